@@ -1,0 +1,312 @@
+#include "core/OfdFileReader.h"
+
+#include "core/OfdPackageNames.h"
+#include "core/OfdPathHelper.h"
+
+#include <QBuffer>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+namespace {
+
+bool IsCacheable(const QByteArray &bytes)
+{
+    return !bytes.isEmpty() && bytes.size() <= OfdFileReader::MaxCachedBytes;
+}
+
+} // namespace
+
+OfdFileReader::OfdFileReader() = default;
+
+OfdFileReader::~OfdFileReader() = default;
+
+bool OfdFileReader::Open(const QString &filePath)
+{
+    path = filePath;
+    const qint64 size = QFileInfo(filePath).size();
+    if (size > MaxPackageBytes) {
+        qWarning() << "[OfdFileReader] SECURITY: OFD file too large, rejected:" << size << "bytes (limit"
+                   << MaxPackageBytes << ")";
+        return false;
+    }
+    Reset();
+    device = std::make_unique<QFile>(filePath);
+    if (!device->open(QIODevice::ReadOnly)) {
+        device.reset();
+        return false;
+    }
+    return OpenDevice(device.get());
+}
+
+bool OfdFileReader::Open(const QByteArray &bytes)
+{
+    Reset();
+    packageBytes = bytes;
+    buffer = std::make_unique<QBuffer>(&packageBytes);
+    return OpenDevice(buffer.get());
+}
+
+void OfdFileReader::Reset()
+{
+    archive.reset();
+    device.reset();
+    buffer.reset();
+    packageBytes.clear();
+}
+
+bool OfdFileReader::OpenDevice(QIODevice *source)
+{
+    archive = std::make_unique<QuaZip>(source);
+    if (!archive->open(QuaZip::mdUnzip)) {
+        archive.reset();
+        return false;
+    }
+    ListEntries();
+    return true;
+}
+
+void OfdFileReader::ListEntries()
+{
+    entries.clear();
+    encryptIni = false;
+    for (bool more = archive->goToFirstFile(); more; more = archive->goToNextFile()) {
+        const QString name = archive->getCurrentFileName();
+        entries.append(name);
+        if (name.endsWith(OfdPackageNames::EncryptMarker, Qt::CaseInsensitive))
+            encryptIni = true;
+    }
+}
+
+void OfdFileReader::SetPath(const QString &filePath)
+{
+    path = filePath;
+}
+
+QString OfdFileReader::GetPath() const
+{
+    return path;
+}
+
+int OfdFileReader::EntryCount() const
+{
+    return entries.size();
+}
+
+QString OfdFileReader::EntryName(int index) const
+{
+    return entries.value(index);
+}
+
+QStringList OfdFileReader::GetEntryNames() const
+{
+    return entries;
+}
+
+bool OfdFileReader::hasEncryptIni() const
+{
+    return encryptIni;
+}
+
+QByteArray OfdFileReader::GetFileContent(const QString &name)
+{
+    const QString key = OfdPathHelper::StripLeadingSlash(name);
+    {
+        QReadLocker readLock(&lock);
+        const auto hit = cache.constFind(key);
+        if (hit != cache.constEnd())
+            return hit.value();
+    }
+    QWriteLocker writeLock(&lock);
+    // Another thread may have read the part while no lock was held.
+    const auto hit = cache.constFind(key);
+    if (hit != cache.constEnd())
+        return hit.value();
+    QString cacheKey;
+    const QByteArray bytes = ReadEntryResolved(name, &cacheKey);
+    if (IsCacheable(bytes))
+        cache.insert(cacheKey, bytes);
+    return bytes;
+}
+
+QByteArray OfdFileReader::ReadEntryResolved(const QString &name, QString *cacheKey)
+{
+    const QString key = OfdPathHelper::StripLeadingSlash(name);
+    *cacheKey = key;
+    QByteArray bytes = GetFileContentInner(name);
+    if (bytes.isEmpty())
+        bytes = GetFileContentInner(OfdPathHelper::IsAbsolute(name) ? key : OfdPathHelper::EnsureLeadingSlash(name));
+    if (!bytes.isEmpty())
+        return bytes;
+    for (const QString &entry : CaseVariants(key)) {
+        qDebug() << "[OfdFileReader] Path case mismatch - requested:" << name << "actual:" << entry;
+        // The entry's own key may hold a changed part, which wins over the stored bytes.
+        *cacheKey = OfdPathHelper::StripLeadingSlash(entry);
+        const auto hit = cache.constFind(*cacheKey);
+        if (hit != cache.constEnd())
+            return hit.value();
+        bytes = GetFileContentInner(entry);
+        if (!bytes.isEmpty())
+            return bytes;
+    }
+    return QByteArray();
+}
+
+QStringList OfdFileReader::CaseVariants(const QString &key) const
+{
+    QStringList variants;
+    for (const QString &entry : entries) {
+        const QString entryKey = OfdPathHelper::StripLeadingSlash(entry);
+        if (entryKey == key || entryKey.compare(key, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!OfdPathHelper::IsSafePath(entryKey)) {
+            qWarning() << "[OfdFileReader] SECURITY: Unsafe path in ZIP rejected:" << entry;
+            continue;
+        }
+        variants.append(entry);
+    }
+    return variants;
+}
+
+QByteArray OfdFileReader::GetFileContentInner(const QString &name)
+{
+    if (name.isEmpty() || !archive || !archive->setCurrentFile(name))
+        return QByteArray();
+    QuaZipFile entry(archive.get());
+    if (!entry.open(QIODevice::ReadOnly)) {
+        qWarning() << "OfdFileReader::GetFileContentInner: failed to open zip entry:" << name;
+        return QByteArray();
+    }
+    QuaZipFileInfo64 info;
+    const bool known = entry.getFileInfo(&info);
+    const qint64 declared = known ? qint64(info.uncompressedSize) : -1;
+    const qint64 compressed = known ? qint64(info.compressedSize) : 0;
+    if (known && !EntryWithinLimits(name, declared, compressed)) {
+        entry.close();
+        return QByteArray();
+    }
+    QByteArray bytes;
+    bytes.reserve(int(qBound<qint64>(0, declared, MaxEntryBytes)));
+    // The declared size may be missing or wrong, so the read itself is capped too.
+    const bool readOk = ReadAtMost(&entry, MaxEntryBytes, &bytes);
+    entry.close();
+    if (!EntryWithinLimits(name, bytes.size(), compressed))
+        return QByteArray();
+    // A short read or a CRC mismatch means a damaged part: never hand on part of it.
+    if (!readOk || entry.getZipError() != UNZ_OK || (known && bytes.size() != declared)) {
+        qWarning() << "[OfdFileReader] Corrupt ZIP entry, rejected:" << name;
+        return QByteArray();
+    }
+    return bytes.isEmpty() ? QByteArray() : bytes;
+}
+
+bool OfdFileReader::EntryWithinLimits(const QString &name, qint64 uncompressed, qint64 compressed)
+{
+    if (uncompressed > MaxEntryBytes) {
+        qWarning() << "[OfdFileReader] SECURITY: ZIP entry too large, rejected:" << name << uncompressed << "bytes";
+        return false;
+    }
+    if (compressed > 0 && uncompressed / compressed > MaxCompressionRatio) {
+        qWarning() << "[OfdFileReader] SECURITY: Suspicious compression ratio" << uncompressed / compressed
+                   << ":1 for entry" << name << ", rejected";
+        return false;
+    }
+    return true;
+}
+
+bool OfdFileReader::ReadAtMost(QIODevice *source, qint64 limit, QByteArray *bytes)
+{
+    constexpr qint64 ChunkBytes = 65536;
+    // One byte past the limit is enough to tell that the source is too large.
+    while (bytes->size() <= limit) {
+        const int before = bytes->size();
+        const qint64 wanted = qMin(ChunkBytes, limit + 1 - before);
+        bytes->resize(before + int(wanted));
+        const qint64 count = source->read(bytes->data() + before, wanted);
+        bytes->resize(before + int(qMax<qint64>(count, 0)));
+        if (count <= 0)
+            return count == 0;
+    }
+    return true;
+}
+
+void OfdFileReader::SetEntryData(const QString &name, const QByteArray &bytes)
+{
+    QWriteLocker writeLock(&lock);
+    cache.insert(OverlayKey(name), bytes);
+}
+
+QString OfdFileReader::OverlayKey(const QString &name) const
+{
+    const QString key = OfdPathHelper::StripLeadingSlash(name);
+    for (const QString &entry : entries) {
+        if (OfdPathHelper::StripLeadingSlash(entry) == key)
+            return key;
+    }
+    // A part read under another letter case is changed under the entry's own name.
+    const QStringList variants = CaseVariants(key);
+    return variants.isEmpty() ? key : OfdPathHelper::StripLeadingSlash(variants.first());
+}
+
+void OfdFileReader::AddEntryData(const QString &name, const QByteArray &bytes)
+{
+    QWriteLocker writeLock(&lock);
+    const QString key = OfdPathHelper::StripLeadingSlash(name);
+    for (int i = 0; i < entries.size(); ++i) {
+        if (OfdPathHelper::StripLeadingSlash(entries.at(i)) == key) {
+            entries.removeAt(i);
+            break;
+        }
+    }
+    cache.insert(key, bytes);
+    entries.append(name);
+}
+
+QByteArray OfdFileReader::ReadPackageBytes() const
+{
+    if (!packageBytes.isEmpty())
+        return packageBytes;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+void OfdFileReader::Close()
+{
+    QWriteLocker writeLock(&lock);
+    if (!device)
+        return;
+    if (archive) {
+        archive->setAutoClose(false);
+        archive.reset();
+    }
+    device->close();
+}
+
+bool OfdFileReader::ReopenAfterSave()
+{
+    QWriteLocker writeLock(&lock);
+    if (!device || device->isOpen())
+        return true;
+    if (!device->open(QIODevice::ReadOnly)) {
+        qWarning() << "[OfdFileReader::ReopenAfterSave] cannot reopen" << path;
+        return false;
+    }
+    archive = std::make_unique<QuaZip>(device.get());
+    archive->setAutoClose(false);
+    if (!archive->open(QuaZip::mdUnzip)) {
+        qWarning() << "[OfdFileReader::ReopenAfterSave] cannot reopen ZIP" << path;
+        archive.reset();
+        // Closed again so that a later attempt tries the file anew instead of reporting success.
+        device->close();
+        return false;
+    }
+    // The saved file holds every changed part, so nothing cached from the old package may outlive it.
+    cache.clear();
+    ListEntries();
+    return true;
+}

@@ -1,0 +1,79 @@
+#ifndef OFDFILEREADER_H
+#define OFDFILEREADER_H
+
+#include <QByteArray>
+#include <QHash>
+#include <QReadWriteLock>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QBuffer;
+class QIODevice;
+class QuaZip;
+
+// One OFD package opened for reading, from a file or from bytes in memory.
+// Parts are read with size limits, small parts are cached, and the saving code
+// can lay changed parts over the stored ones. Share it through QSharedPointer.
+class OfdFileReader
+{
+public:
+    static constexpr qint64 MaxPackageBytes = 536870912;  // 512 MiB
+    static constexpr qint64 MaxEntryBytes = 134217728;    // 128 MiB uncompressed
+    static constexpr qint64 MaxCompressionRatio = 100;
+    static constexpr int MaxCachedBytes = 4194304;        // 4 MiB
+
+    OfdFileReader();
+    ~OfdFileReader();
+
+    bool Open(const QString &path);
+    bool Open(const QByteArray &packageBytes);
+
+    void SetPath(const QString &path);
+    QString GetPath() const;
+
+    int EntryCount() const;
+    QString EntryName(int index) const;
+    QStringList GetEntryNames() const;
+    // Set when the package holds an "encrypt.ini" entry (any letter case).
+    bool hasEncryptIni() const;
+
+    QByteArray GetFileContent(const QString &name);
+    void SetEntryData(const QString &name, const QByteArray &bytes);
+    void AddEntryData(const QString &name, const QByteArray &bytes);
+    QByteArray ReadPackageBytes() const;
+
+    void Close();
+    bool ReopenAfterSave();
+
+    // False (with a log line) for an entry too large or too highly compressed to be read.
+    static bool EntryWithinLimits(const QString &name, qint64 uncompressed, qint64 compressed);
+    // Reads the device to its end into bytes; false on a read error or when it yields more than limit bytes.
+    static bool ReadAtMost(QIODevice *device, qint64 limit, QByteArray *bytes);
+
+private:
+    Q_DISABLE_COPY(OfdFileReader)
+
+    void Reset();
+    bool OpenDevice(QIODevice *device);
+    void ListEntries();
+    QByteArray ReadEntryResolved(const QString &name, QString *cacheKey);
+    QByteArray GetFileContentInner(const QString &name);
+    QString OverlayKey(const QString &name) const;
+    QStringList CaseVariants(const QString &key) const;
+
+    QString path;
+    QStringList entries;
+    bool encryptIni = false;
+    // Declared so that the archive goes first, then the device, buffer and bytes it reads.
+    QByteArray packageBytes;
+    std::unique_ptr<QBuffer> buffer;
+    std::unique_ptr<QIODevice> device;
+    std::unique_ptr<QuaZip> archive;
+    // Read cache and overlay of changed parts, keyed by the entry name without a leading "/".
+    QHash<QString, QByteArray> cache;
+    QReadWriteLock lock;
+};
+
+#endif // OFDFILEREADER_H
