@@ -1,0 +1,31 @@
+#include "OfdFileDialogs.h"
+
+#include "app/MainWindow.h"
+
+#include <QFileDialog>
+
+namespace {
+const QString Caption = QStringLiteral("文件对话框！");
+}
+
+QString ChooseOfdFile(const QString &startFolder)
+{
+    return QFileDialog::getOpenFileName(nullptr, Caption, startFolder, QStringLiteral("OFD文件(*ofd)"));
+}
+
+QString ChoosePdfFile(const QString &startFolder)
+{
+    return QFileDialog::getOpenFileName(nullptr, Caption, startFolder, QStringLiteral("PDF文件(*pdf;)"));
+}
+
+QStringList ChooseImageFiles(const QString &startFolder)
+{
+    return QFileDialog::getOpenFileNames(nullptr, Caption, startFolder,
+                                         QStringLiteral("图片文件(*png;*jpg;*bmp;)"));
+}
+
+QStringList ChooseOfdFiles(const QString &startFolder)
+{
+    return QFileDialog::getOpenFileNames(MainWindow::GetInstance(), QStringLiteral("文件对话框"), startFolder,
+                                         QStringLiteral("OFD文件(*.ofd)"));
+}
