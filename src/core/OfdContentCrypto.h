@@ -1,0 +1,36 @@
+#ifndef OFDCONTENTCRYPTO_H
+#define OFDCONTENTCRYPTO_H
+
+#include <QByteArray>
+#include <QString>
+
+// Appended to a document password before its digest is taken; every build that
+// reads the same packages must keep this value.
+inline constexpr char DocumentPasswordSalt[] = "PelmoraOFD#DocPwd@Salt24";
+
+// Fills the buffer with random bytes; false when no random bytes could be had.
+using ContentRandomSource = bool (*)(unsigned char *buffer, int length);
+
+// SM3 digest (32 bytes); empty on failure.
+QByteArray Sm3Digest(const QByteArray &data);
+
+// The program-wide 16-byte content key. It does not depend on any password.
+QByteArray DeriveContentKey();
+
+// Base64 of a random 16-byte IV followed by the SM4-CBC ciphertext (AES-128-CBC
+// when SM4 is not available); empty on failure or for empty input.
+QByteArray EncryptContent(const QByteArray &plain);
+// As above with the IV taken from the given source; a failing source fails the
+// encryption, so content is never written under a predictable IV.
+QByteArray EncryptContent(const QByteArray &plain, ContentRandomSource randomSource);
+
+// The plain bytes of an EncryptContent text; empty when the text is damaged,
+// too short or was not encrypted with the content key.
+QByteArray DecryptContent(const QByteArray &text);
+
+// The 64 lower-case hexadecimal digits that "encrypt.ini" keeps for a password.
+QString PasswordDigest(const QString &password);
+
+bool IsPageContentPath(const QString &path);
+
+#endif // OFDCONTENTCRYPTO_H
