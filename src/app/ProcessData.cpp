@@ -1,0 +1,6 @@
+#include "app/ProcessData.h"
+
+QString ProcessData::GetUserName() const
+{
+    return userName;
+}

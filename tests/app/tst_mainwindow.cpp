@@ -1,0 +1,42 @@
+#include "app/MainWindow.h"
+#include "app/ProcessData.h"
+#include "core/OfdCommon.h"
+#include "support/TestMain.h"
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void InstanceLivesWithTheWindow()
+    {
+        QCOMPARE(MainWindow::GetInstance(), nullptr);
+        {
+            MainWindow window;
+            QCOMPARE(MainWindow::GetInstance(), &window);
+        }
+        QCOMPARE(MainWindow::GetInstance(), nullptr);
+    }
+
+    void ProcessDataIsCreatedOnce()
+    {
+        MainWindow window;
+        ProcessData *data = window.GetProcessData();
+        QVERIFY(data != nullptr);
+        QCOMPARE(window.GetProcessData(), data);
+        QCOMPARE(data->GetUserName(), QString());
+    }
+
+    void UserNameFallsBackWithoutHostName()
+    {
+        // Outside the plug-in mode the host gave no name: the environment decides.
+        const QByteArray savedUser = qgetenv("USER");
+        qputenv("USER", "reviewer");
+        MainWindow window;
+        const QString name = CurrentUserName();
+        qputenv("USER", savedUser);
+        QCOMPARE(name, QStringLiteral("reviewer"));
+    }
+};
+
+OFD_TEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
