@@ -1,0 +1,226 @@
+#include "XmlParseWrite.h"
+
+#include "OfdPackageNames.h"
+
+#include <QDebug>
+#include <QXmlStreamReader>
+
+namespace {
+
+bool IsFilteredOut(const QStringList &filter, const QStringRef &localName)
+{
+    if (filter.isEmpty())
+        return false;
+    for (const QString &kept : filter) {
+        if (localName == kept)
+            return false;
+    }
+    return true;
+}
+
+// The common tree builder. Skipped subtrees are read token by token so that the
+// depth limit holds for them too. On any error the root is cleared.
+bool BuildTree(XmlNodePtr &root, QXmlStreamReader &reader, const QStringList &filter, bool quiet)
+{
+    root.reset();
+    XmlNodePtr current;
+    int depth = 0;
+    int skipFromDepth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        switch (token) {
+        case QXmlStreamReader::StartElement: {
+            if (++depth > XmlMaxDepth) {
+                reader.raiseError(QStringLiteral("elements nested deeper than %1").arg(XmlMaxDepth));
+                break;
+            }
+            if (skipFromDepth > 0)
+                break;
+            const XmlNodePtr node = XmlNode::Create();
+            if (!current) {
+                root = node;
+            } else if (current == root && IsFilteredOut(filter, reader.name())) {
+                skipFromDepth = depth;
+                break;
+            } else {
+                current->AppendChild(node);
+            }
+            current = node;
+            XmlNodeReadStartElement(reader, *node);
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            if (skipFromDepth == depth--) {
+                skipFromDepth = 0;
+            } else if (skipFromDepth == 0 && current) {
+                if (const XmlNodePtr parent = current->GetParent())
+                    current = parent;
+            }
+            break;
+        case QXmlStreamReader::Characters:
+            if (skipFromDepth == 0 && current && current->GetChildren().isEmpty() && !reader.text().isEmpty()) {
+                QString joined = current->GetText();
+                joined.append(reader.text());
+                current->SetText(joined);
+            }
+            break;
+        case QXmlStreamReader::StartDocument:
+        case QXmlStreamReader::EndDocument:
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::DTD:
+        case QXmlStreamReader::ProcessingInstruction:
+        case QXmlStreamReader::Invalid:
+            break;
+        default:
+            if (!quiet)
+                qDebug() << "[XmlNodeParse] Unexpected token type:" << static_cast<int>(token);
+            break;
+        }
+    }
+    if (reader.hasError()) {
+        if (quiet)
+            qDebug() << "warning: QXmlStreamReader::Invalid --" << static_cast<int>(reader.error());
+        else
+            qDebug().noquote() << "warning: QXmlStreamReader::Invalid" << reader.errorString();
+        root.reset();
+        return false;
+    }
+    return !root.isNull();
+}
+
+} // namespace
+
+void InitOfdXmlReader(QXmlStreamReader &reader, const QByteArray &bytes)
+{
+    reader.clear();
+    reader.addData(bytes);
+    reader.addExtraNamespaceDeclaration(
+        QXmlStreamNamespaceDeclaration(OfdPackageNames::Prefix, OfdPackageNames::Namespace));
+}
+
+bool XmlNodeParse(XmlNodePtr &root, QXmlStreamReader &reader, const QStringList &filter)
+{
+    return BuildTree(root, reader, filter, false);
+}
+
+bool XmlNodeParseOneChild(XmlNodePtr &root, QXmlStreamReader &reader, const QString &childName)
+{
+    const QStringList filter = childName.isEmpty() ? QStringList() : QStringList(childName);
+    if (!BuildTree(root, reader, filter, true))
+        return false;
+    root->AssignNodeIdsFromRoot();
+    return true;
+}
+
+void XmlNodeReadStartElement(const QXmlStreamReader &reader, XmlNode &node)
+{
+    node.AddNamespaceDeclarations(reader.namespaceDeclarations());
+    const QString uri = reader.namespaceUri().toString();
+    node.SetQualifiedName(reader.qualifiedName().toString());
+    // An element in a default namespace stays unprefixed; one in no namespace keeps
+    // the "ofd" prefix and is written in the OFD namespace.
+    if (reader.prefix().isEmpty() && !uri.isEmpty())
+        node.SetPrefix(QString());
+    if (!uri.isEmpty())
+        node.SetNamespaceUri(uri);
+    const QXmlStreamAttributes attributes = reader.attributes();
+    for (const QXmlStreamAttribute &attribute : attributes)
+        node.AddAttribute(attribute.name().toString(), attribute.value().toString());
+}
+
+XmlNodePtr ParseXmlTree(const QByteArray &bytes, const QStringList &filter)
+{
+    XmlNodePtr root;
+    if (bytes.isEmpty())
+        return root;
+    QXmlStreamReader reader;
+    InitOfdXmlReader(reader, bytes);
+    XmlNodeParse(root, reader, filter);
+    return root;
+}
+
+XmlNodePtr ParseXml(const QByteArray &bytes)
+{
+    return ParseXmlTree(bytes, QStringList());
+}
+
+XmlNodePtr ParseXmlKeepChild(const QByteArray &bytes, const QString &childName)
+{
+    return ParseXmlTree(bytes, QStringList(childName));
+}
+
+XmlNodePtr ParseXmlKeepChildren(const QByteArray &bytes, const QString &childName, const QString &otherChildName)
+{
+    return ParseXmlTree(bytes, QStringList{childName, otherChildName});
+}
+
+bool ParseXmlInto(XmlNodePtr &root, const QByteArray &bytes)
+{
+    root = ParseXml(bytes);
+    return !root.isNull();
+}
+
+bool ParseXmlIntoKeepChild(XmlNodePtr &root, const QByteArray &bytes, const QString &childName)
+{
+    root = ParseXmlKeepChild(bytes, childName);
+    return !root.isNull();
+}
+
+namespace {
+
+bool IsXmlChar(const QChar *text, int size, int at)
+{
+    const ushort unit = text[at].unicode();
+    if (unit < 0x20)
+        return unit == 0x9 || unit == 0xA || unit == 0xD;
+    if (QChar::isHighSurrogate(unit))
+        return at + 1 < size && text[at + 1].isLowSurrogate();
+    if (QChar::isLowSurrogate(unit))
+        return at > 0 && text[at - 1].isHighSurrogate();
+    return unit != 0xFFFE && unit != 0xFFFF;
+}
+
+bool IsSpecial(QChar c)
+{
+    return c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('"') || c == QLatin1Char('&');
+}
+
+} // namespace
+
+bool NeedsXmlEscape(const QString &text)
+{
+    const QChar *data = text.constData();
+    for (int i = 0; i < text.size(); ++i) {
+        if (IsSpecial(data[i]) || !IsXmlChar(data, text.size(), i))
+            return true;
+    }
+    return false;
+}
+
+QString XmlEscapeIfNeeded(const QString &text)
+{
+    if (!NeedsXmlEscape(text))
+        return text;
+    // Characters XML cannot carry are dropped: written as they are, the part could
+    // never be read again.
+    QString kept;
+    kept.reserve(text.size());
+    const QChar *data = text.constData();
+    for (int i = 0; i < text.size(); ++i) {
+        if (IsXmlChar(data, text.size(), i))
+            kept.append(data[i]);
+    }
+    return kept.toHtmlEscaped();
+}
+
+QString ReformatXml(const QByteArray &bytes)
+{
+    const XmlNodePtr root = ParseXml(bytes);
+    return root ? root->ToXml() : QString();
+}
+
+QString ReformatXmlRaw(const QByteArray &bytes)
+{
+    const XmlNodePtr root = ParseXml(bytes);
+    return root ? root->ToXmlRaw() : QString();
+}

@@ -1,0 +1,39 @@
+#ifndef XMLPARSEWRITE_H
+#define XMLPARSEWRITE_H
+
+#include "core/XmlNode.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class QXmlStreamReader;
+
+// Elements nested deeper than this make a part not well-formed.
+constexpr int XmlMaxDepth = 256;
+
+// Parsing. Every parser gives a null root (or false) when the bytes are empty or not
+// well-formed, so a partial tree never reaches a caller that could save it back.
+// A non-empty filter keeps only the root's children with those local names.
+XmlNodePtr ParseXml(const QByteArray &bytes);
+XmlNodePtr ParseXmlKeepChild(const QByteArray &bytes, const QString &childName);
+XmlNodePtr ParseXmlKeepChildren(const QByteArray &bytes, const QString &childName, const QString &otherChildName);
+XmlNodePtr ParseXmlTree(const QByteArray &bytes, const QStringList &filter);
+bool ParseXmlInto(XmlNodePtr &root, const QByteArray &bytes);
+bool ParseXmlIntoKeepChild(XmlNodePtr &root, const QByteArray &bytes, const QString &childName);
+
+// Sets the reader up over the bytes with the prefix "ofd" bound to the OFD namespace,
+// so parts that use the prefix without declaring it still read.
+void InitOfdXmlReader(QXmlStreamReader &reader, const QByteArray &bytes);
+bool XmlNodeParse(XmlNodePtr &root, QXmlStreamReader &reader, const QStringList &filter);
+void XmlNodeReadStartElement(const QXmlStreamReader &reader, XmlNode &node);
+// As XmlNodeParse with a filter of one name (none when empty), quieter, and the tree numbered.
+bool XmlNodeParseOneChild(XmlNodePtr &root, QXmlStreamReader &reader, const QString &childName);
+
+// Writing helpers.
+bool NeedsXmlEscape(const QString &text);
+QString XmlEscapeIfNeeded(const QString &text);
+QString ReformatXml(const QByteArray &bytes);
+QString ReformatXmlRaw(const QByteArray &bytes);
+
+#endif // XMLPARSEWRITE_H
