@@ -1,6 +1,6 @@
 #include "XmlParseWrite.h"
 
-#include "OfdPackageNames.h"
+#include "OfdValueReaders.h"
 
 #include <QDebug>
 #include <QXmlStreamReader>
@@ -94,8 +94,7 @@ void InitOfdXmlReader(QXmlStreamReader &reader, const QByteArray &bytes)
 {
     reader.clear();
     reader.addData(bytes);
-    reader.addExtraNamespaceDeclaration(
-        QXmlStreamNamespaceDeclaration(OfdPackageNames::Prefix, OfdPackageNames::Namespace));
+    AddOfdNamespaceDeclaration(reader);
 }
 
 bool XmlNodeParse(XmlNodePtr &root, QXmlStreamReader &reader, const QStringList &filter)
