@@ -1,0 +1,84 @@
+#include "OfdTypeCTM.h"
+
+#include "core/OfdNumberText.h"
+#include "core/OfdUnits.h"
+#include "core/OfdValueReaders.h"
+
+#include <QDebug>
+
+void OfdTypeCTM::SetNumbers(double a, double b, double c, double d, double e, double f)
+{
+    Numbers = NumberArray{a, b, c, d, e, f};
+}
+
+void OfdTypeCTM::SetValue(const QList<double> &values)
+{
+    if (values.size() != 6) {
+        qDebug() << "OfdTypeCTM::SetValue size not 6!";
+        return;
+    }
+    SetNumbers(values.at(0), values.at(1), values.at(2), values.at(3), values.at(4), values.at(5));
+}
+
+bool OfdTypeCTM::IsIdentity() const
+{
+    return Numbers && *Numbers == NumberArray{1, 0, 0, 1, 0, 0};
+}
+
+QTransform OfdTypeCTM::Matrix() const
+{
+    if (!Numbers)
+        return QTransform();
+    const NumberArray &n = *Numbers;
+    QTransform matrix;
+    MakeCtmPixelTransform(n[0], n[1], n[2], n[3], n[4], n[5], matrix);
+    return matrix;
+}
+
+QTransform OfdTypeCTM::MmMatrix() const
+{
+    if (!Numbers)
+        return QTransform();
+    const NumberArray &n = *Numbers;
+    return QTransform(n[0], n[1], n[2], n[3], n[4], n[5]);
+}
+
+QString OfdTypeCTM::ToText() const
+{
+    if (!Numbers)
+        return QString();
+    QStringList parts;
+    for (double number : *Numbers)
+        parts.append(OfdNumberText::Format(number));
+    return parts.join(QLatin1Char(' '));
+}
+
+QString OfdTypeCTM::ToDebugText() const
+{
+    return Numbers ? ToText() : QStringLiteral("empty");
+}
+
+bool ParseDoubleListChars(int count, const QChar *chars, OfdTypeCTM &ctm)
+{
+    OfdTypeCTM::NumberArray numbers{0, 0, 0, 0, 0, 0};
+    int read = 0;
+    int i = 0;
+    while (i < count && read < 6) {
+        while (i < count && chars[i].isSpace())
+            ++i;
+        const int start = i;
+        while (i < count && !chars[i].isSpace())
+            ++i;
+        if (i > start)
+            numbers[read++] = ParseNumberFastChars(i - start, chars + start);
+    }
+    if (read == 0)
+        return false;
+    ctm.SetNumbers(numbers[0], numbers[1], numbers[2], numbers[3], numbers[4], numbers[5]);
+    return true;
+}
+
+bool ParseDoubleList(const QString &text, OfdTypeCTM &ctm)
+{
+    return ParseDoubleListChars(text.size(), text.constData(), ctm);
+}

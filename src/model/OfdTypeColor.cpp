@@ -1,0 +1,139 @@
+#include "OfdTypeColor.h"
+
+#include "OfdPageItem.h"
+#include "OfdTypeAxialShading.h"
+#include "OfdTypeColorSpace.h"
+#include "OfdTypeGouraudShading.h"
+#include "OfdTypeRadialShading.h"
+
+#include "core/CmykColorCache.h"
+#include "core/OfdValueReaders.h"
+#include "core/OfdXmlVocabulary.h"
+#include "core/XmlNode.h"
+
+#include <QBrush>
+#include <QMutexLocker>
+
+#include <algorithm>
+
+namespace {
+
+enum ConversionKind { KindRgb = 0, KindGray = 1, KindCmyk = 2 };
+
+int ConversionKindOf(const OfdTypeColorSpace &colorSpace)
+{
+    if (colorSpace.IsGray())
+        return KindGray;
+    if (colorSpace.IsCmyk())
+        return KindCmyk;
+    return KindRgb;
+}
+
+template <typename Shading>
+QSharedPointer<OfdTypeShading> OwnedShading(const QWeakPointer<OfdPageItem> &owner, const XmlNodePtr &element)
+{
+    auto shading = QSharedPointer<Shading>::create();
+    shading->SetOwner(owner);
+    shading->Parse(element);
+    return shading;
+}
+
+} // namespace
+
+OfdTypeColor::OfdTypeColor(const OfdTypeColor &other)
+    : ColorSpace(other.ColorSpace), Alpha(other.Alpha), Value(other.Value)
+{
+}
+
+OfdTypeColor &OfdTypeColor::operator=(const OfdTypeColor &other)
+{
+    if (this == &other)
+        return *this;
+    ColorSpace = other.ColorSpace;
+    Alpha = other.Alpha;
+    Value = other.Value;
+    InvalidateCache();
+    return *this;
+}
+
+void OfdTypeColor::SetOwner(const QWeakPointer<OfdPageItem> &owner)
+{
+    Owner = owner;
+}
+
+void OfdTypeColor::Parse(const QSharedPointer<XmlNode> &element)
+{
+    if (!element)
+        return;
+    ColorSpace = element->GetAttributeInt(OfdXmlVocabulary::ColorSpace, 0);
+    ParseFloatList(element->GetAttribute(OfdXmlVocabulary::Value), Value);
+    // QColor turns an alpha outside 0..255 into an invalid colour.
+    Alpha = std::clamp(element->GetAttributeInt(OfdXmlVocabulary::Alpha, 255), 0, 255);
+    InvalidateCache();
+    if (ColorSpace == 0 && Value.isEmpty())
+        ParseFillKind(element);
+}
+
+// A pattern wins over the shadings, which are tried in a fixed order.
+void OfdTypeColor::ParseFillKind(const QSharedPointer<XmlNode> &element)
+{
+    // Patterns are read by the pattern fill, which is not part of this model yet;
+    // a pattern child still keeps any shading beside it from being used.
+    if (element->HasChild(OfdXmlVocabulary::Pattern))
+        return;
+    if (const XmlNodePtr axial = element->GetChild(OfdXmlVocabulary::AxialShd)) {
+        Shading = OwnedShading<OfdTypeAxialShading>(Owner, axial);
+        return;
+    }
+    if (const XmlNodePtr radial = element->GetChild(OfdXmlVocabulary::RadialShd)) {
+        Shading = OwnedShading<OfdTypeRadialShading>(Owner, radial);
+        return;
+    }
+    XmlNodePtr gouraud = element->GetChild(OfdXmlVocabulary::GouraudShd);
+    if (!gouraud)
+        gouraud = element->GetChild(OfdXmlVocabulary::LaGouraudShd);
+    if (gouraud) {
+        Shading = QSharedPointer<OfdTypeGouraudShading>::create();
+        Shading->Parse(gouraud);
+    }
+}
+
+QColor OfdTypeColor::ToQColor(const OfdTypeColorSpace &colorSpace) const
+{
+    QMutexLocker locker(&cacheLock);
+    if (CacheValid)
+        return CachedColor;
+    const QVector<float> components =
+        colorSpace.NeedsNormalization() ? colorSpace.NormalizeComponents(Value) : Value;
+    CachedColor = CmykColorCache::Instance().Lookup(ConversionKindOf(colorSpace), components, Alpha);
+    CacheValid = true;
+    return CachedColor;
+}
+
+void OfdTypeColor::InvalidateCache()
+{
+    QMutexLocker locker(&cacheLock);
+    CacheValid = false;
+}
+
+std::unique_ptr<QBrush> OfdTypeColor::CreateShadingBrush(const QRectF &rect) const
+{
+    return Shading ? Shading->CreateBrush(rect) : nullptr;
+}
+
+int OfdTypeColor::GetOwnerPageId() const
+{
+    const QSharedPointer<OfdPageItem> owner = Owner.toStrongRef();
+    return owner ? owner->GetOwnerPageId() : 0;
+}
+
+QSharedPointer<OfdTypeColorSpace> OfdTypeColor::GetColorSpaceById(int id) const
+{
+    const QSharedPointer<OfdPageItem> owner = Owner.toStrongRef();
+    return owner ? owner->GetColorSpace(id) : QSharedPointer<OfdTypeColorSpace>();
+}
+
+QColor ColorFromColorSpace(const OfdTypeColor &color, const OfdTypeColorSpace &colorSpace)
+{
+    return color.ToQColor(colorSpace);
+}
