@@ -1,0 +1,5 @@
+#include "OfdGraphicsItemParent.h"
+
+OfdGraphicsItemParent::OfdGraphicsItemParent() = default;
+
+OfdGraphicsItemParent::~OfdGraphicsItemParent() = default;
