@@ -1,0 +1,7 @@
+#include "OfdActionReact.h"
+
+OfdActionReact::~OfdActionReact() = default;
+
+void OfdActionReact::Execute(const QSharedPointer<OfdActionTrigger> &, OfdActionCallback *)
+{
+}

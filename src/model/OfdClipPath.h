@@ -1,0 +1,34 @@
+#ifndef OFDCLIPPATH_H
+#define OFDCLIPPATH_H
+
+#include "model/OfdPathCommand.h"
+
+#include <QPainterPath>
+#include <QSharedPointer>
+#include <QTransform>
+
+#include <mutex>
+
+class XmlNode;
+
+// One "Path" of a clip "Area": its outline in millimetres, offset by its Boundary.
+class OfdClipPath
+{
+public:
+    // The path in device pixels at the calling thread's DPI, under the pixel
+    // transform of its area; null without data. Cached per DPI: a path is always
+    // asked with the transform of its own area.
+    QSharedPointer<QPainterPath> GetPath(const QTransform &transform = QTransform());
+
+    QSharedPointer<XmlNode> Node;
+    OfdPathCommandListPtr Commands;
+    QSharedPointer<QPainterPath> CachedPath;
+    double CachedDpi = -1;
+
+private:
+    QPainterPath BuildMillimetrePath() const;
+
+    std::mutex cacheMutex;
+};
+
+#endif // OFDCLIPPATH_H

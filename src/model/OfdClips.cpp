@@ -1,0 +1,85 @@
+#include "OfdClips.h"
+
+#include "core/OfdUnits.h"
+#include "core/OfdXmlVocabulary.h"
+#include "core/XmlNode.h"
+#include "model/OfdClip.h"
+#include "model/OfdClipArea.h"
+#include "model/OfdClipPath.h"
+#include "model/OfdTypeCTM.h"
+
+namespace {
+
+QSharedPointer<OfdClipPath> ReadClipPath(const QSharedPointer<XmlNode> &element)
+{
+    QSharedPointer<OfdClipPath> clipPath(new OfdClipPath);
+    clipPath->Node = element;
+    const QSharedPointer<XmlNode> data = element->GetChild(OfdXmlVocabulary::AbbreviatedData);
+    if (data) {
+        clipPath->Commands = OfdPathCommandListPtr::create();
+        ParseAbbreviatedDataOf(*clipPath->Commands, data);
+    }
+    return clipPath;
+}
+
+QSharedPointer<OfdClipArea> ReadArea(const QSharedPointer<XmlNode> &element)
+{
+    QSharedPointer<OfdClipArea> area(new OfdClipArea);
+    const QString ctmText = element->GetCtm();
+    if (!ctmText.isEmpty()) {
+        QSharedPointer<OfdTypeCTM> ctm(new OfdTypeCTM);
+        if (ParseDoubleList(ctmText, *ctm))
+            area->CTM = ctm;
+    }
+    for (const QSharedPointer<XmlNode> &child : element->GetChildren()) {
+        if (child->GetName() == OfdXmlVocabulary::Path)
+            area->Paths.append(ReadClipPath(child));
+    }
+    return area;
+}
+
+} // namespace
+
+void OfdClips::Parse(const QSharedPointer<XmlNode> &element)
+{
+    if (!element)
+        return;
+    ReadTransFlag(element, TransFlag);
+    for (const QSharedPointer<XmlNode> &clipElement : element->GetChildren()) {
+        if (clipElement->GetName() != OfdXmlVocabulary::Clip)
+            continue;
+        QSharedPointer<OfdClip> clip(new OfdClip);
+        for (const QSharedPointer<XmlNode> &child : clipElement->GetChildren()) {
+            if (child->GetName() == OfdXmlVocabulary::Area)
+                clip->Areas.append(ReadArea(child));
+        }
+        Clips.append(clip);
+    }
+}
+
+QSharedPointer<QPainterPath> OfdClips::GetClipPath()
+{
+    const double dpi = GetDpi();
+    std::lock_guard<std::mutex> lock(cacheMutex);
+    if (CachedDpi < 0 || !qFuzzyCompare(CachedDpi, dpi)) {
+        CachedPath = BuildPath();
+        CachedDpi = dpi;
+    }
+    return CachedPath;
+}
+
+QSharedPointer<QPainterPath> OfdClips::BuildPath() const
+{
+    QSharedPointer<QPainterPath> result;
+    for (const QSharedPointer<OfdClip> &clip : Clips) {
+        if (clip)
+            result = OfdClip::Intersect(result, clip->GetPath());
+    }
+    return result;
+}
+
+void ReadTransFlag(const QSharedPointer<XmlNode> &element, bool &flag)
+{
+    if (element)
+        flag = element->GetAttributeBool(QStringLiteral("TransFlag"), true);
+}
