@@ -1,0 +1,54 @@
+#include "SystemFontDirectories.h"
+
+#include "fonts/AppFontFamilyIndex.h"
+#include "fonts/SystemFontDirectoryIndex.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace {
+
+QBasicMutex directoriesMutex;
+QStringList injectedDirectories;
+
+SystemFontDirectoryIndex &ProcessIndex()
+{
+    // Kept until the process ends: lookups may come from any thread at exit.
+    static auto *index = new SystemFontDirectoryIndex(
+        [](const QString &filePath, int faceIndex, const QVector<QSharedPointer<FontNameRecord>> &nameRecords) {
+            AppFontFamilyIndex::Instance()->AddFace(filePath, nameRecords, faceIndex);
+        });
+    return *index;
+}
+
+} // namespace
+
+void SetSystemFontDirectories(const QStringList &directories)
+{
+    QMutexLocker locker(&directoriesMutex);
+    injectedDirectories = directories;
+}
+
+QStringList SystemFontDirectories()
+{
+    QMutexLocker locker(&directoriesMutex);
+    return injectedDirectories.isEmpty() ? SystemFontDirectoryIndex::DefaultFontDirectories() : injectedDirectories;
+}
+
+void ScanSystemFontDirectories()
+{
+    ProcessIndex().ScanSystemFontDirectories(SystemFontDirectories());
+}
+
+QSharedPointer<SystemFontFile> FindSystemFontFace(const QString &family, const QString &style)
+{
+    // Returns once the scan inside the family index's build has finished.
+    AppFontFamilyIndex::Instance();
+    return ProcessIndex().FindSystemFontFace(family, style);
+}
+
+QString FindSystemFontFile(const QString &family, const QString &style)
+{
+    const QSharedPointer<SystemFontFile> face = FindSystemFontFace(family, style);
+    return face ? face->filePath : QString();
+}

@@ -1,0 +1,135 @@
+#include "SystemFontDirectoryIndex.h"
+
+#include "core/OfdCommon.h"
+#include "fonts/FreeTypeFace.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QStandardPaths>
+
+namespace {
+
+bool HasFontExtension(const QString &path)
+{
+    static const char *const extensions[] = {".ttf", ".ttc", ".otf", ".otc", ".pfb", ".pfa"};
+    for (const char *extension : extensions) {
+        if (path.endsWith(QLatin1String(extension), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+SystemFontDirectoryIndex::SystemFontDirectoryIndex(FaceSink sink) : sink(std::move(sink))
+{
+}
+
+QStringList SystemFontDirectoryIndex::DefaultFontDirectories()
+{
+    QStringList directories = QStandardPaths::standardLocations(QStandardPaths::FontsLocation);
+    directories << QStringLiteral("/usr/share/fonts") << QStringLiteral("/usr/local/share/fonts")
+                << QDir::homePath() + QStringLiteral("/.local/share/fonts") << QDir::homePath() + QStringLiteral("/.fonts");
+    directories.removeDuplicates();
+    return directories;
+}
+
+QStringList SystemFontDirectoryIndex::ListFontFiles(const QString &directory)
+{
+    QStringList files;
+    if (!QDir(directory).exists())
+        return files;
+    QDirIterator it(directory, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (HasFontExtension(path))
+            files.append(path);
+    }
+    return files;
+}
+
+QString SystemFontDirectoryIndex::PlainFamilyKey(const QString &name)
+{
+    QString key = name.trimmed().toLower();
+    key.remove(QLatin1Char(' '));
+    key.remove(QLatin1Char('-'));
+    key.remove(QLatin1Char('_'));
+    return key;
+}
+
+void SystemFontDirectoryIndex::ScanSystemFontDirectories(const QStringList &directories)
+{
+    if (scanned)
+        return;
+    scanned = true;
+    for (const QString &directory : directories) {
+        for (const QString &path : ListFontFiles(directory))
+            IndexFontFile(path);
+    }
+}
+
+void SystemFontDirectoryIndex::IndexFontFile(const QString &path)
+{
+    const QByteArray bytes = ReadFileBytes(path);
+    if (bytes.isEmpty())
+        return;
+    int faceCount = 1;
+    for (int faceIndex = 0; faceIndex < faceCount; ++faceIndex) {
+        FreeTypeFace face;
+        if (!face.LoadFromData(bytes, faceIndex))
+            continue;
+        faceCount = face.GetFaceCount();
+        auto record = QSharedPointer<SystemFontFile>::create();
+        record->id = ++recordCounter;
+        record->filePath = path;
+        record->faceIndex = faceIndex;
+        record->familyNames = face.GetFamilyNames();
+        record->styleNames = face.GetStyleNames();
+        if (!record->familyNames.isEmpty())
+            RegisterSystemFontFile(record);
+        if (sink)
+            sink(path, faceIndex, face.GetNameRecords());
+    }
+}
+
+void SystemFontDirectoryIndex::AddFamilyKey(const QString &key, int id)
+{
+    QList<int> &ids = systemFontFamilies[key];
+    if (!ids.contains(id))
+        ids.append(id);
+}
+
+void SystemFontDirectoryIndex::RegisterSystemFontFile(const QSharedPointer<SystemFontFile> &record)
+{
+    for (const QString &name : qAsConst(record->familyNames)) {
+        if (name.trimmed().isEmpty())
+            continue;
+        AddFamilyKey(name, record->id);
+        const QString plainKey = PlainFamilyKey(name);
+        if (!plainKey.isEmpty())
+            AddFamilyKey(plainKey, record->id);
+    }
+    systemFontFiles.insert(record->id, record);
+}
+
+QSharedPointer<SystemFontFile> SystemFontDirectoryIndex::FindSystemFontFace(const QString &family,
+                                                                            const QString &style) const
+{
+    auto found = systemFontFamilies.constFind(family);
+    if (found == systemFontFamilies.constEnd())
+        found = systemFontFamilies.constFind(PlainFamilyKey(family));
+    if (found == systemFontFamilies.constEnd())
+        return QSharedPointer<SystemFontFile>();
+    for (const int id : found.value()) {
+        const QSharedPointer<SystemFontFile> record = systemFontFiles.value(id);
+        if (record && record->MatchesStyle(style))
+            return record;
+    }
+    return QSharedPointer<SystemFontFile>();
+}
+
+QString SystemFontDirectoryIndex::FindSystemFontFile(const QString &family, const QString &style) const
+{
+    const QSharedPointer<SystemFontFile> record = FindSystemFontFace(family, style);
+    return record ? record->filePath : QString();
+}
