@@ -58,10 +58,25 @@ QString OfdTypeCTM::ToDebugText() const
     return Numbers ? ToText() : QStringLiteral("empty");
 }
 
+namespace {
+
+bool StartsLikeNumber(int count, const QChar *chars)
+{
+    int i = 0;
+    if (i < count && (chars[i] == QLatin1Char('-') || chars[i] == QLatin1Char('+')))
+        ++i;
+    if (i < count && chars[i] == QLatin1Char('.'))
+        ++i;
+    return i < count && chars[i].isDigit();
+}
+
+} // namespace
+
 bool ParseDoubleListChars(int count, const QChar *chars, OfdTypeCTM &ctm)
 {
     OfdTypeCTM::NumberArray numbers{0, 0, 0, 0, 0, 0};
     int read = 0;
+    bool anyNumber = false;
     int i = 0;
     while (i < count && read < 6) {
         while (i < count && chars[i].isSpace())
@@ -69,10 +84,13 @@ bool ParseDoubleListChars(int count, const QChar *chars, OfdTypeCTM &ctm)
         const int start = i;
         while (i < count && !chars[i].isSpace())
             ++i;
-        if (i > start)
+        if (i > start) {
+            anyNumber = anyNumber || StartsLikeNumber(i - start, chars + start);
             numbers[read++] = ParseNumberFastChars(i - start, chars + start);
+        }
     }
-    if (read == 0)
+    // A text without a single number is garbage, not a request to collapse the object.
+    if (!anyNumber)
         return false;
     ctm.SetNumbers(numbers[0], numbers[1], numbers[2], numbers[3], numbers[4], numbers[5]);
     return true;

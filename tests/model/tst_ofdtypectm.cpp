@@ -35,6 +35,7 @@ private slots:
                                   << false;
         QTest::newRow("tiny numbers written without exponent") << "1e-5 0 0 1 0 0" << true << "0.00001 0 0 1 0 0"
                                                                << false;
+        QTest::newRow("no number at all is ignored") << "p q" << false << "" << false;
         QTest::newRow("empty") << "" << false << "" << false;
         QTest::newRow("blanks") << "   " << false << "" << false;
     }
