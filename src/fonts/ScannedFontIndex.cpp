@@ -1,0 +1,139 @@
+#include "ScannedFontIndex.h"
+
+#include "fonts/FontFamilyNames.h"
+#include "fonts/FontFileFaces.h"
+#include "fonts/SystemFontSearch.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QThreadPool>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+namespace {
+
+bool IsInsideAny(const QString &folder, const QStringList &roots)
+{
+    for (const QString &root : roots) {
+        if (folder == root || folder.startsWith(root + QLatin1Char('/')))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+ScannedFontIndex::ScannedFontIndex(const QStringList &directories, int fileLimit)
+    : directories(directories)
+    , fileLimit(fileLimit)
+{
+}
+
+void ScannedFontIndex::StartInBackground()
+{
+    std::shared_ptr<ScannedFontIndex> self = shared_from_this();
+    QThreadPool::globalInstance()->start([self] { self->WaitUntilScanned(); });
+}
+
+void ScannedFontIndex::WaitUntilScanned()
+{
+    QMutexLocker locker(&stateMutex);
+    if (state == State::NotStarted) {
+        state = State::Running;
+        locker.unlock();
+        Scan();
+        locker.relock();
+        state = State::Done;
+        scanFinished.wakeAll();
+        return;
+    }
+    while (state != State::Done)
+        scanFinished.wait(&stateMutex);
+}
+
+QString ScannedFontIndex::FindFileByKey(const QString &key) const
+{
+    return filesByKey.value(key);
+}
+
+SystemFontLocation ScannedFontIndex::FindFaceByFamily(const QString &familyKey, bool bold, bool italic) const
+{
+    const QVector<IndexedFace> faces = facesByFamily.value(familyKey);
+    for (const IndexedFace &face : faces) {
+        if (face.bold == bold && face.italic == italic)
+            return face.location;
+    }
+    return faces.isEmpty() ? SystemFontLocation() : faces.first().location;
+}
+
+QStringList ScannedFontIndex::FamilyNames() const
+{
+    return familyNames;
+}
+
+// Its own FreeType library: the scan runs beside the resolver's face loading.
+void ScannedFontIndex::Scan()
+{
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        library = nullptr;
+    QSet<QString> indexedPaths;
+    QStringList walkedRoots;
+    int walkedFiles = 0;
+    for (const QString &directory : directories) {
+        // The folders nest (/usr/share/fonts and its subfolders): each tree is walked once.
+        const QString root = QDir(directory).canonicalPath();
+        if (root.isEmpty() || IsInsideAny(root, walkedRoots))
+            continue;
+        walkedRoots.append(root);
+        if (!WalkDirectory(library, directory, indexedPaths, walkedFiles)) {
+            qWarning().noquote() << "[SystemFontLCD] Font scan stopped after" << walkedFiles << "files";
+            break;
+        }
+    }
+    if (library)
+        FT_Done_FreeType(library);
+}
+
+bool ScannedFontIndex::WalkDirectory(FT_Library library, const QString &directory, QSet<QString> &indexedPaths,
+                                     int &walkedFiles)
+{
+    QDirIterator it(directory, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        if (walkedFiles >= fileLimit)
+            return false;
+        ++walkedFiles;
+        const QString path = QFileInfo(it.next()).absoluteFilePath();
+        if (IsFontFileName(path) && !indexedPaths.contains(path)) {
+            indexedPaths.insert(path);
+            IndexFile(library, path);
+        }
+    }
+    return true;
+}
+
+void ScannedFontIndex::IndexFile(FT_Library library, const QString &path)
+{
+    const QString key = CompactFamilyKey(QFileInfo(path).completeBaseName());
+    if (!key.isEmpty() && !filesByKey.contains(key))
+        filesByKey.insert(key, path);
+    for (const FontFileFace &face : ReadFontFileFaces(library, path)) {
+        for (const QString &family : face.familyNames) {
+            const QString familyKey = CompactFamilyKey(family);
+            if (familyKey.isEmpty())
+                continue;
+            if (!familyNames.contains(family))
+                familyNames.append(family);
+            IndexedFace entry;
+            entry.location.filePath = path;
+            entry.location.faceIndex = face.faceIndex;
+            entry.bold = face.bold;
+            entry.italic = face.italic;
+            facesByFamily[familyKey].append(entry);
+        }
+    }
+}

@@ -1,0 +1,63 @@
+#ifndef SCANNEDFONTINDEX_H
+#define SCANNEDFONTINDEX_H
+
+#include "fonts/SystemFontLocation.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QSet>
+#include <QStringList>
+#include <QVector>
+#include <QWaitCondition>
+
+#include <memory>
+
+typedef struct FT_LibraryRec_ *FT_Library;
+
+// The installed font files under a list of folders, walked once: file-name keys
+// and the family names of every face (collections included). The walk is
+// complete up to a cap on the number of files, so its answers do not depend on
+// how busy the machine is. It runs on the global thread pool; whoever needs it
+// first waits for it, or runs it when the pool has not started it yet.
+class ScannedFontIndex : public std::enable_shared_from_this<ScannedFontIndex>
+{
+public:
+    ScannedFontIndex(const QStringList &directories, int fileLimit);
+
+    void StartInBackground();
+    void WaitUntilScanned();
+
+    // Only valid after WaitUntilScanned.
+    // Path of the first font file whose compact base-name key is key; empty when none.
+    QString FindFileByKey(const QString &key) const;
+    // The face carrying the family (compact key), the one with the asked style first.
+    SystemFontLocation FindFaceByFamily(const QString &familyKey, bool bold, bool italic) const;
+    // Every family name of every indexed face, each once, in scan order.
+    QStringList FamilyNames() const;
+
+private:
+    struct IndexedFace
+    {
+        SystemFontLocation location;
+        bool bold = false;
+        bool italic = false;
+    };
+    enum class State { NotStarted, Running, Done };
+
+    void Scan();
+    // False when the file cap stopped the walk. indexedPaths keeps linked files to one visit.
+    bool WalkDirectory(FT_Library library, const QString &directory, QSet<QString> &indexedPaths, int &walkedFiles);
+    void IndexFile(FT_Library library, const QString &path);
+
+    const QStringList directories;
+    const int fileLimit;
+    QMutex stateMutex;
+    QWaitCondition scanFinished;
+    State state = State::NotStarted;
+    // Filled by the scanning thread only, read after the scan is done.
+    QHash<QString, QString> filesByKey;
+    QHash<QString, QVector<IndexedFace>> facesByFamily;
+    QStringList familyNames;
+};
+
+#endif // SCANNEDFONTINDEX_H

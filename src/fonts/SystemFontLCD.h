@@ -1,0 +1,84 @@
+#ifndef SYSTEMFONTLCD_H
+#define SYSTEMFONTLCD_H
+
+#include "fonts/SystemFontLocation.h"
+#include "fonts/SystemGlyphBitmap.h"
+
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QMutex>
+#include <QStringList>
+
+#include <memory>
+
+typedef struct FT_LibraryRec_ *FT_Library;
+typedef struct FT_FaceRec_ *FT_Face;
+
+class ScannedFontIndex;
+struct FontSpec;
+
+// Finds the installed font file (and the face inside a collection) that stands
+// for a font name used by a document, through alias tables, file-name guesses,
+// a one-time index of the font folders and Debian substitutes. Opens such faces
+// on a FreeType library of its own to render glyphs. Any thread may call it;
+// each name is resolved once per process.
+class SystemFontLCD
+{
+public:
+    // Files the folder index walks at most: bounds its cost on huge font trees by count, not by time.
+    static const int kDefaultScanFileLimit = 50000;
+
+    // searchDirectories replaces the system font folders (tests); empty means the system ones.
+    // Starts the folder index in the background at once.
+    explicit SystemFontLCD(const QStringList &searchDirectories = QStringList(),
+                           int scanFileLimit = kDefaultScanFileLimit);
+    ~SystemFontLCD();
+    SystemFontLCD(const SystemFontLCD &) = delete;
+    SystemFontLCD &operator=(const SystemFontLCD &) = delete;
+
+    static SystemFontLCD *Instance();
+
+    // Absolute path of the file for the name; empty when none.
+    QString FindFontFile(const QString &name);
+    // The file and the face inside it; empty when none.
+    SystemFontLocation FindFontFace(const QString &name);
+    // An open face owned by the resolver, or null.
+    FT_Face LoadFont(const QString &name);
+    bool HasFont(const QString &name);
+    // Family names of every installed face (waits for the folder index).
+    QStringList InstalledFamilyNames();
+    // size in points at 96 dpi.
+    SystemGlyphBitmap RenderGlyph(const QString &name, QChar character, const QColor &color, float size);
+    // The text on one line; every character advances the pen, spaces included. Null when nothing has ink.
+    QImage RenderText(const QString &name, const QString &text, const QColor &color, float size);
+
+private:
+    struct LoadedSystemFont
+    {
+        FT_Face face = nullptr;
+        QString filePath;
+    };
+
+    bool Initialize();
+    void ReleaseFonts();
+    SystemGlyphBitmap RenderFaceGlyph(FT_Face face, uint code, const QColor &color, float size);
+    QStringList SearchDirectories() const;
+    SystemFontLocation ResolveUncached(const QString &name);
+    SystemFontLocation SearchFontFile(const QString &name);
+    QString ProbeFontFile(const QStringList &candidates) const;
+    QString LookupScannedFontFile(const QStringList &candidates);
+    SystemFontLocation FindMonospaceFallbackFile();
+    SystemFontLocation SearchInstalledSubstitutes(const QString &name);
+    int PickFaceIndex(const QString &path, const FontSpec &spec);
+
+    FT_Library library = nullptr;
+    bool initialized = false;
+    const QStringList injectedDirectories;
+    std::shared_ptr<ScannedFontIndex> scannedIndex;
+    QHash<QString, LoadedSystemFont> faceCache;
+    QHash<QString, SystemFontLocation> pathCache;
+    QMutex mutex;
+};
+
+#endif // SYSTEMFONTLCD_H

@@ -1,0 +1,15 @@
+#ifndef SYSTEMFONTLOCATION_H
+#define SYSTEMFONTLOCATION_H
+
+#include <QString>
+
+// One face of an installed font file: collections (.ttc, .otc) hold several.
+struct SystemFontLocation
+{
+    QString filePath;
+    int faceIndex = 0;
+
+    bool IsEmpty() const { return filePath.isEmpty(); }
+};
+
+#endif // SYSTEMFONTLOCATION_H
