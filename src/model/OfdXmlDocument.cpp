@@ -1,0 +1,262 @@
+#include "OfdXmlDocument.h"
+
+#include "core/OfdValueReaders.h"
+#include "core/OfdXmlVocabulary.h"
+#include "model/OfdBookmarks.h"
+#include "model/OfdFileManageBase.h"
+#include "model/OfdOutlines.h"
+#include "model/OfdPageEntry.h"
+#include "model/OfdPermissions.h"
+
+namespace Vocabulary = OfdXmlVocabulary;
+
+namespace {
+
+const QString BookmarksName = QStringLiteral("Bookmarks");
+const QString OutlinesName = QStringLiteral("Outlines");
+const QString CustomTagsName = QStringLiteral("CustomTags");
+const QString AttachmentsName = QStringLiteral("Attachments");
+const QString NewCustomTagsText = QStringLiteral("Tags/CustomTags.xml");
+
+} // namespace
+
+OfdXmlDocument::OfdXmlDocument() = default;
+
+OfdXmlDocument::~OfdXmlDocument() = default;
+
+bool OfdXmlDocument::PasrseXml(const QByteArray &bytes)
+{
+    Reset();
+    const bool parsed = OfdXml::PasrseXml(bytes);
+    ParsePages();
+    ParseTemplatePages();
+    publicResPaths = GetResPaths(Vocabulary::PublicRes);
+    documentResPaths = GetResPaths(Vocabulary::DocumentRes);
+    GetMaxUnitID(); // notes it on the document's counter
+    return parsed;
+}
+
+void OfdXmlDocument::Reset()
+{
+    pageEntries.clear();
+    pageIdMap.clear();
+    templateIndexMap.clear();
+    templateBaseLocMap.clear();
+    publicResPaths.clear();
+    documentResPaths.clear();
+    {
+        std::lock_guard<std::mutex> locker(cacheMutex);
+        pageAreaCache.clear();
+        locationCache.clear();
+    }
+    std::lock_guard<std::mutex> locker(partsMutex);
+    outlines.reset();
+    permissions.reset();
+    bookmarks.reset();
+}
+
+XmlNodePtr OfdXmlDocument::GetCommonDataNode() const
+{
+    return ParsedRoot() ? ParsedRoot()->GetChild(Vocabulary::CommonData) : XmlNodePtr();
+}
+
+XmlNodePtr OfdXmlDocument::GetPermissionsNode() const
+{
+    return ParsedRoot() ? ParsedRoot()->GetChild(Vocabulary::Permissions) : XmlNodePtr();
+}
+
+int OfdXmlDocument::GetMaxUnitID() const
+{
+    const XmlNodePtr commonData = GetCommonDataNode();
+    const XmlNodePtr maxUnitId = commonData ? commonData->GetChild(Vocabulary::MaxUnitID) : XmlNodePtr();
+    const int value = maxUnitId ? TextToInt(maxUnitId->GetText()) : 0;
+    // A new object must never take an ID the document already uses.
+    NoteObjectId(value);
+    return value;
+}
+
+int OfdXmlDocument::GetPageCount() const
+{
+    return pageEntries.size();
+}
+
+int OfdXmlDocument::GetPageIndex(int pageId) const
+{
+    return pageIdMap.value(pageId, -1);
+}
+
+QSharedPointer<OfdPageEntry> OfdXmlDocument::GetPageEntry(int index) const
+{
+    return index >= 0 && index < pageEntries.size() ? pageEntries.at(index) : QSharedPointer<OfdPageEntry>();
+}
+
+int OfdXmlDocument::GetTemplateIndex(int templateId) const
+{
+    return templateIndexMap.value(templateId, -1);
+}
+
+QString OfdXmlDocument::GetTemplateBaseLoc(int templateId) const
+{
+    return templateBaseLocMap.value(templateId);
+}
+
+QRectF OfdXmlDocument::GetPageArea(int boxType) const
+{
+    std::lock_guard<std::mutex> locker(cacheMutex);
+    const auto cached = pageAreaCache.constFind(boxType);
+    if (cached != pageAreaCache.constEnd())
+        return cached.value();
+    const QString boxName = BoxTypeName(boxType);
+    const XmlNodePtr pageArea = ParsedRoot() ? ParsedRoot()->GetGrandchild(Vocabulary::CommonData, Vocabulary::PageArea)
+                                             : XmlNodePtr();
+    const XmlNodePtr box = pageArea && !boxName.isEmpty() ? pageArea->GetChild(boxName) : XmlNodePtr();
+    if (!box)
+        return QRectF();
+    const QRectF rect = ParseRect(box->GetText());
+    pageAreaCache.insert(boxType, rect);
+    return rect;
+}
+
+QString OfdXmlDocument::GetPartLocation(const QString &name) const
+{
+    std::lock_guard<std::mutex> locker(cacheMutex);
+    const auto cached = locationCache.constFind(name);
+    if (cached != locationCache.constEnd())
+        return cached.value();
+    const XmlNodePtr node = FindInRootOrChildren(name);
+    const QString location = node ? ResolveText(node->GetText()) : QString();
+    locationCache.insert(name, location);
+    return location;
+}
+
+QString OfdXmlDocument::GetCustomTagsLocation() const
+{
+    return GetPartLocation(CustomTagsName);
+}
+
+QString OfdXmlDocument::GetAttachmentsLocation() const
+{
+    return GetPartLocation(AttachmentsName);
+}
+
+QString OfdXmlDocument::GetAnnotationsLocation() const
+{
+    return GetPartLocation(Vocabulary::Annotations);
+}
+
+QString OfdXmlDocument::CreateCustomTagsLocation()
+{
+    {
+        std::lock_guard<std::mutex> locker(cacheMutex);
+        if (!ParsedRoot())
+            return QString();
+        const XmlNodePtr root = ParsedRoot();
+        const XmlNodePtr child = root->CreateChildWithText(CustomTagsName, NewCustomTagsText, true);
+        child->SetPrefix(root->GetPrefix());
+        child->SetNamespaceUri(root->GetNamespaceUri());
+        locationCache.remove(CustomTagsName);
+    }
+    return GetCustomTagsLocation();
+}
+
+QSharedPointer<OfdBookmarks> OfdXmlDocument::GetBookmarks()
+{
+    std::lock_guard<std::mutex> locker(partsMutex);
+    if (bookmarks)
+        return bookmarks;
+    const XmlNodePtr node = FindInRootOrChildren(BookmarksName);
+    if (!node)
+        return bookmarks;
+    bookmarks = QSharedPointer<OfdBookmarks>::create();
+    bookmarks->SetFileManage(GetFileManage());
+    bookmarks->ParseXml(node);
+    return bookmarks;
+}
+
+QSharedPointer<OfdOutlines> OfdXmlDocument::GetOutlines()
+{
+    std::lock_guard<std::mutex> locker(partsMutex);
+    if (outlines)
+        return outlines;
+    const XmlNodePtr node = FindInRootOrChildren(OutlinesName);
+    if (!node)
+        return outlines;
+    outlines = QSharedPointer<OfdOutlines>::create();
+    outlines->SetFileManage(GetFileManage());
+    outlines->ParseXml(node);
+    return outlines;
+}
+
+QSharedPointer<OfdPermissions> OfdXmlDocument::GetPermissions()
+{
+    std::lock_guard<std::mutex> locker(partsMutex);
+    if (!permissions) {
+        permissions = QSharedPointer<OfdPermissions>::create();
+        permissions->SetDocumentRoot(ParsedRoot());
+        permissions->ParseXml(GetPermissionsNode());
+    }
+    return permissions;
+}
+
+void OfdXmlDocument::ParsePages()
+{
+    const XmlNodePtr pages = FindInRootOrChildren(Vocabulary::Pages);
+    if (!pages)
+        return;
+    const XmlNodeList pageNodes = pages->GetChildrenByName(Vocabulary::Page);
+    pageEntries.reserve(pageNodes.size());
+    for (const XmlNodePtr &node : pageNodes) {
+        const auto entry = QSharedPointer<OfdPageEntry>::create();
+        entry->PageKind = OfdPageEntry::Page;
+        entry->PageIndex = pageEntries.size();
+        entry->ID = node->GetId();
+        entry->BaseLoc = ResolveText(node->GetBaseLoc());
+        const int pageId = TextToInt(entry->ID);
+        pageIdMap.insert(pageId, entry->PageIndex);
+        NoteObjectId(pageId);
+        pageEntries.append(entry);
+    }
+}
+
+void OfdXmlDocument::ParseTemplatePages()
+{
+    const XmlNodePtr commonData = GetCommonDataNode();
+    if (!commonData)
+        return;
+    const XmlNodeList templates = commonData->GetChildrenByName(Vocabulary::TemplatePage);
+    for (int index = 0; index < templates.size(); ++index) {
+        const XmlNodePtr &node = templates.at(index);
+        const int templateId = TextToInt(node->GetId());
+        templateIndexMap.insert(templateId, index);
+        templateBaseLocMap.insert(templateId, ResolveText(node->GetBaseLoc()));
+        NoteObjectId(templateId);
+    }
+}
+
+QStringList OfdXmlDocument::GetResPaths(const QString &name) const
+{
+    QStringList paths;
+    const XmlNodePtr commonData = GetCommonDataNode();
+    if (!commonData)
+        return paths;
+    for (const XmlNodePtr &node : commonData->GetChildrenByName(name))
+        paths.append(ResolveText(node->GetText()));
+    return paths;
+}
+
+XmlNodePtr OfdXmlDocument::FindInRootOrChildren(const QString &name) const
+{
+    return ParsedRoot() ? ParsedRoot()->FindDescendant(name, XmlSearchDepth::Children()) : XmlNodePtr();
+}
+
+QString OfdXmlDocument::ResolveText(const QString &text) const
+{
+    // An empty reference names no part, not the folder of Document.xml.
+    return text.isEmpty() ? QString() : ResolvePath(text);
+}
+
+void OfdXmlDocument::NoteObjectId(int id) const
+{
+    if (const QSharedPointer<OfdFileManageBase> document = GetFileManage())
+        document->NoteObjectId(id);
+}
