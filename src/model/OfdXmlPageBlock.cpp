@@ -1,5 +1,7 @@
 #include "OfdXmlPageBlock.h"
 
+#include "OfdXmlAnnotAppearance.h"
+
 #include "annot/OfdGraphicsItemParentCompositeObject.h"
 #include "core/OfdValueReaders.h"
 #include "core/OfdXmlVocabulary.h"
@@ -114,8 +116,11 @@ QSharedPointer<OfdFileManageBase> OfdXmlPageBlock::GetFileManage() const
 {
     if (fileManage)
         return fileManage;
-    const QSharedPointer<OfdPageLayer> layer = GetOwnerLayer();
-    return layer ? layer->GetFileManage() : QSharedPointer<OfdFileManageBase>();
+    if (const QSharedPointer<OfdPageLayer> layer = GetOwnerLayer())
+        return layer->GetFileManage();
+    if (const QSharedPointer<OfdXmlAnnotAppearance> appearance = ownerAppearance.toStrongRef())
+        return appearance->GetFileManage();
+    return QSharedPointer<OfdFileManageBase>();
 }
 
 int OfdXmlPageBlock::GetPageId() const
