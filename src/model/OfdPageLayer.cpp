@@ -1,4 +1,5 @@
 #include "OfdPageLayer.h"
+#include "OfdXmlPage.h"
 
 #include "core/OfdPackageNames.h"
 #include "core/OfdValueReaders.h"
@@ -90,14 +91,14 @@ QSharedPointer<OfdFileManageBase> OfdPageLayer::GetFileManage() const
 
 int OfdPageLayer::GetPageId() const
 {
-    // The page part that knows its ID is not part of the model yet; until it is,
-    // every layer answers as one whose page is gone.
-    return 0;
+    const QSharedPointer<OfdXmlPage> ownerPage = qSharedPointerDynamicCast<OfdXmlPage>(page.toStrongRef());
+    return ownerPage ? ownerPage->GetPageId() : 0;
 }
 
 int OfdPageLayer::GetPageKind() const
 {
-    return 0;
+    const QSharedPointer<OfdXmlPage> ownerPage = qSharedPointerDynamicCast<OfdXmlPage>(page.toStrongRef());
+    return ownerPage ? ownerPage->GetPageKind() : 0;
 }
 
 QSharedPointer<OfdPageObjectList> OfdPageLayer::GetPageItems() const

@@ -15,9 +15,23 @@ bool OfdPageTemplateList::AddTemplate(const QSharedPointer<OfdPageTemplate> &pag
     if (present)
         return false;
     items.append(pageTemplate);
+    SortByOrder();
+    return true;
+}
+
+void OfdPageTemplateList::AppendAll(const QVector<QSharedPointer<OfdPageTemplate>> &templates)
+{
+    for (const QSharedPointer<OfdPageTemplate> &pageTemplate : templates) {
+        if (pageTemplate)
+            items.append(pageTemplate);
+    }
+    SortByOrder();
+}
+
+void OfdPageTemplateList::SortByOrder()
+{
     std::stable_sort(items.begin(), items.end(),
                      [](const auto &left, const auto &right) { return left->GetOrder() < right->GetOrder(); });
-    return true;
 }
 
 bool OfdPageTemplateList::MergeFrom(const OfdPageTemplateList &other)

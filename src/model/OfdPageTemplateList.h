@@ -6,12 +6,14 @@
 
 class OfdPageTemplate;
 
-// The template references of one or more pages: one per TemplateID, sorted by order.
+// The template references of one or more pages, sorted by order.
 class OfdPageTemplateList
 {
 public:
     // False, and nothing changes, when a template of the same TemplateID is in the list.
     bool AddTemplate(const QSharedPointer<OfdPageTemplate> &pageTemplate);
+    // Appends every template, duplicates included, keeping the list sorted by order.
+    void AppendAll(const QVector<QSharedPointer<OfdPageTemplate>> &templates);
     // True when at least one template of the other list was added.
     bool MergeFrom(const OfdPageTemplateList &other);
 
@@ -19,6 +21,8 @@ public:
     int GetCount() const { return items.size(); }
 
 private:
+    void SortByOrder();
+
     QVector<QSharedPointer<OfdPageTemplate>> items;
 };
 

@@ -1,0 +1,82 @@
+#ifndef OFDXMLPAGE_H
+#define OFDXMLPAGE_H
+
+#include "model/OfdXml.h"
+#include "model/OfdXmlPageBlock.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QRectF>
+#include <QSharedPointer>
+#include <QVector>
+#include <QWeakPointer>
+
+#include <atomic>
+#include <mutex>
+
+class OfdPageContentBlock;
+class OfdPageEntry;
+class OfdPageTemplateList;
+class QXmlStreamReader;
+
+// One page's (or template page's) content part. Its bytes are read on first need and
+// parsed at two depths, each once under the page mutex: the area parse (Area and
+// Template only, for boxes and template lists) and the full parse (content block with
+// area, templates and layers). Safe to share between threads once the creator has set
+// the weak self and the page entry.
+class OfdXmlPage : public OfdXml
+{
+public:
+    OfdXmlPage();
+    ~OfdXmlPage() override;
+
+    void SetWeakSelf(const QSharedPointer<OfdXmlPage> &page);
+    QSharedPointer<OfdXmlPage> GetSelf() const;
+
+    // For the creator, before the page is shared: bytes already read (template pages)
+    // or empty to read them through the entry's BaseLoc later.
+    void SetPageEntry(const QSharedPointer<OfdPageEntry> &entry, const QByteArray &bytes);
+    int GetPageKind() const;
+    int GetPageIndex() const;
+    int GetPageId() const;
+
+    void EnsureAreaParsed();
+    void EnsureParsed();
+
+    // Box type 0 PhysicalBox .. 3 BleedBox from the page's own Area; zero when absent.
+    QRectF GetPageBox(int boxType);
+    // Empty before the full parse, one block after it.
+    QVector<QSharedPointer<OfdPageContentBlock>> GetLayers() const;
+    // Null before the full parse.
+    QSharedPointer<OfdPageObjectList> GetAllPageItems() const;
+    // After the full parse a new list of every template reference; before it the list
+    // read from the area tree (null when the area parse has not run or found none).
+    QSharedPointer<OfdPageTemplateList> GetTemplates();
+    // The complete element tree, built on demand for editing and saving.
+    XmlNodePtr GetRootNode() override;
+
+private:
+    void LoadContent();
+    XmlNodePtr ParseArea() const;
+    void ReadAreaAndTemplates(OfdPageContentBlock &block) const;
+    void ReadContentStream(OfdPageContentBlock &block);
+    void ReadContent(QXmlStreamReader &reader, OfdPageContentBlock &block);
+    QSharedPointer<OfdPageTemplateList> GetAreaTemplates();
+
+    QWeakPointer<OfdXmlPage> self;
+    QSharedPointer<OfdPageEntry> pageEntry;
+
+    std::mutex pageMutex; // guards the raw bytes, the two parses and the root tree
+    QByteArray rawBytes;
+    XmlNodePtr areaRoot;
+    std::atomic<bool> areaParsed{false};
+    std::atomic<bool> fullyParsed{false};
+    QVector<QSharedPointer<OfdPageContentBlock>> contentBlocks;
+
+    // Separate from the page mutex so box questions never wait for a full parse.
+    std::mutex cacheMutex;
+    QHash<int, QRectF> pageBoxCache;
+    QSharedPointer<OfdPageTemplateList> areaTemplates;
+};
+
+#endif // OFDXMLPAGE_H
