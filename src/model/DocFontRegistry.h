@@ -1,0 +1,44 @@
+#ifndef DOCFONTREGISTRY_H
+#define DOCFONTREGISTRY_H
+
+#include <QByteArray>
+#include <QHash>
+#include <QSharedPointer>
+#include <QString>
+
+#include <mutex>
+
+class DocFontEntry;
+class OfdFileManageBase;
+
+// The font files embedded in one document: each is read once and, when its family is
+// not available yet, registered with Qt's font database for the document's lifetime.
+// Any thread may ask; the font database itself is only touched on the GUI thread, and
+// not at all without a QGuiApplication. A pool thread's first family request for a file
+// waits for the GUI thread, so the GUI thread must not be waiting for that pool thread.
+class DocFontRegistry
+{
+public:
+    DocFontRegistry();
+    ~DocFontRegistry();
+    DocFontRegistry(const DocFontRegistry &) = delete;
+    DocFontRegistry &operator=(const DocFontRegistry &) = delete;
+
+    // The owner reads the font files and outlives the registry.
+    void SetOwner(OfdFileManageBase *document);
+
+    // Empty when no family is known for the file.
+    QString GetFontFamily(const QString &fontFilePath);
+    QByteArray GetFontData(const QString &fontFilePath);
+
+private:
+    QSharedPointer<DocFontEntry> FindEntry(const QString &fontFilePath);
+    QString RegisterOnGuiThread(const QString &fontFilePath);
+    bool RegisterFont(const QString &fontFilePath, DocFontEntry &entry);
+
+    OfdFileManageBase *owner = nullptr;
+    std::mutex mutex;
+    QHash<QString, QSharedPointer<DocFontEntry>> fonts;
+};
+
+#endif // DOCFONTREGISTRY_H

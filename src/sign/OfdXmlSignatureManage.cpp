@@ -1,0 +1,64 @@
+#include "OfdXmlSignatureManage.h"
+
+#include "core/OfdXmlVocabulary.h"
+#include "sign/OfdXmlSignature.h"
+
+namespace {
+
+const QString SignatureName = QStringLiteral("Signature");
+
+} // namespace
+
+OfdXmlSignatureManage::OfdXmlSignatureManage() = default;
+
+OfdXmlSignatureManage::~OfdXmlSignatureManage() = default;
+
+bool OfdXmlSignatureManage::PasrseXml(const QByteArray &bytes)
+{
+    if (!OfdXml::PasrseXml(bytes))
+        return false;
+    signatures.clear();
+    int index = 0;
+    for (const XmlNodePtr &child : ParsedRoot()->GetChildren()) {
+        if (child->GetName() == SignatureName)
+            AddSignature(child, index++);
+    }
+    return true;
+}
+
+void OfdXmlSignatureManage::AddSignature(const XmlNodePtr &element, int index)
+{
+    const auto signature = QSharedPointer<OfdXmlSignature>::create();
+    signature->SetDocIndex(GetDocIndex());
+    signature->SetPath(ResolvePath(element->GetAttribute(OfdXmlVocabulary::BaseLoc)));
+    signature->SetFileManage(GetFileManage());
+    signature->SetIndex(index);
+    signature->SetId(element->GetAttribute(OfdXmlVocabulary::ID));
+    signatures.append(signature);
+}
+
+int OfdXmlSignatureManage::GetSignatures(QList<QSharedPointer<OfdXmlSignature>> &list) const
+{
+    list = signatures;
+    return list.size();
+}
+
+int OfdXmlSignatureManage::GetPageSignatures(int pageId, QList<QSharedPointer<OfdXmlSignature>> &list) const
+{
+    for (const QSharedPointer<OfdXmlSignature> &signature : signatures) {
+        if (signature->HasStampOnPage(pageId))
+            list.append(signature);
+    }
+    return list.size();
+}
+
+bool OfdXmlSignatureManage::VerifyAll(QString &message) const
+{
+    if (signatures.isEmpty()) {
+        message = QStringLiteral("文件中没有签章信息！");
+        return false;
+    }
+    // Digest and signed-value checks are not available yet: never report a signature as valid.
+    message = QStringLiteral("暂不支持验证签章，签章有效性未知！");
+    return false;
+}

@@ -1,0 +1,124 @@
+#include "core/OfdFileReader.h"
+#include "sign/OfdXmlSignature.h"
+#include "sign/OfdXmlSignatureManage.h"
+#include "sign/StampAnnot.h"
+#include "support/FakeFileManage.h"
+#include "support/OfdPackageBuilder.h"
+#include "support/TestMain.h"
+
+namespace {
+
+QString Part(const QString &root, const QString &body)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ofd:%1 xmlns:ofd=\"%2\">%3</ofd:%1>\n")
+        .arg(root, OfdPackageBuilder::OfdNamespace, body);
+}
+
+QString SignatureXml(const QString &stamps, const QString &signedValue = "SignedValue.dat")
+{
+    return Part("Signature", "<ofd:SignedInfo>" + stamps + "</ofd:SignedInfo><ofd:SignedValue>" + signedValue
+                                 + "</ofd:SignedValue>");
+}
+
+QString Stamp(const QString &id, const QString &pageRef)
+{
+    return QString("<ofd:StampAnnot ID=\"%1\" PageRef=\"%2\" Boundary=\"1 2 3 4\"></ofd:StampAnnot>").arg(id, pageRef);
+}
+
+struct Fixture
+{
+    QSharedPointer<FakeFileManage> document;
+    QSharedPointer<OfdXmlSignatureManage> signatures;
+};
+
+Fixture Parse(const OfdPackageBuilder &builder)
+{
+    auto reader = QSharedPointer<OfdFileReader>::create();
+    reader->Open(builder.Build());
+    Fixture fixture{FakeFileManage::Create(reader), QSharedPointer<OfdXmlSignatureManage>::create()};
+    fixture.signatures->SetPath("Doc_0/Signs/Signatures.xml");
+    fixture.signatures->SetFileManage(fixture.document);
+    fixture.signatures->PasrseXml(reader->GetFileContent("Doc_0/Signs/Signatures.xml"));
+    return fixture;
+}
+
+OfdPackageBuilder ThreeSignatures()
+{
+    OfdPackageBuilder builder;
+    builder.SetXml("Doc_0/Signs/Signatures.xml",
+                   Part("Signatures", "<ofd:MaxSignId>3</ofd:MaxSignId>"
+                                      "<ofd:Signature ID=\"1\" BaseLoc=\"Sign_0/Signature.xml\"></ofd:Signature>"
+                                      "<ofd:Signature ID=\"2\" BaseLoc=\"/Doc_0/Signs/Sign_1/Signature.xml\">"
+                                      "</ofd:Signature><Signature ID=\"3\" BaseLoc=\"Sign_2/Signature.xml\"></Signature>"));
+    builder.SetXml("Doc_0/Signs/Sign_0/Signature.xml", SignatureXml(Stamp("a", "5") + Stamp("b", "05") + Stamp("c", "7")));
+    builder.SetXml("Doc_0/Signs/Sign_1/Signature.xml", SignatureXml(Stamp("d", "x"), "/Doc_0/sv.dat"));
+    return builder;
+}
+
+} // namespace
+
+class TestOfdXmlSignatureManage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void SignaturesAreListedInFileOrder()
+    {
+        const Fixture fixture = Parse(ThreeSignatures());
+        OfdSignatureList list;
+        QCOMPARE(fixture.signatures->GetSignatures(list), 3);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(list.at(i)->GetIndex(), i);
+        QCOMPARE(list.at(0)->GetPath(), QString("Doc_0/Signs/Sign_0/Signature.xml"));
+        QCOMPARE(list.at(1)->GetPath(), QString("Doc_0/Signs/Sign_1/Signature.xml"));
+        QCOMPARE(list.at(1)->GetId(), QString("2"));
+        QCOMPARE(list.at(0)->GetSignedValuePath(), QString("Doc_0/Signs/Sign_0/SignedValue.dat"));
+        // A missing Signature.xml gives nothing, and is tried again later.
+        StampAnnotList stamps;
+        QCOMPARE(list.at(2)->GetStampAnnots(0, stamps), 0);
+        QVERIFY(list.at(2)->GetSignedValuePath().isEmpty());
+    }
+
+    void StampsAreSelectedByPageId()
+    {
+        const Fixture fixture = Parse(ThreeSignatures());
+        OfdSignatureList list;
+        fixture.signatures->GetSignatures(list);
+        StampAnnotList stamps;
+        QCOMPARE(list.first()->GetStampAnnots(5, stamps), 2);
+        QCOMPARE(stamps.at(1)->ID, QString("b"));
+        QCOMPARE(stamps.at(1)->Boundary, QString("1 2 3 4"));
+        QCOMPARE(list.first()->GetStampAnnots(0, stamps), 3);
+        QCOMPARE(stamps.size(), 5);
+        // A PageRef that is not a number never matches a page.
+        QCOMPARE(list.at(1)->GetStampAnnots(0, stamps), 1);
+        QVERIFY(!list.at(1)->HasStampOnPage(1));
+        QCOMPARE(list.at(1)->GetSignedValuePath(), QString("Doc_0/sv.dat"));
+
+        OfdSignatureList onPage{list.at(2)};
+        QCOMPARE(fixture.signatures->GetPageSignatures(7, onPage), 2);
+        QCOMPARE(onPage.at(1), list.first());
+        QCOMPARE(fixture.signatures->GetPageSignatures(8, onPage), 2);
+    }
+
+    void UnparsablePartKeepsTheList()
+    {
+        Fixture fixture = Parse(ThreeSignatures());
+        QVERIFY(!fixture.signatures->PasrseXml("<ofd:Signatures><ofd:Signature"));
+        OfdSignatureList list;
+        QCOMPARE(fixture.signatures->GetSignatures(list), 3);
+    }
+
+    void VerificationIsNotClaimed()
+    {
+        QString message;
+        QVERIFY(!OfdXmlSignatureManage().VerifyAll(message));
+        QCOMPARE(message, QString("文件中没有签章信息！"));
+        QVERIFY(!Parse(ThreeSignatures()).signatures->VerifyAll(message));
+        QVERIFY(!message.isEmpty());
+        QVERIFY(message != QString("验证成功！"));
+    }
+};
+
+OFD_TEST_MAIN(TestOfdXmlSignatureManage)
+#include "tst_ofdxmlsignaturemanage.moc"
