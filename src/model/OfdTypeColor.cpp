@@ -1,6 +1,8 @@
 #include "OfdTypeColor.h"
 
+#include "OfdFileManageBase.h"
 #include "OfdPageItem.h"
+#include "OfdSpecialColor_Pattern.h"
 #include "OfdTypeAxialShading.h"
 #include "OfdTypeColorSpace.h"
 #include "OfdTypeGouraudShading.h"
@@ -77,10 +79,14 @@ void OfdTypeColor::Parse(const QSharedPointer<XmlNode> &element)
 // A pattern wins over the shadings, which are tried in a fixed order.
 void OfdTypeColor::ParseFillKind(const QSharedPointer<XmlNode> &element)
 {
-    // Patterns are read by the pattern fill, which is not part of this model yet;
-    // a pattern child still keeps any shading beside it from being used.
-    if (element->HasChild(OfdXmlVocabulary::Pattern))
+    if (element->HasChild(OfdXmlVocabulary::Pattern)) {
+        Pattern = QSharedPointer<OfdSpecialColor_Pattern>::create();
+        const QSharedPointer<OfdPageItem> owner = Owner.toStrongRef();
+        if (owner)
+            Pattern->SetFileManage(owner->GetFileManage());
+        Pattern->Parse(element);
         return;
+    }
     if (const XmlNodePtr axial = element->GetChild(OfdXmlVocabulary::AxialShd)) {
         Shading = OwnedShading<OfdTypeAxialShading>(Owner, axial);
         return;
@@ -119,6 +125,12 @@ void OfdTypeColor::InvalidateCache()
 std::unique_ptr<QBrush> OfdTypeColor::CreateShadingBrush(const QRectF &rect) const
 {
     return Shading ? Shading->CreateBrush(rect) : nullptr;
+}
+
+void OfdTypeColor::PaintPattern(QPainter &painter, const QRectF &objectRect, const QRectF &pathRect) const
+{
+    if (Pattern)
+        Pattern->Paint(painter, objectRect, pathRect);
 }
 
 int OfdTypeColor::GetOwnerPageId() const

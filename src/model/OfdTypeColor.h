@@ -15,6 +15,7 @@ class OfdSpecialColor;
 class OfdTypeColorSpace;
 class OfdTypeShading;
 class QBrush;
+class QPainter;
 class XmlNode;
 
 // A colour element ("FillColor", "StrokeColor", a segment's "Color"): components in a
@@ -39,6 +40,10 @@ public:
 
     bool HasPattern() const { return !Pattern.isNull(); }
     bool HasShading() const { return !Shading.isNull(); }
+    // Tiles the pattern over the painter's clip (GUI thread); nothing without a pattern.
+    // Both rectangles are in the painting item's pixels; the caller saves and restores
+    // the painter around it.
+    void PaintPattern(QPainter &painter, const QRectF &objectRect, const QRectF &pathRect) const;
     // A gradient brush for an object painted in the rectangle (device pixels); null
     // without a shading or when the shading has no stops.
     std::unique_ptr<QBrush> CreateShadingBrush(const QRectF &rect) const;

@@ -182,7 +182,7 @@ private slots:
         OfdTypeColor color;
         color.Parse(ParseXml(xml.toUtf8()));
         QCOMPARE(color.HasShading(), shadingType != 0);
-        QVERIFY(!color.HasPattern());
+        QCOMPARE(color.HasPattern(), xml.contains(QLatin1String("Pattern")));
         if (shadingType != 0)
             QCOMPARE(color.Shading->ShadingType, shadingType);
     }

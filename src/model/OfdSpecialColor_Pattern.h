@@ -1,0 +1,63 @@
+#ifndef OFDSPECIALCOLOR_PATTERN_H
+#define OFDSPECIALCOLOR_PATTERN_H
+
+#include "model/OfdSpecialColor.h"
+#include "model/OfdTypeCTM.h"
+#include "model/OfdXmlPageBlock.h"
+
+#include <QPixmap>
+#include <QVector>
+
+#include <functional>
+
+class OfdGraphicsItem;
+
+// A "Pattern" colour: the page objects of its CellContent rendered once into a cell
+// image that is drawn in a grid over the filled area, alternate cells mirrored on
+// request. Lengths stay in millimetres and become pixels at the DPI of each paint.
+// Parsed on any thread; painted on the GUI thread only, which also makes the cell's
+// graphics items, at the first paint.
+class OfdSpecialColor_Pattern : public OfdSpecialColor
+{
+public:
+    enum ReflectMethod { ReflectNormal = 0, ReflectColumn = 1, ReflectRow = 2, ReflectRowAndColumn = 3 };
+    using ItemFactory = std::function<OfdGraphicsItem *(int type)>;
+
+    // Beyond these nothing is drawn: more tiles than this after culling to the clip,
+    // or a cell image of more pixels than this.
+    static constexpr double MaxTileCount = 200000;
+    static constexpr double MaxCellPixels = 64.0 * 1024 * 1024;
+
+    OfdSpecialColor_Pattern();
+    ~OfdSpecialColor_Pattern() override;
+
+    void Parse(const QSharedPointer<XmlNode> &colorElement) override;
+    // Changes the painter's world transform: the caller saves and restores the painter.
+    void Paint(QPainter &painter, const QRectF &objectRect, const QRectF &pathRect) override;
+
+    // The maker of cell items, CreateGraphicsItem unless a test replaces it before the
+    // first paint.
+    void SetItemFactory(const ItemFactory &factory) { itemFactory = factory; }
+
+private:
+    void MakeCellItems();
+    bool HasAnnotationCell() const;
+    // Renders the cell at whole pixels unless it is current for this DPI; false when
+    // no cell image can be had at this size.
+    bool RenderCellImage(double width, double height);
+
+    QSharedPointer<OfdPageObjectList> cellObjects;
+    QVector<QSharedPointer<OfdGraphicsItem>> cellItems;
+    bool cellItemsMade = false;
+    ItemFactory itemFactory;
+    double xStepMm = 0;
+    double yStepMm = 0;
+    int reflectMethod = ReflectNormal;
+    bool relativeToObject = true;
+    OfdTypeCTM ctm;
+    QPixmap cellImage;
+    // The DPI the cell image was rendered at; 0 while it has to be rendered.
+    double cellImageDpi = 0;
+};
+
+#endif // OFDSPECIALCOLOR_PATTERN_H

@@ -1,0 +1,10 @@
+#ifndef CREATEGRAPHICSITEM_H
+#define CREATEGRAPHICSITEM_H
+
+class OfdGraphicsItem;
+
+// A new, unbound item for a page object of the type (1 text, 2 path, 3 image),
+// owned by the caller; null for any other type.
+OfdGraphicsItem *CreateGraphicsItem(int type);
+
+#endif // CREATEGRAPHICSITEM_H
