@@ -1,14 +1,11 @@
 #include "OfdPageItemImage.h"
 
-#include "core/ImageFormats.h"
 #include "core/OfdXmlVocabulary.h"
 #include "model/OfdFileManageBase.h"
 #include "model/OfdTypeMultiMedia.h"
 #include "render/ImageDecoding.h"
 
-#include <QBuffer>
 #include <QDebug>
-#include <QImageReader>
 #include <QMutexLocker>
 
 namespace {
@@ -97,39 +94,11 @@ QByteArray OfdPageItemImage::ReadMaskData() const
     return ReadMediaData(GetMaskMedia());
 }
 
-bool OfdPageItemImage::IsDecodableImageFormat(const QString &formatName)
-{
-    return !NeedsExtraImageDecoderName(formatName);
-}
-
-QSharedPointer<QImage> OfdPageItemImage::DecodeImageData(const QByteArray &bytes, const QString &formatName)
-{
-    if (bytes.isEmpty() || !IsDecodableImageFormat(formatName))
-        return {};
-    const QString normalized = NormalizeImageFormatName(formatName);
-    const QByteArray hint = IsImageFormatReadable(normalized) ? normalized.toLatin1() : QByteArray();
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, hint);
-    const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() > MaxImagePixels) {
-        qWarning() << "[OfdPageItemImage::DecodeImageData] Image too large, not decoded:" << size.width()
-                   << "x" << size.height();
-        return {};
-    }
-    const auto image = QSharedPointer<QImage>::create();
-    if (!reader.read(image.data()))
-        return {};
-    return image;
-}
-
 QSharedPointer<QImage> OfdPageItemImage::DecodeMedia(const QSharedPointer<OfdTypeMultiMedia> &media,
                                                      const QByteArray &bytes) const
 {
-    if (!media || bytes.isEmpty() || !IsDecodableImageFormat(media->Format))
-        return {};
-    return DecodeImageData(bytes, media->Format);
+    // JBIG2 goes through jbig2dec here too, so preloading takes that work off the GUI thread.
+    return media ? LoadImageBytes(bytes, media->Format) : QSharedPointer<QImage>();
 }
 
 bool OfdPageItemImage::LoadImage()
@@ -144,15 +113,8 @@ bool OfdPageItemImage::LoadImage()
 
 bool OfdPageItemImage::DecodeLocked()
 {
-    QSharedPointer<QImage> image;
     const QSharedPointer<OfdTypeMultiMedia> media = GetMultiMedia();
-    const QByteArray bytes = ReadMediaData(media);
-    if (media && !bytes.isEmpty()) {
-        // Pictures for the extra decoders are left to the image item, substitute included.
-        if (!IsDecodableImageFormat(media->Format))
-            return false;
-        image = DecodeImageData(bytes, media->Format);
-    }
+    QSharedPointer<QImage> image = DecodeMedia(media, ReadMediaData(media));
     if (!image && Substitution > 0) {
         const QSharedPointer<OfdTypeMultiMedia> substitute = GetSubstitutionMedia();
         image = DecodeMedia(substitute, ReadMediaData(substitute));

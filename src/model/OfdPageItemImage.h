@@ -36,12 +36,6 @@ public:
     // Hands the decoded picture out and forgets it; decoding is not tried again.
     QSharedPointer<QImage> TakeDecodedImage(bool *substitutionUsed = nullptr);
 
-    // False for the formats Qt cannot decode itself (JPEG2000, JBIG2).
-    static bool IsDecodableImageFormat(const QString &formatName);
-    // Empty for empty bytes, undecodable formats, failed decodes and pictures above
-    // MaxImagePixels (whose size is read before anything is decoded).
-    static QSharedPointer<QImage> DecodeImageData(const QByteArray &bytes, const QString &formatName);
-
     int ResourceID = 0;
     int Substitution = 0;
     int ImageMask = 0;

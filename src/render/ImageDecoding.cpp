@@ -1,8 +1,78 @@
-#include "ImageDecoding.h"
+#include "render/ImageDecoding.h"
 
-#include <QImage>
+#include "core/ImageFormats.h"
+#include "core/OfdCommon.h"
+#include "model/OfdPageItemImage.h"
+
+#include <QBuffer>
+#include <QDebug>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QProcess>
+#include <QUuid>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
 
 namespace {
+
+std::atomic<int> jbig2TimeLimitMs{10000};
+
+constexpr int StartTimeoutMs = 3000;
+
+// QProcess turns the arguments into the local 8-bit encoding once, the same way QFile
+// names the files, so the paths are handed over unchanged.
+int RunJbig2dec(const QStringList &arguments)
+{
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(QStringLiteral("jbig2dec"), arguments);
+    if (!process.waitForStarted(StartTimeoutMs)) {
+        qWarning() << "[DecodeJbig2] jbig2dec did not start:" << process.errorString();
+        return -1;
+    }
+    const int limit = Jbig2TimeLimitMs();
+    if (!process.waitForFinished(limit) && process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(StartTimeoutMs);
+        qWarning() << "[DecodeJbig2] jbig2dec killed after" << limit << "ms";
+        return -2;
+    }
+    if (process.exitStatus() == QProcess::CrashExit) {
+        qWarning() << "[DecodeJbig2] jbig2dec crashed";
+        return -3;
+    }
+    return process.exitCode();
+}
+
+// A PBM image never takes more than a byte per pixel.
+QByteArray ReadPbmOutput(const QString &path)
+{
+    if (QFileInfo(path).size() > OfdPageItemImage::MaxImagePixels) {
+        qWarning() << "[DecodeJbig2] Image too large, not read:" << path;
+        return {};
+    }
+    return ReadFileBytes(path);
+}
+
+QImage ReadImageWithinLimit(const QByteArray &bytes, const QString &formatName)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, IsQtImageFormatName(formatName) ? formatName.toLatin1() : QByteArray());
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > OfdPageItemImage::MaxImagePixels) {
+        qWarning() << "[DecodeImageBytes] Image too large, not decoded:" << size.width() << "x" << size.height();
+        return {};
+    }
+    QImage image;
+    reader.read(&image);
+    return image;
+}
 
 // One byte per pixel: grey levels, or the index values of an indexed mask.
 QImage MaskValues(const QImage &mask)
@@ -17,7 +87,98 @@ QImage MaskValues(const QImage &mask)
     return values;
 }
 
+bool IsNearWhite(QRgb pixel)
+{
+    return qRed(pixel) > 250 && qGreen(pixel) > 250 && qBlue(pixel) > 250;
+}
+
+template <typename PixelFunction>
+QImage MapPixels(const QImage &source, PixelFunction function)
+{
+    QImage image = source.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *pixels = reinterpret_cast<QRgb *>(image.scanLine(y));
+        std::transform(pixels, pixels + image.width(), pixels, function);
+    }
+    return image;
+}
+
+QRgb WithoutWhite(QRgb pixel, bool hasAlpha)
+{
+    const int alpha = qAlpha(pixel);
+    if (alpha == 0 && hasAlpha)
+        return pixel;
+    const int lowest = std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)});
+    const int spread = 255 - lowest;
+    const int height = hasAlpha ? std::min(spread, alpha) : spread;
+    if (height < 3)
+        return 0;
+    if (height >= 253)
+        return hasAlpha ? pixel : (pixel | 0xFF000000u);
+    const auto lift = [lowest, spread](int channel) { return std::min(255, (channel - lowest) * 255 / spread); };
+    return qRgba(lift(qRed(pixel)), lift(qGreen(pixel)), lift(qBlue(pixel)), height);
+}
+
 } // namespace
+
+QString ResolveImageFormatName(const QString &formatName, const QByteArray &bytes)
+{
+    const QString normalized = NormalizeImageFormatName(formatName);
+    const ImageFormatType detected = DetectImageFormat(bytes);
+    // Documents do carry JPEG files named PNG: what the bytes say wins over the name.
+    if (detected == ImageFormatType::Unknown || detected == ImageFormatFromName(normalized))
+        return normalized;
+    qDebug() << "Format detected from magic bytes:" << ImageFormatName(detected);
+    return ImageFormatName(detected);
+}
+
+int Jbig2TimeLimitMs()
+{
+    return jbig2TimeLimitMs;
+}
+
+void SetJbig2TimeLimitMs(int milliseconds)
+{
+    jbig2TimeLimitMs = milliseconds;
+}
+
+QByteArray DecodeJbig2(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    const QString tag = QUuid::createUuid().toString(QUuid::WithoutBraces).left(12);
+    const QString folder = AppDataBaseDir();
+    const QString input = folder + QStringLiteral("jbig2_") + tag + QStringLiteral(".jb2");
+    const QString output = folder + QStringLiteral("pbm_") + tag + QStringLiteral(".pbm");
+    // A failed write shows as a failed decode.
+    WriteFileBytes(input, bytes);
+    QStringList arguments;
+    if (DetectImageFormat(bytes) != ImageFormatType::Jbig2)
+        arguments << QStringLiteral("-e");
+    arguments << QStringLiteral("-t") << QStringLiteral("pbm") << QStringLiteral("-o") << output << input;
+    const QByteArray pbm = RunJbig2dec(arguments) == 0 ? ReadPbmOutput(output) : QByteArray();
+    RemoveFile(input);
+    RemoveFile(output);
+    return pbm;
+}
+
+QImage DecodeImageBytes(const QByteArray &bytes, const QString &formatName)
+{
+    if (bytes.isEmpty())
+        return {};
+    const QString format = ResolveImageFormatName(formatName, bytes);
+    if (ImageFormatFromName(format) == ImageFormatType::Jbig2)
+        return ReadImageWithinLimit(DecodeJbig2(bytes), QString());
+    return ReadImageWithinLimit(bytes, format);
+}
+
+QSharedPointer<QImage> LoadImageBytes(const QByteArray &bytes, const QString &formatName)
+{
+    const QImage image = DecodeImageBytes(bytes, formatName);
+    if (image.isNull())
+        return {};
+    return QSharedPointer<QImage>::create(image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+}
 
 void ApplyImageMask(QImage &image, const QImage &mask)
 {
@@ -39,4 +200,51 @@ void ApplyImageMask(QImage &image, const QImage &mask)
             pixels[x] = qRgba(qRed(pixel) * alpha / 255, qGreen(pixel) * alpha / 255, qBlue(pixel) * alpha / 255, alpha);
         }
     }
+}
+
+QImage RemoveWhiteBackground(const QImage &source)
+{
+    const bool hasAlpha = source.hasAlphaChannel();
+    return MapPixels(source, [hasAlpha](QRgb pixel) { return WithoutWhite(pixel, hasAlpha); });
+}
+
+QByteArray ImageToPngBytes(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG", -1))
+        return {};
+    return bytes;
+}
+
+QImage SetImageAlpha(const QImage &source, int alpha)
+{
+    return MapPixels(source, [alpha](QRgb pixel) { return qRgba(qRed(pixel), qGreen(pixel), qBlue(pixel), alpha); });
+}
+
+QImage RecolorNonWhite(const QImage &source, const QColor &color)
+{
+    return MapPixels(source, [&color](QRgb pixel) {
+        return IsNearWhite(pixel) ? pixel : qRgba(color.red(), color.green(), color.blue(), qAlpha(pixel));
+    });
+}
+
+QImage BinarizeImage(const QImage &source)
+{
+    return MapPixels(source, [](QRgb pixel) {
+        const int level = IsNearWhite(pixel) ? 255 : 0;
+        return qRgba(level, level, level, qAlpha(pixel));
+    });
+}
+
+QImage DarkenNonWhite(const QImage &source)
+{
+    return MapPixels(source, [](QRgb pixel) { return IsNearWhite(pixel) ? pixel : qRgba(60, 60, 60, qAlpha(pixel)); });
+}
+
+QImage MakeColorTransparent(const QImage &source, const QColor &color)
+{
+    const QRgb key = color.rgb() & 0x00FFFFFFu;
+    return MapPixels(source, [key](QRgb pixel) { return (pixel & 0x00FFFFFFu) == key ? (pixel & 0x00FFFFFFu) : pixel; });
 }

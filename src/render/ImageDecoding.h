@@ -1,11 +1,52 @@
 #ifndef IMAGEDECODING_H
 #define IMAGEDECODING_H
 
-class QImage;
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QSharedPointer>
+#include <QString>
+
+// Decoding of OFD image resources and the pixel operations that go with it. The
+// decoders keep no state and may run on any thread (preloading decodes off the GUI
+// thread); QImage only, never QPixmap.
+
+// The format the bytes are in: the one recognised from their first bytes ("JB2" for a
+// JBIG2 file header), else the normalised name (embedded JBIG2 streams have no header).
+QString ResolveImageFormatName(const QString &formatName, const QByteArray &bytes);
+
+// Runs "jbig2dec" (found on the search path) on the bytes and returns the PBM image it
+// writes; empty when it is missing, fails, crashes or outlives the time limit. Bytes
+// without the JBIG2 file header are taken as an embedded stream.
+QByteArray DecodeJbig2(const QByteArray &bytes);
+// How long jbig2dec may run before it is killed.
+int Jbig2TimeLimitMs();
+void SetJbig2TimeLimitMs(int milliseconds);
+
+// The bytes read as an image of the format (JBIG2 through jbig2dec, other formats
+// through Qt with the format as hint when Qt knows it). Null for empty or undecodable
+// bytes and for images above OfdPageItemImage::MaxImagePixels, whose size is read
+// before any pixel is decoded.
+QImage DecodeImageBytes(const QByteArray &bytes, const QString &formatName);
+// DecodeImageBytes in QImage::Format_ARGB32_Premultiplied; null on failure.
+QSharedPointer<QImage> LoadImageBytes(const QByteArray &bytes, const QString &formatName);
 
 // Multiplies the alpha of the ARGB32 image by the mask (scaled to the image when the
 // sizes differ) and premultiplies the colours; the caller reinterprets the result as
 // premultiplied ARGB32. Nothing happens when either image is null.
 void ApplyImageMask(QImage &image, const QImage &mask);
+
+// White turns transparent and light tints lose the white they were blended with;
+// the result is ARGB32.
+QImage RemoveWhiteBackground(const QImage &source);
+// PNG at default quality; empty when the image cannot be written (a null image).
+QByteArray ImageToPngBytes(const QImage &image);
+
+// Filters on an ARGB32 copy. Near-white means red, green and blue all above 250.
+QImage SetImageAlpha(const QImage &source, int alpha);
+QImage RecolorNonWhite(const QImage &source, const QColor &color);
+QImage BinarizeImage(const QImage &source);
+QImage DarkenNonWhite(const QImage &source);
+QImage MakeColorTransparent(const QImage &source, const QColor &color);
 
 #endif // IMAGEDECODING_H

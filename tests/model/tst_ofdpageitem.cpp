@@ -9,6 +9,7 @@
 #include "model/OfdPageItemText.h"
 #include "model/OfdPageItemVideo.h"
 #include "model/OfdPageLayer.h"
+#include "render/ImageDecoding.h"
 #include "model/OfdTypeCGTransform.h"
 #include "model/OfdTypeColor.h"
 #include "model/OfdTypeTextCodeList.h"
@@ -607,7 +608,7 @@ private slots:
         const QByteArray red = SolidPng(2, 2, Qt::red);
         QTest::newRow("primary") << "ResourceID=\"1\" Substitution=\"2\"" << "PNG" << red << true << false;
         QTest::newRow("substitute only") << "ResourceID=\"0\" Substitution=\"2\"" << "PNG" << red << true << true;
-        QTest::newRow("jbig2 primary") << "ResourceID=\"1\" Substitution=\"2\"" << "JBIG2" << QByteArray("jb2") << false << false;
+        QTest::newRow("undecodable jbig2 primary") << "ResourceID=\"1\" Substitution=\"2\"" << "JBIG2" << QByteArray("jb2") << true << true;
         QTest::newRow("undecodable primary") << "ResourceID=\"1\" Substitution=\"2\"" << "PNG" << QByteArray("junk") << true << true;
         QTest::newRow("missing mask") << "ResourceID=\"1\" ImageMask=\"9\"" << "PNG" << red << false << false;
         QTest::newRow("oversized primary") << "ResourceID=\"1\" Substitution=\"2\"" << "PNG" << PngHeaderOnly(30000, 30000) << true << true;
@@ -625,7 +626,7 @@ private slots:
         document->AddMedia(1, primaryFormat, primary);
         document->AddMedia(2, QStringLiteral("PNG"), SolidPng(3, 3, Qt::blue));
         if (primary == PngHeaderOnly(30000, 30000))
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^\\[OfdPageItemImage::DecodeImageData\\] "));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^\\[DecodeImageBytes\\] "));
         const auto image = ReadAs<OfdPageItemImage>(QStringLiteral("<ImageObject %1/>").arg(attributes), document, Mode::Tree);
         QCOMPARE(image->LoadImage(), loaded);
         bool used = false;
@@ -638,11 +639,9 @@ private slots:
 
     void RefusesPicturesAboveThePixelCap()
     {
-        QTest::ignoreMessage(QtWarningMsg, "[OfdPageItemImage::DecodeImageData] Image too large, not decoded: 30000 x 30000");
-        QVERIFY(!OfdPageItemImage::DecodeImageData(PngHeaderOnly(30000, 30000), QStringLiteral("PNG")));
-        QVERIFY(OfdPageItemImage::DecodeImageData(SolidPng(5, 5, Qt::green), QString()));
-        QVERIFY(!OfdPageItemImage::IsDecodableImageFormat(QStringLiteral("jp2")));
-        QVERIFY(OfdPageItemImage::IsDecodableImageFormat(QStringLiteral("whatever")));
+        QTest::ignoreMessage(QtWarningMsg, "[DecodeImageBytes] Image too large, not decoded: 30000 x 30000");
+        QVERIFY(!LoadImageBytes(PngHeaderOnly(30000, 30000), QStringLiteral("PNG")));
+        QVERIFY(LoadImageBytes(SolidPng(5, 5, Qt::green), QString()));
     }
 
     void ReadsVideoFromTreesOnly()

@@ -1,0 +1,3 @@
+#include "edit/EditImageBase.h"
+
+EditImageBase::~EditImageBase() = default;

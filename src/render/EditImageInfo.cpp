@@ -1,0 +1,113 @@
+#include "render/EditImageInfo.h"
+
+#include "render/ImageDecoding.h"
+
+#include <QDebug>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+constexpr double Tiny = 1e-12;
+
+} // namespace
+
+EditImageInfo::EditImageInfo() : format(QStringLiteral("PNG"))
+{
+}
+
+void EditImageInfo::SetImageData(const QByteArray &bytes)
+{
+    imageData = bytes;
+    hasImage = true;
+}
+
+QByteArray EditImageInfo::GetCurrentData() const
+{
+    return replacedData.isNull() ? imageData : replacedData;
+}
+
+void EditImageInfo::InitAlpha(double value)
+{
+    initialAlpha = value;
+    alpha = value;
+}
+
+bool EditImageInfo::SetAlpha(double value)
+{
+    if (value == alpha)
+        return false;
+    alpha = value;
+    return true;
+}
+
+bool EditImageInfo::SetRotation(double degrees)
+{
+    if (degrees == rotation)
+        return false;
+    rotation = degrees;
+    return true;
+}
+
+bool EditImageInfo::IsUnchanged() const
+{
+    if (!hasImage)
+        return true;
+    if (!replacedData.isEmpty() && replacedData != imageData)
+        return false;
+    return alpha == initialAlpha && rotation == 0 && offsetX == 0 && offsetY == 0 && scaleX == 1.0 && scaleY == 1.0
+        && !flipHorizontal && !flipVertical && !deleted;
+}
+
+void EditImageInfo::ApplyOffset(QPainter *painter) const
+{
+    painter->setTransform(QTransform::fromTranslate(offsetX, offsetY), true);
+}
+
+void EditImageInfo::ApplyScale(QPainter *painter) const
+{
+    painter->setTransform(QTransform::fromScale(scaleX, scaleY), true);
+}
+
+void EditImageInfo::ApplyRotation(QPainter *painter) const
+{
+    if (std::fabs(rotation) <= Tiny)
+        return;
+    const QRectF unit = painter->transform().mapRect(QRectF(0, 0, 1, 1));
+    if (std::fabs(unit.width()) <= Tiny || std::fabs(unit.height()) <= Tiny)
+        return;
+    const double ratio = unit.width() / unit.height();
+    // Squeeze to the device's aspect, turn, stretch back.
+    const QTransform turn = QTransform::fromTranslate(-0.5, -0.5) * QTransform::fromScale(1, 1 / ratio)
+        * QTransform().rotate(rotation) * QTransform::fromScale(1, ratio) * QTransform::fromTranslate(0.5, 0.5);
+    painter->setTransform(turn, true);
+}
+
+QImage EditImageInfo::ApplyFlip(const QImage &image) const
+{
+    if (!flipHorizontal && !flipVertical)
+        return image;
+    return image.mirrored(flipHorizontal, flipVertical);
+}
+
+bool EditImageInfo::NeedsPngForSave() const
+{
+    return flipHorizontal || flipVertical || format == QLatin1String("PBM") || format == QLatin1String("JB2");
+}
+
+QByteArray EditImageInfo::GetSaveData() const
+{
+    const QByteArray data = GetCurrentData();
+    if (!NeedsPngForSave())
+        return data;
+    // The loaded bytes are in the record's format; a replacement is known by its content.
+    const QImage image = DecodeImageBytes(data, replacedData.isNull() ? format : QString());
+    const QByteArray png = ImageToPngBytes(ApplyFlip(image));
+    if (png.isEmpty()) {
+        qWarning() << "[EditImageInfo::GetSaveData] Cannot decode the image, saving its bytes unchanged; format:"
+                   << format;
+        return data;
+    }
+    return png;
+}

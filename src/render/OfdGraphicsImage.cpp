@@ -1,0 +1,480 @@
+#include "render/OfdGraphicsImage.h"
+
+#include "core/ImageFormats.h"
+#include "core/OfdUnits.h"
+#include "edit/EditHelpers.h"
+#include "model/OfdPageItemImage.h"
+#include "model/OfdTypeMultiMedia.h"
+#include "render/EditImageInfo.h"
+#include "render/ImageDecoding.h"
+#include "render/OfdPaintOptions.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QPainter>
+#include <QPointer>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<int> preloadMisses{0};
+
+void CountPreloadMiss()
+{
+    const int misses = ++preloadMisses;
+    if (misses == 1 || misses % 50 == 0)
+        qWarning() << "[CreateImage] preload miss #" << misses;
+}
+
+bool IsNearSize(const QImage &img, const QSize &size)
+{
+    return img.width() >= 0.8 * size.width() && img.width() <= 1.2 * size.width()
+        && img.height() >= 0.8 * size.height() && img.height() <= 1.2 * size.height();
+}
+
+QSharedPointer<QImage> Premultiplied(const QSharedPointer<QImage> &img)
+{
+    if (img->format() != QImage::Format_ARGB32_Premultiplied)
+        *img = img->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return img;
+}
+
+} // namespace
+
+struct OfdGraphicsImage::ResourceWarnings
+{
+    const char *noMedia;
+    const char *noData;
+    const char *failed;
+};
+
+OfdGraphicsImage::OfdGraphicsImage(QGraphicsItem *parent)
+    : OfdGraphicsItem(parent), editInfo(QSharedPointer<EditImageInfo>::create())
+{
+    SetObjectType(3);
+}
+
+OfdGraphicsImage::~OfdGraphicsImage() = default;
+
+void OfdGraphicsImage::Setup()
+{
+}
+
+void OfdGraphicsImage::DrawContent(QPainter *painter)
+{
+    paint(painter, nullptr, nullptr);
+}
+
+QSharedPointer<OfdPageItemImage> OfdGraphicsImage::GetImageObject() const
+{
+    return GetPageItem().dynamicCast<OfdPageItemImage>();
+}
+
+int OfdGraphicsImage::GetImageObjectId() const
+{
+    const QSharedPointer<OfdPageItemImage> object = GetImageObject();
+    return object ? object->ID : 0;
+}
+
+QRectF OfdGraphicsImage::boundingRect() const
+{
+    // Measuring decodes and paints on a scratch painter, which changes the item's caches.
+    if (!boundRect)
+        const_cast<OfdGraphicsImage *>(this)->UpdateGeometry();
+    if (imageAvailable && boundRect)
+        return *boundRect;
+    return GetPaintedRect();
+}
+
+void OfdGraphicsImage::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    if (!IsPaintable())
+        return;
+    if (geometryDirty)
+        prepareGeometryChange();
+    painter->save();
+    PaintImage(painter);
+    painter->restore();
+    if (boundRect && selected)
+        DrawSelectionFrame(painter);
+    geometryDirty = false;
+}
+
+void OfdGraphicsImage::DrawSelectionFrame(QPainter *painter) const
+{
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(QBrush(QColor(255, 0, 0, 255)), 2 / GetSceneViewScale(this), Qt::SolidLine, Qt::SquareCap,
+                         Qt::BevelJoin));
+    painter->drawRects(boundRect.data(), 1);
+}
+
+void OfdGraphicsImage::PaintImage(QPainter *painter)
+{
+    if (!imageAvailable || !IsPaintable())
+        return;
+    if (!image)
+        CreateImage();
+    if (!image) {
+        imageAvailable = false;
+        return;
+    }
+    const QTransform itemTransform = painter->transform();
+    editInfo->ApplyOffset(painter);
+    PrepareParentPainters(painter);
+    OfdPaintOptions options;
+    // An edited image may leave its Boundary.
+    options.clipToBoundary = editInfo->IsUnchanged();
+    options.clipsAfterCtm = false;
+    ApplyPlacement(painter, &options);
+    editInfo->ApplyScale(painter);
+    editInfo->ApplyRotation(painter);
+    painter->setOpacity(editInfo->GetAlpha() * painter->opacity());
+    const double side = PixelsPerMm();
+    const QRectF target(0, 0, side, side);
+    const QTransform objectToItem = painter->transform() * itemTransform.inverted();
+    editInfo->SetTransform(objectToItem);
+    if (geometryDirty)
+        boundRect = QSharedPointer<QRectF>::create(objectToItem.mapRect(target));
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    DrawImage(painter, target, editInfo->ApplyFlip(*image));
+}
+
+void OfdGraphicsImage::DrawImage(QPainter *painter, const QRectF &target, const QImage &img)
+{
+    const QRectF device = painter->transform().mapRect(target);
+    const QSize size(qRound(device.width()), qRound(device.height()));
+    if (size.width() < 1 || size.height() < 1 || IsNearSize(img, size)) {
+        painter->drawImage(target, img, img.rect());
+        return;
+    }
+    if (!scaledPixmap.isNull() && requestedSize == size) {
+        painter->drawPixmap(target, scaledPixmap, scaledPixmap.rect());
+        return;
+    }
+    painter->drawImage(target, img, img.rect());
+    // A copy larger than the device could never be shown whole: drawing the image
+    // itself is as good and costs no memory.
+    const QPaintDevice *shown = painter->device();
+    const bool fits = shown && size.width() <= shown->width() && size.height() <= shown->height();
+    if (fits && !geometryDirty && (!scalingPending || requestedSize != size))
+        RequestScaledCopy(img, size);
+}
+
+void OfdGraphicsImage::RequestScaledCopy(const QImage &img, const QSize &size)
+{
+    scalingPending = true;
+    requestedSize = size;
+    const QPointer<OfdGraphicsImage> guard(this);
+    QtConcurrent::run(QThreadPool::globalInstance(), [guard, img, size]() {
+        const QImage scaled = img.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QCoreApplication *application = QCoreApplication::instance();
+        if (!application)
+            return;
+        QMetaObject::invokeMethod(
+            application,
+            [guard, scaled, size]() {
+                if (guard)
+                    guard->DeliverScaledCopy(scaled, size);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void OfdGraphicsImage::DeliverScaledCopy(const QImage &scaled, const QSize &size)
+{
+    scalingPending = false;
+    // A failed scaling (out of memory) leaves the image drawn directly.
+    if (requestedSize != size || scaled.isNull())
+        return;
+    scaledPixmap = QPixmap::fromImage(scaled);
+    update();
+}
+
+void OfdGraphicsImage::DropScaledCopy()
+{
+    scaledPixmap = QPixmap();
+    scalingPending = false;
+    requestedSize = QSize(-1, -1);
+}
+
+void OfdGraphicsImage::UpdateGeometry()
+{
+    QImage scratch(10, 10, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&scratch);
+    geometryDirty = true;
+    PaintImage(&painter);
+}
+
+void OfdGraphicsImage::Regeometry()
+{
+    prepareGeometryChange();
+    UpdateGeometry();
+}
+
+void OfdGraphicsImage::ResetRenderCache()
+{
+    prepareGeometryChange();
+    boundRect.reset();
+    DropScaledCopy();
+    geometryDirty = true;
+    update();
+}
+
+void OfdGraphicsImage::ReleaseImages()
+{
+    image.reset();
+    substitutionImage.reset();
+    maskImage.reset();
+    scaledPixmap = QPixmap();
+    requestedSize = QSize(-1, -1);
+    boundRect.reset();
+}
+
+bool OfdGraphicsImage::CreateImage()
+{
+    const QSharedPointer<OfdPageItemImage> object = GetImageObject();
+    if (!object || (object->ResourceID <= 0 && object->Substitution <= 0)) {
+        imageAvailable = false;
+        return false;
+    }
+    if (TakePreloadedImage(*object))
+        return true;
+    CountPreloadMiss();
+    const QSharedPointer<OfdTypeMultiMedia> media = object->GetMultiMedia();
+    const QByteArray bytes = media ? object->ReadImageData() : QByteArray();
+    if (bytes.isEmpty())
+        return object->Substitution >= 1 && LoadSubstitutionImage();
+    if (LoadPrimaryImage(*object, *media, bytes))
+        return true;
+    image.reset();
+    return object->Substitution > 0 && LoadSubstitutionImage();
+}
+
+bool OfdGraphicsImage::TakePreloadedImage(OfdPageItemImage &object)
+{
+    bool substitution = false;
+    const QSharedPointer<QImage> preloaded = object.TakeDecodedImage(&substitution);
+    if (!preloaded || preloaded->isNull())
+        return false;
+    image = Premultiplied(preloaded);
+    editInfo->InitAlpha(object.Alpha / 255.0);
+    const QSharedPointer<OfdTypeMultiMedia> media = substitution ? object.GetSubstitutionMedia() : object.GetMultiMedia();
+    const QByteArray bytes = !media ? QByteArray() : substitution ? object.ReadSubstitutionData() : object.ReadImageData();
+    if (bytes.isEmpty()) {
+        // The source cannot be read again: what is shown is what would be saved.
+        editInfo->SetFormat(QStringLiteral("PNG"));
+        editInfo->SetImageData(ImageToPngBytes(*image));
+    } else {
+        editInfo->SetFormat(ResolveImageFormatName(media->Format, bytes));
+        editInfo->SetImageData(bytes);
+    }
+    fromSubstitution = substitution;
+    return true;
+}
+
+bool OfdGraphicsImage::LoadPrimaryImage(const OfdPageItemImage &object, const OfdTypeMultiMedia &media,
+                                        const QByteArray &bytes)
+{
+    const QString format = ResolveImageFormatName(media.Format, bytes);
+    const ImageFormatType type = ImageFormatFromName(format);
+    const bool jbig2 = type == ImageFormatType::Jbig2;
+    const QByteArray data = jbig2 ? DecodeJbig2(bytes) : bytes;
+    editInfo->SetFormat(jbig2 ? QStringLiteral("PBM") : format);
+    if (IsQtImageFormat(type) && !IsImageFormatReadable(format))
+        qWarning() << "Format" << format << "may not be supported by Qt image plugins";
+    const QSharedPointer<QImage> decoded = LoadImageBytes(data, jbig2 ? QStringLiteral("PBM") : format);
+    if (!decoded) {
+        qWarning() << "Failed to load primary image:"
+                   << "Format:" << media.Format << "Normalized:" << format << "File:" << media.MediaFile
+                   << "Size:" << bytes.size() << "bytes";
+        return false;
+    }
+    image = decoded;
+    if (object.ImageMask >= 1 && LoadImageMask()) {
+        QImage masked = image->convertToFormat(QImage::Format_ARGB32);
+        ApplyImageMask(masked, *maskImage);
+        masked.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+        *image = masked;
+    }
+    editInfo->InitAlpha(object.Alpha / 255.0);
+    editInfo->SetImageData(data);
+    fromSubstitution = false;
+    return true;
+}
+
+QSharedPointer<QImage> OfdGraphicsImage::LoadNamedImage(const QSharedPointer<OfdTypeMultiMedia> &media,
+                                                        const QByteArray &bytes, int id,
+                                                        const ResourceWarnings &warnings)
+{
+    if (!media) {
+        qWarning() << warnings.noMedia << id;
+        return {};
+    }
+    if (bytes.isEmpty()) {
+        qWarning() << warnings.noData << media->MediaFile;
+        return {};
+    }
+    const QSharedPointer<QImage> decoded = LoadImageBytes(bytes, media->Format);
+    if (!decoded)
+        qWarning() << warnings.failed << "Format:" << media->Format << "File:" << media->MediaFile;
+    return decoded;
+}
+
+bool OfdGraphicsImage::LoadSubstitutionImage()
+{
+    const QSharedPointer<OfdPageItemImage> object = GetImageObject();
+    if (!object || object->Substitution <= 0)
+        return false;
+    static const ResourceWarnings warnings{"Substitution media info not found, ID:",
+                                           "Substitution image data empty, File:",
+                                           "Failed to load substitution image:"};
+    const QSharedPointer<OfdTypeMultiMedia> media = object->GetSubstitutionMedia();
+    const QByteArray bytes = media ? object->ReadSubstitutionData() : QByteArray();
+    substitutionImage = LoadNamedImage(media, bytes, object->Substitution, warnings);
+    if (!substitutionImage)
+        return false;
+    image = substitutionImage;
+    fromSubstitution = true;
+    editInfo->SetFormat(ResolveImageFormatName(media->Format, bytes));
+    editInfo->InitAlpha(object->Alpha / 255.0);
+    editInfo->SetImageData(bytes);
+    return true;
+}
+
+bool OfdGraphicsImage::LoadImageMask()
+{
+    const QSharedPointer<OfdPageItemImage> object = GetImageObject();
+    if (!object || object->ImageMask < 1)
+        return false;
+    static const ResourceWarnings warnings{"Image mask media info not found, ID:", "Image mask data empty, File:",
+                                           "Failed to load image mask:"};
+    const QSharedPointer<OfdTypeMultiMedia> media = object->GetMaskMedia();
+    const QByteArray bytes = media ? object->ReadMaskData() : QByteArray();
+    const QSharedPointer<QImage> mask = LoadNamedImage(media, bytes, object->ImageMask, warnings);
+    if (!mask)
+        return false;
+    maskImage = mask;
+    return true;
+}
+
+QRectF OfdGraphicsImage::GetRect() const
+{
+    return boundingRect();
+}
+
+void OfdGraphicsImage::SetSelected(bool value)
+{
+    selected = value;
+    update();
+}
+
+double OfdGraphicsImage::GetAlpha() const
+{
+    return editInfo->GetAlpha();
+}
+
+bool OfdGraphicsImage::SetAlpha(double value)
+{
+    const bool changed = editInfo->SetAlpha(value);
+    update();
+    return changed;
+}
+
+double OfdGraphicsImage::GetRotation() const
+{
+    return editInfo->GetRotation();
+}
+
+bool OfdGraphicsImage::SetRotation(double degrees)
+{
+    const bool changed = editInfo->SetRotation(degrees);
+    Regeometry();
+    update();
+    return changed;
+}
+
+void OfdGraphicsImage::SetX(double x)
+{
+    editInfo->SetOffsetX(editInfo->GetOffsetX() + x - GetRect().x());
+    Regeometry();
+}
+
+void OfdGraphicsImage::SetY(double y)
+{
+    editInfo->SetOffsetY(editInfo->GetOffsetY() + y - GetRect().y());
+    Regeometry();
+}
+
+void OfdGraphicsImage::MoveBy(double dx, double dy)
+{
+    editInfo->SetOffsetX(editInfo->GetOffsetX() + dx);
+    editInfo->SetOffsetY(editInfo->GetOffsetY() + dy);
+    Regeometry();
+}
+
+void OfdGraphicsImage::SetWidth(double width, bool keepRatio)
+{
+    const double frameWidth = GetRect().width();
+    if (frameWidth != 0) {
+        editInfo->SetScaleX(editInfo->GetScaleX() * width / frameWidth);
+        if (keepRatio)
+            editInfo->SetScaleY(editInfo->GetScaleX());
+    }
+    Regeometry();
+}
+
+void OfdGraphicsImage::SetHeight(double height, bool keepRatio)
+{
+    const double frameHeight = GetRect().height();
+    if (frameHeight != 0) {
+        editInfo->SetScaleY(editInfo->GetScaleY() * height / frameHeight);
+        if (keepRatio)
+            editInfo->SetScaleX(editInfo->GetScaleY());
+    }
+    Regeometry();
+}
+
+QByteArray OfdGraphicsImage::GetPngData() const
+{
+    return image ? ImageToPngBytes(*image) : QByteArray();
+}
+
+void OfdGraphicsImage::ReplaceImage(const QByteArray &data)
+{
+    if (!image)
+        return;
+    const QSharedPointer<QImage> replacement = LoadImageBytes(data, QString());
+    // Bytes that are no image would blank the object and be saved as its picture.
+    if (!replacement) {
+        qWarning() << "[OfdGraphicsImage::ReplaceImage] Not an image, kept the current one:" << data.size() << "bytes";
+        return;
+    }
+    editInfo->SetReplacedData(data);
+    image = replacement;
+    DropScaledCopy();
+    Regeometry();
+    update();
+}
+
+void OfdGraphicsImage::FlipHorizontal()
+{
+    editInfo->ToggleFlipHorizontal();
+    DropScaledCopy();
+    update();
+}
+
+void OfdGraphicsImage::FlipVertical()
+{
+    editInfo->ToggleFlipVertical();
+    DropScaledCopy();
+    update();
+}
+
+void OfdGraphicsImage::SetDeleted(bool value)
+{
+    editInfo->SetDeleted(value);
+    setVisible(!value);
+}

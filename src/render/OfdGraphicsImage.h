@@ -1,0 +1,108 @@
+#ifndef OFDGRAPHICSIMAGE_H
+#define OFDGRAPHICSIMAGE_H
+
+#include "edit/EditImageBase.h"
+#include "render/OfdGraphicsItem.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QSharedPointer>
+#include <QSize>
+
+class EditImageInfo;
+class OfdPageItemImage;
+class OfdTypeMultiMedia;
+class QGraphicsSceneMouseEvent;
+
+// The scene item of one ImageObject. It decodes its image at the first paint (unless
+// preloading already did), draws it into the object's unit square and, when the image
+// is much larger or smaller than shown, draws a smoothly scaled copy made on the global
+// pool. It carries the page editor's image edits.
+class OfdGraphicsImage : public OfdGraphicsItem, public EditImageBase
+{
+    Q_OBJECT
+public:
+    explicit OfdGraphicsImage(QGraphicsItem *parent = nullptr);
+    ~OfdGraphicsImage() override;
+
+    void Setup() override;
+    void DrawContent(QPainter *painter) override;
+
+    QRectF boundingRect() const override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+
+    QRectF GetRect() const override;
+    void SetSelected(bool value) override;
+    double GetAlpha() const override;
+    bool SetAlpha(double value) override;
+    double GetRotation() const override;
+    bool SetRotation(double degrees) override;
+    void SetX(double x) override;
+    void SetY(double y) override;
+    void MoveBy(double dx, double dy) override;
+    void SetWidth(double width, bool keepRatio) override;
+    void SetHeight(double height, bool keepRatio) override;
+    QByteArray GetPngData() const override;
+    void ReplaceImage(const QByteArray &data) override;
+    void FlipHorizontal() override;
+    void FlipVertical() override;
+    void SetDeleted(bool value) override;
+
+    // Decodes the object's image: the preloaded one, else the primary resource (with
+    // its mask), else the Substitution. True when an image is held.
+    bool CreateImage();
+    bool LoadSubstitutionImage();
+    bool LoadImageMask();
+
+    // Placement, edits and the image draw; no paint gate of its own beyond visibility.
+    void PaintImage(QPainter *painter);
+    // Measures the frame on a scratch painter.
+    void UpdateGeometry();
+    // Forgets everything measured in device pixels (zoom or rotation of the view).
+    void ResetRenderCache();
+    // Drops the decoded images; the next paint decodes again, the edits stay.
+    void ReleaseImages();
+
+    // The record itself, not a copy.
+    QSharedPointer<EditImageInfo> GetImageInfo() const { return editInfo; }
+    // 0 unless the bound object is an image object.
+    int GetImageObjectId() const;
+    bool IsImageAvailable() const { return imageAvailable; }
+
+    // The scaled copy in use, null until one arrived for the current device size.
+    const QPixmap &GetScaledPixmap() const { return scaledPixmap; }
+    bool IsScalingPending() const { return scalingPending; }
+
+signals:
+    void SignalMouseRelease(OfdGraphicsImage *sender, QGraphicsSceneMouseEvent *mouseEvent);
+
+private:
+    QSharedPointer<OfdPageItemImage> GetImageObject() const;
+    bool TakePreloadedImage(OfdPageItemImage &object);
+    bool LoadPrimaryImage(const OfdPageItemImage &object, const OfdTypeMultiMedia &media, const QByteArray &bytes);
+    struct ResourceWarnings;
+    // Decodes the Substitution or ImageMask resource; null, with its warning, on failure.
+    QSharedPointer<QImage> LoadNamedImage(const QSharedPointer<OfdTypeMultiMedia> &media, const QByteArray &bytes,
+                                          int id, const ResourceWarnings &warnings);
+    void DrawImage(QPainter *painter, const QRectF &target, const QImage &img);
+    void RequestScaledCopy(const QImage &img, const QSize &size);
+    void DeliverScaledCopy(const QImage &scaled, const QSize &size);
+    void DropScaledCopy();
+    void Regeometry();
+    void DrawSelectionFrame(QPainter *painter) const;
+
+    bool imageAvailable = true;
+    bool geometryDirty = true;
+    QSharedPointer<QImage> image;
+    QSharedPointer<QImage> substitutionImage;
+    QSharedPointer<QImage> maskImage;
+    bool fromSubstitution = false;
+    QPixmap scaledPixmap;
+    QSize requestedSize{-1, -1};
+    bool scalingPending = false;
+    QSharedPointer<QRectF> boundRect;
+    bool selected = false;
+    QSharedPointer<EditImageInfo> editInfo;
+};
+
+#endif // OFDGRAPHICSIMAGE_H

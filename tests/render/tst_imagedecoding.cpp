@@ -1,0 +1,252 @@
+#include "ImageFixture.h"
+#include "core/OfdCommon.h"
+#include "model/PageObjectFixture.h"
+#include "render/ImageDecoding.h"
+#include "support/TestMain.h"
+
+#include <QTextCodec>
+
+using namespace ImageFixture;
+
+class TestImageDecoding : public QObject
+{
+    Q_OBJECT
+
+private:
+    static bool IsBlack(const QImage &image, int x, int y) { return qGray(image.pixel(x, y)) < 64; }
+
+private slots:
+    void cleanup() { SetJbig2TimeLimitMs(10000); }
+
+    void Jbig2decOutcomes_data()
+    {
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<bool>("decoded");
+        QTest::newRow("success") << int(FakeJbig2dec::Success) << QString() << true;
+        QTest::newRow("failure exit") << int(FakeJbig2dec::FailureExit) << QString() << false;
+        QTest::newRow("crash") << int(FakeJbig2dec::Crash) << "^\\[DecodeJbig2\\] jbig2dec crashed" << false;
+        QTest::newRow("hang") << int(FakeJbig2dec::Hang) << "^\\[DecodeJbig2\\] jbig2dec killed after 200 ms" << false;
+        QTest::newRow("missing") << int(FakeJbig2dec::Missing) << "^\\[DecodeJbig2\\] jbig2dec did not start" << false;
+    }
+
+    // Whatever the program does, a PBM comes back only from a clean exit, nothing
+    // hangs beyond the time limit and the temporary files are gone.
+    void Jbig2decOutcomes()
+    {
+        QFETCH(int, outcome);
+        QFETCH(QString, warning);
+        QFETCH(bool, decoded);
+        SetJbig2TimeLimitMs(200);
+        FakeJbig2dec fake{FakeJbig2dec::Outcome(outcome)};
+        if (!warning.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+        const QByteArray pbm = DecodeJbig2(QrCodeJbig2());
+        QCOMPARE(pbm, decoded ? SmallPbm() : QByteArray());
+        QVERIFY(Jbig2Leftovers(AppDataBaseDir()).isEmpty());
+    }
+
+    void PassesTheStreamAndEmbeddedFlag()
+    {
+        FakeJbig2dec fake(FakeJbig2dec::Success);
+        const QByteArray file = QrCodeJbig2();
+        QVERIFY(!DecodeJbig2(file).isEmpty());
+        QStringList arguments = fake.Arguments();
+        QCOMPARE(arguments.size(), 5);
+        QCOMPARE(arguments.mid(0, 3), QStringList({"-t", "pbm", "-o"}));
+        QVERIFY(arguments.at(3).startsWith(AppDataBaseDir() + "pbm_"));
+        QVERIFY(arguments.at(4).startsWith(AppDataBaseDir() + "jbig2_"));
+        QCOMPARE(fake.Input(), file);
+
+        // A stream without the file header is an embedded one.
+        const QByteArray embedded = WithoutFileHeader(file);
+        QVERIFY(!DecodeJbig2(embedded).isEmpty());
+        arguments = fake.Arguments();
+        QCOMPARE(arguments.value(0), QStringLiteral("-e"));
+        QCOMPARE(arguments.size(), 6);
+        QCOMPARE(fake.Input(), embedded);
+    }
+
+    // The temporary paths reach jbig2dec as the files were written, whatever the
+    // locale's encoding does to a round trip through UTF-8.
+    void KeepsNonAsciiTemporaryPaths()
+    {
+        const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
+        QTextCodec *savedCodec = QTextCodec::codecForLocale();
+        const QString dataHome = QDir::tempPath() + QStringLiteral("/数据文件夹");
+        QVERIFY(QDir().mkpath(dataHome));
+        qputenv("XDG_DATA_HOME", dataHome.toUtf8());
+        QTextCodec::setCodecForLocale(QTextCodec::codecForName("ISO-8859-1"));
+        QByteArray pbm;
+        QStringList leftovers;
+        {
+            FakeJbig2dec fake(FakeJbig2dec::Success);
+            pbm = DecodeJbig2(QrCodeJbig2());
+            leftovers = Jbig2Leftovers(AppDataBaseDir());
+        }
+        QTextCodec::setCodecForLocale(savedCodec);
+        qputenv("XDG_DATA_HOME", savedDataHome);
+        QCOMPARE(pbm, SmallPbm());
+        QVERIFY(leftovers.isEmpty());
+    }
+
+    void RealJbig2decDecodesACorpusStream_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("format");
+        const QByteArray file = QrCodeJbig2();
+        QTest::newRow("file, GBIG2") << file << "GBIG2";
+        QTest::newRow("embedded stream, JB2") << WithoutFileHeader(file) << "JB2";
+        QTest::newRow("file recognised by its header") << file << "";
+        QTest::newRow("file under a wrong name") << file << "XYZ";
+    }
+
+    void RealJbig2decDecodesACorpusStream()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, format);
+        if (!HasJbig2dec())
+            QSKIP("jbig2dec is not installed");
+        const QImage image = DecodeImageBytes(bytes, format);
+        QCOMPARE(image.size(), QSize(100, 100));
+        // The finder patterns of the QR code: dark ring, light ring, dark core.
+        for (const QPoint &corner : {QPoint(0, 0), QPoint(82, 0), QPoint(0, 82)}) {
+            QVERIFY(IsBlack(image, corner.x() + 1, corner.y() + 1));
+            QVERIFY(!IsBlack(image, corner.x() + 3, corner.y() + 3));
+            QVERIFY(IsBlack(image, corner.x() + 8, corner.y() + 8));
+        }
+        QVERIFY(!IsBlack(image, 85, 85));
+    }
+
+    void RefusesOversizedImagesBeforeDecoding_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("PNG header") << PngHeaderOnly(30000, 30000) << "PNG"
+                                    << "[DecodeImageBytes] Image too large, not decoded: 30000 x 30000";
+        QTest::newRow("PBM header") << QByteArray("P4\n20000 20000\n\xff\xff", 17) << "PBM"
+                                    << "[DecodeImageBytes] Image too large, not decoded: 20000 x 20000";
+    }
+
+    void RefusesOversizedImagesBeforeDecoding()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, format);
+        QFETCH(QString, warning);
+        QTest::ignoreMessage(QtWarningMsg, warning.toLatin1());
+        QVERIFY(DecodeImageBytes(bytes, format).isNull());
+        QVERIFY(!DecodeImageBytes(SolidPng(10000, 1, Qt::red), format).isNull());
+    }
+
+    void LoadsFormatsWithTheirHints_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("loaded");
+        QImage red(4, 3, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        red.save(&buffer, "JPEG");
+        QTest::newRow("jpg with blank") << jpeg << "jpg " << true;
+        QTest::newRow("png, no name") << PngBytes(red) << "" << true;
+        QTest::newRow("png named JPEG") << PngBytes(red) << "JPEG" << true;
+        QTest::newRow("junk") << QByteArray("not an image") << "PNG" << false;
+        QTest::newRow("empty") << QByteArray() << "PNG" << false;
+    }
+
+    void LoadsFormatsWithTheirHints()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, format);
+        QFETCH(bool, loaded);
+        const QSharedPointer<QImage> image = LoadImageBytes(bytes, format);
+        QCOMPARE(!image.isNull(), loaded);
+        if (image) {
+            QCOMPARE(image->format(), QImage::Format_ARGB32_Premultiplied);
+            QCOMPARE(image->size(), QSize(4, 3));
+            QVERIFY(qRed(image->pixel(1, 1)) > 240 && qGreen(image->pixel(1, 1)) < 16);
+        }
+    }
+
+    void ResolvesFormatNames_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("resolved");
+        QTest::newRow("alias") << " jpg " << QByteArray("anything") << "JPEG";
+        QTest::newRow("GBIG2") << "GBIG2" << QByteArray() << "JB2";
+        QTest::newRow("empty, PNG bytes") << "" << SolidPng(1, 1, Qt::red) << "PNG";
+        QTest::newRow("empty, JBIG2 header") << "" << QrCodeJbig2() << "JB2";
+        QTest::newRow("bytes win over a wrong name") << "BMP" << SolidPng(1, 1, Qt::red) << "PNG";
+        QTest::newRow("name of headerless bytes") << "jbig2" << QByteArray("\0\0\0\0\x30", 5) << "JB2";
+        QTest::newRow("unknown, unknown bytes") << "xyz" << QByteArray("abcdef") << "XYZ";
+    }
+
+    void ResolvesFormatNames()
+    {
+        QFETCH(QString, format);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, resolved);
+        QCOMPARE(ResolveImageFormatName(format, bytes), resolved);
+    }
+
+    void RemovesWhiteBackground_data()
+    {
+        QTest::addColumn<bool>("withAlpha");
+        QTest::addColumn<QRgb>("pixel");
+        QTest::addColumn<QRgb>("expected");
+        QTest::newRow("white") << false << qRgb(255, 255, 255) << QRgb(0);
+        QTest::newRow("light grey") << false << qRgb(200, 200, 200) << qRgba(0, 0, 0, 55);
+        QTest::newRow("light tint") << false << qRgb(255, 200, 200) << qRgba(255, 0, 0, 55);
+        QTest::newRow("saturated red") << false << qRgb(255, 0, 0) << qRgb(255, 0, 0);
+        QTest::newRow("near white") << false << qRgb(253, 254, 255) << QRgb(0);
+        QTest::newRow("transparent kept") << true << qRgba(10, 20, 30, 0) << qRgba(10, 20, 30, 0);
+        QTest::newRow("half transparent red") << true << qRgba(255, 0, 0, 100) << qRgba(255, 0, 0, 100);
+    }
+
+    void RemovesWhiteBackground()
+    {
+        QFETCH(bool, withAlpha);
+        QFETCH(QRgb, pixel);
+        QFETCH(QRgb, expected);
+        QImage source(2, 1, withAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        source.fill(pixel);
+        const QImage result = RemoveWhiteBackground(source);
+        QCOMPARE(result.format(), QImage::Format_ARGB32);
+        QCOMPARE(result.pixel(1, 0), expected);
+    }
+
+    void FiltersLeaveNearWhiteAlone()
+    {
+        QImage source(2, 1, QImage::Format_ARGB32);
+        source.setPixel(0, 0, qRgba(251, 252, 253, 200));
+        source.setPixel(1, 0, qRgba(100, 150, 200, 180));
+        const QImage recolored = RecolorNonWhite(source, QColor(1, 2, 3));
+        QCOMPARE(recolored.pixel(0, 0), source.pixel(0, 0));
+        QCOMPARE(recolored.pixel(1, 0), qRgba(1, 2, 3, 180));
+        const QImage binary = BinarizeImage(source);
+        QCOMPARE(binary.pixel(0, 0), qRgba(255, 255, 255, 200));
+        QCOMPARE(binary.pixel(1, 0), qRgba(0, 0, 0, 180));
+        QCOMPARE(DarkenNonWhite(source).pixel(1, 0), qRgba(60, 60, 60, 180));
+        QCOMPARE(SetImageAlpha(source, 7).pixel(1, 0), qRgba(100, 150, 200, 7));
+        const QImage keyed = MakeColorTransparent(source, QColor(100, 150, 200));
+        QCOMPARE(keyed.pixel(1, 0), qRgba(100, 150, 200, 0));
+        QCOMPARE(keyed.pixel(0, 0), source.pixel(0, 0));
+    }
+
+    void EncodesPng()
+    {
+        QVERIFY(ImageToPngBytes(QImage()).isEmpty());
+        QImage image(3, 2, QImage::Format_ARGB32);
+        image.fill(qRgba(10, 20, 30, 40));
+        const QByteArray png = ImageToPngBytes(image);
+        QVERIFY(png.startsWith("\x89PNG"));
+        QCOMPARE(QImage::fromData(png).convertToFormat(QImage::Format_ARGB32).pixel(2, 1), qRgba(10, 20, 30, 40));
+    }
+};
+
+OFD_TEST_MAIN(TestImageDecoding)
+#include "tst_imagedecoding.moc"
