@@ -1,0 +1,105 @@
+#include "render/OfdPageTileItem.h"
+
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
+
+namespace {
+
+bool IsUsable(const QRectF &rect)
+{
+    return rect.width() > 0 && rect.height() > 0;
+}
+
+bool SameRect(const QRectF &a, const QRectF &b)
+{
+    return qFuzzyCompare(a.x(), b.x()) && qFuzzyCompare(a.y(), b.y()) && qFuzzyCompare(a.width(), b.width())
+        && qFuzzyCompare(a.height(), b.height());
+}
+
+// Draws the part of the image that falls into the area, the image stretched over target.
+bool DrawImageMapped(QPainter *painter, const QRectF &target, const QImage &image, const QRectF &area)
+{
+    if (!painter || image.isNull() || image.width() <= 0 || image.height() <= 0 || !IsUsable(target))
+        return false;
+    const QRectF clipped = target.intersected(area);
+    if (!IsUsable(clipped))
+        return false;
+    const double sx = image.width() / target.width();
+    const double sy = image.height() / target.height();
+    const QRectF source(sx * (clipped.x() - target.x()), sy * (clipped.y() - target.y()), clipped.width() * sx,
+                        clipped.height() * sy);
+    painter->drawImage(clipped, image, source, Qt::NoFormatConversion);
+    return true;
+}
+
+} // namespace
+
+OfdPageTileItem::OfdPageTileItem(const QRectF &tileRect, QGraphicsItem *parent)
+    : QGraphicsItem(parent), tileRect(tileRect)
+{
+    setZValue(-1.0);
+    setFlag(QGraphicsItem::ItemHasNoContents, false);
+    setAcceptHoverEvents(false);
+    setAcceptedMouseButtons(Qt::NoButton);
+}
+
+OfdPageTileItem::~OfdPageTileItem() = default;
+
+QRectF OfdPageTileItem::boundingRect() const
+{
+    return tileRect;
+}
+
+void OfdPageTileItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *)
+{
+    if (suppressed)
+        return;
+    const bool exposed = option && IsUsable(option->exposedRect);
+    const QRectF area = exposed ? option->exposedRect.intersected(tileRect) : tileRect;
+    if (IsUsable(area))
+        PaintImages(painter, area);
+}
+
+void OfdPageTileItem::SetTileRect(const QRectF &rect)
+{
+    if (SameRect(rect, tileRect))
+        return;
+    prepareGeometryChange();
+    tileRect = rect;
+}
+
+void OfdPageTileItem::SetTileImage(const QImage &image, const QRectF &rect)
+{
+    tileImage = image;
+    tileImageRect = IsUsable(rect) ? rect : tileRect;
+    update();
+}
+
+void OfdPageTileItem::SetTileImageFull(const QImage &image)
+{
+    SetTileImage(image, tileRect);
+}
+
+void OfdPageTileItem::SetFallbackImage(const QImage &image)
+{
+    fallbackImage = image;
+    update();
+}
+
+bool OfdPageTileItem::PaintImages(QPainter *painter, const QRectF &area) const
+{
+    if (!painter)
+        return false;
+    const QRectF imageRect = IsUsable(tileImageRect) ? tileImageRect : tileRect;
+    const bool needsFallback = tileImage.isNull() || !imageRect.adjusted(-1, -1, 1, 1).contains(tileRect);
+    bool drawn = false;
+    if (needsFallback && !fallbackImage.isNull()) {
+        painter->save();
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        drawn = DrawImageMapped(painter, tileRect, fallbackImage, area);
+        painter->restore();
+    }
+    if (!tileImage.isNull())
+        drawn = DrawImageMapped(painter, imageRect, tileImage, area) || drawn;
+    return drawn;
+}

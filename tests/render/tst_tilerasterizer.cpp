@@ -1,0 +1,235 @@
+#include "TileCompare.h"
+
+#include "render/TileRasterizer.h"
+#include "support/TestMain.h"
+
+#include <QPainter>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+// A page of the size whose right half is red.
+TileRenderCmdBuffer RightHalfRed(int width, int height)
+{
+    return TileCompare::Record(QSize(width, height), [width, height](QPainter &painter) {
+        painter.fillRect(QRectF(width / 2.0, 0, width / 2.0, height), Qt::red);
+    });
+}
+
+TileRenderCmdBuffer Filled(const QColor &color)
+{
+    return TileCompare::Record(QSize(40, 40), [color](QPainter &painter) {
+        painter.fillRect(QRectF(0, 0, 40, 40), color);
+    });
+}
+
+QImage WaitForTile(QSignalSpy &ready)
+{
+    if (ready.isEmpty() && !ready.wait(10000))
+        return QImage();
+    return ready.takeFirst().at(0).value<QImage>();
+}
+
+} // namespace
+
+class TstTileRasterizer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void tileThreadCount_data();
+    void tileThreadCount();
+    void emptyTileStartsNothing_data();
+    void emptyTileStartsNothing();
+    void startWhileBusyIsDropped();
+    void scaleResizesTheDrawing_data();
+    void scaleResizesTheDrawing();
+    void pixelSizeIsTheCeiling_data();
+    void pixelSizeIsTheCeiling();
+    void nothingRecordedGivesOpaqueWhite();
+    void tilesAboveTheCapsAreRefused_data();
+    void tilesAboveTheCapsAreRefused();
+    void jobsStartFromAFreshPainterState();
+};
+
+void TstTileRasterizer::tileThreadCount_data()
+{
+    QTest::addColumn<int>("hardware");
+    QTest::addColumn<int>("threads");
+    QTest::newRow("16") << 16 << 4;
+    QTest::newRow("10") << 10 << 4;
+    QTest::newRow("9") << 9 << 4;
+    QTest::newRow("8") << 8 << 4;
+    QTest::newRow("6") << 6 << 3;
+    QTest::newRow("2") << 2 << 1;
+    QTest::newRow("1") << 1 << 1;
+    QTest::newRow("unknown") << 0 << 1;
+}
+
+void TstTileRasterizer::tileThreadCount()
+{
+    QFETCH(int, hardware);
+    QFETCH(int, threads);
+    QCOMPARE(TileRasterizer::TileThreadCount(hardware), threads);
+}
+
+void TstTileRasterizer::emptyTileStartsNothing_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<double>("scale");
+    QTest::newRow("width 0") << 0 << 10 << 1.0;
+    QTest::newRow("height 0") << 10 << 0 << 1.0;
+    QTest::newRow("scale 0") << 10 << 10 << 0.0;
+    QTest::newRow("scale NaN") << 10 << 10 << qQNaN();
+}
+
+void TstTileRasterizer::emptyTileStartsNothing()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(double, scale);
+    TileRenderCmdBuffer buffer;
+    buffer.width = width;
+    buffer.height = height;
+    TileRasterizer rasterizer;
+    QSignalSpy ready(&rasterizer, &TileRasterizer::TileReady);
+    QVERIFY(!rasterizer.Start(buffer, scale));
+    QVERIFY(!rasterizer.IsBusy());
+    QCoreApplication::processEvents();
+    QCOMPARE(ready.count(), 0);
+}
+
+void TstTileRasterizer::startWhileBusyIsDropped()
+{
+    TileRasterizer rasterizer;
+    QSignalSpy ready(&rasterizer, &TileRasterizer::TileReady);
+    QVERIFY(rasterizer.Start(Filled(Qt::red), 1.0));
+    QVERIFY(rasterizer.IsBusy());
+    QVERIFY(!rasterizer.Start(Filled(Qt::blue), 1.0));
+
+    // The first request's page arrives, once; the dropped one never does.
+    const QImage first = WaitForTile(ready);
+    QCOMPARE(first.pixelColor(20, 20), QColor(Qt::red));
+    QVERIFY(!rasterizer.IsBusy());
+    QCOMPARE(ready.count(), 0);
+
+    // Idle again, the next request is taken.
+    QVERIFY(rasterizer.Start(Filled(Qt::blue), 1.0));
+    QCOMPARE(WaitForTile(ready).pixelColor(20, 20), QColor(Qt::blue));
+    QCOMPARE(ready.count(), 0);
+}
+
+void TstTileRasterizer::scaleResizesTheDrawing_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("half") << 0.5 << QSize(500, 300);
+    QTest::newRow("one") << 1.0 << QSize(1000, 600);
+    QTest::newRow("double") << 2.0 << QSize(2000, 1200);
+}
+
+void TstTileRasterizer::scaleResizesTheDrawing()
+{
+    QFETCH(double, scale);
+    QFETCH(QSize, size);
+    const QImage tile = TileCompare::Rasterize(RightHalfRed(1000, 600), scale);
+    QCOMPARE(tile.size(), size);
+    QCOMPARE(tile.format(), QImage::Format_ARGB32_Premultiplied);
+    // The drawing fills the image at every scale: left half white, right half red.
+    QCOMPARE(tile.pixelColor(size.width() / 4, size.height() / 2), QColor(Qt::white));
+    QCOMPARE(tile.pixelColor(size.width() * 3 / 4, size.height() / 2), QColor(Qt::red));
+    QCOMPARE(tile.pixelColor(size.width() - 1, size.height() - 1), QColor(Qt::red));
+}
+
+void TstTileRasterizer::pixelSizeIsTheCeiling_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<int>("pixels");
+    QTest::newRow("10 at 0.3") << 10 << 0.3 << 3;
+    QTest::newRow("11 at 0.3") << 11 << 0.3 << 4;
+    QTest::newRow("7 at 1.5") << 7 << 1.5 << 11;
+}
+
+void TstTileRasterizer::pixelSizeIsTheCeiling()
+{
+    QFETCH(int, width);
+    QFETCH(double, scale);
+    QFETCH(int, pixels);
+    TileRenderCmdBuffer buffer;
+    buffer.width = width;
+    buffer.height = width;
+    QCOMPARE(TileCompare::Rasterize(buffer, scale).size(), QSize(pixels, pixels));
+}
+
+void TstTileRasterizer::nothingRecordedGivesOpaqueWhite()
+{
+    TileRenderCmdBuffer buffer;
+    buffer.width = 30;
+    buffer.height = 20;
+    const QImage tile = TileCompare::Rasterize(buffer);
+    QCOMPARE(tile.size(), QSize(30, 20));
+    QCOMPARE(TileCompare::CountNonWhitePixels(tile), 0);
+    QCOMPARE(tile.pixelColor(29, 19).alpha(), 255);
+}
+
+void TstTileRasterizer::tilesAboveTheCapsAreRefused_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<double>("scale");
+    QTest::newRow("too many pixels") << 8000 << 8000 << 1.0;
+    QTest::newRow("scaled beyond the pixels") << 4000 << 4000 << 2.0;
+    QTest::newRow("too wide") << 40000 << 10 << 1.0;
+}
+
+void TstTileRasterizer::tilesAboveTheCapsAreRefused()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(double, scale);
+    TileRenderCmdBuffer buffer;
+    buffer.width = width;
+    buffer.height = height;
+    TileRasterizer rasterizer;
+    QSignalSpy ready(&rasterizer, &TileRasterizer::TileReady);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[TileRasterizer::Start\\] tile too large")));
+    QVERIFY(!rasterizer.Start(buffer, scale));
+    QVERIFY(!rasterizer.IsBusy());
+    QVERIFY(!TileRasterizer::FitsTileCaps(std::ceil(width * scale), std::ceil(height * scale)));
+    QCoreApplication::processEvents();
+    QCOMPARE(ready.count(), 0);
+    // The largest square under the cap is still rasterised.
+    QVERIFY(TileRasterizer::FitsTileCaps(5792, 5792));
+}
+
+void TstTileRasterizer::jobsStartFromAFreshPainterState()
+{
+    // The first job leaves a clip, a transform, an opacity and a blend mode behind on
+    // its thread's painter; the second must not see them.
+    const TileRenderCmdBuffer messy = TileCompare::Record(QSize(40, 40), [](QPainter &painter) {
+        painter.setClipRect(QRectF(0, 0, 5, 5));
+        painter.translate(30, 30);
+        painter.setOpacity(0.2);
+        painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+        painter.setBrushOrigin(3, 3);
+        painter.fillRect(QRectF(0, 0, 1, 1), Qt::black);
+    });
+    TileRasterizer rasterizer;
+    QSignalSpy ready(&rasterizer, &TileRasterizer::TileReady);
+    for (int round = 0; round < 3; ++round) {
+        QVERIFY(rasterizer.Start(messy, 1.0));
+        QVERIFY(!WaitForTile(ready).isNull());
+        QVERIFY(rasterizer.Start(Filled(Qt::green), 1.0));
+        const QImage clean = WaitForTile(ready);
+        QCOMPARE(clean.pixelColor(20, 20), QColor(Qt::green));
+        QCOMPARE(clean.pixelColor(39, 39), QColor(Qt::green));
+    }
+}
+
+OFD_TEST_MAIN(TstTileRasterizer)
+#include "tst_tilerasterizer.moc"
