@@ -5,11 +5,14 @@
 #include <QPainterPath>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
+// Device pixels.
+constexpr double MaxArcRadius = 1e9;
 
 double Clamped(double value)
 {
@@ -31,13 +34,12 @@ void AppendAfterMove(const QPainterPath &arc, QPainterPath &path)
 }
 
 // An elliptical arc from the current point in end-point form, converted to the
-// centre form of the SVG arc implementation notes.
-void AppendArc(const OfdPathCommand &command, QPainterPath &path)
+// centre form of the SVG arc implementation notes. A radius's sign carries no
+// meaning: only its length counts.
+void AppendArc(const OfdPathOperands &d, const OfdPathOperands &m, QPainterPath &path)
 {
-    const OfdPathOperands &d = command.DeviceOperands;
-    const OfdPathOperands &m = command.MmOperands;
-    double rx = d[0];
-    double ry = d[1];
+    double rx = std::fabs(d[0]);
+    double ry = std::fabs(d[1]);
     const double x2 = d[5];
     const double y2 = d[6];
     const double phi = m.size() > 2 ? m[2] : 0;
@@ -60,15 +62,27 @@ void AppendArc(const OfdPathCommand &command, QPainterPath &path)
     const double dy = (y1 - y2) / 2;
     const double x1p = cosPhi * dx + sinPhi * dy;
     const double y1p = -sinPhi * dx + cosPhi * dy;
-    const double lambda = x1p * x1p / (rx * rx) + y1p * y1p / (ry * ry);
+    // Each term divided before squaring: radii far from the chord's size must not
+    // overflow or vanish.
+    const double lambda = (x1p / rx) * (x1p / rx) + (y1p / ry) * (y1p / ry);
     if (lambda > 1) {
         rx *= std::sqrt(lambda);
         ry *= std::sqrt(lambda);
     }
-    const double numerator = rx * rx * ry * ry - rx * rx * y1p * y1p - ry * ry * x1p * x1p;
-    const double denominator = rx * rx * y1p * y1p + ry * ry * x1p * x1p;
-    const double q = numerator / denominator;
-    const double s = q < 0 ? 0 : std::sqrt(q);
+    // An ellipse this large is its chord on any page, and centre arithmetic at that
+    // size would lose the end points.
+    if (!(qMax(rx, ry) <= MaxArcRadius)) {
+        path.lineTo(x2, y2);
+        return;
+    }
+    // (rx²ry² - rx²y1'² - ry²x1'²) / (rx²y1'² + ry²x1'²), divided through by rx²ry²;
+    // radii grown to the chord leave no room.
+    const double q = lambda > 1 ? 0 : (1 - lambda) / lambda;
+    if (!std::isfinite(q)) {
+        path.lineTo(x2, y2);
+        return;
+    }
+    const double s = std::sqrt(qMax(q, 0.0));
     const double c = largeArc != sweep ? s : -s;
     const double cxp = c * rx * y1p / ry;
     const double cyp = -c * ry * x1p / rx;
@@ -108,12 +122,17 @@ void AppendArc(const OfdPathCommand &command, QPainterPath &path)
     AppendAfterMove(placement.map(arc), path);
 }
 
-} // namespace
-
-void PathCommandsToPainterPath(const OfdPathCommand &command, QPainterPath &path)
+bool AllFinite(const OfdPathOperands &numbers)
 {
-    const OfdPathOperands &d = command.DeviceOperands;
-    switch (command.Command) {
+    return std::all_of(numbers.begin(), numbers.end(), [](double value) { return std::isfinite(value); });
+}
+
+void AppendCommand(quint32 code, const OfdPathOperands &d, const OfdPathOperands &m, QPainterPath &path)
+{
+    // A number that is not finite would leave the path nowhere to continue from.
+    if (!AllFinite(d) || (code == OfdPathCommand::Arc && !AllFinite(m)))
+        return;
+    switch (code) {
     case OfdPathCommand::Start:
     case OfdPathCommand::Move:
         if (d.size() >= 2)
@@ -133,7 +152,7 @@ void PathCommandsToPainterPath(const OfdPathCommand &command, QPainterPath &path
         break;
     case OfdPathCommand::Arc:
         if (d.size() >= 7)
-            AppendArc(command, path);
+            AppendArc(d, m, path);
         break;
     case OfdPathCommand::Close:
         path.closeSubpath();
@@ -141,4 +160,17 @@ void PathCommandsToPainterPath(const OfdPathCommand &command, QPainterPath &path
     default:
         break;
     }
+}
+
+} // namespace
+
+void PathCommandsToPainterPath(const OfdPathCommand &command, QPainterPath &path)
+{
+    AppendCommand(command.Command, command.DeviceOperands, command.MmOperands, path);
+}
+
+void AppendPathCommands(const OfdPathCommandList &commands, QPainterPath &path)
+{
+    for (const OfdPathCommand &command : commands)
+        AppendCommand(command.Command, command.CurrentDeviceOperands(), command.MmOperands, path);
 }

@@ -1,3 +1,4 @@
+#include "core/DpiScope.h"
 #include "model/OfdPathCommand.h"
 #include "render/PathCommandsToPainterPath.h"
 #include "support/TestMain.h"
@@ -133,6 +134,86 @@ private slots:
         QVERIFY(Near(path.currentPosition(), QPointF(60, 0)));
         for (qreal t = 0; t <= 1; t += 0.125)
             QVERIFY(qAbs(QLineF(QPointF(30, 0), path.pointAtPercent(t)).length() - 30) < 0.1);
+    }
+
+    void RadiiSignsDoNotMirror_data()
+    {
+        QTest::addColumn<double>("rx");
+        QTest::addColumn<double>("ry");
+        QTest::newRow("negative x") << -10.0 << 10.0;
+        QTest::newRow("negative y") << 10.0 << -10.0;
+        QTest::newRow("both negative") << -10.0 << -10.0;
+    }
+
+    void RadiiSignsDoNotMirror()
+    {
+        QFETCH(double, rx);
+        QFETCH(double, ry);
+        const QPainterPath path = Draw({Command(OfdPathCommand::Move, {0, 0}),
+                                        Command(OfdPathCommand::Arc, {rx, ry, 0, 0, 1, 20, 0})});
+        QVERIFY2(Near(path.pointAtPercent(0.5), QPointF(10, -10)), Text(path.pointAtPercent(0.5)));
+        QVERIFY(Near(path.currentPosition(), QPointF(20, 0)));
+    }
+
+    void NonFiniteNumbersAddNothing_data()
+    {
+        QTest::addColumn<quint32>("code");
+        QTest::addColumn<QVector<double>>("numbers");
+        QTest::newRow("line to infinity") << quint32(OfdPathCommand::Line) << QVector<double>{qInf(), 1};
+        QTest::newRow("NaN move") << quint32(OfdPathCommand::Move) << QVector<double>{qQNaN(), 1};
+        QTest::newRow("NaN control point") << quint32(OfdPathCommand::Cubic) << QVector<double>{1, 2, qQNaN(), 4, 5, 6};
+        QTest::newRow("NaN arc angle") << quint32(OfdPathCommand::Arc) << QVector<double>{5, 5, qQNaN(), 0, 1, 9, 9};
+        QTest::newRow("infinite arc radius")
+            << quint32(OfdPathCommand::Arc) << QVector<double>{qInf(), 5, 0, 0, 1, 9, 9};
+    }
+
+    void NonFiniteNumbersAddNothing()
+    {
+        QFETCH(quint32, code);
+        QFETCH(QVector<double>, numbers);
+        const QPainterPath path = Draw({Command(OfdPathCommand::Move, {1, 1}), Command(code, numbers),
+                                        Command(OfdPathCommand::Line, {4, 5})});
+        QCOMPARE(path.elementCount(), 2);
+        QCOMPARE(QPointF(path.elementAt(1)), QPointF(4, 5));
+    }
+
+    void HugeOrTinyRadiiDrawTheChord_data()
+    {
+        QTest::addColumn<double>("radius");
+        QTest::newRow("huge") << 1e300;
+        QTest::newRow("beyond any page") << 1e12;
+        QTest::newRow("tiny") << 1e-300;
+    }
+
+    void HugeOrTinyRadiiDrawTheChord()
+    {
+        QFETCH(double, radius);
+        const QPainterPath path = Draw({Command(OfdPathCommand::Move, {0, 0}),
+                                        Command(OfdPathCommand::Arc, {radius, radius, 0, 0, 1, 20, 0})});
+        QVERIFY(Near(path.currentPosition(), QPointF(20, 0)));
+        const QRectF bounds = path.controlPointRect();
+        QVERIFY2(bounds.top() > -10.1 && bounds.bottom() < 0.1 && bounds.left() > -0.1 && bounds.right() < 20.1,
+                 Text(bounds.topLeft()) + Text(bounds.bottomRight()));
+    }
+
+    void CommandsAppendAtTheCurrentDpi()
+    {
+        OfdPathCommandList commands;
+        ParseAbbreviatedData(commands, QStringLiteral("M 3 4 A 1 1 0 0 1 5 4 L 5 6"));
+        // Device numbers built at another resolution are not used.
+        {
+            DpiScope other(300);
+            UpdatePathCommandsDeviceValues(commands);
+        }
+        DpiScope painting(50.8);
+        QPainterPath path;
+        AppendPathCommands(commands, path);
+        QCOMPARE(QPointF(path.elementAt(0)), QPointF(6, 8));
+        QVERIFY(Near(path.currentPosition(), QPointF(10, 12)));
+        // A half circle of radius 2 over (8, 8), then down to (10, 12).
+        const QRectF bounds = path.boundingRect();
+        QVERIFY2(Near(bounds.topLeft(), QPointF(6, 6)) && Near(bounds.bottomRight(), QPointF(10, 12)),
+                 Text(bounds.topLeft()) + Text(bounds.bottomRight()));
     }
 
     void SmallRadiiGrowToReachTheEnd()

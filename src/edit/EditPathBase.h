@@ -1,0 +1,62 @@
+#ifndef EDITPATHBASE_H
+#define EDITPATHBASE_H
+
+#include <QColor>
+#include <QSharedPointer>
+
+class EditPathInfo;
+class QPainter;
+class QRectF;
+
+// What the page editor changes on a path, whichever item carries it. Positions and
+// sizes are scene pixels of the path's frame (its control points after the edits);
+// rotation is in degrees, clockwise on screen; alpha is 0..1.
+class EditPathBase
+{
+public:
+    virtual ~EditPathBase();
+
+    virtual void SetSelected(bool selected) = 0;
+    virtual QSharedPointer<EditPathInfo> GetPathInfo() = 0;
+    // False, changing nothing, when the value is the current one.
+    virtual bool SetAlpha(double value) = 0;
+    virtual double GetAlpha() const { return alpha; }
+    virtual void SetRotation(double degrees) = 0;
+    virtual double GetRotation() const { return rotation; }
+    virtual bool SetColor(const QColor &color) = 0;
+    virtual QSharedPointer<QColor> GetColor() const = 0;
+    virtual void SetLineWidth(double width) = 0;
+    virtual double GetLineWidth() const = 0;
+    virtual void SetX(double x) = 0;
+    virtual double GetX() const = 0;
+    virtual void SetY(double y) = 0;
+    virtual double GetY() const = 0;
+    virtual void MoveBy(double dx, double dy) = 0;
+    // Nothing when the frame has no width; keepRatio makes both scales equal.
+    virtual void SetWidth(double width, bool keepRatio) = 0;
+    virtual double GetWidth() const = 0;
+    virtual void SetHeight(double height, bool keepRatio) = 0;
+    virtual double GetHeight() const = 0;
+    virtual void SetDeleted(bool value) = 0;
+
+    // Any edit but deletion, which the path record reports itself.
+    bool IsModified() const;
+    // Each combines its edit with the painter's transform, ahead of what it holds.
+    void ApplyOffset(QPainter *painter) const;
+    void ApplyScale(QPainter *painter) const;
+    // About the centre of rect, keeping right angles on the device when the painter
+    // scales x and y differently.
+    void ApplyRotation(QPainter *painter, const QRectF &rect) const;
+
+protected:
+    double alpha = 1.0;
+    double rotation = 0;
+    QSharedPointer<QColor> colorOverride;
+    double offsetX = 0;
+    double offsetY = 0;
+    double scaleX = 1.0;
+    double scaleY = 1.0;
+    bool deleted = false;
+};
+
+#endif // EDITPATHBASE_H

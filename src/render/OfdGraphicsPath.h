@@ -1,0 +1,105 @@
+#ifndef OFDGRAPHICSPATH_H
+#define OFDGRAPHICSPATH_H
+
+#include "edit/EditPathBase.h"
+#include "render/OfdGraphicsItem.h"
+
+#include <QBrush>
+#include <QPainterPath>
+#include <QPen>
+#include <QRectF>
+#include <QSharedPointer>
+#include <QTransform>
+
+class EditPageLines;
+class OfdPageItemPath;
+class OfdTypeColor;
+
+// The scene item of one "PathObject": its outline in device pixels, filled (colour,
+// shading or pattern) and stroked, with thin axis-aligned lines drawn on whole pixels.
+// It carries the page editor's edits of the path. Path, pen and brush are built at the
+// first paint and kept; the page scene resets the geometry on a new zoom.
+class OfdGraphicsPath : public OfdGraphicsItem, public EditPathBase
+{
+public:
+    explicit OfdGraphicsPath(QGraphicsItem *parent = nullptr);
+    ~OfdGraphicsPath() override;
+
+    // Placed at every paint, not by the item transform.
+    void Setup() override;
+    void DrawContent(QPainter *painter) override;
+
+    void SetSelected(bool value) override;
+    QSharedPointer<EditPathInfo> GetPathInfo() override;
+    bool SetAlpha(double value) override;
+    void SetRotation(double degrees) override;
+    bool SetColor(const QColor &color) override;
+    // The colour set by the editor, else the pen's; null before either exists.
+    QSharedPointer<QColor> GetColor() const override;
+    // Nothing without a pen.
+    void SetLineWidth(double width) override;
+    double GetLineWidth() const override;
+    void SetX(double x) override;
+    double GetX() const override;
+    void SetY(double y) override;
+    double GetY() const override;
+    void MoveBy(double dx, double dy) override;
+    void SetWidth(double width, bool keepRatio) override;
+    double GetWidth() const override;
+    void SetHeight(double height, bool keepRatio) override;
+    double GetHeight() const override;
+    void SetDeleted(bool value) override;
+
+    QRectF boundingRect() const override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+
+    // Drops the device-pixel geometry; the next paint rebuilds it at the current DPI.
+    void ResetRenderCache();
+    // Recomputes the rectangles by painting once into a scratch image.
+    void UpdateGeometry();
+    // Fill is on and the fill colour is a pattern.
+    bool HasPatternFill() const;
+    // Appends this item's straight segments, in scene pixels, for the page editor.
+    void CollectPageLines(QList<QSharedPointer<EditPageLines>> &pageLines);
+    // The straight segments of the path object in its own pixels.
+    static void ExtractPageLines(const OfdPageItemPath &path, EditPageLines &lines);
+
+private:
+    const OfdPageItemPath *PathObject() const;
+    // The object's own colour, else its drawing parameters' one; null without either.
+    const OfdTypeColor *FillColour() const;
+    const OfdTypeColor *StrokeColour() const;
+    bool HasParentContexts() const;
+
+    void BuildPainterPath();
+    QSharedPointer<QBrush> CreateFillBrush() const;
+    QSharedPointer<QBrush> CreateShadingBrush(const OfdTypeColor &color) const;
+    bool ApplyFillBrush(QPainter *painter);
+    QSharedPointer<QPen> CreateStrokePen() const;
+    void SetupPen(QPen &newPen) const;
+    bool ApplyPen(QPainter *painter);
+
+    void PaintContent(QPainter *painter);
+    void DrawPath(QPainter *painter);
+    void FillPath(QPainter *painter, const OfdTypeColor &color);
+    void StrokeWithShading(QPainter *painter, const OfdTypeColor &color);
+    // Draws a thin axis-aligned line on whole device pixels; false when the path is not one.
+    bool DrawThinLine(QPainter *painter);
+    bool IsThinLineCandidate(QPainter *painter) const;
+    void UpdateRects();
+    void DrawSelectionFrame(QPainter *painter) const;
+    // The frame, computed first when the item was never painted.
+    QRectF CurrentPathRect();
+    void Regeometry();
+
+    bool geometryDirty = true;
+    QTransform paintedTransform;
+    QSharedPointer<QPainterPath> painterPath;
+    QSharedPointer<QRectF> boundRect;
+    QSharedPointer<QRectF> pathRect;
+    QSharedPointer<QPen> pen;
+    QSharedPointer<QBrush> brush;
+    bool selected = false;
+};
+
+#endif // OFDGRAPHICSPATH_H
