@@ -3,3 +3,8 @@
 OfdGraphicsItemParent::OfdGraphicsItemParent() = default;
 
 OfdGraphicsItemParent::~OfdGraphicsItemParent() = default;
+
+bool OfdGraphicsItemParent::IsVisible() const
+{
+    return true;
+}

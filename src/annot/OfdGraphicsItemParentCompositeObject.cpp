@@ -1,6 +1,26 @@
 #include "OfdGraphicsItemParentCompositeObject.h"
 
+#include "core/OfdUnits.h"
+#include "core/OfdValueReaders.h"
+#include "core/OfdXmlVocabulary.h"
 #include "core/XmlNode.h"
+#include "model/OfdClips.h"
+#include "model/OfdTypeCTM.h"
+#include "render/OfdGraphicsItem.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+void ClipToPath(QPainter *painter, const QSharedPointer<OfdClips> &clips)
+{
+    if (const QSharedPointer<QPainterPath> path = clips->GetClipPath())
+        painter->setClipPath(*path, Qt::IntersectClip);
+}
+
+} // namespace
 
 OfdGraphicsItemParentCompositeObject::OfdGraphicsItemParentCompositeObject() = default;
 
@@ -11,4 +31,87 @@ void OfdGraphicsItemParentCompositeObject::SetCompositeObject(const QSharedPoint
 {
     node = compositeNode;
     unitNode = unit;
+}
+
+bool OfdGraphicsItemParentCompositeObject::GetBoundary(QRectF &boundary) const
+{
+    if (!node)
+        return false;
+    QRectF rect = ParseRect(node->GetAttribute(OfdXmlVocabulary::Boundary));
+    RectMmToPxInPlace(rect);
+    // Not-a-number sizes fail these tests too.
+    if (!(rect.width() > 0 && rect.height() > 0) || !std::isfinite(rect.x()) || !std::isfinite(rect.y())
+        || !std::isfinite(rect.width()) || !std::isfinite(rect.height()))
+        return false;
+    boundary = rect;
+    return true;
+}
+
+QTransform OfdGraphicsItemParentCompositeObject::CtmTransform() const
+{
+    const QString text = node->GetAttribute(OfdXmlVocabulary::CTM);
+    OfdTypeCTM ctm;
+    if (text.isEmpty() || !ParseDoubleList(text, ctm))
+        return {};
+    return ctm.Matrix();
+}
+
+void OfdGraphicsItemParentCompositeObject::ApplyToItem(OfdGraphicsItem *item)
+{
+    if (!item)
+        return;
+    if (const QSharedPointer<OfdGraphicsItemParent> outerContext = GetOuter())
+        outerContext->ApplyToItem(item);
+    QRectF boundary;
+    if (!GetBoundary(boundary))
+        return;
+    item->setTransform(CtmTransform() * QTransform::fromTranslate(boundary.x(), boundary.y()), true);
+}
+
+void OfdGraphicsItemParentCompositeObject::PreparePainter(QPainter *painter)
+{
+    if (const QSharedPointer<OfdGraphicsItemParent> outerContext = GetOuter())
+        outerContext->PreparePainter(painter);
+}
+
+void OfdGraphicsItemParentCompositeObject::TransformPainter(QPainter *painter, const bool *clip)
+{
+    if (!painter)
+        return;
+    if (const QSharedPointer<OfdGraphicsItemParent> outerContext = GetOuter())
+        outerContext->TransformPainter(painter, clip);
+    QRectF boundary;
+    if (!GetBoundary(boundary))
+        return;
+    QSharedPointer<OfdClips> clips;
+    if (const QSharedPointer<XmlNode> clipsNode = node->GetChild(OfdXmlVocabulary::Clips)) {
+        clips = QSharedPointer<OfdClips>::create();
+        clips->Parse(clipsNode);
+    }
+    painter->setClipRect(boundary, Qt::IntersectClip);
+    painter->translate(boundary.x(), boundary.y());
+    if (clips && !clips->TransFlag)
+        ClipToPath(painter, clips);
+    painter->setTransform(CtmTransform(), true);
+    ClipToUnit(painter);
+    if (clips && clips->TransFlag)
+        ClipToPath(painter, clips);
+    // A text that is not a number reads as 0 and hides the content.
+    const QString alphaText = node->GetAttribute(OfdXmlVocabulary::Alpha);
+    const int alpha = alphaText.isEmpty() ? 255 : alphaText.trimmed().toInt();
+    if (alpha < 255)
+        painter->setOpacity(qMax(alpha, 0) / 255.0);
+}
+
+void OfdGraphicsItemParentCompositeObject::ClipToUnit(QPainter *painter) const
+{
+    if (!unitNode)
+        return;
+    QRectF unit(0, 0, unitNode->GetAttributeDouble(OfdXmlVocabulary::Width, 0),
+                unitNode->GetAttributeDouble(OfdXmlVocabulary::Height, 0));
+    if (!(unit.width() > 0 && unit.height() > 0))
+        return;
+    RectMmToPxInPlace(unit);
+    if (unit.width() > 0 && unit.height() > 0 && std::isfinite(unit.width()) && std::isfinite(unit.height()))
+        painter->setClipRect(unit, Qt::IntersectClip);
 }

@@ -3,10 +3,14 @@
 
 #include "annot/OfdGraphicsItemParent.h"
 
+#include <QRectF>
+#include <QTransform>
+
 class XmlNode;
 
 // The frame of a composite object: the CompositeObject element places the content
-// of the CompositeGraphicUnit resource it refers to.
+// of the CompositeGraphicUnit resource it refers to (Boundary, CTM, clips, alpha).
+// Every call reads the element again, so a changed Boundary shows at the next paint.
 class OfdGraphicsItemParentCompositeObject : public OfdGraphicsItemParent
 {
 public:
@@ -17,7 +21,18 @@ public:
     QSharedPointer<XmlNode> GetNode() const { return node; }
     QSharedPointer<XmlNode> GetUnitNode() const { return unitNode; }
 
+    // The object's Boundary in pixels; false unless width and height are positive.
+    bool GetBoundary(QRectF &boundary) const;
+
+    void ApplyToItem(OfdGraphicsItem *item) override;
+    void PreparePainter(QPainter *painter) override;
+    void TransformPainter(QPainter *painter, const bool *clip) override;
+
 private:
+    // The object's CTM in pixels; the identity without one.
+    QTransform CtmTransform() const;
+    void ClipToUnit(QPainter *painter) const;
+
     QSharedPointer<XmlNode> node;
     QSharedPointer<XmlNode> unitNode;
 };

@@ -1,11 +1,20 @@
 #include "render/CreateGraphicsItem.h"
 
-#include "render/OfdGraphicsItem.h"
+#include "model/OfdPageItem.h"
+#include "render/OfdGraphicsImage.h"
+#include "render/OfdGraphicsPath.h"
+#include "render/OfdGraphicsText.h"
 
 OfdGraphicsItem *CreateGraphicsItem(int type)
 {
-    // The text, path and image items join here as they are built; until then no
-    // type has an item and callers skip the object.
-    Q_UNUSED(type);
-    return nullptr;
+    switch (type) {
+    case OfdPageItem::TypeText:
+        return new OfdGraphicsText;
+    case OfdPageItem::TypePath:
+        return new OfdGraphicsPath;
+    case OfdPageItem::TypeImage:
+        return new OfdGraphicsImage;
+    default:
+        return nullptr;
+    }
 }

@@ -3,8 +3,8 @@
 
 class OfdGraphicsItem;
 
-// A new, unbound item for a page object of the type (1 text, 2 path, 3 image),
-// owned by the caller; null for any other type.
+// A new, unbound item for a page object of the type (1 text, 2 path, 3 image), owned
+// by the caller; null for any other type, video included (callers skip the object).
 OfdGraphicsItem *CreateGraphicsItem(int type);
 
 #endif // CREATEGRAPHICSITEM_H

@@ -1,7 +1,31 @@
 #include "render/OfdGraphicsItem.h"
 
 #include "annot/OfdGraphicsItemParent.h"
+#include "annot/OfdGraphicsItemParentAnnot.h"
+#include "core/OfdUnits.h"
+#include "model/OfdClips.h"
 #include "model/OfdPageItem.h"
+#include "model/OfdTypeColor.h"
+#include "panels/PageLayerSelectInfo.h"
+#include "render/OfdPageSceneContext.h"
+#include "render/OfdPaintOptions.h"
+
+#include <QBrush>
+#include <QPainter>
+#include <QPen>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool IsFiniteRect(const QRectF &rect)
+{
+    return std::isfinite(rect.x()) && std::isfinite(rect.y()) && std::isfinite(rect.width())
+        && std::isfinite(rect.height());
+}
+
+} // namespace
 
 OfdGraphicsItem::OfdGraphicsItem(QGraphicsItem *parent) : QGraphicsObject(parent)
 {
@@ -11,6 +35,24 @@ OfdGraphicsItem::~OfdGraphicsItem() = default;
 
 void OfdGraphicsItem::Setup()
 {
+    if (setupDone)
+        return;
+    setupDone = true;
+    for (const QSharedPointer<OfdGraphicsItemParent> &context : qAsConst(parentContexts))
+        context->ApplyToItem(this);
+    PlaceFromBoundary();
+}
+
+void OfdGraphicsItem::PlaceFromBoundary()
+{
+    QRectF boundary;
+    if (GetBoundary(boundary))
+        setTransform(QTransform::fromTranslate(boundary.x(), boundary.y()), true);
+}
+
+bool OfdGraphicsItem::IsVisibleInView() const
+{
+    return IsShownBySelection(GetLayerSelectInfo().data());
 }
 
 void OfdGraphicsItem::DrawContent(QPainter *)
@@ -27,8 +69,233 @@ bool OfdGraphicsItem::IsAnnotationKind() const
     return itemKind >= 2 && itemKind <= 4;
 }
 
+int OfdGraphicsItem::GetPageItemId() const
+{
+    return pageItem ? pageItem->ID : 0;
+}
+
+QString OfdGraphicsItem::GetPageItemAttribute(const QString &name) const
+{
+    return pageItem ? pageItem->GetAttribute(name) : QString();
+}
+
+int OfdGraphicsItem::GetOwnerPageId() const
+{
+    return pageItem ? pageItem->GetOwnerPageId() : 0;
+}
+
+bool OfdGraphicsItem::HasAction(const QSharedPointer<OfdActionTrigger> &trigger) const
+{
+    return pageItem && pageItem->HasAction(trigger);
+}
+
+void OfdGraphicsItem::ExecuteAction(const QSharedPointer<OfdActionTrigger> &trigger,
+                                    OfdActionCallback *callback) const
+{
+    if (pageItem)
+        pageItem->ExecuteAction(trigger, callback);
+}
+
+OfdPageSceneContext *OfdGraphicsItem::GetSceneContext() const
+{
+    return OfdPageSceneContext::Of(this);
+}
+
+QSharedPointer<PageLayerSelectInfo> OfdGraphicsItem::GetLayerSelectInfo() const
+{
+    const OfdPageSceneContext *context = GetSceneContext();
+    return context ? context->GetLayerSelectInfo() : nullptr;
+}
+
+bool OfdGraphicsItem::GetBoundary(QRectF &boundary) const
+{
+    // Pixels depend on the DPI: a print or export paint gets its own conversion.
+    const double dpi = GetDpi();
+    if (boundaryDpi == dpi && (boundaryCache.width() != 0 || boundaryCache.height() != 0)) {
+        boundary = boundaryCache;
+        return true;
+    }
+    if (!pageItem || !(pageItem->Boundary.width() > 0) || !(pageItem->Boundary.height() > 0))
+        return false;
+    QRectF rect = pageItem->Boundary;
+    RectMmToPxInPlace(rect);
+    // Not-a-number or infinite numbers cannot place anything: treated as missing.
+    if (!IsFiniteRect(rect))
+        return false;
+    if (boundaryDpi != dpi)
+        boundaryShape.reset();
+    boundaryCache = rect;
+    boundaryDpi = dpi;
+    boundary = rect;
+    return true;
+}
+
+void OfdGraphicsItem::SetBoundaryCache(const QRectF &boundary)
+{
+    if (!IsFiniteRect(boundary))
+        return;
+    boundaryCache = boundary;
+    boundaryDpi = GetDpi();
+}
+
+QSharedPointer<QPainterPath> OfdGraphicsItem::GetBoundaryShape(int grown) const
+{
+    QRectF boundary;
+    if (!GetBoundary(boundary))
+        return nullptr;
+    if (boundaryShape)
+        return boundaryShape;
+    const QRectF rect = grown == 1 ? QRectF(-2, -2, boundary.width() + 4, boundary.height() + 4)
+                                   : QRectF(0, 0, boundary.width(), boundary.height());
+    auto shape = QSharedPointer<QPainterPath>::create();
+    shape->addRect(rect);
+    if (pageItem->CTM.IsSet()) {
+        bool invertible = false;
+        const QTransform inverse = pageItem->CTM.Matrix().inverted(&invertible);
+        if (invertible)
+            *shape = inverse.map(*shape);
+    }
+    boundaryShape = shape;
+    return boundaryShape;
+}
+
 void OfdGraphicsItem::AddParentContext(const QSharedPointer<OfdGraphicsItemParent> &context)
 {
     if (context)
         parentContexts.append(context);
+}
+
+void OfdGraphicsItem::InsertParentContext(int position, const QSharedPointer<OfdGraphicsItemParent> &context)
+{
+    if (context)
+        parentContexts.insert(qBound(0, position, parentContexts.size()), context);
+}
+
+bool OfdGraphicsItem::HasParentContext(const QSharedPointer<OfdGraphicsItemParent> &context) const
+{
+    return parentContexts.contains(context);
+}
+
+int OfdGraphicsItem::GetAnnotParentKey() const
+{
+    for (const QSharedPointer<OfdGraphicsItemParent> &context : parentContexts) {
+        if (context.dynamicCast<OfdGraphicsItemParentAnnot>())
+            return context->GetAnnotKey();
+    }
+    return -1;
+}
+
+QSharedPointer<QPen> OfdGraphicsItem::CreateAlphaPen(int alpha)
+{
+    auto pen = QSharedPointer<QPen>::create();
+    pen->setColor(QColor(0, 0, 0, qBound(0, alpha, 255)));
+    return pen;
+}
+
+QSharedPointer<QPen> OfdGraphicsItem::CreateColorPen(const OfdTypeColor &color, const OfdTypeColorSpace &colorSpace,
+                                                     int alpha)
+{
+    QColor penColor = ColorFromColorSpace(color, colorSpace);
+    if (alpha != 255)
+        penColor.setAlpha(qBound(0, int(alpha * color.Alpha / 255.0), 255));
+    return QSharedPointer<QPen>::create(penColor);
+}
+
+QSharedPointer<QBrush> OfdGraphicsItem::CreateColorBrush(const OfdTypeColor &color,
+                                                         const OfdTypeColorSpace &colorSpace)
+{
+    return QSharedPointer<QBrush>::create(ColorFromColorSpace(color, colorSpace), Qt::SolidPattern);
+}
+
+bool OfdGraphicsItem::IsPaintable() const
+{
+    return IsVisibleInView() && IsAnnotShown(GetSceneContext()) && IsObjectVisible();
+}
+
+bool OfdGraphicsItem::IsPaintableUnder(const OfdPageSceneContext *context) const
+{
+    const QSharedPointer<PageLayerSelectInfo> selection = context ? context->GetLayerSelectInfo() : nullptr;
+    return IsShownBySelection(selection.data()) && IsAnnotShown(context) && IsObjectVisible();
+}
+
+bool OfdGraphicsItem::IsShownBySelection(const PageLayerSelectInfo *selection) const
+{
+    if (!selection)
+        return true;
+    switch (itemKind) {
+    case 0:
+        return selection->contentVisible;
+    case 1:
+        return selection->IsTemplateShown(GetOwnerPageId());
+    case 2:
+    case 3:
+        return selection->annotVisible;
+    default:
+        return true;
+    }
+}
+
+bool OfdGraphicsItem::IsAnnotShown(const OfdPageSceneContext *context) const
+{
+    if (itemKind != 2 && itemKind != 4)
+        return true;
+    const int key = GetAnnotParentKey();
+    return key < 0 || !context || context->IsAnnotShown(key);
+}
+
+bool OfdGraphicsItem::IsObjectVisible() const
+{
+    if (!pageItem)
+        return true;
+    if (!pageItem->Visible)
+        return false;
+    return std::all_of(parentContexts.cbegin(), parentContexts.cend(),
+                       [](const QSharedPointer<OfdGraphicsItemParent> &context) { return context->IsVisible(); });
+}
+
+void OfdGraphicsItem::PrepareParentPainters(QPainter *painter) const
+{
+    for (const QSharedPointer<OfdGraphicsItemParent> &context : parentContexts)
+        context->PreparePainter(painter);
+}
+
+void OfdGraphicsItem::ApplyPlacement(QPainter *painter, const OfdPaintOptions *options)
+{
+    const OfdPaintOptions flags = options ? *options : OfdPaintOptions();
+    for (const QSharedPointer<OfdGraphicsItemParent> &context : qAsConst(parentContexts))
+        context->TransformPainter(painter, &flags.clipToBoundary);
+    ApplyOwnPlacement(painter, flags);
+}
+
+void OfdGraphicsItem::ApplyOwnPlacement(QPainter *painter, const OfdPaintOptions &options)
+{
+    QRectF boundary;
+    if (GetBoundary(boundary)) {
+        paintedRect = painter->transform().mapRect(boundary);
+        painter->translate(boundary.x(), boundary.y());
+        if (!options.clipsAfterCtm)
+            ApplyClips(painter, false);
+        if (options.clipToBoundary)
+            painter->setClipRect(QRectF(-10, -10, boundary.width() + 20, boundary.height() + 20), Qt::IntersectClip);
+    }
+    if (pageItem && pageItem->CTM.IsSet())
+        painter->setTransform(pageItem->CTM.Matrix(), true);
+    if (options.clipsAfterCtm)
+        ApplyAllClips(painter);
+    else
+        ApplyClips(painter, true);
+}
+
+void OfdGraphicsItem::ApplyClips(QPainter *painter, bool transFlag) const
+{
+    if (pageItem && pageItem->Clips && pageItem->Clips->TransFlag == transFlag)
+        ApplyAllClips(painter);
+}
+
+void OfdGraphicsItem::ApplyAllClips(QPainter *painter) const
+{
+    if (!pageItem || !pageItem->Clips)
+        return;
+    if (const QSharedPointer<QPainterPath> path = pageItem->Clips->GetClipPath())
+        painter->setClipPath(*path, Qt::IntersectClip);
 }

@@ -1,0 +1,39 @@
+#ifndef OFDPAGESCENECONTEXT_H
+#define OFDPAGESCENECONTEXT_H
+
+#include <QSharedPointer>
+
+class OfdFileManage;
+class OfdViewStatus;
+class PageLayerSelectInfo;
+class QGraphicsItem;
+
+// What page-object items ask of the page scene they are in. The page scene implements
+// it next to QGraphicsScene; items reach it through their scene, so rendering does not
+// depend on the view.
+class OfdPageSceneContext
+{
+public:
+    virtual ~OfdPageSceneContext() = default;
+
+    // The scene of the item as a page scene; null when the item is in no scene or the
+    // scene is not a page scene (items held by a batch layer are in no scene).
+    static OfdPageSceneContext *Of(const QGraphicsItem *item);
+
+    // The scene's document; null when none.
+    virtual QSharedPointer<OfdFileManage> GetOfdFileManage() const = 0;
+    // The document's view status; null when none.
+    virtual QSharedPointer<OfdViewStatus> GetViewStatus() const = 0;
+    // The page size in pixels at zoom 1.
+    virtual double GetPageWidth() const = 0;
+    virtual double GetPageHeight() const = 0;
+    // The page's layer selection; null until the page view has applied one.
+    virtual QSharedPointer<PageLayerSelectInfo> GetLayerSelectInfo() const = 0;
+    // The layer manager's shown flag of the annotation with this key; true for an
+    // unknown key.
+    virtual bool IsAnnotShown(int annotKey) const = 0;
+    // The page's usage: 1 document view page, 2 image-render page, 4 off-screen page.
+    virtual int GetPageUsage() const = 0;
+};
+
+#endif // OFDPAGESCENECONTEXT_H
