@@ -1,0 +1,41 @@
+#ifndef CHARGLYPHDRAWING_H
+#define CHARGLYPHDRAWING_H
+
+#include "render/TextCharPainting.h"
+
+class AppFontEngine;
+
+// The stages of drawing one character from its glyph: a glyph image for tiles, batch
+// collection of embedded outlines, and the general path (outline of the embedded font,
+// else Qt text or outlines of an installed font file). Each missing piece moves the
+// character one stage down; nothing is reported.
+
+struct GlyphJob
+{
+    CharPaintState &state;
+    QPainter *painter;
+    int glyphCode;
+    QRectF cell;
+    int charIndex;
+    QString text;
+    QRectF *outBox;
+    float ascent = 0;
+    const OfdGraphicsText::GlyphEntry *entry = nullptr;
+
+    double Baseline() const { return cell.y() + ascent; }
+    // Size x pixels per millimetre, keeping the sign.
+    double SignedPixelSize() const;
+};
+
+// Stage 1: a cached FreeType image at the tile recorder's device scale. False when the
+// character has no usable glyph or image there.
+bool DrawTileGlyphImage(GlyphJob &job, AppFontEngine *engine, QRgb color, double deviceScale);
+// The embedded font's engine, fetched once and kept by the item.
+void EnsureFontEngine(OfdGraphicsText &item, AppFontEngine *&engine);
+// Stage 2: the glyph added to the batch path, or drawn as a hinted image under a pure
+// uniform scale when hintedEngine is given. False when stage 3 must draw it.
+bool CollectBatchGlyph(GlyphJob &job, AppFontEngine *hintedEngine);
+// Stage 3.
+void DrawGlyphGeneral(GlyphJob &job, const EditCharShowListPtr &edits);
+
+#endif // CHARGLYPHDRAWING_H

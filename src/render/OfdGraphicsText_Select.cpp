@@ -1,0 +1,102 @@
+#include "render/OfdGraphicsText.h"
+
+#include "render/GlyphPathOps.h"
+#include "view/OfdCopyTextChar.h"
+#include "view/OfdGraphicsTextInfo.h"
+
+#include <QDebug>
+
+namespace {
+
+QSharedPointer<OfdCopyTextChar> MakeCopyChar(const OfdGraphicsTextInfo &record)
+{
+    auto copy = QSharedPointer<OfdCopyTextChar>::create();
+    // The whole character: a pair of surrogates is copied together.
+    copy->ch = record.text.isEmpty() ? QString(QChar(0)) : record.text;
+    copy->rect = record.sceneRect;
+    return copy;
+}
+
+} // namespace
+
+void OfdGraphicsText::SetSelection(bool on, const QRectF &sceneRect)
+{
+    hasSelection = on;
+    if (!on)
+        return;
+    selectionRect = sceneRect;
+    selectionPolygon = mapFromScene(sceneRect);
+}
+
+void OfdGraphicsText::RepaintTextItem()
+{
+    update();
+}
+
+int OfdGraphicsText::CollectCopyChars(const QPolygonF &polygon, QVector<QSharedPointer<OfdCopyTextChar>> &list) const
+{
+    QVector<QSharedPointer<OfdGraphicsTextInfo>> chars;
+    if (charList.CollectInPolygon(polygon, true, chars) == 0)
+        return 0;
+    for (const QSharedPointer<OfdGraphicsTextInfo> &record : qAsConst(chars)) {
+        if (!record->text.isEmpty())
+            list.append(MakeCopyChar(*record));
+    }
+    return list.size();
+}
+
+int OfdGraphicsText::CollectSelectedCopyChars(QVector<QSharedPointer<OfdCopyTextChar>> &list) const
+{
+    return hasSelection ? CollectCopyChars(selectionPolygon, list) : 0;
+}
+
+int OfdGraphicsText::CollectAllCopyChars(QVector<QSharedPointer<OfdCopyTextChar>> &list) const
+{
+    QVector<QSharedPointer<OfdGraphicsTextInfo>> records;
+    if (charList.ToList(records) == 0)
+        return 0;
+    for (const QSharedPointer<OfdGraphicsTextInfo> &record : qAsConst(records))
+        list.append(MakeCopyChar(*record));
+    return list.size();
+}
+
+void OfdGraphicsText::CollectSelectedRects(const QRectF &sceneRect, QList<QRectF> &list) const
+{
+    QVector<QSharedPointer<OfdCopyTextChar>> chars;
+    CollectCopyChars(mapFromScene(sceneRect), chars);
+    for (const QSharedPointer<OfdCopyTextChar> &copy : qAsConst(chars)) {
+        const QRectF rect = copy->rect.normalized();
+        if (rect.width() > 0 && rect.height() > 0 && IsFiniteRect(rect)) {
+            list.append(rect);
+            continue;
+        }
+        qWarning() << "[OfdGraphicsText] skip invalid selected rect"
+                   << "itemId:" << GetPageItemId() << "rect:" << copy->rect;
+    }
+}
+
+void OfdGraphicsText::AddSearchHit(const QSharedPointer<OfdGraphicsTextInfo> &record)
+{
+    searchHits.append(record);
+}
+
+bool OfdGraphicsText::ClearSearchHits()
+{
+    if (searchHits.isEmpty())
+        return false;
+    // clear() keeps the capacity for the next search.
+    searchHits.clear();
+    return true;
+}
+
+QVector<QSharedPointer<OfdGraphicsTextInfo>> OfdGraphicsText::GetCharInfos() const
+{
+    QVector<QSharedPointer<OfdGraphicsTextInfo>> list;
+    charList.ToList(list);
+    return list;
+}
+
+int OfdGraphicsText::GetCharInfos(QVector<QSharedPointer<OfdGraphicsTextInfo>> &list) const
+{
+    return charList.ToList(list);
+}

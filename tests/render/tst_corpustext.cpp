@@ -1,0 +1,162 @@
+#include "PagePainting.h"
+
+#include "model/OfdPageItemText.h"
+#include "model/OfdTypeTextCodeList.h"
+#include "render/OfdGraphicsText.h"
+#include "support/TestMain.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QtTest>
+
+// Every page of the corpus samples painted offscreen: each text object that should show
+// leaves ink inside its Boundary, and nothing crashes. With TEXT_CORPUS_PNG_DIR set, the
+// pages are saved there as PNG files for looking at.
+namespace {
+
+QStringList CorpusFiles()
+{
+    QStringList folders{qEnvironmentVariable("PELMORA_TEST_SOURCE_DIR") + QStringLiteral("/model/data/corpus")};
+    const QString shared = qEnvironmentVariable("PELMORA_CORPUS_DIR");
+    if (!shared.isEmpty())
+        folders.append(shared);
+    QStringList files;
+    for (const QString &folder : folders) {
+        for (const QFileInfo &file : QDir(folder).entryInfoList({QStringLiteral("*.ofd")}, QDir::Files, QDir::Name))
+            files.append(file.absoluteFilePath());
+    }
+    return files;
+}
+
+bool HasVisibleCharacter(OfdPageItemText &text)
+{
+    const int count = text.TextCodes ? text.TextCodes->GetCharCount() : 0;
+    for (int i = 0; i < count; ++i) {
+        uint code = 0;
+        double x = 0;
+        double y = 0;
+        if (text.TextCodes->GetCharInfo(i, code, x, y) && code > 32 && !QChar::isSpace(code))
+            return true;
+    }
+    return false;
+}
+
+// Text that must leave ink: shown, filled, at least 1 mm high, not clipped and not faded
+// by a low Alpha (0 to 9 count as opaque).
+bool ShouldShow(OfdPageItemText &text)
+{
+    const int alpha = text.GetAttribute(QStringLiteral("Alpha")).isEmpty()
+        ? 255
+        : text.GetAttribute(QStringLiteral("Alpha")).toInt();
+    return text.Visible && text.Fill && qAbs(text.Size) >= 1 && !text.Clips && (alpha < 10 || alpha >= 40)
+        && text.Boundary.width() > 0 && text.Boundary.height() > 0 && HasVisibleCharacter(text);
+}
+
+// Pixels with some opacity inside the item's Boundary (grown by 2 pixels), painted alone
+// on a transparent image so white text counts as well.
+int InkInBoundary(OfdGraphicsText &item)
+{
+    QRectF boundary;
+    if (!item.GetBoundary(boundary))
+        return 0;
+    const QRect area = boundary.adjusted(-2, -2, 2, 2).toAlignedRect();
+    QImage image(area.size().boundedTo(QSize(4000, 4000)), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.translate(-area.topLeft());
+    item.paint(&painter, nullptr, nullptr);
+    painter.end();
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            ink += qAlpha(line[x]) > 64 ? 1 : 0;
+    }
+    return ink;
+}
+
+QList<OfdGraphicsText *> AddTextItems(QGraphicsScene &scene, const QVector<PagePainting::Layer> &layers)
+{
+    QList<OfdGraphicsText *> items;
+    for (const PagePainting::Layer &layer : layers) {
+        for (const QSharedPointer<OfdPageItem> &object : layer.objects) {
+            if (!object || object->GetType() != OfdPageItem::TypeText)
+                continue;
+            auto *item = new OfdGraphicsText;
+            item->SetPageItem(object);
+            item->AddParentContext(object->GetItemParent());
+            item->SetItemKind(layer.kind);
+            scene.addItem(item);
+            item->Setup();
+            items.append(item);
+        }
+    }
+    return items;
+}
+
+// The text items the page's layers gave the scene, if the page builder makes them.
+QList<OfdGraphicsText *> TextItemsOf(const QGraphicsScene &scene)
+{
+    QList<OfdGraphicsText *> items;
+    for (QGraphicsItem *item : scene.items()) {
+        if (auto *text = dynamic_cast<OfdGraphicsText *>(item))
+            items.append(text);
+    }
+    return items;
+}
+
+void SavePage(QGraphicsScene &scene, const QSize &size, const QString &path, int index)
+{
+    const QString folder = qEnvironmentVariable("TEXT_CORPUS_PNG_DIR");
+    if (folder.isEmpty())
+        return;
+    PagePainting::PaintDirect(scene, size)
+        .save(QStringLiteral("%1/%2_p%3.png").arg(folder, QFileInfo(path).completeBaseName()).arg(index + 1));
+}
+
+} // namespace
+
+class TestCorpusText : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyPageShowsItsText_data()
+    {
+        QTest::addColumn<QString>("path");
+        const QStringList files = CorpusFiles();
+        QVERIFY(!files.isEmpty());
+        for (const QString &file : files)
+            QTest::newRow(qPrintable(QFileInfo(file).fileName())) << file;
+    }
+
+    void everyPageShowsItsText()
+    {
+        QFETCH(QString, path);
+        const QSharedPointer<OfdFileManage> document = PagePainting::OpenFile(path);
+        if (!document)
+            QSKIP("the package does not open as a document");
+        QStringList missing;
+        for (int index = 0; index < document->GetPageCount(); ++index) {
+            const int pageId = document->GetPageIdAt(index);
+            const QSize size = PagePainting::PageSize(*document, pageId);
+            const QVector<PagePainting::Layer> layers = PagePainting::PageLayers(*document, pageId);
+            FakePageScene scene;
+            scene.document = document;
+            PagePainting::AddPageItems(scene, layers, true);
+            QList<OfdGraphicsText *> texts = TextItemsOf(scene);
+            if (texts.isEmpty())
+                texts = AddTextItems(scene, layers);
+            for (OfdGraphicsText *item : qAsConst(texts)) {
+                auto *text = item->GetTextObject();
+                if (text && ShouldShow(*text) && InkInBoundary(*item) == 0)
+                    missing.append(QStringLiteral("page %1 object %2").arg(index + 1).arg(text->ID));
+            }
+            SavePage(scene, size, path, index);
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("text without ink: ") + missing.join(", ")));
+    }
+};
+
+OFD_TEST_MAIN(TestCorpusText)
+#include "tst_corpustext.moc"
