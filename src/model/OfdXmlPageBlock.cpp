@@ -114,8 +114,8 @@ void OfdXmlPageBlock::SetFileManage(const QSharedPointer<OfdFileManageBase> &doc
 
 QSharedPointer<OfdFileManageBase> OfdXmlPageBlock::GetFileManage() const
 {
-    if (fileManage)
-        return fileManage;
+    if (const QSharedPointer<OfdFileManageBase> document = fileManage.toStrongRef())
+        return document;
     if (const QSharedPointer<OfdPageLayer> layer = GetOwnerLayer())
         return layer->GetFileManage();
     if (const QSharedPointer<OfdXmlAnnotAppearance> appearance = ownerAppearance.toStrongRef())
@@ -198,7 +198,7 @@ void OfdXmlPageBlock::AddTreeObject(const XmlNodePtr &child, const QSharedPointe
 
 void OfdXmlPageBlock::ParseStreamElement(QXmlStreamReader &reader, QStringView localName)
 {
-    if (!streamFileManage)
+    if (streamFileManage.isNull())
         streamFileManage = GetFileManage();
     ParseStreamElementAt(reader, localName, 0);
 }
@@ -206,23 +206,24 @@ void OfdXmlPageBlock::ParseStreamElement(QXmlStreamReader &reader, QStringView l
 void OfdXmlPageBlock::ParseStreamElementAt(QXmlStreamReader &reader, QStringView localName, int blockDepth)
 {
     const QSharedPointer<OfdXmlPageBlock> self = weakSelf.toStrongRef();
+    const QSharedPointer<OfdFileManageBase> document = streamFileManage.toStrongRef();
     if (localName == OfdXmlVocabulary::TextObject)
-        AddPageItem(ReadStreamObject<OfdPageItemText>(reader, streamFileManage, self));
+        AddPageItem(ReadStreamObject<OfdPageItemText>(reader, document, self));
     else if (localName == OfdXmlVocabulary::PathObject)
-        AddPageItem(ReadStreamObject<OfdPageItemPath>(reader, streamFileManage, self));
+        AddPageItem(ReadStreamObject<OfdPageItemPath>(reader, document, self));
     else if (localName == OfdXmlVocabulary::ImageObject)
-        AddPageItem(ReadStreamObject<OfdPageItemImage>(reader, streamFileManage, self));
+        AddPageItem(ReadStreamObject<OfdPageItemImage>(reader, document, self));
     else if (localName == OfdXmlVocabulary::PageBlock)
         ParseStreamBlock(reader, blockDepth);
     else if (localName == CompositeObjectName)
-        ExpandComposite(OfdPageItem::ReadXmlNodeFromStream(reader), {}, streamFileManage, blockDepth);
+        ExpandComposite(OfdPageItem::ReadXmlNodeFromStream(reader), {}, document, blockDepth);
     else
         reader.skipCurrentElement();
 }
 
 void OfdXmlPageBlock::ParseStreamBlock(QXmlStreamReader &reader, int blockDepth)
 {
-    NoteObjectId(streamFileManage, reader.attributes().value(OfdXmlVocabulary::ID).toString());
+    NoteObjectId(streamFileManage.toStrongRef(), reader.attributes().value(OfdXmlVocabulary::ID).toString());
     if (blockDepth + 1 >= XmlMaxDepth) {
         reader.skipCurrentElement();
         return;

@@ -63,8 +63,9 @@ private:
     QWeakPointer<OfdXmlPageBlock> weakSelf;
     QWeakPointer<OfdPageLayer> ownerLayer;
     QWeakPointer<OfdXmlAnnotAppearance> ownerAppearance;
-    QSharedPointer<OfdFileManageBase> fileManage;
-    QSharedPointer<OfdFileManageBase> streamFileManage;
+    // Weak: the document owns its pages and blocks, so a strong link would keep it alive forever.
+    QWeakPointer<OfdFileManageBase> fileManage;
+    QWeakPointer<OfdFileManageBase> streamFileManage;
     QSharedPointer<OfdPageObjectList> pageItems;
 };
 

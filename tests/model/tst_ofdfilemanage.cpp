@@ -162,6 +162,18 @@ private slots:
         QCOMPARE(ParsedObjectCount(*document, 3), 1);
     }
 
+    void DocumentIsFreedAfterItsPagesWereParsed()
+    {
+        QWeakPointer<OfdFileManage> weak;
+        {
+            const auto document = Open(Rich().Build());
+            QVERIFY(document);
+            QCOMPARE(ParsedObjectCount(*document, 3), 1);
+            weak = document;
+        }
+        QVERIFY(weak.isNull());
+    }
+
     void InstanceNumbersAreDistinct()
     {
         OfdFileManage first;
