@@ -1,0 +1,7 @@
+#include "PageTurnProbe.h"
+
+PageTurnProbe &PageTurnProbe::Instance()
+{
+    static PageTurnProbe probe;
+    return probe;
+}
