@@ -1,0 +1,117 @@
+#include "render/TextFontResolution.h"
+
+#include "core/OfdUnits.h"
+#include "fonts/FontFamilyNames.h"
+
+#include <QFont>
+#include <QFontInfo>
+
+namespace {
+
+bool IsCjkIdeographOrPunctuation(uint code)
+{
+    return (code >= 0x3400 && code <= 0x4DBF) || (code >= 0x4E00 && code <= 0x9FFF)
+        || (code >= 0x3000 && code <= 0x303F) || (code >= 0xFF00 && code <= 0xFFEF);
+}
+
+bool HasCjkText(const QString &text)
+{
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar unit = text.at(i);
+        if (unit.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            const uint code = QChar::surrogateToUcs4(unit, text.at(i + 1));
+            if (code >= 0x20000 && code <= 0x2A6DF)
+                return true;
+            ++i;
+        } else if (IsCjkIdeographOrPunctuation(unit.unicode())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+QString ResolvedFontFamily(const QFont &font)
+{
+    const QString matched = QFontInfo(font).family().trimmed();
+    return matched.isEmpty() ? font.family().trimmed() : matched;
+}
+
+bool IsXiaoBiaoSongFamily(const QString &name)
+{
+    if (name.contains(QStringLiteral("小标宋")))
+        return true;
+    QString compact = name;
+    compact.remove(QLatin1Char(' ')).remove(QLatin1Char('-')).remove(QLatin1Char('_'));
+    compact = compact.toLower();
+    static const char *const kMarks[] = {"xiaobiaosong", "gbxbs", "cesixbs", "xbsgb"};
+    for (const char *mark : kMarks) {
+        if (compact.contains(QLatin1String(mark)))
+            return true;
+    }
+    return false;
+}
+
+bool IsLatinMonospaceFamily(const QString &name)
+{
+    return IsMonospaceFamilyName(name) && !IsCjkFamilyName(name);
+}
+
+bool IsLatinFamilyName(const QString &name)
+{
+    return IsSansFamilyName(name) || IsSerifFamilyName(name) || IsLatinMonospaceFamily(name);
+}
+
+bool IsLatinRendering(const QString &nameA, const QString &nameB, const QString &text)
+{
+    if (HasCjkText(text) || IsCjkFamilyName(nameA) || IsCjkFamilyName(nameB))
+        return false;
+    return IsLatinFamilyName(nameA) || IsLatinFamilyName(nameB);
+}
+
+QFont MakeAntialiasedFont(const QFont &font)
+{
+    QFont result = font;
+    result.setStyleStrategy(QFont::PreferAntialias);
+    result.setHintingPreference(QFont::PreferDefaultHinting);
+    return result;
+}
+
+void UsePixelSize(QFont &font)
+{
+    const double points = font.pointSizeF();
+    if (font.pixelSize() > 0 || !(points > 0))
+        return;
+    const double pixels = PtToPx(points);
+    if (pixels >= 1)
+        font.setPixelSize(qRound(pixels));
+}
+
+QFont PixelSizedFont(const QFont &font)
+{
+    QFont result = font;
+    UsePixelSize(result);
+    return result;
+}
+
+void SetFontPointSize(QFont &font, double points)
+{
+    const double pixels = PtToPx(points);
+    if (pixels >= 1)
+        font.setPixelSize(qRound(pixels));
+    else if (points > 0)
+        font.setPointSizeF(points);
+}
+
+void ApplyOfdWeight(QFont &font, int weight)
+{
+    if (weight > 699)
+        font.setWeight(QFont::Bold);
+    else if (weight >= 600)
+        font.setWeight(QFont::DemiBold);
+    else if (weight >= 500)
+        font.setWeight(QFont::Medium);
+    else if (weight <= 300)
+        font.setWeight(QFont::Light);
+}
