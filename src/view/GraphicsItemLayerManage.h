@@ -1,0 +1,74 @@
+#ifndef GRAPHICSITEMLAYERMANAGE_H
+#define GRAPHICSITEMLAYERMANAGE_H
+
+#include "model/OfdXmlPageBlock.h"
+
+#include <QHash>
+#include <QList>
+#include <QSharedPointer>
+#include <QVector>
+
+class OfdFileManage;
+class OfdGraphicsBatchLayer;
+class OfdGraphicsItem;
+class OfdGraphicsItemParentAnnot;
+class OfdPageLayer;
+class OfdPageScene;
+class StampAnnot;
+class OfdXmlPage;
+class OfdXmlSignature;
+class QGraphicsItem;
+
+// Turns the document model of one page into scene items and keeps them filed by layer
+// group (0 seals, 1 page Foreground, 2 template Foreground, 3 page Body, 4 template Body,
+// 5 page Background, 6 template Background). Never deletes an item still in the scene.
+class GraphicsItemLayerManage
+{
+public:
+    GraphicsItemLayerManage();
+    ~GraphicsItemLayerManage();
+    GraphicsItemLayerManage(const GraphicsItemLayerManage &) = delete;
+    GraphicsItemLayerManage &operator=(const GraphicsItemLayerManage &) = delete;
+
+    void SetScene(OfdPageScene *scene) { _scene = scene; }
+    void SetOfdFileManage(const QSharedPointer<OfdFileManage> &fileManage) { _fileManage = fileManage; }
+
+    void BuildPageLayers(const QSharedPointer<OfdXmlPage> &page, bool isTemplate);
+    void BuildLayer(const QSharedPointer<OfdPageLayer> &layer, QList<OfdGraphicsItem *> &items);
+    void CreateItems(const OfdPageObjectList &objects, QList<OfdGraphicsItem *> &items);
+
+    void AddLayerItem(OfdGraphicsItem *item, int group);
+    void RemoveLayerItem(OfdGraphicsItem *item);
+    // Appends the filed items of groups 6 down to 0; returns how many.
+    int GetAllItemsByLayer(QList<OfdGraphicsItem *> &items) const;
+    int GetLayerItems(QList<OfdGraphicsItem *> &items, int group) const;
+
+    void AddBatchLayer(OfdGraphicsBatchLayer *batchLayer, int group);
+    void GetBatchLayers(QList<OfdGraphicsBatchLayer *> &batchLayers) const;
+
+    void BuildPageSeals(const QSharedPointer<OfdXmlPage> &page);
+    void AddSignatureSeals(int pageId, const QSharedPointer<OfdXmlSignature> &signature);
+    void AddSealItem(const QSharedPointer<OfdXmlSignature> &signature, const QSharedPointer<StampAnnot> &stamp);
+
+    // The shown flag of the annotation context with this key; true for an unknown key.
+    bool IsAnnotVisible(int annotKey) const;
+
+    // Forgets every list after the scene deleted its items (page unload).
+    void ClearAll();
+
+private:
+    bool IsBatchable(const OfdPageObjectList &objects) const;
+    OfdGraphicsItem *CreateItem(const QSharedPointer<OfdPageItem> &object) const;
+    void BuildBatchLayer(const OfdPageObjectList &objects, int group);
+
+    OfdPageScene *_scene = nullptr;
+    QSharedPointer<OfdFileManage> _fileManage;
+    int _pageKind = 0;
+    QList<OfdGraphicsItem *> _items;
+    QHash<int, QList<OfdGraphicsItem *>> _itemsByGroup;
+    QVector<QSharedPointer<OfdGraphicsItemParentAnnot>> _annotParents;
+    QList<QGraphicsItem *> _retiredItems;
+    QList<OfdGraphicsBatchLayer *> _batchLayers;
+};
+
+#endif // GRAPHICSITEMLAYERMANAGE_H

@@ -1,0 +1,248 @@
+#include "OfdPageScene.h"
+
+#include "core/OfdUnits.h"
+#include "model/OfdFileManage.h"
+#include "model/OfdPageItem.h"
+#include "model/OfdPageTemplate.h"
+#include "model/OfdPageTemplateList.h"
+#include "model/OfdXmlPage.h"
+#include "render/OfdGraphicsBatchLayer.h"
+#include "render/OfdGraphicsImage.h"
+#include "render/OfdGraphicsItem.h"
+#include "render/OfdGraphicsPath.h"
+#include "render/OfdGraphicsText.h"
+#include "view/GraphicsItemLayerManage.h"
+#include "view/OfdGraphicsCover.h"
+
+#include <QDebug>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+const double coverZ = 12000;
+// A picture covering more than this share of the page is a scanned page or a
+// backdrop: it sinks below the objects built just before it.
+const double fullPageImageShare = 0.8;
+const double fullPageImageSink = 500;
+const double noSinkBoundaryWidth = 9999;
+
+double DrawnArea(const OfdPageItem &object)
+{
+    if (object.CTM.Numbers) {
+        const auto &n = *object.CTM.Numbers;
+        const double determinant = std::abs(n[0] * n[3] - n[1] * n[2]);
+        if (determinant > 0)
+            return determinant;
+    }
+    return object.Boundary.width() * object.Boundary.height();
+}
+} // namespace
+
+OfdPageScene::OfdPageScene()
+    : _layerManage(QSharedPointer<GraphicsItemLayerManage>::create())
+    , _cover(new OfdGraphicsCover)
+    , _textPaintCounter(QSharedPointer<TextPaintCounter>::create())
+{
+    _layerManage->SetScene(this);
+    _cover->setZValue(coverZ);
+}
+
+OfdPageScene::~OfdPageScene()
+{
+    if (!_coverShown)
+        delete _cover;
+    const QList<QGraphicsObject *> retired = _retiredItems;
+    _retiredItems.clear();
+    qDeleteAll(retired);
+}
+
+void OfdPageScene::SetOfdFileManage(const QSharedPointer<OfdFileManage> &fileManage)
+{
+    _fileManage = fileManage;
+    _layerManage->SetOfdFileManage(fileManage);
+}
+
+void OfdPageScene::SetViewStatus(const QSharedPointer<OfdViewStatus> &viewStatus)
+{
+    _viewStatus = viewStatus;
+}
+
+void OfdPageScene::TryCreateScene(bool build)
+{
+    if (!_fileManage)
+        return;
+    if (_pageAreaPx.width() <= 0 || _pageAreaPx.height() <= 0)
+        ReadPageArea();
+    if (!build || _sceneBuilt)
+        return;
+    // Set first: a build that stops early is not retried until the page unloads.
+    _sceneBuilt = true;
+    BuildSceneItems();
+}
+
+void OfdPageScene::ReadPageArea()
+{
+    _pageAreaMm = _fileManage->GetPageArea(_pageId, 0);
+    const double factor = PixelsPerMm();
+    _pageAreaPx = QRectF(_pageAreaMm.x() * factor, _pageAreaMm.y() * factor, _pageAreaMm.width() * factor,
+                         _pageAreaMm.height() * factor);
+    if (_pageAreaPx.width() <= 0 || _pageAreaPx.height() <= 0)
+        qWarning() << "[OfdPageScene] empty page area, page" << _fileManage->GetPageIndexById(_pageId);
+}
+
+void OfdPageScene::BuildSceneItems()
+{
+    const double width = GetPageWidth();
+    const double height = GetPageHeight();
+    _cover->SetWidth(width);
+    _cover->SetHeight(height);
+    setSceneRect(0, 0, width, height);
+    setBackgroundBrush(QBrush(Qt::white, Qt::SolidPattern));
+    // A page without an area has nowhere to show its content.
+    if (width <= 0 || height <= 0)
+        return;
+
+    const QSharedPointer<OfdXmlPage> page = GetPageRecord();
+    if (!page) {
+        qWarning() << "[OfdPageScene] no page part, page id" << _pageId;
+        return;
+    }
+    _layerManage->BuildPageLayers(page, false);
+    BuildTemplates(page);
+    _layerManage->BuildPageSeals(page);
+    // Annotation items join through the layer manager once the annotation parts are read.
+
+    const QList<OfdGraphicsItem *> items = StackItems();
+    AddItemsToScene(items);
+    for (OfdGraphicsItem *item : items) {
+        QSharedPointer<QList<OfdGraphicsItem *>> &list = _textItemsById[item->GetPageItemId()];
+        if (!list)
+            list = QSharedPointer<QList<OfdGraphicsItem *>>::create();
+        list->append(item);
+    }
+    if (!_tileModeActive)
+        QTimer::singleShot(0, this, &OfdPageScene::ScheduleTileRender);
+}
+
+// Templates in the order the page lists them; a missing template page is skipped.
+void OfdPageScene::BuildTemplates(const QSharedPointer<OfdXmlPage> &page)
+{
+    const QSharedPointer<OfdPageTemplateList> templates = page->GetTemplates();
+    if (!templates)
+        return;
+    for (const QSharedPointer<OfdPageTemplate> &pageTemplate : templates->GetItems()) {
+        const QSharedPointer<OfdXmlPage> templatePage = _fileManage->GetTemplatePage(pageTemplate->GetTemplateID());
+        if (templatePage)
+            _layerManage->BuildPageLayers(templatePage, true);
+    }
+}
+
+QList<OfdGraphicsItem *> OfdPageScene::StackItems()
+{
+    QList<OfdGraphicsItem *> items;
+    _layerManage->GetAllItemsByLayer(items);
+    const double pageAreaMm2 = GetPageWidthMm() * GetPageHeightMm();
+    for (int i = 0; i < items.size(); ++i) {
+        OfdGraphicsItem *item = items.at(i);
+        if (item->GetObjectType() == OfdPageItem::TypeText) {
+            ++_textPaintCounter->expected;
+            connect(item, &OfdGraphicsItem::signalFirstPaintOver, this, &OfdPageScene::OnTextItemFirstPainted);
+        }
+        item->setZValue(StackValue(item, i, pageAreaMm2));
+    }
+    return items;
+}
+
+double OfdPageScene::StackValue(OfdGraphicsItem *item, int index, double pageAreaMm2) const
+{
+    if (item->GetItemKind() == 2)
+        return 20000 + index;
+    if (item->GetItemKind() == 4)
+        return 13000 + index;
+    double z = (10 - item->GetLayerGroup()) * 1000 + index;
+    const QSharedPointer<OfdPageItem> &object = item->GetPageItem();
+    if (item->GetObjectType() == OfdPageItem::TypeImage && object
+        && object->Boundary.width() < noSinkBoundaryWidth
+        && DrawnArea(*object) > fullPageImageShare * pageAreaMm2)
+        z -= fullPageImageSink;
+    return z;
+}
+
+// One bulk insertion with the index off; the BSP tree is built once afterwards.
+void OfdPageScene::AddItemsToScene(const QList<OfdGraphicsItem *> &items)
+{
+    setItemIndexMethod(QGraphicsScene::NoIndex);
+    for (OfdGraphicsItem *item : items)
+        addItem(item);
+    QList<OfdGraphicsBatchLayer *> batchLayers;
+    _layerManage->GetBatchLayers(batchLayers);
+    for (OfdGraphicsBatchLayer *batchLayer : qAsConst(batchLayers))
+        addItem(batchLayer);
+    for (OfdGraphicsItem *item : items)
+        item->Setup();
+    setItemIndexMethod(QGraphicsScene::BspTreeIndex);
+}
+
+void OfdPageScene::ResetSceneState()
+{
+    _sceneBuilt = false;
+    _textItemsById.clear();
+    *_textPaintCounter = TextPaintCounter();
+    _layerManage->ClearAll();
+}
+
+void OfdPageScene::InvalidateRenderCaches()
+{
+    const ItemIndexMethod indexMethod = itemIndexMethod();
+    if (indexMethod != QGraphicsScene::NoIndex)
+        setItemIndexMethod(QGraphicsScene::NoIndex);
+    for (QGraphicsItem *item : items())
+        DropItemCaches(item);
+    if (indexMethod != QGraphicsScene::NoIndex)
+        setItemIndexMethod(indexMethod);
+    InvalidateTiles();
+}
+
+void OfdPageScene::DropItemCaches(QGraphicsItem *item)
+{
+    if (auto *batchLayer = dynamic_cast<OfdGraphicsBatchLayer *>(item))
+        batchLayer->UpdateBounds(true);
+    else if (auto *text = dynamic_cast<OfdGraphicsText *>(item))
+        text->InvalidateLayout();
+    else if (auto *image = dynamic_cast<OfdGraphicsImage *>(item))
+        image->ResetRenderCache();
+    else if (auto *path = dynamic_cast<OfdGraphicsPath *>(item))
+        path->ResetRenderCache();
+}
+
+QSharedPointer<OfdXmlPage> OfdPageScene::GetPageRecord() const
+{
+    return _fileManage ? _fileManage->GetPage(_pageId) : nullptr;
+}
+
+QList<OfdGraphicsItem *> OfdPageScene::GetItemsById(int objectId) const
+{
+    const QSharedPointer<QList<OfdGraphicsItem *>> list = _textItemsById.value(objectId);
+    return list ? *list : QList<OfdGraphicsItem *>();
+}
+
+void OfdPageScene::RequestRepaint()
+{
+    update(sceneRect());
+    emit SignalSceneNeedsRepaint(this);
+}
+
+bool OfdPageScene::IsAnnotShown(int annotKey) const
+{
+    return _layerManage->IsAnnotVisible(annotKey);
+}
+
+void OfdPageScene::OnTextItemFirstPainted(OfdGraphicsItem *)
+{
+    ++_textPaintCounter->painted;
+    if (_textPaintCounter->allPaintedSignalled || _textPaintCounter->painted < _textPaintCounter->expected)
+        return;
+    _textPaintCounter->allPaintedSignalled = true;
+    emit SignalAllTextPaintOver(this);
+}
