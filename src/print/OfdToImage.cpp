@@ -1,0 +1,109 @@
+#include "OfdToImage.h"
+
+#include "core/OfdFileReader.h"
+#include "model/OfdFileManage.h"
+#include "view/FormOfdPage.h"
+#include "view/OfdPageScene.h"
+
+#include <QDebug>
+#include <QPainter>
+
+namespace {
+
+// The built scene painted on white into a pixmap of the page size times the scale.
+QPixmap PaintScene(OfdPageScene &scene, float scale)
+{
+    const int width = int(scene.GetPageWidth() * scale);
+    const int height = int(scene.GetPageHeight() * scale);
+    if (width <= 0 || height <= 0)
+        return QPixmap();
+    QPixmap pixmap(width, height);
+    pixmap.fill(Qt::white);
+    QPainter painter(&pixmap);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    scene.render(&painter, QRectF(0, 0, width, height), QRectF(0, 0, scene.GetPageWidth(), scene.GetPageHeight()));
+    return pixmap;
+}
+
+} // namespace
+
+bool OfdToImage::ParseOfdData(const QByteArray &data, int docIndex)
+{
+    pages.clear();
+    const auto reader = QSharedPointer<OfdFileReader>::create();
+    if (!reader->Open(data)) {
+        qDebug() << "  ERROR: OfdFileReader::Open failed!";
+        qDebug() << "========== OfdToImage::ParseOfdData END (FAILED) ==========";
+        return false;
+    }
+    document = QSharedPointer<OfdFileManage>::create();
+    document->SetWeakSelf(document);
+    document->SetDocIndex(docIndex);
+    document->SetFileReader(reader);
+    if (!document->ParseFile()) {
+        qDebug() << "  ERROR: OfdFileManage::ParseFile failed!";
+        qDebug() << "========== OfdToImage::ParseOfdData END (FAILED) ==========";
+        return false;
+    }
+    return true;
+}
+
+int OfdToImage::GetDocumentId() const
+{
+    return document ? document->GetInstanceNo() : -1;
+}
+
+int OfdToImage::GetDocCount() const
+{
+    return document ? document->GetDocBodyCount() : 0;
+}
+
+int OfdToImage::GetPageCount() const
+{
+    return document ? document->GetPageCount() : 0;
+}
+
+QSharedPointer<FormOfdPage> OfdToImage::CreateOfdPage(int pageIndex) const
+{
+    // No parent and no event loop needed: the controller goes with its last reference.
+    QSharedPointer<FormOfdPage> page(new FormOfdPage);
+    page->SetPageManage(nullptr);
+    page->SetPageUsage(2);
+    page->SetOfdFileManage(document);
+    page->SetPageId(document ? document->GetPageIdAt(pageIndex) : -1);
+    page->InitViewSize();
+    return page;
+}
+
+QSharedPointer<OfdPageScene> OfdToImage::GetPageScene(int pageIndex) const
+{
+    if (!IsPageIndex(pageIndex))
+        return {};
+    const QSharedPointer<FormOfdPage> page = CreateOfdPage(pageIndex);
+    page->ShowViewReal();
+    return page->GetPageScene();
+}
+
+QPixmap OfdToImage::GetPageImage(int pageIndex, float scale) const
+{
+    if (!IsPageIndex(pageIndex)) {
+        qDebug() << "  ERROR: pageIndex out of range!";
+        qDebug() << "========== OfdToImage::GetPageImage END (FAILED) ==========";
+        return QPixmap();
+    }
+    const QSharedPointer<FormOfdPage> page = CreateOfdPage(pageIndex);
+    page->ShowViewReal();
+    const QSharedPointer<OfdPageScene> scene = page->GetPageScene();
+    if (!scene) {
+        qDebug() << "GetPageImage: _ofdPageScene is null";
+        return QPixmap();
+    }
+    return PaintScene(*scene, scale);
+}
+
+void OfdToImage::CreateAllPages()
+{
+    const int count = GetPageCount();
+    for (int index = 0; index < count; ++index)
+        pages.append(CreateOfdPage(index));
+}

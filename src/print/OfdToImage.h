@@ -1,0 +1,41 @@
+#ifndef OFDTOIMAGE_H
+#define OFDTOIMAGE_H
+
+#include <QByteArray>
+#include <QPixmap>
+#include <QSharedPointer>
+#include <QVector>
+
+class FormOfdPage;
+class OfdFileManage;
+class OfdPageScene;
+
+// Page scenes and pictures of a package held in memory, without a document window.
+// Scenes and the document handed out stay valid after this object is gone.
+// GUI thread only.
+class OfdToImage
+{
+public:
+    OfdToImage() = default;
+
+    bool ParseOfdData(const QByteArray &data, int docIndex);
+    QSharedPointer<OfdFileManage> GetFileManage() const { return document; }
+    // -1 without a document.
+    int GetDocumentId() const;
+    int GetDocCount() const;
+    int GetPageCount() const;
+    QSharedPointer<FormOfdPage> CreateOfdPage(int pageIndex) const;
+    // Null when the index is out of range.
+    QSharedPointer<OfdPageScene> GetPageScene(int pageIndex) const;
+    // The page painted at the scale; a null pixmap on failure.
+    QPixmap GetPageImage(int pageIndex, float scale) const;
+    void CreateAllPages();
+
+private:
+    bool IsPageIndex(int pageIndex) const { return pageIndex >= 0 && pageIndex < GetPageCount(); }
+
+    QSharedPointer<OfdFileManage> document;
+    QVector<QSharedPointer<FormOfdPage>> pages;
+};
+
+#endif // OFDTOIMAGE_H

@@ -1,0 +1,133 @@
+#include "core/DpiScope.h"
+#include "print/OfdToImage.h"
+#include "support/OfdPackageBuilder.h"
+#include "support/TestMain.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+QString Part(const QString &root, const QString &body)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ofd:%1 xmlns:ofd=\"%2\">%3</ofd:%1>\n")
+        .arg(root, OfdPackageBuilder::OfdNamespace, body);
+}
+
+// A document of the given number of A4 pages, each with a heading and a box.
+QByteArray GeneratedDocument(int pageCount)
+{
+    OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
+    QString pages;
+    for (int index = 0; index < pageCount; ++index) {
+        pages += QStringLiteral("<ofd:Page ID=\"%1\" BaseLoc=\"Pages/Page_%2/Content.xml\"></ofd:Page>")
+                     .arg(index * 10 + 1)
+                     .arg(index);
+        builder.SetXml(QStringLiteral("Doc_0/Pages/Page_%1/Content.xml").arg(index),
+                       Part("Page", QStringLiteral("<ofd:Content><ofd:Layer ID=\"%1\" Type=\"Body\">"
+                                                   "<ofd:TextObject ID=\"%2\" Boundary=\"20 20 170 12\" Font=\"2\" "
+                                                   "Size=\"8\"><ofd:TextCode X=\"0\" Y=\"8\">第%4页 Page %4"
+                                                   "</ofd:TextCode></ofd:TextObject>"
+                                                   "<ofd:PathObject ID=\"%3\" Boundary=\"20 40 170 200\">"
+                                                   "<ofd:AbbreviatedData>M 0 0 L 170 0 L 170 200 L 0 200 C"
+                                                   "</ofd:AbbreviatedData></ofd:PathObject>"
+                                                   "</ofd:Layer></ofd:Content>")
+                                        .arg(index * 10 + 2)
+                                        .arg(index * 10 + 3)
+                                        .arg(index * 10 + 4)
+                                        .arg(index + 1)));
+    }
+    builder.SetXml("Doc_0/Document.xml",
+                   Part("Document", QStringLiteral("<ofd:CommonData><ofd:MaxUnitID>%1</ofd:MaxUnitID>"
+                                                   "<ofd:PageArea><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox>"
+                                                   "</ofd:PageArea><ofd:PublicRes>PublicRes.xml</ofd:PublicRes>"
+                                                   "</ofd:CommonData><ofd:Pages>%2</ofd:Pages>")
+                                        .arg(pageCount * 10 + 10)
+                                        .arg(pages)));
+    return builder.Build();
+}
+
+QStringList CorpusFiles()
+{
+    QStringList files;
+    const QString sourceDir = qEnvironmentVariable("PELMORA_TEST_SOURCE_DIR",
+                                                   QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/..");
+    for (const QString &dir : {sourceDir + QStringLiteral("/model/data/corpus"),
+                               qEnvironmentVariable("PELMORA_CORPUS_DIR")}) {
+        if (dir.isEmpty())
+            continue;
+        for (const QFileInfo &info : QDir(dir).entryInfoList({QStringLiteral("*.ofd")}, QDir::Files, QDir::Name))
+            files.append(info.absoluteFilePath());
+    }
+    return files;
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class BenchOffscreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Every corpus page at 150 dpi; the per-page figures are printed once.
+    void CorpusPagesAt150Dpi()
+    {
+        const QStringList files = CorpusFiles();
+        QVERIFY(!files.isEmpty());
+        DpiScope scope(150);
+        QVector<double> pageMs;
+        QString slowest;
+        double slowestMs = 0;
+        QBENCHMARK_ONCE {
+            // QtTest may run the body more than once; keep the figures of the last run.
+            pageMs.clear();
+            slowestMs = 0;
+            for (const QString &path : files) {
+                OfdToImage toImage;
+                if (!toImage.ParseOfdData(ReadAll(path), 0))
+                    continue;
+                for (int index = 0; index < toImage.GetPageCount(); ++index) {
+                    QElapsedTimer timer;
+                    timer.start();
+                    const QPixmap pixmap = toImage.GetPageImage(index, 1.0f);
+                    const double ms = timer.nsecsElapsed() / 1e6;
+                    pageMs.append(ms);
+                    if (ms > slowestMs) {
+                        slowestMs = ms;
+                        slowest = QStringLiteral("%1 page %2").arg(QFileInfo(path).fileName()).arg(index);
+                    }
+                }
+            }
+        }
+        QVERIFY(!pageMs.isEmpty());
+        std::sort(pageMs.begin(), pageMs.end());
+        qInfo().noquote() << QStringLiteral("%1 pages: median %2 ms, slowest %3 ms (%4)")
+                                 .arg(pageMs.size())
+                                 .arg(pageMs.at(pageMs.size() / 2), 0, 'f', 1)
+                                 .arg(slowestMs, 0, 'f', 1)
+                                 .arg(slowest);
+    }
+
+    void OpenToFirstImageOf1000Pages()
+    {
+        const QByteArray package = GeneratedDocument(1000);
+        QBENCHMARK {
+            OfdToImage toImage;
+            QVERIFY(toImage.ParseOfdData(package, 0));
+            QCOMPARE(toImage.GetPageCount(), 1000);
+            QVERIFY(!toImage.GetPageImage(0, 1.0f).isNull());
+        }
+    }
+};
+
+OFD_TEST_MAIN(BenchOffscreen)
+#include "bench_offscreen.moc"

@@ -1,0 +1,240 @@
+#include "core/DpiScope.h"
+#include "model/OfdFileManage.h"
+#include "print/OfdToImage.h"
+#include "support/OfdPackageBuilder.h"
+#include "support/TestMain.h"
+#include "view/OfdPageScene.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString Part(const QString &root, const QString &body)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ofd:%1 xmlns:ofd=\"%2\">%3</ofd:%1>\n")
+        .arg(root, OfdPackageBuilder::OfdNamespace, body);
+}
+
+QString Rect(int id, const QString &boundary, const QString &rgb)
+{
+    return QStringLiteral("<ofd:PathObject ID=\"%1\" Boundary=\"%2\" Fill=\"true\" Stroke=\"false\">"
+                          "<ofd:FillColor Value=\"%3\"/><ofd:AbbreviatedData>M 0 0 L 40 0 L 40 40 L 0 40 C"
+                          "</ofd:AbbreviatedData></ofd:PathObject>")
+        .arg(id)
+        .arg(boundary, rgb);
+}
+
+QString Page(const QString &objects, const QString &templates = QString())
+{
+    return Part(QStringLiteral("Page"), templates + QStringLiteral("<ofd:Content><ofd:Layer ID=\"90\" Type=\"Body\">")
+                                            + objects + QStringLiteral("</ofd:Layer></ofd:Content>"));
+}
+
+// Two 100 x 80 mm pages. Page 0: a red template square at (10,10) under a blue page
+// square at (30,30), both 40 mm, and a large "H" at (10,60). Page 1: empty.
+QByteArray TwoPagePackage()
+{
+    OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
+    builder.SetXml("Doc_0/Document.xml",
+                   Part("Document",
+                        "<ofd:CommonData><ofd:MaxUnitID>200</ofd:MaxUnitID>"
+                        "<ofd:PageArea><ofd:PhysicalBox>0 0 100 80</ofd:PhysicalBox></ofd:PageArea>"
+                        "<ofd:PublicRes>PublicRes.xml</ofd:PublicRes>"
+                        "<ofd:TemplatePage ID=\"5\" BaseLoc=\"Tpls/Tpl_0/Content.xml\"></ofd:TemplatePage>"
+                        "</ofd:CommonData><ofd:Pages>"
+                        "<ofd:Page ID=\"1\" BaseLoc=\"Pages/Page_0/Content.xml\"></ofd:Page>"
+                        "<ofd:Page ID=\"3\" BaseLoc=\"Pages/Page_1/Content.xml\"></ofd:Page>"
+                        "</ofd:Pages>"));
+    builder.SetXml("Doc_0/Tpls/Tpl_0/Content.xml", Page(Rect(41, "10 10 40 40", "255 0 0")));
+    builder.SetXml("Doc_0/Pages/Page_0/Content.xml",
+                   Page(Rect(21, "30 30 40 40", "0 0 255")
+                            + "<ofd:TextObject ID=\"22\" Boundary=\"70 0 30 30\" Font=\"2\" Size=\"20\">"
+                              "<ofd:FillColor Value=\"0 0 0\"/><ofd:TextCode X=\"2\" Y=\"22\">H</ofd:TextCode>"
+                              "</ofd:TextObject>",
+                        "<ofd:Template TemplateID=\"5\" ZOrder=\"Background\"></ofd:Template>"));
+    builder.SetXml("Doc_0/Pages/Page_1/Content.xml", Page(QString()));
+    return builder.Build();
+}
+
+QColor PixelAtMm(const QImage &image, double xMm, double yMm, double dpi)
+{
+    return image.pixelColor(int(xMm * dpi / 25.4), int(yMm * dpi / 25.4));
+}
+
+int DarkPixels(const QImage &image, const QRect &area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += qGray(image.pixel(x, y)) < 96 ? 1 : 0;
+    return count;
+}
+
+QString CorpusDir()
+{
+    const QString sourceDir = qEnvironmentVariable("PELMORA_TEST_SOURCE_DIR");
+    return (sourceDir.isEmpty() ? QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/..")
+                                : sourceDir)
+           + QStringLiteral("/model/data/corpus");
+}
+
+QStringList CorpusFiles()
+{
+    QStringList files;
+    for (const QString &dir : {CorpusDir(), qEnvironmentVariable("PELMORA_CORPUS_DIR")}) {
+        if (dir.isEmpty())
+            continue;
+        for (const QFileInfo &info : QDir(dir).entryInfoList({QStringLiteral("*.ofd")}, QDir::Files, QDir::Name))
+            files.append(info.absoluteFilePath());
+    }
+    return files;
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestOfdToImage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void WithoutDocument()
+    {
+        OfdToImage toImage;
+        QCOMPARE(toImage.GetDocumentId(), -1);
+        QCOMPARE(toImage.GetDocCount(), 0);
+        QCOMPARE(toImage.GetPageCount(), 0);
+        QVERIFY(!toImage.GetPageScene(0));
+        QVERIFY(!toImage.GetFileManage());
+    }
+
+    void BadPackages()
+    {
+        OfdToImage toImage;
+        QTest::ignoreMessage(QtDebugMsg, "  ERROR: OfdFileReader::Open failed!");
+        QTest::ignoreMessage(QtDebugMsg, "========== OfdToImage::ParseOfdData END (FAILED) ==========");
+        QVERIFY(!toImage.ParseOfdData(QByteArray(), 0));
+        QCOMPARE(toImage.GetDocumentId(), -1);
+
+        QTest::ignoreMessage(QtDebugMsg, "  ERROR: OfdFileManage::ParseFile failed!");
+        QTest::ignoreMessage(QtDebugMsg, "========== OfdToImage::ParseOfdData END (FAILED) ==========");
+        QVERIFY(!toImage.ParseOfdData(OfdPackageBuilder::Minimal().RemoveEntry("OFD.xml").Build(), 0));
+        QCOMPARE(toImage.GetPageCount(), 0);
+        QVERIFY(!toImage.GetPageScene(0));
+        QVERIFY(toImage.GetPageImage(0, 1.0f).isNull());
+    }
+
+    void PagesScenesAndLifetimes()
+    {
+        QSharedPointer<OfdPageScene> scene;
+        QSharedPointer<OfdFileManage> document;
+        int firstId = -1;
+        {
+            OfdToImage toImage;
+            QVERIFY(toImage.ParseOfdData(TwoPagePackage(), 0));
+            QCOMPARE(toImage.GetDocCount(), 1);
+            QCOMPARE(toImage.GetPageCount(), 2);
+            QVERIFY(!toImage.GetPageScene(2));
+            QVERIFY(!toImage.GetPageScene(-1));
+            QTest::ignoreMessage(QtDebugMsg, "  ERROR: pageIndex out of range!");
+            QTest::ignoreMessage(QtDebugMsg, "========== OfdToImage::GetPageImage END (FAILED) ==========");
+            QVERIFY(toImage.GetPageImage(2, 1.0f).isNull());
+            scene = toImage.GetPageScene(1);
+            document = toImage.GetFileManage();
+            firstId = toImage.GetDocumentId();
+            toImage.CreateAllPages();
+        }
+        QVERIFY(scene);
+        QCOMPARE(scene->GetPageId(), 3);
+        QCOMPARE(scene->GetPageWidthMm(), 100.0);
+        QCOMPARE(document->GetPageCount(), 2);
+        QVERIFY(firstId >= 0);
+        OfdToImage other;
+        QVERIFY(other.ParseOfdData(TwoPagePackage(), 0));
+        QVERIFY(other.GetDocumentId() != firstId);
+    }
+
+    void ImageSizeFollowsScale()
+    {
+        OfdToImage toImage;
+        QVERIFY(toImage.ParseOfdData(TwoPagePackage(), 0));
+        const QPixmap one = toImage.GetPageImage(0, 1.0f);
+        const QPixmap two = toImage.GetPageImage(0, 2.0f);
+        QVERIFY(!one.isNull());
+        QVERIFY(qAbs(two.width() - 2 * one.width()) <= 1);
+        QVERIFY(qAbs(two.height() - 2 * one.height()) <= 1);
+    }
+
+    void PixelProbes_data()
+    {
+        QTest::addColumn<double>("dpi");
+        QTest::newRow("96 dpi") << 96.0;
+        QTest::newRow("150 dpi") << 150.0;
+    }
+
+    void PixelProbes()
+    {
+        QFETCH(double, dpi);
+        DpiScope scope(dpi);
+        OfdToImage toImage;
+        QVERIFY(toImage.ParseOfdData(TwoPagePackage(), 0));
+        const QImage image = toImage.GetPageImage(0, 1.0f).toImage();
+        QCOMPARE(image.width(), int(100 * dpi / 25.4));
+        QCOMPARE(PixelAtMm(image, 15, 15, dpi), QColor(255, 0, 0));  // template only
+        QCOMPARE(PixelAtMm(image, 40, 40, dpi), QColor(0, 0, 255));  // page content over the template
+        QCOMPARE(PixelAtMm(image, 65, 65, dpi), QColor(0, 0, 255));  // page content only
+        QCOMPARE(PixelAtMm(image, 5, 75, dpi), QColor(Qt::white));   // nothing
+        const double px = dpi / 25.4;
+        // The "H" stands in (72..90, 5..22) mm; nothing dark lies beside it.
+        QVERIFY(DarkPixels(image, QRect(int(72 * px), int(5 * px), int(18 * px), int(17 * px))) > 20);
+        QCOMPARE(DarkPixels(image, QRect(int(72 * px), int(24 * px), int(18 * px), int(5 * px))), 0);
+        const QImage empty = toImage.GetPageImage(1, 1.0f).toImage();
+        QCOMPARE(DarkPixels(empty, empty.rect()), 0);
+    }
+
+    // Every page of every corpus sample as PNG at 96 and 150 dpi, for looking at.
+    void CorpusToPng()
+    {
+        QString outDir = qEnvironmentVariable("PELMORA_OFFSCREEN_PNG_DIR");
+        if (outDir.isEmpty())
+            outDir = QCoreApplication::applicationDirPath() + QStringLiteral("/offscreen_png");
+        QVERIFY(QDir().mkpath(outDir));
+        qInfo() << "page images written to" << outDir;
+        int written = 0;
+        for (const QString &path : CorpusFiles()) {
+            for (const double dpi : {96.0, 150.0}) {
+                DpiScope scope(dpi);
+                OfdToImage toImage;
+                QVERIFY2(toImage.ParseOfdData(ReadAll(path), 0), qPrintable(path));
+                for (int index = 0; index < toImage.GetPageCount(); ++index) {
+                    const QPixmap pixmap = toImage.GetPageImage(index, 1.0f);
+                    const QRectF area = toImage.GetFileManage()->GetPageArea(
+                        toImage.GetFileManage()->GetPageIdAt(index), 0);
+                    if (area.width() <= 0 || area.height() <= 0) {
+                        QVERIFY(pixmap.isNull());
+                        continue;
+                    }
+                    QVERIFY2(!pixmap.isNull(), qPrintable(path));
+                    QCOMPARE(pixmap.width(), int(area.width() * dpi / 25.4));
+                    const QString name = QStringLiteral("%1/%2_p%3_%4dpi.png")
+                                             .arg(outDir, QFileInfo(path).completeBaseName())
+                                             .arg(index)
+                                             .arg(int(dpi));
+                    QVERIFY(pixmap.save(name));
+                    ++written;
+                }
+            }
+        }
+        qInfo() << written << "page images";
+        QVERIFY(written > 0);
+    }
+};
+
+OFD_TEST_MAIN(TestOfdToImage)
+#include "tst_ofdtoimage.moc"
