@@ -1,3 +1,4 @@
+#include "ResourceFixture.h"
 #include "core/OfdFileReader.h"
 #include "model/OfdTypeColorSpace.h"
 #include "model/OfdTypeDrawParam.h"
@@ -14,34 +15,6 @@
 namespace {
 
 const QString ResPath = QStringLiteral("Doc_0/DocumentRes.xml");
-
-QString ResXml(const QString &body, const QString &rootAttributes = QString())
-{
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                          "<ofd:Res xmlns:ofd=\"http://www.ofdspec.org/2016\"%1>%2</ofd:Res>\n")
-        .arg(rootAttributes, body);
-}
-
-// A document over a package that counts how often a part is read.
-class CountingDocument : public FakeFileManage
-{
-public:
-    using FakeFileManage::FakeFileManage;
-    QByteArray ReadFile(const QString &path) override
-    {
-        ++reads;
-        return FakeFileManage::ReadFile(path);
-    }
-    std::atomic<int> reads{0};
-};
-
-QSharedPointer<CountingDocument> OpenDocument(const OfdPackageBuilder &builder)
-{
-    auto reader = QSharedPointer<OfdFileReader>::create();
-    if (!reader->Open(builder.Build()))
-        return {};
-    return FakeFileManage::Create<CountingDocument>(reader);
-}
 
 QSharedPointer<CountingDocument> DocumentWithRes(const QString &xml, const QString &path = ResPath)
 {

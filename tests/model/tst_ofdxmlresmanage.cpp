@@ -1,3 +1,4 @@
+#include "ResourceFixture.h"
 #include "core/OfdFileReader.h"
 #include "model/OfdTypeColorSpace.h"
 #include "model/OfdTypeDrawParam.h"
@@ -17,33 +18,6 @@ namespace {
 const QString PublicPath = QStringLiteral("Doc_0/PublicRes.xml");
 const QString SecondPublicPath = QStringLiteral("Doc_0/PublicRes_1.xml");
 const QString DocumentPath = QStringLiteral("Doc_0/DocumentRes.xml");
-
-QString ResXml(const QString &body, const QString &rootAttributes = QString())
-{
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                          "<ofd:Res xmlns:ofd=\"http://www.ofdspec.org/2016\"%1>%2</ofd:Res>\n")
-        .arg(rootAttributes, body);
-}
-
-class CountingDocument : public FakeFileManage
-{
-public:
-    using FakeFileManage::FakeFileManage;
-    QByteArray ReadFile(const QString &path) override
-    {
-        ++reads;
-        return FakeFileManage::ReadFile(path);
-    }
-    std::atomic<int> reads{0};
-};
-
-QSharedPointer<CountingDocument> OpenDocument(const OfdPackageBuilder &builder)
-{
-    auto reader = QSharedPointer<OfdFileReader>::create();
-    if (!reader->Open(builder.Build()))
-        return {};
-    return FakeFileManage::Create<CountingDocument>(reader);
-}
 
 QSharedPointer<OfdXmlRes> MakePart(const QSharedPointer<OfdFileManageBase> &document, const QString &path, int kind,
                                    bool parseNow = true)

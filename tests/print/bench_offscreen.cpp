@@ -1,3 +1,5 @@
+#include "support/CorpusFiles.h"
+#include "core/OfdCommon.h"
 #include "core/DpiScope.h"
 #include "print/OfdToImage.h"
 #include "support/OfdPackageBuilder.h"
@@ -50,27 +52,6 @@ QByteArray GeneratedDocument(int pageCount)
     return builder.Build();
 }
 
-QStringList CorpusFiles()
-{
-    QStringList files;
-    const QString sourceDir = qEnvironmentVariable("PELMORA_TEST_SOURCE_DIR",
-                                                   QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/..");
-    for (const QString &dir : {sourceDir + QStringLiteral("/model/data/corpus"),
-                               qEnvironmentVariable("PELMORA_CORPUS_DIR")}) {
-        if (dir.isEmpty())
-            continue;
-        for (const QFileInfo &info : QDir(dir).entryInfoList({QStringLiteral("*.ofd")}, QDir::Files, QDir::Name))
-            files.append(info.absoluteFilePath());
-    }
-    return files;
-}
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 class BenchOffscreen : public QObject
@@ -93,7 +74,7 @@ private slots:
             slowestMs = 0;
             for (const QString &path : files) {
                 OfdToImage toImage;
-                if (!toImage.ParseOfdData(ReadAll(path), 0))
+                if (!toImage.ParseOfdData(ReadFileBytes(path), 0))
                     continue;
                 for (int index = 0; index < toImage.GetPageCount(); ++index) {
                     QElapsedTimer timer;

@@ -1,3 +1,5 @@
+#include "support/CorpusFiles.h"
+#include "core/OfdCommon.h"
 #include "print/OfdTextExtractor.h"
 #include "print/OfdTextWorker.h"
 #include "support/OfdPackageBuilder.h"
@@ -68,32 +70,6 @@ QByteArray ThreePagePackage()
                    Page(Text(71, "50 50 20 100", "<ofd:TextCode X=\"0\" Y=\"5\" DeltaX=\"6\">AB</ofd:TextCode>",
                              " CTM=\"0 1 -1 0 20 0\"")));
     return builder.Build();
-}
-
-QString CorpusDir()
-{
-    const QString sourceDir = qEnvironmentVariable("PELMORA_TEST_SOURCE_DIR");
-    return (sourceDir.isEmpty() ? QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/..")
-                                : sourceDir)
-           + QStringLiteral("/model/data/corpus");
-}
-
-QStringList CorpusFiles()
-{
-    QStringList files;
-    for (const QString &dir : {CorpusDir(), qEnvironmentVariable("PELMORA_CORPUS_DIR")}) {
-        if (dir.isEmpty())
-            continue;
-        for (const QFileInfo &info : QDir(dir).entryInfoList({QStringLiteral("*.ofd")}, QDir::Files, QDir::Name))
-            files.append(info.absoluteFilePath());
-    }
-    return files;
-}
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Messages logged by any thread while a capture is installed.
@@ -271,7 +247,7 @@ private slots:
         int pagesWithText = 0;
         for (const QString &path : files) {
             OfdTextExtractor extractor;
-            QVERIFY2(extractor.ParseOfdData(ReadAll(path)), qPrintable(path));
+            QVERIFY2(extractor.ParseOfdData(ReadFileBytes(path)), qPrintable(path));
             const auto all = extractor.GetAllPageText();
             QCOMPARE(all->size(), extractor.GetPageCount());
             for (const auto &info : qAsConst(*all))
@@ -288,7 +264,7 @@ private slots:
         if (!QFileInfo::exists(path))
             QSKIP("PELMORA_CORPUS_DIR does not hold the invoice sample");
         OfdTextExtractor extractor;
-        QVERIFY(extractor.ParseOfdData(ReadAll(path)));
+        QVERIFY(extractor.ParseOfdData(ReadFileBytes(path)));
         const QString text = extractor.GetPageText(0);
         for (const char *expected : {"¥318.00", "¥300.00", "¥18.00", "叁佰壹拾捌圆整", "科游迈利有限公司", "任盈盈",
                                      "杭州融易算企业管理咨询有限公司", "2020年10月10日", "张一诺"})

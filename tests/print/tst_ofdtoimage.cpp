@@ -1,3 +1,5 @@
+#include "support/CorpusFiles.h"
+#include "core/OfdCommon.h"
 #include "core/DpiScope.h"
 #include "model/OfdFileManage.h"
 #include "print/OfdToImage.h"
@@ -69,32 +71,6 @@ int DarkPixels(const QImage &image, const QRect &area)
         for (int x = area.left(); x <= area.right(); ++x)
             count += qGray(image.pixel(x, y)) < 96 ? 1 : 0;
     return count;
-}
-
-QString CorpusDir()
-{
-    const QString sourceDir = qEnvironmentVariable("PELMORA_TEST_SOURCE_DIR");
-    return (sourceDir.isEmpty() ? QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/..")
-                                : sourceDir)
-           + QStringLiteral("/model/data/corpus");
-}
-
-QStringList CorpusFiles()
-{
-    QStringList files;
-    for (const QString &dir : {CorpusDir(), qEnvironmentVariable("PELMORA_CORPUS_DIR")}) {
-        if (dir.isEmpty())
-            continue;
-        for (const QFileInfo &info : QDir(dir).entryInfoList({QStringLiteral("*.ofd")}, QDir::Files, QDir::Name))
-            files.append(info.absoluteFilePath());
-    }
-    return files;
-}
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -211,7 +187,7 @@ private slots:
             for (const double dpi : {96.0, 150.0}) {
                 DpiScope scope(dpi);
                 OfdToImage toImage;
-                QVERIFY2(toImage.ParseOfdData(ReadAll(path), 0), qPrintable(path));
+                QVERIFY2(toImage.ParseOfdData(ReadFileBytes(path), 0), qPrintable(path));
                 for (int index = 0; index < toImage.GetPageCount(); ++index) {
                     const QPixmap pixmap = toImage.GetPageImage(index, 1.0f);
                     const QRectF area = toImage.GetFileManage()->GetPageArea(

@@ -1,3 +1,4 @@
+#include "support/CorpusFiles.h"
 #include "PagePainting.h"
 
 #include "support/TestMain.h"
@@ -9,20 +10,6 @@
 #include <algorithm>
 
 namespace {
-
-QStringList CorpusFiles()
-{
-    QStringList folders{qEnvironmentVariable("PELMORA_TEST_SOURCE_DIR") + QStringLiteral("/model/data/corpus")};
-    const QString shared = qEnvironmentVariable("PELMORA_CORPUS_DIR");
-    if (!shared.isEmpty())
-        folders.append(shared);
-    QStringList files;
-    for (const QString &folder : folders) {
-        for (const QFileInfo &file : QDir(folder).entryInfoList({QStringLiteral("*.ofd")}, QDir::Files, QDir::Name))
-            files.append(file.absoluteFilePath());
-    }
-    return files;
-}
 
 // A visible image, or a visible path at least a millimetre long (pages carry specks of
 // zero-length lines that rightly paint nothing).

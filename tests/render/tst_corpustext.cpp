@@ -1,3 +1,4 @@
+#include "support/CorpusFiles.h"
 #include "PagePainting.h"
 
 #include "model/OfdPageItemText.h"
@@ -13,20 +14,6 @@
 // leaves ink inside its Boundary, and nothing crashes. With TEXT_CORPUS_PNG_DIR set, the
 // pages are saved there as PNG files for looking at.
 namespace {
-
-QStringList CorpusFiles()
-{
-    QStringList folders{qEnvironmentVariable("PELMORA_TEST_SOURCE_DIR") + QStringLiteral("/model/data/corpus")};
-    const QString shared = qEnvironmentVariable("PELMORA_CORPUS_DIR");
-    if (!shared.isEmpty())
-        folders.append(shared);
-    QStringList files;
-    for (const QString &folder : folders) {
-        for (const QFileInfo &file : QDir(folder).entryInfoList({QStringLiteral("*.ofd")}, QDir::Files, QDir::Name))
-            files.append(file.absoluteFilePath());
-    }
-    return files;
-}
 
 bool HasVisibleCharacter(OfdPageItemText &text)
 {
