@@ -1,6 +1,7 @@
 #ifndef DOCUMENTPACKAGES_H
 #define DOCUMENTPACKAGES_H
 
+#include "support/OpenedDocument.h"
 #include "core/OfdFileReader.h"
 #include "model/OfdFileManage.h"
 #include "support/OfdPackageBuilder.h"
@@ -114,18 +115,9 @@ inline QSharedPointer<OfdFileReader> ReaderOver(const QByteArray &packageBytes)
     return reader->Open(packageBytes) ? reader : QSharedPointer<OfdFileReader>();
 }
 
-// The document over the package, made and set up as the document window does it;
-// opened tells whether ParseFile succeeded.
 inline QSharedPointer<OfdFileManage> Open(const QByteArray &packageBytes, int docIndex = 0, bool *opened = nullptr)
 {
-    QSharedPointer<OfdFileManage> document(new OfdFileManage);
-    document->SetWeakSelf(document);
-    document->SetDocIndex(docIndex);
-    document->SetFileReader(ReaderOver(packageBytes));
-    const bool parsed = document->ParseFile();
-    if (opened)
-        *opened = parsed;
-    return document;
+    return OpenOfdDocument(packageBytes, docIndex, opened);
 }
 
 } // namespace DocumentPackages

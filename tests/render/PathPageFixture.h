@@ -1,6 +1,7 @@
 #ifndef PATHPAGEFIXTURE_H
 #define PATHPAGEFIXTURE_H
 
+#include "support/OpenedDocument.h"
 #include "core/OfdFileReader.h"
 #include "model/OfdFileManage.h"
 #include "model/OfdPageItem.h"
@@ -60,13 +61,9 @@ inline Page OpenPage(const QString &objects)
                                    .SetXml(QStringLiteral("Doc_0/Pages/Page_0/Content.xml"), PageXml(objects))
                                    .Build();
     Page page;
-    const auto reader = QSharedPointer<OfdFileReader>::create();
-    if (!reader->Open(package))
-        return page;
-    page.document.reset(new OfdFileManage);
-    page.document->SetWeakSelf(page.document);
-    page.document->SetFileReader(reader);
-    if (!page.document->ParseFile())
+    bool opened = false;
+    page.document = OpenOfdDocument(package, 0, &opened);
+    if (!opened)
         return page;
     const QSharedPointer<OfdXmlPage> xmlPage = page.document->GetPage(1);
     if (!xmlPage)

@@ -1,6 +1,7 @@
 #ifndef TEXTITEMFIXTURE_H
 #define TEXTITEMFIXTURE_H
 
+#include "support/OpenedDocument.h"
 #include "core/OfdCommon.h"
 #include "core/OfdFileReader.h"
 #include "model/OfdFileManage.h"
@@ -88,13 +89,9 @@ inline Page OpenPage(const QString &objects, const QString &extraFonts = QString
                                    .SetEntry(QStringLiteral("Doc_0/Res/garbage.ttf"), QByteArray(300, 'x'))
                                    .Build();
     Page page;
-    const auto reader = QSharedPointer<OfdFileReader>::create();
-    if (!reader->Open(package))
-        return page;
-    page.document.reset(new OfdFileManage);
-    page.document->SetWeakSelf(page.document);
-    page.document->SetFileReader(reader);
-    if (!page.document->ParseFile())
+    bool opened = false;
+    page.document = OpenOfdDocument(package, 0, &opened);
+    if (!opened)
         return page;
     const QSharedPointer<OfdXmlPage> xmlPage = page.document->GetPage(1);
     if (!xmlPage)
