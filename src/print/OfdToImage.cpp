@@ -8,25 +8,6 @@
 #include <QDebug>
 #include <QPainter>
 
-namespace {
-
-// The built scene painted on white into a pixmap of the page size times the scale.
-QPixmap PaintScene(OfdPageScene &scene, float scale)
-{
-    const int width = int(scene.GetPageWidth() * scale);
-    const int height = int(scene.GetPageHeight() * scale);
-    if (width <= 0 || height <= 0)
-        return QPixmap();
-    QPixmap pixmap(width, height);
-    pixmap.fill(Qt::white);
-    QPainter painter(&pixmap);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-    scene.render(&painter, QRectF(0, 0, width, height), QRectF(0, 0, scene.GetPageWidth(), scene.GetPageHeight()));
-    return pixmap;
-}
-
-} // namespace
-
 bool OfdToImage::ParseOfdData(const QByteArray &data, int docIndex)
 {
     pages.clear();
@@ -93,12 +74,7 @@ QPixmap OfdToImage::GetPageImage(int pageIndex, float scale) const
     }
     const QSharedPointer<FormOfdPage> page = CreateOfdPage(pageIndex);
     page->ShowViewReal();
-    const QSharedPointer<OfdPageScene> scene = page->GetPageScene();
-    if (!scene) {
-        qDebug() << "GetPageImage: _ofdPageScene is null";
-        return QPixmap();
-    }
-    return PaintScene(*scene, scale);
+    return page->GetPageImage(scale);
 }
 
 void OfdToImage::CreateAllPages()

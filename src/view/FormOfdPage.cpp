@@ -8,7 +8,13 @@
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QGraphicsSceneMouseEvent>
+#include <QPainter>
+#include <QTransform>
+
+#include <cmath>
 
 namespace {
 bool IsQuarterTurn(double rotation)
@@ -118,7 +124,16 @@ void FormOfdPage::BindScene()
 void FormOfdPage::ConnectScene()
 {
     OfdPageScene *scene = _ofdPageScene.data();
+    connect(scene, &OfdPageScene::SignalSceneMouseEvent, this, &FormOfdPage::SignalSceneMouseEvent,
+            Qt::UniqueConnection);
+    connect(scene, &OfdPageScene::SignalKeyPressEvent, this, &FormOfdPage::SignalKeyPressEvent, Qt::UniqueConnection);
+    connect(scene, &OfdPageScene::SignalSelectPageText, this, &FormOfdPage::OnSelectPageText, Qt::UniqueConnection);
+    connect(scene, &OfdPageScene::SignalAnnotChanged, this, &FormOfdPage::OnAnnotChanged, Qt::UniqueConnection);
     connect(scene, &OfdPageScene::SignalSceneNeedsRepaint, this, &FormOfdPage::OnSceneNeedsRepaint,
+            Qt::UniqueConnection);
+    connect(scene, &OfdPageScene::SignalMouseDragMove, this, &FormOfdPage::OnMouseDragMove, Qt::UniqueConnection);
+    connect(scene, &OfdPageScene::SignalDrawAnnotEnd, this, &FormOfdPage::OnDrawAnnotEnd, Qt::UniqueConnection);
+    connect(scene, &OfdPageScene::SignalShowAnnotEditMenu, this, &FormOfdPage::OnShowAnnotEditMenu,
             Qt::UniqueConnection);
     if (_pageUsage != 1)
         return;
@@ -127,13 +142,41 @@ void FormOfdPage::ConnectScene()
         return;
     scene->setProperty("formOfdPageConnected", QVariant::fromValue<QObject *>(this));
     connect(
+        scene, &OfdPageScene::SignalCopyDoc, scene, [this](OfdPageScene *) { emit SignalCopyDoc(this); },
+        Qt::DirectConnection);
+    connect(
         scene, &OfdPageScene::SignalAllTextPaintOver, scene, [this](OfdPageScene *) { emit SignalAllTextPaintOver(this); },
         Qt::DirectConnection);
+}
+
+void FormOfdPage::OnSelectPageText()
+{
+    emit SignalSelectPageText(this);
+}
+
+void FormOfdPage::OnAnnotChanged()
+{
+    emit SignalAnnotChanged(this);
 }
 
 void FormOfdPage::OnSceneNeedsRepaint()
 {
     emit SignalSceneNeedsRepaint(this);
+}
+
+void FormOfdPage::OnMouseDragMove(QPointF lastPointOfScreen, QPointF curPointOfScreen)
+{
+    emit SignalMouseDragMove(lastPointOfScreen, curPointOfScreen);
+}
+
+void FormOfdPage::OnDrawAnnotEnd(OfdPageScene *, OfdGraphicsAnnot *annot)
+{
+    emit SignalDrawAnnotEnd(this, annot);
+}
+
+void FormOfdPage::OnShowAnnotEditMenu(OfdGraphicsAnnot *annot, QPointF pt)
+{
+    emit SignalShowAnnotEditMenu(this, annot, pt);
 }
 
 void FormOfdPage::DisconnectScene()
@@ -143,6 +186,7 @@ void FormOfdPage::DisconnectScene()
     disconnect(_ofdPageScene.data(), nullptr, this, nullptr);
     // The functor connections have the scene as context; drop those made for this page.
     if (_ofdPageScene->property("formOfdPageConnected").value<QObject *>() == this) {
+        disconnect(_ofdPageScene.data(), &OfdPageScene::SignalCopyDoc, _ofdPageScene.data(), nullptr);
         disconnect(_ofdPageScene.data(), &OfdPageScene::SignalAllTextPaintOver, _ofdPageScene.data(), nullptr);
         _ofdPageScene->setProperty("formOfdPageConnected", QVariant());
     }
@@ -183,12 +227,15 @@ bool FormOfdPage::ShowPageView(bool pageOffset, double zoom, double rotation)
         return false;
     const double oldZoom = _zoom;
     const double oldRotation = _rotation;
+    const bool oldOffset = _pageOffsetFlag;
     _zoom = zoom;
     _rotation = rotation;
     _pageOffsetFlag = pageOffset;
     SetDisplayedSize(pageOffset, _ofdPageScene->GetPageWidth(), _ofdPageScene->GetPageHeight());
+    if (pageOffset != oldOffset)
+        _ofdPageScene->UpdateSceneRect();
     if (rotation != oldRotation) {
-        _ofdPageScene->InvalidateTiles();
+        _ofdPageScene->InvalidateRenderCaches();
         return true;
     }
     if (!qFuzzyCompare(oldZoom, zoom))
@@ -233,10 +280,12 @@ void FormOfdPage::ApplyPendingSceneUpdates()
 {
     if (!_sceneUpdatePending || !_ofdPageScene || !_viewShown)
         return;
-    // The scene's rectangle follows the page size; an offset change needs no more here.
-    _offsetUpdatePending = false;
+    if (_offsetUpdatePending) {
+        _ofdPageScene->UpdateSceneRect();
+        _offsetUpdatePending = false;
+    }
     if (_rotationUpdatePending) {
-        _ofdPageScene->InvalidateTiles();
+        _ofdPageScene->InvalidateRenderCaches();
         _rotationUpdatePending = false;
     }
     _sceneUpdatePending = false;
@@ -271,11 +320,24 @@ void FormOfdPage::ClearSceneCache()
                    << "is in edit mode, skip unload to protect edit state";
         return;
     }
+    if (HoldsUnsavedAnnotWork()) {
+        qWarning() << "FormOfdPage::ClearSceneCache - Page" << _pageId
+                   << "has unsaved annotations, skip unload to prevent data loss";
+        return;
+    }
+    _ofdPageScene->ReleaseItemCaches();
+    // The tile item is the scene's own; take it out before clear() deletes the items.
     _ofdPageScene->ForgetTileItem();
     _ofdPageScene->clear();
     _ofdPageScene->ResetSceneState();
     _viewShown = false;
     emit SignalPageUnloaded(this);
+}
+
+// Annotation items live only in the scene until the document is saved.
+bool FormOfdPage::HoldsUnsavedAnnotWork() const
+{
+    return !_ofdPageScene->GetAnnotItems().isEmpty();
 }
 
 double FormOfdPage::SceneOrCachedWidth() const
@@ -309,4 +371,98 @@ float FormOfdPage::ScaleChangeFactor(double newZoom) const
         return 0;
     const double side = IsQuarterTurn(_rotation) ? _ofdPageScene->GetPageWidth() : _ofdPageScene->GetPageHeight();
     return float((newZoom - _zoom) * side);
+}
+
+QPointF FormOfdPage::MapToPage(const QPointF &point) const
+{
+    if (!_ofdPageScene)
+        return point;
+    const double width = _ofdPageScene->GetPageWidth();
+    const double height = _ofdPageScene->GetPageHeight();
+    int degrees = int(_rotation) % 360;
+    if (degrees < 0)
+        degrees += 360;
+    QTransform display;
+    if (degrees == 180)
+        display.translate(width, height).rotate(180);
+    else if (degrees == 270)
+        display.translate(0, width).rotate(270);
+    else if (degrees == 90)
+        display.translate(height, 0).rotate(90);
+    bool invertible = false;
+    const QTransform inverse = display.inverted(&invertible);
+    return invertible ? inverse.map(point) : point;
+}
+
+QRectF FormOfdPage::MapRectToPage(const QRectF &rect) const
+{
+    const QRectF normal = rect.normalized();
+    if (!_ofdPageScene)
+        return normal;
+    const QPointF corners[] = {MapToPage(normal.topLeft()), MapToPage(normal.topRight()),
+                               MapToPage(normal.bottomRight()), MapToPage(normal.bottomLeft())};
+    double left = corners[0].x(), right = left, top = corners[0].y(), bottom = top;
+    for (const QPointF &corner : corners) {
+        left = qMin(left, corner.x());
+        right = qMax(right, corner.x());
+        top = qMin(top, corner.y());
+        bottom = qMax(bottom, corner.y());
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+void FormOfdPage::HandleMouseEvent(QGraphicsSceneMouseEvent *event, QEvent::Type type)
+{
+    if (type == QEvent::MouseButtonPress)
+        emit SignalPageMousePress(this);
+    // Print and export pages take no input.
+    if (!event || !_ofdPageScene || _pageUsage == 4)
+        return;
+    QEvent::Type sceneType;
+    switch (type) {
+    case QEvent::MouseButtonPress: sceneType = QEvent::GraphicsSceneMousePress; break;
+    case QEvent::MouseButtonRelease: sceneType = QEvent::GraphicsSceneMouseRelease; break;
+    case QEvent::MouseButtonDblClick: sceneType = QEvent::GraphicsSceneMouseDoubleClick; break;
+    case QEvent::MouseMove: sceneType = QEvent::GraphicsSceneMouseMove; break;
+    default: return;
+    }
+    QGraphicsSceneMouseEvent sceneEvent(sceneType);
+    sceneEvent.setPos(MapToPage(event->pos()));
+    sceneEvent.setScenePos(MapToPage(event->pos()));
+    sceneEvent.setLastPos(MapToPage(event->lastPos()));
+    sceneEvent.setLastScenePos(MapToPage(event->lastPos()));
+    sceneEvent.setScreenPos(event->screenPos());
+    sceneEvent.setLastScreenPos(event->lastScreenPos());
+    sceneEvent.setButton(event->button());
+    sceneEvent.setButtons(event->buttons());
+    sceneEvent.setModifiers(event->modifiers());
+    sceneEvent.setAccepted(false);
+    QCoreApplication::sendEvent(_ofdPageScene.data(), &sceneEvent);
+}
+
+QPixmap FormOfdPage::GetPageImage(float scale) const
+{
+    if (!_ofdPageScene) {
+        qWarning() << "GetPageImage: _ofdPageScene is null, pageId=" << _pageId;
+        return QPixmap();
+    }
+    const double pageWidth = _ofdPageScene->GetPageWidth();
+    const double pageHeight = _ofdPageScene->GetPageHeight();
+    const int width = int(std::ceil(pageWidth * scale));
+    const int height = int(std::ceil(pageHeight * scale));
+    if (width <= 0 || height <= 0)
+        return QPixmap();
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) {
+        qWarning() << "GetPageImage: no memory for" << width << "x" << height << ", pageId=" << _pageId;
+        return QPixmap();
+    }
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform
+                           | QPainter::HighQualityAntialiasing);
+    _ofdPageScene->render(&painter, QRectF(0, 0, width, height), QRectF(0, 0, pageWidth, pageHeight),
+                          Qt::IgnoreAspectRatio);
+    painter.end();
+    return QPixmap::fromImage(image);
 }

@@ -1,7 +1,14 @@
 #ifndef FORMOFDPAGE_H
 #define FORMOFDPAGE_H
 
+#include "annot/OfdGraphicsAnnot.h"
+#include "view/SceneMosueEvent.h"
+
+#include <QEvent>
+#include <QKeyEvent>
 #include <QObject>
+#include <QPixmap>
+#include <QPointF>
 #include <QRect>
 #include <QSharedPointer>
 
@@ -11,6 +18,7 @@ class OfdPageId;
 class OfdPageScene;
 class OfdViewStatus;
 class PageLayerSelectInfo;
+class QGraphicsSceneMouseEvent;
 
 // The controller of one page of an open document: knows the page's size, zoom and
 // rotation, owns its scene and re-emits the scene's signals under its own name.
@@ -58,12 +66,29 @@ public:
     double GetViewHeight() const;
     float ScaleChangeFactor(double newZoom) const;
 
+    // A point of the displayed, unzoomed page in page-scene coordinates.
+    QPointF MapToPage(const QPointF &point) const;
+    QRectF MapRectToPage(const QRectF &rect) const;
+    // Passes a mouse event of the page canvas into the scene.
+    void HandleMouseEvent(QGraphicsSceneMouseEvent *event, QEvent::Type type);
+    // The page rendered at the given scale; null without a scene.
+    QPixmap GetPageImage(float scale) const;
+
     // Set by the page view's layout; read by navigation.
     QRect _pageRect;
 
 signals:
+    void SignalSelectPageText(FormOfdPage *sender);
+    void SignalPageMousePress(FormOfdPage *sender);
+    void SignalMouseDragMove(QPointF lastPointOfScreen, QPointF curPointOfScreen);
+    void SignalDrawAnnotEnd(FormOfdPage *sender, OfdGraphicsAnnot *annot);
+    void SignalAnnotChanged(FormOfdPage *sender);
+    void SignalCopyDoc(FormOfdPage *sender);
     void SignalAllTextPaintOver(FormOfdPage *sender);
+    void SignalShowAnnotEditMenu(FormOfdPage *sender, OfdGraphicsAnnot *annot, QPointF pt);
     void SignalSceneNeedsRepaint(FormOfdPage *sender);
+    void SignalSceneMouseEvent(QSharedPointer<SceneMosueEvent> sceneMouseEvent);
+    void SignalKeyPressEvent(OfdPageScene *sender, QKeyEvent *event);
     void SignalPageUnloaded(FormOfdPage *sender);
 
 public slots:
@@ -73,7 +98,13 @@ public slots:
 private:
     void BindScene();
     void ConnectScene();
+    void OnSelectPageText();
+    void OnAnnotChanged();
     void OnSceneNeedsRepaint();
+    void OnMouseDragMove(QPointF lastPointOfScreen, QPointF curPointOfScreen);
+    void OnDrawAnnotEnd(OfdPageScene *sender, OfdGraphicsAnnot *annot);
+    void OnShowAnnotEditMenu(OfdGraphicsAnnot *annot, QPointF pt);
+    bool HoldsUnsavedAnnotWork() const;
     void SetDisplayedSize(bool pageOffset, double pageWidth, double pageHeight);
     double SceneOrCachedWidth() const;
     double SceneOrCachedHeight() const;

@@ -202,4 +202,5 @@ void GraphicsItemLayerManage::ClearAll()
     _annotParents.clear();
     _itemsByGroup.clear();
     _batchLayers.clear();
+    _annotItems.clear();
 }

@@ -9,6 +9,7 @@
 #include <QVector>
 
 class OfdFileManage;
+class OfdGraphicsAnnot;
 class OfdGraphicsBatchLayer;
 class OfdGraphicsItem;
 class OfdGraphicsItemParentAnnot;
@@ -52,6 +53,8 @@ public:
 
     // The shown flag of the annotation context with this key; true for an unknown key.
     bool IsAnnotVisible(int annotKey) const;
+    // Annotation items of the page, drawn or loaded.
+    const QList<OfdGraphicsAnnot *> &GetAnnotItems() const { return _annotItems; }
 
     // Forgets every list after the scene deleted its items (page unload).
     void ClearAll();
@@ -69,6 +72,7 @@ private:
     QVector<QSharedPointer<OfdGraphicsItemParentAnnot>> _annotParents;
     QList<QGraphicsItem *> _retiredItems;
     QList<OfdGraphicsBatchLayer *> _batchLayers;
+    QList<OfdGraphicsAnnot *> _annotItems;
 };
 
 #endif // GRAPHICSITEMLAYERMANAGE_H

@@ -13,8 +13,10 @@
 #include "render/OfdGraphicsText.h"
 #include "view/GraphicsItemLayerManage.h"
 #include "view/OfdGraphicsCover.h"
+#include "view/OfdViewStatus.h"
 
 #include <QDebug>
+#include <QKeyEvent>
 #include <QTimer>
 
 #include <cmath>
@@ -186,6 +188,7 @@ void OfdPageScene::AddItemsToScene(const QList<OfdGraphicsItem *> &items)
 
 void OfdPageScene::ResetSceneState()
 {
+    ResetTileState();
     _sceneBuilt = false;
     _textItemsById.clear();
     *_textPaintCounter = TextPaintCounter();
@@ -214,6 +217,50 @@ void OfdPageScene::DropItemCaches(QGraphicsItem *item)
         image->ResetRenderCache();
     else if (auto *path = dynamic_cast<OfdGraphicsPath *>(item))
         path->ResetRenderCache();
+}
+
+void OfdPageScene::ReleaseItemCaches()
+{
+    for (QGraphicsItem *item : items()) {
+        if (auto *text = dynamic_cast<OfdGraphicsText *>(item))
+            text->ReleaseRenderCaches();
+        else if (auto *image = dynamic_cast<OfdGraphicsImage *>(item))
+            image->ReleaseImages();
+    }
+}
+
+void OfdPageScene::UpdateSceneRect()
+{
+    double width = GetPageWidth();
+    const double height = GetPageHeight();
+    if (_viewStatus && _viewStatus->GetRotation() == 0 && _viewStatus->IsDoublePageFlag())
+        width += _viewStatus->GetExtraPageWidth();
+    _cover->SetWidth(width);
+    _cover->SetHeight(height);
+    setSceneRect(0, 0, width, height);
+}
+
+const QList<OfdGraphicsAnnot *> &OfdPageScene::GetAnnotItems() const
+{
+    return _layerManage->GetAnnotItems();
+}
+
+void OfdPageScene::keyPressEvent(QKeyEvent *event)
+{
+    HandleCanvasKeyPress(event);
+    if (!event->isAccepted())
+        QGraphicsScene::keyPressEvent(event);
+}
+
+// In the edit models the page editor takes the keys.
+void OfdPageScene::HandleCanvasKeyPress(QKeyEvent *event)
+{
+    if (_viewStatus && _viewStatus->IsEditModel()) {
+        emit SignalKeyPressEvent(this, event);
+        event->accept();
+        return;
+    }
+    event->ignore();
 }
 
 QSharedPointer<OfdXmlPage> OfdPageScene::GetPageRecord() const

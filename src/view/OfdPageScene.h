@@ -3,10 +3,13 @@
 
 #include "render/OfdPageSceneContext.h"
 #include "render/TileRenderCmdBuffer.h"
+#include "view/SceneMosueEvent.h"
+#include "annot/OfdGraphicsAnnot.h"
 
 #include <QGraphicsScene>
 #include <QHash>
 #include <QImage>
+#include <QKeyEvent>
 #include <QList>
 #include <QRectF>
 #include <QSharedPointer>
@@ -57,6 +60,13 @@ public:
     void ResetSceneState();
     // Drops cached geometry and pictures of every item after a rotation change.
     void InvalidateRenderCaches();
+    // Text glyph data and decoded pictures, dropped when the page unloads.
+    void ReleaseItemCaches();
+    // The scene rectangle and cover follow the page size plus the page-offset width.
+    void UpdateSceneRect();
+    const QList<OfdGraphicsAnnot *> &GetAnnotItems() const;
+    // Key handling for the page canvas when no scene item has focus.
+    void HandleCanvasKeyPress(QKeyEvent *event);
 
     QSharedPointer<OfdXmlPage> GetPageRecord() const;
     double GetPageWidthMm() const { return _pageAreaMm.width(); }
@@ -93,6 +103,8 @@ private:
     void SetContentVisible(bool visible);
     void DropTiles();
     void AskForTileRender();
+    // Leaves tile mode and forgets pending work when the page unloads.
+    void ResetTileState();
 
 public:
     // --- end of tile mode additions ---
@@ -107,11 +119,20 @@ public:
     int GetPageUsage() const override { return _pageUsage; }
 
 signals:
+    void SignalSelectPageText(OfdPageScene *sender);
+    void SignalMouseDragMove(QPointF lastPointOfScreen, QPointF curPointOfScreen);
+    void SignalDrawAnnotEnd(OfdPageScene *sender, OfdGraphicsAnnot *annot);
+    void SignalAnnotChanged(OfdPageScene *sender);
+    void SignalCopyDoc(OfdPageScene *sender);
     void SignalSceneNeedsRepaint(OfdPageScene *sender);
     void SignalAllTextPaintOver(OfdPageScene *sender);
+    void SignalSceneMouseEvent(QSharedPointer<SceneMosueEvent> mouseEvent);
+    void SignalKeyPressEvent(OfdPageScene *sender, QKeyEvent *event);
+    void SignalShowAnnotEditMenu(OfdGraphicsAnnot *annot, QPointF pt);
 
 protected:
     void drawBackground(QPainter *painter, const QRectF &rect) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private slots:
     void ScheduleTileRender();

@@ -42,12 +42,9 @@ bool IsOverlayItem(QGraphicsItem *item)
     return ofdItem && ofdItem->GetItemKind() >= 2 && ofdItem->GetItemKind() <= 5;
 }
 
-bool HoldsImage(OfdPageTileItem *tileItem)
+bool HoldsImage(const OfdPageTileItem *tileItem)
 {
-    QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
-    probe.fill(Qt::transparent);
-    QPainter painter(&probe);
-    return tileItem->PaintImages(&painter, tileItem->boundingRect());
+    return tileItem->HasTileImage() || tileItem->HasFallbackImage();
 }
 } // namespace
 
@@ -406,4 +403,17 @@ void OfdPageScene::drawBackground(QPainter *painter, const QRectF &rect)
 {
     if (!_paintingTileOverlay)
         QGraphicsScene::drawBackground(painter, rect);
+}
+
+// Runs after the page's items were cleared: the tile item went with them (or was taken
+// out before), so it is only forgotten here. A render still in flight comes back stale;
+// it is marked pending so that a page built again meanwhile gets a tile of its own.
+void OfdPageScene::ResetTileState()
+{
+    _tileItem = nullptr;
+    _tileModeActive = false;
+    ++_tileGeneration;
+    _tileRenderPending = _tileRasterizer && _tileRasterizer->IsBusy();
+    _tileRenderDeferred = false;
+    _tileFallbackImage = QImage();
 }

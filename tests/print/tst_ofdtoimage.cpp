@@ -1,6 +1,7 @@
 #include "support/CorpusFiles.h"
 #include "core/OfdCommon.h"
 #include "core/DpiScope.h"
+#include "core/OfdUnits.h"
 #include "model/OfdFileManage.h"
 #include "print/OfdToImage.h"
 #include "support/OfdPackageBuilder.h"
@@ -8,6 +9,7 @@
 #include "view/OfdPageScene.h"
 
 #include <QDir>
+#include <cmath>
 #include <QFileInfo>
 
 namespace {
@@ -161,7 +163,7 @@ private slots:
         OfdToImage toImage;
         QVERIFY(toImage.ParseOfdData(TwoPagePackage(), 0));
         const QImage image = toImage.GetPageImage(0, 1.0f).toImage();
-        QCOMPARE(image.width(), int(100 * dpi / 25.4));
+        QCOMPARE(image.width(), int(std::ceil(100 * PixelsPerMm())));
         QCOMPARE(PixelAtMm(image, 15, 15, dpi), QColor(255, 0, 0));  // template only
         QCOMPARE(PixelAtMm(image, 40, 40, dpi), QColor(0, 0, 255));  // page content over the template
         QCOMPARE(PixelAtMm(image, 65, 65, dpi), QColor(0, 0, 255));  // page content only
@@ -197,7 +199,7 @@ private slots:
                         continue;
                     }
                     QVERIFY2(!pixmap.isNull(), qPrintable(path));
-                    QCOMPARE(pixmap.width(), int(area.width() * dpi / 25.4));
+                    QCOMPARE(pixmap.width(), int(std::ceil(area.width() * PixelsPerMm())));
                     const QString name = QStringLiteral("%1/%2_p%3_%4dpi.png")
                                              .arg(outDir, QFileInfo(path).completeBaseName())
                                              .arg(index)

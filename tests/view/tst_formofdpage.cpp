@@ -7,6 +7,7 @@
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
 
+#include <QGraphicsSceneMouseEvent>
 #include <QtTest>
 
 namespace {
@@ -24,6 +25,20 @@ public:
 private:
     double widthMm;
     double heightMm;
+};
+// Records the mouse events that reach the scene.
+class MouseRecorder : public QObject
+{
+public:
+    QList<QPair<QEvent::Type, QPointF>> events;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (auto *mouse = dynamic_cast<QGraphicsSceneMouseEvent *>(event))
+            events.append({event->type(), mouse->scenePos()});
+        return false;
+    }
 };
 } // namespace
 
@@ -47,6 +62,8 @@ private:
     }
 
 private slots:
+    void initTestCase() { qRegisterMetaType<OfdGraphicsAnnot *>(); }
+
     void InitViewSizeTakesThePageArea()
     {
         const auto page = MakePage();
@@ -156,6 +173,139 @@ private slots:
         QSignalSpy spy(page.data(), &FormOfdPage::SignalAllTextPaintOver);
         emit page->GetPageScene()->SignalAllTextPaintOver(page->GetPageScene().data());
         QCOMPARE(spy.count(), relayed);
+    }
+
+    void MapToPageUndoesTheDisplayRotation_data()
+    {
+        QTest::addColumn<double>("rotation");
+        QTest::addColumn<QPointF>("displayed");
+        QTest::addColumn<QPointF>("page");
+        QTest::newRow("0") << 0.0 << QPointF(10, 20) << QPointF(10, 20);
+        QTest::newRow("90") << 90.0 << QPointF(300, 0) << QPointF(0, 0);
+        QTest::newRow("90 far corner") << 90.0 << QPointF(0, 200) << QPointF(200, 300);
+        QTest::newRow("180") << 180.0 << QPointF(0, 0) << QPointF(200, 300);
+        QTest::newRow("270") << 270.0 << QPointF(0, 200) << QPointF(0, 0);
+        QTest::newRow("-90 like 270") << -90.0 << QPointF(0, 200) << QPointF(0, 0);
+        QTest::newRow("45 unrotated") << 45.0 << QPointF(5, 6) << QPointF(5, 6);
+    }
+
+    void MapToPageUndoesTheDisplayRotation()
+    {
+        QFETCH(double, rotation);
+        QFETCH(QPointF, displayed);
+        QFETCH(QPointF, page);
+        const auto formPage = MakePage();
+        formPage->ShowPageView(false, 1.0, rotation);
+        const QPointF mapped = formPage->MapToPage(displayed);
+        QVERIFY2(qAbs(mapped.x() - page.x()) < 1e-9 && qAbs(mapped.y() - page.y()) < 1e-9,
+                 qPrintable(QString("%1,%2").arg(mapped.x()).arg(mapped.y())));
+    }
+
+    void MapRectToPageIsNormalised()
+    {
+        const auto page = MakePage();
+        page->ShowPageView(false, 1.0, 90);
+        QCOMPARE(page->MapRectToPage(QRectF(300, 0, -100, 50)), QRectF(0, 0, 50, 100));
+        FormOfdPage noScene;
+        QCOMPARE(noScene.MapRectToPage(QRectF(10, 10, -5, -5)), QRectF(5, 5, 5, 5));
+        QCOMPARE(noScene.MapToPage(QPointF(3, 4)), QPointF(3, 4));
+    }
+
+    void MouseEventsReachTheSceneInPageCoordinates_data()
+    {
+        QTest::addColumn<int>("usage");
+        QTest::addColumn<int>("delivered");
+        QTest::newRow("document view") << 1 << 2;
+        QTest::newRow("off-screen") << 4 << 0;
+    }
+
+    void MouseEventsReachTheSceneInPageCoordinates()
+    {
+        QFETCH(int, usage);
+        QFETCH(int, delivered);
+        const auto page = MakePage(usage);
+        page->ShowPageView(false, 1.0, 180);
+        MouseRecorder recorder;
+        page->GetPageScene()->installEventFilter(&recorder);
+        QSignalSpy pressed(page.data(), &FormOfdPage::SignalPageMousePress);
+        QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);
+        press.setPos(QPointF(0, 0));
+        press.setButton(Qt::LeftButton);
+        page->HandleMouseEvent(&press, QEvent::MouseButtonPress);
+        page->HandleMouseEvent(&press, QEvent::MouseMove);
+        page->HandleMouseEvent(&press, QEvent::Wheel);
+        QCOMPARE(pressed.count(), 1);
+        QCOMPARE(recorder.events.size(), delivered);
+        if (delivered) {
+            QCOMPARE(recorder.events.at(0).first, QEvent::GraphicsSceneMousePress);
+            QCOMPARE(recorder.events.at(0).second, QPointF(200, 300));
+            QCOMPARE(recorder.events.at(1).first, QEvent::GraphicsSceneMouseMove);
+        }
+    }
+
+    void MouseMoveWithoutSceneIsDropped()
+    {
+        FormOfdPage page;
+        QSignalSpy pressed(&page, &FormOfdPage::SignalPageMousePress);
+        QGraphicsSceneMouseEvent move(QEvent::GraphicsSceneMouseMove);
+        page.HandleMouseEvent(&move, QEvent::MouseMove);
+        page.HandleMouseEvent(&move, QEvent::MouseButtonPress);
+        QCOMPARE(pressed.count(), 1);
+    }
+
+    void PageImageIsRoundedUp()
+    {
+        const double mmPerPx = 1.0 / PixelsPerMm();
+        FormOfdPage page;
+        page.SetOfdFileManage(QSharedPointer<SizedDocument>::create(100.2 * mmPerPx, 50 * mmPerPx));
+        page.SetPageId(1);
+        QTest::ignoreMessage(QtWarningMsg, "GetPageImage: _ofdPageScene is null, pageId= 1");
+        QVERIFY(page.GetPageImage(1.5).isNull());
+        page.CreatePageScene();
+        page.TryCreateScene(true);
+        const QPixmap image = page.GetPageImage(1.5);
+        QCOMPARE(image.size(), QSize(151, 75));
+        QCOMPARE(image.toImage().pixelColor(75, 37), QColor(Qt::white));
+    }
+
+    void SceneSignalsAreRelayedWithThePageAsSender()
+    {
+        const auto page = MakePage();
+        OfdPageScene *scene = page->GetPageScene().data();
+        page->CreatePageScene(); // a second connect adds nothing
+        QSignalSpy select(page.data(), &FormOfdPage::SignalSelectPageText);
+        QSignalSpy drag(page.data(), &FormOfdPage::SignalMouseDragMove);
+        QSignalSpy menu(page.data(), &FormOfdPage::SignalShowAnnotEditMenu);
+        QSignalSpy copy(page.data(), &FormOfdPage::SignalCopyDoc);
+        emit scene->SignalSelectPageText(scene);
+        emit scene->SignalMouseDragMove(QPointF(1, 2), QPointF(3, 4));
+        emit scene->SignalShowAnnotEditMenu(nullptr, QPointF(5, 6));
+        emit scene->SignalCopyDoc(scene);
+        QCOMPARE(select.count(), 1);
+        QCOMPARE(select.at(0).at(0).value<FormOfdPage *>(), page.data());
+        QCOMPARE(drag.count(), 1);
+        QCOMPARE(drag.at(0).at(1).toPointF(), QPointF(3, 4));
+        QCOMPARE(menu.count(), 1);
+        QCOMPARE(menu.at(0).at(0).value<FormOfdPage *>(), page.data());
+        QCOMPARE(menu.at(0).at(2).toPointF(), QPointF(5, 6));
+        QCOMPARE(copy.count(), 1);
+        page->DisconnectScene();
+        emit scene->SignalSelectPageText(scene);
+        emit scene->SignalCopyDoc(scene);
+        QCOMPARE(select.count(), 1);
+        QCOMPARE(copy.count(), 1);
+    }
+
+    void PageOffsetChangeUpdatesTheSceneRect()
+    {
+        const auto page = MakePage();
+        auto status = QSharedPointer<OfdViewStatus>::create();
+        page->SetViewStatus(status);
+        page->GetPageScene()->SetViewStatus(status);
+        status->SetPageOffsetFlagA(true);
+        page->GetPageScene()->setSceneRect(0, 0, 1, 1);
+        QVERIFY(page->ShowPageView(true, 1.0, 0));
+        QCOMPARE(page->GetPageScene()->sceneRect(), QRectF(0, 0, 200 + status->GetExtraPageWidth(), 300));
     }
 
     void TileCapFallsBackToDirectPainting()
