@@ -3,11 +3,22 @@
 
 #include <QElapsedTimer>
 
-// The latest page turn: its target page and when it began. GUI thread only.
+// The latest page turn, timed from the click to the first paint and to the moment the
+// event loop runs again. GUI thread only.
 struct PageTurnProbe
 {
     int targetPage = -1;
     QElapsedTimer clickTimer;
+    // One per click, so a paint can tell whether a newer click replaced its own.
+    int sequence = 0;
+    bool armed = false;
+    bool paintStartLogged = false;
+    bool presentLogged = false;
+
+    // Starts timing a turn to targetPage.
+    void Arm(int targetPage);
+    // Armed and clicked at most 4999 ms ago.
+    bool IsLive() const;
 
     static PageTurnProbe &Instance();
 };

@@ -1,0 +1,92 @@
+#ifndef OFDDOCUMENTVIEW_H
+#define OFDDOCUMENTVIEW_H
+
+#include <QGraphicsView>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+
+#include <functional>
+
+class PageTurnOverlayWidget;
+class QGraphicsScene;
+class QPropertyAnimation;
+
+// The continuous view of a whole document: one scene with a canvas item per page.
+// Zooms by its own transform, scrolls with an animated wheel, pans with the hand tool,
+// and can cover its viewport with a prepared image while a page turn renders.
+class OfdDocumentView : public QGraphicsView
+{
+    Q_OBJECT
+    Q_PROPERTY(int smoothScrollValue READ GetSmoothScrollValue WRITE SetSmoothScrollValue)
+
+public:
+    explicit OfdDocumentView(QWidget *parent = nullptr);
+
+    void SetZoomFactor(double zoom);
+    int GetWheelScrollStep() const;
+    // Wheel step as a share of the viewport height instead of the lines-based step.
+    void SetPageStepWheel(bool on);
+    // Signed pixels to scroll for a wheel event; wheel-up scrolls towards the start.
+    int WheelScrollDelta(const QWheelEvent *event) const;
+
+    void SetHandMode(bool on);
+    void BeginHandDrag(const QPoint &pos);
+    void HandDragMove(const QPoint &pos);
+    void EndHandDrag();
+
+    int GetSmoothScrollValue() const;
+    void SetSmoothScrollValue(int value);
+
+    // Covers the viewport with image (at imageRect, viewport pixels) until hideAfterMs
+    // have passed since the newest show; hideAfterMs <= 0 keeps it up.
+    void ShowPageTurnOverlay(const QImage &image, const QRect &imageRect, const QRect &updateRect, int page,
+                             int hideAfterMs);
+    void HidePageTurnOverlay();
+
+    // Written by the page view: wheel through the animation, or hand the angle delta
+    // to _wheelHandler.
+    bool _smoothScrollEnabled = true;
+    std::function<void(int)> _wheelHandler;
+
+signals:
+    void SignalScrolled(int vertValue);
+    void SignalZoomChanged(double newRate);
+    void SignalDocMousePress(QPointF scenePos, Qt::MouseButtons btns);
+    void SignalDocMouseMove(QPointF scenePos, Qt::MouseButtons btns);
+    void SignalDocMouseRelease(QPointF scenePos, Qt::MouseButtons btns);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void ZoomByWheel(QWheelEvent *event);
+    void SmoothScrollByWheel(QWheelEvent *event);
+    bool IsOverlayVisible() const;
+
+    QGraphicsScene *_scene = nullptr;
+    double _zoomFactor = 1.0;
+    bool _handMode = false;
+    bool _handDragging = false;
+    QPoint _lastDragPos;
+    QPropertyAnimation *_scrollAnimation = nullptr;
+    int _wheelScrollLines = 3;
+    bool _pageStepWheel = false;
+    QImage _pageTurnImage;
+    QRect _pageTurnImageRect;
+    QRect _pageTurnViewportRect;
+    PageTurnOverlayWidget *_pageTurnOverlay = nullptr;
+    ViewportUpdateMode _savedViewportUpdateMode = MinimalViewportUpdate;
+    int _pageTurnPage = -1;
+    // Bumped by every show and hide; a pending hide acts only while it still matches.
+    int _pageTurnGeneration = 0;
+    bool _pageTurnActive = false;
+    bool _firstPaintTraced = false;
+};
+
+#endif // OFDDOCUMENTVIEW_H
