@@ -1,0 +1,292 @@
+#include "view/OfdPageCanvasItem.h"
+
+#include "view/FormOfdPage.h"
+#include "view/NavPerfScope.h"
+#include "view/OfdPageScene.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
+
+namespace {
+const QColor backgroundColor(255, 255, 255, 255);
+const QColor borderColor(200, 200, 200, 255);
+
+QPen BorderPen()
+{
+    QPen pen(borderColor, 1.0);
+    pen.setCosmetic(true);
+    return pen;
+}
+} // namespace
+
+OfdPageCanvasItem::OfdPageCanvasItem(QGraphicsItem *parent)
+    : QGraphicsObject(parent)
+{
+    setFlags(ItemUsesExtendedStyleOption | ItemIsFocusable | ItemAcceptsInputMethod);
+    setAcceptedMouseButtons(Qt::AllButtons);
+}
+
+void OfdPageCanvasItem::SetFormOfdPage(FormOfdPage *formOfdPage)
+{
+    _formOfdPage = formOfdPage;
+    if (!formOfdPage)
+        return;
+    connect(formOfdPage, &FormOfdPage::SignalCopyDoc, this, &OfdPageCanvasItem::SignalCopyDoc);
+    connect(formOfdPage, &FormOfdPage::SignalSelectPageText, this, &OfdPageCanvasItem::SignalSelectPageText);
+    connect(formOfdPage, &FormOfdPage::SignalPageMousePress, this, &OfdPageCanvasItem::SignalPageMousePress);
+    connect(formOfdPage, &FormOfdPage::SignalAnnotChanged, this, &OfdPageCanvasItem::SignalAnnotChanged);
+    connect(formOfdPage, &FormOfdPage::SignalSceneNeedsRepaint, this, &OfdPageCanvasItem::SignalSceneNeedsRepaint);
+    connect(formOfdPage, &FormOfdPage::SignalMouseDragMove, this, &OfdPageCanvasItem::SignalMouseDragMove);
+    connect(formOfdPage, &FormOfdPage::SignalDrawAnnotEnd, this, &OfdPageCanvasItem::SignalDrawAnnotEnd);
+    connect(formOfdPage, &FormOfdPage::SignalShowAnnotEditMenu, this, &OfdPageCanvasItem::SignalShowAnnotEditMenu);
+    connect(formOfdPage, &FormOfdPage::SignalAllTextPaintOver, this, &OfdPageCanvasItem::SignalAllTextPaintOver);
+    connect(formOfdPage, &FormOfdPage::SignalPageUnloaded, this, &OfdPageCanvasItem::SignalPageUnloaded);
+    connect(formOfdPage, &FormOfdPage::SignalSceneMouseEvent, this, &OfdPageCanvasItem::SignalSceneMouseEvent);
+    connect(formOfdPage, &FormOfdPage::SignalKeyPressEvent, this, [this](OfdPageScene *sender, QKeyEvent *event) {
+        emit SignalKeyPressEvent(sender, event, CursorPosition());
+    });
+}
+
+void OfdPageCanvasItem::SetPageScene(const QSharedPointer<OfdPageScene> &pageScene)
+{
+    if (_pageScene)
+        disconnect(_pageScene.data(), nullptr, this, nullptr);
+    _pageScene = pageScene;
+    update();
+}
+
+void OfdPageCanvasItem::SetSize(double width, double height)
+{
+    if (qFuzzyCompare(width, _width) && qFuzzyCompare(height, _height))
+        return;
+    prepareGeometryChange();
+    _width = width;
+    _height = height;
+    update();
+}
+
+void OfdPageCanvasItem::RequestUpdate()
+{
+    update();
+}
+
+QRectF OfdPageCanvasItem::boundingRect() const
+{
+    return QRectF(0, 0, _width, _height);
+}
+
+void OfdPageCanvasItem::ForwardMouseEvent(QGraphicsSceneMouseEvent *event, QEvent::Type type)
+{
+    if (_formOfdPage)
+        _formOfdPage->HandleMouseEvent(event, type);
+}
+
+void OfdPageCanvasItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    ForwardMouseEvent(event, QEvent::MouseButtonPress);
+    setFocus(Qt::MouseFocusReason);
+    update();
+    event->accept();
+}
+
+void OfdPageCanvasItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
+{
+    ForwardMouseEvent(event, QEvent::MouseButtonRelease);
+    event->accept();
+}
+
+void OfdPageCanvasItem::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
+{
+    ForwardMouseEvent(event, QEvent::MouseMove);
+    update();
+    event->accept();
+}
+
+void OfdPageCanvasItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
+{
+    ForwardMouseEvent(event, QEvent::MouseButtonDblClick);
+    event->accept();
+}
+
+// Annotation text boxes take keys and input before the page; they join with the
+// annotation items. Until then the page scene's focus item is the only receiver.
+void OfdPageCanvasItem::keyPressEvent(QKeyEvent *event)
+{
+    if (!_pageScene) {
+        QGraphicsObject::keyPressEvent(event);
+        return;
+    }
+    QGraphicsItem *focusItem = _pageScene->focusItem();
+    if (!_pageScene->isActive() || !focusItem) {
+        _pageScene->HandleCanvasKeyPress(event);
+        update();
+        if (!event->isAccepted())
+            QGraphicsObject::keyPressEvent(event);
+        return;
+    }
+    // Through the scene: a graphics object handles keys in its item handlers, which a
+    // plain QObject event never reaches.
+    if (focusItem->toGraphicsObject())
+        _pageScene->sendEvent(focusItem, event);
+    else
+        QCoreApplication::sendEvent(_pageScene.data(), event);
+    update();
+    event->accept();
+}
+
+void OfdPageCanvasItem::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (!_pageScene) {
+        QGraphicsObject::inputMethodEvent(event);
+        return;
+    }
+    QCoreApplication::sendEvent(_pageScene.data(), event);
+    update();
+    event->accept();
+}
+
+QVariant OfdPageCanvasItem::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    QGraphicsItem *focusItem = _pageScene ? _pageScene->focusItem() : nullptr;
+    if (!focusItem)
+        return QGraphicsObject::inputMethodQuery(query);
+    if (query == Qt::ImEnabled)
+        return true;
+    // The focus item lives in the page scene: its position is a page position.
+    if (query == Qt::ImCursorRectangle)
+        return QRectF(PageToItem(RotationDegrees()).map(focusItem->scenePos()), focusItem->boundingRect().size());
+    // The scene asks its focus item's own handler and answers in page coordinates.
+    const QVariant value = focusItem->toGraphicsObject() ? _pageScene->inputMethodQuery(query) : QVariant();
+    if (!value.isValid())
+        return QGraphicsObject::inputMethodQuery(query);
+    const QTransform pageToItem = PageToItem(RotationDegrees());
+    if (value.type() == QVariant::RectF)
+        return pageToItem.mapRect(value.toRectF());
+    if (value.type() == QVariant::PointF)
+        return pageToItem.map(value.toPointF());
+    return value;
+}
+
+void OfdPageCanvasItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *)
+{
+    const QRectF itemRect = boundingRect();
+    if (itemRect.width() <= 0 || itemRect.height() <= 0)
+        return;
+    const bool hasExposed = option && !option->exposedRect.isEmpty();
+    const QRectF exposed = hasExposed ? option->exposedRect.intersected(itemRect) : itemRect;
+    if (exposed.isEmpty())
+        return;
+    const int degrees = RotationDegrees();
+    const int page = _formOfdPage ? _formOfdPage->GetPageLabel() : -1;
+    NavPerfScope scope("CanvasPaint", page, 8);
+    if (scope._enabled)
+        scope._detail = PaintDetail(degrees, exposed);
+
+    FillBackground(painter, exposed, degrees);
+    if (_pageScene && _pageScene->IsSceneBuilt()) {
+        if (degrees != 0)
+            PaintRotated(painter, exposed, degrees);
+        else if (!_pageScene->TileFastPath(painter, exposed, page))
+            _pageScene->render(painter, exposed, exposed, Qt::KeepAspectRatio);
+    }
+    DrawBorder(painter, itemRect, exposed, degrees);
+}
+
+int OfdPageCanvasItem::RotationDegrees() const
+{
+    if (!_formOfdPage)
+        return 0;
+    const int degrees = int(_formOfdPage->GetRotation()) % 360;
+    return degrees < 0 ? degrees + 360 : degrees;
+}
+
+// Page-scene coordinates to item coordinates for a page shown turned clockwise.
+QTransform OfdPageCanvasItem::PageToItem(int degrees) const
+{
+    QTransform transform;
+    if (degrees == 180)
+        transform.translate(_width, _height).rotate(180);
+    else if (degrees == 270)
+        transform.translate(0, _height).rotate(270);
+    else if (degrees == 90)
+        transform.translate(_width, 0).rotate(90);
+    return transform;
+}
+
+// Where the mouse cursor is, in this item's coordinates; (0, 0) when nothing shows it.
+QPointF OfdPageCanvasItem::CursorPosition() const
+{
+    if (!scene() || scene()->views().isEmpty())
+        return QPointF();
+    const QGraphicsView *view = scene()->views().first();
+    return view->mapToScene(view->viewport()->mapFromGlobal(QCursor::pos())) - pos();
+}
+
+QString OfdPageCanvasItem::PaintDetail(int degrees, const QRectF &exposed) const
+{
+    const bool built = _pageScene && _pageScene->IsSceneBuilt();
+    return QString("deg=%1 tile=%2 fast=%3 scene=%4 rect=%5,%6 %7x%8")
+        .arg(degrees)
+        .arg(built && _pageScene->IsTileModeActive())
+        .arg(built && degrees == 0 && _pageScene->IsTileModeReady())
+        .arg(built)
+        .arg(qRound(exposed.x()))
+        .arg(qRound(exposed.y()))
+        .arg(qRound(exposed.width()))
+        .arg(qRound(exposed.height()));
+}
+
+void OfdPageCanvasItem::FillBackground(QPainter *painter, const QRectF &exposed, int degrees) const
+{
+    if (degrees == 0) {
+        painter->fillRect(exposed, backgroundColor);
+        return;
+    }
+    painter->save();
+    painter->setClipRect(exposed, Qt::ReplaceClip);
+    painter->fillRect(exposed, backgroundColor);
+    painter->restore();
+}
+
+// Renders only the part of the page that lands in the exposed rectangle, with a margin
+// so that smoothed edges at the seam are not cut.
+void OfdPageCanvasItem::PaintRotated(QPainter *painter, const QRectF &exposed, int degrees) const
+{
+    const QRectF pageRect(0, 0, _pageScene->GetPageWidth(), _pageScene->GetPageHeight());
+    const QTransform pageToItem = PageToItem(degrees);
+    bool invertible = false;
+    const QTransform itemToPage = pageToItem.inverted(&invertible);
+    QRectF source;
+    if (invertible)
+        source = itemToPage.mapRect(exposed).adjusted(-2, -2, 2, 2).intersected(pageRect);
+    if (source.isEmpty())
+        source = pageRect;
+    painter->save();
+    painter->setClipRect(exposed, Qt::ReplaceClip);
+    painter->save();
+    painter->setTransform(pageToItem, true);
+    _pageScene->render(painter, source, source, Qt::KeepAspectRatio);
+    painter->restore();
+    painter->restore();
+}
+
+void OfdPageCanvasItem::DrawBorder(QPainter *painter, const QRectF &itemRect, const QRectF &exposed,
+                                   int degrees) const
+{
+    if (degrees == 0 && !itemRect.intersects(exposed))
+        return;
+    painter->save();
+    if (degrees != 0)
+        painter->setClipRect(itemRect, Qt::ReplaceClip);
+    painter->setPen(BorderPen());
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(itemRect);
+    painter->restore();
+}

@@ -1,0 +1,78 @@
+#ifndef OFDPAGECANVASITEM_H
+#define OFDPAGECANVASITEM_H
+
+#include "annot/OfdGraphicsAnnot.h"
+#include "view/FormOfdPage.h"
+#include "view/SceneMosueEvent.h"
+
+#include <QEvent>
+#include <QGraphicsObject>
+#include <QPointF>
+#include <QSharedPointer>
+#include <QTransform>
+
+class OfdPageScene;
+class QKeyEvent;
+
+// One page of the continuous document view. Holds no content of its own: it paints the
+// page's scene into its area, hands pointer, key and input-method events to the page
+// and relays the page controller's signals to the page view. GUI thread only.
+class OfdPageCanvasItem : public QGraphicsObject
+{
+    Q_OBJECT
+
+public:
+    explicit OfdPageCanvasItem(QGraphicsItem *parent = nullptr);
+
+    // Relays the page's signals from now on; earlier connections stay.
+    void SetFormOfdPage(FormOfdPage *formOfdPage);
+    // Null while the page is not loaded.
+    void SetPageScene(const QSharedPointer<OfdPageScene> &pageScene);
+    QSharedPointer<OfdPageScene> GetPageScene() const { return _pageScene; }
+    // The displayed size of the page in document-scene units.
+    void SetSize(double width, double height);
+    void RequestUpdate();
+    void ForwardMouseEvent(QGraphicsSceneMouseEvent *event, QEvent::Type type);
+
+    QRectF boundingRect() const override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+
+signals:
+    void SignalCopyDoc(FormOfdPage *sender);
+    void SignalSelectPageText(FormOfdPage *sender);
+    void SignalPageMousePress();
+    void SignalAnnotChanged(FormOfdPage *sender);
+    void SignalSceneNeedsRepaint(FormOfdPage *sender);
+    void SignalMouseDragMove(QPointF lastPointOfScreen, QPointF curPointOfScreen);
+    void SignalDrawAnnotEnd(FormOfdPage *sender, OfdGraphicsAnnot *annot);
+    void SignalShowAnnotEditMenu(FormOfdPage *sender, OfdGraphicsAnnot *annot, QPointF pt);
+    void SignalAllTextPaintOver(FormOfdPage *sender);
+    void SignalPageUnloaded(FormOfdPage *sender);
+    void SignalSceneMouseEvent(QSharedPointer<SceneMosueEvent> sceneMouseEvent);
+    void SignalKeyPressEvent(OfdPageScene *sender, QKeyEvent *event, QPointF posOfScene);
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+private:
+    int RotationDegrees() const;
+    QTransform PageToItem(int degrees) const;
+    QPointF CursorPosition() const;
+    QString PaintDetail(int degrees, const QRectF &exposed) const;
+    void FillBackground(QPainter *painter, const QRectF &exposed, int degrees) const;
+    void PaintRotated(QPainter *painter, const QRectF &exposed, int degrees) const;
+    void DrawBorder(QPainter *painter, const QRectF &itemRect, const QRectF &exposed, int degrees) const;
+
+    QSharedPointer<OfdPageScene> _pageScene;
+    FormOfdPage *_formOfdPage = nullptr;
+    double _width = 0;
+    double _height = 0;
+};
+
+#endif // OFDPAGECANVASITEM_H
