@@ -20,6 +20,8 @@ public:
     void SetTileImage(const QImage &image, const QRectF &rect);
     void SetTileImageFull(const QImage &image);
     void SetFallbackImage(const QImage &image);
+    bool HasTileImage() const { return !tileImage.isNull(); }
+    bool HasFallbackImage() const { return !fallbackImage.isNull(); }
     // Draws both images into the area, outside the scene; true when one was drawn.
     bool PaintImages(QPainter *painter, const QRectF &area) const;
     // While suppressed the item paints nothing (the scene has drawn the tile itself).
