@@ -59,6 +59,12 @@ int DarkPixels(const QImage &image, const QRect &rect)
     return dark;
 }
 
+QString InvoicePath()
+{
+    return QString::fromLocal8Bit(qgetenv("PELMORA_TEST_SOURCE_DIR"))
+        + QStringLiteral("/model/data/corpus/ofdrw_converter_invoice_sample.ofd");
+}
+
 QString ShotPath(const QString &name)
 {
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/window_png");
@@ -83,8 +89,7 @@ private slots:
     void InvoiceShowsInTheWindow()
     {
         QFETCH(int, rotation);
-        const QString path = QString::fromLocal8Bit(qgetenv("PELMORA_TEST_SOURCE_DIR"))
-            + QStringLiteral("/tests/model/data/corpus/ofdrw_converter_invoice_sample.ofd");
+        const QString path = InvoicePath();
         bool opened = false;
         ShownDocument shown;
         shown.document = OpenOfdDocument(ReadFileBytes(path), 0, &opened);
@@ -113,10 +118,11 @@ private slots:
 
     void ZoomScalesThePageOnScreen()
     {
-        const QString path = QString::fromLocal8Bit(qgetenv("PELMORA_TEST_SOURCE_DIR"))
-            + QStringLiteral("/tests/model/data/corpus/ofdrw_converter_invoice_sample.ofd");
+        const QString path = InvoicePath();
+        bool opened = false;
         ShownDocument shown;
-        shown.document = OpenOfdDocument(ReadFileBytes(path));
+        shown.document = OpenOfdDocument(ReadFileBytes(path), 0, &opened);
+        QVERIFY2(opened, qPrintable(path));
         OfdDocumentView view;
         view.resize(800, 600);
         shown.Show(view, 0);
