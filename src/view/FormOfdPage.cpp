@@ -7,6 +7,7 @@
 #include "view/OfdPageId.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
+#include "view/PageRotation.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -379,16 +380,10 @@ QPointF FormOfdPage::MapToPage(const QPointF &point) const
         return point;
     const double width = _ofdPageScene->GetPageWidth();
     const double height = _ofdPageScene->GetPageHeight();
-    int degrees = int(_rotation) % 360;
-    if (degrees < 0)
-        degrees += 360;
-    QTransform display;
-    if (degrees == 180)
-        display.translate(width, height).rotate(180);
-    else if (degrees == 270)
-        display.translate(0, width).rotate(270);
-    else if (degrees == 90)
-        display.translate(height, 0).rotate(90);
+    const int degrees = NormalizedDegrees(_rotation);
+    const bool quarterTurn = degrees == 90 || degrees == 270;
+    const QTransform display
+        = PageToDisplayTransform(degrees, quarterTurn ? height : width, quarterTurn ? width : height);
     bool invertible = false;
     const QTransform inverse = display.inverted(&invertible);
     return invertible ? inverse.map(point) : point;

@@ -3,6 +3,7 @@
 #include "view/FormOfdPage.h"
 #include "view/NavPerfScope.h"
 #include "view/OfdPageScene.h"
+#include "view/PageRotation.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -201,23 +202,13 @@ void OfdPageCanvasItem::paint(QPainter *painter, const QStyleOptionGraphicsItem 
 
 int OfdPageCanvasItem::RotationDegrees() const
 {
-    if (!_formOfdPage)
-        return 0;
-    const int degrees = int(_formOfdPage->GetRotation()) % 360;
-    return degrees < 0 ? degrees + 360 : degrees;
+    return _formOfdPage ? NormalizedDegrees(_formOfdPage->GetRotation()) : 0;
 }
 
 // Page-scene coordinates to item coordinates for a page shown turned clockwise.
 QTransform OfdPageCanvasItem::PageToItem(int degrees) const
 {
-    QTransform transform;
-    if (degrees == 180)
-        transform.translate(_width, _height).rotate(180);
-    else if (degrees == 270)
-        transform.translate(0, _height).rotate(270);
-    else if (degrees == 90)
-        transform.translate(_width, 0).rotate(90);
-    return transform;
+    return PageToDisplayTransform(degrees, _width, _height);
 }
 
 // Where the mouse cursor is, in this item's coordinates; (0, 0) when nothing shows it.

@@ -9,6 +9,7 @@
 #include "view/NavPerfLog.h"
 #include "view/NavPerfScope.h"
 #include "view/OfdViewStatus.h"
+#include "view/PageRotation.h"
 #include "view/PageTurnProbe.h"
 
 #include <QElapsedTimer>
@@ -69,10 +70,7 @@ bool OfdPageScene::IsUnrotated() const
 {
     if (!_viewStatus)
         return false;
-    int degrees = _viewStatus->GetRotation() % 360;
-    if (degrees < 0)
-        degrees += 360;
-    return degrees == 0;
+    return NormalizedDegrees(_viewStatus->GetRotation()) == 0;
 }
 
 bool OfdPageScene::IsTileModeReady() const

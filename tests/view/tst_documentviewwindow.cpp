@@ -23,6 +23,13 @@ struct ShownDocument
     QList<QSharedPointer<FormOfdPage>> pages;
     QList<OfdPageCanvasItem *> canvases;
 
+    bool Open(const QString &path)
+    {
+        bool opened = false;
+        document = OpenOfdDocument(ReadFileBytes(path), 0, &opened);
+        return opened;
+    }
+
     void Show(OfdDocumentView &view, int rotation)
     {
         status->SetRotation(rotation);
@@ -89,11 +96,8 @@ private slots:
     void InvoiceShowsInTheWindow()
     {
         QFETCH(int, rotation);
-        const QString path = InvoicePath();
-        bool opened = false;
         ShownDocument shown;
-        shown.document = OpenOfdDocument(ReadFileBytes(path), 0, &opened);
-        QVERIFY2(opened, qPrintable(path));
+        QVERIFY2(shown.Open(InvoicePath()), qPrintable(InvoicePath()));
 
         OfdDocumentView view;
         view.resize(1000, 800);
@@ -118,11 +122,8 @@ private slots:
 
     void ZoomScalesThePageOnScreen()
     {
-        const QString path = InvoicePath();
-        bool opened = false;
         ShownDocument shown;
-        shown.document = OpenOfdDocument(ReadFileBytes(path), 0, &opened);
-        QVERIFY2(opened, qPrintable(path));
+        QVERIFY2(shown.Open(InvoicePath()), qPrintable(InvoicePath()));
         OfdDocumentView view;
         view.resize(800, 600);
         shown.Show(view, 0);

@@ -1,3 +1,4 @@
+#include "support/SceneMouseRecorder.h"
 #include "support/TestMain.h"
 
 #include "core/OfdUnits.h"
@@ -25,20 +26,6 @@ public:
 private:
     double widthMm;
     double heightMm;
-};
-// Records the mouse events that reach the scene.
-class MouseRecorder : public QObject
-{
-public:
-    QList<QPair<QEvent::Type, QPointF>> events;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (auto *mouse = dynamic_cast<QGraphicsSceneMouseEvent *>(event))
-            events.append({event->type(), mouse->scenePos()});
-        return false;
-    }
 };
 } // namespace
 
@@ -225,7 +212,7 @@ private slots:
         QFETCH(int, delivered);
         const auto page = MakePage(usage);
         page->ShowPageView(false, 1.0, 180);
-        MouseRecorder recorder;
+        SceneMouseRecorder recorder;
         page->GetPageScene()->installEventFilter(&recorder);
         QSignalSpy pressed(page.data(), &FormOfdPage::SignalPageMousePress);
         QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);

@@ -1,3 +1,4 @@
+#include "support/DebugCapture.h"
 #include "support/TestMain.h"
 
 #include "view/NavPerfLog.h"
@@ -5,29 +6,6 @@
 
 namespace {
 
-// Debug lines written while it lives.
-class DebugCapture
-{
-public:
-    DebugCapture() : previous(qInstallMessageHandler(Handle)) { current = this; }
-    ~DebugCapture()
-    {
-        qInstallMessageHandler(previous);
-        current = nullptr;
-    }
-    QStringList lines;
-
-private:
-    static void Handle(QtMsgType type, const QMessageLogContext &, const QString &text)
-    {
-        if (current && type == QtDebugMsg) {
-            current->lines << text;
-        }
-    }
-    static DebugCapture *current;
-    QtMessageHandler previous;
-};
-DebugCapture *DebugCapture::current = nullptr;
 
 const char *const ProfileVar = "PELMORAOFD_NAV_PROFILE";
 const char *const ThresholdVar = "PELMORAOFD_NAV_PROFILE_MS";

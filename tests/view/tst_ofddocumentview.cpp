@@ -1,3 +1,4 @@
+#include "support/DebugCapture.h"
 #include "support/TestMain.h"
 
 #include "core/StartupTrace.h"
@@ -15,33 +16,6 @@
 
 namespace {
 
-// Debug lines written while it lives.
-class DebugCapture
-{
-public:
-    DebugCapture() : previous(qInstallMessageHandler(Handle)) { current = this; }
-    ~DebugCapture()
-    {
-        qInstallMessageHandler(previous);
-        current = nullptr;
-    }
-    int Count(const QString &part) const
-    {
-        return int(std::count_if(lines.begin(), lines.end(), [&](const QString &line) { return line.contains(part); }));
-    }
-    QStringList lines;
-
-private:
-    static void Handle(QtMsgType type, const QMessageLogContext &, const QString &text)
-    {
-        if (current && type == QtDebugMsg) {
-            current->lines << text;
-        }
-    }
-    static DebugCapture *current;
-    QtMessageHandler previous;
-};
-DebugCapture *DebugCapture::current = nullptr;
 
 void SetNavProfile(bool on)
 {

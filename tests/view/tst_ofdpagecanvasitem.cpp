@@ -1,5 +1,6 @@
 #include "core/OfdUnits.h"
 #include "model/DocumentPackages.h"
+#include "support/SceneMouseRecorder.h"
 #include "support/TestMain.h"
 #include "view/FormOfdPage.h"
 #include "view/OfdPageCanvasItem.h"
@@ -104,20 +105,6 @@ QImage Paint(OfdPageCanvasItem &canvas, const QRectF &exposed = QRectF())
     return image;
 }
 
-// Records the mouse events that reach a page scene.
-class MouseRecorder : public QObject
-{
-public:
-    QList<QPair<QEvent::Type, QPointF>> events;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (auto *mouse = dynamic_cast<QGraphicsSceneMouseEvent *>(event))
-            events.append({event->type(), mouse->scenePos()});
-        return false;
-    }
-};
 
 // A focusable scene object that records keys and input-method commits.
 class InputRecorder : public QGraphicsObject
@@ -402,7 +389,7 @@ private slots:
         QFETCH(QPointF, expected);
         QGraphicsScene documentScene;
         ShownPage shown(rotation);
-        MouseRecorder recorder;
+        SceneMouseRecorder recorder;
         shown.Scene().installEventFilter(&recorder);
         Activate(documentScene);
         documentScene.addItem(&shown.canvas);
