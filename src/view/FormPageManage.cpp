@@ -1,12 +1,363 @@
 #include "view/FormPageManage.h"
 
+#include "model/OfdFileManage.h"
+#include "view/FormOfdPage.h"
+#include "view/OfdDocumentView.h"
+#include "view/OfdPageCanvasItem.h"
+#include "view/OfdPageId.h"
+#include "view/OfdPagePreloader.h"
+#include "view/OfdPageScene.h"
+#include "view/OfdViewLifecycle.h"
+#include "view/OfdViewStatus.h"
+
+#include <QDebug>
+#include <QGraphicsScene>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+const int PeriodicTimerMs = 80;
+const int ZoomDebounceMs = 150;
+const int ScrollSettleMs = 32;
+const int DeferredRetryMs = 10;
+
+// One task at a time on small machines, otherwise half the spare threads within 2..3.
+int PreloadTaskCount()
+{
+    const int threads = QThread::idealThreadCount();
+    if (threads <= 2)
+        return 1;
+    return (threads - 1) / 2 >= 3 ? 3 : 2;
+}
+} // namespace
+
 FormPageManage::FormPageManage(QWidget *parent)
     : QWidget(parent)
 {
+    SetupUi();
+    _discreteWindow.SetOwner(this);
+    _lifecycle = QSharedPointer<OfdViewLifecycle>(new OfdViewLifecycle(this), &QObject::deleteLater);
+    SetupPreloader();
+    connect(_lifecycle.data(), &OfdViewLifecycle::FirstPageReady, this, [this] {
+        if (_firstPageReady)
+            return;
+        _firstPageReady = true;
+        emit SignalFirstPageReady();
+    });
+    connect(_lifecycle.data(), &OfdViewLifecycle::ErrorOccurred, this,
+            [](const QString &message) { qCritical() << "FormPageManage: Loading error:" << message; });
+    SetupDocumentView();
+    _zoomDebounce = new QTimer(this);
+    _zoomDebounce->setSingleShot(true);
+    _zoomDebounce->setInterval(ZoomDebounceMs);
+    connect(_zoomDebounce, &QTimer::timeout, this, &FormPageManage::OnZoomDebounce);
+    startTimer(PeriodicTimerMs, Qt::CoarseTimer);
 }
 
-double FormPageManage::ComputeFitZoom(int) const
+FormPageManage::~FormPageManage()
 {
-    // No page list yet, so nothing can be measured.
-    return 1.0;
+    // The text-mark tool bar joins here once it exists.
+    delete ui;
+}
+
+void FormPageManage::SetupUi()
+{
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("FormPageManage"));
+    resize(821, 613);
+    ui = new Form;
+    ui->horizontalLayout = new QHBoxLayout(this);
+    ui->horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    ui->horizontalLayout->setSpacing(0);
+    ui->horizontalLayout->setContentsMargins(0, 0, 0, 0);
+    ui->scrollArea = new QScrollArea(this);
+    ui->scrollArea->setObjectName(QStringLiteral("scrollArea"));
+    ui->scrollArea->setWidgetResizable(true);
+    ui->scrollAreaWidgetContents = new QWidget();
+    ui->scrollAreaWidgetContents->setObjectName(QStringLiteral("scrollAreaWidgetContents"));
+    ui->scrollAreaWidgetContents->setGeometry(QRect(0, 0, 818, 610));
+    ui->verticalLayout = new QVBoxLayout(ui->scrollAreaWidgetContents);
+    ui->verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    ui->verticalLayout->setContentsMargins(30, 30, 30, 30);
+    ui->scrollArea->setWidget(ui->scrollAreaWidgetContents);
+    ui->horizontalLayout->addWidget(ui->scrollArea);
+    setWindowTitle(QStringLiteral("Form"));
+    QMetaObject::connectSlotsByName(this);
+}
+
+void FormPageManage::SetupPreloader()
+{
+    _preloader = new OfdPagePreloader(this);
+    PreloadConfig config;
+    config.preloadAhead = 7;
+    config.preloadBehind = 5;
+    config.maxCachedPages = 16;
+    config.unloadDistance = 12;
+    config.asyncLoading = true;
+    config.maxConcurrentTasks = PreloadTaskCount();
+    _preloader->SetConfig(config);
+    _preloader->SetPageProvider([this](int index) { return GetPageAt(index); });
+    connect(_preloader, &OfdPagePreloader::PageLoadCompleted, this, [this](int pageIndex, qlonglong) {
+        FormOfdPage *page = GetPageAt(pageIndex);
+        if (!page)
+            return;
+        OnPageRendered(page);
+        _docView->viewport()->update();
+    });
+}
+
+void FormPageManage::SetupDocumentView()
+{
+    _docView = new OfdDocumentView(this);
+    ui->horizontalLayout->insertWidget(0, _docView);
+    ui->scrollArea->hide();
+    setAttribute(Qt::WA_StyledBackground);
+    _docView->setAttribute(Qt::WA_StyledBackground);
+    ui->verticalLayout->setContentsMargins(0, 0, 0, 0);
+    ui->verticalLayout->setSpacing(0);
+    _docView->verticalScrollBar()->setSingleStep(_docView->GetWheelScrollStep());
+    _docView->horizontalScrollBar()->setSingleStep(_docView->GetWheelScrollStep());
+    _docView->SetHandMode(false);
+    layout()->setContentsMargins(0, 0, 0, 0);
+
+    QScrollBar *vertical = _docView->verticalScrollBar();
+    connect(vertical, &QScrollBar::valueChanged, this, &FormPageManage::VerticalScrollBarValueChanged);
+    connect(vertical, &QScrollBar::sliderPressed, this, [this] { _sliderPressed = true; });
+    // The discrete display follows a released slider once SyncDiscretePageToScroll exists.
+    connect(vertical, &QScrollBar::sliderReleased, this, [this] { _sliderPressed = false; });
+    connect(
+        _docView, &OfdDocumentView::SignalDocMousePress, this,
+        [this](QPointF scenePos, Qt::MouseButtons buttons) {
+            _pagePress.OnDocMousePress(buttons, scenePos.x(), scenePos.y());
+        },
+        Qt::DirectConnection);
+    // The drag selection across pages (move and release) is not built yet.
+    connect(
+        _docView, &OfdDocumentView::SignalZoomChanged, this,
+        [this](double zoom) {
+            _pendingZoom = zoom;
+            _zoomDebounce->start();
+        },
+        Qt::DirectConnection);
+}
+
+void FormPageManage::OnZoomDebounce()
+{
+    if (_pendingZoom <= 0 || !_ofdViewStatus)
+        return;
+    _ofdViewStatus->SetZoomMode(3);
+    // Applying the zoom to the pages waits for ZoomTo.
+    _ofdViewStatus->SetZoom(_pendingZoom);
+    _pendingZoom = 0;
+    emit SignalPageViewChanged(this);
+}
+
+QSharedPointer<AnnotLinkParam> FormPageManage::AskAnnotLinkParam()
+{
+    // The link dialog (DialogAnnotLink) is not built yet, so no target is ever accepted.
+    return QSharedPointer<AnnotLinkParam>::create();
+}
+
+void FormPageManage::GotoPageDest(int pageId, double, double, double)
+{
+    if (!_ofdFileManage || _ofdFileManage->GetPageIndexById(pageId) < 0)
+        return;
+    // Scrolling to the destination waits for ScrollToPage.
+}
+
+void FormPageManage::OpenAttachmentDest(int, bool)
+{
+    // Opening attachments from actions (OpenAttachment) is not built yet.
+}
+
+OfdPageCanvasItem *FormPageManage::CreateCanvasItem(FormOfdPage *page, const QSharedPointer<OfdPageScene> &scene)
+{
+    if (!page)
+        return nullptr;
+    auto *item = new OfdPageCanvasItem;
+    item->SetFormOfdPage(page);
+    if (scene)
+        item->SetPageScene(scene);
+    ConnectCanvasItem(item, page);
+    return item;
+}
+
+// Copying the document text, the page text selection and press hooks, the annotation
+// edit menu, the page editor and the search retry are not built yet.
+void FormPageManage::ConnectCanvasItem(OfdPageCanvasItem *item, FormOfdPage *page)
+{
+    connect(
+        item, &OfdPageCanvasItem::SignalAnnotChanged, this,
+        [this, page](FormOfdPage *) { emit SignalAnnotChanged(this, page->MakePageId()); }, Qt::DirectConnection);
+    connect(
+        item, &OfdPageCanvasItem::SignalSceneNeedsRepaint, this,
+        [this, item](FormOfdPage *) {
+            item->update();
+            _docView->viewport()->update();
+        },
+        Qt::DirectConnection);
+    connect(
+        item, &OfdPageCanvasItem::SignalMouseDragMove, this,
+        [this](QPointF start, QPointF current) {
+            QScrollBar *vertical = VerticalScrollBar();
+            QScrollBar *horizontal = HorizontalScrollBar();
+            vertical->setValue(vertical->value() - int(current.y() - start.y()));
+            horizontal->setValue(horizontal->value() - int(current.x() - start.x()));
+        },
+        Qt::DirectConnection);
+    // Switching the tool after a text box or picture is drawn needs the annotation kinds.
+    connect(
+        item, &OfdPageCanvasItem::SignalAllTextPaintOver, this, [this](FormOfdPage *sender) { OnPageRendered(sender); },
+        Qt::DirectConnection);
+    connect(
+        item, &OfdPageCanvasItem::SignalPageUnloaded, this, [this](FormOfdPage *sender) { OnPageUnloaded(sender); },
+        Qt::DirectConnection);
+}
+
+void FormPageManage::OnPageUnloaded(FormOfdPage *page)
+{
+    if (_renderedPages.remove(page) && _renderedCount > 0)
+        --_renderedCount;
+}
+
+OfdPageCanvasItem *FormPageManage::GetCanvasItem(int index)
+{
+    if (index < 0 || index >= _listPages.size() || index >= _canvasItems.size() || !_listPages[index])
+        return nullptr;
+    FormOfdPage *page = _listPages[index];
+    OfdPageCanvasItem *item = _canvasItems[index];
+    if (!item) {
+        item = CreateCanvasItem(page, page->GetPageScene());
+        _canvasItems[index] = item;
+    } else if (!item->GetPageScene() && page->GetPageScene()) {
+        item->SetPageScene(page->GetPageScene());
+    }
+    const double zoom = LayoutZoom();
+    PlaceCanvasItem(item, page->_pageRect.left() / zoom, page->_pageRect.top() / zoom, page->GetViewWidth(),
+                    page->GetViewHeight());
+    return item;
+}
+
+void FormPageManage::OnPageRendered(QObject *page)
+{
+    if (!page || _renderedPages.contains(page))
+        return;
+    _renderedPages.insert(page);
+    ++_renderedCount;
+    auto *formPage = qobject_cast<FormOfdPage *>(page);
+    const int index = formPage ? IndexOfPage(formPage) : -1;
+    if (index >= 0)
+        _lifecycle->MarkPageRendered(index);
+    if (!_firstPageReady && _renderedCount == 1) {
+        _firstPageReady = true;
+        emit SignalFirstPageReady();
+    }
+    if (index >= 0 && index < _canvasItems.size()) {
+        if (OfdPageCanvasItem *item = GetCanvasItem(index))
+            item->update();
+    }
+}
+
+void FormPageManage::PostDeferredTask(int type, int delayMs, const QString &text)
+{
+    auto task = QSharedPointer<DeferredViewTask>::create();
+    task->type = type;
+    task->created = QTime::currentTime();
+    task->delayMs = delayMs;
+    task->text = text;
+    _deferredTasks.append(task);
+}
+
+void FormPageManage::RunDeferredTask(const QSharedPointer<DeferredViewTask> &task)
+{
+    switch (task->type) {
+    case 0:
+        if (_listPages.isEmpty() || (_docView->isVisible() && !_canvasItems.isEmpty())) {
+            // Announcing the current page waits for UpdateCurrentPageFromScroll.
+        } else {
+            PostDeferredTask(0, DeferredRetryMs, QString());
+        }
+        break;
+    case 3:
+        VerticalScrollBar()->setValue(task->text.toInt());
+        break;
+    case 4:
+        SetPageUpdatesEnabled(true);
+        break;
+    default:
+        // Type 5, the stored link destination, waits for GotoLinkDest.
+        break;
+    }
+}
+
+void FormPageManage::RunDueDeferredTasks()
+{
+    const QTime now = QTime::currentTime();
+    for (int i = _deferredTasks.size() - 1; i >= 0; --i) {
+        const QSharedPointer<DeferredViewTask> task = _deferredTasks[i];
+        if (task->created.msecsTo(now) < task->delayMs)
+            continue;
+        _deferredTasks.remove(i);
+        RunDeferredTask(task);
+    }
+}
+
+void FormPageManage::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == _scrollSettleTimer) {
+        killTimer(_scrollSettleTimer);
+        _scrollSettleTimer = 0;
+        // The current page follows the scroll once UpdateCurrentPageFromScroll exists.
+        return;
+    }
+    if (event->timerId() == _pendingUpdateTimer) {
+        killTimer(_pendingUpdateTimer);
+        _pendingUpdateTimer = 0;
+        ApplyPendingPageUpdates();
+        return;
+    }
+    // Pending seal placements and text exports join here once they are built.
+    RunDueDeferredTasks();
+}
+
+void FormPageManage::VerticalScrollBarValueChanged(int)
+{
+    if (_programmaticScroll)
+        return;
+    RestartTileIdleTimer();
+    // The discrete display follows the scroll once SyncDiscretePageToScroll exists.
+    if (!_scrollSettleTimer)
+        _scrollSettleTimer = startTimer(ScrollSettleMs, Qt::CoarseTimer);
+}
+
+void FormPageManage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (!_ofdViewStatus || _listPages.isEmpty() || !_init)
+        return;
+    const int mode = _ofdViewStatus->GetEffectiveZoomMode();
+    if (mode != 1 && mode != 2)
+        return;
+    // After the resize, so the viewport has its new size.
+    const int kind = mode == 1 ? 7 : 8;
+    QMetaObject::invokeMethod(this, [this, kind] { RefitZoom(kind); }, Qt::QueuedConnection);
+}
+
+void FormPageManage::RefitZoom(int kind)
+{
+    if (!_ofdViewStatus)
+        return;
+    _ofdViewStatus->SetZoom(ComputeFitZoom(kind));
+    // Re-showing the pages at the new zoom waits for ZoomTo.
+}
+
+void FormPageManage::keyPressEvent(QKeyEvent *event)
+{
+    // Escape leaves full screen through FormOfdView::ShowPageView once the document window exists.
+    QWidget::keyPressEvent(event);
 }

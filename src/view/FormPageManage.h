@@ -1,19 +1,245 @@
 #ifndef FORMPAGEMANAGE_H
 #define FORMPAGEMANAGE_H
 
+#include "annot/AnnotLinkParamCallback.h"
+#include "creator/IOfdCreatorCallback.h"
+#include "model/OfdActionCallback.h"
+#include "view/DiscretePageWindow.h"
+#include "view/PagePressTracker.h"
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QPixmap>
+#include <QPoint>
+#include <QRectF>
+#include <QSet>
+#include <QSharedPointer>
+#include <QString>
+#include <QTime>
+#include <QVector>
 #include <QWidget>
 
-// The scrolling page view of one document. Only the fit-zoom query exists so far.
-class FormPageManage : public QWidget
+#include <functional>
+
+class DocPageList;
+class FormOfdPage;
+class FormOfdView;
+class OfdAnnotOpers;
+class OfdDocumentView;
+class OfdFileManage;
+class OfdPageCanvasItem;
+class OfdPageId;
+class OfdPagePreloader;
+class OfdPageScene;
+class OfdViewLifecycle;
+class OfdViewStatus;
+class QHBoxLayout;
+class QLayout;
+class QScrollArea;
+class QScrollBar;
+class QTimer;
+class QVBoxLayout;
+
+// The page view of one open document: every page laid out in one continuous document
+// view, one controller and one canvas item per page, the load life cycle and the
+// neighbour-page preloader. GUI thread only.
+class FormPageManage : public QWidget, public OfdActionCallback, public AnnotLinkParamCallback, public IOfdCreatorCallback
 {
     Q_OBJECT
+    Q_PROPERTY(double rotationDegree READ rotationDegree)
 
 public:
-    explicit FormPageManage(QWidget *parent = nullptr);
+    using DocPageLists = QSharedPointer<QVector<QSharedPointer<DocPageList>>>;
 
-    // The zoom that fits the current row of pages: 7 its width, 8 its tallest page's
-    // height. 1 while no page can be measured.
+    // The widgets of the form.
+    struct Form
+    {
+        QHBoxLayout *horizontalLayout = nullptr;
+        QScrollArea *scrollArea = nullptr;
+        QWidget *scrollAreaWidgetContents = nullptr;
+        QVBoxLayout *verticalLayout = nullptr;
+    };
+
+    // A piece of view work run by the periodic timer once its delay has passed.
+    struct DeferredViewTask
+    {
+        // 0 update the current page, 3 set the vertical scroll value to text,
+        // 4 enable widget updates, 5 go to the stored link destination.
+        int type = 0;
+        QTime created;
+        int delayMs = 0;
+        QString text;
+    };
+
+    // One row of the last layout.
+    struct LayoutRow
+    {
+        int firstPage = 0;
+        int endPage = 0;
+        // View pixels at the layout's zoom.
+        int top = 0;
+        int bottom = 0;
+        // Zoom-1 units: the tallest page of the row and the rows above it, gaps left out.
+        double height = 0;
+        double heightBefore = 0;
+    };
+
+    explicit FormPageManage(QWidget *parent = nullptr);
+    ~FormPageManage() override;
+
+    // AnnotLinkParamCallback
+    QSharedPointer<AnnotLinkParam> AskAnnotLinkParam() override;
+    // OfdActionCallback
+    void GotoPageDest(int pageId, double x, double y, double zoom) override;
+    void OpenAttachmentDest(int attachId, bool newWindow) override;
+    // IOfdCreatorCallback: the current scene only, never created here.
+    QSharedPointer<OfdPageScene> GetCreatorPage(int fileManageId, int pageId) override;
+
+    // Canvas items and painted pages.
+    OfdPageCanvasItem *CreateCanvasItem(FormOfdPage *page, const QSharedPointer<OfdPageScene> &scene);
+    // Creates the item when missing and places it at the page's layout position.
+    OfdPageCanvasItem *GetCanvasItem(int index);
+    void OnPageRendered(QObject *page);
+    void PostDeferredTask(int type, int delayMs, const QString &text);
+    void RunDeferredTask(const QSharedPointer<DeferredViewTask> &task);
+
+    // Page list and layout.
+    void ShowPages(bool rebuild);
+    void ClearPages();
+    void BuildPageList();
+    void LoadPageList();
+    void CreatePages(const QSharedPointer<DocPageList> &docPageList);
+    void SetPagesPerRow(int pagesPerRow);
+    void LayoutPages(int pagesPerRow);
+    void ClearLayoutTables();
+    int IndexOfPage(FormOfdPage *page);
+    int IndexOfScene(const QSharedPointer<OfdPageScene> &scene) const;
+    int FindPageIndex(const QSharedPointer<OfdPageId> &pageId) const;
+    FormOfdPage *FindPageByRef(const QSharedPointer<OfdPageId> &pageId);
+    QVector<QSharedPointer<OfdPageScene>> GetAllPageScenes() const;
+    void ForceInitPaint();
+    // One "<base><n>.svg" per page; path comes back without its extension.
+    int ExportSvg(QString &path);
+
+    // Page access.
+    int GetPageCount() const { return _listPages.size(); }
+    int ClampPageIndex(int index) const;
+    int GetRowStartIndex(int index) const;
+    int GetCurrentPageIndex() const;
+    FormOfdPage *GetCurrentPage() const;
+    double GetCurrentPageWidth() const;
+    double GetCurrentPageHeight() const;
+    FormOfdPage *GetPageAt(int index) const;
+    bool GetPagePosition(int index, QPoint &position) const;
+    QVector<FormOfdPage *> GetPageList() const;
+    int GetPagesPerRow() const;
+    QSharedPointer<OfdViewStatus> GetViewStatus() const { return _ofdViewStatus; }
+    double GetViewportWidth() const;
+    double GetViewportHeight() const;
+    double rotationDegree() const { return _rotationDegree; }
+
+    // Set by the document window.
+    void SetOfdFileManage(const QSharedPointer<OfdFileManage> &ofdFileManage) { _ofdFileManage = ofdFileManage; }
+    void SetDocPageLists(const DocPageLists &docPageLists) { _docPageLists = docPageLists; }
+    void SetOfdView(FormOfdView *ofdView, OfdAnnotOpers *annotOpers);
+    void SetSealPassword(const QString &password) { _sealPassword = password; }
+    void SetFilePath(const QString &filePath) { _filePath = filePath; }
+    void SetViewStatus(const QSharedPointer<OfdViewStatus> &viewStatus);
+
+    // Geometry and zoom.
+    void PrepareForClose(const std::function<void()> &done);
+    void SetPageUpdatesEnabled(bool on);
+    // 7 fits the current row's width into the viewport, 8 its tallest page's height.
     double ComputeFitZoom(int kind) const;
+    void SetViewZoom(double zoom);
+    void ScrollByDelta(int dx, int dy);
+    // The page the discrete display moves to after a scroll; not clamped.
+    int DiscreteTargetPage() const;
+    // Scroll change that keeps the viewport centre on the same content at newZoom.
+    int ZoomScrollShift(double newZoom) const;
+    QRectF MapGlobalRectToPage(FormOfdPage *page, const QRectF &globalRect) const;
+    QPixmap GetPageImage(int index, float scale) const;
+    QSharedPointer<OfdPageScene> GetPageScene(int index) const;
+    void RepaintAllPages();
+    void RestartPendingUpdateTimer();
+    void ApplyPendingPageUpdates();
+    void RebuildPageIndexCache();
+    void RebuildPageIdIndex();
+    int GetLayoutSettleDelay(int mode) const;
+    void ClearPagesLayout();
+    static QString JoinPageNumbers(const QList<int> &numbers);
+
+signals:
+    void SignalPageIndexChanged(FormPageManage *formOfd);
+    void SignalAnnotChanged(FormPageManage *sender, QSharedPointer<OfdPageId> pageId);
+    void SignalPageViewChanged(FormPageManage *sender);
+    void SignalAiSelectionChanged(QString text, int startPageIndex, int endPageIndex);
+    void SignalAiSelectionAskRequested(QString text, int startPageIndex, int endPageIndex);
+    void SignalAiCitationRevealState(int pageNumber, QString statusKey, int status, QString detailText,
+                                     int currentIndex, int totalCount, QStringList matchSummaries);
+    void SignalFirstPageReady();
+
+public slots:
+    void VerticalScrollBarValueChanged(int value);
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void SetupUi();
+    void SetupPreloader();
+    void SetupDocumentView();
+    void ConnectCanvasItem(OfdPageCanvasItem *item, FormOfdPage *page);
+    void OnPageUnloaded(FormOfdPage *page);
+    void OnZoomDebounce();
+    void RefitZoom(int kind);
+    void RunDueDeferredTasks();
+    QScrollBar *VerticalScrollBar() const;
+    QScrollBar *HorizontalScrollBar() const;
+    double LayoutZoom() const;
+    double RowWidth(int first, int end, double zoom) const;
+    double RowHeight(int first, int end) const;
+    void PlaceCanvasItem(OfdPageCanvasItem *item, double x, double y, double width, double height);
+    static void EmptyLayout(QLayout *layout);
+
+    Form *ui = nullptr;
+    QSharedPointer<OfdViewStatus> _ofdViewStatus;
+    QSharedPointer<OfdFileManage> _ofdFileManage;
+    DocPageLists _docPageLists;
+    FormOfdView *_ofdView = nullptr;
+    QString _sealPassword;
+    OfdAnnotOpers *_annotOpers = nullptr;
+    bool _init = false;
+    int _layoutPagesPerRow = 0;
+    QList<FormOfdPage *> _listPages;
+    QVector<QSharedPointer<DeferredViewTask>> _deferredTasks;
+    DiscretePageWindow _discreteWindow;
+    QString _filePath;
+    bool _firstPageReady = false;
+    int _renderedCount = 0;
+    QSet<QObject *> _renderedPages;
+    double _rotationDegree = 0;
+    QSharedPointer<OfdViewLifecycle> _lifecycle;
+    OfdPagePreloader *_preloader = nullptr;
+    OfdDocumentView *_docView = nullptr;
+    QList<OfdPageCanvasItem *> _canvasItems;
+    PagePressTracker _pagePress;
+    QTimer *_zoomDebounce = nullptr;
+    double _pendingZoom = 0;
+    QHash<FormOfdPage *, int> _pageIndexCache;
+    QVector<LayoutRow> _rowIndex;
+    QVector<QRectF> _pageRects;
+    QHash<QPair<OfdFileManage *, int>, FormOfdPage *> _pageById;
+    int _pendingUpdateTimer = 0;
+    QList<FormOfdPage *> _pendingUpdatePages;
+    int _scrollSettleTimer = 0;
+    bool _programmaticScroll = false;
+    int _knownPageIndex = 0;
+    bool _knownPageValid = false;
+    bool _sliderPressed = false;
 };
 
 #endif // FORMPAGEMANAGE_H

@@ -1,0 +1,14 @@
+#include "organise/PageOrderMap.h"
+
+QSharedPointer<PageOrderMap> PageOrderMap::CreateIdentity(int pageCount)
+{
+    auto map = QSharedPointer<PageOrderMap>::create();
+    for (int index = 0; index < pageCount; ++index)
+        map->AddMapping(index, index);
+    return map;
+}
+
+void PageOrderMap::AddMapping(int sourceIndex, int position)
+{
+    _mappings.append(Mapping::create(sourceIndex, position));
+}

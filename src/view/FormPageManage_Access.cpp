@@ -1,0 +1,377 @@
+#include "view/FormPageManage.h"
+
+#include "view/FormOfdPage.h"
+#include "view/OfdDocumentView.h"
+#include "view/OfdPageCanvasItem.h"
+#include "view/OfdPagePreloader.h"
+#include "view/OfdPageScene.h"
+#include "view/OfdViewStatus.h"
+
+#include <QDebug>
+#include <QLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+const int PageGapInRow = 20;
+// Margin above a page of the discrete display and the slack before a scroll leaves it.
+const int PageTurnMargin = 60;
+const int PendingUpdateMs = 100;
+const int PendingUpdatesPerTick = 5;
+} // namespace
+
+int FormPageManage::ClampPageIndex(int index) const
+{
+    if (index < 0)
+        return 0;
+    return std::min(index, GetPageCount() - 1);
+}
+
+int FormPageManage::GetRowStartIndex(int index) const
+{
+    if (_listPages.isEmpty())
+        return 0;
+    const int perRow = std::max(GetPagesPerRow(), 1);
+    const int clamped = ClampPageIndex(index);
+    return clamped - clamped % perRow;
+}
+
+int FormPageManage::GetCurrentPageIndex() const
+{
+    if (_listPages.isEmpty())
+        return -1;
+    if (!_knownPageValid)
+        return 0;
+    return _knownPageIndex >= 0 && _knownPageIndex < GetPageCount() ? _knownPageIndex : 0;
+}
+
+FormOfdPage *FormPageManage::GetCurrentPage() const
+{
+    return GetPageAt(GetCurrentPageIndex());
+}
+
+double FormPageManage::GetCurrentPageWidth() const
+{
+    FormOfdPage *page = GetCurrentPage();
+    return page ? page->GetViewWidth() : 0;
+}
+
+double FormPageManage::GetCurrentPageHeight() const
+{
+    FormOfdPage *page = GetCurrentPage();
+    return page ? page->GetViewHeight() : 0;
+}
+
+FormOfdPage *FormPageManage::GetPageAt(int index) const
+{
+    return index >= 0 && index < _listPages.size() ? _listPages[index] : nullptr;
+}
+
+bool FormPageManage::GetPagePosition(int index, QPoint &position) const
+{
+    FormOfdPage *page = GetPageAt(index);
+    if (!page)
+        return false;
+    position = page->_pageRect.topLeft();
+    return true;
+}
+
+QVector<FormOfdPage *> FormPageManage::GetPageList() const
+{
+    return _listPages.toVector();
+}
+
+int FormPageManage::GetPagesPerRow() const
+{
+    return _ofdViewStatus ? _ofdViewStatus->GetPagesPerRow() : 1;
+}
+
+double FormPageManage::GetViewportWidth() const
+{
+    return _docView ? _docView->viewport()->width() : ui->scrollArea->viewport()->width();
+}
+
+double FormPageManage::GetViewportHeight() const
+{
+    return _docView ? _docView->viewport()->height() : ui->scrollArea->viewport()->height();
+}
+
+QScrollBar *FormPageManage::VerticalScrollBar() const
+{
+    return _docView ? _docView->verticalScrollBar() : ui->scrollArea->verticalScrollBar();
+}
+
+QScrollBar *FormPageManage::HorizontalScrollBar() const
+{
+    return _docView ? _docView->horizontalScrollBar() : ui->scrollArea->horizontalScrollBar();
+}
+
+void FormPageManage::SetOfdView(FormOfdView *ofdView, OfdAnnotOpers *annotOpers)
+{
+    _ofdView = ofdView;
+    _annotOpers = annotOpers;
+    // The file path is copied from FormOfdView::GetFilePath once the document window exists.
+}
+
+void FormPageManage::SetViewStatus(const QSharedPointer<OfdViewStatus> &viewStatus)
+{
+    _ofdViewStatus = viewStatus;
+    if (viewStatus)
+        viewStatus->SetPageManage(this);
+    _pagePress.SetViewStatus(viewStatus);
+}
+
+void FormPageManage::PrepareForClose(const std::function<void()> &done)
+{
+    if (_preloader)
+        _preloader->prepareForDestruction(done);
+    else if (done)
+        done();
+}
+
+void FormPageManage::SetPageUpdatesEnabled(bool on)
+{
+    setUpdatesEnabled(on);
+}
+
+double FormPageManage::ComputeFitZoom(int kind) const
+{
+    const double width = GetViewportWidth();
+    const double height = GetViewportHeight();
+    if (width <= 0 || height <= 0)
+        return _ofdViewStatus ? _ofdViewStatus->GetZoom() : 1.0;
+    if (kind != 7 && kind != 8)
+        return 1.0;
+    const int perRow = GetPagesPerRow();
+    if (perRow > 1 && GetPageCount() > 1) {
+        const int current = std::max(GetCurrentPageIndex(), 0);
+        const int first = current - current % perRow;
+        const int end = std::min(first + perRow, GetPageCount());
+        double size = 0;
+        for (int index = first; index < end; ++index) {
+            if (kind == 7)
+                size += _listPages[index]->GetViewWidth() + (index > first ? PageGapInRow : 0);
+            else
+                size = std::max(size, _listPages[index]->GetViewHeight());
+        }
+        return size > 0 ? (kind == 7 ? width : height) / size : 1.0;
+    }
+    const double size = kind == 7 ? GetCurrentPageWidth() : GetCurrentPageHeight();
+    return size > 0 ? (kind == 7 ? width : height) / size : 1.0;
+}
+
+void FormPageManage::SetViewZoom(double zoom)
+{
+    if (!_docView || zoom <= 0)
+        return;
+    _docView->SetZoomFactor(zoom);
+    _docView->viewport()->update();
+}
+
+void FormPageManage::ScrollByDelta(int dx, int dy)
+{
+    if (dy != 0) {
+        QScrollBar *bar = VerticalScrollBar();
+        const int value = qBound(bar->minimum(), bar->value() + dy, bar->maximum());
+        if (_ofdViewStatus)
+            _ofdViewStatus->SetScrollValue(value);
+        bar->setValue(value);
+    }
+    if (dx != 0) {
+        QScrollBar *bar = HorizontalScrollBar();
+        bar->setValue(qBound(bar->minimum(), bar->value() + dx, bar->maximum()));
+    }
+}
+
+int FormPageManage::DiscreteTargetPage() const
+{
+    if (!_ofdViewStatus || _listPages.isEmpty())
+        return -1;
+    const int current = ClampPageIndex(_ofdViewStatus->GetCurrentPageIndex());
+    const int perRow = std::max(GetPagesPerRow(), 1);
+    FormOfdPage *page = GetPageAt(_discreteWindow.GetTallestPageOfRow(current));
+    if (!page)
+        return current;
+    const int top = VerticalScrollBar()->value();
+    const int bottom = top + int(GetViewportHeight()) - 1;
+    const QRect &rect = page->_pageRect;
+    if (bottom - top >= rect.bottom() - rect.top())
+        return _ofdViewStatus->GetScrollValue() > top ? current - perRow : current + perRow;
+    if (rect.bottom() + PageTurnMargin + 1 < bottom)
+        return current + perRow;
+    if (top + PageTurnMargin < rect.top())
+        return current - perRow;
+    return current;
+}
+
+int FormPageManage::ZoomScrollShift(double newZoom) const
+{
+    if (_listPages.isEmpty())
+        return 0;
+    const double delta = newZoom - _listPages.first()->GetZoom();
+    if (std::abs(delta) <= 1e-12)
+        return 0;
+    const double centre = VerticalScrollBar()->value() + GetViewportHeight() / 2;
+    if (!_rowIndex.isEmpty() && _pageRects.size() == _listPages.size()) {
+        for (const LayoutRow &row : _rowIndex) {
+            if (row.bottom < centre)
+                continue;
+            double shift = delta * row.heightBefore;
+            if (row.top < std::min(centre, double(row.bottom))) {
+                const double covered = qBound(0.0, (centre - row.top) / (row.bottom - row.top), 1.0);
+                shift += delta * row.height * covered;
+            }
+            return qRound(shift);
+        }
+        const LayoutRow &last = _rowIndex.last();
+        return qRound(delta * (last.heightBefore + last.height));
+    }
+    // Without rows, page by page; a double layout counts the taller page of each pair.
+    const int step = GetPagesPerRow() >= 2 ? 2 : 1;
+    float shift = 0;
+    for (int index = 0; index < _listPages.size(); index += step) {
+        FormOfdPage *page = _listPages[index];
+        if (index + 1 < _listPages.size() && step == 2
+            && _listPages[index + 1]->_pageRect.height() > page->_pageRect.height())
+            page = _listPages[index + 1];
+        const QRect &rect = page->_pageRect;
+        if (rect.top() > centre)
+            break;
+        const float factor = page->ScaleChangeFactor(newZoom);
+        const double bottom = rect.top() + rect.height();
+        shift += bottom <= centre ? factor : float(factor * (centre - rect.top()) / rect.height());
+    }
+    return qRound(shift);
+}
+
+QRectF FormPageManage::MapGlobalRectToPage(FormOfdPage *page, const QRectF &globalRect) const
+{
+    if (!_docView || !_listPages.contains(page))
+        return globalRect;
+    const auto toScene = [this](const QPointF &global) {
+        return _docView->mapToScene(_docView->viewport()->mapFromGlobal(global.toPoint()));
+    };
+    const double zoom = _ofdViewStatus && _ofdViewStatus->GetZoom() > 0 ? _ofdViewStatus->GetZoom() : 1.0;
+    const QPointF origin = QPointF(page->_pageRect.topLeft()) / zoom;
+    const QRectF sceneRect(toScene(globalRect.topLeft()) - origin, toScene(globalRect.bottomRight()) - origin);
+    return page->MapRectToPage(sceneRect.normalized());
+}
+
+QPixmap FormPageManage::GetPageImage(int index, float scale) const
+{
+    if (index < 0 || index >= _listPages.size()) {
+        qWarning() << "GetPageImage: invalid pageIndex" << index;
+        return {};
+    }
+    if (!_listPages[index]) {
+        qWarning() << "GetPageImage: page is null at index" << index;
+        return {};
+    }
+    return _listPages[index]->GetPageImage(scale);
+}
+
+QSharedPointer<OfdPageScene> FormPageManage::GetPageScene(int index) const
+{
+    if (index < 0 || index >= _listPages.size()) {
+        qWarning() << "GetPageScene: invalid pageIndex" << index;
+        return {};
+    }
+    if (!_listPages[index]) {
+        qWarning() << "GetPageScene: page is null at index" << index;
+        return {};
+    }
+    return _listPages[index]->GetPageScene();
+}
+
+void FormPageManage::RepaintAllPages()
+{
+    for (FormOfdPage *page : qAsConst(_listPages)) {
+        if (page->GetPageScene())
+            page->GetPageScene()->RequestRepaint();
+    }
+    for (OfdPageCanvasItem *item : qAsConst(_canvasItems)) {
+        if (item)
+            item->update();
+    }
+    if (_docView)
+        _docView->viewport()->update();
+}
+
+void FormPageManage::RestartPendingUpdateTimer()
+{
+    if (_pendingUpdateTimer)
+        killTimer(_pendingUpdateTimer);
+    _pendingUpdateTimer = startTimer(PendingUpdateMs, Qt::CoarseTimer);
+}
+
+void FormPageManage::ApplyPendingPageUpdates()
+{
+    int applied = 0;
+    while (!_pendingUpdatePages.isEmpty() && applied < PendingUpdatesPerTick) {
+        FormOfdPage *page = _pendingUpdatePages.takeFirst();
+        if (!page || !page->IsViewShown())
+            continue;
+        page->ApplyPendingSceneUpdates();
+        ++applied;
+    }
+    if (!_pendingUpdatePages.isEmpty())
+        RestartPendingUpdateTimer();
+}
+
+void FormPageManage::RebuildPageIndexCache()
+{
+    _pageIndexCache.clear();
+    _pageIndexCache.reserve(_listPages.size());
+    for (int index = 0; index < _listPages.size(); ++index)
+        _pageIndexCache.insert(_listPages[index], index);
+}
+
+void FormPageManage::RebuildPageIdIndex()
+{
+    _pageById.clear();
+    for (FormOfdPage *page : qAsConst(_listPages))
+        _pageById.insert(qMakePair(page->GetOfdFileManage().data(), page->GetPageId()), page);
+}
+
+int FormPageManage::GetLayoutSettleDelay(int mode) const
+{
+    const int count = GetPageCount();
+    if (mode == 0)
+        return int(count / 1.5) + 320;
+    if (mode != 2)
+        return 160;
+    if (count < 10)
+        return 200;
+    if (count < 50)
+        return 400;
+    if (count < 200)
+        return 500;
+    return count < 500 ? 600 : 800;
+}
+
+void FormPageManage::ClearPagesLayout()
+{
+    EmptyLayout(ui->verticalLayout);
+}
+
+void FormPageManage::EmptyLayout(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        delete item->widget();
+        if (item->layout())
+            EmptyLayout(item->layout());
+        delete item;
+    }
+}
+
+QString FormPageManage::JoinPageNumbers(const QList<int> &numbers)
+{
+    QStringList texts;
+    for (int number : numbers)
+        texts.append(QString::number(number));
+    return texts.join(QStringLiteral(", "));
+}

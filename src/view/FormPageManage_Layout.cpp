@@ -1,0 +1,348 @@
+#include "view/FormPageManage.h"
+
+#include "core/OfdCommon.h"
+#include "model/OfdFileManage.h"
+#include "organise/DocPageList.h"
+#include "organise/PageOrderMap.h"
+#include "view/FormOfdPage.h"
+#include "view/OfdDocumentView.h"
+#include "view/OfdPageCanvasItem.h"
+#include "view/OfdPageId.h"
+#include "view/OfdPagePreloader.h"
+#include "view/OfdPageScene.h"
+#include "view/OfdViewLifecycle.h"
+#include "view/OfdViewStatus.h"
+
+#include <QBuffer>
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QGraphicsScene>
+#include <QPainter>
+#include <QSvgGenerator>
+
+#include <algorithm>
+
+namespace {
+// View pixels; the layout divides them by the zoom because it works in zoom-1 units.
+const int PageGapInRow = 20;
+const int PageTopMargin = 20;
+const int PageGapBetweenRows = 20;
+
+bool SamePosition(const QPointF &a, const QPointF &b)
+{
+    return qFuzzyCompare(1 + a.x(), 1 + b.x()) && qFuzzyCompare(1 + a.y(), 1 + b.y());
+}
+
+// The page's scene as SVG at its zoom-1 pixel size; empty without a scene.
+// Stands in for FormOfdPage::RenderToSvg, which the page controller does not offer yet.
+QByteArray PageSvgBytes(FormOfdPage *page)
+{
+    const QSharedPointer<OfdPageScene> scene = page->GetPageScene();
+    if (!scene)
+        return {};
+    const int width = int(scene->GetPageWidth());
+    const int height = int(scene->GetPageHeight());
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setResolution(96);
+    generator.setSize(QSize(width, height));
+    generator.setViewBox(QRect(0, 0, width, height));
+    QPainter painter(&generator);
+    scene->render(&painter, QRectF(), QRectF(), Qt::KeepAspectRatio);
+    painter.end();
+    return bytes;
+}
+} // namespace
+
+void FormPageManage::ShowPages(bool rebuild)
+{
+    _firstPageReady = false;
+    _renderedCount = 0;
+    _renderedPages.clear();
+    _lifecycle->Reset();
+    _lifecycle->SetState(OfdLoadingState::Initializing);
+    _preloader->Reset();
+    _preloader->Pause();
+    if (rebuild) {
+        _init = false;
+        _layoutPagesPerRow = 0;
+        ClearPages();
+    }
+    BuildPageList();
+}
+
+void FormPageManage::ClearPages()
+{
+    // The text selection across pages is cleared here once it exists.
+    for (OfdPageCanvasItem *item : qAsConst(_canvasItems)) {
+        if (item && item->scene() == _docView->scene())
+            _docView->scene()->removeItem(item);
+        delete item;
+    }
+    _canvasItems.clear();
+    ClearPagesLayout();
+    _listPages.clear();
+    _pageIndexCache.clear();
+    ClearLayoutTables();
+    _pageById.clear();
+    _knownPageIndex = 0;
+    _knownPageValid = false;
+}
+
+void FormPageManage::BuildPageList()
+{
+    if (_init)
+        return;
+    _init = true;
+    LoadPageList();
+    RebuildPageIndexCache();
+    RebuildPageIdIndex();
+    SetPagesPerRow(1);
+    emit SignalPageViewChanged(this);
+}
+
+void FormPageManage::LoadPageList()
+{
+    int total = 0;
+    const QVector<QSharedPointer<DocPageList>> lists = _docPageLists ? *_docPageLists : QVector<QSharedPointer<DocPageList>>();
+    for (const QSharedPointer<DocPageList> &list : lists) {
+        if (list && list->GetPageOrder())
+            total += list->GetPageOrder()->GetMappings().size();
+    }
+    _lifecycle->SetTotalPages(total);
+    _listPages.reserve(total);
+    _canvasItems.reserve(total);
+    for (const QSharedPointer<DocPageList> &list : lists)
+        CreatePages(list);
+    std::sort(_listPages.begin(), _listPages.end(),
+              [](FormOfdPage *a, FormOfdPage *b) { return a->GetPageIndex() < b->GetPageIndex(); });
+    _lifecycle->SetState(OfdLoadingState::StructureLoaded);
+    _preloader->SetTotalPages(total);
+    _preloader->Resume();
+    if (total < 1) {
+        qWarning() << "FormPageManage: totalPages is 0 or negative, skip preloading";
+        return;
+    }
+    _preloader->OnCurrentPageChanged(0);
+}
+
+void FormPageManage::CreatePages(const QSharedPointer<DocPageList> &docPageList)
+{
+    if (!docPageList || !docPageList->GetPageOrder())
+        return;
+    const QSharedPointer<OfdFileManage> document = docPageList->GetDocument();
+    const int pageCount = document ? document->GetPageCount() : 0;
+    for (const PageOrderMap::Mapping &mapping : docPageList->GetPageOrder()->GetMappings()) {
+        const int source = mapping->first;
+        const int position = mapping->second;
+        const int pageId = source >= 0 && source < pageCount ? document->GetPageIdAt(source) : -1;
+        const QSharedPointer<OfdPageScene> scene = docPageList->FindScene(pageId);
+        auto *page = new FormOfdPage(this);
+        page->SetPageUsage(1);
+        page->SetPageManage(this);
+        page->SetOfdFileManage(document);
+        page->SetViewStatus(_ofdViewStatus);
+        page->SetPageId(pageId);
+        if (scene) {
+            page->SetPageScene(scene);
+            scene->SetFormOfdPage(page);
+        }
+        page->SetPageIndex(position);
+        page->InitViewSize();
+        _listPages.append(page);
+        _canvasItems.append(nullptr);
+        _lifecycle->MarkPageStructureLoaded(position);
+    }
+}
+
+void FormPageManage::SetPagesPerRow(int pagesPerRow)
+{
+    pagesPerRow = std::max(pagesPerRow, 1);
+    if (pagesPerRow == _layoutPagesPerRow)
+        return;
+    _layoutPagesPerRow = pagesPerRow;
+    ClearPagesLayout();
+    LayoutPages(pagesPerRow);
+    PostDeferredTask(0, 10, QString());
+    PostDeferredTask(0, GetLayoutSettleDelay(0), QString());
+}
+
+double FormPageManage::LayoutZoom() const
+{
+    const double zoom = _ofdViewStatus ? _ofdViewStatus->GetZoom() : 1.0;
+    return zoom > 0 ? zoom : 1.0;
+}
+
+double FormPageManage::RowWidth(int first, int end, double zoom) const
+{
+    double width = 0;
+    for (int index = first; index < end; ++index)
+        width += _listPages[index]->GetViewWidth() + (index > first ? PageGapInRow / zoom : 0);
+    return width;
+}
+
+double FormPageManage::RowHeight(int first, int end) const
+{
+    double height = 0;
+    for (int index = first; index < end; ++index)
+        height = std::max(height, _listPages[index]->GetViewHeight());
+    return height;
+}
+
+void FormPageManage::PlaceCanvasItem(OfdPageCanvasItem *item, double x, double y, double width, double height)
+{
+    item->SetSize(width, height);
+    if (!SamePosition(item->pos(), QPointF(x, y)))
+        item->setPos(x, y);
+    QGraphicsScene *viewScene = _docView->scene();
+    if (item->scene() == viewScene)
+        return;
+    if (item->scene())
+        item->scene()->removeItem(item);
+    viewScene->addItem(item);
+}
+
+void FormPageManage::LayoutPages(int pagesPerRow)
+{
+    if (!_docView || _listPages.isEmpty() || !_docView->scene())
+        return;
+    const double z = LayoutZoom();
+    const int perRow = std::max(pagesPerRow, 1);
+    const int count = _listPages.size();
+    for (int index = 0; index < std::min(count, _canvasItems.size()); ++index) {
+        OfdPageCanvasItem *item = _canvasItems[index];
+        if (item && !item->GetPageScene() && _listPages[index]->GetPageScene())
+            item->SetPageScene(_listPages[index]->GetPageScene());
+    }
+    double widest = 0;
+    for (int first = 0; first < count; first += perRow)
+        widest = std::max(widest, RowWidth(first, std::min(first + perRow, count), z));
+    if (widest <= 0)
+        widest = 1;
+
+    QVector<LayoutRow> rows;
+    QVector<QRectF> rects(count);
+    double y = PageTopMargin / z;
+    double heightBefore = 0;
+    for (int first = 0; first < count; first += perRow) {
+        const int end = std::min(first + perRow, count);
+        const double rowHeight = RowHeight(first, end);
+        double x = std::max((widest - RowWidth(first, end, z)) * 0.5, 0.0);
+        const int top = qRound(z * y);
+        for (int index = first; index < end; ++index) {
+            FormOfdPage *page = _listPages[index];
+            const double w = page->GetViewWidth();
+            const double h = page->GetViewHeight();
+            page->_pageRect = QRect(qRound(z * x), top, qRound(z * w), qRound(z * h));
+            if (index < _canvasItems.size() && _canvasItems[index])
+                PlaceCanvasItem(_canvasItems[index], x, y, w, h);
+            rects[index] = QRectF(x, y, w, h);
+            x += w + PageGapInRow / z;
+        }
+        rows.append({first, end, top, qRound(z * (y + rowHeight)), rowHeight, heightBefore});
+        heightBefore += rowHeight;
+        y += rowHeight + PageGapBetweenRows / z;
+    }
+    const QRectF sceneRect(0, 0, widest, y);
+    if (_docView->scene()->sceneRect() != sceneRect)
+        _docView->scene()->setSceneRect(sceneRect);
+    _rowIndex = rows;
+    _pageRects = rects;
+    _docView->SetZoomFactor(z);
+}
+
+void FormPageManage::ClearLayoutTables()
+{
+    _rowIndex.clear();
+    _pageRects.clear();
+}
+
+int FormPageManage::IndexOfPage(FormOfdPage *page)
+{
+    const auto cached = _pageIndexCache.constFind(page);
+    if (cached != _pageIndexCache.constEnd())
+        return cached.value();
+    const int index = _listPages.indexOf(page);
+    if (index >= 0)
+        _pageIndexCache.insert(page, index);
+    return index;
+}
+
+int FormPageManage::IndexOfScene(const QSharedPointer<OfdPageScene> &scene) const
+{
+    for (int index = 0; scene && index < _listPages.size(); ++index) {
+        if (_listPages[index]->GetPageScene() == scene)
+            return index;
+    }
+    return -1;
+}
+
+int FormPageManage::FindPageIndex(const QSharedPointer<OfdPageId> &pageId) const
+{
+    for (int index = 0; pageId && index < _listPages.size(); ++index) {
+        FormOfdPage *page = _listPages[index];
+        if (page->GetOfdFileManage() == pageId->_ofdFileManage && page->GetPageId() == pageId->_pageId)
+            return index;
+    }
+    return -1;
+}
+
+FormOfdPage *FormPageManage::FindPageByRef(const QSharedPointer<OfdPageId> &pageId)
+{
+    if (!pageId)
+        return nullptr;
+    const QPair<OfdFileManage *, int> key(pageId->_ofdFileManage.data(), pageId->_pageId);
+    if (FormOfdPage *page = _pageById.value(key))
+        return page;
+    const int index = FindPageIndex(pageId);
+    if (index < 0)
+        return nullptr;
+    _pageById.insert(key, _listPages[index]);
+    return _listPages[index];
+}
+
+QSharedPointer<OfdPageScene> FormPageManage::GetCreatorPage(int fileManageId, int pageId)
+{
+    for (FormOfdPage *page : qAsConst(_listPages)) {
+        if (page->GetFileManageId() == fileManageId && page->GetPageId() == pageId)
+            return page->GetPageScene();
+    }
+    return {};
+}
+
+QVector<QSharedPointer<OfdPageScene>> FormPageManage::GetAllPageScenes() const
+{
+    QVector<QSharedPointer<OfdPageScene>> scenes;
+    scenes.reserve(_listPages.size());
+    for (FormOfdPage *page : _listPages)
+        scenes.append(page->GetOrCreatePageScene());
+    return scenes;
+}
+
+void FormPageManage::ForceInitPaint()
+{
+    QElapsedTimer timer;
+    timer.start();
+    // The first show builds the scene items, which FormOfdPage::EnsureSceneItems would repeat.
+    for (FormOfdPage *page : qAsConst(_listPages))
+        page->ShowViewReal();
+    qDebug() << "ForceInitPaint:" << timer.elapsed() / 1000;
+}
+
+int FormPageManage::ExportSvg(QString &path)
+{
+    ForceInitPaint();
+    // Only a dot of the file name starts an extension, not one of a folder name.
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot > path.lastIndexOf(QLatin1Char('/')))
+        path.truncate(dot);
+    for (int index = 0; index < _listPages.size(); ++index) {
+        const QByteArray bytes = PageSvgBytes(_listPages[index]);
+        if (!bytes.isEmpty())
+            WriteFileBytes(path + QString::number(index + 1) + QStringLiteral(".svg"), bytes);
+    }
+    return _listPages.size();
+}

@@ -1,0 +1,578 @@
+#include "support/OfdPackageBuilder.h"
+#include "support/OpenedDocument.h"
+#include "support/TestMain.h"
+
+#include "core/OfdCommon.h"
+#include "core/OfdUnits.h"
+#include "organise/DocPageList.h"
+#include "organise/PageOrderMap.h"
+#include "view/FormOfdPage.h"
+#include "view/FormPageManage.h"
+#include "view/OfdDocumentView.h"
+#include "view/OfdPageCanvasItem.h"
+#include "view/OfdPageId.h"
+#include "view/OfdPageScene.h"
+#include "view/OfdViewLifecycle.h"
+#include "view/OfdViewStatus.h"
+
+#include <QDir>
+#include <QGraphicsScene>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+// Page sizes of the generated document, millimetres.
+const QSizeF PageSizesMm[] = {{100, 150}, {200, 100}, {100, 120}};
+
+double Px(double mm)
+{
+    return mm * PixelsPerMm();
+}
+
+QString PageContent(const QSizeF &size, int layerId)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                          "<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\">"
+                          "<ofd:Area><ofd:PhysicalBox>0 0 %1 %2</ofd:PhysicalBox></ofd:Area>"
+                          "<ofd:Content><ofd:Layer ID=\"%3\" Type=\"Body\"></ofd:Layer></ofd:Content>"
+                          "</ofd:Page>")
+        .arg(size.width())
+        .arg(size.height())
+        .arg(layerId);
+}
+
+// Three pages of different sizes, IDs 11, 12, 13.
+QByteArray ThreePagePackage()
+{
+    OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
+    QString pages;
+    for (int i = 0; i < 3; ++i) {
+        pages += QStringLiteral("<ofd:Page ID=\"%1\" BaseLoc=\"Pages/Page_%2/Content.xml\"></ofd:Page>").arg(11 + i).arg(i);
+        builder.SetXml(QStringLiteral("Doc_0/Pages/Page_%1/Content.xml").arg(i),
+                       PageContent(PageSizesMm[i], 20 + i));
+    }
+    builder.SetXml(QStringLiteral("Doc_0/Document.xml"),
+                   QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                                  "<ofd:Document xmlns:ofd=\"http://www.ofdspec.org/2016\">"
+                                  "<ofd:CommonData><ofd:MaxUnitID>30</ofd:MaxUnitID>"
+                                  "<ofd:PageArea><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:PageArea>"
+                                  "<ofd:PublicRes>PublicRes.xml</ofd:PublicRes></ofd:CommonData>"
+                                  "<ofd:Pages>%1</ofd:Pages></ofd:Document>")
+                       .arg(pages));
+    return builder.Build();
+}
+
+using PageLists = FormPageManage::DocPageLists;
+} // namespace
+
+Q_DECLARE_METATYPE(PageLists)
+
+namespace {
+
+PageLists ListsOf(const QSharedPointer<OfdFileManage> &document, const QSharedPointer<PageOrderMap> &order)
+{
+    auto lists = PageLists::create();
+    lists->append(QSharedPointer<DocPageList>::create(document, order));
+    return lists;
+}
+
+// A page view over a document, set up as the document window does it.
+struct ShownView
+{
+    QSharedPointer<OfdFileManage> document;
+    QSharedPointer<OfdViewStatus> status = QSharedPointer<OfdViewStatus>::create();
+    FormPageManage view;
+
+    explicit ShownView(const QSharedPointer<OfdFileManage> &doc, QSharedPointer<PageOrderMap> order = {})
+        : document(doc)
+    {
+        view.SetViewStatus(status);
+        view.SetOfdFileManage(document);
+        if (!order)
+            order = PageOrderMap::CreateIdentity(document->GetPageCount());
+        view.SetDocPageLists(ListsOf(document, order));
+        view.ShowPages(false);
+    }
+
+    OfdDocumentView *DocView() const { return view.findChild<OfdDocumentView *>(); }
+    OfdViewLifecycle *Lifecycle() const { return view.findChild<OfdViewLifecycle *>(); }
+};
+
+QSharedPointer<OfdFileManage> OpenThreePages()
+{
+    bool opened = false;
+    auto document = OpenOfdDocument(ThreePagePackage(), 0, &opened);
+    return opened ? document : QSharedPointer<OfdFileManage>();
+}
+
+int DarkPixels(const QImage &image, const QRect &rect)
+{
+    int dark = 0;
+    const QRect area = rect.intersected(image.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            dark += qGray(image.pixel(x, y)) < 128;
+    return dark;
+}
+
+QString CorpusPath(const QString &name)
+{
+    return QString::fromLocal8Bit(qgetenv("PELMORA_TEST_SOURCE_DIR")) + QStringLiteral("/model/data/corpus/") + name;
+}
+
+QString ShotPath(const QString &name)
+{
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/window_png");
+    QDir().mkpath(dir);
+    return dir + QLatin1Char('/') + name;
+}
+} // namespace
+
+class TestFormPageManage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(OpenThreePages()); }
+
+    // One controller per page in order, its canvas placed where the layout put the page.
+    void ShowPagesBuildsOneControllerAndCanvasPerPage()
+    {
+        ShownView shown(OpenThreePages());
+        FormPageManage &view = shown.view;
+        QCOMPARE(view.GetPageCount(), 3);
+        QCOMPARE(shown.Lifecycle()->GetState(), OfdLoadingState::StructureLoaded);
+        QGraphicsScene *scene = shown.DocView()->scene();
+        for (int i = 0; i < 3; ++i) {
+            FormOfdPage *page = view.GetPageAt(i);
+            QCOMPARE(page->GetPageId(), 11 + i);
+            QCOMPARE(page->GetPageIndex(), i);
+            QCOMPARE(page->GetPageUsage(), 1);
+            OfdPageCanvasItem *canvas = view.GetCanvasItem(i);
+            QVERIFY(canvas);
+            QCOMPARE(view.GetCanvasItem(i), canvas);
+            QCOMPARE(canvas->scene(), scene);
+            QCOMPARE(canvas->pos(), QPointF(page->_pageRect.topLeft()));
+            QVERIFY(qAbs(canvas->boundingRect().width() - Px(PageSizesMm[i].width())) < 1e-6);
+        }
+        QVERIFY(!view.GetCanvasItem(3));
+        QVERIFY(!view.GetCanvasItem(-1));
+        QCOMPARE(scene->items().size(), 3);
+    }
+
+    // Pages handed in at positions 2, 0, 1 are listed by position.
+    void PagesAreListedByPosition()
+    {
+        auto order = QSharedPointer<PageOrderMap>::create();
+        order->AddMapping(0, 2);
+        order->AddMapping(1, 0);
+        order->AddMapping(2, 1);
+        ShownView shown(OpenThreePages(), order);
+        QCOMPARE(shown.view.GetPageAt(0)->GetPageId(), 12);
+        QCOMPARE(shown.view.GetPageAt(1)->GetPageId(), 13);
+        QCOMPARE(shown.view.GetPageAt(2)->GetPageId(), 11);
+        QCOMPARE(shown.view.IndexOfPage(shown.view.GetPageAt(2)), 2);
+    }
+
+    void LayoutPlacesRowsAndGaps_data()
+    {
+        QTest::addColumn<int>("perRow");
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<int>("rotation");
+        QTest::addColumn<QVector<double>>("xs");
+        QTest::addColumn<QVector<double>>("ys");
+        QTest::addColumn<QSizeF>("sceneSize");
+        const double k = Px(1);
+        // Widest row 200 mm; the narrower pages centred in it; 20 pixels above and below each row.
+        QTest::newRow("one per row") << 1 << 1.0 << 0 << QVector<double>{50 * k, 0, 50 * k}
+                                     << QVector<double>{20, 40 + 150 * k, 60 + 250 * k}
+                                     << QSizeF(200 * k, 80 + 370 * k);
+        // Row 0 holds the first two pages side by side; the shorter last row is centred.
+        QTest::newRow("two per row") << 2 << 1.0 << 0 << QVector<double>{0, 100 * k + 20, 100 * k + 10}
+                                     << QVector<double>{20, 20, 40 + 150 * k} << QSizeF(300 * k + 20, 60 + 270 * k);
+        // At zoom 2 the gaps stay 20 view pixels, 10 zoom-1 units.
+        QTest::newRow("two per row zoom 2") << 2 << 2.0 << 0 << QVector<double>{0, 100 * k + 10, 100 * k + 5}
+                                            << QVector<double>{10, 10, 20 + 150 * k}
+                                            << QSizeF(300 * k + 10, 30 + 270 * k);
+        // Turned a quarter, widths and heights swap: widths 150, 100, 120 mm.
+        QTest::newRow("rotation 90") << 1 << 1.0 << 90 << QVector<double>{0, 25 * k, 15 * k}
+                                     << QVector<double>{20, 40 + 100 * k, 60 + 300 * k}
+                                     << QSizeF(150 * k, 80 + 400 * k);
+    }
+
+    void LayoutPlacesRowsAndGaps()
+    {
+        QFETCH(int, perRow);
+        QFETCH(double, zoom);
+        QFETCH(int, rotation);
+        QFETCH(QVector<double>, xs);
+        QFETCH(QVector<double>, ys);
+        QFETCH(QSizeF, sceneSize);
+        ShownView shown(OpenThreePages());
+        FormPageManage &view = shown.view;
+        QList<OfdPageCanvasItem *> canvases;
+        for (int i = 0; i < 3; ++i)
+            canvases.append(view.GetCanvasItem(i));
+        shown.status->SetZoom(zoom);
+        for (FormOfdPage *page : view.GetPageList())
+            page->ShowPageViewLightweight(false, zoom, rotation);
+        view.LayoutPages(perRow);
+
+        for (int i = 0; i < 3; ++i) {
+            FormOfdPage *page = view.GetPageAt(i);
+            const QPointF pos = canvases[i]->pos();
+            QVERIFY2(qAbs(pos.x() - xs[i]) < 1e-6 && qAbs(pos.y() - ys[i]) < 1e-6,
+                     qPrintable(QStringLiteral("page %1 at %2,%3 expected %4,%5").arg(i).arg(pos.x(), 0, 'g', 12).arg(pos.y(), 0, 'g', 12).arg(xs[i], 0, 'g', 12).arg(ys[i], 0, 'g', 12)));
+            const QRect expected(qRound(zoom * xs[i]), qRound(zoom * ys[i]), qRound(zoom * page->GetViewWidth()),
+                                 qRound(zoom * page->GetViewHeight()));
+            QCOMPARE(page->_pageRect, expected);
+            QPoint position;
+            QVERIFY(view.GetPagePosition(i, position));
+            QCOMPARE(position, expected.topLeft());
+        }
+        if (perRow == 2)
+            QCOMPARE(view.GetPageAt(1)->_pageRect.top(), view.GetPageAt(0)->_pageRect.top());
+        const QRectF sceneRect = shown.DocView()->scene()->sceneRect();
+        QVERIFY2(qAbs(sceneRect.width() - sceneSize.width()) < 1e-6
+                     && qAbs(sceneRect.height() - sceneSize.height()) < 1e-6,
+                 qPrintable(QStringLiteral("%1 x %2").arg(sceneRect.width()).arg(sceneRect.height())));
+        QCOMPARE(shown.DocView()->transform().m11(), zoom);
+    }
+
+    void PageLookups()
+    {
+        ShownView shown(OpenThreePages());
+        FormPageManage &view = shown.view;
+        auto pageId = QSharedPointer<OfdPageId>::create(shown.document, 12);
+        QCOMPARE(view.FindPageIndex(pageId), 1);
+        QCOMPARE(view.FindPageByRef(pageId), view.GetPageAt(1));
+        // Same page ID of another document object is another page.
+        auto otherDocument = QSharedPointer<OfdPageId>::create(OpenThreePages(), 12);
+        QCOMPARE(view.FindPageIndex(otherDocument), -1);
+        QVERIFY(!view.FindPageByRef(otherDocument));
+        QVERIFY(!view.FindPageByRef({}));
+
+        QCOMPARE(view.IndexOfScene({}), -1);
+        QVERIFY(!view.GetCreatorPage(shown.document->GetInstanceNo(), 13));  // not built yet
+        const auto scenes = view.GetAllPageScenes();
+        QCOMPARE(scenes.size(), 3);
+        QCOMPARE(view.IndexOfScene(scenes[2]), 2);
+        QCOMPARE(view.GetPageScene(2), scenes[2]);
+        QCOMPARE(view.GetCreatorPage(shown.document->GetInstanceNo(), 13), scenes[2]);
+        QVERIFY(!view.GetCreatorPage(shown.document->GetInstanceNo() + 1, 13));
+
+        QTest::ignoreMessage(QtWarningMsg, "GetPageImage: invalid pageIndex 3");
+        QVERIFY(view.GetPageImage(3, 1.0f).isNull());
+        QTest::ignoreMessage(QtWarningMsg, "GetPageScene: invalid pageIndex -1");
+        QVERIFY(!view.GetPageScene(-1));
+        view.GetPageAt(0)->ShowViewReal();
+        QVERIFY(!view.GetPageImage(0, 0.5f).isNull());
+    }
+
+    void PageIndexArithmetic()
+    {
+        ShownView shown(OpenThreePages());
+        FormPageManage &view = shown.view;
+        QCOMPARE(view.ClampPageIndex(5), 2);
+        QCOMPARE(view.ClampPageIndex(-3), 0);
+        shown.status->SetPagesPerRow(2);
+        QCOMPARE(view.GetRowStartIndex(5), 2);
+        QCOMPARE(view.GetRowStartIndex(1), 0);
+        QCOMPARE(view.GetCurrentPageIndex(), 0);
+        QCOMPARE(view.GetLayoutSettleDelay(0), 322);
+        QCOMPARE(view.GetLayoutSettleDelay(2), 200);
+        QCOMPARE(view.GetLayoutSettleDelay(1), 160);
+        QCOMPARE(FormPageManage::JoinPageNumbers({3, 1, 12}), QStringLiteral("3, 1, 12"));
+
+        FormPageManage empty;
+        QCOMPARE(empty.ClampPageIndex(5), -1);
+        QCOMPARE(empty.GetCurrentPageIndex(), -1);
+        QVERIFY(!empty.GetCurrentPage());
+        QCOMPARE(empty.GetCurrentPageWidth(), 0.0);
+    }
+
+    void FitZoomForTheViewport()
+    {
+        ShownView shown(OpenThreePages());
+        FormPageManage &view = shown.view;
+        view.resize(900, 700);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const double width = view.GetViewportWidth();
+        const double height = view.GetViewportHeight();
+        QVERIFY(width > 500 && height > 400);
+        QCOMPARE(view.ComputeFitZoom(7), width / Px(100));
+        QCOMPARE(view.ComputeFitZoom(8), height / Px(150));
+        QCOMPARE(view.ComputeFitZoom(5), 1.0);
+        // Two per row: the row's widths and the gap between them; its tallest page.
+        shown.status->SetPagesPerRow(2);
+        QCOMPARE(view.ComputeFitZoom(7), width / (Px(300) + 20));
+        QCOMPARE(view.ComputeFitZoom(8), height / Px(150));
+    }
+
+    // A zoom change keeps the content under the viewport centre in place.
+    void ZoomScrollShiftKeepsTheCentre()
+    {
+        ShownView shown(OpenThreePages());
+        FormPageManage &view = shown.view;
+        view.resize(900, 500);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(view.ZoomScrollShift(1.0), 0);
+        const double centre = view.GetViewportHeight() / 2;
+        QVERIFY(centre > 20 && centre < 20 + Px(150));
+        // At zoom 2 the first page's point at the centre moves from c to 20 + 2 (c - 20).
+        QVERIFY(qAbs(view.ZoomScrollShift(2.0) - (centre - 20)) <= 1);
+    }
+
+    void DiscreteTargetFollowsTheScroll_data()
+    {
+        QTest::addColumn<int>("belowPageBottom");
+        QTest::addColumn<int>("target");
+        QTest::newRow("62 below turns") << 62 << 1;
+        QTest::newRow("61 below stays") << 61 << 0;
+    }
+
+    // A page taller than the viewport is left once more than the margin shows below it.
+    void DiscreteTargetFollowsTheScroll()
+    {
+        QFETCH(int, belowPageBottom);
+        QFETCH(int, target);
+        ShownView shown(OpenThreePages());
+        FormPageManage &view = shown.view;
+        view.resize(900, 400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        shown.status->SetContinuous(false);
+        shown.status->SetCurrentPageIndex(0);
+        const QRect page = view.GetPageAt(0)->_pageRect;
+        const int viewportHeight = int(view.GetViewportHeight());
+        QVERIFY(viewportHeight < page.height());
+        QScrollBar *bar = shown.DocView()->verticalScrollBar();
+        bar->setValue(page.bottom() + belowPageBottom - viewportHeight + 1);
+        QCOMPARE(bar->value(), page.bottom() + belowPageBottom - viewportHeight + 1);
+        QCOMPARE(view.DiscreteTargetPage(), target);
+    }
+
+    // Two zoom reports in quick succession are applied once, with the later value.
+    void ViewZoomIsDebounced()
+    {
+        ShownView shown(OpenThreePages());
+        QSignalSpy changed(&shown.view, &FormPageManage::SignalPageViewChanged);
+        emit shown.DocView()->SignalZoomChanged(1.5);
+        emit shown.DocView()->SignalZoomChanged(2.0);
+        QVERIFY(changed.wait(2000));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(shown.status->GetZoom(), 2.0);
+        QCOMPARE(shown.status->GetEffectiveZoomMode(), 3);
+    }
+
+    void ResizeRefitsInFitModes_data()
+    {
+        QTest::addColumn<int>("zoomMode");
+        QTest::addColumn<int>("fitKind");
+        QTest::newRow("fit width") << 1 << 7;
+        QTest::newRow("fit page") << 2 << 8;
+        QTest::newRow("free") << 3 << 0;
+    }
+
+    // The refit runs after the resize event, with the new viewport.
+    void ResizeRefitsInFitModes()
+    {
+        QFETCH(int, zoomMode);
+        QFETCH(int, fitKind);
+        ShownView shown(OpenThreePages());
+        FormPageManage &view = shown.view;
+        view.resize(700, 500);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        shown.status->SetZoom(0.5);
+        shown.status->SetZoomMode(zoomMode);
+        view.resize(900, 650);
+        QCOMPARE(shown.status->GetZoom(), 0.5);
+        if (fitKind == 0) {
+            QCoreApplication::processEvents();
+            QCOMPARE(shown.status->GetZoom(), 0.5);
+            return;
+        }
+        QTRY_COMPARE(shown.status->GetZoom(), view.ComputeFitZoom(fitKind));
+        QVERIFY(view.ComputeFitZoom(fitKind) != 0.5);
+    }
+
+    void FirstPageReadyOncePerShowing()
+    {
+        ShownView shown(OpenThreePages());
+        FormPageManage &view = shown.view;
+        QSignalSpy ready(&view, &FormPageManage::SignalFirstPageReady);
+        view.OnPageRendered(view.GetPageAt(0));
+        view.OnPageRendered(view.GetPageAt(0));
+        view.OnPageRendered(view.GetPageAt(1));
+        QCOMPARE(ready.count(), 1);
+        QVERIFY(shown.Lifecycle()->IsFirstPageReady());
+
+        // Showing again resets the lifecycle but keeps the built list.
+        view.ShowPages(false);
+        QCOMPARE(shown.Lifecycle()->GetState(), OfdLoadingState::Initializing);
+        QCOMPARE(view.GetPageCount(), 3);
+        view.OnPageRendered(view.GetPageAt(2));
+        QCOMPARE(ready.count(), 2);
+    }
+
+    void RebuildReplacesPagesAndCanvases()
+    {
+        ShownView shown(OpenThreePages());
+        FormPageManage &view = shown.view;
+        view.GetCanvasItem(0);
+        FormOfdPage *oldFirst = view.GetPageAt(0);
+        view.SetDocPageLists(ListsOf(shown.document, PageOrderMap::CreateIdentity(2)));
+        view.ShowPages(true);
+        QCOMPARE(view.GetPageCount(), 2);
+        QVERIFY(view.GetPageAt(0) != oldFirst);
+        QVERIFY(shown.DocView()->scene()->items().isEmpty());
+        QCOMPARE(view.IndexOfPage(oldFirst), -1);
+    }
+
+    void BrokenPageListsShowNothing_data()
+    {
+        QTest::addColumn<PageLists>("lists");
+        QTest::newRow("no collection") << PageLists();
+        QTest::newRow("empty collection") << PageLists::create();
+        auto withNull = PageLists::create();
+        withNull->append(QSharedPointer<DocPageList>());
+        withNull->append(QSharedPointer<DocPageList>::create(OpenThreePages(), QSharedPointer<PageOrderMap>()));
+        QTest::newRow("null records") << withNull;
+    }
+
+    void BrokenPageListsShowNothing()
+    {
+        QFETCH(PageLists, lists);
+        QSharedPointer<OfdViewStatus> status = QSharedPointer<OfdViewStatus>::create();
+        FormPageManage view;
+        view.SetViewStatus(status);
+        view.SetDocPageLists(lists);
+        QTest::ignoreMessage(QtWarningMsg, "FormPageManage: totalPages is 0 or negative, skip preloading");
+        view.ShowPages(false);
+        QCOMPARE(view.GetPageCount(), 0);
+        QVERIFY(!view.GetCanvasItem(0));
+        QVERIFY(view.findChild<OfdDocumentView *>()->scene()->items().isEmpty());
+        QCOMPARE(view.ComputeFitZoom(7), 1.0);
+        QCOMPARE(view.ZoomScrollShift(2.0), 0);
+    }
+
+    // A page the document does not have is still listed.
+    void SourceOutsideTheDocumentIsListed()
+    {
+        auto order = QSharedPointer<PageOrderMap>::create();
+        order->AddMapping(0, 0);
+        order->AddMapping(7, 1);
+        ShownView shown(OpenThreePages(), order);
+        QCOMPARE(shown.view.GetPageCount(), 2);
+        QCOMPARE(shown.view.GetPageAt(1)->GetPageId(), -1);
+        QVERIFY(shown.view.GetCanvasItem(1));
+    }
+
+    void ExportSvgWritesOneFilePerPage_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("base");
+        QTest::newRow("last dot only") << "a.b.svg" << "a.b";
+        QTest::newRow("no extension") << "doc" << "doc";
+        QTest::newRow("dot in folder") << "x.y/doc" << "x.y/doc";
+    }
+
+    void ExportSvgWritesOneFilePerPage()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, base);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("x.y")));
+        ShownView shown(OpenThreePages());
+        QString path = dir.filePath(name);
+        QCOMPARE(shown.view.ExportSvg(path), 3);
+        QCOMPARE(path, dir.filePath(base));
+        for (int i = 1; i <= 3; ++i) {
+            QFile file(dir.filePath(base + QString::number(i) + QStringLiteral(".svg")));
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+            QVERIFY(file.readAll().contains("<svg"));
+        }
+    }
+
+    void MapGlobalRectToPageUndoesTheLayout()
+    {
+        ShownView shown(OpenThreePages());
+        FormPageManage &view = shown.view;
+        view.resize(900, 700);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.GetPageAt(0)->ShowViewReal();
+        OfdDocumentView *docView = shown.DocView();
+        const QPointF pagePoint(30, 40);
+        const QPointF scenePoint = view.GetCanvasItem(0)->mapToScene(pagePoint);
+        const QPoint global = docView->viewport()->mapToGlobal(docView->mapFromScene(scenePoint));
+        const QRectF mapped = view.MapGlobalRectToPage(view.GetPageAt(0), QRectF(global, QSizeF(10, 10)));
+        QVERIFY2(qAbs(mapped.left() - 30) <= 1 && qAbs(mapped.top() - 40) <= 1,
+                 qPrintable(QStringLiteral("%1,%2").arg(mapped.left()).arg(mapped.top())));
+        const QRectF outside(1, 2, 3, 4);
+        QCOMPARE(view.MapGlobalRectToPage(nullptr, outside), outside);
+    }
+
+    void ScrollByDeltaStaysInRange()
+    {
+        ShownView shown(OpenThreePages());
+        FormPageManage &view = shown.view;
+        view.resize(600, 400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QScrollBar *bar = shown.DocView()->verticalScrollBar();
+        view.ScrollByDelta(0, 150);
+        QCOMPARE(bar->value(), 150);
+        QCOMPARE(shown.status->GetScrollValue(), 150);
+        view.ScrollByDelta(0, -1000);
+        QCOMPARE(bar->value(), 0);
+        view.ScrollByDelta(0, 1000000);
+        QCOMPARE(bar->value(), bar->maximum());
+    }
+
+    void CorpusDocumentShowsInTheWindow_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("bank receipt") << "itl_bank_receipt_1.ofd";
+        QTest::newRow("converter 999") << "ofdrw_converter_999.ofd";
+    }
+
+    // The real window: the preloader shows the first page, its canvas paints it.
+    void CorpusDocumentShowsInTheWindow()
+    {
+        QFETCH(QString, file);
+        bool opened = false;
+        const auto document = OpenOfdDocument(ReadFileBytes(CorpusPath(file)), 0, &opened);
+        QVERIFY2(opened, qPrintable(CorpusPath(file)));
+        auto status = QSharedPointer<OfdViewStatus>::create();
+        FormPageManage view;
+        view.resize(1000, 800);
+        view.SetViewStatus(status);
+        view.SetOfdFileManage(document);
+        view.SetDocPageLists(ListsOf(document, PageOrderMap::CreateIdentity(document->GetPageCount())));
+        QSignalSpy ready(&view, &FormPageManage::SignalFirstPageReady);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.ShowPages(false);
+        QVERIFY(ready.count() == 1 || ready.wait(5000));
+        QCOMPARE(ready.count(), 1);
+
+        OfdDocumentView *docView = view.findChild<OfdDocumentView *>();
+        OfdPageCanvasItem *canvas = view.GetCanvasItem(0);
+        QVERIFY(canvas && canvas->GetPageScene());
+        const QImage shot = view.grab().toImage();
+        QVERIFY(shot.save(ShotPath(QStringLiteral("pageview_%1.png").arg(QFileInfo(file).baseName()))));
+        const QRect onScreen = docView->mapFromScene(canvas->sceneBoundingRect()).boundingRect().translated(docView->pos());
+        QVERIFY2(onScreen.top() >= 15 && onScreen.top() <= 25, qPrintable(QString::number(onScreen.top())));
+        QVERIFY2(DarkPixels(shot, onScreen.adjusted(2, 2, -2, -2)) > 200, "no content on the first page");
+        QCOMPARE(shot.pixelColor(onScreen.left() + 3, onScreen.top() + 3), QColor(Qt::white));
+        QCOMPARE(shot.pixelColor(onScreen.left() + 5, 5), QColor(248, 248, 248));
+    }
+};
+
+OFD_TEST_MAIN(TestFormPageManage)
+#include "tst_formpagemanage.moc"
