@@ -2,6 +2,10 @@
 
 #include "app/ProcessData.h"
 
+#include <QDebug>
+#include <QFileDialog>
+#include <QPixmap>
+
 namespace {
 MainWindow *instance = nullptr;
 }
@@ -28,4 +32,19 @@ ProcessData *MainWindow::GetProcessData()
     if (!processData)
         processData = std::make_unique<ProcessData>();
     return processData.get();
+}
+
+void MainWindow::CaptureScreen(QWidget *window, bool interactive)
+{
+    if (interactive) {
+        qWarning() << "[MainWindow::CaptureScreen] interactive capture is not available";
+        return;
+    }
+    const QPixmap shot = grab();
+    const QString path = QFileDialog::getSaveFileName(window ? window : this, QStringLiteral("将截图保存为图片"),
+                                                      QString(), QStringLiteral("PNG (*.png);;JPEG (*.jpg)"));
+    if (path.isEmpty())
+        return;
+    if (!shot.save(path))
+        qWarning() << "[MainWindow::CaptureScreen] cannot save" << path;
 }

@@ -20,6 +20,9 @@ public:
     static MainWindow *GetInstance();
     // Created on the first call; never null.
     ProcessData *GetProcessData();
+    // Saves a grab of the main window to a file the user picks; nothing on cancel.
+    // The interactive full-screen capture is not available yet.
+    void CaptureScreen(QWidget *window, bool interactive);
 
 private:
     std::unique_ptr<ProcessData> processData;

@@ -1,6 +1,7 @@
 #include "view/FormPageManage.h"
 
 #include "model/OfdFileManage.h"
+#include "render/PreloadedGlyphTable.h"
 #include "view/FormOfdPage.h"
 #include "view/OfdDocumentView.h"
 #include "view/OfdPageCanvasItem.h"
@@ -61,6 +62,11 @@ FormPageManage::FormPageManage(QWidget *parent)
 
 FormPageManage::~FormPageManage()
 {
+    // The preloader's pool tasks read the page list: stop them before it goes.
+    delete _preloader;
+    _preloader = nullptr;
+    if (_ofdFileManage)
+        PreloadedGlyphTable::Instance().EvictDocument(_ofdFileManage->GetInstanceNo());
     // The text-mark tool bar joins here once it exists.
     delete ui;
 }
@@ -128,8 +134,11 @@ void FormPageManage::SetupDocumentView()
     QScrollBar *vertical = _docView->verticalScrollBar();
     connect(vertical, &QScrollBar::valueChanged, this, &FormPageManage::VerticalScrollBarValueChanged);
     connect(vertical, &QScrollBar::sliderPressed, this, [this] { _sliderPressed = true; });
-    // The discrete display follows a released slider once SyncDiscretePageToScroll exists.
-    connect(vertical, &QScrollBar::sliderReleased, this, [this] { _sliderPressed = false; });
+    connect(vertical, &QScrollBar::sliderReleased, this, [this] {
+        _sliderPressed = false;
+        if (_ofdViewStatus && !_ofdViewStatus->IsContinuous())
+            SyncDiscretePageToScroll(VerticalScrollBar()->value(), true);
+    });
     connect(
         _docView, &OfdDocumentView::SignalDocMousePress, this,
         [this](QPointF scenePos, Qt::MouseButtons buttons) {
@@ -151,8 +160,7 @@ void FormPageManage::OnZoomDebounce()
     if (_pendingZoom <= 0 || !_ofdViewStatus)
         return;
     _ofdViewStatus->SetZoomMode(3);
-    // Applying the zoom to the pages waits for ZoomTo.
-    _ofdViewStatus->SetZoom(_pendingZoom);
+    ZoomTo(_pendingZoom);
     _pendingZoom = 0;
     emit SignalPageViewChanged(this);
 }
@@ -163,11 +171,11 @@ QSharedPointer<AnnotLinkParam> FormPageManage::AskAnnotLinkParam()
     return QSharedPointer<AnnotLinkParam>::create();
 }
 
-void FormPageManage::GotoPageDest(int pageId, double, double, double)
+void FormPageManage::GotoPageDest(int pageId, double x, double y, double)
 {
-    if (!_ofdFileManage || _ofdFileManage->GetPageIndexById(pageId) < 0)
-        return;
-    // Scrolling to the destination waits for ScrollToPage.
+    const int index = _ofdFileManage ? _ofdFileManage->GetPageIndexById(pageId) : -1;
+    if (index >= 0)
+        ScrollToPage(index, int(x), int(y));
 }
 
 void FormPageManage::OpenAttachmentDest(int, bool)
@@ -277,11 +285,10 @@ void FormPageManage::RunDeferredTask(const QSharedPointer<DeferredViewTask> &tas
 {
     switch (task->type) {
     case 0:
-        if (_listPages.isEmpty() || (_docView->isVisible() && !_canvasItems.isEmpty())) {
-            // Announcing the current page waits for UpdateCurrentPageFromScroll.
-        } else {
+        if (_listPages.isEmpty() || (_docView->isVisible() && !_canvasItems.isEmpty()))
+            UpdateCurrentPageFromScroll();
+        else
             PostDeferredTask(0, DeferredRetryMs, QString());
-        }
         break;
     case 3:
         VerticalScrollBar()->setValue(task->text.toInt());
@@ -289,8 +296,10 @@ void FormPageManage::RunDeferredTask(const QSharedPointer<DeferredViewTask> &tas
     case 4:
         SetPageUpdatesEnabled(true);
         break;
+    case 5:
+        GotoLinkDest();
+        break;
     default:
-        // Type 5, the stored link destination, waits for GotoLinkDest.
         break;
     }
 }
@@ -312,7 +321,7 @@ void FormPageManage::timerEvent(QTimerEvent *event)
     if (event->timerId() == _scrollSettleTimer) {
         killTimer(_scrollSettleTimer);
         _scrollSettleTimer = 0;
-        // The current page follows the scroll once UpdateCurrentPageFromScroll exists.
+        UpdateCurrentPageFromScroll();
         return;
     }
     if (event->timerId() == _pendingUpdateTimer) {
@@ -325,12 +334,12 @@ void FormPageManage::timerEvent(QTimerEvent *event)
     RunDueDeferredTasks();
 }
 
-void FormPageManage::VerticalScrollBarValueChanged(int)
+void FormPageManage::VerticalScrollBarValueChanged(int value)
 {
     if (_programmaticScroll)
         return;
     RestartTileIdleTimer();
-    // The discrete display follows the scroll once SyncDiscretePageToScroll exists.
+    SyncDiscretePageToScroll(value, false);
     if (!_scrollSettleTimer)
         _scrollSettleTimer = startTimer(ScrollSettleMs, Qt::CoarseTimer);
 }
@@ -352,8 +361,9 @@ void FormPageManage::RefitZoom(int kind)
 {
     if (!_ofdViewStatus)
         return;
-    _ofdViewStatus->SetZoom(ComputeFitZoom(kind));
-    // Re-showing the pages at the new zoom waits for ZoomTo.
+    const double zoom = ComputeFitZoom(kind);
+    _ofdViewStatus->SetZoom(zoom);
+    ZoomTo(zoom);
 }
 
 void FormPageManage::keyPressEvent(QKeyEvent *event)

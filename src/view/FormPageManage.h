@@ -40,6 +40,9 @@ class QScrollArea;
 class QScrollBar;
 class QTimer;
 class QVBoxLayout;
+class MainToolbarAction;
+class OfdBookmarkItem;
+class PageLayerInfo;
 
 // The page view of one open document: every page laid out in one continuous document
 // view, one controller and one canvas item per page, the load life cycle and the
@@ -47,7 +50,7 @@ class QVBoxLayout;
 class FormPageManage : public QWidget, public OfdActionCallback, public AnnotLinkParamCallback, public IOfdCreatorCallback
 {
     Q_OBJECT
-    Q_PROPERTY(double rotationDegree READ rotationDegree)
+    Q_PROPERTY(double rotationDegree READ rotationDegree WRITE SetRotationDegree)
 
 public:
     using DocPageLists = QSharedPointer<QVector<QSharedPointer<DocPageList>>>;
@@ -170,6 +173,67 @@ public:
     void ClearPagesLayout();
     static QString JoinPageNumbers(const QList<int> &numbers);
 
+    // Navigation
+    // A page that covers part of the viewport; share is the covered part of its height.
+    struct VisiblePageEntry
+    {
+        FormOfdPage *page = nullptr;
+        int index = -1;
+        float share = 0;
+    };
+    // Ascending by share, so the last entry covers most; all-equal shares descend by index.
+    QVector<VisiblePageEntry> GetVisiblePages() const;
+    int GetCurrentPageFromScroll() const;
+    int GetFirstVisiblePageIndex() const;
+    void UpdateCurrentPageFromScroll();
+    void OnKnownPageViewVary(int page);
+    // Shows the point (left, top) of the page, measured from its top-left corner, at the
+    // viewport's top-left corner.
+    void ScrollToPage(int page, int left, int top);
+    void MoveToPage(int page, bool forward);
+    void ShowDiscretePage(int page, bool forward);
+    int GetActionBasePage() const;
+    // Page-index actions 22..26: first, previous, next, last, page number.
+    bool ResolvePageAction(int actionId, int pageNumber, int &target, bool &forward, int &base) const;
+    bool IsSamePageRow(int actionId, int base, int target) const;
+    bool CanDoPageAction(int actionId) const;
+    void DealPageIndexAction(const QSharedPointer<MainToolbarAction> &action);
+    // The document view's wheel handler in discrete mode: angle deltas turn into steps.
+    void DealDiscreteWheel(int angleDelta);
+    void StepDiscretePage(bool forward);
+    void SyncDiscretePageToScroll(int value, bool force);
+    void GotoPageLayer(const QSharedPointer<PageLayerInfo> &info);
+    // Handing the layer panel's display state to the pages (ApplyPageLayerState) waits for
+    // PageLayerSelectInfoManage and FormOfdPage::SetLayerDisplay.
+    void DealAnnotLink(const QSharedPointer<OfdBookmarkItem> &link);
+    void GotoLinkDest();
+    // Hands the document view an image of the page as it will look at the scroll values
+    // (left, top), painted from ready tiles; false when refused.
+    bool PreparePageTurnOverlay(int page, int left, int top);
+
+    // Actions
+    // Tool-bar and menu actions of the document window; refused, and only logged, while
+    // the document is not loaded far enough for them.
+    void DealAction(const QSharedPointer<MainToolbarAction> &action);
+    void DealZoomAction(const QSharedPointer<MainToolbarAction> &action);
+    void DealRotateAction(const QSharedPointer<MainToolbarAction> &action);
+    void DealPageView(const QSharedPointer<MainToolbarAction> &action);
+    // Whether the page shown before the action is shown again after it. Actions 1 and 2
+    // switch to the hand and the text tool here.
+    bool KeepsCurrentPage(int actionId);
+    void ZoomTo(double zoom);
+    // Re-shows every page at the arguments and lays them out again; true when any page changed.
+    bool ApplyViewChange(bool doublePageFlag, double zoom, double rotation);
+    void ApplyRotation(double rotation);
+    void SetRotationDegree(double angle);
+    void SetEditMode(int editType, bool on);
+
+private:
+    void ExecuteAction(const QSharedPointer<MainToolbarAction> &action);
+    void ApplyWheelMode();
+    QSet<FormOfdPage *> VisiblePageSet() const;
+    void ShowVisiblePage(FormOfdPage *page, bool doublePageFlag, double zoom, double rotation);
+
 signals:
     void SignalPageIndexChanged(FormPageManage *formOfd);
     void SignalAnnotChanged(FormPageManage *sender, QSharedPointer<OfdPageId> pageId);
@@ -240,6 +304,11 @@ private:
     int _knownPageIndex = 0;
     bool _knownPageValid = false;
     bool _sliderPressed = false;
+
+    // Navigation state
+    int _wheelAccumulator = 0;
+    bool _suppressPageSync = false;
+    QSharedPointer<OfdBookmarkItem> _lastLinkAction;
 };
 
 #endif // FORMPAGEMANAGE_H

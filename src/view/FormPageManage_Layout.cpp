@@ -69,6 +69,8 @@ void FormPageManage::ShowPages(bool rebuild)
     if (rebuild) {
         _init = false;
         _layoutPagesPerRow = 0;
+        // Pool tasks may still hold pages of the old list.
+        _preloader->WaitForRunningTasks();
         ClearPages();
     }
     BuildPageList();

@@ -350,6 +350,8 @@ private slots:
         const int viewportHeight = int(view.GetViewportHeight());
         QVERIFY(viewportHeight < page.height());
         QScrollBar *bar = shown.DocView()->verticalScrollBar();
+        // Only the target is asked here; a live sync would already turn the page.
+        const QSignalBlocker blocker(bar);
         bar->setValue(page.bottom() + belowPageBottom - viewportHeight + 1);
         QCOMPARE(bar->value(), page.bottom() + belowPageBottom - viewportHeight + 1);
         QCOMPARE(view.DiscreteTargetPage(), target);

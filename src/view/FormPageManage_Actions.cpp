@@ -1,0 +1,303 @@
+#include "view/FormPageManage.h"
+
+#include "app/MainWindow.h"
+#include "docwindow/MainToolbarAction.h"
+#include "view/FormOfdPage.h"
+#include "view/OfdDocumentView.h"
+#include "view/OfdPageCanvasItem.h"
+#include "view/OfdPagePreloader.h"
+#include "view/OfdPageScene.h"
+#include "view/OfdViewLifecycle.h"
+#include "view/OfdViewStatus.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace {
+// Widget updates stay off this long after a zoom or rotation action.
+const int UpdatePauseMs = 30;
+
+bool InRange(int id, int first, int last)
+{
+    return id >= first && id <= last;
+}
+
+// What the load life cycle must have reached before the action may run.
+int ActionCategory(int id)
+{
+    if (InRange(id, 3, 8) || InRange(id, 10, 12))
+        return OfdViewLifecycle::NeedsFirstPage;
+    if (InRange(id, 13, 16) || InRange(id, 22, 26))
+        return OfdViewLifecycle::NeedsStructure;
+    if (id == 17)
+        return OfdViewLifecycle::NeedsContent;
+    return OfdViewLifecycle::AlwaysAllowed;
+}
+
+bool NeedsFirstPagePainted(int id)
+{
+    return InRange(id, 3, 8) || InRange(id, 10, 12) || id == 17;
+}
+} // namespace
+
+void FormPageManage::DealAction(const QSharedPointer<MainToolbarAction> &action)
+{
+    if (!action)
+        return;
+    if (!_ofdViewStatus) {
+        qWarning() << "❌ DealAction BLOCKED: _ofdViewStatus is null";
+        return;
+    }
+    if (!_init) {
+        qWarning() << "❌ DealAction BLOCKED: Document not initialized yet (_init = false)";
+        return;
+    }
+    if (_listPages.isEmpty()) {
+        qWarning() << "❌ DealAction BLOCKED: Page list is empty";
+        return;
+    }
+    const int id = action->type;
+    if (NeedsFirstPagePainted(id) && !_firstPageReady) {
+        qWarning() << "❌ DealAction BLOCKED: Action requires first page ready, but _firstPageReady = false";
+        return;
+    }
+    const int category = ActionCategory(id);
+    const OfdViewLifecycle::ActionGate gate = _lifecycle->GetBlockedMessage(category);
+    if (!gate.allowed) {
+        qWarning().noquote() << "❌ DealAction BLOCKED by lifecycle -"
+                             << "Action:" << id << "| Category:" << category << "| Reason:" << gate.message;
+        return;
+    }
+    const bool keepPage = KeepsCurrentPage(id);
+    const int page = keepPage ? GetCurrentPageIndex() : -1;
+    ExecuteAction(action);
+    if (!keepPage)
+        return;
+    UpdateCurrentPageFromScroll();
+    MoveToPage(page, true);
+}
+
+void FormPageManage::ExecuteAction(const QSharedPointer<MainToolbarAction> &action)
+{
+    const int id = action->type;
+    if (InRange(id, 3, 8)) {
+        DealZoomAction(action);
+    } else if (InRange(id, 10, 12)) {
+        DealRotateAction(action);
+    } else if (InRange(id, 13, 16)) {
+        DealPageView(action);
+    } else if (InRange(id, 22, 26)) {
+        DealPageIndexAction(action);
+    } else if (id == 21) {
+        if (MainWindow *mainWindow = MainWindow::GetInstance())
+            mainWindow->CaptureScreen(window(), action->param != 0);
+    } else if (id == 27) {
+        _ofdViewStatus->SetAnnotText(action->text);
+        _ofdViewStatus->SetViewType(action->param);
+        // Refreshing each page's annotation selection frame waits for the annotation items.
+    }
+    // 17 search, 18 signature check, 19 OCR and 20 page texts wait for their features.
+}
+
+bool FormPageManage::KeepsCurrentPage(int actionId)
+{
+    if (actionId == 1 || actionId == 2) {
+        if (_ofdViewStatus)
+            _ofdViewStatus->SetViewType(actionId == 1 ? OfdViewType_Hand : OfdViewType_TextSelect);
+        return false;
+    }
+    if (InRange(actionId, 13, 14))
+        return GetPagesPerRow() != 1 || actionId == 13;
+    if (InRange(actionId, 15, 16))
+        return GetPagesPerRow() != 2 || actionId == 15;
+    return !(InRange(actionId, 3, 9) || InRange(actionId, 17, 42) || actionId == 51);
+}
+
+void FormPageManage::DealZoomAction(const QSharedPointer<MainToolbarAction> &action)
+{
+    if (!_ofdViewStatus || !action)
+        return;
+    SetPageUpdatesEnabled(false);
+    const double zoom = _ofdViewStatus->ZoomForAction(action);
+    _ofdViewStatus->SetZoom(zoom);
+    _ofdViewStatus->SetZoomModeForAction(action->type);
+    ZoomTo(zoom);
+    PostDeferredTask(4, UpdatePauseMs, QString());
+}
+
+void FormPageManage::DealRotateAction(const QSharedPointer<MainToolbarAction> &action)
+{
+    if (!_ofdViewStatus || !action)
+        return;
+    const int rotation = _ofdViewStatus->RotationForAction(action);
+    if (rotation == _ofdViewStatus->GetRotation())
+        return;
+    _ofdViewStatus->SetRotation(rotation);
+    SetPageUpdatesEnabled(false);
+    _rotationDegree = rotation;
+    ApplyRotation(rotation);
+    PostDeferredTask(4, UpdatePauseMs, QString());
+}
+
+void FormPageManage::DealPageView(const QSharedPointer<MainToolbarAction> &action)
+{
+    if (!_ofdViewStatus)
+        return;
+    _ofdViewStatus->ApplyLayoutAction(action);
+    _layoutPagesPerRow = 0;
+    SetPagesPerRow(_ofdViewStatus->GetPagesPerRow());
+    ZoomTo(_ofdViewStatus->GetZoom());
+    ApplyWheelMode();
+    const int current = GetCurrentPageIndex();
+    if (!_ofdViewStatus->IsContinuous() && current >= 0)
+        ShowDiscretePage(current, true);
+    // Marking every page in view again in continuous mode waits for FormOfdPage::SetOutOfView.
+    if (current >= 0)
+        _preloader->OnCurrentPageChanged(current);
+}
+
+// Continuous pages scroll smoothly; discrete pages turn by whole wheel notches.
+void FormPageManage::ApplyWheelMode()
+{
+    if (!_docView)
+        return;
+    const bool continuous = _ofdViewStatus->IsContinuous();
+    _docView->_smoothScrollEnabled = continuous;
+    if (continuous) {
+        _docView->_wheelHandler = nullptr;
+        return;
+    }
+    _wheelAccumulator = 0;
+    _docView->_wheelHandler = [this](int angleDelta) { DealDiscreteWheel(angleDelta); };
+}
+
+void FormPageManage::ZoomTo(double zoom)
+{
+    if (!_ofdViewStatus || zoom <= 0)
+        return;
+    // The pages follow the stored, clamped zoom, which the layout reads too.
+    const double stored = _ofdViewStatus->SetZoom(zoom);
+    ApplyViewChange(_ofdViewStatus->IsDoublePageFlag(), stored, _ofdViewStatus->GetRotation());
+}
+
+void FormPageManage::ApplyRotation(double rotation)
+{
+    if (!_ofdViewStatus)
+        return;
+    ApplyViewChange(_ofdViewStatus->IsDoublePageFlag(), _ofdViewStatus->GetZoom(), rotation);
+}
+
+QSet<FormOfdPage *> FormPageManage::VisiblePageSet() const
+{
+    QSet<FormOfdPage *> pages;
+    for (const VisiblePageEntry &entry : GetVisiblePages())
+        pages.insert(entry.page);
+    return pages;
+}
+
+// A page without a scene cannot be shown in full yet; it still takes the new size so
+// the layout places it right.
+void FormPageManage::ShowVisiblePage(FormOfdPage *page, bool doublePageFlag, double zoom, double rotation)
+{
+    if (page->GetPageScene())
+        page->ShowPageView(doublePageFlag, zoom, rotation);
+    else
+        page->ShowPageViewLightweight(doublePageFlag, zoom, rotation);
+}
+
+bool FormPageManage::ApplyViewChange(bool doublePageFlag, double zoom, double rotation)
+{
+    if (!_ofdViewStatus || _listPages.isEmpty())
+        return false;
+    const QSet<FormOfdPage *> visibleBefore = VisiblePageSet();
+    const int shift = _ofdViewStatus->IsContinuous() ? ZoomScrollShift(zoom) : 0;
+    // The document view's centre anchor moves the scroll bar when the layout changes the
+    // zoom; the correction is measured from the value before that.
+    const int scrollBefore = VerticalScrollBar()->value();
+    if (_docView)
+        _docView->setUpdatesEnabled(false);
+    setUpdatesEnabled(false);
+    _pendingUpdatePages.clear();
+
+    bool changed = false;
+    for (FormOfdPage *page : qAsConst(_listPages)) {
+        if (visibleBefore.contains(page) && page->GetPageScene()) {
+            changed |= page->ShowPageView(doublePageFlag, zoom, rotation);
+        } else if (page->ShowPageViewLightweight(doublePageFlag, zoom, rotation)) {
+            changed = true;
+            if (page->GetPageScene())
+                _pendingUpdatePages.append(page);
+        }
+    }
+    if (!_pendingUpdatePages.isEmpty())
+        RestartPendingUpdateTimer();
+
+    if (_docView) {
+        LayoutPages(_layoutPagesPerRow > 0 ? _layoutPagesPerRow : 1);
+        const QSet<FormOfdPage *> visibleAfter = VisiblePageSet();
+        for (FormOfdPage *page : visibleAfter) {
+            if (!visibleBefore.contains(page))
+                ShowVisiblePage(page, doublePageFlag, zoom, rotation);
+            else if (page->GetPageScene())
+                page->ApplyPendingSceneUpdates();
+        }
+        for (int index = 0; index < _listPages.size() && index < _canvasItems.size(); ++index) {
+            FormOfdPage *page = _listPages[index];
+            if (_canvasItems[index] && (visibleBefore.contains(page) || visibleAfter.contains(page)))
+                _canvasItems[index]->update();
+        }
+    }
+
+    setUpdatesEnabled(true);
+    if (_docView) {
+        _docView->setUpdatesEnabled(true);
+        _docView->viewport()->update();
+        const QPointer<QWidget> viewport = _docView->viewport();
+        QTimer::singleShot(0, this, [viewport] {
+            if (viewport)
+                viewport->update();
+        });
+    }
+    if (_ofdViewStatus->IsContinuous() && shift != 0) {
+        _programmaticScroll = true;
+        VerticalScrollBar()->setValue(scrollBefore + shift);
+        _programmaticScroll = false;
+    }
+    return changed;
+}
+
+void FormPageManage::SetRotationDegree(double angle)
+{
+    _rotationDegree = angle;
+    const bool doublePageFlag = _ofdViewStatus && _ofdViewStatus->IsDoublePageFlag();
+    const double zoom = _ofdViewStatus ? _ofdViewStatus->GetZoom() : 1.0;
+    const QSet<FormOfdPage *> visible = VisiblePageSet();
+    for (FormOfdPage *page : qAsConst(_listPages)) {
+        if (visible.contains(page))
+            ShowVisiblePage(page, doublePageFlag, zoom, angle);
+        else
+            page->ShowPageViewLightweight(doublePageFlag, zoom, angle);
+    }
+    if (!_docView)
+        return;
+    LayoutPages(_layoutPagesPerRow > 0 ? _layoutPagesPerRow : 1);
+    for (int index = 0; index < _listPages.size() && index < _canvasItems.size(); ++index) {
+        if (_canvasItems[index] && visible.contains(_listPages[index]))
+            _canvasItems[index]->update();
+    }
+    _docView->viewport()->update();
+}
+
+// The page editor's side (its edit pages and edit type) and clearing the text selection
+// wait for those features; what is left is that edited pages paint directly, not by tiles.
+void FormPageManage::SetEditMode(int, bool on)
+{
+    if (!on)
+        return;
+    for (FormOfdPage *page : qAsConst(_listPages)) {
+        if (const QSharedPointer<OfdPageScene> scene = page->GetPageScene())
+            scene->DeactivateTileMode();
+    }
+}
