@@ -146,10 +146,13 @@ void OfdGraphicsText::PaintText(QPainter *painter, const PaintContext &context)
     painter->setPen(basePen);
     if (!ApplyQtFont(painter))
         return;
+    // A tile keeps the glyphs of every item and none of the selection and search marks:
+    // the items kept above the tile draw those, and the marks change without a new tile.
+    const bool recordingTile = IsTileRecording(painter);
     if (!measureOnly) {
         const OfdPageSceneContext *scene = GetSceneContext();
         const QSharedPointer<OfdViewStatus> status = scene ? scene->GetViewStatus() : nullptr;
-        if (hasSelection && !(status && status->IsAnnotDrawView())) {
+        if (hasSelection && !recordingTile && !(status && status->IsAnnotDrawView())) {
             painter->save();
             painter->setCompositionMode(QPainter::CompositionMode_Multiply);
             PaintSelection(painter);
@@ -157,10 +160,11 @@ void OfdGraphicsText::PaintText(QPainter *painter, const PaintContext &context)
         }
         if (IsHighlighted())
             PaintHighlight(painter);
-        PaintSearchHits(painter);
+        if (!recordingTile)
+            PaintSearchHits(painter);
     }
     // In tile mode the tile image shows the characters; the item adds its marks only.
-    if (tileSelected)
+    if (tileSelected && !recordingTile)
         return;
     // Text that is neither filled nor stroked (a searchable layer over a scan) leaves no
     // ink: it is laid out only when its records are rebuilt.

@@ -10,15 +10,21 @@
 #include <QPixmap>
 #include <QPointF>
 #include <QRect>
+#include <QRectF>
 #include <QSharedPointer>
+#include <QStringList>
+#include <QVector>
 
+class AnnotLinkParamCallback;
 class FormPageManage;
+class OfdCustomTagObjectRef;
 class OfdFileManage;
 class OfdPageId;
 class OfdPageScene;
 class OfdViewStatus;
 class PageLayerSelectInfo;
 class QGraphicsSceneMouseEvent;
+class QPainter;
 
 // The controller of one page of an open document: knows the page's size, zoom and
 // rotation, owns its scene and re-emits the scene's signals under its own name.
@@ -73,6 +79,75 @@ public:
     void HandleMouseEvent(QGraphicsSceneMouseEvent *event, QEvent::Type type);
     // The page rendered at the given scale; null without a scene.
     QPixmap GetPageImage(float scale) const;
+
+    // Search
+    // An empty text clears the hits; another text creates the scene first.
+    void SearchText(const QString &text);
+    void ClearSearch();
+    int GetSearchHitCount() const;
+    QRectF GetSearchHitRect(int index) const;
+    void SetCurrentSearchHit(int index);
+    QStringList GetSearchHitTexts(int length) const;
+    QString GetSearchText() const;
+    int GetCurrentSearchHitIndex() const;
+
+    // Text
+    // Selects the text inside a scene rectangle that meets the page; false without a scene.
+    bool SelectTextInRect(const QRectF &rect);
+    // The same for a rectangle in document-view pixels.
+    bool SelectTextInViewRect(const QRectF &rect);
+    QString GetPageText() const;
+    QString GetSelectedTextList() const;
+    void ClearSelectText();
+    bool HasSelectedText() const;
+    QRectF GetSelectionRect() const;
+
+    // Operations
+    // Marks the page outside the page view's visible range.
+    void SetOutOfView(bool outOfView) { _outOfView = outOfView; }
+    bool IsOutOfView() const { return _outOfView; }
+    bool IsAllTextPainted() const;
+    // Builds the scene's items unless all text has painted already.
+    void EnsureSceneItems();
+    void UpdateScene();
+    void ShowAllItems();
+    bool RenderToSvg(QByteArray *bytes) const;
+    // "第n页" at the top centre, for printed pages.
+    void DrawPageLabel(QPainter *painter) const;
+    void SetShowPageLabel(bool show) { _showPageLabel = show; }
+    bool IsShowPageLabel() const { return _showPageLabel; }
+    // The selected page of the print preview.
+    void SetSelectFlag(bool selected) { _selectFlag = selected; }
+    bool IsSelectFlag() const { return _selectFlag; }
+    // Nestable, around printing and PDF export.
+    void SuspendTileMode();
+    void ResumeTileMode();
+    QString GetPageContentPath() const;
+    QByteArray ReadPageContent() const;
+    QByteArray GetPackageBytes() const;
+    void SetLayerDisplay(const QSharedPointer<PageLayerSelectInfo> &layerDisplay);
+    void HandleKeyPress(QKeyEvent *event);
+    QRectF GetMouseDragRect() const;
+    // The page view as link-parameter callback; null without a page view.
+    AnnotLinkParamCallback *GetAnnotLinkParamCallback() const;
+
+private:
+    bool _outOfView = false;
+    bool _selectFlag = false;
+    bool _showPageLabel = false;
+
+public:
+    // --- end of operations ---
+
+    // Objects
+    // The boundary of the page object rotated by the page's rotation about the origin and
+    // scaled by its zoom; null when the page has no item of that ID.
+    QRectF GetObjectViewRect(int objectId) const;
+    // Marks the objects the references name (the digit runs of each object ID), after
+    // clearing the previous marks. Needs the scene.
+    void HighlightCustomtagObjects(const QVector<QSharedPointer<OfdCustomTagObjectRef>> &refs);
+    void ClearObjectHighlight();
+    // --- end of objects ---
 
     // Set by the page view's layout; read by navigation.
     QRect _pageRect;

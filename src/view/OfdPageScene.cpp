@@ -65,9 +65,11 @@ void OfdPageScene::SetOfdFileManage(const QSharedPointer<OfdFileManage> &fileMan
     _layerManage->SetOfdFileManage(fileManage);
 }
 
+// A null view status keeps the one the scene has.
 void OfdPageScene::SetViewStatus(const QSharedPointer<OfdViewStatus> &viewStatus)
 {
-    _viewStatus = viewStatus;
+    if (viewStatus)
+        _viewStatus = viewStatus;
 }
 
 void OfdPageScene::TryCreateScene(bool build)
@@ -81,6 +83,9 @@ void OfdPageScene::TryCreateScene(bool build)
     // Set first: a build that stops early is not retried until the page unloads.
     _sceneBuilt = true;
     BuildSceneItems();
+    // A page without text has nothing to wait for.
+    if (_textPaintCounter->expected == 0)
+        OnAllTextPainted();
 }
 
 void OfdPageScene::ReadPageArea()
@@ -117,12 +122,7 @@ void OfdPageScene::BuildSceneItems()
 
     const QList<OfdGraphicsItem *> items = StackItems();
     AddItemsToScene(items);
-    for (OfdGraphicsItem *item : items) {
-        QSharedPointer<QList<OfdGraphicsItem *>> &list = _textItemsById[item->GetPageItemId()];
-        if (!list)
-            list = QSharedPointer<QList<OfdGraphicsItem *>>::create();
-        list->append(item);
-    }
+    IndexTextItemsById(items);
     if (!_tileModeActive)
         QTimer::singleShot(0, this, &OfdPageScene::ScheduleTileRender);
 }
@@ -193,6 +193,8 @@ void OfdPageScene::ResetSceneState()
     _textItemsById.clear();
     *_textPaintCounter = TextPaintCounter();
     _layerManage->ClearAll();
+    ResetSearchState();
+    ResetTextSelectState();
 }
 
 void OfdPageScene::InvalidateRenderCaches()
@@ -268,12 +270,6 @@ QSharedPointer<OfdXmlPage> OfdPageScene::GetPageRecord() const
     return _fileManage ? _fileManage->GetPage(_pageId) : nullptr;
 }
 
-QList<OfdGraphicsItem *> OfdPageScene::GetItemsById(int objectId) const
-{
-    const QSharedPointer<QList<OfdGraphicsItem *>> list = _textItemsById.value(objectId);
-    return list ? *list : QList<OfdGraphicsItem *>();
-}
-
 void OfdPageScene::RequestRepaint()
 {
     update(sceneRect());
@@ -285,11 +281,10 @@ bool OfdPageScene::IsAnnotShown(int annotKey) const
     return _layerManage->IsAnnotVisible(annotKey);
 }
 
+// Late first paints after completion run the stored search again.
 void OfdPageScene::OnTextItemFirstPainted(OfdGraphicsItem *)
 {
     ++_textPaintCounter->painted;
-    if (_textPaintCounter->allPaintedSignalled || _textPaintCounter->painted < _textPaintCounter->expected)
-        return;
-    _textPaintCounter->allPaintedSignalled = true;
-    emit SignalAllTextPaintOver(this);
+    if (_textPaintCounter->painted >= _textPaintCounter->expected)
+        OnAllTextPainted();
 }

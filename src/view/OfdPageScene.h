@@ -5,22 +5,33 @@
 #include "render/TileRenderCmdBuffer.h"
 #include "view/SceneMosueEvent.h"
 #include "annot/OfdGraphicsAnnot.h"
+#include "view/TextSearchManage.h"
+#include "view/SceneDragInfo.h"
+#include "view/TextSelectTextManage.h"
 
 #include <QGraphicsScene>
 #include <QHash>
 #include <QImage>
 #include <QKeyEvent>
 #include <QList>
+#include <QPointer>
 #include <QRectF>
+#include <QSet>
 #include <QSharedPointer>
+#include <QVector>
 
+class AnnotLinkParamCallback;
 class FormOfdPage;
 class GraphicsItemLayerManage;
 class OfdGraphicsCover;
 class OfdGraphicsItem;
+class OfdGraphicsText;
+class OfdGraphicsTextInfo;
+class QGraphicsSceneMouseEvent;
 class OfdPageTileItem;
 class OfdXmlPage;
 class QGraphicsObject;
+class QMenu;
 class TileRasterizer;
 
 // Counts the text items of a built scene that have painted once.
@@ -46,11 +57,11 @@ public:
     void SetViewStatus(const QSharedPointer<OfdViewStatus> &viewStatus);
     void SetPageId(int pageId) { _pageId = pageId; }
     int GetPageId() const { return _pageId; }
-    void SetFormOfdPage(FormOfdPage *formOfdPage) { _formOfdPage = formOfdPage; }
-    FormOfdPage *GetFormOfdPage() const { return _formOfdPage; }
+    // Keeps only a document-view controller; print and image controllers leave it.
+    void SetFormOfdPage(FormOfdPage *formOfdPage);
+    FormOfdPage *GetFormOfdPage() const;
     // 1 document-view page, 2 image-render page, 4 off-screen page.
     void SetPageUsage(int usage) { _pageUsage = usage; }
-    void SetLayerSelectInfo(const QSharedPointer<PageLayerSelectInfo> &layerDisplay) { _layerDisplay = layerDisplay; }
 
     // Makes sure the page area is known and, with build true, builds the items once.
     void TryCreateScene(bool build);
@@ -74,8 +85,6 @@ public:
     QSharedPointer<GraphicsItemLayerManage> GetLayerManage() const { return _layerManage; }
     OfdGraphicsCover *GetCover() const { return _cover; }
     QSharedPointer<TextPaintCounter> GetTextPaintCounter() const { return _textPaintCounter; }
-    // The built items of a page object (0 for items without one).
-    QList<OfdGraphicsItem *> GetItemsById(int objectId) const;
     // Update of the whole scene and SignalSceneNeedsRepaint.
     void RequestRepaint();
 
@@ -108,6 +117,115 @@ private:
 
 public:
     // --- end of tile mode additions ---
+
+    // Search
+    // Stores the text and searches now, or once every text item has painted.
+    void SearchText(const QString &text);
+    void SearchTextInner(const QString &text);
+    void BuildSearchIndex();
+    // The caller passes 0 <= index < GetSearchHitCount(); otherwise a null rectangle.
+    QRectF GetSearchHitRect(int index) const;
+    void SetCurrentSearchHit(int index);
+    // Searches the text and returns the merged centres of every hit, hit by hit.
+    QList<QPointF> SearchHitCentres(const QString &text);
+    int GetSearchHitCount() const;
+    QStringList GetSearchHitTexts(int length) const;
+    QString GetSearchText() const { return _searchText; }
+    int GetCurrentSearchHitIndex() const { return _currentHit; }
+    bool IsAllTextPainted() const;
+    // Whether a search showed this text item above the tile image; tile mode keeps it visible.
+    bool IsTileSearchText(const QGraphicsItem *item) const;
+    // Unloading: drops the index, the hits and the highlighted items; the text stays for
+    // the next build.
+    void ResetSearchState();
+
+private:
+    void OnAllTextPainted();
+    bool HighlightSearchHits();
+
+public:
+    // --- end of search ---
+
+    // Text selection
+    // Selects the text inside a scene rectangle; returns the number of selected items
+    // (in tile mode the number of text items kept visible above the tile).
+    int SelectTextByRect(const QRectF &rect);
+    // A drag move: selects between the press point and the event's scene position.
+    void SelectTextByDrag(QGraphicsSceneMouseEvent *event);
+    void ClearSelectText();
+    bool HasSelectedText();
+    // The selected text in reading order, lines joined by CR LF.
+    QString GetSelectedText();
+    QList<int> GetSelectedTextIds();
+    // All text of the page in reading order.
+    QString GetPageText() const;
+    QRectF GetSelectionRect() const { return _selectionRect; }
+    QSharedPointer<SceneDragInfo> GetDragInfo() const { return _dragInfo; }
+    // Topmost first.
+    void CollectTextItems(QList<OfdGraphicsText *> &textItems) const;
+    void CollectCharRectsInRect(const QRectF &rect, QList<QRectF> &charRects) const;
+    QVector<QSharedPointer<OfdGraphicsTextInfo>> &CollectPageChars(
+        bool includeAnnotationText, QVector<QSharedPointer<OfdGraphicsTextInfo>> &chars) const;
+    // Removes references to destroyed text items; returns how many. Logs nothing.
+    static int PruneDeadTextRefs(QList<QPointer<OfdGraphicsText>> &refs);
+
+private:
+    // Takes back the text items kept visible above the tile image for a selection.
+    void ReleaseTileSelectedTexts(const char *operation, bool clearSelection, bool hide);
+    // Leaving tile mode: the selection made over the tile ends.
+    void ClearTileTextState();
+    void UpdateTextDragState(int selectedTextCount);
+    // Unloading: the items are gone, so only the references and the state are dropped.
+    void ResetTextSelectState();
+
+public:
+    // --- end of text selection ---
+
+    // Services
+    // The view status's zoom; 1.0 without a view status.
+    float GetZoom() const;
+    // The document's index of the page; -1 when the document does not know it.
+    int GetPageIndex() const;
+    // The page part's own ID; 0 without a page part.
+    int GetPageIdFromModel() const;
+    void SetLayerDisplay(const QSharedPointer<PageLayerSelectInfo> &layerDisplay);
+    QSharedPointer<PageLayerSelectInfo> GetLayerDisplay() const { return _layerDisplay; }
+    // Takes the item out when it is in this scene.
+    void RemoveItemIfOwned(QGraphicsItem *item);
+    AnnotLinkParamCallback *GetAnnotLinkParamCallback() const;
+    bool IsAnnotSelectView() const;
+    void SetFileModified();
+    // The whole scene as SVG at the page's zoom-1 pixel size (truncated); always true.
+    bool RenderToSvg(QByteArray &bytes);
+    void ShowAllItems();
+    // The copy menu; the caller owns it. ShowContextMenu pops it up.
+    QMenu *BuildContextMenu();
+    void ShowContextMenu(QGraphicsSceneMouseEvent *event);
+
+private slots:
+    void ActionCopySelectClick();
+    void ActionCopyPageClick();
+
+public:
+    // --- end of services ---
+
+    // Objects
+    void IndexTextItemsById(const QList<OfdGraphicsItem *> &items);
+    // Null when no item of the page object was built.
+    QSharedPointer<QList<OfdGraphicsItem *>> TextItemsById(int objectId) const;
+    // The page-object boundary of the first item of that ID; null without one.
+    QRectF TextObjectBoundary(int objectId) const;
+    // IDs without items on this page are ignored.
+    void HighlightTextObjects(const QList<int> &objectIds);
+    void ClearTextObjectHighlights();
+
+private:
+    void RefreshTilesForMarks(bool changed);
+
+    QSet<int> _highlightedIds;
+
+public:
+    // --- end of objects ---
 
     // OfdPageSceneContext
     QSharedPointer<OfdFileManage> GetOfdFileManage() const override { return _fileManage; }
@@ -150,7 +268,8 @@ private:
 
     int _pageId = -1;
     bool _sceneBuilt = false;
-    FormOfdPage *_formOfdPage = nullptr;
+    // Guarded: a scene kept by the page list can outlive its controller.
+    QPointer<FormOfdPage> _formOfdPage;
     int _pageUsage = 1;
     QSharedPointer<OfdFileManage> _fileManage;
     QSharedPointer<OfdViewStatus> _viewStatus;
@@ -173,6 +292,24 @@ private:
     int _tileSuspendCount = 0;
     bool _paintingTileOverlay = false;
     QImage _tileFallbackImage;
+
+    // Search state
+    QString _searchText;
+    QSharedPointer<TextSearchManage> _searchIndex;
+    SearchHitList _searchHits;
+    int _currentHit = -1;
+    QList<QPointer<OfdGraphicsText>> _searchVisualTexts;
+    QList<QPointer<OfdGraphicsText>> _tileSearchTexts;
+
+    // Text selection state
+    TextSelectTextManage _textSelect;
+    QRectF _selectionRect;
+    // A text-markup drag: set by the markup tool's press, cleared by release and other presses.
+    bool _textDragActive = false;
+    bool _textDragHasSelection = false;
+    int _textDragItemCount = -1;
+    QList<QPointer<OfdGraphicsText>> _tileSelectedTexts;
+    QSharedPointer<SceneDragInfo> _dragInfo = QSharedPointer<SceneDragInfo>::create();
 };
 
 // Restarted on every vertical scroll of the document view; tile recording waits for

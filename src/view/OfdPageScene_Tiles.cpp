@@ -266,6 +266,7 @@ void OfdPageScene::DeactivateTileMode()
 {
     if (!_tileModeActive)
         return;
+    ClearTileTextState();
     SetContentVisible(true);
     if (_tileItem)
         _tileItem->hide();
@@ -277,7 +278,8 @@ void OfdPageScene::SetContentVisible(bool visible)
 {
     setItemIndexMethod(QGraphicsScene::NoIndex);
     for (QGraphicsItem *item : items(Qt::DescendingOrder)) {
-        if (item != _tileItem && IsContentItem(item))
+        // Text a search made visible stays above the tile.
+        if (item != _tileItem && IsContentItem(item) && (visible || !IsTileSearchText(item)))
             item->setVisible(visible);
     }
     setItemIndexMethod(QGraphicsScene::BspTreeIndex);

@@ -272,11 +272,11 @@ private slots:
         scene->clear();
         scene->ResetSceneState();
         QVERIFY(!scene->IsSceneBuilt());
-        QCOMPARE(scene->GetItemsById(101).size(), 0);
+        QVERIFY(!scene->TextItemsById(101));
         scene->TryCreateScene(true);
         QVERIFY(scene->IsSceneBuilt());
         QCOMPARE(ZByObject(*scene), first);
-        QCOMPARE(scene->GetItemsById(101).size(), 1);
+        QCOMPARE(scene->TextItemsById(101)->size(), 1);
         QCOMPARE(scene->GetTextPaintCounter()->expected, first.size());
     }
 
@@ -294,6 +294,21 @@ private slots:
             scene.render(&painter);
         }
         QCOMPARE(scene.GetTextPaintCounter()->painted, 2);
+        QCOMPARE(spy.count(), 1);
+    }
+
+    // A page without text has nothing to wait for: waiting work must not stall on it.
+    void PageWithoutTextIsReadyWhenBuilt()
+    {
+        OfdPageScene scene;
+        QSignalSpy spy(&scene, &OfdPageScene::SignalAllTextPaintOver);
+        scene.SetOfdFileManage(Open(Package(QString(), QString(), QString())));
+        scene.SetPageId(1);
+        scene.TryCreateScene(true);
+        QCOMPARE(scene.GetTextPaintCounter()->expected, 0);
+        QCOMPARE(spy.count(), 1);
+        QVERIFY(scene.IsAllTextPainted());
+        scene.TryCreateScene(true);
         QCOMPARE(spy.count(), 1);
     }
 

@@ -1,0 +1,121 @@
+#include "view/FormOfdPage.h"
+
+#include "model/OfdFileManage.h"
+#include "model/OfdPageEntry.h"
+#include "view/FormPageManage.h"
+#include "view/OfdPageScene.h"
+
+#include <QPaintDevice>
+#include <QPainter>
+
+namespace {
+const QPen &PageLabelPen()
+{
+    static const QPen pen(QBrush(QColor(1, 90, 159)), 3, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    return pen;
+}
+} // namespace
+
+bool FormOfdPage::IsAllTextPainted() const
+{
+    return _ofdPageScene && _ofdPageScene->IsAllTextPainted();
+}
+
+void FormOfdPage::EnsureSceneItems()
+{
+    if (IsAllTextPainted())
+        return;
+    GetOrCreatePageScene()->TryCreateScene(true);
+}
+
+void FormOfdPage::UpdateScene()
+{
+    if (_ofdPageScene)
+        _ofdPageScene->RequestRepaint();
+}
+
+void FormOfdPage::ShowAllItems()
+{
+    if (!_ofdPageScene)
+        return;
+    ShowViewReal();
+    _ofdPageScene->ShowAllItems();
+}
+
+bool FormOfdPage::RenderToSvg(QByteArray *bytes) const
+{
+    return _ofdPageScene && bytes && _ofdPageScene->RenderToSvg(*bytes);
+}
+
+void FormOfdPage::DrawPageLabel(QPainter *painter) const
+{
+    if (!painter)
+        return;
+    painter->save();
+    painter->setPen(PageLabelPen());
+    const int width = painter->device() ? painter->device()->width() : _pageRect.width();
+    painter->drawText(width / 2, 16, QStringLiteral("第%1页").arg(GetPageLabel() + 1));
+    painter->restore();
+}
+
+void FormOfdPage::SuspendTileMode()
+{
+    if (_ofdPageScene)
+        _ofdPageScene->SuspendTileMode();
+}
+
+void FormOfdPage::ResumeTileMode()
+{
+    if (_ofdPageScene)
+        _ofdPageScene->ResumeTileMode();
+}
+
+QString FormOfdPage::GetPageContentPath() const
+{
+    if (!_ofdFileManage)
+        return QString();
+    const int index = _ofdFileManage->GetPageIndexById(_pageId);
+    const QSharedPointer<OfdPageEntry> entry = index >= 0 ? _ofdFileManage->GetPageEntry(index) : nullptr;
+    return entry ? entry->BaseLoc : QString();
+}
+
+QByteArray FormOfdPage::ReadPageContent() const
+{
+    const QString path = GetPageContentPath();
+    return path.isEmpty() ? QByteArray() : _ofdFileManage->ReadFile(path);
+}
+
+QByteArray FormOfdPage::GetPackageBytes() const
+{
+    return _ofdFileManage ? _ofdFileManage->ReadPackageBytes() : QByteArray();
+}
+
+// The record's third flag, which may set the annotations-shown flag first, is not
+// part of the layer panel's record yet.
+void FormOfdPage::SetLayerDisplay(const QSharedPointer<PageLayerSelectInfo> &layerDisplay)
+{
+    _layerDisplay = layerDisplay;
+    if (_ofdPageScene)
+        _ofdPageScene->SetLayerDisplay(layerDisplay);
+}
+
+void FormOfdPage::HandleKeyPress(QKeyEvent *event)
+{
+    if (!_ofdPageScene)
+        return;
+    // Delete removes the scene's selected annotations once annotation items exist.
+    emit SignalKeyPressEvent(_ofdPageScene.data(), event);
+}
+
+QRectF FormOfdPage::GetMouseDragRect() const
+{
+    if (!_ofdPageScene)
+        return QRectF(0, 0, 0, 0);
+    const QSharedPointer<SceneDragInfo> drag = _ofdPageScene->GetDragInfo();
+    return QRectF(drag->pressScenePos, drag->scenePos).normalized();
+}
+
+AnnotLinkParamCallback *FormOfdPage::GetAnnotLinkParamCallback() const
+{
+    return _formPageManage;
+}

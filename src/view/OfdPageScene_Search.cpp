@@ -1,0 +1,180 @@
+#include "view/OfdPageScene.h"
+
+#include "render/OfdGraphicsText.h"
+
+#include <QDebug>
+#include <QSet>
+
+namespace {
+
+const float mergeTolerance = 50.0f;
+
+// Live references only: a destroyed item matches nothing, a null item is in no list.
+bool Holds(const QList<QPointer<OfdGraphicsText>> &list, const QGraphicsItem *item)
+{
+    if (!item)
+        return false;
+    for (const QPointer<OfdGraphicsText> &ref : list) {
+        if (ref && static_cast<const QGraphicsItem *>(ref.data()) == item)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void OfdPageScene::SearchText(const QString &text)
+{
+    _searchText = text;
+    if (text.isEmpty())
+        _currentHit = -1;
+    // Otherwise OnAllTextPainted runs it: only painted items know their characters.
+    if (IsAllTextPainted())
+        SearchTextInner(text);
+}
+
+bool OfdPageScene::IsAllTextPainted() const
+{
+    return _sceneBuilt && _textPaintCounter->painted >= _textPaintCounter->expected;
+}
+
+void OfdPageScene::OnAllTextPainted()
+{
+    const bool first = !_textPaintCounter->allPaintedSignalled;
+    _textPaintCounter->allPaintedSignalled = true;
+    if (!_searchText.isEmpty())
+        SearchTextInner(_searchText);
+    if (first)
+        emit SignalAllTextPaintOver(this);
+}
+
+void OfdPageScene::SearchTextInner(const QString &text)
+{
+    const int staleVisual = PruneDeadTextRefs(_searchVisualTexts);
+    const int staleTile = PruneDeadTextRefs(_tileSearchTexts);
+    if (staleVisual > 0 || staleTile > 0)
+        qWarning() << "OfdPageScene::SearchTextInner - page" << _pageId
+                   << "pruned stale text caches, lastSearchVisual=" << staleVisual << "tileSearch=" << staleTile;
+
+    bool repaint = false;
+    for (const QPointer<OfdGraphicsText> &item : qAsConst(_searchVisualTexts)) {
+        // An item that also carries a selection over the tile stays shown.
+        if (_tileModeActive && Holds(_tileSearchTexts, item) && !item->IsTileSelected())
+            item->hide();
+        if (item->ClearSearchHits()) {
+            item->update();
+            repaint = true;
+        }
+    }
+    _searchVisualTexts.clear();
+    _tileSearchTexts.clear();
+    _currentHit = -1;
+
+    if (text.isEmpty()) {
+        _searchHits.reset();
+    } else {
+        if (!_searchIndex)
+            BuildSearchIndex();
+        _searchHits = _searchIndex->FindMatches(text);
+        if (_searchHits && !_searchHits->isEmpty())
+            repaint = HighlightSearchHits() || repaint;
+    }
+    if (repaint)
+        RequestRepaint();
+}
+
+// Hands every hit character to its text item; answers whether an item was repainted.
+bool OfdPageScene::HighlightSearchHits()
+{
+    QSet<OfdGraphicsText *> given;
+    int skipped = 0;
+    for (const SearchHit &hit : qAsConst(*_searchHits)) {
+        for (const OfdTextInfoPtr &record : qAsConst(*hit)) {
+            OfdGraphicsText *item = record ? record->GetGraphicsTextPtr() : nullptr;
+            if (!item) {
+                ++skipped;
+                continue;
+            }
+            item->AddSearchHit(record);
+            if (given.contains(item))
+                continue;
+            if (_tileModeActive && !item->isVisible()) {
+                item->show();
+                _tileSearchTexts.append(item);
+            }
+            item->update();
+            _searchVisualTexts.append(item);
+            given.insert(item);
+        }
+    }
+    if (skipped > 0)
+        qWarning() << "OfdPageScene::SearchTextInner - page" << _pageId << "skip" << skipped
+                   << "stale text refs while rebuilding search highlights";
+    return !given.isEmpty();
+}
+
+void OfdPageScene::BuildSearchIndex()
+{
+    _searchIndex = QSharedPointer<TextSearchManage>::create();
+    QList<OfdGraphicsText *> texts;
+    CollectTextItems(texts);
+    for (OfdGraphicsText *item : qAsConst(texts))
+        _searchIndex->AddChars(item->GetCharInfos());
+    _searchIndex->BuildReadingOrder();
+}
+
+QRectF OfdPageScene::GetSearchHitRect(int index) const
+{
+    if (!_searchHits || index < 0 || index >= _searchHits->size())
+        return QRectF();
+    return HitUnionRect(_searchHits->at(index));
+}
+
+void OfdPageScene::SetCurrentSearchHit(int index)
+{
+    if (!_searchHits || index < 0 || index >= _searchHits->size())
+        return;
+    for (int j = 0; j < _searchHits->size(); ++j)
+        SetHitCurrent(_searchHits->at(j), j == index);
+    _currentHit = index;
+    RequestRepaint();
+}
+
+QList<QPointF> OfdPageScene::SearchHitCentres(const QString &text)
+{
+    SearchTextInner(text);
+    QList<QPointF> centres;
+    if (!_searchHits)
+        return centres;
+    for (const SearchHit &hit : qAsConst(*_searchHits))
+        centres += HitMergedCentres(hit, mergeTolerance);
+    return centres;
+}
+
+int OfdPageScene::GetSearchHitCount() const
+{
+    return _searchHits ? _searchHits->size() : 0;
+}
+
+QStringList OfdPageScene::GetSearchHitTexts(int length) const
+{
+    return HitSnippets(_searchHits, length);
+}
+
+bool OfdPageScene::IsTileSearchText(const QGraphicsItem *item) const
+{
+    return Holds(_tileSearchTexts, item);
+}
+
+void OfdPageScene::ResetSearchState()
+{
+    _searchIndex.reset();
+    const int count = GetSearchHitCount();
+    if (count > 0 || _currentHit >= 0)
+        qWarning() << "OfdPageScene::ResetSceneState - page" << _pageId << "clear stale search cache, count=" << count
+                   << "currentIndex=" << _currentHit;
+    _searchHits.reset();
+    _currentHit = -1;
+    _searchVisualTexts.clear();
+    _tileSearchTexts.clear();
+}

@@ -1,0 +1,183 @@
+#include "view/OfdPageScene.h"
+
+#include "render/OfdGraphicsText.h"
+#include "view/OfdCopyTextChar.h"
+#include "view/OfdCopyTextCollector.h"
+#include "view/OfdGraphicsTextInfo.h"
+#include "view/OfdViewStatus.h"
+
+#include <QDebug>
+#include <QGraphicsSceneMouseEvent>
+#include <QPainterPath>
+
+int OfdPageScene::PruneDeadTextRefs(QList<QPointer<OfdGraphicsText>> &refs)
+{
+    int removed = 0;
+    for (int i = refs.size() - 1; i >= 0; --i) {
+        if (refs.at(i).isNull()) {
+            refs.removeAt(i);
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+int OfdPageScene::SelectTextByRect(const QRectF &rect)
+{
+    _selectionRect = rect;
+    if (_tileModeActive) {
+        ReleaseTileSelectedTexts("OfdPageScene::SelectTextByRect - page", false, true);
+        _textSelect.StartSelect();
+        // Content items are hidden under the tile image, so the scene's selection area
+        // cannot reach them: the text items are tested one by one and shown above the tile.
+        for (QGraphicsItem *item : items(Qt::DescendingOrder)) {
+            auto *text = dynamic_cast<OfdGraphicsText *>(item);
+            if (!text || !text->boundingRect().intersects(rect))
+                continue;
+            _textSelect.AddSelectText(text, rect);
+            text->SetTileSelected(true);
+            text->show();
+            _tileSelectedTexts.append(text);
+        }
+        _textSelect.EndSelect();
+        UpdateTextDragState(_textSelect.SelectedTextCount());
+        return _tileSelectedTexts.size();
+    }
+    QPainterPath area;
+    area.addRect(rect);
+    setSelectionArea(area, Qt::ReplaceSelection, Qt::IntersectsItemShape, QTransform());
+    const QList<QGraphicsItem *> selected = selectedItems();
+    _textSelect.StartSelect();
+    for (QGraphicsItem *item : selected) {
+        if (auto *text = dynamic_cast<OfdGraphicsText *>(item))
+            _textSelect.AddSelectText(text, rect);
+    }
+    _textSelect.EndSelect();
+    UpdateTextDragState(_textSelect.SelectedTextCount());
+    return selected.size();
+}
+
+// The release of a markup drag turns a drag that selected text into a markup annotation.
+void OfdPageScene::UpdateTextDragState(int selectedTextCount)
+{
+    if (!_viewStatus || !_viewStatus->IsTextMarkupView() || !_textDragActive)
+        return;
+    if (_textDragHasSelection && selectedTextCount == _textDragItemCount)
+        return;
+    _textDragHasSelection = true;
+    _textDragItemCount = selectedTextCount;
+}
+
+void OfdPageScene::SelectTextByDrag(QGraphicsSceneMouseEvent *event)
+{
+    _dragInfo->lastScreenPos = event->screenPos();
+    _dragInfo->lastScenePos = event->scenePos();
+    _dragInfo->scenePos = event->scenePos();
+    SelectTextByRect(QRectF(_dragInfo->pressScenePos, _dragInfo->scenePos).normalized());
+}
+
+void OfdPageScene::ClearSelectText()
+{
+    clearSelection();
+    _textSelect.StartSelect();
+    _textSelect.EndSelect();
+    _selectionRect = QRectF();
+    ReleaseTileSelectedTexts("OfdPageScene::ClearSelectText - page", true, true);
+    // Items selected outside the manager's passes lose their marks too.
+    for (QGraphicsItem *item : items(Qt::DescendingOrder)) {
+        auto *text = dynamic_cast<OfdGraphicsText *>(item);
+        if (text && text->HasSelection()) {
+            text->SetSelection(false, QRectF());
+            text->RepaintTextItem();
+        }
+    }
+    update();
+}
+
+void OfdPageScene::ReleaseTileSelectedTexts(const char *operation, bool clearSelection, bool hide)
+{
+    const int pruned = PruneDeadTextRefs(_tileSelectedTexts);
+    if (pruned > 0)
+        qWarning() << operation << _pageId << "pruned" << pruned << "stale tile-selected text pointers";
+    for (const QPointer<OfdGraphicsText> &text : qAsConst(_tileSelectedTexts)) {
+        text->SetTileSelected(false);
+        if (clearSelection)
+            text->SetSelection(false, QRectF());
+        if (hide)
+            text->hide();
+    }
+    _tileSelectedTexts.clear();
+}
+
+// The kept items stay visible: leaving tile mode shows every content item anyway.
+void OfdPageScene::ClearTileTextState()
+{
+    ReleaseTileSelectedTexts("OfdPageScene::DeactivateTileMode - page", true, false);
+    _textSelect.StartSelect();
+    _textSelect.EndSelect();
+    _tileSearchTexts.clear();
+}
+
+void OfdPageScene::ResetTextSelectState()
+{
+    _textSelect.ClearSelectionRefs(QStringLiteral("OfdPageScene::ResetSceneState"));
+    _selectionRect = QRectF();
+    _textDragActive = false;
+    _textDragHasSelection = false;
+    _textDragItemCount = -1;
+    _tileSelectedTexts.clear();
+}
+
+bool OfdPageScene::HasSelectedText()
+{
+    return !_textSelect.IsEmptyText();
+}
+
+QString OfdPageScene::GetSelectedText()
+{
+    return _textSelect.GetCopyText();
+}
+
+QList<int> OfdPageScene::GetSelectedTextIds()
+{
+    return _textSelect.GetCopyTextID();
+}
+
+QString OfdPageScene::GetPageText() const
+{
+    OfdCopyTextCollector collector;
+    for (QGraphicsItem *item : items(Qt::DescendingOrder)) {
+        auto *text = dynamic_cast<OfdGraphicsText *>(item);
+        QVector<QSharedPointer<OfdCopyTextChar>> chars;
+        if (text && text->CollectAllCopyChars(chars) > 0)
+            collector.AddAll(chars);
+    }
+    return collector.BuildText();
+}
+
+void OfdPageScene::CollectTextItems(QList<OfdGraphicsText *> &textItems) const
+{
+    for (QGraphicsItem *item : items(Qt::DescendingOrder)) {
+        if (auto *text = dynamic_cast<OfdGraphicsText *>(item))
+            textItems.append(text);
+    }
+}
+
+void OfdPageScene::CollectCharRectsInRect(const QRectF &rect, QList<QRectF> &charRects) const
+{
+    for (QGraphicsItem *item : items(rect, Qt::IntersectsItemShape, Qt::DescendingOrder, QTransform())) {
+        if (auto *text = dynamic_cast<OfdGraphicsText *>(item))
+            text->CollectSelectedRects(rect, charRects);
+    }
+}
+
+QVector<QSharedPointer<OfdGraphicsTextInfo>> &OfdPageScene::CollectPageChars(
+    bool includeAnnotationText, QVector<QSharedPointer<OfdGraphicsTextInfo>> &chars) const
+{
+    for (QGraphicsItem *item : items(Qt::DescendingOrder)) {
+        auto *text = dynamic_cast<OfdGraphicsText *>(item);
+        if (text && (includeAnnotationText || !text->IsAnnotationKind()))
+            text->GetCharInfos(chars);
+    }
+    return chars;
+}
