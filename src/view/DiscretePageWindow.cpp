@@ -18,7 +18,15 @@ void DiscretePageWindow::ShowRow(int rowStart)
     const int last = std::min(rowStart + _owner->GetPagesPerRow(), _owner->GetPageCount()) - 1;
     if (rowStart == firstShown && last == lastShown)
         return;
-    // Marking the pages out of and into view waits for FormOfdPage::SetOutOfView.
+    for (int index = firstShown; index >= 0 && index <= lastShown; ++index) {
+        FormOfdPage *page = _owner->GetPageAt(index);
+        if (page && (index < rowStart || index > last))
+            page->SetOutOfView(true);
+    }
+    for (int index = rowStart; index <= last; ++index) {
+        if (FormOfdPage *page = _owner->GetPageAt(index))
+            page->SetOutOfView(false);
+    }
     firstShown = rowStart;
     lastShown = last;
 }

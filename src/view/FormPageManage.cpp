@@ -10,6 +10,7 @@
 #include "view/OfdPageScene.h"
 #include "view/OfdViewLifecycle.h"
 #include "view/OfdViewStatus.h"
+#include "view/SmoothScrollArea.h"
 
 #include <QDebug>
 #include <QGraphicsScene>
@@ -81,7 +82,7 @@ void FormPageManage::SetupUi()
     ui->horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
     ui->horizontalLayout->setSpacing(0);
     ui->horizontalLayout->setContentsMargins(0, 0, 0, 0);
-    ui->scrollArea = new QScrollArea(this);
+    ui->scrollArea = new SmoothScrollArea(this);
     ui->scrollArea->setObjectName(QStringLiteral("scrollArea"));
     ui->scrollArea->setWidgetResizable(true);
     ui->scrollAreaWidgetContents = new QWidget();
@@ -195,10 +196,17 @@ OfdPageCanvasItem *FormPageManage::CreateCanvasItem(FormOfdPage *page, const QSh
     return item;
 }
 
-// Copying the document text, the page text selection and press hooks, the annotation
-// edit menu, the page editor and the search retry are not built yet.
+// Copying the document text and the page editor are not built yet.
 void FormPageManage::ConnectCanvasItem(OfdPageCanvasItem *item, FormOfdPage *page)
 {
+    connect(
+        item, &OfdPageCanvasItem::SignalSelectPageText, this, [this](FormOfdPage *sender) { SelectPageText(sender); },
+        Qt::DirectConnection);
+    connect(item, &OfdPageCanvasItem::SignalPageMousePress, this, [this] { OnPagePressed(); }, Qt::DirectConnection);
+    connect(
+        item, &OfdPageCanvasItem::SignalShowAnnotEditMenu, this,
+        [this](FormOfdPage *sender, OfdGraphicsAnnot *annot, QPointF pt) { ShowAnnotEditToolbar(sender, annot, pt); },
+        Qt::DirectConnection);
     connect(
         item, &OfdPageCanvasItem::SignalAnnotChanged, this,
         [this, page](FormOfdPage *) { emit SignalAnnotChanged(this, page->MakePageId()); }, Qt::DirectConnection);
@@ -220,7 +228,8 @@ void FormPageManage::ConnectCanvasItem(OfdPageCanvasItem *item, FormOfdPage *pag
         Qt::DirectConnection);
     // Switching the tool after a text box or picture is drawn needs the annotation kinds.
     connect(
-        item, &OfdPageCanvasItem::SignalAllTextPaintOver, this, [this](FormOfdPage *sender) { OnPageRendered(sender); },
+        item, &OfdPageCanvasItem::SignalAllTextPaintOver, this,
+        [this](FormOfdPage *sender) { OnPageRendered(sender); },
         Qt::DirectConnection);
     connect(
         item, &OfdPageCanvasItem::SignalPageUnloaded, this, [this](FormOfdPage *sender) { OnPageUnloaded(sender); },

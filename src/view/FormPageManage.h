@@ -4,6 +4,7 @@
 #include "annot/AnnotLinkParamCallback.h"
 #include "creator/IOfdCreatorCallback.h"
 #include "model/OfdActionCallback.h"
+#include "view/CustomtagPageEntry.h"
 #include "view/DiscretePageWindow.h"
 #include "view/PagePressTracker.h"
 
@@ -12,6 +13,7 @@
 #include <QPair>
 #include <QPixmap>
 #include <QPoint>
+#include <QPointer>
 #include <QRectF>
 #include <QSet>
 #include <QSharedPointer>
@@ -43,6 +45,9 @@ class QVBoxLayout;
 class MainToolbarAction;
 class OfdBookmarkItem;
 class PageLayerInfo;
+class CrossPageTextSelection;
+class OfdGraphicsAnnot;
+class QImage;
 
 // The page view of one open document: every page laid out in one continuous document
 // view, one controller and one canvas item per page, the load life cycle and the
@@ -228,11 +233,124 @@ public:
     void SetRotationDegree(double angle);
     void SetEditMode(int editType, bool on);
 
+    // Files
+    // The text of every page in list order, each followed by its page-number separator,
+    // written as UTF-8; the page count, whether or not the write succeeded.
+    int WriteDocumentText(const QString &path);
+
 private:
     void ExecuteAction(const QSharedPointer<MainToolbarAction> &action);
     void ApplyWheelMode();
     QSet<FormOfdPage *> VisiblePageSet() const;
     void ShowVisiblePage(FormOfdPage *page, bool doublePageFlag, double zoom, double rotation);
+
+public:
+    // Search
+    // Starts a search, or shows the next hit when the text is the same as before.
+    void SearchText(const QString &text);
+    void DealSearchAction(const QSharedPointer<MainToolbarAction> &action);
+    // Moves on from the last hit shown, page by page; waits for pages whose text has not
+    // painted yet.
+    void FindNextSearchHit();
+    bool ShowSearchHit();
+    // Jumps to the page and highlights the first place the quote (or its tail) appears;
+    // the outcome goes out through SignalAiCitationRevealState.
+    void LocateAiCitation(int pageIndex, const QString &quote, const QString &key);
+    void CycleAiCitation(int pageIndex, const QString &key, int step);
+    // A page has painted all its text: a waiting search or citation goes on.
+    void RetryPendingWork(QObject *page);
+    void ConnectTextReadyRetry();
+    void ClearAllSearch();
+
+private:
+    void ScrollToSearchHit(int pageIndex, FormOfdPage *page, int hit);
+    void EmitCitationState(int pageNumber, const QString &key, int status, const QString &detail,
+                           FormOfdPage *page = nullptr, int currentIndex = -1, int totalCount = 0);
+    // --- end of search ---
+
+public:
+    // Custom tags
+    using CustomtagTable = QHash<QString, QSharedPointer<CustomtagPageEntry>>;
+    // Highlights the page objects of a custom-tag node on their pages and scrolls to them.
+    void ShowCustomtagNode(const QSharedPointer<OfdFileManage> &document,
+                           const QVector<QSharedPointer<OfdCustomTagObjectRef>> &refs);
+    // Groups the references by page reference text, in the node's order.
+    static void BuildCustomtagHighlights(const QSharedPointer<OfdFileManage> &document,
+                                         const QVector<QSharedPointer<OfdCustomTagObjectRef>> &refs,
+                                         CustomtagTable &table);
+    void ScrollToCustomtagHighlight();
+    void ClearCustomtagHighlights();
+    // Brings the object's top 40 pixels below the viewport's top.
+    void ScrollToPageObject(int pageIndex, int objectId);
+
+private:
+    FormOfdPage *FindCustomtagPage(const QSharedPointer<CustomtagPageEntry> &entry);
+
+    CustomtagTable _customtagHighlights;
+    // --- end of custom tags ---
+
+public:
+    // View type
+    // Reaction to a tool change; old = new re-applies hand mode and cursor only.
+    void DealViewTypeChange(int oldType, int newType);
+    void ResetForViewTypeChange(int oldType, int newType);
+    void ClearSelections();
+    // A page reports selected text: the selection grows over neighbours that take text too.
+    void SelectPageText(FormOfdPage *page);
+    // A drag over the document view, rect in document-view scene coordinates.
+    void SelectInDocRect(const QRectF &rect);
+    void ShowTextMarkToolbar(FormOfdPage *page);
+    void CreateMarkupFromSelection(int kind);
+    void CopySelectionToClipboard();
+    void ShowAnnotEditToolbar(FormOfdPage *sender, OfdGraphicsAnnot *annot, const QPointF &pt);
+    void OnPagePressed();
+    QSharedPointer<CrossPageTextSelection> GetTextSelection() const { return _textSelection; }
+
+private:
+    QSharedPointer<CrossPageTextSelection> _textSelection;
+    // --- end of view type ---
+
+public:
+    // Export
+    struct ImageExportResult
+    {
+        bool success = false;
+        bool canceled = false;
+        int pageCount = 0;
+        int exportedCount = 0;
+        QString basePath;
+        QString format;
+        QString errorText;
+        QString hintText;
+        QStringList exportedFiles;
+        QList<int> failedPages;
+    };
+    struct PdfExportResult
+    {
+        bool success = false;
+        bool canceled = false;
+        int pageCount = 0;
+        int exportedCount = 0;
+        QString targetPath;
+        QString errorText;
+        QList<int> failedPages;
+    };
+    // One image file per page; pageNumberOffset shifts the numbers in the file names.
+    ImageExportResult SaveToImage(const QString &path, const QString &format, int pageNumberOffset);
+    // The whole document as one PDF, written beside the target and moved into place only
+    // when every page succeeded.
+    PdfExportResult SaveToPdfInner(const QString &targetPath);
+    // SaveToPdfInner, with a failure reported to the user.
+    PdfExportResult ExportPdf(const QString &targetPath);
+    // The image drawn on white when it is not RGB32 already, as JPEG keeps no alpha.
+    static QImage FlattenOnWhite(const QImage &image);
+
+private:
+    // Writes one page image; false with the reason logged.
+    static bool WritePageImage(QImage image, const QString &file, const QString &format);
+    // A fresh off-screen copy of the page; null with error set.
+    QSharedPointer<FormOfdPage> CreateExportPage(FormOfdPage *page, QString &error) const;
+    // --- end of export ---
 
 signals:
     void SignalPageIndexChanged(FormPageManage *formOfd);
@@ -309,6 +427,25 @@ private:
     int _wheelAccumulator = 0;
     bool _suppressPageSync = false;
     QSharedPointer<OfdBookmarkItem> _lastLinkAction;
+
+    // Search state
+    QString _searchText;
+    int _searchPageIndex = 0;
+    // The next hit to show on _searchPageIndex.
+    int _searchHitIndex = 0;
+    int _searchMissCount = 0;
+    bool _searchWaiting = false;
+    QPointer<FormOfdPage> _searchPage;
+    int _pendingCitationPage = -1;
+    QString _pendingCitationQuote;
+    QString _pendingCitationKey;
 };
+
+// Files
+class QFile;
+// Renames the file, retrying with growing pauses (100, 150, ... 450 ms) while the new name
+// is held by someone else; false after the 8th retry fails, the file left as it was.
+// pauseMs replaces the thread sleep between attempts.
+bool RenameWithRetry(QFile &file, const QString &newName, const std::function<void(int)> &pauseMs = {});
 
 #endif // FORMPAGEMANAGE_H

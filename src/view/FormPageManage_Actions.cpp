@@ -90,6 +90,8 @@ void FormPageManage::ExecuteAction(const QSharedPointer<MainToolbarAction> &acti
         DealPageView(action);
     } else if (InRange(id, 22, 26)) {
         DealPageIndexAction(action);
+    } else if (id == 17) {
+        DealSearchAction(action);
     } else if (id == 21) {
         if (MainWindow *mainWindow = MainWindow::GetInstance())
             mainWindow->CaptureScreen(window(), action->param != 0);
@@ -98,7 +100,7 @@ void FormPageManage::ExecuteAction(const QSharedPointer<MainToolbarAction> &acti
         _ofdViewStatus->SetViewType(action->param);
         // Refreshing each page's annotation selection frame waits for the annotation items.
     }
-    // 17 search, 18 signature check, 19 OCR and 20 page texts wait for their features.
+    // 18 signature check, 19 OCR and 20 page texts wait for their features.
 }
 
 bool FormPageManage::KeepsCurrentPage(int actionId)
@@ -153,7 +155,10 @@ void FormPageManage::DealPageView(const QSharedPointer<MainToolbarAction> &actio
     const int current = GetCurrentPageIndex();
     if (!_ofdViewStatus->IsContinuous() && current >= 0)
         ShowDiscretePage(current, true);
-    // Marking every page in view again in continuous mode waits for FormOfdPage::SetOutOfView.
+    if (_ofdViewStatus->IsContinuous()) {
+        for (FormOfdPage *page : qAsConst(_listPages))
+            page->SetOutOfView(false);
+    }
     if (current >= 0)
         _preloader->OnCurrentPageChanged(current);
 }

@@ -13,12 +13,9 @@
 #include "view/OfdViewLifecycle.h"
 #include "view/OfdViewStatus.h"
 
-#include <QBuffer>
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QGraphicsScene>
-#include <QPainter>
-#include <QSvgGenerator>
 
 #include <algorithm>
 
@@ -31,29 +28,6 @@ const int PageGapBetweenRows = 20;
 bool SamePosition(const QPointF &a, const QPointF &b)
 {
     return qFuzzyCompare(1 + a.x(), 1 + b.x()) && qFuzzyCompare(1 + a.y(), 1 + b.y());
-}
-
-// The page's scene as SVG at its zoom-1 pixel size; empty without a scene.
-// Stands in for FormOfdPage::RenderToSvg, which the page controller does not offer yet.
-QByteArray PageSvgBytes(FormOfdPage *page)
-{
-    const QSharedPointer<OfdPageScene> scene = page->GetPageScene();
-    if (!scene)
-        return {};
-    const int width = int(scene->GetPageWidth());
-    const int height = int(scene->GetPageHeight());
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QSvgGenerator generator;
-    generator.setOutputDevice(&buffer);
-    generator.setResolution(96);
-    generator.setSize(QSize(width, height));
-    generator.setViewBox(QRect(0, 0, width, height));
-    QPainter painter(&generator);
-    scene->render(&painter, QRectF(), QRectF(), Qt::KeepAspectRatio);
-    painter.end();
-    return bytes;
 }
 } // namespace
 
@@ -78,7 +52,7 @@ void FormPageManage::ShowPages(bool rebuild)
 
 void FormPageManage::ClearPages()
 {
-    // The text selection across pages is cleared here once it exists.
+    ClearSelections();
     for (OfdPageCanvasItem *item : qAsConst(_canvasItems)) {
         if (item && item->scene() == _docView->scene())
             _docView->scene()->removeItem(item);
@@ -342,7 +316,8 @@ int FormPageManage::ExportSvg(QString &path)
     if (dot > path.lastIndexOf(QLatin1Char('/')))
         path.truncate(dot);
     for (int index = 0; index < _listPages.size(); ++index) {
-        const QByteArray bytes = PageSvgBytes(_listPages[index]);
+        QByteArray bytes;
+        _listPages[index]->RenderToSvg(&bytes);
         if (!bytes.isEmpty())
             WriteFileBytes(path + QString::number(index + 1) + QStringLiteral(".svg"), bytes);
     }

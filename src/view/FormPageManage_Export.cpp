@@ -1,0 +1,378 @@
+#include "view/FormPageManage.h"
+
+#include "core/DpiScope.h"
+#include "core/OfdNotifier.h"
+#include "model/OfdFileManage.h"
+#include "view/FormOfdPage.h"
+#include "view/OfdPageScene.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+namespace {
+const float ImageScale = 3.125f;
+const int ImageDotsPerMeter = 11811;
+const int PdfResolution = 300;
+const QString NoPagesText = QStringLiteral("当前文档没有可导出的页面。");
+
+QString JoinNumbers(const QList<int> &numbers)
+{
+    QStringList texts;
+    for (int n : numbers)
+        texts.append(QString::number(n));
+    return texts.join(QStringLiteral(", "));
+}
+
+// The save subsystem's temporary-file and replace helpers are not built yet; these are
+// their narrowest local forms for the PDF export.
+QString CreateTempPathBeside(const QString &target, const QString &suffix, QString &error)
+{
+    const QFileInfo info(target);
+    if (target.isEmpty() || info.fileName().isEmpty()) {
+        error = QStringLiteral("临时导出文件路径无效。");
+        return {};
+    }
+    if (!QDir().mkpath(info.absolutePath())) {
+        error = QStringLiteral("目标目录不存在，且无法自动创建。");
+        return {};
+    }
+    const QString dotSuffix = suffix.startsWith(QLatin1Char('.')) ? suffix : QLatin1Char('.') + suffix;
+    QTemporaryFile temp(info.absolutePath() + QLatin1Char('/') + info.completeBaseName() +
+                        QStringLiteral("_export_XXXXXX") + dotSuffix);
+    temp.setAutoRemove(false);
+    if (!temp.open()) {
+        error = QStringLiteral("无法在目标目录创建临时文件。");
+        return {};
+    }
+    return temp.fileName();
+}
+
+bool ReplaceTargetFromTemp(const QString &temp, const QString &target, QString &error)
+{
+    QFile file(temp);
+    if (temp.isEmpty() || !file.exists()) {
+        error = QStringLiteral("临时导出文件路径无效。");
+        return false;
+    }
+    const QString backup = target + QStringLiteral(".bak");
+    if (QFile::exists(target)) {
+        QFile::remove(backup);
+        if (!QFile::rename(target, backup)) {
+            error = QStringLiteral("无法覆盖现有目标文件，请检查文件占用或写入权限。");
+            return false;
+        }
+    }
+    if (RenameWithRetry(file, target) || file.copy(target)) {
+        QFile::remove(temp);
+        QFile::remove(backup);
+        return true;
+    }
+    error = QStringLiteral("导出内容已生成，但写入目标文件失败，请检查文件占用或写入权限。") +
+            QStringLiteral(" [os: %1]").arg(file.errorString());
+    if (QFile::exists(backup))
+        QFile::rename(backup, target);
+    return false;
+}
+
+void SetupProgress(QProgressDialog &dialog, int pageCount)
+{
+    dialog.setCancelButtonText(QStringLiteral("取消"));
+    dialog.setRange(0, pageCount);
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setMinimumDuration(400);
+}
+
+QString ImageFileName(const QString &basePath, int pageNumber, int total, const QString &format)
+{
+    if (total < 2)
+        return basePath;
+    const QString stem = basePath.left(basePath.lastIndexOf(QLatin1Char('.')));
+    const int width = qMax(3, QString::number(total).size());
+    return QStringLiteral("%1_%2.%3").arg(stem).arg(pageNumber, width, 10, QLatin1Char('0')).arg(format);
+}
+} // namespace
+
+QImage FormPageManage::FlattenOnWhite(const QImage &image)
+{
+    if (image.isNull() || image.format() == QImage::Format_RGB32)
+        return image;
+    QImage opaque(image.size(), QImage::Format_RGB32);
+    opaque.fill(Qt::white);
+    QPainter painter(&opaque);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    return opaque;
+}
+
+bool FormPageManage::WritePageImage(QImage image, const QString &file, const QString &format)
+{
+    const bool jpeg = format == QLatin1String("jpg") || format == QLatin1String("jpeg");
+    image.setDotsPerMeterX(ImageDotsPerMeter);
+    image.setDotsPerMeterY(ImageDotsPerMeter);
+    QSaveFile saveFile(file);
+    if (!saveFile.open(QIODevice::WriteOnly)) {
+        qWarning() << "SaveToImage: cannot open file:" << file << saveFile.errorString();
+        return false;
+    }
+    QImageWriter writer(&saveFile, format.toUpper().toLatin1());
+    if (jpeg)
+        writer.setQuality(100);
+    if (!writer.write(image)) {
+        qWarning() << "SaveToImage: writer failed for" << file << writer.errorString();
+        saveFile.cancelWriting();
+        return false;
+    }
+    if (!saveFile.commit()) {
+        qWarning() << "SaveToImage: commit failed for" << file << saveFile.errorString();
+        return false;
+    }
+    return true;
+}
+
+FormPageManage::ImageExportResult FormPageManage::SaveToImage(const QString &path, const QString &format,
+                                                              int pageNumberOffset)
+{
+    ImageExportResult result;
+    result.pageCount = _listPages.size();
+    if (result.pageCount == 0) {
+        result.errorText = NoPagesText;
+        return result;
+    }
+    result.format = format.toLower();
+    if (result.format == QLatin1String("gif")) {
+        result.hintText = QStringLiteral("Qt 不支持导出 GIF，已自动改为 PNG。");
+        result.format = QStringLiteral("png");
+    }
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    result.basePath = (dot < 0 ? path : path.left(dot)) + QLatin1Char('.') + result.format;
+    const bool jpeg = result.format == QLatin1String("jpg") || result.format == QLatin1String("jpeg");
+
+    QProgressDialog dialog(QStringLiteral("正在导出图片…"), QString(), 0, result.pageCount, this);
+    SetupProgress(dialog, result.pageCount);
+    const int total = result.pageCount + pageNumberOffset;
+    for (int i = 0; i < result.pageCount; ++i) {
+        dialog.setValue(i);
+        if (dialog.wasCanceled()) {
+            result.canceled = true;
+            break;
+        }
+        const int number = i + pageNumberOffset + 1;
+        const QString file = ImageFileName(result.basePath, number, total, result.format);
+        if (!QDir().mkpath(QFileInfo(file).absolutePath())) {
+            qWarning() << "SaveToImage: cannot create directory for" << file;
+            result.failedPages.append(number);
+            continue;
+        }
+        FormOfdPage *page = _listPages[i];
+        if (!page) {
+            qWarning() << "SaveToImage: page is null at index" << i;
+            result.failedPages.append(number);
+            continue;
+        }
+        page->EnsureSceneItems();
+        const QPixmap pixmap = page->GetPageImage(ImageScale);
+        QString localError;
+        QImage image;
+        if (pixmap.isNull())
+            localError = QStringLiteral("截图获取失败");
+        else
+            image = pixmap.toImage();
+        if (jpeg)
+            image = FlattenOnWhite(image);
+        if (image.isNull()) {
+            qWarning() << "SaveToImage: screenshot image is null for page" << number << localError;
+            if (result.errorText.isEmpty())
+                result.errorText = localError;
+            result.failedPages.append(number);
+            continue;
+        }
+        if (!WritePageImage(image, file, result.format)) {
+            result.failedPages.append(number);
+            continue;
+        }
+        result.exportedFiles.append(file);
+        ++result.exportedCount;
+        QApplication::processEvents();
+    }
+    dialog.setValue(result.pageCount);
+    if (result.canceled)
+        return result;
+    if (result.exportedCount == result.pageCount && result.failedPages.isEmpty()) {
+        result.success = true;
+    } else if (result.failedPages.isEmpty()) {
+        if (result.exportedCount == 0)
+            result.errorText = QStringLiteral("未能生成任何导出图片，请检查磁盘空间或文件权限。");
+    } else {
+        result.errorText = (result.exportedCount > 0 ? QStringLiteral("图片导出部分成功，以下页导出失败：%1")
+                                                     : QStringLiteral("图片导出失败，以下页导出失败：%1"))
+                               .arg(JoinNumbers(result.failedPages));
+    }
+    return result;
+}
+
+QSharedPointer<FormOfdPage> FormPageManage::CreateExportPage(FormOfdPage *page, QString &error) const
+{
+    if (!page->GetOfdFileManage()) {
+        error = QStringLiteral("导出页面缺少文件上下文，无法创建稳定导出场景。");
+        return {};
+    }
+    QSharedPointer<FormOfdPage> exportPage(new FormOfdPage);
+    exportPage->SetPageUsage(4);
+    exportPage->SetOfdFileManage(page->GetOfdFileManage());
+    exportPage->SetPageId(page->GetPageId());
+    exportPage->SetShowPageLabel(page->IsShowPageLabel());
+    exportPage->InitViewSize();
+    exportPage->ShowViewReal();
+    if (!exportPage->GetPageScene()) {
+        error = QStringLiteral("稳定导出场景创建失败，页面内容尚未准备好。");
+        return {};
+    }
+    return exportPage;
+}
+
+FormPageManage::PdfExportResult FormPageManage::SaveToPdfInner(const QString &targetPath)
+{
+    PdfExportResult result;
+    result.targetPath = targetPath;
+    result.pageCount = _listPages.size();
+    if (result.pageCount == 0) {
+        qWarning() << "SaveToPdfInner: _listPages is empty";
+        result.errorText = NoPagesText;
+        return result;
+    }
+    QProgressDialog dialog(QStringLiteral("正在导出 PDF…"), QString(), 0, result.pageCount, this);
+    SetupProgress(dialog, result.pageCount);
+    const QString tempPath = CreateTempPathBeside(targetPath, QStringLiteral("pdf"), result.errorText);
+    if (tempPath.isEmpty())
+        return result;
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(tempPath);
+    printer.setResolution(PdfResolution);
+    printer.setFullPage(true);
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    QPainter painter;
+    for (int i = 0; i < result.pageCount; ++i) {
+        const int number = i + 1;
+        dialog.setValue(i);
+        if (dialog.wasCanceled()) {
+            result.canceled = true;
+            break;
+        }
+        FormOfdPage *page = _listPages[i];
+        if (!page) {
+            result.failedPages.append(number);
+            continue;
+        }
+        QString error;
+        QSharedPointer<FormOfdPage> exportPage;
+        {
+            DpiScope dpi(72);
+            exportPage = CreateExportPage(page, error);
+        }
+        if (!exportPage) {
+            qWarning() << "SaveToPdfInner: cannot create stable export page for page" << number << error;
+            if (result.errorText.isEmpty())
+                result.errorText = error;
+            result.failedPages.append(number);
+            continue;
+        }
+        const QSharedPointer<OfdPageScene> scene = exportPage->GetPageScene();
+        double widthMm = scene->GetPageWidthMm();
+        double heightMm = scene->GetPageHeightMm();
+        if (widthMm <= 0 || heightMm <= 0) {
+            const QSharedPointer<OfdFileManage> document = page->GetOfdFileManage();
+            const QRectF area = document ? document->GetPageArea(page->GetPageId(), 0) : QRectF(0, 0, -1, -1);
+            widthMm = area.width();
+            heightMm = area.height();
+        }
+        if (widthMm <= 0 || heightMm <= 0) {
+            qWarning() << "SaveToPdfInner: invalid page size for page" << number << "mm=" << widthMm << heightMm;
+            result.failedPages.append(number);
+            continue;
+        }
+        const QPageSize size(QSizeF(qMin(widthMm, heightMm), qMax(widthMm, heightMm)), QPageSize::Millimeter,
+                             QString(), QPageSize::ExactMatch);
+        const QPageLayout::Orientation orientation =
+            widthMm > heightMm ? QPageLayout::Landscape : QPageLayout::Portrait;
+        const auto applySettings = [&] {
+            printer.setPageSize(size);
+            printer.setPageOrientation(orientation);
+            printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+        };
+        if (!painter.isActive()) {
+            applySettings();
+            if (!painter.begin(&printer)) {
+                qWarning() << "SaveToPdfInner: QPainter begin failed";
+                result.failedPages.append(number);
+                result.errorText = QStringLiteral("无法创建 PDF 输出文件，请检查目录权限或磁盘状态。");
+                break;
+            }
+            // HighQualityAntialiasing is folded into Antialiasing in Qt 5.15.
+            painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                                   QPainter::SmoothPixmapTransform);
+        } else {
+            applySettings();
+            if (!printer.newPage()) {
+                result.failedPages.append(number);
+                result.errorText = QStringLiteral("PDF 写入下一页失败，导出已中止。");
+                break;
+            }
+        }
+        QRectF target = printer.pageRect(QPrinter::DevicePixel);
+        if (target.isEmpty()) {
+            const double dpi = qMax(1, printer.resolution());
+            target = QRectF(0, 0, widthMm * dpi / 25.4, heightMm * dpi / 25.4);
+        }
+        if (target.isEmpty()) {
+            qWarning() << "SaveToPdfInner: empty target rect for page" << number;
+            result.failedPages.append(number);
+            continue;
+        }
+        {
+            DpiScope dpi(72);
+            exportPage->SuspendTileMode();
+            exportPage->ShowPageView(false, 1.0, 0.0);
+            scene->render(&painter, target, QRectF(0, 0, scene->GetPageWidth(), scene->GetPageHeight()),
+                          Qt::IgnoreAspectRatio);
+        }
+        // Refreshing the export page's annotation selection frame waits for the annotation items.
+        ++result.exportedCount;
+        QApplication::processEvents();
+    }
+    if (painter.isActive())
+        painter.end();
+    dialog.setValue(result.pageCount);
+    if (result.canceled) {
+        QFile::remove(tempPath);
+        return result;
+    }
+    if (result.exportedCount != result.pageCount || !result.failedPages.isEmpty()) {
+        if (result.errorText.isEmpty())
+            result.errorText =
+                QStringLiteral("PDF 导出未完成，以下页导出失败：%1").arg(JoinNumbers(result.failedPages));
+        QFile::remove(tempPath);
+        return result;
+    }
+    result.success = ReplaceTargetFromTemp(tempPath, targetPath, result.errorText);
+    return result;
+}
+
+FormPageManage::PdfExportResult FormPageManage::ExportPdf(const QString &targetPath)
+{
+    const PdfExportResult result = SaveToPdfInner(QString(targetPath));
+    if (!result.success && !result.canceled)
+        OfdNotifier::Instance()->Warning(this, QStringLiteral("导出PDF"), result.errorText);
+    return result;
+}

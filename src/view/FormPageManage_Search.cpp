@@ -1,0 +1,296 @@
+#include "view/FormPageManage.h"
+
+#include "docwindow/MainToolbarAction.h"
+#include "view/FormOfdPage.h"
+#include "view/OfdPageScene.h"
+#include "view/PageRotation.h"
+
+#include <QDebug>
+#include <QRegularExpression>
+
+namespace {
+// Space left above a hit scrolled to the top of the viewport.
+const int HitTopMargin = 8;
+const int SummaryLength = 14;
+const int LocatorMinLength = 4;
+const int LocatorShownMax = 3;
+const int LocatorShownLength = 12;
+
+// Only painted text items know their characters.
+bool TextPainted(const FormOfdPage *page)
+{
+    const QSharedPointer<OfdPageScene> scene = page ? page->GetPageScene() : nullptr;
+    return scene && scene->IsAllTextPainted();
+}
+
+// The top of a hit rectangle of the page scene as the page shows it: turned and zoomed.
+double HitTopInView(const FormOfdPage *page, const QRectF &hitRect)
+{
+    const QSharedPointer<OfdPageScene> scene = page->GetPageScene();
+    const int degrees = NormalizedDegrees(page->GetRotation());
+    const bool quarterTurn = degrees == 90 || degrees == 270;
+    const double width = scene ? scene->GetPageWidth() : 0;
+    const double height = scene ? scene->GetPageHeight() : 0;
+    const QTransform display =
+        PageToDisplayTransform(degrees, quarterTurn ? height : width, quarterTurn ? width : height);
+    return display.mapRect(hitRect).top() * page->GetZoom();
+}
+
+// The quote without white space and without quotation marks, brackets and
+// punctuation at either end.
+QString NormalizeQuote(const QString &quote)
+{
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    static const QString marks = QStringLiteral("[\"“”'‘’【】\\[\\]（）()《》<>，,。！？；;：:]+");
+    static const QRegularExpression leading(QStringLiteral("^") + marks);
+    static const QRegularExpression trailing(marks + QStringLiteral("$"));
+    QString text = quote;
+    text.remove(space);
+    text.remove(leading);
+    text.remove(trailing);
+    return text.trimmed();
+}
+
+// The whole quote, then shorter and shorter tails of it: an answer may cite the
+// end of a sentence whose beginning reads differently on the page.
+QStringList CitationLocators(const QString &quote)
+{
+    const QString text = NormalizeQuote(quote);
+    QStringList locators;
+    const auto add = [&locators](const QString &locator) {
+        if (locator.size() >= LocatorMinLength && !locators.contains(locator))
+            locators.append(locator);
+    };
+    add(text);
+    for (int tail : {20, 16, 12, 8}) {
+        if (text.size() > tail)
+            add(text.right(tail));
+    }
+    return locators;
+}
+
+QString ShownLocators(const QStringList &locators)
+{
+    QStringList shown;
+    for (const QString &locator : locators) {
+        if (shown.size() >= LocatorShownMax)
+            break;
+        QString text = locator.trimmed();
+        if (text.size() > LocatorShownLength)
+            text = text.left(LocatorShownLength).trimmed() + QStringLiteral("...");
+        if (!shown.contains(text))
+            shown.append(text);
+    }
+    return shown.join(QStringLiteral(" / "));
+}
+} // namespace
+
+void FormPageManage::SearchText(const QString &text)
+{
+    ConnectTextReadyRetry();
+    if (text != _searchText) {
+        _searchText = text;
+        _searchPageIndex = 0;
+        _searchHitIndex = 0;
+        _searchMissCount = 0;
+    }
+    for (FormOfdPage *page : qAsConst(_listPages))
+        page->SearchText(text);
+    if (!_searchText.isEmpty())
+        FindNextSearchHit();
+}
+
+void FormPageManage::DealSearchAction(const QSharedPointer<MainToolbarAction> &action)
+{
+    if (action)
+        SearchText(action->text);
+}
+
+void FormPageManage::FindNextSearchHit()
+{
+    // A cleared search must not wake up when a page it waited for paints.
+    if (_searchText.isEmpty()) {
+        _searchWaiting = false;
+        return;
+    }
+    while (!_listPages.isEmpty()) {
+        _searchWaiting = false;
+        FormOfdPage *page = GetPageAt(_searchPageIndex);
+        if (!page) {
+            _searchPageIndex = 0;
+            _searchHitIndex = 0;
+            page = GetPageAt(0);
+            if (!page)
+                return;
+        }
+        _searchPage = page;
+        if (!TextPainted(page)) {
+            _searchWaiting = true;
+            ScrollToPage(_searchPageIndex, 0, 0);
+            return;
+        }
+        if (ShowSearchHit()) {
+            ++_searchHitIndex;
+            _searchMissCount = 0;
+            return;
+        }
+        ++_searchPageIndex;
+        _searchHitIndex = 0;
+        ++_searchMissCount;
+        if (GetPageCount() < _searchMissCount) {
+            qDebug() << "[FormPageManage::FindNextSearchHit] no hit on any page:" << _searchText;
+            return;
+        }
+    }
+}
+
+bool FormPageManage::ShowSearchHit()
+{
+    if (!_searchPage)
+        return false;
+    const int count = _searchPage->GetSearchHitCount();
+    if (count <= 0 || _searchHitIndex >= count)
+        return false;
+    ScrollToSearchHit(_searchPageIndex, _searchPage, _searchHitIndex);
+    return true;
+}
+
+void FormPageManage::ScrollToSearchHit(int pageIndex, FormOfdPage *page, int hit)
+{
+    const QRectF rect = page->GetSearchHitRect(hit);
+    ScrollToPage(pageIndex, 0, int(HitTopInView(page, rect) - HitTopMargin));
+    page->SetCurrentSearchHit(hit);
+}
+
+void FormPageManage::LocateAiCitation(int pageIndex, const QString &quote, const QString &key)
+{
+    if (_listPages.isEmpty())
+        return;
+    ConnectTextReadyRetry();
+    const int index = ClampPageIndex(pageIndex);
+    const QString statusKey = key.isNull() ? quote : key;
+    _pendingCitationPage = -1;
+    _pendingCitationQuote.clear();
+    _pendingCitationKey.clear();
+    _searchText.clear();
+    _searchPageIndex = 0;
+    _searchHitIndex = 0;
+    _searchMissCount = 0;
+    _searchWaiting = false;
+    _searchPage = nullptr;
+    ClearAllSearch();
+    ScrollToPage(index, 0, 0);
+
+    const QStringList locators = CitationLocators(quote);
+    if (locators.isEmpty()) {
+        EmitCitationState(index + 1, statusKey, 2,
+                          QStringLiteral("当前引用里没有足够长的定位词，所以先只跳到了这一页。"));
+        return;
+    }
+    FormOfdPage *page = GetPageAt(index);
+    if (!page) {
+        EmitCitationState(index + 1, statusKey, 2,
+                          QStringLiteral("目标页还没准备好，已先跳页，稍后可以再试一次定位。"));
+        return;
+    }
+    if (!TextPainted(page)) {
+        _pendingCitationPage = index;
+        _pendingCitationQuote = quote;
+        _pendingCitationKey = key;
+        EmitCitationState(index + 1, statusKey, 1, QStringLiteral("该页文字还在绘制，绘制完成后会自动重试定位。"));
+        return;
+    }
+    for (const QString &locator : locators) {
+        page->SearchText(locator);
+        const int count = page->GetSearchHitCount();
+        if (count < 1)
+            continue;
+        ScrollToSearchHit(index, page, 0);
+        _searchText = locator;
+        _searchHitIndex = 1;
+        _searchPageIndex = index;
+        _searchPage = page;
+        const QString detail = count == 1 ? QStringLiteral("已根据引用里的定位词精确命中这一处原文。")
+                                          : QStringLiteral("该页命中了 %1 处相近文本，已先定位到第一处。").arg(count);
+        EmitCitationState(index + 1, statusKey, 0, detail, page, 0, count);
+        return;
+    }
+    page->ClearSearch();
+    EmitCitationState(index + 1, statusKey, 3,
+                      QStringLiteral("已尝试 %1 组定位词（%2），但这一页里没有直接命中。")
+                          .arg(locators.size())
+                          .arg(ShownLocators(locators)));
+}
+
+void FormPageManage::CycleAiCitation(int pageIndex, const QString &key, int step)
+{
+    if (step == 0 || _listPages.isEmpty())
+        return;
+    const int index = ClampPageIndex(pageIndex);
+    const int pageNumber = index + 1;
+    FormOfdPage *page = GetPageAt(index);
+    if (!page) {
+        EmitCitationState(pageNumber, key, 2, QStringLiteral("目标页还没准备好，暂时无法切换候选。"));
+        return;
+    }
+    if (!TextPainted(page)) {
+        EmitCitationState(pageNumber, key, 1, QStringLiteral("该页文字还在绘制，绘制完成后再试切换候选。"));
+        return;
+    }
+    if (page != _searchPage || index != _searchPageIndex || _searchText.trimmed().isEmpty()) {
+        EmitCitationState(pageNumber, key, 3, QStringLiteral("当前没有可切换的页内候选，请先重新点击一次引用。"));
+        return;
+    }
+    int count = page->GetSearchHitCount();
+    if (count < 1) {
+        page->SearchText(_searchText);
+        count = page->GetSearchHitCount();
+    }
+    if (count < 2) {
+        EmitCitationState(pageNumber, key, 0, QStringLiteral("当前这页只有 1 处匹配，不需要切换候选。"), page, 0, 1);
+        return;
+    }
+    const int current = ((_searchHitIndex - 1) % count + count) % count;
+    const int next = ((current + step) % count + count) % count;
+    ScrollToSearchHit(index, page, next);
+    _searchPageIndex = index;
+    _searchPage = page;
+    _searchWaiting = false;
+    _searchMissCount = 0;
+    _searchHitIndex = (next + 1) % count;
+    EmitCitationState(pageNumber, key, 0,
+                      QStringLiteral("该页命中了 %1 处相近文本，当前已切换到第 %2 处。").arg(count).arg(next + 1), page,
+                      next, count);
+}
+
+void FormPageManage::RetryPendingWork(QObject *page)
+{
+    if (_searchWaiting && page && page == _searchPage.data())
+        FindNextSearchHit();
+    auto *formPage = qobject_cast<FormOfdPage *>(page);
+    if (_pendingCitationPage < 0 || !formPage || IndexOfPage(formPage) != _pendingCitationPage)
+        return;
+    const int index = _pendingCitationPage;
+    const QString quote = _pendingCitationQuote;
+    const QString key = _pendingCitationKey;
+    _pendingCitationPage = -1;
+    _pendingCitationQuote.clear();
+    _pendingCitationKey.clear();
+    LocateAiCitation(index, quote, key);
+}
+
+// Canvases exist only for pages that have rendered, so the search listens to the
+// pages themselves, once per page.
+void FormPageManage::ConnectTextReadyRetry()
+{
+    for (FormOfdPage *page : qAsConst(_listPages))
+        connect(page, &FormOfdPage::SignalAllTextPaintOver, this, &FormPageManage::RetryPendingWork,
+                Qt::UniqueConnection);
+}
+
+void FormPageManage::EmitCitationState(int pageNumber, const QString &key, int status, const QString &detail,
+                                       FormOfdPage *page, int currentIndex, int totalCount)
+{
+    const QStringList summaries = page ? page->GetSearchHitTexts(SummaryLength) : QStringList();
+    emit SignalAiCitationRevealState(pageNumber, key, status, detail, currentIndex, totalCount, summaries);
+}

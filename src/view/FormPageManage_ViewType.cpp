@@ -1,0 +1,119 @@
+#include "view/FormPageManage.h"
+
+#include "view/CrossPageTextSelection.h"
+#include "view/FormOfdPage.h"
+#include "view/OfdDocumentView.h"
+#include "view/OfdViewStatus.h"
+#include "view/SmoothScrollArea.h"
+
+#include <QApplication>
+#include <QClipboard>
+
+namespace {
+bool IsTextMarkupTool(int viewType)
+{
+    return viewType == 13 || viewType == 18 || viewType == 19 || viewType == 20;
+}
+} // namespace
+
+void FormPageManage::DealViewTypeChange(int oldType, int newType)
+{
+    if (!_ofdViewStatus)
+        return;
+    ResetForViewTypeChange(oldType, newType);
+    if (_docView) {
+        _docView->SetHandMode(newType == 0);
+        _ofdViewStatus->ApplyCursor(_docView);
+        _ofdViewStatus->ApplyCursor(_docView->viewport());
+    } else {
+        if (auto *area = qobject_cast<SmoothScrollArea *>(ui->scrollArea))
+            area->SetHandMode(newType == 0);
+        _ofdViewStatus->ApplyCursor(this);
+    }
+}
+
+void FormPageManage::ResetForViewTypeChange(int oldType, int newType)
+{
+    if (oldType == newType)
+        return;
+    // The document-view drag record is the press tracker; no separate drag rectangle is kept.
+    _pagePress.Reset();
+    if (newType != 1 || IsTextMarkupTool(oldType))
+        ClearSelections();
+    // Cancelling seal placements on leaving the seal tools (15, 16) waits for the seal subsystem.
+    if (_docView)
+        _docView->EndHandDrag();
+}
+
+void FormPageManage::ClearSelections()
+{
+    if (!_textSelection)
+        return;
+    _textSelection->Clear();
+    // Hiding the text-mark tool bar: the tool bar is not built yet.
+    emit SignalAiSelectionChanged(QString(), -1, -1);
+}
+
+void FormPageManage::SelectPageText(FormOfdPage *page)
+{
+    if (!_textSelection)
+        _textSelection = QSharedPointer<CrossPageTextSelection>::create(this);
+    _textSelection->SelectFromPage(page);
+    const QPair<int, int> range = _textSelection->PageRange();
+    emit SignalAiSelectionChanged(_textSelection->SelectedText().trimmed(), range.first, range.second);
+    ShowTextMarkToolbar(page);
+}
+
+void FormPageManage::SelectInDocRect(const QRectF &rect)
+{
+    if (!_textSelection)
+        return;
+    _textSelection->Clear();
+    const double zoom = _ofdViewStatus && _ofdViewStatus->GetZoom() > 0 ? _ofdViewStatus->GetZoom() : 1.0;
+    const bool checkRects = _pageRects.size() == _listPages.size();
+    for (int i = 0; i < _listPages.size(); ++i) {
+        FormOfdPage *page = _listPages[i];
+        if (!page || (checkRects && !_pageRects[i].intersects(rect)))
+            continue;
+        const QRectF local(rect.x() - page->_pageRect.left() / zoom, rect.y() - page->_pageRect.top() / zoom,
+                           rect.width(), rect.height());
+        if (page->SelectTextInRect(page->MapRectToPage(local)) && page->HasSelectedText())
+            _textSelection->AddPage(page);
+    }
+}
+
+void FormPageManage::ShowTextMarkToolbar(FormOfdPage *page)
+{
+    if (!page || !_ofdViewStatus || !_ofdViewStatus->IsTextSelectView())
+        return;
+    // The text-mark tool bar (highlight, underline, squiggly, strike-out, copy, ask the
+    // assistant) belongs to the annotation subsystem, which is not built yet.
+}
+
+void FormPageManage::CreateMarkupFromSelection(int kind)
+{
+    Q_UNUSED(kind)
+    // Each page's markup annotation from its selection waits for the annotation subsystem.
+    ClearSelections();
+}
+
+void FormPageManage::CopySelectionToClipboard()
+{
+    if (_textSelection)
+        QApplication::clipboard()->setText(_textSelection->SelectedText(), QClipboard::Clipboard);
+}
+
+void FormPageManage::ShowAnnotEditToolbar(FormOfdPage *, OfdGraphicsAnnot *annot, const QPointF &)
+{
+    if (!annot)
+        return;
+    // The annotation edit tool bar belongs to the annotation subsystem, which is not built yet.
+}
+
+void FormPageManage::OnPagePressed()
+{
+    const int listed = _textSelection ? _textSelection->Pages().size() : 0;
+    ClearCustomtagHighlights();
+    if (listed > 0)
+        ClearSelections();
+}
