@@ -1,5 +1,6 @@
 #include "support/OpenedDocument.h"
 #include "support/TestMain.h"
+#include "support/WindowShots.h"
 
 #include "core/OfdCommon.h"
 #include "view/FormOfdPage.h"
@@ -8,7 +9,6 @@
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
 
-#include <QDir>
 #include <QtTest>
 
 namespace {
@@ -56,28 +56,12 @@ struct ShownDocument
     }
 };
 
-int DarkPixels(const QImage &image, const QRect &rect)
-{
-    int dark = 0;
-    const QRect area = rect.intersected(image.rect());
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            dark += qGray(image.pixel(x, y)) < 128;
-    return dark;
-}
-
 QString InvoicePath()
 {
     return QString::fromLocal8Bit(qgetenv("PELMORA_TEST_SOURCE_DIR"))
         + QStringLiteral("/model/data/corpus/ofdrw_converter_invoice_sample.ofd");
 }
 
-QString ShotPath(const QString &name)
-{
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/window_png");
-    QDir().mkpath(dir);
-    return dir + QLatin1Char('/') + name;
-}
 } // namespace
 
 class TestDocumentViewWindow : public QObject
@@ -110,10 +94,10 @@ private slots:
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         const QImage shot = view.grab().toImage();
-        QVERIFY(shot.save(ShotPath(QStringLiteral("invoice_rot%1.png").arg(rotation))));
+        QVERIFY(shot.save(WindowShots::ShotPath(QStringLiteral("invoice_rot%1.png").arg(rotation))));
 
         const QRect onScreen = view.mapFromScene(canvas->mapToScene(page)).boundingRect();
-        QVERIFY2(DarkPixels(shot, onScreen.adjusted(2, 2, -2, -2)) > 500, "no text or lines on the page");
+        QVERIFY2(WindowShots::DarkPixels(shot, onScreen.adjusted(2, 2, -2, -2)) > 500, "no text or lines on the page");
         QCOMPARE(shot.pixelColor(onScreen.left() + 3, onScreen.top() + 3), QColor(Qt::white));
         QCOMPARE(shot.pixelColor(onScreen.left() - 5 > 0 ? onScreen.left() - 5 : onScreen.right() + 5,
                                  onScreen.bottom() + 5),
@@ -135,9 +119,9 @@ private slots:
         const int after = view.mapFromScene(canvas->sceneBoundingRect()).boundingRect().width();
         QVERIFY(qAbs(after - before / 2) <= 2);
         const QImage shot = view.grab().toImage();
-        QVERIFY(shot.save(ShotPath(QStringLiteral("invoice_zoom50.png"))));
+        QVERIFY(shot.save(WindowShots::ShotPath(QStringLiteral("invoice_zoom50.png"))));
         const QRect onScreen = view.mapFromScene(canvas->sceneBoundingRect()).boundingRect();
-        QVERIFY(DarkPixels(shot, onScreen.adjusted(2, 2, -2, -2)) > 200);
+        QVERIFY(WindowShots::DarkPixels(shot, onScreen.adjusted(2, 2, -2, -2)) > 200);
     }
 };
 

@@ -1,6 +1,8 @@
-#include "support/OfdPackageBuilder.h"
+#include "support/BlankPagesPackage.h"
 #include "support/OpenedDocument.h"
+#include "support/ShownPageView.h"
 #include "support/TestMain.h"
+#include "support/WindowShots.h"
 
 #include "core/OfdCommon.h"
 #include "core/OfdUnits.h"
@@ -30,37 +32,10 @@ double Px(double mm)
     return mm * PixelsPerMm();
 }
 
-QString PageContent(const QSizeF &size, int layerId)
-{
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                          "<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\">"
-                          "<ofd:Area><ofd:PhysicalBox>0 0 %1 %2</ofd:PhysicalBox></ofd:Area>"
-                          "<ofd:Content><ofd:Layer ID=\"%3\" Type=\"Body\"></ofd:Layer></ofd:Content>"
-                          "</ofd:Page>")
-        .arg(size.width())
-        .arg(size.height())
-        .arg(layerId);
-}
-
 // Three pages of different sizes, IDs 11, 12, 13.
 QByteArray ThreePagePackage()
 {
-    OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
-    QString pages;
-    for (int i = 0; i < 3; ++i) {
-        pages += QStringLiteral("<ofd:Page ID=\"%1\" BaseLoc=\"Pages/Page_%2/Content.xml\"></ofd:Page>").arg(11 + i).arg(i);
-        builder.SetXml(QStringLiteral("Doc_0/Pages/Page_%1/Content.xml").arg(i),
-                       PageContent(PageSizesMm[i], 20 + i));
-    }
-    builder.SetXml(QStringLiteral("Doc_0/Document.xml"),
-                   QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                                  "<ofd:Document xmlns:ofd=\"http://www.ofdspec.org/2016\">"
-                                  "<ofd:CommonData><ofd:MaxUnitID>30</ofd:MaxUnitID>"
-                                  "<ofd:PageArea><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:PageArea>"
-                                  "<ofd:PublicRes>PublicRes.xml</ofd:PublicRes></ofd:CommonData>"
-                                  "<ofd:Pages>%1</ofd:Pages></ofd:Document>")
-                       .arg(pages));
-    return builder.Build();
+    return BlankPagesPackage({PageSizesMm[0], PageSizesMm[1], PageSizesMm[2]}, 20, 30);
 }
 
 using PageLists = FormPageManage::DocPageLists;
@@ -70,50 +45,18 @@ Q_DECLARE_METATYPE(PageLists)
 
 namespace {
 
-PageLists ListsOf(const QSharedPointer<OfdFileManage> &document, const QSharedPointer<PageOrderMap> &order)
-{
-    auto lists = PageLists::create();
-    lists->append(QSharedPointer<DocPageList>::create(document, order));
-    return lists;
-}
-
 // A page view over a document, set up as the document window does it.
-struct ShownView
+struct ShownView : ShownPageView
 {
-    QSharedPointer<OfdFileManage> document;
-    QSharedPointer<OfdViewStatus> status = QSharedPointer<OfdViewStatus>::create();
-    FormPageManage view;
-
-    explicit ShownView(const QSharedPointer<OfdFileManage> &doc, QSharedPointer<PageOrderMap> order = {})
-        : document(doc)
+    explicit ShownView(const QSharedPointer<OfdFileManage> &doc, const QSharedPointer<PageOrderMap> &order = {})
+        : ShownPageView(doc, QSize(), order)
     {
-        view.SetViewStatus(status);
-        view.SetOfdFileManage(document);
-        if (!order)
-            order = PageOrderMap::CreateIdentity(document->GetPageCount());
-        view.SetDocPageLists(ListsOf(document, order));
-        view.ShowPages(false);
     }
-
-    OfdDocumentView *DocView() const { return view.findChild<OfdDocumentView *>(); }
-    OfdViewLifecycle *Lifecycle() const { return view.findChild<OfdViewLifecycle *>(); }
 };
 
 QSharedPointer<OfdFileManage> OpenThreePages()
 {
-    bool opened = false;
-    auto document = OpenOfdDocument(ThreePagePackage(), 0, &opened);
-    return opened ? document : QSharedPointer<OfdFileManage>();
-}
-
-int DarkPixels(const QImage &image, const QRect &rect)
-{
-    int dark = 0;
-    const QRect area = rect.intersected(image.rect());
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            dark += qGray(image.pixel(x, y)) < 128;
-    return dark;
+    return ShownPageView::Open(ThreePagePackage());
 }
 
 QString CorpusPath(const QString &name)
@@ -121,12 +64,6 @@ QString CorpusPath(const QString &name)
     return QString::fromLocal8Bit(qgetenv("PELMORA_TEST_SOURCE_DIR")) + QStringLiteral("/model/data/corpus/") + name;
 }
 
-QString ShotPath(const QString &name)
-{
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/window_png");
-    QDir().mkpath(dir);
-    return dir + QLatin1Char('/') + name;
-}
 } // namespace
 
 class TestFormPageManage : public QObject
@@ -427,7 +364,7 @@ private slots:
         FormPageManage &view = shown.view;
         view.GetCanvasItem(0);
         FormOfdPage *oldFirst = view.GetPageAt(0);
-        view.SetDocPageLists(ListsOf(shown.document, PageOrderMap::CreateIdentity(2)));
+        view.SetDocPageLists(ShownPageView::ListsOf(shown.document, PageOrderMap::CreateIdentity(2)));
         view.ShowPages(true);
         QCOMPARE(view.GetPageCount(), 2);
         QVERIFY(view.GetPageAt(0) != oldFirst);
@@ -555,7 +492,7 @@ private slots:
         view.resize(1000, 800);
         view.SetViewStatus(status);
         view.SetOfdFileManage(document);
-        view.SetDocPageLists(ListsOf(document, PageOrderMap::CreateIdentity(document->GetPageCount())));
+        view.SetDocPageLists(ShownPageView::ListsOf(document, PageOrderMap::CreateIdentity(document->GetPageCount())));
         QSignalSpy ready(&view, &FormPageManage::SignalFirstPageReady);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -567,10 +504,10 @@ private slots:
         OfdPageCanvasItem *canvas = view.GetCanvasItem(0);
         QVERIFY(canvas && canvas->GetPageScene());
         const QImage shot = view.grab().toImage();
-        QVERIFY(shot.save(ShotPath(QStringLiteral("pageview_%1.png").arg(QFileInfo(file).baseName()))));
+        QVERIFY(shot.save(WindowShots::ShotPath(QStringLiteral("pageview_%1.png").arg(QFileInfo(file).baseName()))));
         const QRect onScreen = docView->mapFromScene(canvas->sceneBoundingRect()).boundingRect().translated(docView->pos());
         QVERIFY2(onScreen.top() >= 15 && onScreen.top() <= 25, qPrintable(QString::number(onScreen.top())));
-        QVERIFY2(DarkPixels(shot, onScreen.adjusted(2, 2, -2, -2)) > 200, "no content on the first page");
+        QVERIFY2(WindowShots::DarkPixels(shot, onScreen.adjusted(2, 2, -2, -2)) > 200, "no content on the first page");
         QCOMPARE(shot.pixelColor(onScreen.left() + 3, onScreen.top() + 3), QColor(Qt::white));
         QCOMPARE(shot.pixelColor(onScreen.left() + 5, 5), QColor(248, 248, 248));
     }

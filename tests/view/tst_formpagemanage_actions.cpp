@@ -1,7 +1,9 @@
+#include "support/BlankPagesPackage.h"
 #include "support/DebugCapture.h"
-#include "support/OfdPackageBuilder.h"
 #include "support/OpenedDocument.h"
+#include "support/ShownPageView.h"
 #include "support/TestMain.h"
+#include "support/WindowShots.h"
 
 #include "core/OfdCommon.h"
 #include "core/OfdUnits.h"
@@ -16,7 +18,6 @@
 #include "view/OfdViewLifecycle.h"
 #include "view/OfdViewStatus.h"
 
-#include <QDir>
 #include <QGraphicsScene>
 #include <QScrollBar>
 #include <QtTest>
@@ -36,44 +37,15 @@ double Px(double mm)
 
 QByteArray FivePagePackage()
 {
-    OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
-    QString pages;
-    for (int i = 0; i < PageCount; ++i) {
-        const QSizeF size = PageSizeMm(i);
-        pages += QStringLiteral("<ofd:Page ID=\"%1\" BaseLoc=\"Pages/Page_%2/Content.xml\"></ofd:Page>").arg(11 + i).arg(i);
-        builder.SetXml(QStringLiteral("Doc_0/Pages/Page_%1/Content.xml").arg(i),
-                       QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                                      "<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\">"
-                                      "<ofd:Area><ofd:PhysicalBox>0 0 %1 %2</ofd:PhysicalBox></ofd:Area>"
-                                      "<ofd:Content><ofd:Layer ID=\"%3\" Type=\"Body\"></ofd:Layer></ofd:Content>"
-                                      "</ofd:Page>")
-                           .arg(size.width())
-                           .arg(size.height())
-                           .arg(30 + i));
-    }
-    builder.SetXml(QStringLiteral("Doc_0/Document.xml"),
-                   QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                                  "<ofd:Document xmlns:ofd=\"http://www.ofdspec.org/2016\">"
-                                  "<ofd:CommonData><ofd:MaxUnitID>40</ofd:MaxUnitID>"
-                                  "<ofd:PageArea><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:PageArea>"
-                                  "<ofd:PublicRes>PublicRes.xml</ofd:PublicRes></ofd:CommonData>"
-                                  "<ofd:Pages>%1</ofd:Pages></ofd:Document>")
-                       .arg(pages));
-    return builder.Build();
+    QVector<QSizeF> sizes;
+    for (int i = 0; i < PageCount; ++i)
+        sizes.append(PageSizeMm(i));
+    return BlankPagesPackage(sizes, 30, 40);
 }
 
 QSharedPointer<OfdFileManage> OpenFivePages()
 {
-    bool opened = false;
-    auto document = OpenOfdDocument(FivePagePackage(), 0, &opened);
-    return opened ? document : QSharedPointer<OfdFileManage>();
-}
-
-FormPageManage::DocPageLists ListsOf(const QSharedPointer<OfdFileManage> &document)
-{
-    auto lists = FormPageManage::DocPageLists::create();
-    lists->append(QSharedPointer<DocPageList>::create(document, PageOrderMap::CreateIdentity(document->GetPageCount())));
-    return lists;
+    return ShownPageView::Open(FivePagePackage());
 }
 
 QSharedPointer<MainToolbarAction> Action(int id, double value = 0, int param = 0)
@@ -83,30 +55,13 @@ QSharedPointer<MainToolbarAction> Action(int id, double value = 0, int param = 0
     return action;
 }
 
-QString ShotPath(const QString &name)
-{
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/window_png");
-    QDir().mkpath(dir);
-    return dir + QLatin1Char('/') + name;
-}
-
 // A page view in a shown window, set up as the document window does it.
-struct ShownView
+struct ShownView : ShownPageView
 {
-    QSharedPointer<OfdFileManage> document;
-    QSharedPointer<OfdViewStatus> status = QSharedPointer<OfdViewStatus>::create();
-    FormPageManage view;
-
     explicit ShownView(const QSharedPointer<OfdFileManage> &doc, const QSize &size = QSize(800, 600))
-        : document(doc)
+        : ShownPageView(doc, size)
     {
-        view.resize(size);
-        view.SetViewStatus(status);
-        view.SetOfdFileManage(document);
-        view.SetDocPageLists(ListsOf(document));
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        view.ShowPages(false);
+        QVERIFY(exposed);
     }
 
     // The preloader shows the first page; its paint unlocks the view actions.
@@ -115,10 +70,6 @@ struct ShownView
         QSignalSpy ready(&view, &FormPageManage::SignalFirstPageReady);
         return Lifecycle()->IsFirstPageReady() || ready.wait(5000);
     }
-
-    OfdDocumentView *DocView() const { return view.findChild<OfdDocumentView *>(); }
-    OfdViewLifecycle *Lifecycle() const { return view.findChild<OfdViewLifecycle *>(); }
-    QScrollBar *Bar() const { return DocView()->verticalScrollBar(); }
 
     // The page and the share of its height at the viewport's vertical centre.
     QPair<int, double> ContentAtCentre() const
@@ -180,7 +131,7 @@ private slots:
             QTest::ignoreMessage(QtWarningMsg, "FormPageManage: totalPages is 0 or negative, skip preloading");
             view.SetDocPageLists(FormPageManage::DocPageLists::create());
         } else if (setup > 2) {
-            view.SetDocPageLists(ListsOf(OpenFivePages()));
+            view.SetDocPageLists(ShownPageView::ListsOf(OpenFivePages()));
         }
         if (setup >= 2)
             view.ShowPages(false);
@@ -209,7 +160,7 @@ private slots:
         auto status = QSharedPointer<OfdViewStatus>::create();
         FormPageManage view;
         view.SetViewStatus(status);
-        view.SetDocPageLists(ListsOf(OpenFivePages()));
+        view.SetDocPageLists(ShownPageView::ListsOf(OpenFivePages()));
         view.ShowPages(false);
         QVERIFY(!view.findChild<OfdViewLifecycle *>()->IsFirstPageReady());
         DebugCapture capture;
@@ -549,7 +500,7 @@ private slots:
         QCOMPARE(after, before.transposed());
         QTRY_VERIFY(shown.view.updatesEnabled());
         const QImage shot = shown.view.grab().toImage();
-        QVERIFY(shot.save(ShotPath(QStringLiteral("actions_rotate_right.png"))));
+        QVERIFY(shot.save(WindowShots::ShotPath(QStringLiteral("actions_rotate_right.png"))));
 
         OfdDocumentView *docView = shown.DocView();
         const QRect onScreen = docView->mapFromScene(canvas->sceneBoundingRect()).boundingRect().translated(docView->pos());

@@ -1,4 +1,5 @@
 #include "render/TextPageFixture.h"
+#include "support/ShownPageView.h"
 #include "support/TestMain.h"
 
 #include "organise/DocPageList.h"
@@ -54,23 +55,9 @@ QByteArray Package(const QStringList &pageObjects)
 }
 
 // A page view over the document with every page's scene built.
-struct ShownView
+struct ShownView : ShownPageView
 {
-    QSharedPointer<OfdFileManage> document;
-    FormPageManage view;
-
-    explicit ShownView(const QSharedPointer<OfdFileManage> &doc) : document(doc)
-    {
-        view.SetViewStatus(QSharedPointer<OfdViewStatus>::create());
-        view.SetOfdFileManage(document);
-        auto lists = FormPageManage::DocPageLists::create();
-        lists->append(QSharedPointer<DocPageList>::create(
-            document, PageOrderMap::CreateIdentity(document->GetPageCount())));
-        view.SetDocPageLists(lists);
-        view.ShowPages(false);
-        for (int i = 0; i < view.GetPageCount(); ++i)
-            view.GetPageAt(i)->ShowViewReal();
-    }
+    explicit ShownView(const QSharedPointer<OfdFileManage> &doc) : ShownPageView(doc) { PaintAll(); }
 };
 
 // Collects warnings while it lives.

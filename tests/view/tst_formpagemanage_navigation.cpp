@@ -1,7 +1,8 @@
+#include "support/BlankPagesPackage.h"
 #include "support/DebugCapture.h"
-#include "support/OfdPackageBuilder.h"
-#include "support/OpenedDocument.h"
+#include "support/ShownPageView.h"
 #include "support/TestMain.h"
+#include "support/WindowShots.h"
 
 #include "core/OfdCommon.h"
 #include "core/OfdUnits.h"
@@ -22,7 +23,6 @@
 #include "view/OfdViewStatus.h"
 #include "view/PageTurnProbe.h"
 
-#include <QDir>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -34,37 +34,10 @@ const double PageHeightsMm[PageCount] = {150, 150, 60, 60, 150, 150};
 
 QByteArray SixPagePackage()
 {
-    OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
-    QString pages;
-    for (int i = 0; i < PageCount; ++i) {
-        pages += QStringLiteral("<ofd:Page ID=\"%1\" BaseLoc=\"Pages/Page_%2/Content.xml\"></ofd:Page>")
-                     .arg(11 + i)
-                     .arg(i);
-        builder.SetXml(QStringLiteral("Doc_0/Pages/Page_%1/Content.xml").arg(i),
-                       QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                                      "<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\">"
-                                      "<ofd:Area><ofd:PhysicalBox>0 0 100 %1</ofd:PhysicalBox></ofd:Area>"
-                                      "<ofd:Content><ofd:Layer ID=\"%2\" Type=\"Body\"></ofd:Layer></ofd:Content>"
-                                      "</ofd:Page>")
-                           .arg(PageHeightsMm[i])
-                           .arg(30 + i));
-    }
-    builder.SetXml(QStringLiteral("Doc_0/Document.xml"),
-                   QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                                  "<ofd:Document xmlns:ofd=\"http://www.ofdspec.org/2016\">"
-                                  "<ofd:CommonData><ofd:MaxUnitID>40</ofd:MaxUnitID>"
-                                  "<ofd:PageArea><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:PageArea>"
-                                  "<ofd:PublicRes>PublicRes.xml</ofd:PublicRes></ofd:CommonData>"
-                                  "<ofd:Pages>%1</ofd:Pages></ofd:Document>")
-                       .arg(pages));
-    return builder.Build();
-}
-
-QSharedPointer<OfdFileManage> Open(const QByteArray &package)
-{
-    bool opened = false;
-    auto document = OpenOfdDocument(package, 0, &opened);
-    return opened ? document : QSharedPointer<OfdFileManage>();
+    QVector<QSizeF> sizes;
+    for (double height : PageHeightsMm)
+        sizes.append(QSizeF(100, height));
+    return BlankPagesPackage(sizes, 30, 40);
 }
 
 QSharedPointer<MainToolbarAction> Action(int id, int param = 0)
@@ -86,13 +59,6 @@ QSharedPointer<OfdBookmarkItem> Link(const QSharedPointer<OfdFileManage> &docume
     return link;
 }
 
-QString ShotPath(const QString &name)
-{
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/window_png");
-    QDir().mkpath(dir);
-    return dir + QLatin1Char('/') + name;
-}
-
 // Switches the navigation timing log on for one test, so refusals can be read.
 struct NavProfileOn
 {
@@ -109,30 +75,13 @@ struct NavProfileOn
 };
 
 // A page view in a shown window, set up as the document window does it.
-struct ShownView
+struct ShownView : ShownPageView
 {
-    QSharedPointer<OfdFileManage> document;
-    QSharedPointer<OfdViewStatus> status = QSharedPointer<OfdViewStatus>::create();
-    FormPageManage view;
-    bool exposed = false;
-
     explicit ShownView(const QSharedPointer<OfdFileManage> &doc, const QSize &size = QSize(900, 500))
-        : document(doc)
+        : ShownPageView(doc, size)
     {
-        view.resize(size);
-        view.SetViewStatus(status);
-        view.SetOfdFileManage(document);
-        auto lists = FormPageManage::DocPageLists::create();
-        lists->append(
-            QSharedPointer<DocPageList>::create(document, PageOrderMap::CreateIdentity(document->GetPageCount())));
-        view.SetDocPageLists(lists);
-        view.show();
-        exposed = QTest::qWaitForWindowExposed(&view);
-        view.ShowPages(false);
     }
 
-    OfdDocumentView *DocView() const { return view.findChild<OfdDocumentView *>(); }
-    QScrollBar *Bar() const { return DocView()->verticalScrollBar(); }
     QRect Rect(int index) const { return view.GetPageAt(index)->_pageRect; }
     // Viewport bottom minus viewport top, edges inclusive.
     int ViewportSpan() const { return int(view.GetViewportHeight()) - 1; }
@@ -174,12 +123,12 @@ class TestFormPageManageNavigation : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(Open(SixPagePackage())); }
+    void initTestCase() { QVERIFY(ShownPageView::Open(SixPagePackage())); }
 
     // A user scroll announces the page covering most of the viewport once the scroll settles.
     void CurrentPageFollowsTheScroll()
     {
-        ShownView shown(Open(SixPagePackage()));
+        ShownView shown(ShownPageView::Open(SixPagePackage()));
         QVERIFY(shown.exposed);
         QSignalSpy changed(&shown.view, &FormPageManage::SignalPageIndexChanged);
         shown.Bar()->setValue(shown.Rect(4).top() + 10);
@@ -208,7 +157,7 @@ private slots:
     void EqualSharesPickTheLowerIndex()
     {
         QFETCH(bool, rowIndex);
-        ShownView shown(Open(SixPagePackage()));
+        ShownView shown(ShownPageView::Open(SixPagePackage()));
         QVERIFY(shown.exposed);
         // The split needs an odd viewport height: the 20-pixel gap is in between.
         if (int(shown.view.GetViewportHeight()) % 2 == 0)
@@ -232,7 +181,7 @@ private slots:
     // Continuous: the page's top at the viewport's top, out-of-range pages clamped.
     void MoveToPageScrollsItIntoView()
     {
-        ShownView shown(Open(SixPagePackage()));
+        ShownView shown(ShownPageView::Open(SixPagePackage()));
         QVERIFY(shown.exposed);
         QSignalSpy changed(&shown.view, &FormPageManage::SignalPageIndexChanged);
         shown.view.MoveToPage(2, true);
@@ -293,7 +242,7 @@ private slots:
         QFETCH(int, number);
         QFETCH(int, expected);
         QFETCH(bool, moves);
-        ShownView shown(Open(SixPagePackage()));
+        ShownView shown(ShownPageView::Open(SixPagePackage()));
         QVERIFY(shown.exposed);
         shown.SetPagesPerRow(perRow);
         shown.view.MoveToPage(start, true);
@@ -314,7 +263,7 @@ private slots:
 
     void RefusedActionsAreLogged()
     {
-        ShownView shown(Open(SixPagePackage()));
+        ShownView shown(ShownPageView::Open(SixPagePackage()));
         QVERIFY(shown.exposed);
         const int sequence = PageTurnProbe::Instance().sequence;
         QTest::ignoreMessage(QtWarningMsg, "❌ Unknown action type: 30");
@@ -334,7 +283,7 @@ private slots:
     // Discrete: a fitting page centred, a tall page's top or lower end shown with 60 pixels to spare.
     void ShowDiscretePagePlacesItsRow()
     {
-        ShownView shown(Open(SixPagePackage()));
+        ShownView shown(ShownPageView::Open(SixPagePackage()));
         QVERIFY(shown.exposed);
         const int span = shown.ViewportSpan();
         const QRect fitting = shown.Rect(2);
@@ -366,7 +315,7 @@ private slots:
     // A tall page scrolls by wheel steps until less than 60 pixels stay hidden, then turns.
     void DiscreteWheelOnATallPage()
     {
-        ShownView shown(Open(SixPagePackage()));
+        ShownView shown(ShownPageView::Open(SixPagePackage()));
         QVERIFY(shown.exposed);
         shown.Discrete(0);
         const int step = shown.DocView()->GetWheelScrollStep();
@@ -399,7 +348,7 @@ private slots:
     // A fitting page takes three wheel steps away from its centred place before it turns.
     void DiscreteWheelOnAFittingPage()
     {
-        ShownView shown(Open(SixPagePackage()));
+        ShownView shown(ShownPageView::Open(SixPagePackage()));
         QVERIFY(shown.exposed);
         shown.Discrete(2);
         const int step = shown.DocView()->GetWheelScrollStep();
@@ -424,7 +373,7 @@ private slots:
     // a user scroll past a tall page's end does the same.
     void DiscreteFollowsTheScrollBar()
     {
-        ShownView shown(Open(SixPagePackage()));
+        ShownView shown(ShownPageView::Open(SixPagePackage()));
         QVERIFY(shown.exposed);
         shown.Discrete(2);
         emit shown.Bar()->sliderReleased();
@@ -444,7 +393,7 @@ private slots:
 
     void GotoPageDestScrollsToThePoint()
     {
-        ShownView shown(Open(SixPagePackage()));
+        ShownView shown(ShownPageView::Open(SixPagePackage()));
         QVERIFY(shown.exposed);
         shown.view.GotoPageDest(13, 0, 30.7, 1.0);
         QCOMPARE(shown.Bar()->value(), shown.Rect(2).top() + 30);
@@ -472,7 +421,7 @@ private slots:
         QFETCH(double, destZoom);
         QFETCH(int, fitKind);
         QFETCH(bool, keepsTop);
-        ShownView shown(Open(SixPagePackage()));
+        ShownView shown(ShownPageView::Open(SixPagePackage()));
         QVERIFY(shown.exposed);
         const double zoom = fitKind ? shown.view.ComputeFitZoom(fitKind) : destZoom;
         QVERIFY(qAbs(zoom - 1.0) > 0.05);
@@ -486,10 +435,10 @@ private slots:
     // "Fit" and links into other documents neither zoom nor move.
     void LinksThatDoNothing()
     {
-        ShownView shown(Open(SixPagePackage()));
+        ShownView shown(ShownPageView::Open(SixPagePackage()));
         QVERIFY(shown.exposed);
         shown.view.DealAnnotLink(Link(shown.document, "Fit", 15, 20, 2.0));
-        shown.view.DealAnnotLink(Link(Open(SixPagePackage()), "XYZ", 15, 20, 2.0));
+        shown.view.DealAnnotLink(Link(ShownPageView::Open(SixPagePackage()), "XYZ", 15, 20, 2.0));
         shown.view.DealAnnotLink({});
         QCOMPARE(shown.status->GetZoom(), 1.0);
         // A later deferred task of the same delay runs first; a pending jump would override it.
@@ -501,14 +450,14 @@ private slots:
 
     void GotoPageLayerMovesToTheEntry()
     {
-        ShownView shown(Open(SixPagePackage()));
+        ShownView shown(ShownPageView::Open(SixPagePackage()));
         QVERIFY(shown.exposed);
         auto info = QSharedPointer<PageLayerInfo>::create();
         info->ofdFileManage = shown.document;
         info->pageId = 14;
         shown.view.GotoPageLayer(info);
         QCOMPARE(shown.view.GetCurrentPageIndex(), 3);
-        info->ofdFileManage = Open(SixPagePackage());
+        info->ofdFileManage = ShownPageView::Open(SixPagePackage());
         info->pageId = 12;
         shown.view.GotoPageLayer(info);
         QCOMPARE(shown.view.GetCurrentPageIndex(), 3);
@@ -518,7 +467,7 @@ private slots:
     void PageTurnShowsTheOverlay()
     {
         NavProfileOn profile;
-        ShownView shown(Open(SixPagePackage()));
+        ShownView shown(ShownPageView::Open(SixPagePackage()));
         QVERIFY(shown.exposed);
         QVERIFY(shown.TilesReady(1));
         QVERIFY(!shown.OverlayVisible());
@@ -544,7 +493,7 @@ private slots:
     {
         QFETCH(QString, reason);
         NavProfileOn profile;
-        ShownView shown(Open(SixPagePackage()));
+        ShownView shown(ShownPageView::Open(SixPagePackage()));
         QVERIFY(shown.exposed);
         const int target = reason.startsWith("smooth") ? 2 : 1;
         QVERIFY(shown.TilesReady(target));
@@ -571,7 +520,7 @@ private slots:
     {
         const QString path = QString::fromLocal8Bit(qgetenv("PELMORA_TEST_SOURCE_DIR"))
             + QStringLiteral("/model/data/corpus/ofdrw_converter_999.ofd");
-        const auto document = Open(ReadFileBytes(path));
+        const auto document = ShownPageView::Open(ReadFileBytes(path));
         QVERIFY2(document && document->GetPageCount() >= 3, qPrintable(path));
         ShownView shown(document, QSize(1000, 800));
         QVERIFY(shown.exposed);
@@ -584,8 +533,8 @@ private slots:
         QVERIFY(QTest::qWaitFor([&shown] { return !shown.OverlayVisible(); }, 2000));
         QVERIFY(QTest::qWaitFor([&shown] { return shown.view.GetPageAt(2)->IsViewShown(); }));
         const QImage shot = shown.view.grab().toImage();
-        QVERIFY(shot.save(ShotPath(QStringLiteral("navigation_page3.png"))));
-        QVERIFY(overlayShot.save(ShotPath(QStringLiteral("navigation_page3_overlay.png"))));
+        QVERIFY(shot.save(WindowShots::ShotPath(QStringLiteral("navigation_page3.png"))));
+        QVERIFY(overlayShot.save(WindowShots::ShotPath(QStringLiteral("navigation_page3_overlay.png"))));
 
         OfdDocumentView *docView = shown.DocView();
         const QRect onScreen = docView->mapFromScene(shown.view.GetCanvasItem(2)->sceneBoundingRect())

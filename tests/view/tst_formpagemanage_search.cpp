@@ -1,6 +1,8 @@
 #include "render/TextPageFixture.h"
-#include "support/OpenedDocument.h"
+#include "support/FixtureTextPages.h"
+#include "support/ShownPageView.h"
 #include "support/TestMain.h"
+#include "support/WindowShots.h"
 
 #include "docwindow/MainToolbarAction.h"
 #include "model/OfdFileManage.h"
@@ -12,7 +14,6 @@
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
 
-#include <QDir>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
@@ -64,47 +65,15 @@ QString PageContent(const QVector<Line> &lines)
 
 QByteArray TextPackage()
 {
-    OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
-    builder.SetXml(QStringLiteral("Doc_0/PublicRes.xml"), ResourcesXml())
-        .SetEntry(QStringLiteral("Doc_0/Res/text_embedded.ttf"), FontBytes(QStringLiteral("text_embedded.ttf")));
-    QString pages;
-    for (int i = 0; i < Pages.size(); ++i) {
-        pages += QStringLiteral("<ofd:Page ID=\"%1\" BaseLoc=\"Pages/Page_%2/Content.xml\"/>").arg(11 + i).arg(i);
-        builder.SetXml(QStringLiteral("Doc_0/Pages/Page_%1/Content.xml").arg(i), PageContent(Pages[i]));
-    }
-    builder.SetXml(QStringLiteral("Doc_0/Document.xml"),
-                   QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                                  "<ofd:Document xmlns:ofd=\"http://www.ofdspec.org/2016\">"
-                                  "<ofd:CommonData><ofd:MaxUnitID>200</ofd:MaxUnitID>"
-                                  "<ofd:PageArea><ofd:PhysicalBox>0 0 210 "
-                                  "297</ofd:PhysicalBox></ofd:PageArea>"
-                                  "<ofd:PublicRes>PublicRes.xml</ofd:PublicRes></ofd:CommonData>"
-                                  "<ofd:Pages>%1</ofd:Pages></ofd:Document>")
-                       .arg(pages));
-    return builder.Build();
-}
-
-QSharedPointer<OfdFileManage> Open(const QByteArray &package)
-{
-    bool opened = false;
-    auto document = OpenOfdDocument(package, 0, &opened);
-    return opened ? document : QSharedPointer<OfdFileManage>();
+    QStringList contents;
+    for (const QVector<Line> &lines : Pages)
+        contents.append(PageContent(lines));
+    return FixtureTextPages::Package(contents);
 }
 
 int AmberPixels(const QImage &image)
 {
-    const QColor amber(255, 213, 79);
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            count += qAbs(c.red() - amber.red()) <= 6 && qAbs(c.green() - amber.green()) <= 6 &&
-                    qAbs(c.blue() - amber.blue()) <= 6
-                ? 1
-                : 0;
-        }
-    }
-    return count;
+    return WindowShots::PixelsNear(image, QColor(255, 213, 79), 6);
 }
 
 struct Reveal
@@ -126,51 +95,16 @@ Reveal RevealAt(const QSignalSpy &spy, int index)
 }
 
 // A page view in a shown window, set up as the document window does it.
-struct ShownView
+struct ShownView : ShownPageView
 {
-    QSharedPointer<OfdFileManage> document;
-    QSharedPointer<OfdViewStatus> status = QSharedPointer<OfdViewStatus>::create();
-    FormPageManage view;
-    bool exposed = false;
+    explicit ShownView(const QSharedPointer<OfdFileManage> &doc) : ShownPageView(doc, QSize(900, 500)) {}
 
-    explicit ShownView(const QSharedPointer<OfdFileManage> &doc)
-        : document(doc)
-    {
-        view.resize(900, 500);
-        view.SetViewStatus(status);
-        view.SetOfdFileManage(document);
-        auto lists = FormPageManage::DocPageLists::create();
-        lists->append(
-            QSharedPointer<DocPageList>::create(document, PageOrderMap::CreateIdentity(document->GetPageCount())));
-        view.SetDocPageLists(lists);
-        view.show();
-        exposed = QTest::qWaitForWindowExposed(&view);
-        view.ShowPages(false);
-    }
-
-    QScrollBar *Bar() const { return view.findChild<OfdDocumentView *>()->verticalScrollBar(); }
     FormOfdPage *Page(int index) const { return view.GetPageAt(index); }
-
-    // The window as shown, kept as a PNG under the build folder.
-    QImage Grab(const QString &name)
-    {
-        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/window_png");
-        QDir().mkpath(dir);
-        const QImage image = view.grab().toImage();
-        image.save(dir + QLatin1Char('/') + name);
-        return image;
-    }
 
     bool Painted(int index) const
     {
         const auto scene = view.GetPageScene(index);
         return scene && scene->IsAllTextPainted();
-    }
-
-    void PaintAll()
-    {
-        for (int i = 0; i < view.GetPageCount(); ++i)
-            Page(i)->ShowViewReal();
     }
 
     // The (page, hit) marked current; (-1, -1) when none, (-2, -2) when several pages mark one.
@@ -215,14 +149,14 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(!FontFolder().isEmpty(), "the fixture fonts could not be made");
-        QVERIFY(Open(TextPackage()));
+        QVERIFY(ShownPageView::Open(TextPackage()));
     }
 
     // Each search of the same text shows the next hit: page by page in order,
     // twice on a page with two hits, waiting for pages that have not painted, then from the start.
     void RepeatedSearchStepsThroughThePages()
     {
-        ShownView shown(Open(TextPackage()));
+        ShownView shown(ShownPageView::Open(TextPackage()));
         QVERIFY(shown.exposed);
         auto action = QSharedPointer<MainToolbarAction>::create(17);
         action->text = Word;
@@ -260,7 +194,7 @@ private slots:
     // The hit is brought into view as the page shows it, zoomed.
     void HitScrolledIntoViewWhenZoomed()
     {
-        ShownView shown(Open(TextPackage()));
+        ShownView shown(ShownPageView::Open(TextPackage()));
         QVERIFY(shown.exposed);
         shown.status->SetZoomMode(3);
         shown.status->SetZoom(2.0);
@@ -276,7 +210,7 @@ private slots:
     // cleared when a page the old search waited for paints later.
     void NewSearchReplacesAndEmptySearchClears()
     {
-        ShownView shown(Open(TextPackage()));
+        ShownView shown(ShownPageView::Open(TextPackage()));
         QVERIFY(shown.exposed);
         shown.view.SearchText(Word);
         QVERIFY(shown.WaitForCurrentHit(1, 0));
@@ -305,7 +239,7 @@ private slots:
     // A text found nowhere is looked for on every page once, logged, and leaves the view.
     void TextFoundNowhereStopsAndLeavesTheView()
     {
-        ShownView shown(Open(TextPackage()));
+        ShownView shown(ShownPageView::Open(TextPackage()));
         QVERIFY(shown.exposed);
         shown.PaintAll();
         shown.view.ScrollToPage(2, 0, 10);
@@ -365,7 +299,7 @@ private slots:
         QFETCH(QString, detail);
         QFETCH(int, total);
         QFETCH(QString, statusKey);
-        ShownView shown(Open(TextPackage()));
+        ShownView shown(ShownPageView::Open(TextPackage()));
         QVERIFY(shown.exposed);
         const int index = qMin(page, shown.view.GetPageCount() - 1);
         const bool waits = !shown.Painted(index) && status != 2;
@@ -402,7 +336,7 @@ private slots:
     // Stepping wraps both ways on the located page; other pages and single hits say so.
     void CycleThroughCitationHits()
     {
-        ShownView shown(Open(TextPackage()));
+        ShownView shown(ShownPageView::Open(TextPackage()));
         QVERIFY(shown.exposed);
         QSignalSpy spy(&shown.view, &FormPageManage::SignalAiCitationRevealState);
         shown.view.CycleAiCitation(6, QStringLiteral("k"), 1);
@@ -453,7 +387,7 @@ private slots:
     // A newer citation drops the one waiting for its page.
     void NewerCitationDropsThePendingOne()
     {
-        ShownView shown(Open(TextPackage()));
+        ShownView shown(ShownPageView::Open(TextPackage()));
         QVERIFY(shown.exposed);
         QSignalSpy spy(&shown.view, &FormPageManage::SignalAiCitationRevealState);
         QVERIFY(!shown.Painted(6));
@@ -474,7 +408,7 @@ private slots:
             QStringLiteral("/model/data/corpus/ofdrw_converter_invoice_sample.ofd");
         QFile file(path);
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
-        ShownView shown(Open(file.readAll()));
+        ShownView shown(ShownPageView::Open(file.readAll()));
         QVERIFY(shown.exposed);
         shown.view.SearchText(QStringLiteral("餐饮服务"));
         QVERIFY(shown.WaitForCurrentHit(0, 0));

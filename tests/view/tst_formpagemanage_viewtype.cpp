@@ -1,5 +1,6 @@
 #include "render/TextPageFixture.h"
-#include "support/OpenedDocument.h"
+#include "support/FixtureTextPages.h"
+#include "support/ShownPageView.h"
 #include "support/RecordingNotifier.h"
 #include "support/TestMain.h"
 
@@ -50,53 +51,20 @@ QString PageContent(const Line &line)
 
 QSharedPointer<OfdFileManage> OpenTextDocument()
 {
-    OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
-    builder.SetXml(QStringLiteral("Doc_0/PublicRes.xml"), ResourcesXml())
-        .SetEntry(QStringLiteral("Doc_0/Res/text_embedded.ttf"), FontBytes(QStringLiteral("text_embedded.ttf")));
-    QString pages;
-    for (int i = 0; i < Lines.size(); ++i) {
-        pages += QStringLiteral("<ofd:Page ID=\"%1\" BaseLoc=\"Pages/Page_%2/Content.xml\"/>").arg(11 + i).arg(i);
-        builder.SetXml(QStringLiteral("Doc_0/Pages/Page_%1/Content.xml").arg(i), PageContent(Lines[i]));
-    }
-    builder.SetXml(QStringLiteral("Doc_0/Document.xml"),
-                   QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                                  "<ofd:Document xmlns:ofd=\"http://www.ofdspec.org/2016\">"
-                                  "<ofd:CommonData><ofd:MaxUnitID>200</ofd:MaxUnitID>"
-                                  "<ofd:PageArea><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:PageArea>"
-                                  "<ofd:PublicRes>PublicRes.xml</ofd:PublicRes></ofd:CommonData>"
-                                  "<ofd:Pages>%1</ofd:Pages></ofd:Document>")
-                       .arg(pages));
-    bool opened = false;
-    auto document = OpenOfdDocument(builder.Build(), 0, &opened);
-    return opened ? document : QSharedPointer<OfdFileManage>();
+    QStringList contents;
+    for (const Line &line : Lines)
+        contents.append(PageContent(line));
+    return ShownPageView::Open(FixtureTextPages::Package(contents));
 }
 
 // A page view in a shown window with every page's scene built, in the text tool.
-struct ShownView
+struct ShownView : ShownPageView
 {
-    QSharedPointer<OfdViewStatus> status = QSharedPointer<OfdViewStatus>::create();
-    FormPageManage view;
-    bool exposed = false;
-
-    ShownView()
+    ShownView() : ShownPageView(OpenTextDocument(), QSize(900, 600))
     {
-        const auto document = OpenTextDocument();
-        view.resize(900, 600);
-        view.SetViewStatus(status);
-        view.SetOfdFileManage(document);
-        auto lists = FormPageManage::DocPageLists::create();
-        lists->append(
-            QSharedPointer<DocPageList>::create(document, PageOrderMap::CreateIdentity(document->GetPageCount())));
-        view.SetDocPageLists(lists);
-        view.show();
-        exposed = QTest::qWaitForWindowExposed(&view);
-        view.ShowPages(false);
-        for (int i = 0; i < view.GetPageCount(); ++i)
-            view.GetPageAt(i)->ShowViewReal();
+        PaintAll();
         status->SetViewType(1);
     }
-
-    OfdDocumentView *DocView() const { return view.findChild<OfdDocumentView *>(); }
 
     // A point given in millimetres on page index, in document-view scene coordinates.
     QPointF DocPoint(int index, double xMm, double yMm) const

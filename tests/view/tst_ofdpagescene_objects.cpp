@@ -7,6 +7,7 @@
 #include "organise/DocPageList.h"
 #include "organise/PageOrderMap.h"
 #include "render/OfdGraphicsItem.h"
+#include "support/ShownPageView.h"
 #include "support/TestMain.h"
 #include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"
@@ -189,10 +190,7 @@ struct ShownView
         view.resize(700, 400);
         view.SetViewStatus(status);
         view.SetOfdFileManage(document);
-        auto lists = FormPageManage::DocPageLists::create();
-        lists->append(
-            QSharedPointer<DocPageList>::create(document, PageOrderMap::CreateIdentity(document->GetPageCount())));
-        view.SetDocPageLists(lists);
+        view.SetDocPageLists(ShownPageView::ListsOf(document));
         view.show();
         QTest::qWaitForWindowExposed(&view);
         status->SetZoom(zoom);

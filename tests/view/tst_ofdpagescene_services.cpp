@@ -1,5 +1,7 @@
 #include "render/TextPageFixture.h"
 #include "support/OpenedDocument.h"
+#include "support/ShownPageView.h"
+#include "support/FixtureTextPages.h"
 #include "support/TestMain.h"
 
 #include "docwindow/MainToolbarAction.h"
@@ -21,18 +23,7 @@
 
 namespace {
 
-// One line of fixture glyphs (each a filled box in the 10 mm fixture font) with its
-// baseline at the given millimetres; characters stand 15 mm apart.
-QString Line(int id, double x, double baseline, const QString &text)
-{
-    const QString deltas = text.size() > 1 ? QString(" DeltaX=\"g %1 15\"").arg(text.size() - 1) : QString();
-    return QString("<ofd:TextObject ID=\"%1\" Boundary=\"%2 %3 60 12\" Font=\"2\" Size=\"10\">"
-                   "<ofd:TextCode X=\"0\" Y=\"10\"%4>%5</ofd:TextCode></ofd:TextObject>")
-        .arg(id)
-        .arg(x)
-        .arg(baseline - 10)
-        .arg(deltas, text);
-}
+using FixtureTextPages::Line;
 
 // Two lines, the lower one listed first: "AB" at baseline 30 mm, "BA" at baseline 50 mm.
 QByteArray TwoLinePackage()
@@ -390,9 +381,7 @@ private slots:
         view.resize(600, 400);
         view.SetViewStatus(status);
         view.SetOfdFileManage(document);
-        auto lists = FormPageManage::DocPageLists::create();
-        lists->append(QSharedPointer<DocPageList>::create(document, PageOrderMap::CreateIdentity(6)));
-        view.SetDocPageLists(lists);
+        view.SetDocPageLists(ShownPageView::ListsOf(document));
         view.ShowPages(false);
         status->SetPagesPerRow(2);
         view.SetPagesPerRow(2);

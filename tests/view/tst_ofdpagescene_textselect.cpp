@@ -1,5 +1,6 @@
 #include "render/TextPageFixture.h"
 #include "support/DebugCapture.h"
+#include "support/FixtureTextPages.h"
 #include "support/TestMain.h"
 #include "view/FormOfdPage.h"
 #include "render/TileRasterizer.h"
@@ -15,19 +16,7 @@
 
 namespace {
 
-// One line of fixture glyphs: the object's Boundary starts at (x, baseline - 10) mm and
-// its characters stand 15 mm apart from x. Glyph boxes in the 10 mm fixture font: A
-// x + 1 .. x + 9, B x + 1 .. x + 4, 中 x + 6 .. x + 9, each from baseline - 7 to baseline.
-QString Line(int id, double x, double baseline, const QString &text)
-{
-    const QString deltas = text.size() > 1 ? QString(" DeltaX=\"g %1 15\"").arg(text.size() - 1) : QString();
-    return QString("<ofd:TextObject ID=\"%1\" Boundary=\"%2 %3 60 12\" Font=\"2\" Size=\"10\">"
-                   "<ofd:TextCode X=\"0\" Y=\"10\"%4>%5</ofd:TextCode></ofd:TextObject>")
-        .arg(id)
-        .arg(x)
-        .arg(baseline - 10)
-        .arg(deltas, text);
-}
+using FixtureTextPages::Line;
 
 // Three lines in four text objects, listed out of reading order:
 //   line 1 (baseline 30): 中 16..19, A 26..34 (object 3); A 41..49, B 56..59 (object 2)
