@@ -146,7 +146,20 @@ void FormPageManage::SetupDocumentView()
             _pagePress.OnDocMousePress(buttons, scenePos.x(), scenePos.y());
         },
         Qt::DirectConnection);
-    // The drag selection across pages (move and release) is not built yet.
+    connect(
+        _docView, &OfdDocumentView::SignalDocMouseMove, this,
+        [this](QPointF scenePos, Qt::MouseButtons buttons) {
+            if (_pagePress.OnDocMouseMove(buttons))
+                SelectInDocRect(QRectF(QPointF(_pagePress.x, _pagePress.y), scenePos).normalized());
+        },
+        Qt::DirectConnection);
+    connect(
+        _docView, &OfdDocumentView::SignalDocMouseRelease, this,
+        [this](QPointF scenePos, Qt::MouseButtons) {
+            if (_pagePress.OnDocMouseRelease())
+                SelectInDocRect(QRectF(QPointF(_pagePress.x, _pagePress.y), scenePos).normalized());
+        },
+        Qt::DirectConnection);
     connect(
         _docView, &OfdDocumentView::SignalZoomChanged, this,
         [this](double zoom) {

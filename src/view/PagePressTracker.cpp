@@ -11,6 +11,23 @@ void PagePressTracker::OnDocMousePress(Qt::MouseButtons buttons, double pressX, 
     pressed = true;
 }
 
+bool PagePressTracker::OnDocMouseMove(Qt::MouseButtons buttons)
+{
+    if (!pressed)
+        return false;
+    // A release the view never saw ends the drag.
+    if (!(buttons & Qt::LeftButton))
+        pressed = false;
+    return pressed;
+}
+
+bool PagePressTracker::OnDocMouseRelease()
+{
+    const bool wasPressed = pressed;
+    pressed = false;
+    return wasPressed;
+}
+
 void PagePressTracker::Reset()
 {
     x = 0;

@@ -13,6 +13,9 @@ public:
     void SetViewStatus(const QSharedPointer<OfdViewStatus> &viewStatus) { _viewStatus = viewStatus; }
     // Scene coordinates of the document view.
     void OnDocMousePress(Qt::MouseButtons buttons, double x, double y);
+    // Whether the drag goes on and its rectangle is to be selected again.
+    bool OnDocMouseMove(Qt::MouseButtons buttons);
+    bool OnDocMouseRelease();
     void Reset();
 
     double x = 0;

@@ -181,6 +181,35 @@ private slots:
         QCOMPARE(changed.at(0), (QList<QVariant>{QString(), -1, -1}));
     }
 
+    // The document view's press, move and release drive the same selection; without
+    // the left button held the drag ends and selects nothing more.
+    void MouseDragOverTheDocumentViewSelects()
+    {
+        ShownView shown;
+        QVERIFY(shown.exposed);
+        // The cross-page selection exists from the first page selection on.
+        shown.view.SelectPageText(shown.view.GetPageAt(2));
+        QVERIFY(shown.view.GetTextSelection());
+        const QRectF drag = shown.DragAcrossFirstTwoPages();
+        OfdDocumentView *docView = shown.DocView();
+        emit docView->SignalDocMousePress(drag.topLeft(), Qt::LeftButton);
+        emit docView->SignalDocMouseMove(drag.bottomRight(), Qt::LeftButton);
+        QCOMPARE(shown.view.GetTextSelection()->SelectedText(), JoinedText);
+        emit docView->SignalDocMouseRelease(drag.bottomRight(), Qt::NoButton);
+        QCOMPARE(shown.view.GetTextSelection()->PageRange(), qMakePair(0, 1));
+
+        shown.view.OnPagePressed();
+        emit docView->SignalDocMousePress(drag.topLeft(), Qt::LeftButton);
+        emit docView->SignalDocMouseMove(drag.bottomRight(), Qt::NoButton);
+        emit docView->SignalDocMouseRelease(drag.bottomRight(), Qt::NoButton);
+        QVERIFY(shown.view.GetTextSelection()->Pages().isEmpty());
+
+        shown.status->SetViewType(0);
+        emit docView->SignalDocMousePress(drag.topLeft(), Qt::LeftButton);
+        emit docView->SignalDocMouseMove(drag.bottomRight(), Qt::LeftButton);
+        QVERIFY(shown.view.GetTextSelection()->Pages().isEmpty());
+    }
+
     void ViewTypeChange_data()
     {
         QTest::addColumn<int>("oldType");
