@@ -209,9 +209,10 @@ OfdPageCanvasItem *FormPageManage::CreateCanvasItem(FormOfdPage *page, const QSh
     return item;
 }
 
-// Copying the document text and the page editor are not built yet.
+// The page editor is not built yet.
 void FormPageManage::ConnectCanvasItem(OfdPageCanvasItem *item, FormOfdPage *page)
 {
+    connect(item, &OfdPageCanvasItem::SignalCopyDoc, this, [this] { CopyDocumentText(); });
     connect(
         item, &OfdPageCanvasItem::SignalSelectPageText, this, [this](FormOfdPage *sender) { SelectPageText(sender); },
         Qt::DirectConnection);
@@ -352,7 +353,8 @@ void FormPageManage::timerEvent(QTimerEvent *event)
         ApplyPendingPageUpdates();
         return;
     }
-    // Pending seal placements and text exports join here once they are built.
+    // Pending seal placements join here once seals are built.
+    ProcessPendingTextExports();
     RunDueDeferredTasks();
 }
 

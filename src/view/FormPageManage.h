@@ -352,6 +352,29 @@ private:
     QSharedPointer<FormOfdPage> CreateExportPage(FormOfdPage *page, QString &error) const;
     // --- end of export ---
 
+public:
+    // Text ready
+    // True when every page's text has painted once (true without pages).
+    bool IsAllTextReady() const;
+    // Builds the scenes of up to count unpainted pages, cycling through the list.
+    bool PrepareTextStep(int count);
+    // Writes now when all text is ready, otherwise once the timer has prepared the pages.
+    int ExportText(const QString &path);
+    void ProcessPendingTextExports();
+    // Every page's text in list order; waits up to about five seconds for missing text.
+    QStringList CollectPageTexts();
+    void CopyDocumentText();
+    static QString NormalizeFilePath(const QString &path);
+    void ClearAllSelectText();
+    void ClearSearchAndSelection();
+    void SetPagesOutOfView(bool outOfView);
+    void ShowFirstPages(int n);
+
+private:
+    int _textPrepareCursor = 0;
+    QStringList _pendingTextExports;
+    // --- end of text ready ---
+
 signals:
     void SignalPageIndexChanged(FormPageManage *formOfd);
     void SignalAnnotChanged(FormPageManage *sender, QSharedPointer<OfdPageId> pageId);

@@ -1,9 +1,146 @@
 #include "view/FormPageManage.h"
 
+#include "core/OfdCommon.h"
 #include "view/FormOfdPage.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+
+namespace {
+
+const int PagesPerStep = 2;
+const int CollectMaxSteps = 100;
+const int CollectWaitMs = 50;
+
+} // namespace
+
+bool FormPageManage::IsAllTextReady() const
+{
+    for (FormOfdPage *page : _listPages) {
+        if (!page || !page->IsAllTextPainted())
+            return false;
+    }
+    return true;
+}
+
+bool FormPageManage::PrepareTextStep(int count)
+{
+    const int n = _listPages.size();
+    if (n == 0)
+        return true;
+    int done = 0;
+    for (int j = 0; j < n; ++j) {
+        // The cursor moves on each preparation, so the visit continues from it.
+        const int i = (_textPrepareCursor + j) % n;
+        FormOfdPage *page = _listPages[i];
+        if (!page || page->IsAllTextPainted())
+            continue;
+        page->EnsureSceneItems();
+        _textPrepareCursor = (i + 1) % n;
+        if (++done >= qMax(count, 1))
+            return IsAllTextReady();
+    }
+    if (done > 0)
+        return IsAllTextReady();
+    _textPrepareCursor = 0;
+    return true;
+}
+
+int FormPageManage::ExportText(const QString &path)
+{
+    if (IsAllTextReady())
+        return WriteDocumentText(path);
+    _pendingTextExports.append(path);
+    PrepareTextStep(PagesPerStep);
+    return _listPages.size();
+}
+
+void FormPageManage::ProcessPendingTextExports()
+{
+    if (_pendingTextExports.isEmpty())
+        return;
+    if (!IsAllTextReady()) {
+        PrepareTextStep(PagesPerStep);
+        return;
+    }
+    // Taken first: writing may run the event loop and re-enter the timer.
+    const QStringList paths = _pendingTextExports;
+    _pendingTextExports.clear();
+    for (const QString &path : paths)
+        WriteDocumentText(path);
+}
+
+QStringList FormPageManage::CollectPageTexts()
+{
+    // The wait runs the event loop: the view may be closed meanwhile.
+    const QPointer<FormPageManage> self(this);
+    for (int step = 0; step < CollectMaxSteps && !IsAllTextReady(); ++step) {
+        PrepareTextStep(PagesPerStep);
+        WaitMs(CollectWaitMs);
+        if (!self)
+            return QStringList();
+    }
+    // Pages may have gone while waiting, so the list is read only now.
+    QStringList texts;
+    for (FormOfdPage *page : qAsConst(_listPages))
+        texts.append(page && page->IsAllTextPainted() ? page->GetPageText() : QString());
+    return texts;
+}
+
+void FormPageManage::CopyDocumentText()
+{
+    QString result;
+    for (const QString &text : CollectPageTexts()) {
+        if (result.isEmpty())
+            result = text;
+        else
+            result += QStringLiteral("\r\n\r\n") + text;
+    }
+    QApplication::clipboard()->setText(result, QClipboard::Clipboard);
+}
+
+QString FormPageManage::NormalizeFilePath(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+void FormPageManage::ClearAllSelectText()
+{
+    for (FormOfdPage *page : qAsConst(_listPages))
+        page->ClearSelectText();
+}
 
 void FormPageManage::ClearAllSearch()
 {
     for (FormOfdPage *page : qAsConst(_listPages))
         page->ClearSearch();
 }
+
+void FormPageManage::ClearSearchAndSelection()
+{
+    ClearAllSearch();
+    ClearAllSelectText();
+}
+
+void FormPageManage::SetPagesOutOfView(bool outOfView)
+{
+    for (FormOfdPage *page : qAsConst(_listPages))
+        page->SetOutOfView(outOfView);
+}
+
+void FormPageManage::ShowFirstPages(int n)
+{
+    const int end = qMin(n, _listPages.size());
+    for (int i = 0; i < end; ++i)
+        _listPages[i]->ShowViewReal();
+}
+
+// Seal placements (PlaceSeals and its queue) wait for the seal subsystem.
+// Handing the pages to the package creator on save (WritePagesIntoDocument) waits for it.
+// Showing the document as text pages waits for MainWindow::ShowTextPages.
+// The annotation summaries, review marks and annotation drawing broadcasts wait for the annotation subsystem.
