@@ -7,14 +7,13 @@
 #include "model/OfdPageItemText.h"
 #include "model/OfdXmlPage.h"
 #include "render/OfdGraphicsText.h"
+#include "support/FixtureScript.h"
 #include "support/OfdPackageBuilder.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QGraphicsScene>
-#include <QProcess>
 #include <QSharedPointer>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -30,22 +29,8 @@ namespace TextGlyphFixture {
 
 inline QString FontFolder()
 {
-    static QTemporaryDir folder;
-    static bool generated = false;
-    if (!generated) {
-        const QString script =
-            QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/make_text_fixture_fonts.py");
-        // Debian's interpreter carries python3-fonttools; another python3 earlier on PATH may not.
-        const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                                                 : QStringLiteral("python3");
-        QProcess process;
-        process.start(python, {script, folder.path()});
-        process.waitForFinished(120000);
-        generated = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-        if (!generated)
-            qWarning().noquote() << "[TextGlyphFixture] fonts not made:" << process.readAllStandardError();
-    }
-    return generated ? folder.path() : QString();
+    return RunFixtureScript(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/make_text_fixture_fonts.py"),
+                            QStringLiteral("[TextGlyphFixture]"));
 }
 
 inline QByteArray FontBytes(const QString &fileName)

@@ -9,13 +9,12 @@
 #include "model/OfdPageItemText.h"
 #include "model/OfdXmlPage.h"
 #include "render/OfdGraphicsText.h"
+#include "support/FixtureScript.h"
 #include "support/OfdPackageBuilder.h"
 
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -33,22 +32,8 @@ namespace TextPageFixture {
 
 inline QString FontFolder()
 {
-    static QTemporaryDir folder;
-    static bool generated = false;
-    if (!generated) {
-        const QString script =
-            QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/make_text_fonts.py");
-        // Debian's interpreter carries python3-fonttools; another python3 earlier on PATH may not.
-        const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                                                 : QStringLiteral("python3");
-        QProcess process;
-        process.start(python, {script, folder.path()});
-        process.waitForFinished(120000);
-        generated = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-        if (!generated)
-            qWarning().noquote() << "[TextPageFixture] make_text_fonts.py failed:" << process.readAllStandardError();
-    }
-    return generated ? folder.path() : QString();
+    return RunFixtureScript(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/make_text_fonts.py"),
+                            QStringLiteral("[TextPageFixture]"));
 }
 
 inline QByteArray FontBytes(const QString &fileName)
