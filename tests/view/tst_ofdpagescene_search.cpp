@@ -121,6 +121,25 @@ int OccurrencesInInvoiceText(const QString &text)
 
 } // namespace
 
+// The two-object page shown in the document view at zoom 1, so tile mode comes on.
+struct TiledPage
+{
+    QSharedPointer<OfdViewStatus> status = QSharedPointer<OfdViewStatus>::create();
+    FormOfdPage page;
+
+    TiledPage()
+    {
+        status->SetZoom(1.0);
+        page.SetPageUsage(1);
+        page.SetOfdFileManage(OpenDocument(Package(TwoObjects())));
+        page.SetPageId(1);
+        page.SetViewStatus(status);
+        page.InitViewSize();
+        page.ShowViewReal();
+    }
+    OfdPageScene *Scene() const { return page.GetPageScene().data(); }
+};
+
 class TestOfdPageSceneSearch : public QObject
 {
     Q_OBJECT
@@ -316,16 +335,8 @@ private slots:
     // next search without a hit there hides it again.
     void TileModeShowsItemsWithHits()
     {
-        const auto status = QSharedPointer<OfdViewStatus>::create();
-        status->SetZoom(1.0);
-        FormOfdPage page;
-        page.SetPageUsage(1);
-        page.SetOfdFileManage(OpenDocument(Package(TwoObjects())));
-        page.SetPageId(1);
-        page.SetViewStatus(status);
-        page.InitViewSize();
-        page.ShowViewReal();
-        OfdPageScene *scene = page.GetPageScene().data();
+        TiledPage tiled;
+        OfdPageScene *scene = tiled.Scene();
         QVERIFY(QTest::qWaitFor([scene] { return scene->IsTileModeActive(); }));
         OfdGraphicsText *first = TextItemOf(*scene, 1);
         OfdGraphicsText *second = TextItemOf(*scene, 2);
@@ -357,16 +368,8 @@ private slots:
     // Entering tile mode again keeps the text a search made visible above the tile.
     void TileModeKeepsSearchedTextShown()
     {
-        const auto status = QSharedPointer<OfdViewStatus>::create();
-        status->SetZoom(1.0);
-        FormOfdPage page;
-        page.SetPageUsage(1);
-        page.SetOfdFileManage(OpenDocument(Package(TwoObjects())));
-        page.SetPageId(1);
-        page.SetViewStatus(status);
-        page.InitViewSize();
-        page.ShowViewReal();
-        OfdPageScene *scene = page.GetPageScene().data();
+        TiledPage tiled;
+        OfdPageScene *scene = tiled.Scene();
         QVERIFY(QTest::qWaitFor([scene] { return scene->IsTileModeActive(); }));
         OfdGraphicsText *first = TextItemOf(*scene, 1);
         OfdGraphicsText *second = TextItemOf(*scene, 2);
