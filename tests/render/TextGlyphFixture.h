@@ -8,6 +8,7 @@
 #include "model/OfdXmlPage.h"
 #include "render/OfdGraphicsText.h"
 #include "support/FixtureScript.h"
+#include "support/OpenedDocument.h"
 #include "support/OfdPackageBuilder.h"
 
 #include <QFile>
@@ -125,15 +126,9 @@ inline QVector<QSharedPointer<OfdPageItemText>> TextObjects(const QSharedPointer
                                                            int pageId)
 {
     QVector<QSharedPointer<OfdPageItemText>> texts;
-    const QSharedPointer<OfdXmlPage> page = document ? document->GetPage(pageId) : nullptr;
-    if (!page)
-        return texts;
-    page->EnsureParsed();
-    if (const QSharedPointer<OfdPageObjectList> objects = page->GetAllPageItems()) {
-        for (const QSharedPointer<OfdPageItem> &object : *objects) {
-            if (const auto text = object.dynamicCast<OfdPageItemText>())
-                texts.append(text);
-        }
+    for (const QSharedPointer<OfdPageItem> &object : PageObjectsOf(document, pageId)) {
+        if (const auto text = object.dynamicCast<OfdPageItemText>())
+            texts.append(text);
     }
     return texts;
 }

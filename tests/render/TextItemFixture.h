@@ -93,12 +93,7 @@ inline Page OpenPage(const QString &objects, const QString &extraFonts = QString
     page.document = OpenOfdDocument(package, 0, &opened);
     if (!opened)
         return page;
-    const QSharedPointer<OfdXmlPage> xmlPage = page.document->GetPage(1);
-    if (!xmlPage)
-        return page;
-    xmlPage->EnsureParsed();
-    if (const QSharedPointer<OfdPageObjectList> list = xmlPage->GetAllPageItems())
-        page.objects = *list;
+    page.objects = PageObjectsOf(page.document, 1);
     return page;
 }
 

@@ -10,6 +10,7 @@
 #include "model/OfdXmlPage.h"
 #include "render/OfdGraphicsText.h"
 #include "support/FixtureScript.h"
+#include "support/OpenedDocument.h"
 #include "support/OfdPackageBuilder.h"
 
 #include <QFileInfo>
@@ -92,23 +93,14 @@ inline QString TextObject(int id, const QString &attributes, const QString &body
 
 inline QSharedPointer<OfdFileManage> OpenDocument(const QByteArray &package)
 {
-    const auto reader = QSharedPointer<OfdFileReader>::create();
-    if (!reader->Open(package))
-        return nullptr;
-    QSharedPointer<OfdFileManage> document(new OfdFileManage);
-    document->SetWeakSelf(document);
-    document->SetFileReader(reader);
-    return document->ParseFile() ? document : nullptr;
+    bool opened = false;
+    const QSharedPointer<OfdFileManage> document = OpenOfdDocument(package, 0, &opened);
+    return opened ? document : nullptr;
 }
 
 inline OfdPageObjectList PageObjects(const QSharedPointer<OfdFileManage> &document, int pageIndex = 1)
 {
-    const QSharedPointer<OfdXmlPage> page = document ? document->GetPage(pageIndex) : nullptr;
-    if (!page)
-        return {};
-    page->EnsureParsed();
-    const QSharedPointer<OfdPageObjectList> list = page->GetAllPageItems();
-    return list ? *list : OfdPageObjectList();
+    return PageObjectsOf(document, pageIndex);
 }
 
 // A page scene with one text item per text object, each set up as the layer manager does.

@@ -1,6 +1,7 @@
 #include "OpenedDocument.h"
 
 #include "core/OfdFileReader.h"
+#include "model/OfdXmlPage.h"
 
 QSharedPointer<OfdFileManage> OpenOfdDocument(const QByteArray &packageBytes, int docIndex, bool *opened)
 {
@@ -15,4 +16,14 @@ QSharedPointer<OfdFileManage> OpenOfdDocument(const QByteArray &packageBytes, in
     if (opened)
         *opened = parsed;
     return document;
+}
+
+OfdPageObjectList PageObjectsOf(const QSharedPointer<OfdFileManage> &document, int pageId)
+{
+    const QSharedPointer<OfdXmlPage> page = document ? document->GetPage(pageId) : nullptr;
+    if (!page)
+        return {};
+    page->EnsureParsed();
+    const QSharedPointer<OfdPageObjectList> list = page->GetAllPageItems();
+    return list ? *list : OfdPageObjectList();
 }

@@ -2,6 +2,7 @@
 #define OPENEDDOCUMENT_H
 
 #include "model/OfdFileManage.h"
+#include "model/OfdXmlPageBlock.h"
 
 #include <QByteArray>
 #include <QSharedPointer>
@@ -10,5 +11,9 @@
 // opened tells whether ParseFile succeeded.
 QSharedPointer<OfdFileManage> OpenOfdDocument(const QByteArray &packageBytes, int docIndex = 0,
                                               bool *opened = nullptr);
+
+// The objects of a page (by ID) in content order, the page parsed first; empty when the
+// document has no such page.
+OfdPageObjectList PageObjectsOf(const QSharedPointer<OfdFileManage> &document, int pageId);
 
 #endif // OPENEDDOCUMENT_H
