@@ -9,7 +9,7 @@ packages=(
   libquazip1-qt5-dev libssl-dev libfreetype-dev
   fonts-noto-cjk fonts-wqy-zenhei fonts-dejavu-core fonts-liberation2 fonts-urw-base35
   jbig2dec libxml2-utils xvfb xauth
-  python3-fonttools
+  python3 python3-fonttools
 )
 
 missing=()
