@@ -4,11 +4,12 @@
 #include "core/OfdValueReaders.h"
 #include "core/OfdXmlVocabulary.h"
 #include "core/XmlNode.h"
+#include "model/OfdTypeCTM.h"
 #include "render/PathCommandsToPainterPath.h"
 
 QSharedPointer<QPainterPath> OfdClipPath::GetPath(const QTransform &transform)
 {
-    if (!Node || !Commands)
+    if (!Node || !Commands || !CoversArea())
         return {};
     const double dpi = GetDpi();
     std::lock_guard<std::mutex> lock(cacheMutex);
@@ -17,15 +18,20 @@ QSharedPointer<QPainterPath> OfdClipPath::GetPath(const QTransform &transform)
 
     // Drawn in millimetres and mapped whole, so that arcs (radii, angle and flags)
     // follow the offset and the transform exactly.
-    QTransform placement;
+    QTransform placement = CTM ? CTM->MmMatrix() : QTransform();
     const QRectF boundary = ParseRect(Node->GetBoundary());
     if (boundary.width() > 0 && boundary.height() > 0)
-        placement = QTransform::fromTranslate(boundary.x(), boundary.y());
+        placement *= QTransform::fromTranslate(boundary.x(), boundary.y());
     const double scale = PixelsPerMm();
     placement = placement * QTransform::fromScale(scale, scale) * transform;
     CachedPath = QSharedPointer<QPainterPath>::create(placement.map(BuildMillimetrePath()));
     CachedDpi = dpi;
     return CachedPath;
+}
+
+bool OfdClipPath::CoversArea() const
+{
+    return !CTM || CTM->IsInvertible();
 }
 
 QPainterPath OfdClipPath::BuildMillimetrePath() const

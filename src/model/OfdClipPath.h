@@ -11,7 +11,10 @@
 
 class XmlNode;
 
-// One "Path" of a clip "Area": its outline in millimetres, offset by its Boundary.
+class OfdTypeCTM;
+
+// One "Path" of a clip "Area": its outline in millimetres through its own CTM, offset
+// by its Boundary.
 class OfdClipPath
 {
 public:
@@ -19,9 +22,13 @@ public:
     // transform of its area; null without data. Cached per DPI: a path is always
     // asked with the transform of its own area.
     QSharedPointer<QPainterPath> GetPath(const QTransform &transform = QTransform());
+    // False when its own CTM collapses the path: it then covers nothing.
+    bool CoversArea() const;
 
     QSharedPointer<XmlNode> Node;
     OfdPathCommandListPtr Commands;
+    // The path's own CTM; null without one.
+    QSharedPointer<OfdTypeCTM> CTM;
     QSharedPointer<QPainterPath> CachedPath;
     double CachedDpi = -1;
 

@@ -8,12 +8,26 @@
 #include "model/OfdClipPath.h"
 #include "model/OfdTypeCTM.h"
 
+#include <QDebug>
+
 namespace {
+
+QSharedPointer<OfdTypeCTM> ReadCtm(const QSharedPointer<XmlNode> &element)
+{
+    const QString ctmText = element->GetCtm();
+    if (ctmText.isEmpty())
+        return nullptr;
+    QSharedPointer<OfdTypeCTM> ctm(new OfdTypeCTM);
+    return ParseDoubleList(ctmText, *ctm) ? ctm : nullptr;
+}
 
 QSharedPointer<OfdClipPath> ReadClipPath(const QSharedPointer<XmlNode> &element)
 {
     QSharedPointer<OfdClipPath> clipPath(new OfdClipPath);
     clipPath->Node = element;
+    clipPath->CTM = ReadCtm(element);
+    if (!clipPath->CoversArea())
+        qWarning() << "[OfdClips::Parse] clip path covers nothing, its CTM cannot be inverted:" << element->GetCtm();
     const QSharedPointer<XmlNode> data = element->GetChild(OfdXmlVocabulary::AbbreviatedData);
     if (data) {
         clipPath->Commands = OfdPathCommandListPtr::create();
@@ -25,12 +39,7 @@ QSharedPointer<OfdClipPath> ReadClipPath(const QSharedPointer<XmlNode> &element)
 QSharedPointer<OfdClipArea> ReadArea(const QSharedPointer<XmlNode> &element)
 {
     QSharedPointer<OfdClipArea> area(new OfdClipArea);
-    const QString ctmText = element->GetCtm();
-    if (!ctmText.isEmpty()) {
-        QSharedPointer<OfdTypeCTM> ctm(new OfdTypeCTM);
-        if (ParseDoubleList(ctmText, *ctm))
-            area->CTM = ctm;
-    }
+    area->CTM = ReadCtm(element);
     for (const QSharedPointer<XmlNode> &child : element->GetChildren()) {
         if (child->GetName() == OfdXmlVocabulary::Path)
             area->Paths.append(ReadClipPath(child));

@@ -156,7 +156,7 @@ void OfdPageItemText::ReadStreamTextCode(QXmlStreamReader &reader, QList<TextCod
     TextCodeRecord record;
     record.X = ParseDoubleChars(runs[XRun].count, runs[XRun].chars);
     record.Y = ParseDoubleChars(runs[YRun].count, runs[YRun].chars);
-    record.Text = reader.readElementText(QXmlStreamReader::SkipChildElements);
+    record.Text = OfdTypeTextCode::DrawnText(reader.readElementText(QXmlStreamReader::SkipChildElements));
     // No advance list is longer than the text can use.
     const int maxCount = OfdTypeTextCode::CountCodePoints(record.Text);
     OfdTypeTextCode::ParseAdvances(runs[DeltaXRun].count, runs[DeltaXRun].chars, maxCount, record.DeltaX);

@@ -6,6 +6,9 @@
 
 #include <QDebug>
 
+#include <algorithm>
+#include <cmath>
+
 void OfdTypeCTM::SetNumbers(double a, double b, double c, double d, double e, double f)
 {
     Numbers = NumberArray{a, b, c, d, e, f};
@@ -23,6 +26,14 @@ void OfdTypeCTM::SetValue(const QList<double> &values)
 bool OfdTypeCTM::IsIdentity() const
 {
     return Numbers && *Numbers == NumberArray{1, 0, 0, 1, 0, 0};
+}
+
+bool OfdTypeCTM::IsInvertible() const
+{
+    if (!Numbers)
+        return true;
+    const bool finite = std::all_of(Numbers->cbegin(), Numbers->cend(), [](double n) { return std::isfinite(n); });
+    return finite && MmMatrix().isInvertible();
 }
 
 QTransform OfdTypeCTM::Matrix() const

@@ -24,6 +24,9 @@ public:
     void SetValue(const QList<double> &values);
     bool IsSet() const { return Numbers.has_value(); }
     bool IsIdentity() const;
+    // Finite numbers whose linear part keeps areas; true when not set (the identity).
+    // A matrix that fails this collapses or loses whatever it places.
+    bool IsInvertible() const;
 
     // In device pixels at the calling thread's DPI; the identity when not set.
     QTransform Matrix() const;

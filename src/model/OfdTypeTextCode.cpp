@@ -4,6 +4,8 @@
 #include "core/OfdXmlVocabulary.h"
 #include "core/XmlNode.h"
 
+#include <algorithm>
+
 namespace {
 
 // Rewrites the list with every repeat bounded; plain numbers pass unchanged.
@@ -73,7 +75,7 @@ void OfdTypeTextCode::Parse(const QSharedPointer<XmlNode> &element)
         return;
     X = element->GetAttributeDouble(OfdXmlVocabulary::X, 0);
     Y = element->GetAttributeDouble(OfdXmlVocabulary::Y, 0);
-    Text = element->GetText();
+    Text = DrawnText(element->GetText());
     const int length = CountCodePoints(Text);
     const QString deltaX = element->GetAttribute(OfdXmlVocabulary::DeltaX);
     ParseAdvances(deltaX.size(), deltaX.constData(), length, DeltaX);
@@ -167,6 +169,27 @@ int OfdTypeTextCode::CountCodePoints(const QString &text)
         }
     }
     return count;
+}
+
+QString OfdTypeTextCode::DrawnText(const QString &elementText)
+{
+    const auto isBreak = [](QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('\r'); };
+    if (std::none_of(elementText.cbegin(), elementText.cend(), isBreak))
+        return elementText;
+    QString drawn;
+    drawn.reserve(elementText.size());
+    bool indenting = false;
+    for (const QChar c : elementText) {
+        if (isBreak(c)) {
+            indenting = true;
+            continue;
+        }
+        if (indenting && (c == QLatin1Char(' ') || c == QLatin1Char('\t')))
+            continue;
+        indenting = false;
+        drawn.append(c);
+    }
+    return drawn;
 }
 
 QPointF TextCodePositionOfElement(int index, const QSharedPointer<XmlNode> &element)

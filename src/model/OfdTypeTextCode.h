@@ -43,6 +43,10 @@ public:
     // total, so a hostile count cannot allocate more than the text can use.
     static int ParseAdvances(int count, const QChar *chars, int maxCount, QVector<double> &values);
     static int CountCodePoints(const QString &text);
+    // The characters a TextCode's element text draws: pretty-printed content puts the
+    // text on lines of its own, so line breaks and the indentation after one are the
+    // file's layout, never characters. Every other space stays.
+    static QString DrawnText(const QString &elementText);
 
     QString Text;
     double X = 0;

@@ -12,6 +12,7 @@
 #include "model/OfdPageItemPath.h"
 #include "model/OfdPageItemText.h"
 #include "model/OfdPageLayer.h"
+#include "model/OfdTypeCTM.h"
 
 #include <QDebug>
 #include <QXmlStreamReader>
@@ -43,6 +44,19 @@ bool IsUnitOnChain(const QSharedPointer<OfdGraphicsItemParent> &context, const X
         if (chainUnit && (chainUnit == unit || (!unitId.isEmpty() && chainUnit->GetId() == unitId)))
             return true;
     }
+    return false;
+}
+
+// A CTM that collapses or loses the unit's content would paint it nowhere or at
+// undefined places: the composite object is left out. A CTM without numbers is none.
+bool HasUsableCtm(const XmlNodePtr &composite)
+{
+    const QString text = composite->GetAttribute(OfdXmlVocabulary::CTM);
+    OfdTypeCTM ctm;
+    if (text.isEmpty() || !ParseDoubleList(text, ctm) || ctm.IsInvertible())
+        return true;
+    qWarning() << "[OfdXmlPageBlock::ParseXml] CompositeObject" << composite->GetAttributeInt(OfdXmlVocabulary::ID, 0)
+               << "left out, its CTM cannot be inverted:" << text;
     return false;
 }
 
@@ -175,7 +189,7 @@ void OfdXmlPageBlock::ExpandComposite(const XmlNodePtr &composite, const QShared
     const int resourceId = composite->GetAttributeInt(OfdXmlVocabulary::ResourceID, 0);
     const XmlNodePtr unit = document->GetCompositeGraphicUnit(resourceId, GetPageId());
     const XmlNodePtr content = unit ? unit->GetChild(OfdXmlVocabulary::Content) : XmlNodePtr();
-    if (!content || IsUnitOnChain(context, unit))
+    if (!content || IsUnitOnChain(context, unit) || !HasUsableCtm(composite))
         return;
     const auto compositeContext = QSharedPointer<OfdGraphicsItemParentCompositeObject>::create();
     compositeContext->SetOuter(context);

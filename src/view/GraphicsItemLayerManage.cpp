@@ -69,14 +69,15 @@ void GraphicsItemLayerManage::CreateItems(const OfdPageObjectList &objects, QLis
     }
 }
 
-// Text anywhere, or any clipped object, keeps the layer as individual items: text needs
-// its own item for selection and search, and clips are applied per item.
+// Text anywhere, any clipped object or any object inside a composite object keeps the
+// layer as individual items: text needs its own item for selection and search, and clips
+// and composite frames are applied per item.
 bool GraphicsItemLayerManage::IsBatchable(const OfdPageObjectList &objects) const
 {
     if (objects.isEmpty())
         return false;
     for (const QSharedPointer<OfdPageItem> &object : objects) {
-        if (!object || object->GetType() == OfdPageItem::TypeText || object->Clips)
+        if (!object || object->GetType() == OfdPageItem::TypeText || object->Clips || object->GetItemParent())
             return false;
     }
     return true;
@@ -90,6 +91,8 @@ OfdGraphicsItem *GraphicsItemLayerManage::CreateItem(const QSharedPointer<OfdPag
     if (_fileManage)
         item->SetObjectId(_fileManage->NewObjectId());
     item->SetPageItem(object);
+    // Objects inside a composite object are placed by its frame (and those of its outer ones).
+    item->AddParentContext(object->GetItemParent());
     return item;
 }
 
