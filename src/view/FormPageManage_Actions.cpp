@@ -1,8 +1,8 @@
 #include "view/FormPageManage.h"
 
 #include "app/MainWindow.h"
-#include "docwindow/MainToolbarAction.h"
 #include "view/FormOfdPage.h"
+#include "view/MainToolbarAction.h"
 #include "view/OfdDocumentView.h"
 #include "view/OfdPageCanvasItem.h"
 #include "view/OfdPagePreloader.h"

@@ -1,12 +1,12 @@
 #include "view/FormPageManage.h"
 
 #include "core/OfdUnits.h"
-#include "docwindow/MainToolbarAction.h"
 #include "model/OfdBookmarkDest.h"
 #include "model/OfdBookmarkItem.h"
 #include "model/OfdFileManage.h"
 #include "panels/PageLayerInfo.h"
 #include "view/FormOfdPage.h"
+#include "view/MainToolbarAction.h"
 #include "view/NavPerfLog.h"
 #include "view/NavPerfScope.h"
 #include "view/OfdDocumentView.h"

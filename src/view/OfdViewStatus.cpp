@@ -2,7 +2,7 @@
 
 #include "core/SharedCursors.h"
 #include "view/FormPageManage.h"
-#include "docwindow/MainToolbarAction.h"
+#include "view/MainToolbarAction.h"
 
 #include <QDebug>
 #include <QPainter>

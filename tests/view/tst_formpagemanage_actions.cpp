@@ -7,11 +7,11 @@
 
 #include "core/OfdCommon.h"
 #include "core/OfdUnits.h"
-#include "docwindow/MainToolbarAction.h"
 #include "organise/DocPageList.h"
 #include "organise/PageOrderMap.h"
 #include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"
+#include "view/MainToolbarAction.h"
 #include "view/OfdDocumentView.h"
 #include "view/OfdPageCanvasItem.h"
 #include "view/OfdPageScene.h"

@@ -6,7 +6,6 @@
 
 #include "core/OfdCommon.h"
 #include "core/OfdUnits.h"
-#include "docwindow/MainToolbarAction.h"
 #include "model/OfdBookmarkDest.h"
 #include "model/OfdBookmarkItem.h"
 #include "model/OfdFileManage.h"
@@ -15,6 +14,7 @@
 #include "panels/PageLayerInfo.h"
 #include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"
+#include "view/MainToolbarAction.h"
 #include "view/NavPerfLog.h"
 #include "view/OfdDocumentView.h"
 #include "view/OfdPageCanvasItem.h"

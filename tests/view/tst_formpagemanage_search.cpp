@@ -4,12 +4,12 @@
 #include "support/TestMain.h"
 #include "support/WindowShots.h"
 
-#include "docwindow/MainToolbarAction.h"
 #include "model/OfdFileManage.h"
 #include "organise/DocPageList.h"
 #include "organise/PageOrderMap.h"
 #include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"
+#include "view/MainToolbarAction.h"
 #include "view/OfdDocumentView.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"

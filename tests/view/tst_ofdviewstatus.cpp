@@ -2,8 +2,8 @@
 
 #include "core/SharedCursors.h"
 #include "view/FormPageManage.h"
+#include "view/MainToolbarAction.h"
 #include "view/OfdViewStatus.h"
-#include "docwindow/MainToolbarAction.h"
 
 #include <QSignalSpy>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "docwindow/MainToolbarAction.h"
+#include "view/MainToolbarAction.h"
 
 MainToolbarAction::MainToolbarAction()
     : MainToolbarAction(1, 0)
