@@ -2,6 +2,7 @@
 #define FORMOFDPAGE_H
 
 #include "annot/OfdGraphicsAnnot.h"
+#include "render/OfdPageSceneContext.h"
 #include "view/SceneMosueEvent.h"
 
 #include <QEvent>
@@ -37,7 +38,7 @@ public:
     explicit FormOfdPage(QObject *parent = nullptr);
     ~FormOfdPage() override;
 
-    // 1 document-view page, 2 image-render page, 4 off-screen page.
+    // An OfdPageSceneContext::PageUsage.
     void SetPageUsage(int usage) { _pageUsage = usage; }
     int GetPageUsage() const { return _pageUsage; }
     void SetPageManage(FormPageManage *formPageManage) { _formPageManage = formPageManage; }

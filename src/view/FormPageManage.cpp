@@ -3,6 +3,7 @@
 #include "model/OfdFileManage.h"
 #include "render/PreloadedGlyphTable.h"
 #include "view/FormOfdPage.h"
+#include "view/MainToolbarAction.h"
 #include "view/OfdDocumentView.h"
 #include "view/OfdPageCanvasItem.h"
 #include "view/OfdPageId.h"
@@ -173,7 +174,7 @@ void FormPageManage::OnZoomDebounce()
 {
     if (_pendingZoom <= 0 || !_ofdViewStatus)
         return;
-    _ofdViewStatus->SetZoomMode(3);
+    _ofdViewStatus->SetZoomMode(OfdViewStatus::ZoomMode_Free);
     ZoomTo(_pendingZoom);
     _pendingZoom = 0;
     emit SignalPageViewChanged(this);
@@ -294,7 +295,7 @@ void FormPageManage::OnPageRendered(QObject *page)
     }
 }
 
-void FormPageManage::PostDeferredTask(int type, int delayMs, const QString &text)
+void FormPageManage::PostDeferredTask(DeferredViewTask::Type type, int delayMs, const QString &text)
 {
     auto task = QSharedPointer<DeferredViewTask>::create();
     task->type = type;
@@ -307,22 +308,20 @@ void FormPageManage::PostDeferredTask(int type, int delayMs, const QString &text
 void FormPageManage::RunDeferredTask(const QSharedPointer<DeferredViewTask> &task)
 {
     switch (task->type) {
-    case 0:
+    case DeferredViewTask::UpdateCurrentPage:
         if (_listPages.isEmpty() || (_docView->isVisible() && !_canvasItems.isEmpty()))
             UpdateCurrentPageFromScroll();
         else
-            PostDeferredTask(0, DeferredRetryMs, QString());
+            PostDeferredTask(DeferredViewTask::UpdateCurrentPage, DeferredRetryMs, QString());
         break;
-    case 3:
+    case DeferredViewTask::SetScrollValue:
         VerticalScrollBar()->setValue(task->text.toInt());
         break;
-    case 4:
+    case DeferredViewTask::EnableUpdates:
         SetPageUpdatesEnabled(true);
         break;
-    case 5:
+    case DeferredViewTask::GotoLinkDest:
         GotoLinkDest();
-        break;
-    default:
         break;
     }
 }
@@ -374,10 +373,10 @@ void FormPageManage::resizeEvent(QResizeEvent *event)
     if (!_ofdViewStatus || _listPages.isEmpty() || !_init)
         return;
     const int mode = _ofdViewStatus->GetEffectiveZoomMode();
-    if (mode != 1 && mode != 2)
+    if (mode != OfdViewStatus::ZoomMode_FitWidth && mode != OfdViewStatus::ZoomMode_FitPage)
         return;
     // After the resize, so the viewport has its new size.
-    const int kind = mode == 1 ? 7 : 8;
+    const int kind = mode == OfdViewStatus::ZoomMode_FitWidth ? ToolbarAction_FitWidth : ToolbarAction_FitPage;
     QMetaObject::invokeMethod(this, [this, kind] { RefitZoom(kind); }, Qt::QueuedConnection);
 }
 

@@ -72,9 +72,14 @@ public:
     // A piece of view work run by the periodic timer once its delay has passed.
     struct DeferredViewTask
     {
-        // 0 update the current page, 3 set the vertical scroll value to text,
-        // 4 enable widget updates, 5 go to the stored link destination.
-        int type = 0;
+        enum Type : int {
+            UpdateCurrentPage = 0,
+            // Sets the vertical scroll value to text, a decimal integer.
+            SetScrollValue = 3,
+            EnableUpdates = 4,
+            GotoLinkDest = 5,
+        };
+        Type type = UpdateCurrentPage;
         QTime created;
         int delayMs = 0;
         QString text;
@@ -109,7 +114,7 @@ public:
     // Creates the item when missing and places it at the page's layout position.
     OfdPageCanvasItem *GetCanvasItem(int index);
     void OnPageRendered(QObject *page);
-    void PostDeferredTask(int type, int delayMs, const QString &text);
+    void PostDeferredTask(DeferredViewTask::Type type, int delayMs, const QString &text);
     void RunDeferredTask(const QSharedPointer<DeferredViewTask> &task);
 
     // Page list and layout.

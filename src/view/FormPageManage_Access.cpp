@@ -1,6 +1,7 @@
 #include "view/FormPageManage.h"
 
 #include "view/FormOfdPage.h"
+#include "view/MainToolbarAction.h"
 #include "view/OfdDocumentView.h"
 #include "view/OfdPageCanvasItem.h"
 #include "view/OfdPagePreloader.h"
@@ -144,7 +145,7 @@ double FormPageManage::ComputeFitZoom(int kind) const
     const double height = GetViewportHeight();
     if (width <= 0 || height <= 0)
         return _ofdViewStatus ? _ofdViewStatus->GetZoom() : 1.0;
-    if (kind != 7 && kind != 8)
+    if (kind != ToolbarAction_FitWidth && kind != ToolbarAction_FitPage)
         return 1.0;
     const int perRow = GetPagesPerRow();
     if (perRow > 1 && GetPageCount() > 1) {
@@ -153,15 +154,15 @@ double FormPageManage::ComputeFitZoom(int kind) const
         const int end = std::min(first + perRow, GetPageCount());
         double size = 0;
         for (int index = first; index < end; ++index) {
-            if (kind == 7)
+            if (kind == ToolbarAction_FitWidth)
                 size += _listPages[index]->GetViewWidth() + (index > first ? PageGapInRow : 0);
             else
                 size = std::max(size, _listPages[index]->GetViewHeight());
         }
-        return size > 0 ? (kind == 7 ? width : height) / size : 1.0;
+        return size > 0 ? (kind == ToolbarAction_FitWidth ? width : height) / size : 1.0;
     }
-    const double size = kind == 7 ? GetCurrentPageWidth() : GetCurrentPageHeight();
-    return size > 0 ? (kind == 7 ? width : height) / size : 1.0;
+    const double size = kind == ToolbarAction_FitWidth ? GetCurrentPageWidth() : GetCurrentPageHeight();
+    return size > 0 ? (kind == ToolbarAction_FitWidth ? width : height) / size : 1.0;
 }
 
 void FormPageManage::SetViewZoom(double zoom)

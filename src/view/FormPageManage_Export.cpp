@@ -227,7 +227,7 @@ QSharedPointer<FormOfdPage> FormPageManage::CreateExportPage(FormOfdPage *page, 
         return {};
     }
     QSharedPointer<FormOfdPage> exportPage(new FormOfdPage);
-    exportPage->SetPageUsage(4);
+    exportPage->SetPageUsage(OfdPageSceneContext::OffScreenPage);
     exportPage->SetOfdFileManage(page->GetOfdFileManage());
     exportPage->SetPageId(page->GetPageId());
     exportPage->SetShowPageLabel(page->IsShowPageLabel());

@@ -48,15 +48,15 @@ float PageShare(const QRect &page, const ViewportRect &viewport)
 const char *PageActionName(int actionId)
 {
     switch (actionId) {
-    case 22:
+    case ToolbarAction_PageFirst:
         return "PageFirst";
-    case 23:
+    case ToolbarAction_PageUp:
         return "PageUp";
-    case 24:
+    case ToolbarAction_PageDown:
         return "PageDown";
-    case 25:
+    case ToolbarAction_PageBottom:
         return "PageBottom";
-    case 26:
+    case ToolbarAction_PageToNum:
         return "PageToNum";
     default:
         return "Other";
@@ -278,19 +278,19 @@ bool FormPageManage::ResolvePageAction(int actionId, int pageNumber, int &target
     base = GetRowStartIndex(GetActionBasePage());
     const int step = std::max(GetPagesPerRow(), 1);
     switch (actionId) {
-    case 22:
+    case ToolbarAction_PageFirst:
         target = 0;
         break;
-    case 23:
+    case ToolbarAction_PageUp:
         target = base - step;
         break;
-    case 24:
+    case ToolbarAction_PageDown:
         target = base + step;
         break;
-    case 25:
+    case ToolbarAction_PageBottom:
         target = GetPageCount() - 1;
         break;
-    case 26:
+    case ToolbarAction_PageToNum:
         target = pageNumber - 1;
         break;
     default:
@@ -305,9 +305,9 @@ bool FormPageManage::IsSamePageRow(int actionId, int base, int target) const
 {
     if (_listPages.isEmpty())
         return true;
-    if (actionId >= 22 && actionId <= 25)
+    if (actionId >= ToolbarAction_PageFirst && actionId <= ToolbarAction_PageBottom)
         return GetRowStartIndex(base) == GetRowStartIndex(target);
-    if (actionId == 26)
+    if (actionId == ToolbarAction_PageToNum)
         return ClampPageIndex(GetActionBasePage()) == ClampPageIndex(target);
     return false;
 }
@@ -430,13 +430,13 @@ void FormPageManage::DealAnnotLink(const QSharedPointer<OfdBookmarkItem> &link)
     if (dest->IsXYZ())
         ZoomTo(dest->Zoom);
     else if (dest->IsFitH())
-        ZoomTo(ComputeFitZoom(7));
+        ZoomTo(ComputeFitZoom(ToolbarAction_FitWidth));
     else if (dest->IsFitV())
-        ZoomTo(ComputeFitZoom(8));
+        ZoomTo(ComputeFitZoom(ToolbarAction_FitPage));
     else
         return;
     _lastLinkAction = link;
-    PostDeferredTask(5, LinkJumpDelayMs, QString());
+    PostDeferredTask(DeferredViewTask::GotoLinkDest, LinkJumpDelayMs, QString());
 }
 
 void FormPageManage::GotoLinkDest()

@@ -12,7 +12,8 @@
 namespace {
 bool IsTextMarkupTool(int viewType)
 {
-    return viewType == 13 || viewType == 18 || viewType == 19 || viewType == 20;
+    return viewType == OfdViewType_Squiggly || viewType == OfdViewType_Highlight || viewType == OfdViewType_Underline
+        || viewType == OfdViewType_Strikeout;
 }
 } // namespace
 
@@ -22,12 +23,12 @@ void FormPageManage::DealViewTypeChange(int oldType, int newType)
         return;
     ResetForViewTypeChange(oldType, newType);
     if (_docView) {
-        _docView->SetHandMode(newType == 0);
+        _docView->SetHandMode(newType == OfdViewType_Hand);
         _ofdViewStatus->ApplyCursor(_docView);
         _ofdViewStatus->ApplyCursor(_docView->viewport());
     } else {
         if (auto *area = qobject_cast<SmoothScrollArea *>(ui->scrollArea))
-            area->SetHandMode(newType == 0);
+            area->SetHandMode(newType == OfdViewType_Hand);
         _ofdViewStatus->ApplyCursor(this);
     }
 }
@@ -38,7 +39,7 @@ void FormPageManage::ResetForViewTypeChange(int oldType, int newType)
         return;
     // The document-view drag record is the press tracker; no separate drag rectangle is kept.
     _pagePress.Reset();
-    if (newType != 1 || IsTextMarkupTool(oldType))
+    if (newType != OfdViewType_TextSelect || IsTextMarkupTool(oldType))
         ClearSelections();
     // Cancelling seal placements on leaving the seal tools (15, 16) waits for the seal subsystem.
     if (_docView)

@@ -17,7 +17,7 @@
 
 void OfdPageScene::SetFormOfdPage(FormOfdPage *formOfdPage)
 {
-    if (formOfdPage && formOfdPage->GetPageUsage() == 1)
+    if (formOfdPage && formOfdPage->GetPageUsage() == DocumentViewPage)
         _formOfdPage = formOfdPage;
     // The shared annotation selection controller joins with the annotation items.
 }
@@ -62,7 +62,7 @@ AnnotLinkParamCallback *OfdPageScene::GetAnnotLinkParamCallback() const
 
 bool OfdPageScene::IsAnnotSelectView() const
 {
-    return _viewStatus && _viewStatus->GetViewType() == 2;
+    return _viewStatus && _viewStatus->GetViewType() == OfdViewType_AnnotSelect;
 }
 
 void OfdPageScene::SetFileModified()

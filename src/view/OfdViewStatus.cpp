@@ -66,6 +66,11 @@ QCursor PenCursor(const QColor &annotColor)
     return QCursor(pixmap, DrawnCursorHotSpot.x(), DrawnCursorHotSpot.y());
 }
 
+bool IsEditModelType(int modelType)
+{
+    return modelType >= OfdModelType_PageEdit && modelType <= OfdModelType_Edit4;
+}
+
 void RegisterStatusTypes()
 {
     static const bool registered = [] {
@@ -91,7 +96,7 @@ void OfdViewStatus::SetModelType(int modelType)
     if (newType != _modelType) {
         emit SignalOfdModelTypeChange(_modelType, newType);
     }
-    if (modelType >= 1 && modelType <= 4) {
+    if (IsEditModelType(modelType)) {
         _editModified = false;
     }
     _modelType = newType;
@@ -104,7 +109,7 @@ int OfdViewStatus::GetModelType() const
 
 bool OfdViewStatus::IsEditModel() const
 {
-    return _modelType >= 1 && _modelType <= 4;
+    return IsEditModelType(_modelType);
 }
 
 void OfdViewStatus::SetViewType(int viewType)
@@ -219,16 +224,16 @@ QString OfdViewStatus::ZoomText() const
 double OfdViewStatus::ZoomForAction(const QSharedPointer<MainToolbarAction> &action) const
 {
     switch (action ? action->type : 0) {
-    case 3:
+    case ToolbarAction_ZoomIn:
         return NextZoomStep(true, _zoom);
-    case 4:
+    case ToolbarAction_ZoomOut:
         return NextZoomStep(false, _zoom);
-    case 5:
+    case ToolbarAction_ZoomTo:
         return ClampZoom(action->value);
-    case 6:
+    case ToolbarAction_ZoomActual:
         return 1.0;
-    case 7:
-    case 8:
+    case ToolbarAction_FitWidth:
+    case ToolbarAction_FitPage:
         if (!_pageManage) {
             qWarning() << "[OfdViewStatus::ZoomForAction] no page view to fit, keeping zoom" << _zoom;
             return ClampZoom(_zoom);
@@ -247,19 +252,19 @@ void OfdViewStatus::SetZoomMode(int zoomMode)
 void OfdViewStatus::SetZoomModeForAction(int actionKind)
 {
     switch (actionKind) {
-    case 3:
-    case 4:
-    case 5:
-        _zoomMode = 3;
+    case ToolbarAction_ZoomIn:
+    case ToolbarAction_ZoomOut:
+    case ToolbarAction_ZoomTo:
+        _zoomMode = ZoomMode_Free;
         break;
-    case 6:
-        _zoomMode = 0;
+    case ToolbarAction_ZoomActual:
+        _zoomMode = ZoomMode_ActualSize;
         break;
-    case 7:
-        _zoomMode = 1;
+    case ToolbarAction_FitWidth:
+        _zoomMode = ZoomMode_FitWidth;
         break;
-    case 8:
-        _zoomMode = 2;
+    case ToolbarAction_FitPage:
+        _zoomMode = ZoomMode_FitPage;
         break;
     default:
         break;
@@ -268,7 +273,7 @@ void OfdViewStatus::SetZoomModeForAction(int actionKind)
 
 int OfdViewStatus::GetEffectiveZoomMode() const
 {
-    return _zoom == 1.0 ? 0 : _zoomMode;
+    return _zoom == 1.0 ? ZoomMode_ActualSize : _zoomMode;
 }
 
 void OfdViewStatus::SetRotation(int rotation)
@@ -285,13 +290,13 @@ int OfdViewStatus::RotationForAction(const QSharedPointer<MainToolbarAction> &ac
 {
     int rotation = _rotation;
     switch (action ? action->type : 0) {
-    case 10:
+    case ToolbarAction_RotateRight:
         rotation += 90;
         break;
-    case 11:
+    case ToolbarAction_RotateLeft:
         rotation -= 90;
         break;
-    case 12:
+    case ToolbarAction_RotateTo:
         rotation = action->param;
         break;
     default:
@@ -329,11 +334,11 @@ bool OfdViewStatus::IsContinuous() const
 void OfdViewStatus::ApplyLayoutAction(const QSharedPointer<MainToolbarAction> &action)
 {
     const int kind = action ? action->type : 0;
-    if (kind < 13 || kind > 16) {
+    if (kind < ToolbarAction_SinglePage || kind > ToolbarAction_DoubleContinuous) {
         return;
     }
-    _pagesPerRow = kind <= 14 ? 1 : 2;
-    _continuous = kind == 14 || kind == 16;
+    _pagesPerRow = kind <= ToolbarAction_SingleContinuous ? 1 : 2;
+    _continuous = kind == ToolbarAction_SingleContinuous || kind == ToolbarAction_DoubleContinuous;
 }
 
 void OfdViewStatus::SetLayoutByActionId(int actionKind)

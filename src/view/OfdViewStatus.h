@@ -57,6 +57,14 @@ class OfdViewStatus : public QObject
     Q_OBJECT
 
 public:
+    // How the zoom was chosen; a fit mode is computed again when the view resizes.
+    enum ZoomMode : int {
+        ZoomMode_ActualSize = 0,
+        ZoomMode_FitWidth = 1,
+        ZoomMode_FitPage = 2,
+        ZoomMode_Free = 3,
+    };
+
     explicit OfdViewStatus(QObject *parent = nullptr);
 
     // Announces a change before storing it, so slots still read the old model type.
@@ -92,7 +100,7 @@ public:
     double ZoomForAction(const QSharedPointer<MainToolbarAction> &action) const;
     void SetZoomMode(int zoomMode);
     void SetZoomModeForAction(int actionKind);
-    // 0 at zoom 1.0 exactly, otherwise the stored zoom mode.
+    // Actual size at zoom 1.0 exactly, otherwise the stored zoom mode.
     int GetEffectiveZoomMode() const;
 
     void SetRotation(int rotation);
@@ -164,7 +172,7 @@ private:
     int _currentPageIndex = -1;
     int _scrollValue = 0;
     FormPageManage *_pageManage = nullptr;
-    int _zoomMode = 0;
+    int _zoomMode = ZoomMode_ActualSize;
     EN_OfdViewType _viewType = OfdViewType_TextSelect;
     bool _fileModified = false;
     bool _editModified = false;

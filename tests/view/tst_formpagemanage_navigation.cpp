@@ -442,7 +442,7 @@ private slots:
         shown.view.DealAnnotLink({});
         QCOMPARE(shown.status->GetZoom(), 1.0);
         // A later deferred task of the same delay runs first; a pending jump would override it.
-        shown.view.PostDeferredTask(3, 100, QStringLiteral("77"));
+        shown.view.PostDeferredTask(FormPageManage::DeferredViewTask::SetScrollValue, 100, QStringLiteral("77"));
         QTRY_COMPARE(shown.Bar()->value(), 77);
         QCOMPARE(shown.Bar()->value(), 77);
         QCOMPARE(shown.status->GetZoom(), 1.0);
