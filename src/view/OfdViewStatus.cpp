@@ -15,8 +15,9 @@ namespace {
 
 const double ZoomLadder[] = {0.01, 0.025, 0.05, 0.0833, 0.125, 0.25, 0.3333, 0.5,
                              0.6667, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0, 4.0};
-const double MinZoom = 0.01;
-const double MaxZoom = 4.0;
+// Limits of the zoom pages are shown at, the ends of the ladder.
+const double MinPageZoom = 0.01;
+const double MaxPageZoom = 4.0;
 // A zoom this close to a ladder value counts as sitting on it.
 const double ZoomStepTolerance = 0.0001;
 
@@ -191,10 +192,10 @@ double OfdViewStatus::ClampZoom(double zoom)
     if (!std::isfinite(zoom)) {
         return 1.0;
     }
-    if (zoom > MaxZoom) {
-        return MaxZoom;
+    if (zoom > MaxPageZoom) {
+        return MaxPageZoom;
     }
-    return qMax(zoom, MinZoom);
+    return qMax(zoom, MinPageZoom);
 }
 
 double OfdViewStatus::NextZoomStep(bool up, double zoom)
@@ -206,14 +207,14 @@ double OfdViewStatus::NextZoomStep(bool up, double zoom)
                 return step;
             }
         }
-        return MaxZoom;
+        return MaxPageZoom;
     }
     for (auto it = std::rbegin(ZoomLadder); it != std::rend(ZoomLadder); ++it) {
         if (*it < zoom - ZoomStepTolerance) {
             return *it;
         }
     }
-    return MinZoom;
+    return MinPageZoom;
 }
 
 QString OfdViewStatus::ZoomText() const
@@ -431,44 +432,44 @@ int OfdViewStatus::GetFontSize() const
     return _fontSize;
 }
 
-void OfdViewStatus::SetTextFlagA(bool flag)
+void OfdViewStatus::SetTextBold(bool bold)
 {
-    _textFlagA = flag;
+    _textBold = bold;
 }
 
-bool OfdViewStatus::GetTextFlagA() const
+bool OfdViewStatus::IsTextBold() const
 {
-    return _textFlagA;
+    return _textBold;
 }
 
-void OfdViewStatus::SetTextFlagB(bool flag)
+void OfdViewStatus::SetTextItalic(bool italic)
 {
-    _textFlagB = flag;
+    _textItalic = italic;
 }
 
-bool OfdViewStatus::GetTextFlagB() const
+bool OfdViewStatus::IsTextItalic() const
 {
-    return _textFlagB;
+    return _textItalic;
 }
 
-void OfdViewStatus::SetTextSettingA(int setting)
+void OfdViewStatus::SetTextAlignment(int alignment)
 {
-    _textSettingA = setting;
+    _textAlignment = alignment;
 }
 
-int OfdViewStatus::GetTextSettingA() const
+int OfdViewStatus::GetTextAlignment() const
 {
-    return _textSettingA;
+    return _textAlignment;
 }
 
-void OfdViewStatus::SetTextSettingB(int setting)
+void OfdViewStatus::SetTextOpacityPercent(int percent)
 {
-    _textSettingB = setting;
+    _textOpacityPercent = percent;
 }
 
-int OfdViewStatus::GetTextSettingB() const
+int OfdViewStatus::GetTextOpacityPercent() const
 {
-    return _textSettingB;
+    return _textOpacityPercent;
 }
 
 bool OfdViewStatus::SetPageOffsetFlagA(bool flag)

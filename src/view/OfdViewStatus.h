@@ -136,14 +136,16 @@ public:
     QString GetFontName() const;
     void SetFontSize(int fontSize);
     int GetFontSize() const;
-    void SetTextFlagA(bool flag);
-    bool GetTextFlagA() const;
-    void SetTextFlagB(bool flag);
-    bool GetTextFlagB() const;
-    void SetTextSettingA(int setting);
-    int GetTextSettingA() const;
-    void SetTextSettingB(int setting);
-    int GetTextSettingB() const;
+    // The style of new text boxes, beside the font name and size above.
+    void SetTextBold(bool bold);
+    bool IsTextBold() const;
+    void SetTextItalic(bool italic);
+    bool IsTextItalic() const;
+    // Qt::Alignment bits.
+    void SetTextAlignment(int alignment);
+    int GetTextAlignment() const;
+    void SetTextOpacityPercent(int percent);
+    int GetTextOpacityPercent() const;
 
     // Each returns whether the flag changed.
     bool SetPageOffsetFlagA(bool flag);
@@ -180,10 +182,10 @@ private:
     QColor _annotColor = QColor(255, 0, 0);
     QString _fontName = QStringLiteral("Arial");
     int _fontSize = 12;
-    bool _textFlagA = false;
-    bool _textFlagB = false;
-    int _textSettingA = 1;
-    int _textSettingB = 100;
+    bool _textBold = false;
+    bool _textItalic = false;
+    int _textAlignment = Qt::AlignLeft;
+    int _textOpacityPercent = 100;
     QString _annotText;
 };
 
