@@ -150,8 +150,9 @@ public:
     void ClearObjectHighlight();
     // --- end of objects ---
 
-    // Set by the page view's layout; read by navigation.
-    QRect _pageRect;
+    // Where the page view's layout placed the page, in document-view pixels; read by navigation.
+    QRect GetPageRect() const { return _pageRect; }
+    void SetPageRect(const QRect &rect) { _pageRect = rect; }
 
 signals:
     void SignalSelectPageText(FormOfdPage *sender);
@@ -185,7 +186,8 @@ private:
     double SceneOrCachedWidth() const;
     double SceneOrCachedHeight() const;
 
-    int _pageUsage = 0;
+    int _pageUsage = OfdPageSceneContext::UnsetUsage;
+    QRect _pageRect;
     bool _viewShown = false;
     bool _pageOffsetFlag = false;
     double _zoom = 1.0;

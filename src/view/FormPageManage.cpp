@@ -270,7 +270,7 @@ OfdPageCanvasItem *FormPageManage::GetCanvasItem(int index)
         item->SetPageScene(page->GetPageScene());
     }
     const double zoom = LayoutZoom();
-    PlaceCanvasItem(item, page->_pageRect.left() / zoom, page->_pageRect.top() / zoom, page->GetViewWidth(),
+    PlaceCanvasItem(item, page->GetPageRect().left() / zoom, page->GetPageRect().top() / zoom, page->GetViewWidth(),
                     page->GetViewHeight());
     return item;
 }

@@ -77,7 +77,7 @@ bool FormPageManage::GetPagePosition(int index, QPoint &position) const
     FormOfdPage *page = GetPageAt(index);
     if (!page)
         return false;
-    position = page->_pageRect.topLeft();
+    position = page->GetPageRect().topLeft();
     return true;
 }
 
@@ -199,7 +199,7 @@ int FormPageManage::DiscreteTargetPage() const
         return current;
     const int top = VerticalScrollBar()->value();
     const int bottom = top + int(GetViewportHeight()) - 1;
-    const QRect &rect = page->_pageRect;
+    const QRect rect = page->GetPageRect();
     if (bottom - top >= rect.bottom() - rect.top())
         return _ofdViewStatus->GetScrollValue() > top ? current - perRow : current + perRow;
     if (rect.bottom() + PageTurnMargin + 1 < bottom)
@@ -237,9 +237,9 @@ int FormPageManage::ZoomScrollShift(double newZoom) const
     for (int index = 0; index < _listPages.size(); index += step) {
         FormOfdPage *page = _listPages[index];
         if (index + 1 < _listPages.size() && step == 2
-            && _listPages[index + 1]->_pageRect.height() > page->_pageRect.height())
+            && _listPages[index + 1]->GetPageRect().height() > page->GetPageRect().height())
             page = _listPages[index + 1];
-        const QRect &rect = page->_pageRect;
+        const QRect rect = page->GetPageRect();
         if (rect.top() > centre)
             break;
         const float factor = page->ScaleChangeFactor(newZoom);
@@ -257,7 +257,7 @@ QRectF FormPageManage::MapGlobalRectToPage(FormOfdPage *page, const QRectF &glob
         return _docView->mapToScene(_docView->viewport()->mapFromGlobal(global.toPoint()));
     };
     const double zoom = _ofdViewStatus && _ofdViewStatus->GetZoom() > 0 ? _ofdViewStatus->GetZoom() : 1.0;
-    const QPointF origin = QPointF(page->_pageRect.topLeft()) / zoom;
+    const QPointF origin = QPointF(page->GetPageRect().topLeft()) / zoom;
     const QRectF sceneRect(toScene(globalRect.topLeft()) - origin, toScene(globalRect.bottomRight()) - origin);
     return page->MapRectToPage(sceneRect.normalized());
 }

@@ -212,7 +212,7 @@ void FormPageManage::LayoutPages(int pagesPerRow)
             FormOfdPage *page = _listPages[index];
             const double w = page->GetViewWidth();
             const double h = page->GetViewHeight();
-            page->_pageRect = QRect(qRound(z * x), top, qRound(z * w), qRound(z * h));
+            page->SetPageRect(QRect(qRound(z * x), top, qRound(z * w), qRound(z * h)));
             if (index < _canvasItems.size() && _canvasItems[index])
                 PlaceCanvasItem(_canvasItems[index], x, y, w, h);
             rects[index] = QRectF(x, y, w, h);

@@ -92,7 +92,7 @@ QVector<FormPageManage::VisiblePageEntry> FormPageManage::GetVisiblePages() cons
     const ViewportRect viewport =
         CurrentViewport(HorizontalScrollBar(), VerticalScrollBar(), GetViewportWidth(), GetViewportHeight());
     const auto consider = [&](int index) {
-        const float share = PageShare(_listPages[index]->_pageRect, viewport);
+        const float share = PageShare(_listPages[index]->GetPageRect(), viewport);
         if (share > 0)
             entries.append({_listPages[index], index, share});
         return share;
@@ -108,7 +108,7 @@ QVector<FormPageManage::VisiblePageEntry> FormPageManage::GetVisiblePages() cons
         const int perRow = GetPagesPerRow();
         for (int index = 0; index < _listPages.size(); ++index) {
             const bool found = !entries.isEmpty();
-            if (consider(index) <= 0 && found && _listPages[index]->_pageRect.top() > viewport.bottom
+            if (consider(index) <= 0 && found && _listPages[index]->GetPageRect().top() > viewport.bottom
                 && (perRow < 2 || index % perRow == 0))
                 break;
         }
@@ -139,7 +139,7 @@ int FormPageManage::GetCurrentPageFromScroll() const
                                 [](const LayoutRow &r, int top) { return r.bottom < top; });
     for (; row != _rowIndex.cend() && row->top <= viewport.bottom; ++row) {
         for (int index = row->firstPage; index < row->endPage && index < _listPages.size(); ++index) {
-            const float share = PageShare(_listPages[index]->_pageRect, viewport);
+            const float share = PageShare(_listPages[index]->GetPageRect(), viewport);
             if (share <= 0)
                 continue;
             if (best < 0 || share > bestShare + 1e-6f || (std::abs(share - bestShare) <= 1e-6f && index < best)) {
@@ -197,9 +197,9 @@ void FormPageManage::ScrollToPage(int page, int left, int top)
     QScrollBar *vertical = VerticalScrollBar();
     QScrollBar *horizontal = HorizontalScrollBar();
     const int verticalTarget =
-        std::max(std::min(target->_pageRect.top() + top, vertical->maximum()), vertical->minimum());
+        std::max(std::min(target->GetPageRect().top() + top, vertical->maximum()), vertical->minimum());
     const int horizontalTarget =
-        std::max(std::min(target->_pageRect.left() + left, horizontal->maximum()), horizontal->minimum());
+        std::max(std::min(target->GetPageRect().left() + left, horizontal->maximum()), horizontal->minimum());
     if (_ofdViewStatus && !_ofdViewStatus->IsContinuous())
         page = _ofdViewStatus->GetCurrentPageIndex();
     if (verticalTarget == vertical->value() && horizontalTarget == horizontal->value() && _knownPageValid
@@ -250,7 +250,7 @@ void FormPageManage::ShowDiscretePage(int page, bool forward)
     if (!tallestPage)
         return;
     const int viewportSpan = int(GetViewportHeight()) - 1;
-    const int pageSpan = tallestPage->_pageRect.bottom() - tallestPage->_pageRect.top();
+    const int pageSpan = tallestPage->GetPageRect().bottom() - tallestPage->GetPageRect().top();
     if (viewportSpan >= pageSpan)
         ScrollToPage(tallest, 0, -((viewportSpan - pageSpan) / 2));
     else if (forward)
@@ -365,7 +365,7 @@ void FormPageManage::StepDiscretePage(bool forward)
     if (!page)
         return;
     QScrollBar *vertical = VerticalScrollBar();
-    const QRect &rect = page->_pageRect;
+    const QRect rect = page->GetPageRect();
     const int step = _docView->GetWheelScrollStep();
     const int viewportSpan = int(GetViewportHeight()) - 1;
     const int pageSpan = rect.bottom() - rect.top();

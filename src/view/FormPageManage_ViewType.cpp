@@ -76,7 +76,7 @@ void FormPageManage::SelectInDocRect(const QRectF &rect)
         FormOfdPage *page = _listPages[i];
         if (!page || (checkRects && !_pageRects[i].intersects(rect)))
             continue;
-        const QRectF local(rect.x() - page->_pageRect.left() / zoom, rect.y() - page->_pageRect.top() / zoom,
+        const QRectF local(rect.x() - page->GetPageRect().left() / zoom, rect.y() - page->GetPageRect().top() / zoom,
                            rect.width(), rect.height());
         if (page->SelectTextInRect(page->MapRectToPage(local)) && page->HasSelectedText())
             _textSelection->AddPage(page);

@@ -82,7 +82,7 @@ struct ShownView : ShownPageView
     {
     }
 
-    QRect Rect(int index) const { return view.GetPageAt(index)->_pageRect; }
+    QRect Rect(int index) const { return view.GetPageAt(index)->GetPageRect(); }
     // Viewport bottom minus viewport top, edges inclusive.
     int ViewportSpan() const { return int(view.GetViewportHeight()) - 1; }
 
