@@ -69,7 +69,7 @@ FormPageManage::~FormPageManage()
     _preloader = nullptr;
     if (_ofdFileManage)
         PreloadedGlyphTable::Instance().EvictDocument(_ofdFileManage->GetInstanceNo());
-    // The text-mark tool bar joins here once it exists.
+    // Later: deleting the text-mark tool bar, with the annotations.
     delete ui;
 }
 
@@ -182,7 +182,8 @@ void FormPageManage::OnZoomDebounce()
 
 QSharedPointer<AnnotLinkParam> FormPageManage::AskAnnotLinkParam()
 {
-    // The link dialog (DialogAnnotLink) is not built yet, so no target is ever accepted.
+    // Later: the link dialog (DialogAnnotLink), with the annotations.
+    // Until then no target is ever accepted.
     return QSharedPointer<AnnotLinkParam>::create();
 }
 
@@ -195,7 +196,7 @@ void FormPageManage::GotoPageDest(int pageId, double x, double y, double)
 
 void FormPageManage::OpenAttachmentDest(int, bool)
 {
-    // Opening attachments from actions (OpenAttachment) is not built yet.
+    // Later: opening attachments that link actions name (OpenAttachment), with the navigation side panels.
 }
 
 OfdPageCanvasItem *FormPageManage::CreateCanvasItem(FormOfdPage *page, const QSharedPointer<OfdPageScene> &scene)
@@ -210,7 +211,7 @@ OfdPageCanvasItem *FormPageManage::CreateCanvasItem(FormOfdPage *page, const QSh
     return item;
 }
 
-// The page editor is not built yet.
+// Later: the scene mouse and key events to the page editor, with the page editor.
 void FormPageManage::ConnectCanvasItem(OfdPageCanvasItem *item, FormOfdPage *page)
 {
     connect(item, &OfdPageCanvasItem::SignalCopyDoc, this, [this] { CopyDocumentText(); });
@@ -352,7 +353,7 @@ void FormPageManage::timerEvent(QTimerEvent *event)
         ApplyPendingPageUpdates();
         return;
     }
-    // Pending seal placements join here once seals are built.
+    // Later: pending seal placements, with the seals and signatures.
     ProcessPendingTextExports();
     RunDueDeferredTasks();
 }
@@ -391,6 +392,6 @@ void FormPageManage::RefitZoom(int kind)
 
 void FormPageManage::keyPressEvent(QKeyEvent *event)
 {
-    // Escape leaves full screen through FormOfdView::ShowPageView once the document window exists.
+    // Later: Escape leaving full screen through FormOfdView::ShowPageView, with the document window.
     QWidget::keyPressEvent(event);
 }

@@ -213,8 +213,7 @@ public:
     void StepDiscretePage(bool forward);
     void SyncDiscretePageToScroll(int value, bool force);
     void GotoPageLayer(const QSharedPointer<PageLayerInfo> &info);
-    // Handing the layer panel's display state to the pages (ApplyPageLayerState) waits for
-    // PageLayerSelectInfoManage and FormOfdPage::SetLayerDisplay.
+    // Later: passing the layer panel's state to the pages (ApplyPageLayerState), with the navigation side panels.
     void DealAnnotLink(const QSharedPointer<OfdBookmarkItem> &link);
     void GotoLinkDest();
     // Hands the document view an image of the page as it will look at the scroll values

@@ -118,9 +118,11 @@ void FormPageManage::ExecuteAction(const QSharedPointer<MainToolbarAction> &acti
     } else if (id == ToolbarAction_SetViewType) {
         _ofdViewStatus->SetAnnotText(action->text);
         _ofdViewStatus->SetViewType(action->param);
-        // Refreshing each page's annotation selection frame waits for the annotation items.
+        // Later: refreshing each page's annotation selection frame, with the annotations.
     }
-    // 18 signature check, 19 OCR and 20 page texts wait for their features.
+    // Later: the signature check, with the seals and signatures.
+    // Later: the document's text recognition, with the OCR.
+    // Later: the page texts in a text tab, with the application shell.
 }
 
 bool FormPageManage::KeepsCurrentPage(int actionId)
@@ -317,8 +319,8 @@ void FormPageManage::SetRotationDegree(double angle)
     _docView->viewport()->update();
 }
 
-// The page editor's side (its edit pages and edit type) and clearing the text selection
-// wait for those features; what is left is that edited pages paint directly, not by tiles.
+// Later: clearing the text selection and the editor's edit pages and edit type, with the page editor.
+// Until then edited pages only paint directly, not by tiles.
 void FormPageManage::SetEditMode(int, bool on)
 {
     if (!on)

@@ -179,7 +179,7 @@ void FormPageManage::OnKnownPageViewVary(int page)
     _knownPageIndex = page;
     _knownPageValid = true;
     _preloader->OnCurrentPageChanged(page);
-    // Offering the visible pages to the page editor (AddEditPageIfReady) waits for OfdEditPageManage.
+    // Later: offering the visible pages to the page editor (AddEditPageIfReady), with the page editor.
     if (changed)
         emit SignalPageIndexChanged(this);
 }

@@ -41,7 +41,7 @@ void FormPageManage::ResetForViewTypeChange(int oldType, int newType)
     _pagePress.Reset();
     if (newType != OfdViewType_TextSelect || IsTextMarkupTool(oldType))
         ClearSelections();
-    // Cancelling seal placements on leaving the seal tools (15, 16) waits for the seal subsystem.
+    // Later: cancelling seal placements on leaving the seal tools, with the seals and signatures.
     if (_docView)
         _docView->EndHandDrag();
 }
@@ -51,7 +51,7 @@ void FormPageManage::ClearSelections()
     if (!_textSelection)
         return;
     _textSelection->Clear();
-    // Hiding the text-mark tool bar: the tool bar is not built yet.
+    // Later: hiding the text-mark tool bar, with the annotations.
     emit SignalAiSelectionChanged(QString(), -1, -1);
 }
 
@@ -87,14 +87,13 @@ void FormPageManage::ShowTextMarkToolbar(FormOfdPage *page)
 {
     if (!page || !_ofdViewStatus || !_ofdViewStatus->IsTextSelectView())
         return;
-    // The text-mark tool bar (highlight, underline, squiggly, strike-out, copy, ask the
-    // assistant) belongs to the annotation subsystem, which is not built yet.
+    // Later: the text-mark tool bar (highlight, underline, squiggly, strike-out, copy, ask), with the annotations.
 }
 
 void FormPageManage::CreateMarkupFromSelection(int kind)
 {
     Q_UNUSED(kind)
-    // Each page's markup annotation from its selection waits for the annotation subsystem.
+    // Later: each page's markup annotation from its selection, with the annotations.
     ClearSelections();
 }
 
@@ -108,7 +107,7 @@ void FormPageManage::ShowAnnotEditToolbar(FormOfdPage *, OfdGraphicsAnnot *annot
 {
     if (!annot)
         return;
-    // The annotation edit tool bar belongs to the annotation subsystem, which is not built yet.
+    // Later: the annotation edit tool bar, with the annotations.
 }
 
 void FormPageManage::OnPagePressed()
