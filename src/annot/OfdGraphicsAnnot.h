@@ -3,8 +3,8 @@
 
 #include "render/OfdGraphicsItem.h"
 
-// The base of every annotation item on a page scene. Drawing, hit-testing and writing
-// join with the annotation items.
+// The base of every annotation item on a page scene.
+// Later: drawing, hit-testing and writing, with the annotations.
 class OfdGraphicsAnnot : public OfdGraphicsItem
 {
     Q_OBJECT

@@ -21,7 +21,7 @@ public:
     // Created on the first call; never null.
     ProcessData *GetProcessData();
     // Saves a grab of the main window to a file the user picks; nothing on cancel.
-    // The interactive full-screen capture is not available yet.
+    // Later: the interactive full-screen capture, with the printing and page output.
     void CaptureScreen(QWidget *window, bool interactive);
 
 private:

@@ -49,7 +49,7 @@ QSharedPointer<FormOfdPage> OfdToImage::CreateOfdPage(int pageIndex) const
     // No parent and no event loop needed: the controller goes with its last reference.
     QSharedPointer<FormOfdPage> page(new FormOfdPage);
     page->SetPageManage(nullptr);
-    page->SetPageUsage(2);
+    page->SetPageUsage(OfdPageSceneContext::ImageRenderPage);
     page->SetOfdFileManage(document);
     page->SetPageId(document ? document->GetPageIdAt(pageIndex) : -1);
     page->InitViewSize();

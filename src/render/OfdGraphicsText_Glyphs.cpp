@@ -140,9 +140,11 @@ void OfdGraphicsText::PrepareGlyphData()
 {
     // Pages rendered to images or off screen never take lists the preloader made for the view.
     const OfdPageSceneContext *context = GetSceneContext();
-    const int usage = context ? context->GetPageUsage() : 0;
+    const int usage = context ? context->GetPageUsage() : OfdPageSceneContext::UnsetUsage;
+    const bool imageOrOffScreen
+        = usage == OfdPageSceneContext::ImageRenderPage || usage == OfdPageSceneContext::OffScreenPage;
     PreloadedGlyphTable::Entry entry;
-    if (usage == 2 || usage == 4 || !textObject || !PreloadedGlyphTable::Instance().Take(GetPageItem(), entry)
+    if (imageOrOffScreen || !textObject || !PreloadedGlyphTable::Instance().Take(GetPageItem(), entry)
         || std::fabs(entry.dpi - GetDpi()) > 0.01) {
         ComputeGlyphData();
         return;

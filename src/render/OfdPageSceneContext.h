@@ -14,6 +14,15 @@ class QGraphicsItem;
 class OfdPageSceneContext
 {
 public:
+    // What the page is shown for; preloaded glyph lists are made for document view pages.
+    enum PageUsage : int {
+        UnsetUsage = 0,
+        DocumentViewPage = 1,
+        ImageRenderPage = 2,
+        // Printing, PDF export and the watermark designer's preview.
+        OffScreenPage = 4,
+    };
+
     virtual ~OfdPageSceneContext() = default;
 
     // The scene of the item as a page scene; null when the item is in no scene or the
@@ -32,7 +41,7 @@ public:
     // The layer manager's shown flag of the annotation with this key; true for an
     // unknown key.
     virtual bool IsAnnotShown(int annotKey) const = 0;
-    // The page's usage: 1 document view page, 2 image-render page, 4 off-screen page.
+    // A PageUsage.
     virtual int GetPageUsage() const = 0;
 };
 

@@ -58,7 +58,8 @@ bool OfdXmlSignatureManage::VerifyAll(QString &message) const
         message = QStringLiteral("文件中没有签章信息！");
         return false;
     }
-    // Digest and signed-value checks are not available yet: never report a signature as valid.
+    // Later: the digest and signed-value checks, with the seals and signatures.
+    // Until then no signature is reported valid.
     message = QStringLiteral("暂不支持验证签章，签章有效性未知！");
     return false;
 }

@@ -119,7 +119,7 @@ void FormOfdPage::SetPageScene(const QSharedPointer<OfdPageScene> &scene)
 void FormOfdPage::BindScene()
 {
     _ofdPageScene->SetPageUsage(_pageUsage);
-    _ofdPageScene->SetFormOfdPage(_pageUsage == 1 ? this : nullptr);
+    _ofdPageScene->SetFormOfdPage(_pageUsage == OfdPageSceneContext::DocumentViewPage ? this : nullptr);
 }
 
 void FormOfdPage::ConnectScene()
@@ -136,7 +136,7 @@ void FormOfdPage::ConnectScene()
     connect(scene, &OfdPageScene::SignalDrawAnnotEnd, this, &FormOfdPage::OnDrawAnnotEnd, Qt::UniqueConnection);
     connect(scene, &OfdPageScene::SignalShowAnnotEditMenu, this, &FormOfdPage::OnShowAnnotEditMenu,
             Qt::UniqueConnection);
-    if (_pageUsage != 1)
+    if (_pageUsage != OfdPageSceneContext::DocumentViewPage)
         return;
     // Functor connections cannot be unique: connect once per scene object.
     if (scene->property("formOfdPageConnected").value<QObject *>() == this)
@@ -411,7 +411,7 @@ void FormOfdPage::HandleMouseEvent(QGraphicsSceneMouseEvent *event, QEvent::Type
     if (type == QEvent::MouseButtonPress)
         emit SignalPageMousePress(this);
     // Print and export pages take no input.
-    if (!event || !_ofdPageScene || _pageUsage == 4)
+    if (!event || !_ofdPageScene || _pageUsage == OfdPageSceneContext::OffScreenPage)
         return;
     QEvent::Type sceneType;
     switch (type) {

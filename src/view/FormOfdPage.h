@@ -2,6 +2,7 @@
 #define FORMOFDPAGE_H
 
 #include "annot/OfdGraphicsAnnot.h"
+#include "render/OfdPageSceneContext.h"
 #include "view/SceneMosueEvent.h"
 
 #include <QEvent>
@@ -37,7 +38,7 @@ public:
     explicit FormOfdPage(QObject *parent = nullptr);
     ~FormOfdPage() override;
 
-    // 1 document-view page, 2 image-render page, 4 off-screen page.
+    // An OfdPageSceneContext::PageUsage.
     void SetPageUsage(int usage) { _pageUsage = usage; }
     int GetPageUsage() const { return _pageUsage; }
     void SetPageManage(FormPageManage *formPageManage) { _formPageManage = formPageManage; }
@@ -149,8 +150,9 @@ public:
     void ClearObjectHighlight();
     // --- end of objects ---
 
-    // Set by the page view's layout; read by navigation.
-    QRect _pageRect;
+    // Where the page view's layout placed the page, in document-view pixels; read by navigation.
+    QRect GetPageRect() const { return _pageRect; }
+    void SetPageRect(const QRect &rect) { _pageRect = rect; }
 
 signals:
     void SignalSelectPageText(FormOfdPage *sender);
@@ -184,7 +186,8 @@ private:
     double SceneOrCachedWidth() const;
     double SceneOrCachedHeight() const;
 
-    int _pageUsage = 0;
+    int _pageUsage = OfdPageSceneContext::UnsetUsage;
+    QRect _pageRect;
     bool _viewShown = false;
     bool _pageOffsetFlag = false;
     double _zoom = 1.0;

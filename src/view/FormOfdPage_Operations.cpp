@@ -90,8 +90,7 @@ QByteArray FormOfdPage::GetPackageBytes() const
     return _ofdFileManage ? _ofdFileManage->ReadPackageBytes() : QByteArray();
 }
 
-// The record's third flag, which may set the annotations-shown flag first, is not
-// part of the layer panel's record yet.
+// Later: the record's third flag, which may set the annotations-shown flag first, with the navigation side panels.
 void FormOfdPage::SetLayerDisplay(const QSharedPointer<PageLayerSelectInfo> &layerDisplay)
 {
     _layerDisplay = layerDisplay;
@@ -103,7 +102,7 @@ void FormOfdPage::HandleKeyPress(QKeyEvent *event)
 {
     if (!_ofdPageScene)
         return;
-    // Delete removes the scene's selected annotations once annotation items exist.
+    // Later: Delete removing the scene's selected annotations, with the annotations.
     emit SignalKeyPressEvent(_ofdPageScene.data(), event);
 }
 

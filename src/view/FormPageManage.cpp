@@ -3,6 +3,7 @@
 #include "model/OfdFileManage.h"
 #include "render/PreloadedGlyphTable.h"
 #include "view/FormOfdPage.h"
+#include "view/MainToolbarAction.h"
 #include "view/OfdDocumentView.h"
 #include "view/OfdPageCanvasItem.h"
 #include "view/OfdPageId.h"
@@ -68,7 +69,7 @@ FormPageManage::~FormPageManage()
     _preloader = nullptr;
     if (_ofdFileManage)
         PreloadedGlyphTable::Instance().EvictDocument(_ofdFileManage->GetInstanceNo());
-    // The text-mark tool bar joins here once it exists.
+    // Later: deleting the text-mark tool bar, with the annotations.
     delete ui;
 }
 
@@ -173,7 +174,7 @@ void FormPageManage::OnZoomDebounce()
 {
     if (_pendingZoom <= 0 || !_ofdViewStatus)
         return;
-    _ofdViewStatus->SetZoomMode(3);
+    _ofdViewStatus->SetZoomMode(OfdViewStatus::ZoomMode_Free);
     ZoomTo(_pendingZoom);
     _pendingZoom = 0;
     emit SignalPageViewChanged(this);
@@ -181,7 +182,8 @@ void FormPageManage::OnZoomDebounce()
 
 QSharedPointer<AnnotLinkParam> FormPageManage::AskAnnotLinkParam()
 {
-    // The link dialog (DialogAnnotLink) is not built yet, so no target is ever accepted.
+    // Later: the link dialog (DialogAnnotLink), with the annotations.
+    // Until then no target is ever accepted.
     return QSharedPointer<AnnotLinkParam>::create();
 }
 
@@ -194,7 +196,7 @@ void FormPageManage::GotoPageDest(int pageId, double x, double y, double)
 
 void FormPageManage::OpenAttachmentDest(int, bool)
 {
-    // Opening attachments from actions (OpenAttachment) is not built yet.
+    // Later: opening attachments that link actions name (OpenAttachment), with the navigation side panels.
 }
 
 OfdPageCanvasItem *FormPageManage::CreateCanvasItem(FormOfdPage *page, const QSharedPointer<OfdPageScene> &scene)
@@ -209,7 +211,7 @@ OfdPageCanvasItem *FormPageManage::CreateCanvasItem(FormOfdPage *page, const QSh
     return item;
 }
 
-// The page editor is not built yet.
+// Later: the scene mouse and key events to the page editor, with the page editor.
 void FormPageManage::ConnectCanvasItem(OfdPageCanvasItem *item, FormOfdPage *page)
 {
     connect(item, &OfdPageCanvasItem::SignalCopyDoc, this, [this] { CopyDocumentText(); });
@@ -269,7 +271,7 @@ OfdPageCanvasItem *FormPageManage::GetCanvasItem(int index)
         item->SetPageScene(page->GetPageScene());
     }
     const double zoom = LayoutZoom();
-    PlaceCanvasItem(item, page->_pageRect.left() / zoom, page->_pageRect.top() / zoom, page->GetViewWidth(),
+    PlaceCanvasItem(item, page->GetPageRect().left() / zoom, page->GetPageRect().top() / zoom, page->GetViewWidth(),
                     page->GetViewHeight());
     return item;
 }
@@ -294,7 +296,7 @@ void FormPageManage::OnPageRendered(QObject *page)
     }
 }
 
-void FormPageManage::PostDeferredTask(int type, int delayMs, const QString &text)
+void FormPageManage::PostDeferredTask(DeferredViewTask::Type type, int delayMs, const QString &text)
 {
     auto task = QSharedPointer<DeferredViewTask>::create();
     task->type = type;
@@ -307,22 +309,20 @@ void FormPageManage::PostDeferredTask(int type, int delayMs, const QString &text
 void FormPageManage::RunDeferredTask(const QSharedPointer<DeferredViewTask> &task)
 {
     switch (task->type) {
-    case 0:
+    case DeferredViewTask::UpdateCurrentPage:
         if (_listPages.isEmpty() || (_docView->isVisible() && !_canvasItems.isEmpty()))
             UpdateCurrentPageFromScroll();
         else
-            PostDeferredTask(0, DeferredRetryMs, QString());
+            PostDeferredTask(DeferredViewTask::UpdateCurrentPage, DeferredRetryMs, QString());
         break;
-    case 3:
+    case DeferredViewTask::SetScrollValue:
         VerticalScrollBar()->setValue(task->text.toInt());
         break;
-    case 4:
+    case DeferredViewTask::EnableUpdates:
         SetPageUpdatesEnabled(true);
         break;
-    case 5:
+    case DeferredViewTask::GotoLinkDest:
         GotoLinkDest();
-        break;
-    default:
         break;
     }
 }
@@ -353,7 +353,7 @@ void FormPageManage::timerEvent(QTimerEvent *event)
         ApplyPendingPageUpdates();
         return;
     }
-    // Pending seal placements join here once seals are built.
+    // Later: pending seal placements, with the seals and signatures.
     ProcessPendingTextExports();
     RunDueDeferredTasks();
 }
@@ -374,10 +374,10 @@ void FormPageManage::resizeEvent(QResizeEvent *event)
     if (!_ofdViewStatus || _listPages.isEmpty() || !_init)
         return;
     const int mode = _ofdViewStatus->GetEffectiveZoomMode();
-    if (mode != 1 && mode != 2)
+    if (mode != OfdViewStatus::ZoomMode_FitWidth && mode != OfdViewStatus::ZoomMode_FitPage)
         return;
     // After the resize, so the viewport has its new size.
-    const int kind = mode == 1 ? 7 : 8;
+    const int kind = mode == OfdViewStatus::ZoomMode_FitWidth ? ToolbarAction_FitWidth : ToolbarAction_FitPage;
     QMetaObject::invokeMethod(this, [this, kind] { RefitZoom(kind); }, Qt::QueuedConnection);
 }
 
@@ -392,6 +392,6 @@ void FormPageManage::RefitZoom(int kind)
 
 void FormPageManage::keyPressEvent(QKeyEvent *event)
 {
-    // Escape leaves full screen through FormOfdView::ShowPageView once the document window exists.
+    // Later: Escape leaving full screen through FormOfdView::ShowPageView, with the document window.
     QWidget::keyPressEvent(event);
 }

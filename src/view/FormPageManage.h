@@ -72,9 +72,14 @@ public:
     // A piece of view work run by the periodic timer once its delay has passed.
     struct DeferredViewTask
     {
-        // 0 update the current page, 3 set the vertical scroll value to text,
-        // 4 enable widget updates, 5 go to the stored link destination.
-        int type = 0;
+        enum Type : int {
+            UpdateCurrentPage = 0,
+            // Sets the vertical scroll value to text, a decimal integer.
+            SetScrollValue = 3,
+            EnableUpdates = 4,
+            GotoLinkDest = 5,
+        };
+        Type type = UpdateCurrentPage;
         QTime created;
         int delayMs = 0;
         QString text;
@@ -109,7 +114,7 @@ public:
     // Creates the item when missing and places it at the page's layout position.
     OfdPageCanvasItem *GetCanvasItem(int index);
     void OnPageRendered(QObject *page);
-    void PostDeferredTask(int type, int delayMs, const QString &text);
+    void PostDeferredTask(DeferredViewTask::Type type, int delayMs, const QString &text);
     void RunDeferredTask(const QSharedPointer<DeferredViewTask> &task);
 
     // Page list and layout.
@@ -208,8 +213,7 @@ public:
     void StepDiscretePage(bool forward);
     void SyncDiscretePageToScroll(int value, bool force);
     void GotoPageLayer(const QSharedPointer<PageLayerInfo> &info);
-    // Handing the layer panel's display state to the pages (ApplyPageLayerState) waits for
-    // PageLayerSelectInfoManage and FormOfdPage::SetLayerDisplay.
+    // Later: passing the layer panel's state to the pages (ApplyPageLayerState), with the navigation side panels.
     void DealAnnotLink(const QSharedPointer<OfdBookmarkItem> &link);
     void GotoLinkDest();
     // Hands the document view an image of the page as it will look at the scroll values

@@ -1,6 +1,7 @@
 #include "view/FormPageManage.h"
 
 #include "view/FormOfdPage.h"
+#include "view/MainToolbarAction.h"
 #include "view/OfdDocumentView.h"
 #include "view/OfdPageCanvasItem.h"
 #include "view/OfdPagePreloader.h"
@@ -76,7 +77,7 @@ bool FormPageManage::GetPagePosition(int index, QPoint &position) const
     FormOfdPage *page = GetPageAt(index);
     if (!page)
         return false;
-    position = page->_pageRect.topLeft();
+    position = page->GetPageRect().topLeft();
     return true;
 }
 
@@ -144,7 +145,7 @@ double FormPageManage::ComputeFitZoom(int kind) const
     const double height = GetViewportHeight();
     if (width <= 0 || height <= 0)
         return _ofdViewStatus ? _ofdViewStatus->GetZoom() : 1.0;
-    if (kind != 7 && kind != 8)
+    if (kind != ToolbarAction_FitWidth && kind != ToolbarAction_FitPage)
         return 1.0;
     const int perRow = GetPagesPerRow();
     if (perRow > 1 && GetPageCount() > 1) {
@@ -153,15 +154,15 @@ double FormPageManage::ComputeFitZoom(int kind) const
         const int end = std::min(first + perRow, GetPageCount());
         double size = 0;
         for (int index = first; index < end; ++index) {
-            if (kind == 7)
+            if (kind == ToolbarAction_FitWidth)
                 size += _listPages[index]->GetViewWidth() + (index > first ? PageGapInRow : 0);
             else
                 size = std::max(size, _listPages[index]->GetViewHeight());
         }
-        return size > 0 ? (kind == 7 ? width : height) / size : 1.0;
+        return size > 0 ? (kind == ToolbarAction_FitWidth ? width : height) / size : 1.0;
     }
-    const double size = kind == 7 ? GetCurrentPageWidth() : GetCurrentPageHeight();
-    return size > 0 ? (kind == 7 ? width : height) / size : 1.0;
+    const double size = kind == ToolbarAction_FitWidth ? GetCurrentPageWidth() : GetCurrentPageHeight();
+    return size > 0 ? (kind == ToolbarAction_FitWidth ? width : height) / size : 1.0;
 }
 
 void FormPageManage::SetViewZoom(double zoom)
@@ -198,7 +199,7 @@ int FormPageManage::DiscreteTargetPage() const
         return current;
     const int top = VerticalScrollBar()->value();
     const int bottom = top + int(GetViewportHeight()) - 1;
-    const QRect &rect = page->_pageRect;
+    const QRect rect = page->GetPageRect();
     if (bottom - top >= rect.bottom() - rect.top())
         return _ofdViewStatus->GetScrollValue() > top ? current - perRow : current + perRow;
     if (rect.bottom() + PageTurnMargin + 1 < bottom)
@@ -236,9 +237,9 @@ int FormPageManage::ZoomScrollShift(double newZoom) const
     for (int index = 0; index < _listPages.size(); index += step) {
         FormOfdPage *page = _listPages[index];
         if (index + 1 < _listPages.size() && step == 2
-            && _listPages[index + 1]->_pageRect.height() > page->_pageRect.height())
+            && _listPages[index + 1]->GetPageRect().height() > page->GetPageRect().height())
             page = _listPages[index + 1];
-        const QRect &rect = page->_pageRect;
+        const QRect rect = page->GetPageRect();
         if (rect.top() > centre)
             break;
         const float factor = page->ScaleChangeFactor(newZoom);
@@ -256,7 +257,7 @@ QRectF FormPageManage::MapGlobalRectToPage(FormOfdPage *page, const QRectF &glob
         return _docView->mapToScene(_docView->viewport()->mapFromGlobal(global.toPoint()));
     };
     const double zoom = _ofdViewStatus && _ofdViewStatus->GetZoom() > 0 ? _ofdViewStatus->GetZoom() : 1.0;
-    const QPointF origin = QPointF(page->_pageRect.topLeft()) / zoom;
+    const QPointF origin = QPointF(page->GetPageRect().topLeft()) / zoom;
     const QRectF sceneRect(toScene(globalRect.topLeft()) - origin, toScene(globalRect.bottomRight()) - origin);
     return page->MapRectToPage(sceneRect.normalized());
 }

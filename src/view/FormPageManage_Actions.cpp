@@ -1,8 +1,8 @@
 #include "view/FormPageManage.h"
 
 #include "app/MainWindow.h"
-#include "docwindow/MainToolbarAction.h"
 #include "view/FormOfdPage.h"
+#include "view/MainToolbarAction.h"
 #include "view/OfdDocumentView.h"
 #include "view/OfdPageCanvasItem.h"
 #include "view/OfdPagePreloader.h"
@@ -19,26 +19,46 @@ namespace {
 // Widget updates stay off this long after a zoom or rotation action.
 const int UpdatePauseMs = 30;
 
-bool InRange(int id, int first, int last)
+bool InRange(int id, MainToolbarActionType first, MainToolbarActionType last)
 {
     return id >= first && id <= last;
+}
+
+bool IsZoomAction(int id)
+{
+    return InRange(id, ToolbarAction_ZoomIn, ToolbarAction_FitPage);
+}
+
+bool IsRotateAction(int id)
+{
+    return InRange(id, ToolbarAction_RotateRight, ToolbarAction_RotateTo);
+}
+
+bool IsLayoutAction(int id)
+{
+    return InRange(id, ToolbarAction_SinglePage, ToolbarAction_DoubleContinuous);
+}
+
+bool IsPageIndexAction(int id)
+{
+    return InRange(id, ToolbarAction_PageFirst, ToolbarAction_PageToNum);
 }
 
 // What the load life cycle must have reached before the action may run.
 int ActionCategory(int id)
 {
-    if (InRange(id, 3, 8) || InRange(id, 10, 12))
+    if (IsZoomAction(id) || IsRotateAction(id))
         return OfdViewLifecycle::NeedsFirstPage;
-    if (InRange(id, 13, 16) || InRange(id, 22, 26))
+    if (IsLayoutAction(id) || IsPageIndexAction(id))
         return OfdViewLifecycle::NeedsStructure;
-    if (id == 17)
+    if (id == ToolbarAction_FindText)
         return OfdViewLifecycle::NeedsContent;
     return OfdViewLifecycle::AlwaysAllowed;
 }
 
 bool NeedsFirstPagePainted(int id)
 {
-    return InRange(id, 3, 8) || InRange(id, 10, 12) || id == 17;
+    return IsZoomAction(id) || IsRotateAction(id) || id == ToolbarAction_FindText;
 }
 } // namespace
 
@@ -82,39 +102,43 @@ void FormPageManage::DealAction(const QSharedPointer<MainToolbarAction> &action)
 void FormPageManage::ExecuteAction(const QSharedPointer<MainToolbarAction> &action)
 {
     const int id = action->type;
-    if (InRange(id, 3, 8)) {
+    if (IsZoomAction(id)) {
         DealZoomAction(action);
-    } else if (InRange(id, 10, 12)) {
+    } else if (IsRotateAction(id)) {
         DealRotateAction(action);
-    } else if (InRange(id, 13, 16)) {
+    } else if (IsLayoutAction(id)) {
         DealPageView(action);
-    } else if (InRange(id, 22, 26)) {
+    } else if (IsPageIndexAction(id)) {
         DealPageIndexAction(action);
-    } else if (id == 17) {
+    } else if (id == ToolbarAction_FindText) {
         DealSearchAction(action);
-    } else if (id == 21) {
+    } else if (id == ToolbarAction_Screenshot) {
         if (MainWindow *mainWindow = MainWindow::GetInstance())
             mainWindow->CaptureScreen(window(), action->param != 0);
-    } else if (id == 27) {
+    } else if (id == ToolbarAction_SetViewType) {
         _ofdViewStatus->SetAnnotText(action->text);
         _ofdViewStatus->SetViewType(action->param);
-        // Refreshing each page's annotation selection frame waits for the annotation items.
+        // Later: refreshing each page's annotation selection frame, with the annotations.
     }
-    // 18 signature check, 19 OCR and 20 page texts wait for their features.
+    // Later: the signature check, with the seals and signatures.
+    // Later: the document's text recognition, with the OCR.
+    // Later: the page texts in a text tab, with the application shell.
 }
 
 bool FormPageManage::KeepsCurrentPage(int actionId)
 {
-    if (actionId == 1 || actionId == 2) {
+    if (actionId == ToolbarAction_Hand || actionId == ToolbarAction_TextSelect) {
         if (_ofdViewStatus)
-            _ofdViewStatus->SetViewType(actionId == 1 ? OfdViewType_Hand : OfdViewType_TextSelect);
+            _ofdViewStatus->SetViewType(actionId == ToolbarAction_Hand ? OfdViewType_Hand : OfdViewType_TextSelect);
         return false;
     }
-    if (InRange(actionId, 13, 14))
-        return GetPagesPerRow() != 1 || actionId == 13;
-    if (InRange(actionId, 15, 16))
-        return GetPagesPerRow() != 2 || actionId == 15;
-    return !(InRange(actionId, 3, 9) || InRange(actionId, 17, 42) || actionId == 51);
+    if (InRange(actionId, ToolbarAction_SinglePage, ToolbarAction_SingleContinuous))
+        return GetPagesPerRow() != 1 || actionId == ToolbarAction_SinglePage;
+    if (InRange(actionId, ToolbarAction_DoublePage, ToolbarAction_DoubleContinuous))
+        return GetPagesPerRow() != 2 || actionId == ToolbarAction_DoublePage;
+    return !(InRange(actionId, ToolbarAction_ZoomIn, ToolbarAction_FullScreen)
+             || InRange(actionId, ToolbarAction_FindText, ToolbarAction_ExportSvg)
+             || actionId == ToolbarAction_PlaceSignature);
 }
 
 void FormPageManage::DealZoomAction(const QSharedPointer<MainToolbarAction> &action)
@@ -126,7 +150,7 @@ void FormPageManage::DealZoomAction(const QSharedPointer<MainToolbarAction> &act
     _ofdViewStatus->SetZoom(zoom);
     _ofdViewStatus->SetZoomModeForAction(action->type);
     ZoomTo(zoom);
-    PostDeferredTask(4, UpdatePauseMs, QString());
+    PostDeferredTask(DeferredViewTask::EnableUpdates, UpdatePauseMs, QString());
 }
 
 void FormPageManage::DealRotateAction(const QSharedPointer<MainToolbarAction> &action)
@@ -140,7 +164,7 @@ void FormPageManage::DealRotateAction(const QSharedPointer<MainToolbarAction> &a
     SetPageUpdatesEnabled(false);
     _rotationDegree = rotation;
     ApplyRotation(rotation);
-    PostDeferredTask(4, UpdatePauseMs, QString());
+    PostDeferredTask(DeferredViewTask::EnableUpdates, UpdatePauseMs, QString());
 }
 
 void FormPageManage::DealPageView(const QSharedPointer<MainToolbarAction> &action)
@@ -295,8 +319,8 @@ void FormPageManage::SetRotationDegree(double angle)
     _docView->viewport()->update();
 }
 
-// The page editor's side (its edit pages and edit type) and clearing the text selection
-// wait for those features; what is left is that edited pages paint directly, not by tiles.
+// Later: clearing the text selection and the editor's edit pages and edit type, with the page editor.
+// Until then edited pages only paint directly, not by tiles.
 void FormPageManage::SetEditMode(int, bool on)
 {
     if (!on)

@@ -33,8 +33,8 @@ QString JoinNumbers(const QList<int> &numbers)
     return texts.join(QStringLiteral(", "));
 }
 
-// The save subsystem's temporary-file and replace helpers are not built yet; these are
-// their narrowest local forms for the PDF export.
+// Later: the shared temporary-file and replace helpers, with the document saving.
+// These are their narrowest local forms for the PDF export.
 QString CreateTempPathBeside(const QString &target, const QString &suffix, QString &error)
 {
     const QFileInfo info(target);
@@ -227,7 +227,7 @@ QSharedPointer<FormOfdPage> FormPageManage::CreateExportPage(FormOfdPage *page, 
         return {};
     }
     QSharedPointer<FormOfdPage> exportPage(new FormOfdPage);
-    exportPage->SetPageUsage(4);
+    exportPage->SetPageUsage(OfdPageSceneContext::OffScreenPage);
     exportPage->SetOfdFileManage(page->GetOfdFileManage());
     exportPage->SetPageId(page->GetPageId());
     exportPage->SetShowPageLabel(page->IsShowPageLabel());
@@ -347,7 +347,7 @@ FormPageManage::PdfExportResult FormPageManage::SaveToPdfInner(const QString &ta
             scene->render(&painter, target, QRectF(0, 0, scene->GetPageWidth(), scene->GetPageHeight()),
                           Qt::IgnoreAspectRatio);
         }
-        // Refreshing the export page's annotation selection frame waits for the annotation items.
+        // Later: refreshing the export page's annotation selection frame, with the annotations.
         ++result.exportedCount;
         QApplication::processEvents();
     }

@@ -117,7 +117,7 @@ void FormPageManage::CreatePages(const QSharedPointer<DocPageList> &docPageList)
         const int pageId = source >= 0 && source < pageCount ? document->GetPageIdAt(source) : -1;
         const QSharedPointer<OfdPageScene> scene = docPageList->FindScene(pageId);
         auto *page = new FormOfdPage(this);
-        page->SetPageUsage(1);
+        page->SetPageUsage(OfdPageSceneContext::DocumentViewPage);
         page->SetPageManage(this);
         page->SetOfdFileManage(document);
         page->SetViewStatus(_ofdViewStatus);
@@ -142,8 +142,8 @@ void FormPageManage::SetPagesPerRow(int pagesPerRow)
     _layoutPagesPerRow = pagesPerRow;
     ClearPagesLayout();
     LayoutPages(pagesPerRow);
-    PostDeferredTask(0, 10, QString());
-    PostDeferredTask(0, GetLayoutSettleDelay(0), QString());
+    PostDeferredTask(DeferredViewTask::UpdateCurrentPage, 10, QString());
+    PostDeferredTask(DeferredViewTask::UpdateCurrentPage, GetLayoutSettleDelay(0), QString());
 }
 
 double FormPageManage::LayoutZoom() const
@@ -212,7 +212,7 @@ void FormPageManage::LayoutPages(int pagesPerRow)
             FormOfdPage *page = _listPages[index];
             const double w = page->GetViewWidth();
             const double h = page->GetViewHeight();
-            page->_pageRect = QRect(qRound(z * x), top, qRound(z * w), qRound(z * h));
+            page->SetPageRect(QRect(qRound(z * x), top, qRound(z * w), qRound(z * h)));
             if (index < _canvasItems.size() && _canvasItems[index])
                 PlaceCanvasItem(_canvasItems[index], x, y, w, h);
             rects[index] = QRectF(x, y, w, h);

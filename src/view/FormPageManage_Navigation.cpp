@@ -1,12 +1,12 @@
 #include "view/FormPageManage.h"
 
 #include "core/OfdUnits.h"
-#include "docwindow/MainToolbarAction.h"
 #include "model/OfdBookmarkDest.h"
 #include "model/OfdBookmarkItem.h"
 #include "model/OfdFileManage.h"
 #include "panels/PageLayerInfo.h"
 #include "view/FormOfdPage.h"
+#include "view/MainToolbarAction.h"
 #include "view/NavPerfLog.h"
 #include "view/NavPerfScope.h"
 #include "view/OfdDocumentView.h"
@@ -48,15 +48,15 @@ float PageShare(const QRect &page, const ViewportRect &viewport)
 const char *PageActionName(int actionId)
 {
     switch (actionId) {
-    case 22:
+    case ToolbarAction_PageFirst:
         return "PageFirst";
-    case 23:
+    case ToolbarAction_PageUp:
         return "PageUp";
-    case 24:
+    case ToolbarAction_PageDown:
         return "PageDown";
-    case 25:
+    case ToolbarAction_PageBottom:
         return "PageBottom";
-    case 26:
+    case ToolbarAction_PageToNum:
         return "PageToNum";
     default:
         return "Other";
@@ -92,7 +92,7 @@ QVector<FormPageManage::VisiblePageEntry> FormPageManage::GetVisiblePages() cons
     const ViewportRect viewport =
         CurrentViewport(HorizontalScrollBar(), VerticalScrollBar(), GetViewportWidth(), GetViewportHeight());
     const auto consider = [&](int index) {
-        const float share = PageShare(_listPages[index]->_pageRect, viewport);
+        const float share = PageShare(_listPages[index]->GetPageRect(), viewport);
         if (share > 0)
             entries.append({_listPages[index], index, share});
         return share;
@@ -108,7 +108,7 @@ QVector<FormPageManage::VisiblePageEntry> FormPageManage::GetVisiblePages() cons
         const int perRow = GetPagesPerRow();
         for (int index = 0; index < _listPages.size(); ++index) {
             const bool found = !entries.isEmpty();
-            if (consider(index) <= 0 && found && _listPages[index]->_pageRect.top() > viewport.bottom
+            if (consider(index) <= 0 && found && _listPages[index]->GetPageRect().top() > viewport.bottom
                 && (perRow < 2 || index % perRow == 0))
                 break;
         }
@@ -139,7 +139,7 @@ int FormPageManage::GetCurrentPageFromScroll() const
                                 [](const LayoutRow &r, int top) { return r.bottom < top; });
     for (; row != _rowIndex.cend() && row->top <= viewport.bottom; ++row) {
         for (int index = row->firstPage; index < row->endPage && index < _listPages.size(); ++index) {
-            const float share = PageShare(_listPages[index]->_pageRect, viewport);
+            const float share = PageShare(_listPages[index]->GetPageRect(), viewport);
             if (share <= 0)
                 continue;
             if (best < 0 || share > bestShare + 1e-6f || (std::abs(share - bestShare) <= 1e-6f && index < best)) {
@@ -179,7 +179,7 @@ void FormPageManage::OnKnownPageViewVary(int page)
     _knownPageIndex = page;
     _knownPageValid = true;
     _preloader->OnCurrentPageChanged(page);
-    // Offering the visible pages to the page editor (AddEditPageIfReady) waits for OfdEditPageManage.
+    // Later: offering the visible pages to the page editor (AddEditPageIfReady), with the page editor.
     if (changed)
         emit SignalPageIndexChanged(this);
 }
@@ -197,9 +197,9 @@ void FormPageManage::ScrollToPage(int page, int left, int top)
     QScrollBar *vertical = VerticalScrollBar();
     QScrollBar *horizontal = HorizontalScrollBar();
     const int verticalTarget =
-        std::max(std::min(target->_pageRect.top() + top, vertical->maximum()), vertical->minimum());
+        std::max(std::min(target->GetPageRect().top() + top, vertical->maximum()), vertical->minimum());
     const int horizontalTarget =
-        std::max(std::min(target->_pageRect.left() + left, horizontal->maximum()), horizontal->minimum());
+        std::max(std::min(target->GetPageRect().left() + left, horizontal->maximum()), horizontal->minimum());
     if (_ofdViewStatus && !_ofdViewStatus->IsContinuous())
         page = _ofdViewStatus->GetCurrentPageIndex();
     if (verticalTarget == vertical->value() && horizontalTarget == horizontal->value() && _knownPageValid
@@ -250,7 +250,7 @@ void FormPageManage::ShowDiscretePage(int page, bool forward)
     if (!tallestPage)
         return;
     const int viewportSpan = int(GetViewportHeight()) - 1;
-    const int pageSpan = tallestPage->_pageRect.bottom() - tallestPage->_pageRect.top();
+    const int pageSpan = tallestPage->GetPageRect().bottom() - tallestPage->GetPageRect().top();
     if (viewportSpan >= pageSpan)
         ScrollToPage(tallest, 0, -((viewportSpan - pageSpan) / 2));
     else if (forward)
@@ -278,19 +278,19 @@ bool FormPageManage::ResolvePageAction(int actionId, int pageNumber, int &target
     base = GetRowStartIndex(GetActionBasePage());
     const int step = std::max(GetPagesPerRow(), 1);
     switch (actionId) {
-    case 22:
+    case ToolbarAction_PageFirst:
         target = 0;
         break;
-    case 23:
+    case ToolbarAction_PageUp:
         target = base - step;
         break;
-    case 24:
+    case ToolbarAction_PageDown:
         target = base + step;
         break;
-    case 25:
+    case ToolbarAction_PageBottom:
         target = GetPageCount() - 1;
         break;
-    case 26:
+    case ToolbarAction_PageToNum:
         target = pageNumber - 1;
         break;
     default:
@@ -305,9 +305,9 @@ bool FormPageManage::IsSamePageRow(int actionId, int base, int target) const
 {
     if (_listPages.isEmpty())
         return true;
-    if (actionId >= 22 && actionId <= 25)
+    if (actionId >= ToolbarAction_PageFirst && actionId <= ToolbarAction_PageBottom)
         return GetRowStartIndex(base) == GetRowStartIndex(target);
-    if (actionId == 26)
+    if (actionId == ToolbarAction_PageToNum)
         return ClampPageIndex(GetActionBasePage()) == ClampPageIndex(target);
     return false;
 }
@@ -365,7 +365,7 @@ void FormPageManage::StepDiscretePage(bool forward)
     if (!page)
         return;
     QScrollBar *vertical = VerticalScrollBar();
-    const QRect &rect = page->_pageRect;
+    const QRect rect = page->GetPageRect();
     const int step = _docView->GetWheelScrollStep();
     const int viewportSpan = int(GetViewportHeight()) - 1;
     const int pageSpan = rect.bottom() - rect.top();
@@ -430,13 +430,13 @@ void FormPageManage::DealAnnotLink(const QSharedPointer<OfdBookmarkItem> &link)
     if (dest->IsXYZ())
         ZoomTo(dest->Zoom);
     else if (dest->IsFitH())
-        ZoomTo(ComputeFitZoom(7));
+        ZoomTo(ComputeFitZoom(ToolbarAction_FitWidth));
     else if (dest->IsFitV())
-        ZoomTo(ComputeFitZoom(8));
+        ZoomTo(ComputeFitZoom(ToolbarAction_FitPage));
     else
         return;
     _lastLinkAction = link;
-    PostDeferredTask(5, LinkJumpDelayMs, QString());
+    PostDeferredTask(DeferredViewTask::GotoLinkDest, LinkJumpDelayMs, QString());
 }
 
 void FormPageManage::GotoLinkDest()

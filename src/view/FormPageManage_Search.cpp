@@ -1,7 +1,7 @@
 #include "view/FormPageManage.h"
 
-#include "docwindow/MainToolbarAction.h"
 #include "view/FormOfdPage.h"
+#include "view/MainToolbarAction.h"
 #include "view/OfdPageScene.h"
 #include "view/PageRotation.h"
 

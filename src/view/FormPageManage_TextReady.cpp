@@ -140,7 +140,7 @@ void FormPageManage::ShowFirstPages(int n)
         _listPages[i]->ShowViewReal();
 }
 
-// Seal placements (PlaceSeals and its queue) wait for the seal subsystem.
-// Handing the pages to the package creator on save (WritePagesIntoDocument) waits for it.
-// Showing the document as text pages waits for MainWindow::ShowTextPages.
-// The annotation summaries, review marks and annotation drawing broadcasts wait for the annotation subsystem.
+// Later: seal placements (PlaceSeals and its queue), with the seals and signatures.
+// Later: handing the pages to the package creator on save (WritePagesIntoDocument), with the document saving.
+// Later: showing the document as text pages (MainWindow::ShowTextPages), with the application shell.
+// Later: the annotation summaries, review marks and annotation drawing broadcasts, with the annotations.

@@ -12,7 +12,8 @@
 namespace {
 bool IsTextMarkupTool(int viewType)
 {
-    return viewType == 13 || viewType == 18 || viewType == 19 || viewType == 20;
+    return viewType == OfdViewType_Squiggly || viewType == OfdViewType_Highlight || viewType == OfdViewType_Underline
+        || viewType == OfdViewType_Strikeout;
 }
 } // namespace
 
@@ -22,12 +23,12 @@ void FormPageManage::DealViewTypeChange(int oldType, int newType)
         return;
     ResetForViewTypeChange(oldType, newType);
     if (_docView) {
-        _docView->SetHandMode(newType == 0);
+        _docView->SetHandMode(newType == OfdViewType_Hand);
         _ofdViewStatus->ApplyCursor(_docView);
         _ofdViewStatus->ApplyCursor(_docView->viewport());
     } else {
         if (auto *area = qobject_cast<SmoothScrollArea *>(ui->scrollArea))
-            area->SetHandMode(newType == 0);
+            area->SetHandMode(newType == OfdViewType_Hand);
         _ofdViewStatus->ApplyCursor(this);
     }
 }
@@ -38,9 +39,9 @@ void FormPageManage::ResetForViewTypeChange(int oldType, int newType)
         return;
     // The document-view drag record is the press tracker; no separate drag rectangle is kept.
     _pagePress.Reset();
-    if (newType != 1 || IsTextMarkupTool(oldType))
+    if (newType != OfdViewType_TextSelect || IsTextMarkupTool(oldType))
         ClearSelections();
-    // Cancelling seal placements on leaving the seal tools (15, 16) waits for the seal subsystem.
+    // Later: cancelling seal placements on leaving the seal tools, with the seals and signatures.
     if (_docView)
         _docView->EndHandDrag();
 }
@@ -50,7 +51,7 @@ void FormPageManage::ClearSelections()
     if (!_textSelection)
         return;
     _textSelection->Clear();
-    // Hiding the text-mark tool bar: the tool bar is not built yet.
+    // Later: hiding the text-mark tool bar, with the annotations.
     emit SignalAiSelectionChanged(QString(), -1, -1);
 }
 
@@ -75,7 +76,7 @@ void FormPageManage::SelectInDocRect(const QRectF &rect)
         FormOfdPage *page = _listPages[i];
         if (!page || (checkRects && !_pageRects[i].intersects(rect)))
             continue;
-        const QRectF local(rect.x() - page->_pageRect.left() / zoom, rect.y() - page->_pageRect.top() / zoom,
+        const QRectF local(rect.x() - page->GetPageRect().left() / zoom, rect.y() - page->GetPageRect().top() / zoom,
                            rect.width(), rect.height());
         if (page->SelectTextInRect(page->MapRectToPage(local)) && page->HasSelectedText())
             _textSelection->AddPage(page);
@@ -86,14 +87,13 @@ void FormPageManage::ShowTextMarkToolbar(FormOfdPage *page)
 {
     if (!page || !_ofdViewStatus || !_ofdViewStatus->IsTextSelectView())
         return;
-    // The text-mark tool bar (highlight, underline, squiggly, strike-out, copy, ask the
-    // assistant) belongs to the annotation subsystem, which is not built yet.
+    // Later: the text-mark tool bar (highlight, underline, squiggly, strike-out, copy, ask), with the annotations.
 }
 
 void FormPageManage::CreateMarkupFromSelection(int kind)
 {
     Q_UNUSED(kind)
-    // Each page's markup annotation from its selection waits for the annotation subsystem.
+    // Later: each page's markup annotation from its selection, with the annotations.
     ClearSelections();
 }
 
@@ -107,7 +107,7 @@ void FormPageManage::ShowAnnotEditToolbar(FormOfdPage *, OfdGraphicsAnnot *annot
 {
     if (!annot)
         return;
-    // The annotation edit tool bar belongs to the annotation subsystem, which is not built yet.
+    // Later: the annotation edit tool bar, with the annotations.
 }
 
 void FormPageManage::OnPagePressed()

@@ -179,8 +179,8 @@ void GraphicsItemLayerManage::AddSignatureSeals(int pageId, const QSharedPointer
         AddSealItem(signature, stamp);
 }
 
-// Seal pictures are painted by the seal items of the signature subsystem, which does
-// not exist yet; until then a stamp adds no item.
+// Later: seal pictures painted by the seal items, with the seals and signatures.
+// Until then a stamp adds no item.
 void GraphicsItemLayerManage::AddSealItem(const QSharedPointer<OfdXmlSignature> &signature,
                                           const QSharedPointer<StampAnnot> &stamp)
 {

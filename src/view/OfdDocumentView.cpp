@@ -22,8 +22,9 @@ namespace {
 
 const int ScrollAnimationMs = 150;
 const double WheelZoomBase = 1.0015;
-const double MinZoom = 0.01;
-const double MaxZoom = 64.0;
+// Limits of a wheel zoom of the document view, which scales the whole picture.
+const double MinWheelZoom = 0.01;
+const double MaxWheelZoom = 64.0;
 const qint64 ViewPaintLogMinMs = 4;
 
 QString RectDetail(const QRect &rect)
@@ -251,7 +252,7 @@ void OfdDocumentView::ZoomByWheel(QWheelEvent *event)
     if (angle == 0) {
         return;
     }
-    const double zoom = qBound(MinZoom, _zoomFactor * std::pow(WheelZoomBase, angle), MaxZoom);
+    const double zoom = qBound(MinWheelZoom, _zoomFactor * std::pow(WheelZoomBase, angle), MaxWheelZoom);
     setTransformationAnchor(AnchorUnderMouse);
     SetZoomFactor(zoom);
     setTransformationAnchor(AnchorViewCenter);

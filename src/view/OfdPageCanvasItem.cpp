@@ -116,8 +116,8 @@ void OfdPageCanvasItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
     event->accept();
 }
 
-// Annotation text boxes take keys and input before the page; they join with the
-// annotation items. Until then the page scene's focus item is the only receiver.
+// Later: annotation text boxes taking keys and input before the page, with the annotations.
+// Until then the page scene's focus item is the only receiver.
 void OfdPageCanvasItem::keyPressEvent(QKeyEvent *event)
 {
     if (!_pageScene) {

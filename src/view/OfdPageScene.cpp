@@ -118,7 +118,7 @@ void OfdPageScene::BuildSceneItems()
     _layerManage->BuildPageLayers(page, false);
     BuildTemplates(page);
     _layerManage->BuildPageSeals(page);
-    // Annotation items join through the layer manager once the annotation parts are read.
+    // Later: annotation items through the layer manager, with the annotations.
 
     const QList<OfdGraphicsItem *> items = StackItems();
     AddItemsToScene(items);

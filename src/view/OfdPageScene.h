@@ -270,7 +270,7 @@ private:
     bool _sceneBuilt = false;
     // Guarded: a scene kept by the page list can outlive its controller.
     QPointer<FormOfdPage> _formOfdPage;
-    int _pageUsage = 1;
+    int _pageUsage = DocumentViewPage;
     QSharedPointer<OfdFileManage> _fileManage;
     QSharedPointer<OfdViewStatus> _viewStatus;
     QRectF _pageAreaMm;

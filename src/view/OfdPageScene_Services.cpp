@@ -17,9 +17,9 @@
 
 void OfdPageScene::SetFormOfdPage(FormOfdPage *formOfdPage)
 {
-    if (formOfdPage && formOfdPage->GetPageUsage() == 1)
+    if (formOfdPage && formOfdPage->GetPageUsage() == DocumentViewPage)
         _formOfdPage = formOfdPage;
-    // The shared annotation selection controller joins with the annotation items.
+    // Later: the shared annotation selection controller, with the annotations.
 }
 
 FormOfdPage *OfdPageScene::GetFormOfdPage() const
@@ -43,7 +43,7 @@ int OfdPageScene::GetPageIdFromModel() const
     return page ? page->GetPageId() : 0;
 }
 
-// Review marks, which follow the annotations-shown flag, join with the annotation items.
+// Later: review marks following the annotations-shown flag, with the annotations.
 void OfdPageScene::SetLayerDisplay(const QSharedPointer<PageLayerSelectInfo> &layerDisplay)
 {
     _layerDisplay = layerDisplay;
@@ -62,7 +62,7 @@ AnnotLinkParamCallback *OfdPageScene::GetAnnotLinkParamCallback() const
 
 bool OfdPageScene::IsAnnotSelectView() const
 {
-    return _viewStatus && _viewStatus->GetViewType() == 2;
+    return _viewStatus && _viewStatus->GetViewType() == OfdViewType_AnnotSelect;
 }
 
 void OfdPageScene::SetFileModified()

@@ -2,7 +2,7 @@
 
 #include "core/SharedCursors.h"
 #include "view/FormPageManage.h"
-#include "docwindow/MainToolbarAction.h"
+#include "view/MainToolbarAction.h"
 
 #include <QDebug>
 #include <QPainter>
@@ -15,8 +15,9 @@ namespace {
 
 const double ZoomLadder[] = {0.01, 0.025, 0.05, 0.0833, 0.125, 0.25, 0.3333, 0.5,
                              0.6667, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0, 4.0};
-const double MinZoom = 0.01;
-const double MaxZoom = 4.0;
+// Limits of the zoom pages are shown at, the ends of the ladder.
+const double MinPageZoom = 0.01;
+const double MaxPageZoom = 4.0;
 // A zoom this close to a ladder value counts as sitting on it.
 const double ZoomStepTolerance = 0.0001;
 
@@ -66,6 +67,11 @@ QCursor PenCursor(const QColor &annotColor)
     return QCursor(pixmap, DrawnCursorHotSpot.x(), DrawnCursorHotSpot.y());
 }
 
+bool IsEditModelType(int modelType)
+{
+    return modelType >= OfdModelType_PageEdit && modelType <= OfdModelType_Edit4;
+}
+
 void RegisterStatusTypes()
 {
     static const bool registered = [] {
@@ -91,7 +97,7 @@ void OfdViewStatus::SetModelType(int modelType)
     if (newType != _modelType) {
         emit SignalOfdModelTypeChange(_modelType, newType);
     }
-    if (modelType >= 1 && modelType <= 4) {
+    if (IsEditModelType(modelType)) {
         _editModified = false;
     }
     _modelType = newType;
@@ -104,7 +110,7 @@ int OfdViewStatus::GetModelType() const
 
 bool OfdViewStatus::IsEditModel() const
 {
-    return _modelType >= 1 && _modelType <= 4;
+    return IsEditModelType(_modelType);
 }
 
 void OfdViewStatus::SetViewType(int viewType)
@@ -186,10 +192,10 @@ double OfdViewStatus::ClampZoom(double zoom)
     if (!std::isfinite(zoom)) {
         return 1.0;
     }
-    if (zoom > MaxZoom) {
-        return MaxZoom;
+    if (zoom > MaxPageZoom) {
+        return MaxPageZoom;
     }
-    return qMax(zoom, MinZoom);
+    return qMax(zoom, MinPageZoom);
 }
 
 double OfdViewStatus::NextZoomStep(bool up, double zoom)
@@ -201,14 +207,14 @@ double OfdViewStatus::NextZoomStep(bool up, double zoom)
                 return step;
             }
         }
-        return MaxZoom;
+        return MaxPageZoom;
     }
     for (auto it = std::rbegin(ZoomLadder); it != std::rend(ZoomLadder); ++it) {
         if (*it < zoom - ZoomStepTolerance) {
             return *it;
         }
     }
-    return MinZoom;
+    return MinPageZoom;
 }
 
 QString OfdViewStatus::ZoomText() const
@@ -219,16 +225,16 @@ QString OfdViewStatus::ZoomText() const
 double OfdViewStatus::ZoomForAction(const QSharedPointer<MainToolbarAction> &action) const
 {
     switch (action ? action->type : 0) {
-    case 3:
+    case ToolbarAction_ZoomIn:
         return NextZoomStep(true, _zoom);
-    case 4:
+    case ToolbarAction_ZoomOut:
         return NextZoomStep(false, _zoom);
-    case 5:
+    case ToolbarAction_ZoomTo:
         return ClampZoom(action->value);
-    case 6:
+    case ToolbarAction_ZoomActual:
         return 1.0;
-    case 7:
-    case 8:
+    case ToolbarAction_FitWidth:
+    case ToolbarAction_FitPage:
         if (!_pageManage) {
             qWarning() << "[OfdViewStatus::ZoomForAction] no page view to fit, keeping zoom" << _zoom;
             return ClampZoom(_zoom);
@@ -247,19 +253,19 @@ void OfdViewStatus::SetZoomMode(int zoomMode)
 void OfdViewStatus::SetZoomModeForAction(int actionKind)
 {
     switch (actionKind) {
-    case 3:
-    case 4:
-    case 5:
-        _zoomMode = 3;
+    case ToolbarAction_ZoomIn:
+    case ToolbarAction_ZoomOut:
+    case ToolbarAction_ZoomTo:
+        _zoomMode = ZoomMode_Free;
         break;
-    case 6:
-        _zoomMode = 0;
+    case ToolbarAction_ZoomActual:
+        _zoomMode = ZoomMode_ActualSize;
         break;
-    case 7:
-        _zoomMode = 1;
+    case ToolbarAction_FitWidth:
+        _zoomMode = ZoomMode_FitWidth;
         break;
-    case 8:
-        _zoomMode = 2;
+    case ToolbarAction_FitPage:
+        _zoomMode = ZoomMode_FitPage;
         break;
     default:
         break;
@@ -268,7 +274,7 @@ void OfdViewStatus::SetZoomModeForAction(int actionKind)
 
 int OfdViewStatus::GetEffectiveZoomMode() const
 {
-    return _zoom == 1.0 ? 0 : _zoomMode;
+    return _zoom == 1.0 ? ZoomMode_ActualSize : _zoomMode;
 }
 
 void OfdViewStatus::SetRotation(int rotation)
@@ -285,13 +291,13 @@ int OfdViewStatus::RotationForAction(const QSharedPointer<MainToolbarAction> &ac
 {
     int rotation = _rotation;
     switch (action ? action->type : 0) {
-    case 10:
+    case ToolbarAction_RotateRight:
         rotation += 90;
         break;
-    case 11:
+    case ToolbarAction_RotateLeft:
         rotation -= 90;
         break;
-    case 12:
+    case ToolbarAction_RotateTo:
         rotation = action->param;
         break;
     default:
@@ -329,11 +335,11 @@ bool OfdViewStatus::IsContinuous() const
 void OfdViewStatus::ApplyLayoutAction(const QSharedPointer<MainToolbarAction> &action)
 {
     const int kind = action ? action->type : 0;
-    if (kind < 13 || kind > 16) {
+    if (kind < ToolbarAction_SinglePage || kind > ToolbarAction_DoubleContinuous) {
         return;
     }
-    _pagesPerRow = kind <= 14 ? 1 : 2;
-    _continuous = kind == 14 || kind == 16;
+    _pagesPerRow = kind <= ToolbarAction_SingleContinuous ? 1 : 2;
+    _continuous = kind == ToolbarAction_SingleContinuous || kind == ToolbarAction_DoubleContinuous;
 }
 
 void OfdViewStatus::SetLayoutByActionId(int actionKind)
@@ -426,44 +432,44 @@ int OfdViewStatus::GetFontSize() const
     return _fontSize;
 }
 
-void OfdViewStatus::SetTextFlagA(bool flag)
+void OfdViewStatus::SetTextBold(bool bold)
 {
-    _textFlagA = flag;
+    _textBold = bold;
 }
 
-bool OfdViewStatus::GetTextFlagA() const
+bool OfdViewStatus::IsTextBold() const
 {
-    return _textFlagA;
+    return _textBold;
 }
 
-void OfdViewStatus::SetTextFlagB(bool flag)
+void OfdViewStatus::SetTextItalic(bool italic)
 {
-    _textFlagB = flag;
+    _textItalic = italic;
 }
 
-bool OfdViewStatus::GetTextFlagB() const
+bool OfdViewStatus::IsTextItalic() const
 {
-    return _textFlagB;
+    return _textItalic;
 }
 
-void OfdViewStatus::SetTextSettingA(int setting)
+void OfdViewStatus::SetTextAlignment(int alignment)
 {
-    _textSettingA = setting;
+    _textAlignment = alignment;
 }
 
-int OfdViewStatus::GetTextSettingA() const
+int OfdViewStatus::GetTextAlignment() const
 {
-    return _textSettingA;
+    return _textAlignment;
 }
 
-void OfdViewStatus::SetTextSettingB(int setting)
+void OfdViewStatus::SetTextOpacityPercent(int percent)
 {
-    _textSettingB = setting;
+    _textOpacityPercent = percent;
 }
 
-int OfdViewStatus::GetTextSettingB() const
+int OfdViewStatus::GetTextOpacityPercent() const
 {
-    return _textSettingB;
+    return _textOpacityPercent;
 }
 
 bool OfdViewStatus::SetPageOffsetFlagA(bool flag)

@@ -57,6 +57,14 @@ class OfdViewStatus : public QObject
     Q_OBJECT
 
 public:
+    // How the zoom was chosen; a fit mode is computed again when the view resizes.
+    enum ZoomMode : int {
+        ZoomMode_ActualSize = 0,
+        ZoomMode_FitWidth = 1,
+        ZoomMode_FitPage = 2,
+        ZoomMode_Free = 3,
+    };
+
     explicit OfdViewStatus(QObject *parent = nullptr);
 
     // Announces a change before storing it, so slots still read the old model type.
@@ -92,7 +100,7 @@ public:
     double ZoomForAction(const QSharedPointer<MainToolbarAction> &action) const;
     void SetZoomMode(int zoomMode);
     void SetZoomModeForAction(int actionKind);
-    // 0 at zoom 1.0 exactly, otherwise the stored zoom mode.
+    // Actual size at zoom 1.0 exactly, otherwise the stored zoom mode.
     int GetEffectiveZoomMode() const;
 
     void SetRotation(int rotation);
@@ -128,14 +136,16 @@ public:
     QString GetFontName() const;
     void SetFontSize(int fontSize);
     int GetFontSize() const;
-    void SetTextFlagA(bool flag);
-    bool GetTextFlagA() const;
-    void SetTextFlagB(bool flag);
-    bool GetTextFlagB() const;
-    void SetTextSettingA(int setting);
-    int GetTextSettingA() const;
-    void SetTextSettingB(int setting);
-    int GetTextSettingB() const;
+    // The style of new text boxes, beside the font name and size above.
+    void SetTextBold(bool bold);
+    bool IsTextBold() const;
+    void SetTextItalic(bool italic);
+    bool IsTextItalic() const;
+    // Qt::Alignment bits.
+    void SetTextAlignment(int alignment);
+    int GetTextAlignment() const;
+    void SetTextOpacityPercent(int percent);
+    int GetTextOpacityPercent() const;
 
     // Each returns whether the flag changed.
     bool SetPageOffsetFlagA(bool flag);
@@ -164,7 +174,7 @@ private:
     int _currentPageIndex = -1;
     int _scrollValue = 0;
     FormPageManage *_pageManage = nullptr;
-    int _zoomMode = 0;
+    int _zoomMode = ZoomMode_ActualSize;
     EN_OfdViewType _viewType = OfdViewType_TextSelect;
     bool _fileModified = false;
     bool _editModified = false;
@@ -172,10 +182,10 @@ private:
     QColor _annotColor = QColor(255, 0, 0);
     QString _fontName = QStringLiteral("Arial");
     int _fontSize = 12;
-    bool _textFlagA = false;
-    bool _textFlagB = false;
-    int _textSettingA = 1;
-    int _textSettingB = 100;
+    bool _textBold = false;
+    bool _textItalic = false;
+    int _textAlignment = Qt::AlignLeft;
+    int _textOpacityPercent = 100;
     QString _annotText;
 };
 

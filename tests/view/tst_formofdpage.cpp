@@ -54,8 +54,8 @@ private slots:
     void InitViewSizeTakesThePageArea()
     {
         const auto page = MakePage();
-        QCOMPARE(page->_pageRect.width(), 200);
-        QCOMPARE(page->_pageRect.height(), 300);
+        QCOMPARE(page->GetPageRect().width(), 200);
+        QCOMPARE(page->GetPageRect().height(), 300);
         QCOMPARE(page->GetPageLabel(), 0);
     }
 
@@ -66,7 +66,7 @@ private slots:
         page.SetPageId(1);
         QTest::ignoreMessage(QtWarningMsg, "InitViewSize: page area is empty, pageId= 1");
         page.InitViewSize();
-        QVERIFY(page._pageRect.isNull());
+        QVERIFY(page.GetPageRect().isNull());
         QVERIFY(!page.ShowPageViewLightweight(false, 2.0, 0));
         QCOMPARE(page.GetZoom(), 2.0);
     }
@@ -90,7 +90,7 @@ private slots:
         QFETCH(QSize, size);
         const auto page = MakePage();
         QVERIFY(page->ShowPageView(false, zoom, rotation));
-        QCOMPARE(page->_pageRect.size(), size);
+        QCOMPARE(page->GetPageRect().size(), size);
         QVERIFY(!page->ShowPageView(false, zoom, rotation));
         QCOMPARE(page->GetViewWidth(), double(size.width()) / zoom);
     }

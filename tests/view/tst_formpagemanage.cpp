@@ -90,7 +90,7 @@ private slots:
             QVERIFY(canvas);
             QCOMPARE(view.GetCanvasItem(i), canvas);
             QCOMPARE(canvas->scene(), scene);
-            QCOMPARE(canvas->pos(), QPointF(page->_pageRect.topLeft()));
+            QCOMPARE(canvas->pos(), QPointF(page->GetPageRect().topLeft()));
             QVERIFY(qAbs(canvas->boundingRect().width() - Px(PageSizesMm[i].width())) < 1e-6);
         }
         QVERIFY(!view.GetCanvasItem(3));
@@ -163,13 +163,13 @@ private slots:
                      qPrintable(QStringLiteral("page %1 at %2,%3 expected %4,%5").arg(i).arg(pos.x(), 0, 'g', 12).arg(pos.y(), 0, 'g', 12).arg(xs[i], 0, 'g', 12).arg(ys[i], 0, 'g', 12)));
             const QRect expected(qRound(zoom * xs[i]), qRound(zoom * ys[i]), qRound(zoom * page->GetViewWidth()),
                                  qRound(zoom * page->GetViewHeight()));
-            QCOMPARE(page->_pageRect, expected);
+            QCOMPARE(page->GetPageRect(), expected);
             QPoint position;
             QVERIFY(view.GetPagePosition(i, position));
             QCOMPARE(position, expected.topLeft());
         }
         if (perRow == 2)
-            QCOMPARE(view.GetPageAt(1)->_pageRect.top(), view.GetPageAt(0)->_pageRect.top());
+            QCOMPARE(view.GetPageAt(1)->GetPageRect().top(), view.GetPageAt(0)->GetPageRect().top());
         const QRectF sceneRect = shown.DocView()->scene()->sceneRect();
         QVERIFY2(qAbs(sceneRect.width() - sceneSize.width()) < 1e-6
                      && qAbs(sceneRect.height() - sceneSize.height()) < 1e-6,
@@ -283,7 +283,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         shown.status->SetContinuous(false);
         shown.status->SetCurrentPageIndex(0);
-        const QRect page = view.GetPageAt(0)->_pageRect;
+        const QRect page = view.GetPageAt(0)->GetPageRect();
         const int viewportHeight = int(view.GetViewportHeight());
         QVERIFY(viewportHeight < page.height());
         QScrollBar *bar = shown.DocView()->verticalScrollBar();

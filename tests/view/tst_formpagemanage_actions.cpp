@@ -7,11 +7,11 @@
 
 #include "core/OfdCommon.h"
 #include "core/OfdUnits.h"
-#include "docwindow/MainToolbarAction.h"
 #include "organise/DocPageList.h"
 #include "organise/PageOrderMap.h"
 #include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"
+#include "view/MainToolbarAction.h"
 #include "view/OfdDocumentView.h"
 #include "view/OfdPageCanvasItem.h"
 #include "view/OfdPageScene.h"
@@ -76,7 +76,7 @@ struct ShownView : ShownPageView
     {
         const double centre = Bar()->value() + view.GetViewportHeight() / 2;
         for (int i = 0; i < view.GetPageCount(); ++i) {
-            const QRect rect = view.GetPageAt(i)->_pageRect;
+            const QRect rect = view.GetPageAt(i)->GetPageRect();
             if (centre >= rect.top() && centre <= rect.bottom() + 1)
                 return {i, (centre - rect.top()) / rect.height()};
         }
@@ -235,7 +235,7 @@ private slots:
         for (FormOfdPage *page : shown.view.GetPageList())
             QCOMPARE(page->GetZoom(), 4.0);
         QCOMPARE(shown.DocView()->transform().m11(), 4.0);
-        QCOMPARE(shown.view.GetPageAt(0)->_pageRect.width(), qRound(4 * Px(100)));
+        QCOMPARE(shown.view.GetPageAt(0)->GetPageRect().width(), qRound(4 * Px(100)));
 
         shown.view.DealAction(Action(6));
         QCOMPARE(shown.status->GetZoom(), 1.0);
@@ -279,7 +279,7 @@ private slots:
         QCOMPARE(shown.status->GetZoom(), zoom);
         QCOMPARE(shown.status->GetEffectiveZoomMode(), zoom == 1.0 ? 0 : mode);
         QCOMPARE(shown.view.GetPageAt(0)->GetZoom(), zoom);
-        const QRect first = shown.view.GetPageAt(0)->_pageRect;
+        const QRect first = shown.view.GetPageAt(0)->GetPageRect();
         if (fitKind == 7)
             QVERIFY(qAbs(first.width() - shown.view.GetViewportWidth()) <= 1);
         if (fitKind == 8)
@@ -307,7 +307,7 @@ private slots:
         QFETCH(double, value);
         ShownView shown(OpenFivePages());
         QVERIFY(shown.WaitFirstPage());
-        const QRect second = shown.view.GetPageAt(1)->_pageRect;
+        const QRect second = shown.view.GetPageAt(1)->GetPageRect();
         shown.Bar()->setValue(second.top() + second.height() / 3 - int(shown.view.GetViewportHeight() / 2));
         const QPair<int, double> before = shown.ContentAtCentre();
         QCOMPARE(before.first, 1);
@@ -315,7 +315,7 @@ private slots:
         QVERIFY(shown.status->GetZoom() != 1.0);
         const QPair<int, double> after = shown.ContentAtCentre();
         QCOMPARE(after.first, 1);
-        const double pixelsOff = (after.second - before.second) * shown.view.GetPageAt(1)->_pageRect.height();
+        const double pixelsOff = (after.second - before.second) * shown.view.GetPageAt(1)->GetPageRect().height();
         QVERIFY2(qAbs(pixelsOff) <= 3, qPrintable(QString::number(pixelsOff)));
     }
 
@@ -342,7 +342,7 @@ private slots:
         QVERIFY(shown.view.ApplyViewChange(false, 1.0, 90));
         QCOMPARE(first->GetRotation(), 90.0);
         QVERIFY(qAbs(first->GetViewWidth() - Px(150)) < 1e-6);
-        QCOMPARE(first->_pageRect.width(), qRound(Px(150)));
+        QCOMPARE(first->GetPageRect().width(), qRound(Px(150)));
     }
 
     void RotationTurnsThePages_data()
@@ -411,7 +411,7 @@ private slots:
         QCOMPARE(shown.view.GetCurrentPageIndex(), 3);
         shown.view.DealAction(Action(10));
         QCOMPARE(shown.view.GetCurrentPageIndex(), 3);
-        QCOMPARE(shown.Bar()->value(), qMin(shown.view.GetPageAt(3)->_pageRect.top(), shown.Bar()->maximum()));
+        QCOMPARE(shown.Bar()->value(), qMin(shown.view.GetPageAt(3)->GetPageRect().top(), shown.Bar()->maximum()));
     }
 
     void LayoutActions_data()
@@ -438,8 +438,8 @@ private slots:
         shown.view.DealAction(Action(actionId));
         QCOMPARE(shown.status->GetPagesPerRow(), perRow);
         QCOMPARE(shown.status->IsContinuous(), continuous);
-        const QRect first = shown.view.GetPageAt(0)->_pageRect;
-        const QRect second = shown.view.GetPageAt(1)->_pageRect;
+        const QRect first = shown.view.GetPageAt(0)->GetPageRect();
+        const QRect second = shown.view.GetPageAt(1)->GetPageRect();
         QCOMPARE(second.top() == first.top(), perRow == 2);
         OfdDocumentView *docView = shown.DocView();
         QCOMPARE(docView->_smoothScrollEnabled, continuous);

@@ -6,7 +6,6 @@
 
 #include "core/OfdCommon.h"
 #include "core/OfdUnits.h"
-#include "docwindow/MainToolbarAction.h"
 #include "model/OfdBookmarkDest.h"
 #include "model/OfdBookmarkItem.h"
 #include "model/OfdFileManage.h"
@@ -15,6 +14,7 @@
 #include "panels/PageLayerInfo.h"
 #include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"
+#include "view/MainToolbarAction.h"
 #include "view/NavPerfLog.h"
 #include "view/OfdDocumentView.h"
 #include "view/OfdPageCanvasItem.h"
@@ -82,7 +82,7 @@ struct ShownView : ShownPageView
     {
     }
 
-    QRect Rect(int index) const { return view.GetPageAt(index)->_pageRect; }
+    QRect Rect(int index) const { return view.GetPageAt(index)->GetPageRect(); }
     // Viewport bottom minus viewport top, edges inclusive.
     int ViewportSpan() const { return int(view.GetViewportHeight()) - 1; }
 
@@ -442,7 +442,7 @@ private slots:
         shown.view.DealAnnotLink({});
         QCOMPARE(shown.status->GetZoom(), 1.0);
         // A later deferred task of the same delay runs first; a pending jump would override it.
-        shown.view.PostDeferredTask(3, 100, QStringLiteral("77"));
+        shown.view.PostDeferredTask(FormPageManage::DeferredViewTask::SetScrollValue, 100, QStringLiteral("77"));
         QTRY_COMPARE(shown.Bar()->value(), 77);
         QCOMPARE(shown.Bar()->value(), 77);
         QCOMPARE(shown.status->GetZoom(), 1.0);

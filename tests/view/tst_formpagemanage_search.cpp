@@ -4,12 +4,12 @@
 #include "support/TestMain.h"
 #include "support/WindowShots.h"
 
-#include "docwindow/MainToolbarAction.h"
 #include "model/OfdFileManage.h"
 #include "organise/DocPageList.h"
 #include "organise/PageOrderMap.h"
 #include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"
+#include "view/MainToolbarAction.h"
 #include "view/OfdDocumentView.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
@@ -133,8 +133,8 @@ struct ShownView : ShownPageView
             return false;
         FormOfdPage *page = Page(current.first);
         const QRectF hit = page->GetSearchHitRect(current.second);
-        const double top = page->_pageRect.top() + hit.top() * page->GetZoom();
-        const double bottom = page->_pageRect.top() + hit.bottom() * page->GetZoom();
+        const double top = page->GetPageRect().top() + hit.top() * page->GetZoom();
+        const double bottom = page->GetPageRect().top() + hit.bottom() * page->GetZoom();
         return top >= Bar()->value() && bottom <= Bar()->value() + view.GetViewportHeight();
     }
 };
@@ -329,7 +329,7 @@ private slots:
             QVERIFY(shown.CurrentHitInView());
         } else {
             QCOMPARE(shown.CurrentHit(), qMakePair(-1, -1));
-            QVERIFY(shown.Page(index)->_pageRect.top() - shown.Bar()->value() <= 0);
+            QVERIFY(shown.Page(index)->GetPageRect().top() - shown.Bar()->value() <= 0);
         }
     }
 

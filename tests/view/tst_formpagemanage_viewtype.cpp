@@ -70,7 +70,7 @@ struct ShownView : ShownPageView
     QPointF DocPoint(int index, double xMm, double yMm) const
     {
         const FormOfdPage *page = view.GetPageAt(index);
-        return QPointF(page->_pageRect.topLeft()) / page->GetZoom() + QPointF(xMm, yMm) * PixelsPerMm();
+        return QPointF(page->GetPageRect().topLeft()) / page->GetZoom() + QPointF(xMm, yMm) * PixelsPerMm();
     }
 
     // From below the line of page 1 over the page gap to below the line of page 2.

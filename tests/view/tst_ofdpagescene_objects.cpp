@@ -428,7 +428,7 @@ private slots:
             top = p.height() - b.bottom();
         else if (rotation == 270)
             top = p.width() - b.right();
-        const int expected = qRound(page->_pageRect.top() + zoom * top - 40);
+        const int expected = qRound(page->GetPageRect().top() + zoom * top - 40);
         QVERIFY(expected < shown.Bar()->maximum());
         QCOMPARE(shown.Bar()->value(), expected);
 
@@ -450,7 +450,7 @@ private slots:
         QVERIFY(shown.Marked(1, 202));
         QCOMPARE(shown.MarkedCount(), 2);
         // Pages 4 and 2: the view goes to page 2's object.
-        const int page2Target = qRound(shown.view.GetPageAt(1)->_pageRect.top() + PxRect(Box102).top() - 40);
+        const int page2Target = qRound(shown.view.GetPageAt(1)->GetPageRect().top() + PxRect(Box102).top() - 40);
         QCOMPARE(shown.Bar()->value(), page2Target);
         // The window shows the mark where the view scrolled to.
         QVERIFY(MarkedPixels(shown.Grab("objects_amount.png"), QRectF(0, 0, 1000, 1000)) > 100);
@@ -460,7 +460,7 @@ private slots:
         QVERIFY(shown.Marked(0, 101));
         QVERIFY(shown.Marked(0, 102));
         QCOMPARE(shown.MarkedCount(), 2);
-        QCOMPARE(shown.Bar()->value(), qRound(shown.view.GetPageAt(0)->_pageRect.top() + PxRect(Box101).top() - 40));
+        QCOMPARE(shown.Bar()->value(), qRound(shown.view.GetPageAt(0)->GetPageRect().top() + PxRect(Box101).top() - 40));
 
         // A page the view does not have changes nothing but ends the old marks.
         shown.view.ShowCustomtagNode(shown.document, NodeRefs(shown.document, "Nowhere"));

@@ -4,12 +4,12 @@
 #include "support/FixtureTextPages.h"
 #include "support/TestMain.h"
 
-#include "docwindow/MainToolbarAction.h"
 #include "organise/DocPageList.h"
 #include "organise/PageOrderMap.h"
 #include "panels/PageLayerSelectInfo.h"
 #include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"
+#include "view/MainToolbarAction.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
 

@@ -363,7 +363,7 @@ private slots:
 
         // In view pixels: the page at (100, 40) shown at zoom 2.
         page.ShowPageView(false, 2.0, 0);
-        page._pageRect.moveTopLeft(QPoint(100, 40));
+        page.SetPageRect(QRect(QPoint(100, 40), page.GetPageRect().size()));
         const QRectF line2 = PxRect(QRectF(0, 42, 200, 10));
         const QRectF inView(100 + 2 * line2.x(), 40 + 2 * line2.y(), 2 * line2.width(), 2 * line2.height());
         QVERIFY(page.SelectTextInViewRect(inView));

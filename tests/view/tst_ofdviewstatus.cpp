@@ -2,8 +2,8 @@
 
 #include "core/SharedCursors.h"
 #include "view/FormPageManage.h"
+#include "view/MainToolbarAction.h"
 #include "view/OfdViewStatus.h"
-#include "docwindow/MainToolbarAction.h"
 
 #include <QSignalSpy>
 #include <QWidget>
@@ -45,7 +45,7 @@ private slots:
         QVERIFY(status.IsContinuous());
         QCOMPARE(status.GetAnnotColor(), QColor(255, 0, 0));
         QCOMPARE(status.GetLineWidth(), 2.0f);
-        QCOMPARE(status.GetTextSettingB(), 100);
+        QCOMPARE(status.GetTextOpacityPercent(), 100);
         QCOMPARE(status.ZoomText(), QStringLiteral("100%"));
     }
 

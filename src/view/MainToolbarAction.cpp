@@ -1,7 +1,7 @@
-#include "docwindow/MainToolbarAction.h"
+#include "view/MainToolbarAction.h"
 
 MainToolbarAction::MainToolbarAction()
-    : MainToolbarAction(1, 0)
+    : MainToolbarAction(ToolbarAction_Hand, 0)
 {
 }
 
