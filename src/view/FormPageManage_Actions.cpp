@@ -1,6 +1,6 @@
 #include "view/FormPageManage.h"
 
-#include "app/MainWindow.h"
+#include "core/ShellServices.h"
 #include "docwindow/MainToolbarAction.h"
 #include "view/FormOfdPage.h"
 #include "view/OfdDocumentView.h"
@@ -93,8 +93,7 @@ void FormPageManage::ExecuteAction(const QSharedPointer<MainToolbarAction> &acti
     } else if (id == 17) {
         DealSearchAction(action);
     } else if (id == 21) {
-        if (MainWindow *mainWindow = MainWindow::GetInstance())
-            mainWindow->CaptureScreen(window(), action->param != 0);
+        ShellServices::CaptureScreen(window(), action->param != 0);
     } else if (id == 27) {
         _ofdViewStatus->SetAnnotText(action->text);
         _ofdViewStatus->SetViewType(action->param);
