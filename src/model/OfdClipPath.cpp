@@ -4,7 +4,7 @@
 #include "core/OfdValueReaders.h"
 #include "core/OfdXmlVocabulary.h"
 #include "core/XmlNode.h"
-#include "render/PathCommandsToPainterPath.h"
+#include "model/PathCommandsToPainterPath.h"
 
 QSharedPointer<QPainterPath> OfdClipPath::GetPath(const QTransform &transform)
 {

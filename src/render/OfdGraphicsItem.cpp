@@ -7,12 +7,14 @@
 #include "model/OfdPageItem.h"
 #include "model/OfdTypeColor.h"
 #include "panels/PageLayerSelectInfo.h"
+#include "render/CreateGraphicsItem.h"
 #include "render/OfdPageSceneContext.h"
 #include "render/OfdPaintOptions.h"
 
 #include <QBrush>
 #include <QPainter>
 #include <QPen>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +31,7 @@ bool IsFiniteRect(const QRectF &rect)
 
 OfdGraphicsItem::OfdGraphicsItem(QGraphicsItem *parent) : QGraphicsObject(parent)
 {
+    InstallPatternCellItems();
 }
 
 OfdGraphicsItem::~OfdGraphicsItem() = default;
@@ -57,6 +60,21 @@ bool OfdGraphicsItem::IsVisibleInView() const
 
 void OfdGraphicsItem::DrawContent(QPainter *)
 {
+}
+
+void OfdGraphicsItem::BindCellObject(const QSharedPointer<OfdPageItem> &object)
+{
+    AddParentContext(object->GetItemParent());
+    SetPageItem(object);
+    Setup();
+}
+
+void OfdGraphicsItem::ReleaseCell()
+{
+    if (thread() == QThread::currentThread())
+        delete this;
+    else
+        deleteLater();
 }
 
 void OfdGraphicsItem::SetPageItem(const QSharedPointer<OfdPageItem> &item)
