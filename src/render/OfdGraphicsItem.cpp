@@ -1,9 +1,8 @@
 #include "render/OfdGraphicsItem.h"
 
-#include "annot/OfdGraphicsItemParent.h"
-#include "annot/OfdGraphicsItemParentAnnot.h"
 #include "core/OfdUnits.h"
 #include "model/OfdClips.h"
+#include "model/OfdGraphicsItemParent.h"
 #include "model/OfdPageItem.h"
 #include "model/OfdTypeColor.h"
 #include "panels/PageLayerSelectInfo.h"
@@ -197,7 +196,7 @@ bool OfdGraphicsItem::HasParentContext(const QSharedPointer<OfdGraphicsItemParen
 int OfdGraphicsItem::GetAnnotParentKey() const
 {
     for (const QSharedPointer<OfdGraphicsItemParent> &context : parentContexts) {
-        if (context.dynamicCast<OfdGraphicsItemParentAnnot>())
+        if (context->IsAnnotation())
             return context->GetAnnotKey();
     }
     return -1;
