@@ -5,10 +5,10 @@
 #include "model/OfdGraphicsItemParent.h"
 #include "model/OfdPageItem.h"
 #include "model/OfdTypeColor.h"
-#include "panels/PageLayerSelectInfo.h"
 #include "render/CreateGraphicsItem.h"
 #include "render/OfdPageSceneContext.h"
 #include "render/OfdPaintOptions.h"
+#include "render/PageLayerSelectInfo.h"
 
 #include <QBrush>
 #include <QPainter>

@@ -2,8 +2,8 @@
 #define FAKEPAGESCENE_H
 
 #include "model/OfdFileManage.h"
-#include "panels/PageLayerSelectInfo.h"
 #include "render/OfdPageSceneContext.h"
+#include "render/PageLayerSelectInfo.h"
 
 #include <QGraphicsScene>
 #include <QSet>

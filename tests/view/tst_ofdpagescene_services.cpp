@@ -7,7 +7,7 @@
 #include "docwindow/MainToolbarAction.h"
 #include "organise/DocPageList.h"
 #include "organise/PageOrderMap.h"
-#include "panels/PageLayerSelectInfo.h"
+#include "render/PageLayerSelectInfo.h"
 #include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"
 #include "view/OfdPageScene.h"
