@@ -156,6 +156,19 @@ private slots:
         QCOMPARE(scene.GetZoom(), 1.5f);
     }
 
+    void AnnotDrawViewFollowsTheViewStatus()
+    {
+        OfdPageScene scene;
+        QVERIFY(!scene.IsAnnotDrawView());
+        auto status = QSharedPointer<OfdViewStatus>::create();
+        scene.SetViewStatus(status);
+        QVERIFY(!scene.IsAnnotDrawView());
+        status->SetViewType(OfdViewType_Line);
+        QVERIFY(scene.IsAnnotDrawView());
+        status->SetViewType(OfdViewType_Highlight);
+        QVERIFY(!scene.IsAnnotDrawView());
+    }
+
     void PageIndexAndModelId_data()
     {
         QTest::addColumn<int>("pageId");
