@@ -10,9 +10,8 @@
 #include "model/OfdBookmarkDest.h"
 #include "model/OfdBookmarkItem.h"
 #include "model/OfdFileManage.h"
-#include "organise/DocPageList.h"
-#include "organise/PageOrderMap.h"
 #include "panels/PageLayerInfo.h"
+#include "view/DocPageList.h"
 #include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"
 #include "view/NavPerfLog.h"
@@ -21,6 +20,7 @@
 #include "view/OfdPageScene.h"
 #include "view/OfdViewLifecycle.h"
 #include "view/OfdViewStatus.h"
+#include "view/PageOrderMap.h"
 #include "view/PageTurnProbe.h"
 
 #include <QScrollBar>

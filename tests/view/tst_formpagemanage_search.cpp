@@ -6,13 +6,13 @@
 
 #include "docwindow/MainToolbarAction.h"
 #include "model/OfdFileManage.h"
-#include "organise/DocPageList.h"
-#include "organise/PageOrderMap.h"
+#include "view/DocPageList.h"
 #include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"
 #include "view/OfdDocumentView.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
+#include "view/PageOrderMap.h"
 
 #include <QScrollBar>
 #include <QSignalSpy>

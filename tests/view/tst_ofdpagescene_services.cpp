@@ -5,13 +5,13 @@
 #include "support/TestMain.h"
 
 #include "docwindow/MainToolbarAction.h"
-#include "organise/DocPageList.h"
-#include "organise/PageOrderMap.h"
 #include "render/PageLayerSelectInfo.h"
+#include "view/DocPageList.h"
 #include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
+#include "view/PageOrderMap.h"
 
 #include <QAction>
 #include <QClipboard>
