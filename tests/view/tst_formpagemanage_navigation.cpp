@@ -10,7 +10,6 @@
 #include "model/OfdBookmarkDest.h"
 #include "model/OfdBookmarkItem.h"
 #include "model/OfdFileManage.h"
-#include "panels/PageLayerInfo.h"
 #include "view/DocPageList.h"
 #include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"
@@ -20,6 +19,7 @@
 #include "view/OfdPageScene.h"
 #include "view/OfdViewLifecycle.h"
 #include "view/OfdViewStatus.h"
+#include "view/PageLayerInfo.h"
 #include "view/PageOrderMap.h"
 #include "view/PageTurnProbe.h"
 
