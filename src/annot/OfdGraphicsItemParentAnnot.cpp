@@ -6,8 +6,8 @@
 #include "core/XmlNode.h"
 #include "model/OfdXmlAnnot.h"
 #include "model/OfdXmlAnnotAppearance.h"
-#include "render/OfdGraphicsItem.h"
 
+#include <QGraphicsItem>
 #include <QPainter>
 
 #include <cmath>
@@ -58,7 +58,7 @@ bool OfdGraphicsItemParentAnnot::GetFit(QRectF &appearance, QRectF &target, doub
     return true;
 }
 
-void OfdGraphicsItemParentAnnot::ApplyToItem(OfdGraphicsItem *item)
+void OfdGraphicsItemParentAnnot::ApplyToItem(QGraphicsItem *item)
 {
     if (!item)
         return;
@@ -103,4 +103,9 @@ void OfdGraphicsItemParentAnnot::TransformPainter(QPainter *painter, const bool 
 bool OfdGraphicsItemParentAnnot::IsVisible() const
 {
     return !annot || annot->IsVisible();
+}
+
+bool OfdGraphicsItemParentAnnot::IsAnnotation() const
+{
+    return true;
 }

@@ -1,7 +1,7 @@
 #ifndef OFDGRAPHICSITEMPARENTANNOT_H
 #define OFDGRAPHICSITEMPARENTANNOT_H
 
-#include "annot/OfdGraphicsItemParent.h"
+#include "model/OfdGraphicsItemParent.h"
 
 #include <QRectF>
 
@@ -22,11 +22,12 @@ public:
     bool GetAppearanceRect(QRectF &rect) const;
     bool GetAnnotRect(QRectF &rect) const;
 
-    void ApplyToItem(OfdGraphicsItem *item) override;
+    void ApplyToItem(QGraphicsItem *item) override;
     void PreparePainter(QPainter *painter) override;
     void TransformPainter(QPainter *painter, const bool *clip) override;
     // The annotation's Visible attribute.
     bool IsVisible() const override;
+    bool IsAnnotation() const override;
 
 private:
     // The appearance box and the factors that fit it into the annotation's Boundary.

@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/ProcessData.h"
+#include "core/ShellServices.h"
 
 #include <QDebug>
 #include <QFileDialog>
@@ -14,12 +15,16 @@ MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
 {
     instance = this;
+    ShellServices::Register(
+        this, [this] { return GetProcessData()->GetUserName(); },
+        [this](QWidget *window, bool interactive) { CaptureScreen(window, interactive); });
 }
 
 MainWindow::~MainWindow()
 {
     if (instance == this)
         instance = nullptr;
+    ShellServices::Unregister(this);
 }
 
 MainWindow *MainWindow::GetInstance()

@@ -1,8 +1,7 @@
 #include "core/OfdCommon.h"
 
-#include "app/MainWindow.h"
-#include "app/ProcessData.h"
 #include "core/OfdNotifier.h"
+#include "core/ShellServices.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -270,9 +269,7 @@ QString NewUuidText()
 
 QString CurrentUserName()
 {
-    QString name;
-    if (MainWindow *window = MainWindow::GetInstance())
-        name = window->GetProcessData()->GetUserName();
+    QString name = ShellServices::GetUserName();
     if (name.isEmpty())
         name = EnvironmentText("USER");
     if (name.isEmpty())

@@ -1,6 +1,6 @@
 #include "OfdFileDialogs.h"
 
-#include "app/MainWindow.h"
+#include "core/ShellServices.h"
 
 #include <QFileDialog>
 
@@ -26,6 +26,6 @@ QStringList ChooseImageFiles(const QString &startFolder)
 
 QStringList ChooseOfdFiles(const QString &startFolder)
 {
-    return QFileDialog::getOpenFileNames(MainWindow::GetInstance(), QStringLiteral("文件对话框"), startFolder,
+    return QFileDialog::getOpenFileNames(ShellServices::GetMainWidget(), QStringLiteral("文件对话框"), startFolder,
                                          QStringLiteral("OFD文件(*.ofd)"));
 }

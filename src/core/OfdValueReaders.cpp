@@ -5,7 +5,7 @@
 #include "OfdPackageNames.h"
 #include "OfdUnits.h"
 #include "OfdXmlVocabulary.h"
-#include "view/PageMouseDrag.h"
+#include "PageMouseDrag.h"
 
 #include <QDomElement>
 #include <QStringRef>

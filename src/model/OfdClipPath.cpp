@@ -5,7 +5,7 @@
 #include "core/OfdXmlVocabulary.h"
 #include "core/XmlNode.h"
 #include "model/OfdTypeCTM.h"
-#include "render/PathCommandsToPainterPath.h"
+#include "model/PathCommandsToPainterPath.h"
 
 QSharedPointer<QPainterPath> OfdClipPath::GetPath(const QTransform &transform)
 {

@@ -1,9 +1,9 @@
 #include "OfdPageItemImage.h"
 
 #include "core/OfdXmlVocabulary.h"
+#include "model/ImageDecoding.h"
 #include "model/OfdFileManageBase.h"
 #include "model/OfdTypeMultiMedia.h"
-#include "render/ImageDecoding.h"
 
 #include <QDebug>
 #include <QMutexLocker>

@@ -5,13 +5,14 @@
 #include "core/XmlNode.h"
 #include "model/OfdFileManageBase.h"
 #include "model/OfdPageItem.h"
-#include "render/CreateGraphicsItem.h"
-#include "render/OfdGraphicsItem.h"
+#include "model/OfdPatternCellItem.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPainter>
 #include <QTextStream>
 #include <QThread>
@@ -147,12 +148,17 @@ bool OnGuiThread()
 }
 
 // Cell items belong to the GUI thread; a pattern released elsewhere hands them back.
-void DeleteCellItem(OfdGraphicsItem *item)
+void DeleteCellItem(OfdPatternCellItem *item)
 {
-    if (item->thread() == QThread::currentThread())
-        delete item;
-    else
-        item->deleteLater();
+    item->ReleaseCell();
+}
+
+QMutex defaultFactoryMutex;
+
+OfdSpecialColor_Pattern::ItemFactory &DefaultFactory()
+{
+    static OfdSpecialColor_Pattern::ItemFactory factory;
+    return factory;
 }
 
 QString NumberText(double value)
@@ -198,11 +204,21 @@ void ReportBypassedCulling(const QRectF &clip, const QRectF &objectRect, const Q
 
 } // namespace
 
-OfdSpecialColor_Pattern::OfdSpecialColor_Pattern() : itemFactory(CreateGraphicsItem)
-{
-}
+OfdSpecialColor_Pattern::OfdSpecialColor_Pattern() = default;
 
 OfdSpecialColor_Pattern::~OfdSpecialColor_Pattern() = default;
+
+void OfdSpecialColor_Pattern::SetDefaultItemFactory(const ItemFactory &factory)
+{
+    QMutexLocker lock(&defaultFactoryMutex);
+    DefaultFactory() = factory;
+}
+
+OfdSpecialColor_Pattern::ItemFactory OfdSpecialColor_Pattern::GetDefaultItemFactory()
+{
+    QMutexLocker lock(&defaultFactoryMutex);
+    return DefaultFactory();
+}
 
 void OfdSpecialColor_Pattern::Parse(const QSharedPointer<XmlNode> &colorElement)
 {
@@ -289,22 +305,21 @@ void OfdSpecialColor_Pattern::MakeCellItems()
     cellItemsMade = true;
     if (!cellObjects)
         return;
+    const ItemFactory factory = itemFactory ? itemFactory : GetDefaultItemFactory();
     for (const QSharedPointer<OfdPageItem> &object : qAsConst(*cellObjects)) {
-        OfdGraphicsItem *made = itemFactory ? itemFactory(object->GetType()) : nullptr;
+        OfdPatternCellItem *made = factory ? factory(object->GetType()) : nullptr;
         if (!made)
             continue;
-        const QSharedPointer<OfdGraphicsItem> item(made, DeleteCellItem);
-        item->AddParentContext(object->GetItemParent());
-        item->SetPageItem(object);
+        const QSharedPointer<OfdPatternCellItem> item(made, DeleteCellItem);
         cellItems.append(item);
-        item->Setup();
+        item->BindCellObject(object);
     }
 }
 
 bool OfdSpecialColor_Pattern::HasAnnotationCell() const
 {
     return std::any_of(cellItems.cbegin(), cellItems.cend(),
-                       [](const QSharedPointer<OfdGraphicsItem> &item) { return item->IsAnnotationKind(); });
+                       [](const QSharedPointer<OfdPatternCellItem> &item) { return item->IsAnnotationCell(); });
 }
 
 bool OfdSpecialColor_Pattern::RenderCellImage(double width, double height)
@@ -322,8 +337,8 @@ bool OfdSpecialColor_Pattern::RenderCellImage(double width, double height)
     image.fill(Qt::transparent);
     QPainter cellPainter(&image);
     cellPainter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    for (const QSharedPointer<OfdGraphicsItem> &item : qAsConst(cellItems))
-        item->DrawContent(&cellPainter);
+    for (const QSharedPointer<OfdPatternCellItem> &item : qAsConst(cellItems))
+        item->DrawCell(&cellPainter);
     cellPainter.end();
     cellImage = image;
     cellImageDpi = dpi;

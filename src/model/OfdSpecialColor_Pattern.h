@@ -10,7 +10,7 @@
 
 #include <functional>
 
-class OfdGraphicsItem;
+class OfdPatternCellItem;
 
 // A "Pattern" colour: the page objects of its CellContent rendered once into a cell
 // image that is drawn in a grid over the filled area, alternate cells mirrored on
@@ -21,7 +21,8 @@ class OfdSpecialColor_Pattern : public OfdSpecialColor
 {
 public:
     enum ReflectMethod { ReflectNormal = 0, ReflectColumn = 1, ReflectRow = 2, ReflectRowAndColumn = 3 };
-    using ItemFactory = std::function<OfdGraphicsItem *(int type)>;
+    // A new, unbound cell item for a page object of the type; null skips the object.
+    using ItemFactory = std::function<OfdPatternCellItem *(int type)>;
 
     // Beyond these nothing is drawn: more tiles than this after culling to the clip,
     // or a cell image of more pixels than this.
@@ -35,9 +36,13 @@ public:
     // Changes the painter's world transform: the caller saves and restores the painter.
     void Paint(QPainter &painter, const QRectF &objectRect, const QRectF &pathRect) override;
 
-    // The maker of cell items, CreateGraphicsItem unless a test replaces it before the
-    // first paint.
+    // The maker of this pattern's cell items, the default one unless a test replaces it
+    // before the first paint.
     void SetItemFactory(const ItemFactory &factory) { itemFactory = factory; }
+    // The process-wide maker of cell items, installed by the scene items; read at each
+    // pattern's first paint. Safe to set and read from any thread.
+    static void SetDefaultItemFactory(const ItemFactory &factory);
+    static ItemFactory GetDefaultItemFactory();
 
 private:
     void MakeCellItems();
@@ -47,7 +52,7 @@ private:
     bool RenderCellImage(double width, double height);
 
     QSharedPointer<OfdPageObjectList> cellObjects;
-    QVector<QSharedPointer<OfdGraphicsItem>> cellItems;
+    QVector<QSharedPointer<OfdPatternCellItem>> cellItems;
     bool cellItemsMade = false;
     ItemFactory itemFactory;
     double xStepMm = 0;

@@ -2,12 +2,12 @@
 
 #include "OfdXmlAnnotAppearance.h"
 
-#include "annot/OfdGraphicsItemParentCompositeObject.h"
 #include "core/OfdValueReaders.h"
 #include "core/OfdXmlVocabulary.h"
 #include "core/XmlNode.h"
 #include "core/XmlParseWrite.h"
 #include "model/OfdFileManageBase.h"
+#include "model/OfdGraphicsItemParentCompositeObject.h"
 #include "model/OfdPageItemImage.h"
 #include "model/OfdPageItemPath.h"
 #include "model/OfdPageItemText.h"

@@ -1,9 +1,12 @@
 #include "render/CreateGraphicsItem.h"
 
 #include "model/OfdPageItem.h"
+#include "model/OfdSpecialColor_Pattern.h"
 #include "render/OfdGraphicsImage.h"
 #include "render/OfdGraphicsPath.h"
 #include "render/OfdGraphicsText.h"
+
+#include <mutex>
 
 OfdGraphicsItem *CreateGraphicsItem(int type)
 {
@@ -17,4 +20,10 @@ OfdGraphicsItem *CreateGraphicsItem(int type)
     default:
         return nullptr;
     }
+}
+
+void InstallPatternCellItems()
+{
+    static std::once_flag installed;
+    std::call_once(installed, [] { OfdSpecialColor_Pattern::SetDefaultItemFactory(CreateGraphicsItem); });
 }

@@ -1,6 +1,6 @@
 #include "render/EditImageInfo.h"
 
-#include "render/ImageDecoding.h"
+#include "model/ImageDecoding.h"
 
 #include <QDebug>
 #include <QPainter>

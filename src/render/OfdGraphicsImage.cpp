@@ -3,10 +3,10 @@
 #include "core/ImageFormats.h"
 #include "core/OfdUnits.h"
 #include "edit/EditHelpers.h"
+#include "model/ImageDecoding.h"
 #include "model/OfdPageItemImage.h"
 #include "model/OfdTypeMultiMedia.h"
 #include "render/EditImageInfo.h"
-#include "render/ImageDecoding.h"
 #include "render/OfdPaintOptions.h"
 
 #include <QCoreApplication>

@@ -1,18 +1,19 @@
 #include "render/OfdGraphicsItem.h"
 
-#include "annot/OfdGraphicsItemParent.h"
-#include "annot/OfdGraphicsItemParentAnnot.h"
 #include "core/OfdUnits.h"
 #include "model/OfdClips.h"
+#include "model/OfdGraphicsItemParent.h"
 #include "model/OfdPageItem.h"
 #include "model/OfdTypeColor.h"
-#include "panels/PageLayerSelectInfo.h"
+#include "render/CreateGraphicsItem.h"
 #include "render/OfdPageSceneContext.h"
 #include "render/OfdPaintOptions.h"
+#include "render/PageLayerSelectInfo.h"
 
 #include <QBrush>
 #include <QPainter>
 #include <QPen>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +30,7 @@ bool IsFiniteRect(const QRectF &rect)
 
 OfdGraphicsItem::OfdGraphicsItem(QGraphicsItem *parent) : QGraphicsObject(parent)
 {
+    InstallPatternCellItems();
 }
 
 OfdGraphicsItem::~OfdGraphicsItem() = default;
@@ -57,6 +59,21 @@ bool OfdGraphicsItem::IsVisibleInView() const
 
 void OfdGraphicsItem::DrawContent(QPainter *)
 {
+}
+
+void OfdGraphicsItem::BindCellObject(const QSharedPointer<OfdPageItem> &object)
+{
+    AddParentContext(object->GetItemParent());
+    SetPageItem(object);
+    Setup();
+}
+
+void OfdGraphicsItem::ReleaseCell()
+{
+    if (thread() == QThread::currentThread())
+        delete this;
+    else
+        deleteLater();
 }
 
 void OfdGraphicsItem::SetPageItem(const QSharedPointer<OfdPageItem> &item)
@@ -179,7 +196,7 @@ bool OfdGraphicsItem::HasParentContext(const QSharedPointer<OfdGraphicsItemParen
 int OfdGraphicsItem::GetAnnotParentKey() const
 {
     for (const QSharedPointer<OfdGraphicsItemParent> &context : parentContexts) {
-        if (context.dynamicCast<OfdGraphicsItemParentAnnot>())
+        if (context->IsAnnotation())
             return context->GetAnnotKey();
     }
     return -1;

@@ -1,6 +1,8 @@
 #ifndef OFDGRAPHICSITEM_H
 #define OFDGRAPHICSITEM_H
 
+#include "model/OfdPatternCellItem.h"
+
 #include <QGraphicsObject>
 #include <QPainterPath>
 #include <QRectF>
@@ -25,7 +27,7 @@ struct OfdPaintOptions;
 // Subclasses draw in object pixels with the origin at the Boundary's top-left: their
 // paint runs IsPaintable, saves the painter, PrepareParentPainters, ApplyPlacement,
 // draws and restores. Items live on the GUI thread only.
-class OfdGraphicsItem : public QGraphicsObject
+class OfdGraphicsItem : public QGraphicsObject, public OfdPatternCellItem
 {
     Q_OBJECT
 public:
@@ -40,6 +42,12 @@ public:
     virtual bool IsVisibleInView() const;
     // Paints the content into the painter outside the scene's paint pass.
     virtual void DrawContent(QPainter *painter);
+
+    // As a cell item of a tiling pattern: bound as page content is, drawn by DrawContent.
+    void BindCellObject(const QSharedPointer<OfdPageItem> &object) override;
+    bool IsAnnotationCell() const override { return IsAnnotationKind(); }
+    void DrawCell(QPainter *painter) override { DrawContent(painter); }
+    void ReleaseCell() override;
 
     // Binding and identity.
     void SetPageItem(const QSharedPointer<OfdPageItem> &item);

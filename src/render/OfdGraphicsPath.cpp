@@ -6,9 +6,9 @@
 #include "edit/EditPageLines.h"
 #include "model/OfdPageItemPath.h"
 #include "model/OfdTypeColor.h"
+#include "model/PathCommandsToPainterPath.h"
 #include "render/EditPathInfo.h"
 #include "render/OfdPaintOptions.h"
-#include "render/PathCommandsToPainterPath.h"
 
 #include <QImage>
 #include <QPaintDevice>

@@ -6,9 +6,9 @@
 #include "model/OfdTypeColor.h"
 #include "model/OfdTypeColorSpace.h"
 #include "render/GlyphGammaTable.h"
+#include "render/OfdGraphicsTextInfo.h"
 #include "render/TextPenPool.h"
 #include "render/TextPens.h"
-#include "view/OfdGraphicsTextInfo.h"
 
 #include <QGradient>
 #include <QPainter>

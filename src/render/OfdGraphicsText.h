@@ -20,7 +20,7 @@
 #include "edit/EditCharShowList.h"
 #include "fonts/SystemFontLocation.h"
 #include "render/OfdGraphicsItem.h"
-#include "view/OfdTextCharList.h"
+#include "render/OfdTextCharList.h"
 
 #include <QBrush>
 #include <QFont>

@@ -6,14 +6,13 @@
 #include "model/OfdTypeColor.h"
 #include "model/OfdTypeFont.h"
 #include "model/OfdTypeTextCodeList.h"
-#include "render/OfdPageSceneContext.h"
-#include "render/OfdPaintOptions.h"
 #include "render/CharGlyphDrawing.h"
 #include "render/GlyphPathOps.h"
+#include "render/OfdGraphicsTextInfo.h"
+#include "render/OfdPageSceneContext.h"
+#include "render/OfdPaintOptions.h"
+#include "render/OfdSceneBrushes.h"
 #include "render/TextFontResolution.h"
-#include "view/OfdGraphicsTextInfo.h"
-#include "view/OfdSceneBrushes.h"
-#include "view/OfdViewStatus.h"
 
 #include <QPaintEngine>
 #include <QPainter>
@@ -151,8 +150,7 @@ void OfdGraphicsText::PaintText(QPainter *painter, const PaintContext &context)
     const bool recordingTile = IsTileRecording(painter);
     if (!measureOnly) {
         const OfdPageSceneContext *scene = GetSceneContext();
-        const QSharedPointer<OfdViewStatus> status = scene ? scene->GetViewStatus() : nullptr;
-        if (hasSelection && !recordingTile && !(status && status->IsAnnotDrawView())) {
+        if (hasSelection && !recordingTile && !(scene && scene->IsAnnotDrawView())) {
             painter->save();
             painter->setCompositionMode(QPainter::CompositionMode_Multiply);
             PaintSelection(painter);

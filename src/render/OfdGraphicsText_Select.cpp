@@ -1,8 +1,8 @@
 #include "render/OfdGraphicsText.h"
 
 #include "render/GlyphPathOps.h"
-#include "view/OfdCopyTextChar.h"
-#include "view/OfdGraphicsTextInfo.h"
+#include "render/OfdCopyTextChar.h"
+#include "render/OfdGraphicsTextInfo.h"
 
 #include <QDebug>
 

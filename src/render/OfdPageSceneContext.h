@@ -33,6 +33,9 @@ public:
     virtual QSharedPointer<OfdFileManage> GetOfdFileManage() const = 0;
     // The document's view status; null when none.
     virtual QSharedPointer<OfdViewStatus> GetViewStatus() const = 0;
+    // Whether the view status draws annotations (text selection marks are not painted
+    // then); false without a view status.
+    virtual bool IsAnnotDrawView() const = 0;
     // The page size in pixels at zoom 1.
     virtual double GetPageWidth() const = 0;
     virtual double GetPageHeight() const = 0;

@@ -8,7 +8,7 @@
 #include "model/OfdTypeTextCodeList.h"
 #include "render/GlyphGammaTable.h"
 #include "render/GlyphPathOps.h"
-#include "view/OfdGraphicsTextInfo.h"
+#include "render/OfdGraphicsTextInfo.h"
 
 #include <QFontMetricsF>
 

@@ -2,7 +2,7 @@
 
 #include "core/OfdUnits.h"
 #include "model/OfdFileManage.h"
-#include "panels/PageLayerSelectInfo.h"
+#include "render/PageLayerSelectInfo.h"
 #include "view/NavPerfScope.h"
 #include "view/OfdPageId.h"
 #include "view/OfdPageScene.h"

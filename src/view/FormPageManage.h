@@ -1,11 +1,11 @@
 #ifndef FORMPAGEMANAGE_H
 #define FORMPAGEMANAGE_H
 
-#include "annot/AnnotLinkParamCallback.h"
-#include "creator/IOfdCreatorCallback.h"
 #include "model/OfdActionCallback.h"
+#include "view/AnnotLinkParamCallback.h"
 #include "view/CustomtagPageEntry.h"
 #include "view/DiscretePageWindow.h"
+#include "view/IOfdCreatorCallback.h"
 #include "view/PagePressTracker.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "view/FormPageManage.h"
 
-#include "app/MainWindow.h"
+#include "core/ShellServices.h"
 #include "view/FormOfdPage.h"
 #include "view/MainToolbarAction.h"
 #include "view/OfdDocumentView.h"
@@ -113,8 +113,7 @@ void FormPageManage::ExecuteAction(const QSharedPointer<MainToolbarAction> &acti
     } else if (id == ToolbarAction_FindText) {
         DealSearchAction(action);
     } else if (id == ToolbarAction_Screenshot) {
-        if (MainWindow *mainWindow = MainWindow::GetInstance())
-            mainWindow->CaptureScreen(window(), action->param != 0);
+        ShellServices::CaptureScreen(window(), action->param != 0);
     } else if (id == ToolbarAction_SetViewType) {
         _ofdViewStatus->SetAnnotText(action->text);
         _ofdViewStatus->SetViewType(action->param);

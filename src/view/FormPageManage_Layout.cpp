@@ -2,8 +2,7 @@
 
 #include "core/OfdCommon.h"
 #include "model/OfdFileManage.h"
-#include "organise/DocPageList.h"
-#include "organise/PageOrderMap.h"
+#include "view/DocPageList.h"
 #include "view/FormOfdPage.h"
 #include "view/OfdDocumentView.h"
 #include "view/OfdPageCanvasItem.h"
@@ -12,6 +11,7 @@
 #include "view/OfdPageScene.h"
 #include "view/OfdViewLifecycle.h"
 #include "view/OfdViewStatus.h"
+#include "view/PageOrderMap.h"
 
 #include <QDebug>
 #include <QElapsedTimer>

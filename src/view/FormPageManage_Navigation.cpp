@@ -4,7 +4,6 @@
 #include "model/OfdBookmarkDest.h"
 #include "model/OfdBookmarkItem.h"
 #include "model/OfdFileManage.h"
-#include "panels/PageLayerInfo.h"
 #include "view/FormOfdPage.h"
 #include "view/MainToolbarAction.h"
 #include "view/NavPerfLog.h"
@@ -13,6 +12,7 @@
 #include "view/OfdPageId.h"
 #include "view/OfdPagePreloader.h"
 #include "view/OfdViewStatus.h"
+#include "view/PageLayerInfo.h"
 #include "view/PageTurnProbe.h"
 
 #include <QDebug>

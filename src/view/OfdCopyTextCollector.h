@@ -1,7 +1,7 @@
 #ifndef OFDCOPYTEXTCOLLECTOR_H
 #define OFDCOPYTEXTCOLLECTOR_H
 
-#include "view/OfdCopyTextChar.h"
+#include "render/OfdCopyTextChar.h"
 
 #include <QRectF>
 #include <QSharedPointer>

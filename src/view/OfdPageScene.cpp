@@ -281,6 +281,11 @@ bool OfdPageScene::IsAnnotShown(int annotKey) const
     return _layerManage->IsAnnotVisible(annotKey);
 }
 
+bool OfdPageScene::IsAnnotDrawView() const
+{
+    return _viewStatus && _viewStatus->IsAnnotDrawView();
+}
+
 // Late first paints after completion run the stored search again.
 void OfdPageScene::OnTextItemFirstPainted(OfdGraphicsItem *)
 {

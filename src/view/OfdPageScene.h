@@ -234,6 +234,7 @@ public:
     double GetPageHeight() const override { return _pageAreaPx.height(); }
     QSharedPointer<PageLayerSelectInfo> GetLayerSelectInfo() const override { return _layerDisplay; }
     bool IsAnnotShown(int annotKey) const override;
+    bool IsAnnotDrawView() const override;
     int GetPageUsage() const override { return _pageUsage; }
 
 signals:

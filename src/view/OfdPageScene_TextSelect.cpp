@@ -1,9 +1,9 @@
 #include "view/OfdPageScene.h"
 
+#include "render/OfdCopyTextChar.h"
 #include "render/OfdGraphicsText.h"
-#include "view/OfdCopyTextChar.h"
+#include "render/OfdGraphicsTextInfo.h"
 #include "view/OfdCopyTextCollector.h"
-#include "view/OfdGraphicsTextInfo.h"
 #include "view/OfdViewStatus.h"
 
 #include <QDebug>

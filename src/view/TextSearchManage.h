@@ -1,7 +1,7 @@
 #ifndef TEXTSEARCHMANAGE_H
 #define TEXTSEARCHMANAGE_H
 
-#include "view/OfdGraphicsTextInfo.h"
+#include "render/OfdGraphicsTextInfo.h"
 
 #include <QList>
 #include <QPair>

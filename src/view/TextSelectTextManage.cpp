@@ -1,7 +1,7 @@
 #include "view/TextSelectTextManage.h"
 
+#include "render/OfdCopyTextChar.h"
 #include "render/OfdGraphicsText.h"
-#include "view/OfdCopyTextChar.h"
 #include "view/OfdCopyTextCollector.h"
 
 #include <QDebug>

@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 #include "app/ProcessData.h"
 #include "core/OfdCommon.h"
+#include "core/ShellServices.h"
 #include "support/TestMain.h"
 
 class TestMainWindow : public QObject
@@ -15,6 +16,17 @@ private slots:
             QCOMPARE(MainWindow::GetInstance(), &window);
         }
         QCOMPARE(MainWindow::GetInstance(), nullptr);
+    }
+
+    void LendsItsServicesWhileItLives()
+    {
+        {
+            MainWindow window;
+            QCOMPARE(ShellServices::GetMainWidget(), &window);
+            QVERIFY(ShellServices::CaptureScreen(&window, true));
+        }
+        QCOMPARE(ShellServices::GetMainWidget(), nullptr);
+        QVERIFY(!ShellServices::CaptureScreen(nullptr, true));
     }
 
     void ProcessDataIsCreatedOnce()

@@ -1,8 +1,8 @@
 #include "core/OfdPackageNames.h"
 #include "core/OfdUnits.h"
 #include "core/OfdValueReaders.h"
+#include "core/PageMouseDrag.h"
 #include "support/TestMain.h"
-#include "view/PageMouseDrag.h"
 
 #include <QDomDocument>
 #include <QTransform>

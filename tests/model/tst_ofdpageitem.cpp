@@ -9,7 +9,7 @@
 #include "model/OfdPageItemText.h"
 #include "model/OfdPageItemVideo.h"
 #include "model/OfdPageLayer.h"
-#include "render/ImageDecoding.h"
+#include "model/ImageDecoding.h"
 #include "model/OfdTypeCGTransform.h"
 #include "model/OfdTypeColor.h"
 #include "model/OfdTypeTextCodeList.h"

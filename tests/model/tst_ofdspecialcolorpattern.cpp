@@ -5,7 +5,9 @@
 #include "model/OfdPageItemPath.h"
 #include "model/OfdSpecialColor_Pattern.h"
 #include "model/OfdTypeColor.h"
+#include "model/OfdTypeColorSpace.h"
 #include "model/OfdXmlPageBlock.h"
+#include "render/CreateGraphicsItem.h"
 #include "render/OfdGraphicsItem.h"
 #include "support/FakeFileManage.h"
 #include "support/TestMain.h"
@@ -42,6 +44,18 @@ public:
 
 private:
     std::atomic<int> *drawCount;
+};
+
+// Every colour space is plain RGB, so the real path items find their fill colour.
+class RgbDocument : public FakeFileManage
+{
+public:
+    QSharedPointer<OfdTypeColorSpace> GetColorSpace(int) override
+    {
+        const auto space = QSharedPointer<OfdTypeColorSpace>::create();
+        space->Type = QStringLiteral("RGB");
+        return space;
+    }
 };
 
 // Records where and how often the pattern asks for cell items.
@@ -190,6 +204,8 @@ class TestOfdSpecialColorPattern : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { InstallPatternCellItems(); }
+
     // Cell 10 x 10 px with its top-left 5 x 5 px filled, unless the row says otherwise.
     void TilesTheCellOverThePath_data()
     {
@@ -263,6 +279,29 @@ private slots:
         for (const QPoint &point : white)
             QVERIFY2(!IsBlack(image, point), qPrintable(QStringLiteral("(%1, %2) filled").arg(point.x()).arg(point.y())));
         QCOMPARE(log.draws.load(), 1);
+    }
+
+    // Without a factory of its own a pattern draws its cell with the scene's page-object items.
+    void DefaultCellItemsAreTheSceneItems()
+    {
+        DpiScope dpi(OnePixelPerMm);
+        const auto document = FakeFileManage::Create<RgbDocument>();
+        const QSharedPointer<OfdXmlPageBlock> block = OfdXmlPageBlock::Create();
+        block->SetFileManage(document);
+        block->ParseXml(ParseXml("<Layer><PathObject ID=\"7\" Boundary=\"0 0 100 100\" Fill=\"true\">"
+                                 "<FillColor><Pattern Width=\"10\" Height=\"10\"><CellContent>"
+                                 "<PathObject ID=\"500\" Boundary=\"0 0 5 5\" Fill=\"true\" Stroke=\"false\">"
+                                 "<FillColor Value=\"0 0 0\"/><AbbreviatedData>M 0 0 L 5 0 L 5 5 L 0 5 C"
+                                 "</AbbreviatedData></PathObject></CellContent></Pattern></FillColor>"
+                                 "</PathObject></Layer>"),
+                        {});
+        const auto path = block->GetPageItems()->first().dynamicCast<OfdPageItemPath>();
+        QVERIFY(path && path->FillColor);
+        const QImage image = PaintedImage(*path->FillColor, QRectF(0, 0, 100, 100));
+        for (const QPoint &point : {QPoint(2, 2), QPoint(12, 12), QPoint(92, 92)})
+            QVERIFY2(IsBlack(image, point), qPrintable(QStringLiteral("(%1, %2) not filled").arg(point.x()).arg(point.y())));
+        for (const QPoint &point : {QPoint(7, 2), QPoint(2, 7)})
+            QVERIFY2(!IsBlack(image, point), qPrintable(QStringLiteral("(%1, %2) filled").arg(point.x()).arg(point.y())));
     }
 
     void TileRangeAndCulling_data()

@@ -1,7 +1,7 @@
 #include "PageObjectFixture.h"
 
-#include "annot/OfdGraphicsItemParentCompositeObject.h"
 #include "model/OfdClips.h"
+#include "model/OfdGraphicsItemParentCompositeObject.h"
 #include "model/OfdPageItemImage.h"
 #include "model/OfdPageItemPath.h"
 #include "model/OfdPageItemText.h"

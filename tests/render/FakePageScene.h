@@ -2,8 +2,8 @@
 #define FAKEPAGESCENE_H
 
 #include "model/OfdFileManage.h"
-#include "panels/PageLayerSelectInfo.h"
 #include "render/OfdPageSceneContext.h"
+#include "render/PageLayerSelectInfo.h"
 
 #include <QGraphicsScene>
 #include <QSet>
@@ -19,11 +19,13 @@ public:
     double GetPageHeight() const override { return pageHeight; }
     QSharedPointer<PageLayerSelectInfo> GetLayerSelectInfo() const override { return selection; }
     bool IsAnnotShown(int annotKey) const override { return !hiddenAnnotKeys.contains(annotKey); }
+    bool IsAnnotDrawView() const override { return annotDrawView; }
     int GetPageUsage() const override { return pageUsage; }
 
     QSharedPointer<OfdFileManage> document;
     QSharedPointer<PageLayerSelectInfo> selection;
     QSet<int> hiddenAnnotKeys;
+    bool annotDrawView = false;
     double pageWidth = 0;
     double pageHeight = 0;
     int pageUsage = 1;

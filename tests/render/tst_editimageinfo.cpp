@@ -1,4 +1,4 @@
-#include "ImageFixture.h"
+#include "model/ImageFixture.h"
 #include "model/PageObjectFixture.h"
 #include "render/EditImageInfo.h"
 #include "support/TestMain.h"

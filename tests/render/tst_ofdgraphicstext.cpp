@@ -6,9 +6,9 @@
 #include "fonts/AppFontMatcher.h"
 #include "fonts/AppFontmanage.h"
 #include "model/OfdTypeCGTransform.h"
+#include "render/OfdGraphicsTextInfo.h"
 #include "render/TextFontResolution.h"
 #include "support/TestMain.h"
-#include "view/OfdGraphicsTextInfo.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>

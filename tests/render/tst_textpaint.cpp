@@ -2,11 +2,11 @@
 
 #include "core/DpiScope.h"
 #include "edit/EditCharShowInfo.h"
+#include "render/OfdGraphicsTextInfo.h"
 #include "render/PreloadedGlyphTable.h"
 #include "render/TileRecordingDevice.h"
 #include "render/TileRenderCmdBuffer.h"
 #include "support/TestMain.h"
-#include "view/OfdGraphicsTextInfo.h"
 
 #include <QSignalSpy>
 

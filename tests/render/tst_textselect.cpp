@@ -1,8 +1,8 @@
 #include "TextPageFixture.h"
 
+#include "render/OfdCopyTextChar.h"
+#include "render/OfdGraphicsTextInfo.h"
 #include "support/TestMain.h"
-#include "view/OfdCopyTextChar.h"
-#include "view/OfdGraphicsTextInfo.h"
 #include "view/OfdViewStatus.h"
 
 using namespace TextPageFixture;
@@ -53,6 +53,7 @@ class ToolPageScene : public FakePageScene
 {
 public:
     QSharedPointer<OfdViewStatus> GetViewStatus() const override { return status; }
+    bool IsAnnotDrawView() const override { return status->IsAnnotDrawView(); }
     QSharedPointer<OfdViewStatus> status = QSharedPointer<OfdViewStatus>::create();
 };
 

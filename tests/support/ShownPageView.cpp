@@ -1,8 +1,8 @@
 #include "support/ShownPageView.h"
 
-#include "organise/DocPageList.h"
 #include "support/OpenedDocument.h"
 #include "support/WindowShots.h"
+#include "view/DocPageList.h"
 #include "view/FormOfdPage.h"
 #include "view/OfdDocumentView.h"
 #include "view/OfdViewLifecycle.h"

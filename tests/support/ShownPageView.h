@@ -2,9 +2,9 @@
 #define SHOWNPAGEVIEW_H
 
 #include "model/OfdFileManage.h"
-#include "organise/PageOrderMap.h"
 #include "view/FormPageManage.h"
 #include "view/OfdViewStatus.h"
+#include "view/PageOrderMap.h"
 
 #include <QSharedPointer>
 #include <QSize>

@@ -7,8 +7,7 @@
 
 #include "core/OfdCommon.h"
 #include "core/OfdUnits.h"
-#include "organise/DocPageList.h"
-#include "organise/PageOrderMap.h"
+#include "view/DocPageList.h"
 #include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"
 #include "view/MainToolbarAction.h"
@@ -17,6 +16,7 @@
 #include "view/OfdPageScene.h"
 #include "view/OfdViewLifecycle.h"
 #include "view/OfdViewStatus.h"
+#include "view/PageOrderMap.h"
 
 #include <QGraphicsScene>
 #include <QScrollBar>

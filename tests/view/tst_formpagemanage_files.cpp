@@ -2,11 +2,11 @@
 #include "support/ShownPageView.h"
 #include "support/TestMain.h"
 
-#include "organise/DocPageList.h"
-#include "organise/PageOrderMap.h"
+#include "view/DocPageList.h"
 #include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"
 #include "view/OfdViewStatus.h"
+#include "view/PageOrderMap.h"
 
 #include <QDir>
 #include <QFile>

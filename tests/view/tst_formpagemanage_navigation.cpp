@@ -9,9 +9,7 @@
 #include "model/OfdBookmarkDest.h"
 #include "model/OfdBookmarkItem.h"
 #include "model/OfdFileManage.h"
-#include "organise/DocPageList.h"
-#include "organise/PageOrderMap.h"
-#include "panels/PageLayerInfo.h"
+#include "view/DocPageList.h"
 #include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"
 #include "view/MainToolbarAction.h"
@@ -21,6 +19,8 @@
 #include "view/OfdPageScene.h"
 #include "view/OfdViewLifecycle.h"
 #include "view/OfdViewStatus.h"
+#include "view/PageLayerInfo.h"
+#include "view/PageOrderMap.h"
 #include "view/PageTurnProbe.h"
 
 #include <QScrollBar>

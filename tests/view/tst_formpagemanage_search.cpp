@@ -5,14 +5,14 @@
 #include "support/WindowShots.h"
 
 #include "model/OfdFileManage.h"
-#include "organise/DocPageList.h"
-#include "organise/PageOrderMap.h"
+#include "view/DocPageList.h"
 #include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"
 #include "view/MainToolbarAction.h"
 #include "view/OfdDocumentView.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
+#include "view/PageOrderMap.h"
 
 #include <QScrollBar>
 #include <QSignalSpy>

@@ -6,14 +6,14 @@
 
 #include "core/SharedCursors.h"
 #include "model/OfdFileManage.h"
-#include "organise/DocPageList.h"
-#include "organise/PageOrderMap.h"
 #include "view/CrossPageTextSelection.h"
+#include "view/DocPageList.h"
 #include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"
 #include "view/OfdDocumentView.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
+#include "view/PageOrderMap.h"
 #include "view/SceneDragInfo.h"
 
 #include <QClipboard>

@@ -4,16 +4,16 @@
 #include "model/OfdCustomTagObjectRef.h"
 #include "model/OfdXmlCustomTag.h"
 #include "model/OfdXmlCustomTagManage.h"
-#include "organise/DocPageList.h"
-#include "organise/PageOrderMap.h"
 #include "render/OfdGraphicsItem.h"
 #include "support/ShownPageView.h"
 #include "support/TestMain.h"
+#include "view/DocPageList.h"
 #include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"
 #include "view/OfdDocumentView.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
+#include "view/PageOrderMap.h"
 
 #include <QScrollBar>
 #include <QtTest>

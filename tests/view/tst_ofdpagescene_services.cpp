@@ -4,14 +4,14 @@
 #include "support/FixtureTextPages.h"
 #include "support/TestMain.h"
 
-#include "organise/DocPageList.h"
-#include "organise/PageOrderMap.h"
-#include "panels/PageLayerSelectInfo.h"
+#include "render/PageLayerSelectInfo.h"
+#include "view/DocPageList.h"
 #include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"
 #include "view/MainToolbarAction.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
+#include "view/PageOrderMap.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -154,6 +154,19 @@ private slots:
         scene.SetViewStatus(nullptr);
         QCOMPARE(scene.GetViewStatus(), status);
         QCOMPARE(scene.GetZoom(), 1.5f);
+    }
+
+    void AnnotDrawViewFollowsTheViewStatus()
+    {
+        OfdPageScene scene;
+        QVERIFY(!scene.IsAnnotDrawView());
+        auto status = QSharedPointer<OfdViewStatus>::create();
+        scene.SetViewStatus(status);
+        QVERIFY(!scene.IsAnnotDrawView());
+        status->SetViewType(OfdViewType_Line);
+        QVERIFY(scene.IsAnnotDrawView());
+        status->SetViewType(OfdViewType_Highlight);
+        QVERIFY(!scene.IsAnnotDrawView());
     }
 
     void PageIndexAndModelId_data()

@@ -4,7 +4,7 @@
 #include "support/TestMain.h"
 #include "view/FormOfdPage.h"
 #include "render/TileRasterizer.h"
-#include "view/OfdGraphicsTextInfo.h"
+#include "render/OfdGraphicsTextInfo.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
 #include "view/TextSelectTextManage.h"

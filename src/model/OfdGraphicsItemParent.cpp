@@ -8,3 +8,8 @@ bool OfdGraphicsItemParent::IsVisible() const
 {
     return true;
 }
+
+bool OfdGraphicsItemParent::IsAnnotation() const
+{
+    return false;
+}

@@ -1,7 +1,7 @@
 #ifndef ANNOTLINKPARAMCALLBACK_H
 #define ANNOTLINKPARAMCALLBACK_H
 
-#include "annot/AnnotLinkParam.h"
+#include "view/AnnotLinkParam.h"
 
 #include <QSharedPointer>
 

@@ -1,4 +1,4 @@
-#include "organise/PageOrderMap.h"
+#include "view/PageOrderMap.h"
 
 QSharedPointer<PageOrderMap> PageOrderMap::CreateIdentity(int pageCount)
 {

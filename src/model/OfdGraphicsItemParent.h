@@ -3,7 +3,7 @@
 
 #include <QSharedPointer>
 
-class OfdGraphicsItem;
+class QGraphicsItem;
 class QPainter;
 
 // The frame that encloses the scene items of page objects (an annotation appearance
@@ -18,13 +18,15 @@ public:
     OfdGraphicsItemParent &operator=(const OfdGraphicsItemParent &) = delete;
 
     // Fits an item placed by its item transform into the frame (at set-up).
-    virtual void ApplyToItem(OfdGraphicsItem *item) = 0;
+    virtual void ApplyToItem(QGraphicsItem *item) = 0;
     // Painter state other than the transform.
     virtual void PreparePainter(QPainter *painter) = 0;
     // Maps the frame onto the painter and clips to it; a null clip flag means true.
     virtual void TransformPainter(QPainter *painter, const bool *clip) = 0;
     // Whether the enclosed items may be painted.
     virtual bool IsVisible() const;
+    // Whether the frame is an annotation's appearance.
+    virtual bool IsAnnotation() const;
 
     void SetOuter(const QSharedPointer<OfdGraphicsItemParent> &context) { outer = context; }
     QSharedPointer<OfdGraphicsItemParent> GetOuter() const { return outer; }

@@ -1,7 +1,7 @@
 #include "ImageFixture.h"
 #include "core/OfdCommon.h"
+#include "model/ImageDecoding.h"
 #include "model/PageObjectFixture.h"
-#include "render/ImageDecoding.h"
 #include "support/TestMain.h"
 
 #include <QTextCodec>

@@ -1,4 +1,4 @@
-#include "panels/PageLayerSelectInfo.h"
+#include "render/PageLayerSelectInfo.h"
 
 #include "model/OfdPageTemplate.h"
 

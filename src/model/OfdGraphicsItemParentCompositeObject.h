@@ -1,7 +1,7 @@
 #ifndef OFDGRAPHICSITEMPARENTCOMPOSITEOBJECT_H
 #define OFDGRAPHICSITEMPARENTCOMPOSITEOBJECT_H
 
-#include "annot/OfdGraphicsItemParent.h"
+#include "model/OfdGraphicsItemParent.h"
 
 #include <QRectF>
 #include <QTransform>
@@ -24,7 +24,7 @@ public:
     // The object's Boundary in pixels; false unless width and height are positive.
     bool GetBoundary(QRectF &boundary) const;
 
-    void ApplyToItem(OfdGraphicsItem *item) override;
+    void ApplyToItem(QGraphicsItem *item) override;
     void PreparePainter(QPainter *painter) override;
     void TransformPainter(QPainter *painter, const bool *clip) override;
 

@@ -6,8 +6,8 @@
 #include "core/XmlNode.h"
 #include "model/OfdClips.h"
 #include "model/OfdTypeCTM.h"
-#include "render/OfdGraphicsItem.h"
 
+#include <QGraphicsItem>
 #include <QPainter>
 
 #include <cmath>
@@ -56,7 +56,7 @@ QTransform OfdGraphicsItemParentCompositeObject::CtmTransform() const
     return ctm.Matrix();
 }
 
-void OfdGraphicsItemParentCompositeObject::ApplyToItem(OfdGraphicsItem *item)
+void OfdGraphicsItemParentCompositeObject::ApplyToItem(QGraphicsItem *item)
 {
     if (!item)
         return;

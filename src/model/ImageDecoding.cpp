@@ -1,4 +1,4 @@
-#include "render/ImageDecoding.h"
+#include "model/ImageDecoding.h"
 
 #include "core/ImageFormats.h"
 #include "core/OfdCommon.h"

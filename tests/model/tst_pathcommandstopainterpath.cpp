@@ -1,6 +1,6 @@
 #include "core/DpiScope.h"
 #include "model/OfdPathCommand.h"
-#include "render/PathCommandsToPainterPath.h"
+#include "model/PathCommandsToPainterPath.h"
 #include "support/TestMain.h"
 
 #include <QPainterPath>

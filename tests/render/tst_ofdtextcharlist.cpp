@@ -1,5 +1,5 @@
+#include "render/OfdTextCharList.h"
 #include "support/TestMain.h"
-#include "view/OfdTextCharList.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #ifndef OFDTEXTCHARLIST_H
 #define OFDTEXTCHARLIST_H
 
-#include "view/OfdGraphicsTextInfo.h"
+#include "render/OfdGraphicsTextInfo.h"
 
 #include <QPolygonF>
 #include <QSharedPointer>

@@ -1,4 +1,4 @@
-#include "view/OfdGraphicsTextInfo.h"
+#include "render/OfdGraphicsTextInfo.h"
 
 #include "render/OfdGraphicsText.h"
 

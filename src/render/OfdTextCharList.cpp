@@ -1,4 +1,4 @@
-#include "view/OfdTextCharList.h"
+#include "render/OfdTextCharList.h"
 
 void OfdTextCharList::Append(const OfdGraphicsTextInfo &record)
 {

@@ -1,7 +1,7 @@
-#include "organise/DocPageList.h"
+#include "view/DocPageList.h"
 
-#include "organise/PageOrderMap.h"
 #include "view/OfdPageScene.h"
+#include "view/PageOrderMap.h"
 
 DocPageList::DocPageList(const QSharedPointer<OfdFileManage> &document, const QSharedPointer<PageOrderMap> &pageOrder)
     : _document(document)

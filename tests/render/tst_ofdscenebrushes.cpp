@@ -1,5 +1,5 @@
+#include "render/OfdSceneBrushes.h"
 #include "support/TestMain.h"
-#include "view/OfdSceneBrushes.h"
 
 #include <QBrush>
 #include <memory>

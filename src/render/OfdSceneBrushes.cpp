@@ -1,4 +1,4 @@
-#include "view/OfdSceneBrushes.h"
+#include "render/OfdSceneBrushes.h"
 
 #include <QBrush>
 #include <QColor>

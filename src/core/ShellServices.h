@@ -1,0 +1,33 @@
+#ifndef SHELLSERVICES_H
+#define SHELLSERVICES_H
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// What the application shell lends to the lower layers: the widget that parents their
+// dialogs, the signed-in user's name and the screen capture. The shell registers them
+// once it exists and unregisters them when it goes; until then every hook is empty.
+// Safe to call from any thread; the hooks run on the calling thread.
+class ShellServices
+{
+public:
+    using UserNameProvider = std::function<QString()>;
+    using ScreenCapture = std::function<void(QWidget *window, bool interactive)>;
+
+    // Replaces all hooks; mainWidget identifies the owner for Unregister.
+    static void Register(QWidget *mainWidget, UserNameProvider userName, ScreenCapture capture);
+    // Clears all hooks, but only while mainWidget is still the registered owner.
+    static void Unregister(QWidget *mainWidget);
+
+    // Null while no shell is registered.
+    static QWidget *GetMainWidget();
+    // Empty while no shell is registered or it knows no name.
+    static QString GetUserName();
+    // False (and nothing captured) while no shell is registered.
+    static bool CaptureScreen(QWidget *window, bool interactive);
+};
+
+#endif // SHELLSERVICES_H
