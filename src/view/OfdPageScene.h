@@ -2,12 +2,12 @@
 #define OFDPAGESCENE_H
 
 #include "render/OfdPageSceneContext.h"
-#include "render/TileRenderCmdBuffer.h"
 #include "view/SceneMosueEvent.h"
 #include "annot/OfdGraphicsAnnot.h"
 #include "view/TextSearchManage.h"
 #include "view/SceneDragInfo.h"
 #include "view/TextSelectTextManage.h"
+#include "view/PageTileScheduler.h"
 
 #include <QGraphicsScene>
 #include <QHash>
@@ -28,11 +28,9 @@ class OfdGraphicsItem;
 class OfdGraphicsText;
 class OfdGraphicsTextInfo;
 class QGraphicsSceneMouseEvent;
-class OfdPageTileItem;
 class OfdXmlPage;
 class QGraphicsObject;
 class QMenu;
-class TileRasterizer;
 
 // Counts the text items of a built scene that have painted once.
 struct TextPaintCounter
@@ -102,18 +100,11 @@ public:
     // --- Tile mode additions (page controller) ---
     // Takes the tile item out before the controller clears the scene's items.
     void ForgetTileItem();
-    int GetTileGeneration() const { return _tileGeneration; }
-    bool IsTileModeActive() const { return _tileModeActive; }
+    int GetTileGeneration() const;
+    bool IsTileModeActive() const;
 
 private:
-    bool DeferTileRender();
-    TileRenderCmdBuffer RecordTile(const QRectF &rect, int width, int height);
-    void EnsureTileItem(const QRectF &rect);
-    void SetContentVisible(bool visible);
-    void DropTiles();
-    void AskForTileRender();
-    // Leaves tile mode and forgets pending work when the page unloads.
-    void ResetTileState();
+    void ConnectTileScheduler();
 
 public:
     // --- end of tile mode additions ---
@@ -283,15 +274,7 @@ private:
     QSharedPointer<TextPaintCounter> _textPaintCounter;
     QList<QGraphicsObject *> _retiredItems;
 
-    OfdPageTileItem *_tileItem = nullptr;
-    TileRasterizer *_tileRasterizer = nullptr;
-    bool _tileModeActive = false;
-    int _tileGeneration = 0;
-    bool _tileRenderPending = false;
-    bool _tileRenderDeferred = false;
-    int _tileSuspendCount = 0;
-    bool _paintingTileOverlay = false;
-    QImage _tileFallbackImage;
+    PageTileScheduler *_tileScheduler = nullptr;
 
     // Search state
     QString _searchText;
@@ -311,11 +294,5 @@ private:
     QList<QPointer<OfdGraphicsText>> _tileSelectedTexts;
     QSharedPointer<SceneDragInfo> _dragInfo = QSharedPointer<SceneDragInfo>::create();
 };
-
-// Restarted on every vertical scroll of the document view; tile recording waits for
-// the scroll to settle.
-void RestartTileIdleTimer();
-bool IsWithinTileIdleWindow(int ms);
-int TileIdleWindowRemaining(int ms);
 
 #endif // OFDPAGESCENE_H
