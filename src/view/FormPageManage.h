@@ -48,6 +48,7 @@ class PageLayerInfo;
 class CrossPageTextSelection;
 class OfdGraphicsAnnot;
 class QImage;
+class QFile;
 
 // The page view of one open document: every page laid out in one continuous document
 // view, one controller and one canvas item per page, the load life cycle and the
@@ -58,6 +59,7 @@ class FormPageManage : public QWidget, public OfdActionCallback, public AnnotLin
     Q_PROPERTY(double rotationDegree READ rotationDegree WRITE SetRotationDegree)
 
 public:
+    // Construction and what the document window hands over.
     using DocPageLists = QSharedPointer<QVector<QSharedPointer<DocPageList>>>;
 
     // The widgets of the form.
@@ -69,6 +71,86 @@ public:
         QVBoxLayout *verticalLayout = nullptr;
     };
 
+    explicit FormPageManage(QWidget *parent = nullptr);
+    ~FormPageManage() override;
+
+    void SetOfdFileManage(const QSharedPointer<OfdFileManage> &ofdFileManage) { _ofdFileManage = ofdFileManage; }
+    void SetDocPageLists(const DocPageLists &docPageLists) { _docPageLists = docPageLists; }
+    void SetOfdView(FormOfdView *ofdView, OfdAnnotOpers *annotOpers);
+    void SetSealPassword(const QString &password) { _sealPassword = password; }
+    void SetFilePath(const QString &filePath) { _filePath = filePath; }
+    void SetViewStatus(const QSharedPointer<OfdViewStatus> &viewStatus);
+    QSharedPointer<OfdViewStatus> GetViewStatus() const { return _ofdViewStatus; }
+    void PrepareForClose(const std::function<void()> &done);
+
+    // Callbacks of the document model, annotation links and the page creator.
+    // AnnotLinkParamCallback
+    QSharedPointer<AnnotLinkParam> AskAnnotLinkParam() override;
+    // OfdActionCallback
+    void GotoPageDest(int pageId, double x, double y, double zoom) override;
+    void OpenAttachmentDest(int attachId, bool newWindow) override;
+    // IOfdCreatorCallback: the current scene only, never created here.
+    QSharedPointer<OfdPageScene> GetCreatorPage(int fileManageId, int pageId) override;
+
+    // Page list and layout.
+    // One row of the last layout.
+    struct LayoutRow
+    {
+        int firstPage = 0;
+        int endPage = 0;
+        // View pixels at the layout's zoom.
+        int top = 0;
+        int bottom = 0;
+        // Zoom-1 units: the tallest page of the row and the rows above it, gaps left out.
+        double height = 0;
+        double heightBefore = 0;
+    };
+    void ShowPages(bool rebuild);
+    void ClearPages();
+    void BuildPageList();
+    void LoadPageList();
+    void CreatePages(const QSharedPointer<DocPageList> &docPageList);
+    void SetPagesPerRow(int pagesPerRow);
+    void LayoutPages(int pagesPerRow);
+    void ClearLayoutTables();
+    void ClearPagesLayout();
+    void RebuildPageIndexCache();
+    void RebuildPageIdIndex();
+    int GetLayoutSettleDelay(int mode) const;
+    void ForceInitPaint();
+
+    // Page access.
+    int GetPageCount() const { return _listPages.size(); }
+    int ClampPageIndex(int index) const;
+    int GetRowStartIndex(int index) const;
+    int GetCurrentPageIndex() const;
+    FormOfdPage *GetCurrentPage() const;
+    double GetCurrentPageWidth() const;
+    double GetCurrentPageHeight() const;
+    FormOfdPage *GetPageAt(int index) const;
+    bool GetPagePosition(int index, QPoint &position) const;
+    QVector<FormOfdPage *> GetPageList() const;
+    int GetPagesPerRow() const;
+    int IndexOfPage(FormOfdPage *page);
+    int IndexOfScene(const QSharedPointer<OfdPageScene> &scene) const;
+    int FindPageIndex(const QSharedPointer<OfdPageId> &pageId) const;
+    FormOfdPage *FindPageByRef(const QSharedPointer<OfdPageId> &pageId);
+    QSharedPointer<OfdPageScene> GetPageScene(int index) const;
+    QVector<QSharedPointer<OfdPageScene>> GetAllPageScenes() const;
+    QPixmap GetPageImage(int index, float scale) const;
+    static QString JoinPageNumbers(const QList<int> &numbers);
+
+    // Canvas items and painted pages.
+    OfdPageCanvasItem *CreateCanvasItem(FormOfdPage *page, const QSharedPointer<OfdPageScene> &scene);
+    // Creates the item when missing and places it at the page's layout position.
+    OfdPageCanvasItem *GetCanvasItem(int index);
+    void OnPageRendered(QObject *page);
+    void SetPageUpdatesEnabled(bool on);
+    void RepaintAllPages();
+    void RestartPendingUpdateTimer();
+    void ApplyPendingPageUpdates();
+
+    // Deferred view tasks, run by the periodic timer.
     // A piece of view work run by the periodic timer once its delay has passed.
     struct DeferredViewTask
     {
@@ -84,85 +166,12 @@ public:
         int delayMs = 0;
         QString text;
     };
-
-    // One row of the last layout.
-    struct LayoutRow
-    {
-        int firstPage = 0;
-        int endPage = 0;
-        // View pixels at the layout's zoom.
-        int top = 0;
-        int bottom = 0;
-        // Zoom-1 units: the tallest page of the row and the rows above it, gaps left out.
-        double height = 0;
-        double heightBefore = 0;
-    };
-
-    explicit FormPageManage(QWidget *parent = nullptr);
-    ~FormPageManage() override;
-
-    // AnnotLinkParamCallback
-    QSharedPointer<AnnotLinkParam> AskAnnotLinkParam() override;
-    // OfdActionCallback
-    void GotoPageDest(int pageId, double x, double y, double zoom) override;
-    void OpenAttachmentDest(int attachId, bool newWindow) override;
-    // IOfdCreatorCallback: the current scene only, never created here.
-    QSharedPointer<OfdPageScene> GetCreatorPage(int fileManageId, int pageId) override;
-
-    // Canvas items and painted pages.
-    OfdPageCanvasItem *CreateCanvasItem(FormOfdPage *page, const QSharedPointer<OfdPageScene> &scene);
-    // Creates the item when missing and places it at the page's layout position.
-    OfdPageCanvasItem *GetCanvasItem(int index);
-    void OnPageRendered(QObject *page);
     void PostDeferredTask(DeferredViewTask::Type type, int delayMs, const QString &text);
     void RunDeferredTask(const QSharedPointer<DeferredViewTask> &task);
 
-    // Page list and layout.
-    void ShowPages(bool rebuild);
-    void ClearPages();
-    void BuildPageList();
-    void LoadPageList();
-    void CreatePages(const QSharedPointer<DocPageList> &docPageList);
-    void SetPagesPerRow(int pagesPerRow);
-    void LayoutPages(int pagesPerRow);
-    void ClearLayoutTables();
-    int IndexOfPage(FormOfdPage *page);
-    int IndexOfScene(const QSharedPointer<OfdPageScene> &scene) const;
-    int FindPageIndex(const QSharedPointer<OfdPageId> &pageId) const;
-    FormOfdPage *FindPageByRef(const QSharedPointer<OfdPageId> &pageId);
-    QVector<QSharedPointer<OfdPageScene>> GetAllPageScenes() const;
-    void ForceInitPaint();
-    // One "<base><n>.svg" per page; path comes back without its extension.
-    int ExportSvg(QString &path);
-
-    // Page access.
-    int GetPageCount() const { return _listPages.size(); }
-    int ClampPageIndex(int index) const;
-    int GetRowStartIndex(int index) const;
-    int GetCurrentPageIndex() const;
-    FormOfdPage *GetCurrentPage() const;
-    double GetCurrentPageWidth() const;
-    double GetCurrentPageHeight() const;
-    FormOfdPage *GetPageAt(int index) const;
-    bool GetPagePosition(int index, QPoint &position) const;
-    QVector<FormOfdPage *> GetPageList() const;
-    int GetPagesPerRow() const;
-    QSharedPointer<OfdViewStatus> GetViewStatus() const { return _ofdViewStatus; }
+    // Geometry, zoom and scrolling.
     double GetViewportWidth() const;
     double GetViewportHeight() const;
-    double rotationDegree() const { return _rotationDegree; }
-
-    // Set by the document window.
-    void SetOfdFileManage(const QSharedPointer<OfdFileManage> &ofdFileManage) { _ofdFileManage = ofdFileManage; }
-    void SetDocPageLists(const DocPageLists &docPageLists) { _docPageLists = docPageLists; }
-    void SetOfdView(FormOfdView *ofdView, OfdAnnotOpers *annotOpers);
-    void SetSealPassword(const QString &password) { _sealPassword = password; }
-    void SetFilePath(const QString &filePath) { _filePath = filePath; }
-    void SetViewStatus(const QSharedPointer<OfdViewStatus> &viewStatus);
-
-    // Geometry and zoom.
-    void PrepareForClose(const std::function<void()> &done);
-    void SetPageUpdatesEnabled(bool on);
     // 7 fits the current row's width into the viewport, 8 its tallest page's height.
     double ComputeFitZoom(int kind) const;
     void SetViewZoom(double zoom);
@@ -172,18 +181,8 @@ public:
     // Scroll change that keeps the viewport centre on the same content at newZoom.
     int ZoomScrollShift(double newZoom) const;
     QRectF MapGlobalRectToPage(FormOfdPage *page, const QRectF &globalRect) const;
-    QPixmap GetPageImage(int index, float scale) const;
-    QSharedPointer<OfdPageScene> GetPageScene(int index) const;
-    void RepaintAllPages();
-    void RestartPendingUpdateTimer();
-    void ApplyPendingPageUpdates();
-    void RebuildPageIndexCache();
-    void RebuildPageIdIndex();
-    int GetLayoutSettleDelay(int mode) const;
-    void ClearPagesLayout();
-    static QString JoinPageNumbers(const QList<int> &numbers);
 
-    // Navigation
+    // Navigation and the current page.
     // A page that covers part of the viewport; share is the covered part of its height.
     struct VisiblePageEntry
     {
@@ -216,11 +215,13 @@ public:
     // Later: passing the layer panel's state to the pages (ApplyPageLayerState), with the navigation side panels.
     void DealAnnotLink(const QSharedPointer<OfdBookmarkItem> &link);
     void GotoLinkDest();
+
+    // Page-turn image.
     // Hands the document view an image of the page as it will look at the scroll values
     // (left, top), painted from ready tiles; false when refused.
     bool PreparePageTurnOverlay(int page, int left, int top);
 
-    // Actions
+    // Actions, zoom and rotation.
     // Tool-bar and menu actions of the document window; refused, and only logged, while
     // the document is not loaded far enough for them.
     void DealAction(const QSharedPointer<MainToolbarAction> &action);
@@ -234,22 +235,11 @@ public:
     // Re-shows every page at the arguments and lays them out again; true when any page changed.
     bool ApplyViewChange(bool doublePageFlag, double zoom, double rotation);
     void ApplyRotation(double rotation);
+    double rotationDegree() const { return _rotationDegree; }
     void SetRotationDegree(double angle);
     void SetEditMode(int editType, bool on);
 
-    // Files
-    // The text of every page in list order, each followed by its page-number separator,
-    // written as UTF-8; the page count, whether or not the write succeeded.
-    int WriteDocumentText(const QString &path);
-
-private:
-    void ExecuteAction(const QSharedPointer<MainToolbarAction> &action);
-    void ApplyWheelMode();
-    QSet<FormOfdPage *> VisiblePageSet() const;
-    void ShowVisiblePage(FormOfdPage *page, bool doublePageFlag, double zoom, double rotation);
-
-public:
-    // Search
+    // Search and AI citations.
     // Starts a search, or shows the next hit when the text is the same as before.
     void SearchText(const QString &text);
     void DealSearchAction(const QSharedPointer<MainToolbarAction> &action);
@@ -266,14 +256,7 @@ public:
     void ConnectTextReadyRetry();
     void ClearAllSearch();
 
-private:
-    void ScrollToSearchHit(int pageIndex, FormOfdPage *page, int hit);
-    void EmitCitationState(int pageNumber, const QString &key, int status, const QString &detail,
-                           FormOfdPage *page = nullptr, int currentIndex = -1, int totalCount = 0);
-    // --- end of search ---
-
-public:
-    // Custom tags
+    // Custom-tag highlights.
     using CustomtagTable = QHash<QString, QSharedPointer<CustomtagPageEntry>>;
     // Highlights the page objects of a custom-tag node on their pages and scrolls to them.
     void ShowCustomtagNode(const QSharedPointer<OfdFileManage> &document,
@@ -287,14 +270,7 @@ public:
     // Brings the object's top 40 pixels below the viewport's top.
     void ScrollToPageObject(int pageIndex, int objectId);
 
-private:
-    FormOfdPage *FindCustomtagPage(const QSharedPointer<CustomtagPageEntry> &entry);
-
-    CustomtagTable _customtagHighlights;
-    // --- end of custom tags ---
-
-public:
-    // View type
+    // View type and text selection across pages.
     // Reaction to a tool change; old = new re-applies hand mode and cursor only.
     void DealViewTypeChange(int oldType, int newType);
     void ResetForViewTypeChange(int oldType, int newType);
@@ -310,12 +286,7 @@ public:
     void OnPagePressed();
     QSharedPointer<CrossPageTextSelection> GetTextSelection() const { return _textSelection; }
 
-private:
-    QSharedPointer<CrossPageTextSelection> _textSelection;
-    // --- end of view type ---
-
-public:
-    // Export
+    // Page images, SVG and PDF export.
     struct ImageExportResult
     {
         bool success = false;
@@ -348,16 +319,10 @@ public:
     PdfExportResult ExportPdf(const QString &targetPath);
     // The image drawn on white when it is not RGB32 already, as JPEG keeps no alpha.
     static QImage FlattenOnWhite(const QImage &image);
+    // One "<base><n>.svg" per page; path comes back without its extension.
+    int ExportSvg(QString &path);
 
-private:
-    // Writes one page image; false with the reason logged.
-    static bool WritePageImage(QImage image, const QString &file, const QString &format);
-    // A fresh off-screen copy of the page; null with error set.
-    QSharedPointer<FormOfdPage> CreateExportPage(FormOfdPage *page, QString &error) const;
-    // --- end of export ---
-
-public:
-    // Text ready
+    // Page text readiness, the document text and whole-document page operations.
     // True when every page's text has painted once (true without pages).
     bool IsAllTextReady() const;
     // Builds the scenes of up to count unpainted pages, cycling through the list.
@@ -368,16 +333,14 @@ public:
     // Every page's text in list order; waits up to about five seconds for missing text.
     QStringList CollectPageTexts();
     void CopyDocumentText();
+    // The text of every page in list order, each followed by its page-number separator,
+    // written as UTF-8; the page count, whether or not the write succeeded.
+    int WriteDocumentText(const QString &path);
     static QString NormalizeFilePath(const QString &path);
     void ClearAllSelectText();
     void ClearSearchAndSelection();
     void SetPagesOutOfView(bool outOfView);
     void ShowFirstPages(int n);
-
-private:
-    int _textPrepareCursor = 0;
-    QStringList _pendingTextExports;
-    // --- end of text ready ---
 
 signals:
     void SignalPageIndexChanged(FormPageManage *formOfd);
@@ -398,22 +361,50 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Construction.
     void SetupUi();
     void SetupPreloader();
     void SetupDocumentView();
-    void ConnectCanvasItem(OfdPageCanvasItem *item, FormOfdPage *page);
-    void OnPageUnloaded(FormOfdPage *page);
-    void OnZoomDebounce();
-    void RefitZoom(int kind);
-    void RunDueDeferredTasks();
-    QScrollBar *VerticalScrollBar() const;
-    QScrollBar *HorizontalScrollBar() const;
+
+    // Page layout.
     double LayoutZoom() const;
     double RowWidth(int first, int end, double zoom) const;
     double RowHeight(int first, int end) const;
     void PlaceCanvasItem(OfdPageCanvasItem *item, double x, double y, double width, double height);
     static void EmptyLayout(QLayout *layout);
 
+    // Canvas items and deferred view tasks.
+    void ConnectCanvasItem(OfdPageCanvasItem *item, FormOfdPage *page);
+    void OnPageUnloaded(FormOfdPage *page);
+    void RunDueDeferredTasks();
+
+    // Geometry and zoom.
+    QScrollBar *VerticalScrollBar() const;
+    QScrollBar *HorizontalScrollBar() const;
+    void OnZoomDebounce();
+    void RefitZoom(int kind);
+
+    // Actions.
+    void ExecuteAction(const QSharedPointer<MainToolbarAction> &action);
+    void ApplyWheelMode();
+    QSet<FormOfdPage *> VisiblePageSet() const;
+    void ShowVisiblePage(FormOfdPage *page, bool doublePageFlag, double zoom, double rotation);
+
+    // Search and AI citations.
+    void ScrollToSearchHit(int pageIndex, FormOfdPage *page, int hit);
+    void EmitCitationState(int pageNumber, const QString &key, int status, const QString &detail,
+                           FormOfdPage *page = nullptr, int currentIndex = -1, int totalCount = 0);
+
+    // Custom-tag highlights.
+    FormOfdPage *FindCustomtagPage(const QSharedPointer<CustomtagPageEntry> &entry);
+
+    // Export.
+    // Writes one page image; false with the reason logged.
+    static bool WritePageImage(QImage image, const QString &file, const QString &format);
+    // A fresh off-screen copy of the page; null with error set.
+    QSharedPointer<FormOfdPage> CreateExportPage(FormOfdPage *page, QString &error) const;
+
+    // The form and what the document window handed over.
     Form *ui = nullptr;
     QSharedPointer<OfdViewStatus> _ofdViewStatus;
     QSharedPointer<OfdFileManage> _ofdFileManage;
@@ -421,41 +412,48 @@ private:
     FormOfdView *_ofdView = nullptr;
     QString _sealPassword;
     OfdAnnotOpers *_annotOpers = nullptr;
-    bool _init = false;
-    int _layoutPagesPerRow = 0;
-    QList<FormOfdPage *> _listPages;
-    QVector<QSharedPointer<DeferredViewTask>> _deferredTasks;
-    DiscretePageWindow _discreteWindow;
     QString _filePath;
-    bool _firstPageReady = false;
-    int _renderedCount = 0;
-    QSet<QObject *> _renderedPages;
-    double _rotationDegree = 0;
+
+    // Pages, their canvas items and the load state.
+    bool _init = false;
+    QList<FormOfdPage *> _listPages;
     QSharedPointer<OfdViewLifecycle> _lifecycle;
     OfdPagePreloader *_preloader = nullptr;
     OfdDocumentView *_docView = nullptr;
     QList<OfdPageCanvasItem *> _canvasItems;
-    PagePressTracker _pagePress;
-    QTimer *_zoomDebounce = nullptr;
-    double _pendingZoom = 0;
+    bool _firstPageReady = false;
+    int _renderedCount = 0;
+    QSet<QObject *> _renderedPages;
+    int _pendingUpdateTimer = 0;
+    QList<FormOfdPage *> _pendingUpdatePages;
+
+    // Layout tables.
+    int _layoutPagesPerRow = 0;
     QHash<FormOfdPage *, int> _pageIndexCache;
     QVector<LayoutRow> _rowIndex;
     QVector<QRectF> _pageRects;
     QHash<QPair<OfdFileManage *, int>, FormOfdPage *> _pageById;
-    int _pendingUpdateTimer = 0;
-    QList<FormOfdPage *> _pendingUpdatePages;
+
+    // Deferred view tasks.
+    QVector<QSharedPointer<DeferredViewTask>> _deferredTasks;
+
+    // Zoom and rotation.
+    QTimer *_zoomDebounce = nullptr;
+    double _pendingZoom = 0;
+    double _rotationDegree = 0;
+
+    // Navigation and the current page.
+    DiscretePageWindow _discreteWindow;
     int _scrollSettleTimer = 0;
     bool _programmaticScroll = false;
     int _knownPageIndex = 0;
     bool _knownPageValid = false;
     bool _sliderPressed = false;
-
-    // Navigation state
     int _wheelAccumulator = 0;
     bool _suppressPageSync = false;
     QSharedPointer<OfdBookmarkItem> _lastLinkAction;
 
-    // Search state
+    // Search and AI citations.
     QString _searchText;
     int _searchPageIndex = 0;
     // The next hit to show on _searchPageIndex.
@@ -466,10 +464,19 @@ private:
     int _pendingCitationPage = -1;
     QString _pendingCitationQuote;
     QString _pendingCitationKey;
+
+    // Custom-tag highlights.
+    CustomtagTable _customtagHighlights;
+
+    // Text selection across pages.
+    QSharedPointer<CrossPageTextSelection> _textSelection;
+    PagePressTracker _pagePress;
+
+    // Page text readiness.
+    int _textPrepareCursor = 0;
+    QStringList _pendingTextExports;
 };
 
-// Files
-class QFile;
 // Renames the file, retrying with growing pauses (100, 150, ... 450 ms) while the new name
 // is held by someone else; false after the 8th retry fails, the file left as it was.
 // pauseMs replaces the thread sleep between attempts.

@@ -45,9 +45,11 @@ OfdPageScene::OfdPageScene()
     : _layerManage(QSharedPointer<GraphicsItemLayerManage>::create())
     , _cover(new OfdGraphicsCover)
     , _textPaintCounter(QSharedPointer<TextPaintCounter>::create())
+    , _tileScheduler(new PageTileScheduler(this))
 {
     _layerManage->SetScene(this);
     _cover->setZValue(coverZ);
+    ConnectTileScheduler();
 }
 
 OfdPageScene::~OfdPageScene()
@@ -123,7 +125,7 @@ void OfdPageScene::BuildSceneItems()
     const QList<OfdGraphicsItem *> items = StackItems();
     AddItemsToScene(items);
     IndexTextItemsById(items);
-    if (!_tileModeActive)
+    if (!IsTileModeActive())
         QTimer::singleShot(0, this, &OfdPageScene::ScheduleTileRender);
 }
 
@@ -188,7 +190,7 @@ void OfdPageScene::AddItemsToScene(const QList<OfdGraphicsItem *> &items)
 
 void OfdPageScene::ResetSceneState()
 {
-    ResetTileState();
+    _tileScheduler->ResetTileState();
     _sceneBuilt = false;
     _textItemsById.clear();
     *_textPaintCounter = TextPaintCounter();

@@ -2,12 +2,12 @@
 #define OFDPAGESCENE_H
 
 #include "render/OfdPageSceneContext.h"
-#include "render/TileRenderCmdBuffer.h"
 #include "view/SceneMosueEvent.h"
 #include "annot/OfdGraphicsAnnot.h"
 #include "view/TextSearchManage.h"
 #include "view/SceneDragInfo.h"
 #include "view/TextSelectTextManage.h"
+#include "view/PageTileScheduler.h"
 
 #include <QGraphicsScene>
 #include <QHash>
@@ -28,11 +28,9 @@ class OfdGraphicsItem;
 class OfdGraphicsText;
 class OfdGraphicsTextInfo;
 class QGraphicsSceneMouseEvent;
-class OfdPageTileItem;
 class OfdXmlPage;
 class QGraphicsObject;
 class QMenu;
-class TileRasterizer;
 
 // Counts the text items of a built scene that have painted once.
 struct TextPaintCounter
@@ -50,9 +48,9 @@ class OfdPageScene : public QGraphicsScene, public OfdPageSceneContext
     Q_OBJECT
 
 public:
+    // Construction and what the page controller hands over.
     OfdPageScene();
     ~OfdPageScene() override;
-
     void SetOfdFileManage(const QSharedPointer<OfdFileManage> &fileManage);
     void SetViewStatus(const QSharedPointer<OfdViewStatus> &viewStatus);
     void SetPageId(int pageId) { _pageId = pageId; }
@@ -63,6 +61,7 @@ public:
     // 1 document-view page, 2 image-render page, 4 off-screen page.
     void SetPageUsage(int usage) { _pageUsage = usage; }
 
+    // Building, unloading and the built items.
     // Makes sure the page area is known and, with build true, builds the items once.
     void TryCreateScene(bool build);
     bool IsSceneBuilt() const { return _sceneBuilt; }
@@ -78,7 +77,6 @@ public:
     const QList<OfdGraphicsAnnot *> &GetAnnotItems() const;
     // Key handling for the page canvas when no scene item has focus.
     void HandleCanvasKeyPress(QKeyEvent *event);
-
     QSharedPointer<OfdXmlPage> GetPageRecord() const;
     double GetPageWidthMm() const { return _pageAreaMm.width(); }
     double GetPageHeightMm() const { return _pageAreaMm.height(); }
@@ -88,7 +86,17 @@ public:
     // Update of the whole scene and SignalSceneNeedsRepaint.
     void RequestRepaint();
 
-    // Tile mode.
+    // What the scene's items read of their page (OfdPageSceneContext).
+    QSharedPointer<OfdFileManage> GetOfdFileManage() const override { return _fileManage; }
+    QSharedPointer<OfdViewStatus> GetViewStatus() const override { return _viewStatus; }
+    double GetPageWidth() const override { return _pageAreaPx.width(); }
+    double GetPageHeight() const override { return _pageAreaPx.height(); }
+    QSharedPointer<PageLayerSelectInfo> GetLayerSelectInfo() const override { return _layerDisplay; }
+    bool IsAnnotShown(int annotKey) const override;
+    bool IsAnnotDrawView() const override;
+    int GetPageUsage() const override { return _pageUsage; }
+
+    // Tile mode: the page shown as one rasterised picture; the tile scheduler does the work.
     void RefreshTiles();
     void InvalidateTiles();
     void ActivateTileMode();
@@ -96,29 +104,14 @@ public:
     void SuspendTileMode();
     void ResumeTileMode();
     bool IsTileModeReady() const;
+    bool IsTileModeActive() const;
     bool IsUnrotated() const;
+    int GetTileGeneration() const;
     bool TileFastPath(QPainter *painter, const QRectF &rect, int page);
-
-    // --- Tile mode additions (page controller) ---
     // Takes the tile item out before the controller clears the scene's items.
     void ForgetTileItem();
-    int GetTileGeneration() const { return _tileGeneration; }
-    bool IsTileModeActive() const { return _tileModeActive; }
 
-private:
-    bool DeferTileRender();
-    TileRenderCmdBuffer RecordTile(const QRectF &rect, int width, int height);
-    void EnsureTileItem(const QRectF &rect);
-    void SetContentVisible(bool visible);
-    void DropTiles();
-    void AskForTileRender();
-    // Leaves tile mode and forgets pending work when the page unloads.
-    void ResetTileState();
-
-public:
-    // --- end of tile mode additions ---
-
-    // Search
+    // Search.
     // Stores the text and searches now, or once every text item has painted.
     void SearchText(const QString &text);
     void SearchTextInner(const QString &text);
@@ -139,14 +132,7 @@ public:
     // the next build.
     void ResetSearchState();
 
-private:
-    void OnAllTextPainted();
-    bool HighlightSearchHits();
-
-public:
-    // --- end of search ---
-
-    // Text selection
+    // Text selection.
     // Selects the text inside a scene rectangle; returns the number of selected items
     // (in tile mode the number of text items kept visible above the tile).
     int SelectTextByRect(const QRectF &rect);
@@ -169,19 +155,17 @@ public:
     // Removes references to destroyed text items; returns how many. Logs nothing.
     static int PruneDeadTextRefs(QList<QPointer<OfdGraphicsText>> &refs);
 
-private:
-    // Takes back the text items kept visible above the tile image for a selection.
-    void ReleaseTileSelectedTexts(const char *operation, bool clearSelection, bool hide);
-    // Leaving tile mode: the selection made over the tile ends.
-    void ClearTileTextState();
-    void UpdateTextDragState(int selectedTextCount);
-    // Unloading: the items are gone, so only the references and the state are dropped.
-    void ResetTextSelectState();
+    // Page objects by ID and their highlights.
+    void IndexTextItemsById(const QList<OfdGraphicsItem *> &items);
+    // Null when no item of the page object was built.
+    QSharedPointer<QList<OfdGraphicsItem *>> TextItemsById(int objectId) const;
+    // The page-object boundary of the first item of that ID; null without one.
+    QRectF TextObjectBoundary(int objectId) const;
+    // IDs without items on this page are ignored.
+    void HighlightTextObjects(const QList<int> &objectIds);
+    void ClearTextObjectHighlights();
 
-public:
-    // --- end of text selection ---
-
-    // Services
+    // Services to the page controller, the items and the copy menu.
     // The view status's zoom; 1.0 without a view status.
     float GetZoom() const;
     // The document's index of the page; -1 when the document does not know it.
@@ -202,41 +186,6 @@ public:
     QMenu *BuildContextMenu();
     void ShowContextMenu(QGraphicsSceneMouseEvent *event);
 
-private slots:
-    void ActionCopySelectClick();
-    void ActionCopyPageClick();
-
-public:
-    // --- end of services ---
-
-    // Objects
-    void IndexTextItemsById(const QList<OfdGraphicsItem *> &items);
-    // Null when no item of the page object was built.
-    QSharedPointer<QList<OfdGraphicsItem *>> TextItemsById(int objectId) const;
-    // The page-object boundary of the first item of that ID; null without one.
-    QRectF TextObjectBoundary(int objectId) const;
-    // IDs without items on this page are ignored.
-    void HighlightTextObjects(const QList<int> &objectIds);
-    void ClearTextObjectHighlights();
-
-private:
-    void RefreshTilesForMarks(bool changed);
-
-    QSet<int> _highlightedIds;
-
-public:
-    // --- end of objects ---
-
-    // OfdPageSceneContext
-    QSharedPointer<OfdFileManage> GetOfdFileManage() const override { return _fileManage; }
-    QSharedPointer<OfdViewStatus> GetViewStatus() const override { return _viewStatus; }
-    double GetPageWidth() const override { return _pageAreaPx.width(); }
-    double GetPageHeight() const override { return _pageAreaPx.height(); }
-    QSharedPointer<PageLayerSelectInfo> GetLayerSelectInfo() const override { return _layerDisplay; }
-    bool IsAnnotShown(int annotKey) const override;
-    bool IsAnnotDrawView() const override;
-    int GetPageUsage() const override { return _pageUsage; }
-
 signals:
     void SignalSelectPageText(OfdPageScene *sender);
     void SignalMouseDragMove(QPointF lastPointOfScreen, QPointF curPointOfScreen);
@@ -254,11 +203,17 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private slots:
+    // Building.
+    void OnTextItemFirstPainted(OfdGraphicsItem *item);
+    // Tile mode.
     void ScheduleTileRender();
     void OnTileReady(QImage image, int generation, QRectF tileSceneRect);
-    void OnTextItemFirstPainted(OfdGraphicsItem *item);
+    // The copy menu.
+    void ActionCopySelectClick();
+    void ActionCopyPageClick();
 
 private:
+    // Building.
     void BuildSceneItems();
     void ReadPageArea();
     void BuildTemplates(const QSharedPointer<OfdXmlPage> &page);
@@ -267,34 +222,48 @@ private:
     double StackValue(OfdGraphicsItem *item, int index, double pageAreaMm2) const;
     static void DropItemCaches(QGraphicsItem *item);
 
+    // Tile mode.
+    void ConnectTileScheduler();
+
+    // Search.
+    void OnAllTextPainted();
+    bool HighlightSearchHits();
+
+    // Text selection.
+    // Takes back the text items kept visible above the tile image for a selection.
+    void ReleaseTileSelectedTexts(const char *operation, bool clearSelection, bool hide);
+    // Leaving tile mode: the selection made over the tile ends.
+    void ClearTileTextState();
+    void UpdateTextDragState(int selectedTextCount);
+    // Unloading: the items are gone, so only the references and the state are dropped.
+    void ResetTextSelectState();
+
+    // Page objects.
+    void RefreshTilesForMarks(bool changed);
+
+    // The page, its controller and the document.
     int _pageId = -1;
-    bool _sceneBuilt = false;
     // Guarded: a scene kept by the page list can outlive its controller.
     QPointer<FormOfdPage> _formOfdPage;
     int _pageUsage = DocumentViewPage;
     QSharedPointer<OfdFileManage> _fileManage;
     QSharedPointer<OfdViewStatus> _viewStatus;
+    QSharedPointer<PageLayerSelectInfo> _layerDisplay;
+
+    // The built items.
+    bool _sceneBuilt = false;
     QRectF _pageAreaMm;
     QRectF _pageAreaPx;
     QSharedPointer<GraphicsItemLayerManage> _layerManage;
     bool _coverShown = false;
     OfdGraphicsCover *_cover = nullptr;
-    QHash<int, QSharedPointer<QList<OfdGraphicsItem *>>> _textItemsById;
-    QSharedPointer<PageLayerSelectInfo> _layerDisplay;
     QSharedPointer<TextPaintCounter> _textPaintCounter;
     QList<QGraphicsObject *> _retiredItems;
 
-    OfdPageTileItem *_tileItem = nullptr;
-    TileRasterizer *_tileRasterizer = nullptr;
-    bool _tileModeActive = false;
-    int _tileGeneration = 0;
-    bool _tileRenderPending = false;
-    bool _tileRenderDeferred = false;
-    int _tileSuspendCount = 0;
-    bool _paintingTileOverlay = false;
-    QImage _tileFallbackImage;
+    // Tile mode.
+    PageTileScheduler *_tileScheduler = nullptr;
 
-    // Search state
+    // Search.
     QString _searchText;
     QSharedPointer<TextSearchManage> _searchIndex;
     SearchHitList _searchHits;
@@ -302,7 +271,7 @@ private:
     QList<QPointer<OfdGraphicsText>> _searchVisualTexts;
     QList<QPointer<OfdGraphicsText>> _tileSearchTexts;
 
-    // Text selection state
+    // Text selection.
     TextSelectTextManage _textSelect;
     QRectF _selectionRect;
     // A text-markup drag: set by the markup tool's press, cleared by release and other presses.
@@ -311,12 +280,10 @@ private:
     int _textDragItemCount = -1;
     QList<QPointer<OfdGraphicsText>> _tileSelectedTexts;
     QSharedPointer<SceneDragInfo> _dragInfo = QSharedPointer<SceneDragInfo>::create();
-};
 
-// Restarted on every vertical scroll of the document view; tile recording waits for
-// the scroll to settle.
-void RestartTileIdleTimer();
-bool IsWithinTileIdleWindow(int ms);
-int TileIdleWindowRemaining(int ms);
+    // Page objects.
+    QHash<int, QSharedPointer<QList<OfdGraphicsItem *>>> _textItemsById;
+    QSet<int> _highlightedIds;
+};
 
 #endif // OFDPAGESCENE_H

@@ -64,6 +64,6 @@ void OfdPageScene::ClearTextObjectHighlights()
 // The tile image paints the marks of the hidden text items, so it must be recorded again.
 void OfdPageScene::RefreshTilesForMarks(bool changed)
 {
-    if (changed && _tileModeActive)
+    if (changed && IsTileModeActive())
         RefreshTiles();
 }

@@ -59,7 +59,7 @@ void OfdPageScene::SearchTextInner(const QString &text)
     bool repaint = false;
     for (const QPointer<OfdGraphicsText> &item : qAsConst(_searchVisualTexts)) {
         // An item that also carries a selection over the tile stays shown.
-        if (_tileModeActive && Holds(_tileSearchTexts, item) && !item->IsTileSelected())
+        if (IsTileModeActive() && Holds(_tileSearchTexts, item) && !item->IsTileSelected())
             item->hide();
         if (item->ClearSearchHits()) {
             item->update();
@@ -98,7 +98,7 @@ bool OfdPageScene::HighlightSearchHits()
             item->AddSearchHit(record);
             if (given.contains(item))
                 continue;
-            if (_tileModeActive && !item->isVisible()) {
+            if (IsTileModeActive() && !item->isVisible()) {
                 item->show();
                 _tileSearchTexts.append(item);
             }

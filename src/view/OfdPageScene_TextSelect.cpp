@@ -25,7 +25,7 @@ int OfdPageScene::PruneDeadTextRefs(QList<QPointer<OfdGraphicsText>> &refs)
 int OfdPageScene::SelectTextByRect(const QRectF &rect)
 {
     _selectionRect = rect;
-    if (_tileModeActive) {
+    if (IsTileModeActive()) {
         ReleaseTileSelectedTexts("OfdPageScene::SelectTextByRect - page", false, true);
         _textSelect.StartSelect();
         // Content items are hidden under the tile image, so the scene's selection area

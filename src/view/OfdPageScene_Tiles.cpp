@@ -1,419 +1,87 @@
 #include "OfdPageScene.h"
 
-#include "render/OfdGraphicsBatchLayer.h"
-#include "render/OfdGraphicsItem.h"
-#include "render/OfdPageTileItem.h"
-#include "render/TileRasterizer.h"
-#include "render/TileRecordingDevice.h"
-#include "view/FormOfdPage.h"
-#include "view/NavPerfLog.h"
-#include "view/NavPerfScope.h"
-#include "view/OfdViewStatus.h"
-#include "view/PageRotation.h"
-#include "view/PageTurnProbe.h"
-
-#include <QElapsedTimer>
-#include <QPainter>
-#include <QTimer>
-
-#include <cmath>
-
-namespace {
-const int scrollIdleMs = 160;
-const int minRetryMs = 16;
-const int fallbackSide = 1024;
-
-QElapsedTimer &ScrollIdleTimer()
-{
-    static QElapsedTimer timer;
-    return timer;
-}
-
-bool IsContentItem(QGraphicsItem *item)
-{
-    if (dynamic_cast<OfdGraphicsBatchLayer *>(item))
-        return true;
-    auto *ofdItem = dynamic_cast<OfdGraphicsItem *>(item);
-    return ofdItem && (ofdItem->GetItemKind() == 0 || ofdItem->GetItemKind() == 1);
-}
-
-bool IsOverlayItem(QGraphicsItem *item)
-{
-    auto *ofdItem = dynamic_cast<OfdGraphicsItem *>(item);
-    return ofdItem && ofdItem->GetItemKind() >= 2 && ofdItem->GetItemKind() <= 5;
-}
-
-bool HoldsImage(const OfdPageTileItem *tileItem)
-{
-    return tileItem->HasTileImage() || tileItem->HasFallbackImage();
-}
-} // namespace
-
-void RestartTileIdleTimer()
-{
-    ScrollIdleTimer().restart();
-}
-
-bool IsWithinTileIdleWindow(int ms)
-{
-    return ScrollIdleTimer().isValid() && ms > 0 && ScrollIdleTimer().elapsed() < ms;
-}
-
-int TileIdleWindowRemaining(int ms)
-{
-    if (ms <= 0 || !ScrollIdleTimer().isValid())
-        return 0;
-    return int(qMax<qint64>(0, ms - ScrollIdleTimer().elapsed()));
-}
-
-bool OfdPageScene::IsUnrotated() const
-{
-    if (!_viewStatus)
-        return false;
-    return NormalizedDegrees(_viewStatus->GetRotation()) == 0;
-}
-
-bool OfdPageScene::IsTileModeReady() const
-{
-    return _sceneBuilt && _tileModeActive && _tileItem && HoldsImage(_tileItem) && _tileSuspendCount <= 0
-        && IsUnrotated();
-}
-
-static int PageNumberOf(const OfdPageScene *scene)
-{
-    return scene->GetFormOfdPage() ? scene->GetFormOfdPage()->GetPageLabel() : -1;
-}
+#include "view/PageTileScheduler.h"
 
 void OfdPageScene::ScheduleTileRender()
 {
-    NavPerfScope scope("ScheduleTileRender", PageNumberOf(this), 8);
-    if (!_viewStatus || _tileSuspendCount > 0)
-        return;
-    if (!IsUnrotated()) {
-        DropTiles();
-        return;
-    }
-    if (!_sceneBuilt || (_tileRasterizer && _tileRasterizer->IsBusy()) || sceneRect().width() <= 0
-        || sceneRect().height() <= 0)
-        return;
-    if (DeferTileRender())
-        return;
-    _tileRenderDeferred = false;
-    const double zoom = _viewStatus->GetZoom() > 0 ? _viewStatus->GetZoom() : 1.0;
-    const QRectF rect = sceneRect();
-    const int width = qMax(1, int(std::floor(zoom * rect.width() + 0.5)));
-    const int height = qMax(1, int(std::floor(zoom * rect.height() + 0.5)));
-    // Large pages at high zoom would need hundreds of megabytes: paint them directly.
-    if (!TileRasterizer::FitsTileCaps(width, height)) {
-        DropTiles();
-        return;
-    }
-    const TileRenderCmdBuffer buffer = RecordTile(rect, width, height);
-    if (!_tileFallbackImage.isNull()) {
-        EnsureTileItem(rect);
-        _tileItem->SetFallbackImage(_tileFallbackImage);
-        ActivateTileMode();
-    }
-    const int generation = ++_tileGeneration;
-    _tileRenderPending = false;
-    if (!_tileRasterizer)
-        _tileRasterizer = new TileRasterizer(this);
-    disconnect(_tileRasterizer, &TileRasterizer::TileReady, this, nullptr);
-    connect(_tileRasterizer, &TileRasterizer::TileReady, this,
-            [this, generation, rect](const QImage &image) { OnTileReady(image, generation, rect); });
-    _tileRasterizer->Start(buffer, 1.0);
-}
-
-// Keeps recording away from scrolling and from page turns to other pages.
-bool OfdPageScene::DeferTileRender()
-{
-    int delay = -1;
-    if (IsWithinTileIdleWindow(scrollIdleMs)) {
-        delay = TileIdleWindowRemaining(scrollIdleMs) + minRetryMs;
-    } else {
-        const int idle = NavTileIdleMs();
-        const PageTurnProbe &probe = PageTurnProbe::Instance();
-        const int page = PageNumberOf(this);
-        if (idle > 0 && probe.targetPage >= 0 && page >= 0 && probe.targetPage != page && probe.clickTimer.isValid()
-            && probe.clickTimer.elapsed() < idle) {
-            if (_tileRenderDeferred)
-                return true;
-            delay = int(qMax<qint64>(0, idle - probe.clickTimer.elapsed())) + minRetryMs;
-            NavPerfLog("ScheduleTileRenderDeferred", page, 0, 0,
-                       QString("target=%1 delay=%2 idle=%3").arg(probe.targetPage).arg(delay).arg(idle));
-        }
-    }
-    if (delay < 0)
-        return false;
-    if (_tileRenderDeferred)
-        return true;
-    _tileRenderDeferred = true;
-    QTimer::singleShot(qMax(minRetryMs, delay), this, [this] {
-        _tileRenderDeferred = false;
-        ScheduleTileRender();
-    });
-    return true;
-}
-
-// Records the page content without overlays, showing hidden content for the recording.
-TileRenderCmdBuffer OfdPageScene::RecordTile(const QRectF &rect, int width, int height)
-{
-    QList<QGraphicsItem *> shownContent;
-    bool tileItemWasVisible = false;
-    if (_tileModeActive && _tileItem && HoldsImage(_tileItem)) {
-        setItemIndexMethod(QGraphicsScene::NoIndex);
-        for (QGraphicsItem *item : items(Qt::DescendingOrder)) {
-            if (item != _tileItem && IsContentItem(item) && !item->isVisible()) {
-                item->show();
-                shownContent.append(item);
-            }
-        }
-        tileItemWasVisible = _tileItem->isVisible();
-        _tileItem->hide();
-        setItemIndexMethod(QGraphicsScene::BspTreeIndex);
-    }
-    QList<QGraphicsItem *> hiddenOverlays;
-    for (QGraphicsItem *item : items(Qt::DescendingOrder)) {
-        if (item->isVisible() && IsOverlayItem(item)) {
-            item->hide();
-            hiddenOverlays.append(item);
-        }
-    }
-    TileRecordingDevice device(width, height);
-    QPainter painter(&device);
-    painter.setRenderHints(TileRasterizer::PainterHints());
-    render(&painter, QRectF(0, 0, width, height), rect, Qt::KeepAspectRatio);
-    painter.end();
-    for (QGraphicsItem *item : qAsConst(hiddenOverlays))
-        item->show();
-    if (_tileItem && (!shownContent.isEmpty() || tileItemWasVisible)) {
-        setItemIndexMethod(QGraphicsScene::NoIndex);
-        for (QGraphicsItem *item : qAsConst(shownContent))
-            item->hide();
-        _tileItem->setVisible(tileItemWasVisible);
-        setItemIndexMethod(QGraphicsScene::BspTreeIndex);
-    }
-    return device.TakeBuffer();
+    _tileScheduler->ScheduleTileRender();
 }
 
 void OfdPageScene::OnTileReady(QImage image, int generation, QRectF tileSceneRect)
 {
-    NavPerfScope scope("OnTileReady", PageNumberOf(this), 8);
-    scope._detail = QString("gen=%1 image=%2x%3").arg(generation).arg(image.width()).arg(image.height());
-    if (!_sceneBuilt || image.isNull() || _tileSuspendCount > 0)
-        return;
-    if (!IsUnrotated()) {
-        _tileRenderPending = false;
-        return;
-    }
-    if (generation != _tileGeneration) {
-        if (_tileRenderPending) {
-            _tileRenderPending = false;
-            QTimer::singleShot(0, this, &OfdPageScene::ScheduleTileRender);
-        }
-        return;
-    }
-    _tileRenderPending = false;
-    const QRectF rect = sceneRect();
-    QRectF covered = tileSceneRect.width() > 0 && tileSceneRect.height() > 0 ? tileSceneRect.intersected(rect) : rect;
-    if (covered.isEmpty())
-        covered = rect;
-    const bool coversPage = covered.adjusted(-1, -1, 1, 1).contains(rect);
-    EnsureTileItem(rect);
-    _tileItem->SetTileImage(image, covered);
-    if (coversPage) {
-        const double scale = qMin(double(fallbackSide) / image.width(), double(fallbackSide) / image.height());
-        _tileFallbackImage = scale < 1 ? image.scaled(int(std::floor(image.width() * scale + 0.5)),
-                                                      int(std::floor(image.height() * scale + 0.5)),
-                                                      Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                                       : image;
-        _tileItem->SetFallbackImage(_tileFallbackImage);
-    }
-    if (_tileModeActive) {
-        update();
-    } else if (coversPage || !_tileFallbackImage.isNull()) {
-        _tileItem->hide();
-        ActivateTileMode();
-    } else {
-        _tileItem->hide();
-        update();
-    }
-}
-
-void OfdPageScene::EnsureTileItem(const QRectF &rect)
-{
-    if (!_tileItem) {
-        _tileItem = new OfdPageTileItem(rect);
-        addItem(_tileItem);
-    }
-    _tileItem->SetTileRect(rect);
-}
-
-void OfdPageScene::ActivateTileMode()
-{
-    NavPerfScope scope("ActivateTileMode", PageNumberOf(this), 4);
-    if (_tileModeActive || !_tileItem || !HoldsImage(_tileItem) || !IsUnrotated() || _tileSuspendCount >= 1
-        || (_viewStatus && _viewStatus->IsEditModel()))
-        return;
-    _tileItem->setZValue(-1.0);
-    _tileItem->show();
-    SetContentVisible(false);
-    _tileModeActive = true;
-    update();
-}
-
-void OfdPageScene::DeactivateTileMode()
-{
-    if (!_tileModeActive)
-        return;
-    ClearTileTextState();
-    SetContentVisible(true);
-    if (_tileItem)
-        _tileItem->hide();
-    _tileModeActive = false;
-    update();
-}
-
-void OfdPageScene::SetContentVisible(bool visible)
-{
-    setItemIndexMethod(QGraphicsScene::NoIndex);
-    for (QGraphicsItem *item : items(Qt::DescendingOrder)) {
-        // Text a search made visible stays above the tile.
-        if (item != _tileItem && IsContentItem(item) && (visible || !IsTileSearchText(item)))
-            item->setVisible(visible);
-    }
-    setItemIndexMethod(QGraphicsScene::BspTreeIndex);
-}
-
-// Rotated or oversized pages paint directly: no tile, no fallback.
-void OfdPageScene::DropTiles()
-{
-    _tileRenderPending = false;
-    _tileRenderDeferred = false;
-    DeactivateTileMode();
-    if (_tileItem) {
-        _tileItem->SetTileImage(QImage(), QRectF());
-        _tileItem->SetFallbackImage(QImage());
-        _tileItem->hide();
-    }
-    _tileFallbackImage = QImage();
-}
-
-void OfdPageScene::AskForTileRender()
-{
-    if (_tileRasterizer && _tileRasterizer->IsBusy())
-        _tileRenderPending = true;
-    else
-        QTimer::singleShot(0, this, &OfdPageScene::ScheduleTileRender);
+    _tileScheduler->OnTileReady(image, generation, tileSceneRect);
 }
 
 void OfdPageScene::RefreshTiles()
 {
-    ++_tileGeneration;
-    if (!IsUnrotated()) {
-        _tileRenderPending = false;
-        return;
-    }
-    if (_tileItem) {
-        if (!_tileFallbackImage.isNull())
-            _tileItem->SetFallbackImage(_tileFallbackImage);
-        if (HoldsImage(_tileItem) && !_tileModeActive)
-            ActivateTileMode();
-    }
-    AskForTileRender();
+    _tileScheduler->RefreshTiles();
 }
 
 void OfdPageScene::InvalidateTiles()
 {
-    ++_tileGeneration;
-    DeactivateTileMode();
-    _tileFallbackImage = QImage();
-    if (_tileItem) {
-        _tileItem->SetTileImage(QImage(), QRectF());
-        _tileItem->SetFallbackImage(QImage());
-    }
-    update();
-    emit SignalSceneNeedsRepaint(this);
-    if (!IsUnrotated())
-        _tileRenderPending = false;
-    else if (_sceneBuilt)
-        AskForTileRender();
+    _tileScheduler->InvalidateTiles();
+}
+
+void OfdPageScene::ActivateTileMode()
+{
+    _tileScheduler->ActivateTileMode();
+}
+
+void OfdPageScene::DeactivateTileMode()
+{
+    _tileScheduler->DeactivateTileMode();
 }
 
 void OfdPageScene::SuspendTileMode()
 {
-    if (++_tileSuspendCount == 1)
-        DeactivateTileMode();
+    _tileScheduler->SuspendTileMode();
 }
 
 void OfdPageScene::ResumeTileMode()
 {
-    if (_tileSuspendCount == 0)
-        return;
-    if (--_tileSuspendCount == 0 && _sceneBuilt)
-        AskForTileRender();
+    _tileScheduler->ResumeTileMode();
 }
 
-void OfdPageScene::ForgetTileItem()
+bool OfdPageScene::IsTileModeReady() const
 {
-    DeactivateTileMode();
-    delete _tileItem;
-    _tileItem = nullptr;
+    return _tileScheduler->IsTileModeReady();
+}
+
+bool OfdPageScene::IsTileModeActive() const
+{
+    return _tileScheduler->IsTileModeActive();
+}
+
+bool OfdPageScene::IsUnrotated() const
+{
+    return _tileScheduler->IsUnrotated();
+}
+
+int OfdPageScene::GetTileGeneration() const
+{
+    return _tileScheduler->GetTileGeneration();
 }
 
 bool OfdPageScene::TileFastPath(QPainter *painter, const QRectF &rect, int page)
 {
-    if (!painter || !IsTileModeReady())
-        return false;
-    const QRectF exposed = sceneRect().isEmpty() ? rect : rect.intersected(sceneRect());
-    if (exposed.width() <= 0 || exposed.height() <= 0)
-        return false;
-    bool overlay = false;
-    for (QGraphicsItem *item : items(exposed, Qt::IntersectsItemBoundingRect, Qt::AscendingOrder)) {
-        if (item != _tileItem && item->isVisible()) {
-            overlay = true;
-            break;
-        }
-    }
-    NavPerfScope scope("TileFastPath", page, 2);
-    scope._detail = QString("overlay=%1 rect=%2,%3 %4x%5")
-                        .arg(overlay)
-                        .arg(qRound(exposed.x()))
-                        .arg(qRound(exposed.y()))
-                        .arg(qRound(exposed.width()))
-                        .arg(qRound(exposed.height()));
-    painter->save();
-    _tileItem->PaintImages(painter, exposed);
-    painter->restore();
-    if (overlay) {
-        const bool wasPainting = _paintingTileOverlay;
-        const bool wasSuppressed = _tileItem->IsSuppressed();
-        _paintingTileOverlay = true;
-        _tileItem->SetSuppressed(true);
-        painter->save();
-        render(painter, exposed, exposed, Qt::KeepAspectRatio);
-        painter->restore();
-        _paintingTileOverlay = wasPainting;
-        _tileItem->SetSuppressed(wasSuppressed);
-    }
-    return true;
+    return _tileScheduler->TileFastPath(painter, rect, page);
+}
+
+void OfdPageScene::ForgetTileItem()
+{
+    _tileScheduler->ForgetTileItem();
 }
 
 void OfdPageScene::drawBackground(QPainter *painter, const QRectF &rect)
 {
-    if (!_paintingTileOverlay)
+    if (!_tileScheduler->IsPaintingTileOverlay())
         QGraphicsScene::drawBackground(painter, rect);
 }
 
-// Runs after the page's items were cleared: the tile item went with them (or was taken
-// out before), so it is only forgotten here. A render still in flight comes back stale;
-// it is marked pending so that a page built again meanwhile gets a tile of its own.
-void OfdPageScene::ResetTileState()
+// Leaving tile mode ends the selection made over the tile; a content change repaints the page.
+void OfdPageScene::ConnectTileScheduler()
 {
-    _tileItem = nullptr;
-    _tileModeActive = false;
-    ++_tileGeneration;
-    _tileRenderPending = _tileRasterizer && _tileRasterizer->IsBusy();
-    _tileRenderDeferred = false;
-    _tileFallbackImage = QImage();
+    connect(_tileScheduler, &PageTileScheduler::SignalLeavingTileMode, this, &OfdPageScene::ClearTileTextState);
+    connect(_tileScheduler, &PageTileScheduler::SignalTilesInvalidated, this,
+            [this] { emit SignalSceneNeedsRepaint(this); });
 }

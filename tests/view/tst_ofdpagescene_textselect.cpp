@@ -270,14 +270,30 @@ private slots:
         QVERIFY(!Near(Render(scene).pixelColor(PxPoint(52.5, 26.5)), selectionBlue));
     }
 
-    // Leaving tile mode ends the selection and lets the kept items paint their glyphs again.
+    // Leaving tile mode, by any of its ways, ends the selection and lets the kept items
+    // paint their glyphs again.
+    void LeavingTileModeClearsTheSelection_data()
+    {
+        QTest::addColumn<QString>("leave");
+        QTest::newRow("DeactivateTileMode") << QStringLiteral("DeactivateTileMode");
+        QTest::newRow("SuspendTileMode") << QStringLiteral("SuspendTileMode");
+        QTest::newRow("InvalidateTiles") << QStringLiteral("InvalidateTiles");
+    }
+
     void LeavingTileModeClearsTheSelection()
     {
+        QFETCH(QString, leave);
         ShownPage shown;
         OfdPageScene &scene = shown.Scene();
         QVERIFY(QTest::qWaitFor([&scene] { return scene.IsTileModeReady(); }));
         scene.SelectTextByRect(PxRect(QRectF(40, 20, 20, 12)));
-        scene.DeactivateTileMode();
+        if (leave == QLatin1String("SuspendTileMode"))
+            scene.SuspendTileMode();
+        else if (leave == QLatin1String("InvalidateTiles"))
+            scene.InvalidateTiles();
+        else
+            scene.DeactivateTileMode();
+        QVERIFY(!scene.IsTileModeActive());
         QVERIFY(!scene.HasSelectedText());
         OfdGraphicsText *line1 = TextItem(scene, 2);
         QVERIFY(line1->isVisible());

@@ -193,11 +193,14 @@ private slots:
         QVERIFY(rasterizer->IsBusy());
         const int started = scene.GetTileGeneration();
         BatchLayer(scene)->setPos(-30 * PixelsPerMm(), -30 * PixelsPerMm());
+        QSignalSpy repaints(&scene, &OfdPageScene::SignalSceneNeedsRepaint);
         if (invalidate)
             scene.InvalidateTiles();
         else
             scene.RefreshTiles();
         QVERIFY(scene.GetTileGeneration() > started);
+        // The dropped picture must leave the screen at once; a refresh keeps showing it.
+        QCOMPARE(repaints.count(), invalidate ? 1 : 0);
 
         QSignalSpy ready(rasterizer, &TileRasterizer::TileReady);
         QVERIFY(ready.wait());

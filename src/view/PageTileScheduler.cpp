@@ -1,0 +1,424 @@
+#include "view/PageTileScheduler.h"
+
+#include "render/OfdGraphicsBatchLayer.h"
+#include "render/OfdGraphicsItem.h"
+#include "render/OfdPageTileItem.h"
+#include "render/TileRasterizer.h"
+#include "render/TileRecordingDevice.h"
+#include "view/FormOfdPage.h"
+#include "view/NavPerfLog.h"
+#include "view/NavPerfScope.h"
+#include "view/OfdPageScene.h"
+#include "view/OfdViewStatus.h"
+#include "view/PageRotation.h"
+#include "view/PageTurnProbe.h"
+
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+const int scrollIdleMs = 160;
+const int minRetryMs = 16;
+const int fallbackSide = 1024;
+
+QElapsedTimer &ScrollIdleTimer()
+{
+    static QElapsedTimer timer;
+    return timer;
+}
+
+bool IsContentItem(QGraphicsItem *item)
+{
+    if (dynamic_cast<OfdGraphicsBatchLayer *>(item))
+        return true;
+    auto *ofdItem = dynamic_cast<OfdGraphicsItem *>(item);
+    return ofdItem && (ofdItem->GetItemKind() == 0 || ofdItem->GetItemKind() == 1);
+}
+
+bool IsOverlayItem(QGraphicsItem *item)
+{
+    auto *ofdItem = dynamic_cast<OfdGraphicsItem *>(item);
+    return ofdItem && ofdItem->GetItemKind() >= 2 && ofdItem->GetItemKind() <= 5;
+}
+
+bool HoldsImage(const OfdPageTileItem *tileItem)
+{
+    return tileItem->HasTileImage() || tileItem->HasFallbackImage();
+}
+} // namespace
+
+void RestartTileIdleTimer()
+{
+    ScrollIdleTimer().restart();
+}
+
+bool IsWithinTileIdleWindow(int ms)
+{
+    return ScrollIdleTimer().isValid() && ms > 0 && ScrollIdleTimer().elapsed() < ms;
+}
+
+int TileIdleWindowRemaining(int ms)
+{
+    if (ms <= 0 || !ScrollIdleTimer().isValid())
+        return 0;
+    return int(qMax<qint64>(0, ms - ScrollIdleTimer().elapsed()));
+}
+
+PageTileScheduler::PageTileScheduler(OfdPageScene *scene)
+    : QObject(scene)
+    , _scene(scene)
+{
+}
+
+bool PageTileScheduler::IsUnrotated() const
+{
+    const QSharedPointer<OfdViewStatus> viewStatus = _scene->GetViewStatus();
+    if (!viewStatus)
+        return false;
+    return NormalizedDegrees(viewStatus->GetRotation()) == 0;
+}
+
+bool PageTileScheduler::IsTileModeReady() const
+{
+    return _scene->IsSceneBuilt() && _tileModeActive && _tileItem && HoldsImage(_tileItem) && _tileSuspendCount <= 0
+        && IsUnrotated();
+}
+
+int PageTileScheduler::PageNumber() const
+{
+    return _scene->GetFormOfdPage() ? _scene->GetFormOfdPage()->GetPageLabel() : -1;
+}
+
+void PageTileScheduler::ScheduleTileRender()
+{
+    NavPerfScope scope("ScheduleTileRender", PageNumber(), 8);
+    const QSharedPointer<OfdViewStatus> viewStatus = _scene->GetViewStatus();
+    if (!viewStatus || _tileSuspendCount > 0)
+        return;
+    if (!IsUnrotated()) {
+        DropTiles();
+        return;
+    }
+    if (!_scene->IsSceneBuilt() || (_tileRasterizer && _tileRasterizer->IsBusy()) || _scene->sceneRect().width() <= 0
+        || _scene->sceneRect().height() <= 0)
+        return;
+    if (DeferTileRender())
+        return;
+    _tileRenderDeferred = false;
+    const double zoom = viewStatus->GetZoom() > 0 ? viewStatus->GetZoom() : 1.0;
+    const QRectF rect = _scene->sceneRect();
+    const int width = qMax(1, int(std::floor(zoom * rect.width() + 0.5)));
+    const int height = qMax(1, int(std::floor(zoom * rect.height() + 0.5)));
+    // Large pages at high zoom would need hundreds of megabytes: paint them directly.
+    if (!TileRasterizer::FitsTileCaps(width, height)) {
+        DropTiles();
+        return;
+    }
+    const TileRenderCmdBuffer buffer = RecordTile(rect, width, height);
+    if (!_tileFallbackImage.isNull()) {
+        EnsureTileItem(rect);
+        _tileItem->SetFallbackImage(_tileFallbackImage);
+        ActivateTileMode();
+    }
+    const int generation = ++_tileGeneration;
+    _tileRenderPending = false;
+    if (!_tileRasterizer)
+        _tileRasterizer = new TileRasterizer(_scene);
+    disconnect(_tileRasterizer, &TileRasterizer::TileReady, this, nullptr);
+    connect(_tileRasterizer, &TileRasterizer::TileReady, this,
+            [this, generation, rect](const QImage &image) { OnTileReady(image, generation, rect); });
+    _tileRasterizer->Start(buffer, 1.0);
+}
+
+// Keeps recording away from scrolling and from page turns to other pages.
+bool PageTileScheduler::DeferTileRender()
+{
+    int delay = -1;
+    if (IsWithinTileIdleWindow(scrollIdleMs)) {
+        delay = TileIdleWindowRemaining(scrollIdleMs) + minRetryMs;
+    } else {
+        const int idle = NavTileIdleMs();
+        const PageTurnProbe &probe = PageTurnProbe::Instance();
+        const int page = PageNumber();
+        if (idle > 0 && probe.targetPage >= 0 && page >= 0 && probe.targetPage != page && probe.clickTimer.isValid()
+            && probe.clickTimer.elapsed() < idle) {
+            if (_tileRenderDeferred)
+                return true;
+            delay = int(qMax<qint64>(0, idle - probe.clickTimer.elapsed())) + minRetryMs;
+            NavPerfLog("ScheduleTileRenderDeferred", page, 0, 0,
+                       QString("target=%1 delay=%2 idle=%3").arg(probe.targetPage).arg(delay).arg(idle));
+        }
+    }
+    if (delay < 0)
+        return false;
+    if (_tileRenderDeferred)
+        return true;
+    _tileRenderDeferred = true;
+    QTimer::singleShot(qMax(minRetryMs, delay), this, [this] {
+        _tileRenderDeferred = false;
+        ScheduleTileRender();
+    });
+    return true;
+}
+
+// Records the page content without overlays, showing hidden content for the recording.
+TileRenderCmdBuffer PageTileScheduler::RecordTile(const QRectF &rect, int width, int height)
+{
+    QList<QGraphicsItem *> shownContent;
+    bool tileItemWasVisible = false;
+    if (_tileModeActive && _tileItem && HoldsImage(_tileItem)) {
+        _scene->setItemIndexMethod(QGraphicsScene::NoIndex);
+        for (QGraphicsItem *item : _scene->items(Qt::DescendingOrder)) {
+            if (item != _tileItem && IsContentItem(item) && !item->isVisible()) {
+                item->show();
+                shownContent.append(item);
+            }
+        }
+        tileItemWasVisible = _tileItem->isVisible();
+        _tileItem->hide();
+        _scene->setItemIndexMethod(QGraphicsScene::BspTreeIndex);
+    }
+    QList<QGraphicsItem *> hiddenOverlays;
+    for (QGraphicsItem *item : _scene->items(Qt::DescendingOrder)) {
+        if (item->isVisible() && IsOverlayItem(item)) {
+            item->hide();
+            hiddenOverlays.append(item);
+        }
+    }
+    TileRecordingDevice device(width, height);
+    QPainter painter(&device);
+    painter.setRenderHints(TileRasterizer::PainterHints());
+    _scene->render(&painter, QRectF(0, 0, width, height), rect, Qt::KeepAspectRatio);
+    painter.end();
+    for (QGraphicsItem *item : qAsConst(hiddenOverlays))
+        item->show();
+    if (_tileItem && (!shownContent.isEmpty() || tileItemWasVisible)) {
+        _scene->setItemIndexMethod(QGraphicsScene::NoIndex);
+        for (QGraphicsItem *item : qAsConst(shownContent))
+            item->hide();
+        _tileItem->setVisible(tileItemWasVisible);
+        _scene->setItemIndexMethod(QGraphicsScene::BspTreeIndex);
+    }
+    return device.TakeBuffer();
+}
+
+void PageTileScheduler::OnTileReady(const QImage &image, int generation, const QRectF &tileSceneRect)
+{
+    NavPerfScope scope("OnTileReady", PageNumber(), 8);
+    scope._detail = QString("gen=%1 image=%2x%3").arg(generation).arg(image.width()).arg(image.height());
+    if (!_scene->IsSceneBuilt() || image.isNull() || _tileSuspendCount > 0)
+        return;
+    if (!IsUnrotated()) {
+        _tileRenderPending = false;
+        return;
+    }
+    if (generation != _tileGeneration) {
+        if (_tileRenderPending) {
+            _tileRenderPending = false;
+            QTimer::singleShot(0, this, &PageTileScheduler::ScheduleTileRender);
+        }
+        return;
+    }
+    _tileRenderPending = false;
+    const QRectF rect = _scene->sceneRect();
+    QRectF covered = tileSceneRect.width() > 0 && tileSceneRect.height() > 0 ? tileSceneRect.intersected(rect) : rect;
+    if (covered.isEmpty())
+        covered = rect;
+    const bool coversPage = covered.adjusted(-1, -1, 1, 1).contains(rect);
+    EnsureTileItem(rect);
+    _tileItem->SetTileImage(image, covered);
+    if (coversPage) {
+        const double scale = qMin(double(fallbackSide) / image.width(), double(fallbackSide) / image.height());
+        _tileFallbackImage = scale < 1 ? image.scaled(int(std::floor(image.width() * scale + 0.5)),
+                                                      int(std::floor(image.height() * scale + 0.5)),
+                                                      Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                                       : image;
+        _tileItem->SetFallbackImage(_tileFallbackImage);
+    }
+    if (_tileModeActive) {
+        _scene->update();
+    } else if (coversPage || !_tileFallbackImage.isNull()) {
+        _tileItem->hide();
+        ActivateTileMode();
+    } else {
+        _tileItem->hide();
+        _scene->update();
+    }
+}
+
+void PageTileScheduler::EnsureTileItem(const QRectF &rect)
+{
+    if (!_tileItem) {
+        _tileItem = new OfdPageTileItem(rect);
+        _scene->addItem(_tileItem);
+    }
+    _tileItem->SetTileRect(rect);
+}
+
+void PageTileScheduler::ActivateTileMode()
+{
+    NavPerfScope scope("ActivateTileMode", PageNumber(), 4);
+    const QSharedPointer<OfdViewStatus> viewStatus = _scene->GetViewStatus();
+    if (_tileModeActive || !_tileItem || !HoldsImage(_tileItem) || !IsUnrotated() || _tileSuspendCount >= 1
+        || (viewStatus && viewStatus->IsEditModel()))
+        return;
+    _tileItem->setZValue(-1.0);
+    _tileItem->show();
+    SetContentVisible(false);
+    _tileModeActive = true;
+    _scene->update();
+}
+
+void PageTileScheduler::DeactivateTileMode()
+{
+    if (!_tileModeActive)
+        return;
+    emit SignalLeavingTileMode();
+    SetContentVisible(true);
+    if (_tileItem)
+        _tileItem->hide();
+    _tileModeActive = false;
+    _scene->update();
+}
+
+void PageTileScheduler::SetContentVisible(bool visible)
+{
+    _scene->setItemIndexMethod(QGraphicsScene::NoIndex);
+    for (QGraphicsItem *item : _scene->items(Qt::DescendingOrder)) {
+        // Text a search made visible stays above the tile.
+        if (item != _tileItem && IsContentItem(item) && (visible || !_scene->IsTileSearchText(item)))
+            item->setVisible(visible);
+    }
+    _scene->setItemIndexMethod(QGraphicsScene::BspTreeIndex);
+}
+
+// Rotated or oversized pages paint directly: no tile, no fallback.
+void PageTileScheduler::DropTiles()
+{
+    _tileRenderPending = false;
+    _tileRenderDeferred = false;
+    DeactivateTileMode();
+    if (_tileItem) {
+        _tileItem->SetTileImage(QImage(), QRectF());
+        _tileItem->SetFallbackImage(QImage());
+        _tileItem->hide();
+    }
+    _tileFallbackImage = QImage();
+}
+
+void PageTileScheduler::AskForTileRender()
+{
+    if (_tileRasterizer && _tileRasterizer->IsBusy())
+        _tileRenderPending = true;
+    else
+        QTimer::singleShot(0, this, &PageTileScheduler::ScheduleTileRender);
+}
+
+void PageTileScheduler::RefreshTiles()
+{
+    ++_tileGeneration;
+    if (!IsUnrotated()) {
+        _tileRenderPending = false;
+        return;
+    }
+    if (_tileItem) {
+        if (!_tileFallbackImage.isNull())
+            _tileItem->SetFallbackImage(_tileFallbackImage);
+        if (HoldsImage(_tileItem) && !_tileModeActive)
+            ActivateTileMode();
+    }
+    AskForTileRender();
+}
+
+void PageTileScheduler::InvalidateTiles()
+{
+    ++_tileGeneration;
+    DeactivateTileMode();
+    _tileFallbackImage = QImage();
+    if (_tileItem) {
+        _tileItem->SetTileImage(QImage(), QRectF());
+        _tileItem->SetFallbackImage(QImage());
+    }
+    _scene->update();
+    emit SignalTilesInvalidated();
+    if (!IsUnrotated())
+        _tileRenderPending = false;
+    else if (_scene->IsSceneBuilt())
+        AskForTileRender();
+}
+
+void PageTileScheduler::SuspendTileMode()
+{
+    if (++_tileSuspendCount == 1)
+        DeactivateTileMode();
+}
+
+void PageTileScheduler::ResumeTileMode()
+{
+    if (_tileSuspendCount == 0)
+        return;
+    if (--_tileSuspendCount == 0 && _scene->IsSceneBuilt())
+        AskForTileRender();
+}
+
+void PageTileScheduler::ForgetTileItem()
+{
+    DeactivateTileMode();
+    delete _tileItem;
+    _tileItem = nullptr;
+}
+
+bool PageTileScheduler::TileFastPath(QPainter *painter, const QRectF &rect, int page)
+{
+    if (!painter || !IsTileModeReady())
+        return false;
+    const QRectF sceneRect = _scene->sceneRect();
+    const QRectF exposed = sceneRect.isEmpty() ? rect : rect.intersected(sceneRect);
+    if (exposed.width() <= 0 || exposed.height() <= 0)
+        return false;
+    bool overlay = false;
+    for (QGraphicsItem *item : _scene->items(exposed, Qt::IntersectsItemBoundingRect, Qt::AscendingOrder)) {
+        if (item != _tileItem && item->isVisible()) {
+            overlay = true;
+            break;
+        }
+    }
+    NavPerfScope scope("TileFastPath", page, 2);
+    scope._detail = QString("overlay=%1 rect=%2,%3 %4x%5")
+                        .arg(overlay)
+                        .arg(qRound(exposed.x()))
+                        .arg(qRound(exposed.y()))
+                        .arg(qRound(exposed.width()))
+                        .arg(qRound(exposed.height()));
+    painter->save();
+    _tileItem->PaintImages(painter, exposed);
+    painter->restore();
+    if (overlay) {
+        const bool wasPainting = _paintingTileOverlay;
+        const bool wasSuppressed = _tileItem->IsSuppressed();
+        _paintingTileOverlay = true;
+        _tileItem->SetSuppressed(true);
+        painter->save();
+        _scene->render(painter, exposed, exposed, Qt::KeepAspectRatio);
+        painter->restore();
+        _paintingTileOverlay = wasPainting;
+        _tileItem->SetSuppressed(wasSuppressed);
+    }
+    return true;
+}
+
+// Runs after the page's items were cleared: the tile item went with them (or was taken
+// out before), so it is only forgotten here. A render still in flight comes back stale;
+// it is marked pending so that a page built again meanwhile gets a tile of its own.
+void PageTileScheduler::ResetTileState()
+{
+    _tileItem = nullptr;
+    _tileModeActive = false;
+    ++_tileGeneration;
+    _tileRenderPending = _tileRasterizer && _tileRasterizer->IsBusy();
+    _tileRenderDeferred = false;
+    _tileFallbackImage = QImage();
+}
