@@ -121,8 +121,7 @@ private slots:
     {
         QFETCH(QString, path);
         const QSharedPointer<OfdFileManage> document = PagePainting::OpenFile(path);
-        if (!document)
-            QSKIP("the package does not open as a document");
+        QVERIFY2(document, "the package does not open as a document");
         QStringList missing;
         for (int index = 0; index < document->GetPageCount(); ++index) {
             const int pageId = document->GetPageIdAt(index);
