@@ -43,7 +43,14 @@ void EmbeddedGlyphSource::ConfigureLibrary()
     FT_Property_Set(library, "truetype", "interpreter-version", &interpreter);
     FT_UInt script = 2; // FT_AUTOHINTER_SCRIPT_CJK
     FT_Property_Set(library, "autofitter", "default-script", &script);
-    qDebug().noquote() << "[FreeType] Initialized with FreeType 2.14 optimizations:"
+    FT_Int major = 0;
+    FT_Int minor = 0;
+    FT_Int patch = 0;
+    FT_Library_Version(library, &major, &minor, &patch);
+    qDebug().noquote() << QStringLiteral("[EmbeddedGlyphSource::ConfigureLibrary] FreeType %1.%2.%3:")
+                              .arg(major)
+                              .arg(minor)
+                              .arg(patch)
                        << "LCD filter enabled, interpreter v40, CJK script";
 }
 

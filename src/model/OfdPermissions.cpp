@@ -96,9 +96,9 @@ QString OfdPermissions::ToXml()
     }
     WritePermissionsNode(*Current);
     WritePasswordNode(Current->PasswordText);
-    const QString text = documentRoot->ToXml();
-    qDebug().noquote() << "[OfdPermissions::ToXml]" << text;
-    return text;
+    // The tree now holds the permissions password: log that it was written, not the text.
+    qDebug() << "[OfdPermissions::ToXml] permissions written";
+    return documentRoot->ToXml();
 }
 
 void OfdPermissions::WritePermissionsNode(const OfdPermissionRecord &record)

@@ -3,6 +3,7 @@
 
 #include "core/OfdCommon.h"
 #include "support/FixtureScript.h"
+#include "support/TestSourcePath.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +29,7 @@ const int kNotoSansCjkScFace = 2;
 
 inline QString GeneratedFolder()
 {
-    return RunFixtureScript(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/make_fixture_fonts.py"),
+    return RunFixtureScript(TestSourcePath(QStringLiteral("fonts/make_fixture_fonts.py")),
                             QStringLiteral("[FontFixtures]"));
 }
 

@@ -3,6 +3,9 @@
 #include "fonts/FreeTypeFace.h"
 #include "support/TestMain.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 using namespace FontFixtures;
 
 class TestEmbeddedGlyphSource : public QObject
@@ -23,8 +26,26 @@ private slots:
 
 namespace {
 
-const char kSetUpMessage[] =
-    "[FreeType] Initialized with FreeType 2.14 optimizations: LCD filter enabled, interpreter v40, CJK script";
+// The set-up line names the FreeType the program runs with, whatever it was built against.
+QByteArray SetUpLine()
+{
+    FT_Library library = nullptr;
+    FT_Int major = 0;
+    FT_Int minor = 0;
+    FT_Int patch = 0;
+    if (FT_Init_FreeType(&library) == 0) {
+        FT_Library_Version(library, &major, &minor, &patch);
+        FT_Done_FreeType(library);
+    }
+    return QStringLiteral("[EmbeddedGlyphSource::ConfigureLibrary] FreeType %1.%2.%3: LCD filter enabled, "
+                          "interpreter v40, CJK script")
+        .arg(major)
+        .arg(minor)
+        .arg(patch)
+        .toUtf8();
+}
+
+const QByteArray kSetUpMessage = SetUpLine();
 
 // An 8-pixel bitmap font with one glyph, in BDF.
 QByteArray BitmapFont()
@@ -58,14 +79,14 @@ void TestEmbeddedGlyphSource::initTestCase()
 
 void TestEmbeddedGlyphSource::initLogsItsSetUp()
 {
-    QTest::ignoreMessage(QtDebugMsg, kSetUpMessage);
+    QTest::ignoreMessage(QtDebugMsg, kSetUpMessage.constData());
     EmbeddedGlyphSource source;
     QCOMPARE(source.Init(), 0);
 }
 
 void TestEmbeddedGlyphSource::loadResults()
 {
-    QTest::ignoreMessage(QtDebugMsg, kSetUpMessage);
+    QTest::ignoreMessage(QtDebugMsg, kSetUpMessage.constData());
     EmbeddedGlyphSource source;
     const QByteArray bytes = GeneratedFont(QStringLiteral("outlines.ttf"));
     QPainterPath path;
@@ -92,7 +113,7 @@ void TestEmbeddedGlyphSource::loadResults()
 
 void TestEmbeddedGlyphSource::faceKeyKeepsTheFirstBytes()
 {
-    QTest::ignoreMessage(QtDebugMsg, kSetUpMessage);
+    QTest::ignoreMessage(QtDebugMsg, kSetUpMessage.constData());
     EmbeddedGlyphSource source;
     const QByteArray bytes = GeneratedFont(QStringLiteral("outlines.ttf"));
     const QPainterPath first = LoadPath(source, QStringLiteral("F"), bytes, 4, 20.0f);
@@ -105,7 +126,7 @@ void TestEmbeddedGlyphSource::faceKeyKeepsTheFirstBytes()
 
 void TestEmbeddedGlyphSource::sizesRoundToPixelsButCacheApart()
 {
-    QTest::ignoreMessage(QtDebugMsg, kSetUpMessage);
+    QTest::ignoreMessage(QtDebugMsg, kSetUpMessage.constData());
     EmbeddedGlyphSource source;
     const QByteArray bytes = GeneratedFont(QStringLiteral("outlines.ttf"));
     QRectF at10;
@@ -133,7 +154,7 @@ void TestEmbeddedGlyphSource::sizesRoundToPixelsButCacheApart()
 
 void TestEmbeddedGlyphSource::glyphIsAppendedToTheCallersPath()
 {
-    QTest::ignoreMessage(QtDebugMsg, kSetUpMessage);
+    QTest::ignoreMessage(QtDebugMsg, kSetUpMessage.constData());
     EmbeddedGlyphSource source;
     const QByteArray bytes = GeneratedFont(QStringLiteral("outlines.ttf"));
     const int glyphElements = LoadPath(source, QStringLiteral("F"), bytes, 4, 30.0f).elementCount();
@@ -151,7 +172,7 @@ void TestEmbeddedGlyphSource::glyphIsAppendedToTheCallersPath()
 
 void TestEmbeddedGlyphSource::keysOfDifferentGlyphsNeverMeet()
 {
-    QTest::ignoreMessage(QtDebugMsg, kSetUpMessage);
+    QTest::ignoreMessage(QtDebugMsg, kSetUpMessage.constData());
     EmbeddedGlyphSource source;
     const QByteArray bytes = ReadFileBytes(DejaVuSansPath());
     // Glyph 12 of "X" and glyph 1 of "2X" at one size would both read "12X10" run together.
@@ -168,7 +189,7 @@ void TestEmbeddedGlyphSource::keysOfDifferentGlyphsNeverMeet()
 
 void TestEmbeddedGlyphSource::cacheStartsOverPastItsLimit()
 {
-    QTest::ignoreMessage(QtDebugMsg, kSetUpMessage);
+    QTest::ignoreMessage(QtDebugMsg, kSetUpMessage.constData());
     EmbeddedGlyphSource source;
     const QByteArray bytes = GeneratedFont(QStringLiteral("outlines.ttf"));
     const QString key = QStringLiteral("F");
@@ -188,7 +209,7 @@ void TestEmbeddedGlyphSource::cacheStartsOverPastItsLimit()
 
 void TestEmbeddedGlyphSource::clearClosesFacesAndGlyphs()
 {
-    QTest::ignoreMessage(QtDebugMsg, kSetUpMessage);
+    QTest::ignoreMessage(QtDebugMsg, kSetUpMessage.constData());
     EmbeddedGlyphSource source;
     const QByteArray bytes = GeneratedFont(QStringLiteral("outlines.ttf"));
     LoadPath(source, QStringLiteral("F"), bytes, 3, 12.0f);

@@ -2,6 +2,7 @@
 
 #include "model/OfdXmlPage.h"
 #include "support/TestMain.h"
+#include "support/TestSourcePath.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,7 +65,7 @@ QSharedPointer<CountingDocument> OpenCounting(const QByteArray &package)
 
 QString CorpusDir()
 {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/data/corpus");
+    return TestSourcePath(QStringLiteral("model/data/corpus"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "model/OfdBookmarks.h"
 #include "model/OfdPermissionRecord.h"
 #include "model/OfdPermissions.h"
+#include "support/DebugCapture.h"
 #include "support/FakeFileManage.h"
 #include "support/TestMain.h"
 
@@ -269,6 +270,21 @@ private slots:
         QCOMPARE(reread->GetChildrenByName(QStringLiteral("Permissions")).size(), 1);
         QCOMPARE(reread->HasChild(QStringLiteral("PermissionsEncrypt")), !password.isEmpty());
         QVERIFY(reread->HasChild(QStringLiteral("Bookmarks")));
+    }
+
+    // The written tree holds the permissions password; the log must not.
+    void WritingLeavesThePasswordOutOfTheLog()
+    {
+        const XmlNodePtr root = Parse(QStringLiteral("<ofd:CommonData/><ofd:Permissions/>"));
+        const auto permissions = ReadPermissions(root);
+        const QString password = QStringLiteral("c2VjcmV0LXBhc3N3b3Jk");
+        permissions->GetCurrent()->PasswordText = password;
+        DebugCapture capture;
+        const QString text = permissions->ToXml();
+        QVERIFY(text.contains(password));
+        QCOMPARE(capture.Count(QStringLiteral("[OfdPermissions::ToXml]")), 1);
+        QCOMPARE(capture.Count(password), 0);
+        QCOMPARE(capture.Count(QStringLiteral("PermissionsEncrypt")), 0);
     }
 
     void WritingWithoutDocumentRootGivesNothing()

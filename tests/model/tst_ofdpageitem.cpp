@@ -43,7 +43,7 @@ void AddBothModes(const char *name, Values... values)
 {
     for (const Mode mode : {Mode::Stream, Mode::Tree}) {
         QTestData &row = QTest::addRow("%s/%s", name, mode == Mode::Stream ? "stream" : "tree") << mode;
-        (row << ... << values);
+        ((row << values), ...);
     }
 }
 

@@ -7,7 +7,6 @@
 #include "view/OfdCopyTextCollector.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QMutex>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -259,12 +258,9 @@ private slots:
 
     void InvoiceHoldsAmountsAndNames()
     {
-        const QString path = qEnvironmentVariable("PELMORA_CORPUS_DIR")
-                             + QStringLiteral("/ofdrw_converter_invoice_sample.ofd");
-        if (!QFileInfo::exists(path))
-            QSKIP("PELMORA_CORPUS_DIR does not hold the invoice sample");
+        const QString path = InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd"));
         OfdTextExtractor extractor;
-        QVERIFY(extractor.ParseOfdData(ReadFileBytes(path)));
+        QVERIFY2(extractor.ParseOfdData(ReadFileBytes(path)), qPrintable(path));
         const QString text = extractor.GetPageText(0);
         for (const char *expected : {"¥318.00", "¥300.00", "¥18.00", "叁佰壹拾捌圆整", "科游迈利有限公司", "任盈盈",
                                      "杭州融易算企业管理咨询有限公司", "2020年10月10日", "张一诺"})

@@ -9,9 +9,11 @@
 #include "model/OfdFileManage.h"
 #include "model/OfdPageContentBlock.h"
 #include "model/OfdPageItem.h"
+#include "model/OfdPageItemText.h"
 #include "model/OfdPageLayer.h"
 #include "model/OfdPageTemplate.h"
 #include "model/OfdPageTemplateList.h"
+#include "model/OfdTypeTextCodeList.h"
 #include "model/OfdXmlPage.h"
 #include "render/CreateGraphicsItem.h"
 #include "render/OfdGraphicsBatchLayer.h"
@@ -88,10 +90,35 @@ inline QVector<Layer> PageLayers(OfdFileManage &document, int pageId)
     return layers;
 }
 
-// Text gets its items with the text item; until then pages are painted without it.
-inline bool IsPainted(const QSharedPointer<OfdPageItem> &object)
+// Pages are painted without their text unless asked: the corpus text test paints text
+// item by item.
+inline bool IsPainted(const QSharedPointer<OfdPageItem> &object, bool withText)
 {
-    return object && object->GetType() != OfdPageItem::TypeText;
+    return object && (withText || object->GetType() != OfdPageItem::TypeText);
+}
+
+inline bool HasVisibleCharacter(OfdPageItemText &text)
+{
+    const int count = text.TextCodes ? text.TextCodes->GetCharCount() : 0;
+    for (int i = 0; i < count; ++i) {
+        uint code = 0;
+        double x = 0;
+        double y = 0;
+        if (text.TextCodes->GetCharInfo(i, code, x, y) && code > 32 && !QChar::isSpace(code))
+            return true;
+    }
+    return false;
+}
+
+// Text that must leave ink: shown, filled, at least 1 mm high, not clipped and not faded
+// by a low Alpha (0 to 9 count as opaque).
+inline bool ShouldShow(OfdPageItemText &text)
+{
+    const int alpha = text.GetAttribute(QStringLiteral("Alpha")).isEmpty()
+        ? 255
+        : text.GetAttribute(QStringLiteral("Alpha")).toInt();
+    return text.Visible && text.Fill && qAbs(text.Size) >= 1 && !text.Clips && (alpha < 10 || alpha >= 40)
+        && text.Boundary.width() > 0 && text.Boundary.height() > 0 && HasVisibleCharacter(text);
 }
 
 // A layer goes into a batch when it has no text and nothing inside a composite object.
@@ -102,9 +129,9 @@ inline bool IsBatchable(const OfdPageObjectList &objects)
     });
 }
 
-inline OfdGraphicsItem *MakeItem(const QSharedPointer<OfdPageItem> &object, int kind)
+inline OfdGraphicsItem *MakeItem(const QSharedPointer<OfdPageItem> &object, int kind, bool withText)
 {
-    OfdGraphicsItem *item = IsPainted(object) ? CreateGraphicsItem(object->GetType()) : nullptr;
+    OfdGraphicsItem *item = IsPainted(object, withText) ? CreateGraphicsItem(object->GetType()) : nullptr;
     if (!item)
         return nullptr;
     item->SetPageItem(object);
@@ -114,15 +141,15 @@ inline OfdGraphicsItem *MakeItem(const QSharedPointer<OfdPageItem> &object, int 
 }
 
 // Adds the layers' items to the scene in drawing order, each on its own or batched by
-// layer; returns how many items were made.
-inline int AddPageItems(QGraphicsScene &scene, const QVector<Layer> &layers, bool batched)
+// layer, text only when asked; returns how many items were made.
+inline int AddPageItems(QGraphicsScene &scene, const QVector<Layer> &layers, bool batched, bool withText = false)
 {
     int made = 0;
     for (const Layer &layer : layers) {
         const bool batch = batched && IsBatchable(layer.objects);
         auto *batchLayer = batch ? new OfdGraphicsBatchLayer : nullptr;
         for (const QSharedPointer<OfdPageItem> &object : layer.objects) {
-            OfdGraphicsItem *item = MakeItem(object, layer.kind);
+            OfdGraphicsItem *item = MakeItem(object, layer.kind, withText);
             if (!item)
                 continue;
             ++made;

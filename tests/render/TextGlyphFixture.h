@@ -8,6 +8,7 @@
 #include "model/OfdXmlPage.h"
 #include "render/OfdGraphicsText.h"
 #include "support/FixtureScript.h"
+#include "support/TestSourcePath.h"
 #include "support/OpenedDocument.h"
 #include "support/OfdPackageBuilder.h"
 
@@ -30,7 +31,7 @@ namespace TextGlyphFixture {
 
 inline QString FontFolder()
 {
-    return RunFixtureScript(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/make_text_fixture_fonts.py"),
+    return RunFixtureScript(TestSourcePath(QStringLiteral("render/make_text_fixture_fonts.py")),
                             QStringLiteral("[TextGlyphFixture]"));
 }
 

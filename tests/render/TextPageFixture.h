@@ -10,6 +10,7 @@
 #include "model/OfdXmlPage.h"
 #include "render/OfdGraphicsText.h"
 #include "support/FixtureScript.h"
+#include "support/TestSourcePath.h"
 #include "support/OpenedDocument.h"
 #include "support/OfdPackageBuilder.h"
 
@@ -33,7 +34,7 @@ namespace TextPageFixture {
 
 inline QString FontFolder()
 {
-    return RunFixtureScript(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/make_text_fonts.py"),
+    return RunFixtureScript(TestSourcePath(QStringLiteral("render/make_text_fonts.py")),
                             QStringLiteral("[TextPageFixture]"));
 }
 

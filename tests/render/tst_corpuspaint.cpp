@@ -52,8 +52,7 @@ void TstCorpusPaint::everyPagePaints()
 {
     QFETCH(QString, path);
     const QSharedPointer<OfdFileManage> document = PagePainting::OpenFile(path);
-    if (!document)
-        QSKIP("the package does not open as a document");
+    QVERIFY2(document, "the package does not open as a document");
     const int pageCount = document->GetPageCount();
     for (int index = 0; index < pageCount; ++index) {
         const int pageId = document->GetPageIdAt(index);

@@ -2,7 +2,6 @@
 #include "PagePainting.h"
 
 #include "model/OfdPageItemText.h"
-#include "model/OfdTypeTextCodeList.h"
 #include "render/OfdGraphicsText.h"
 #include "support/TestMain.h"
 
@@ -14,30 +13,6 @@
 // leaves ink inside its Boundary, and nothing crashes. With TEXT_CORPUS_PNG_DIR set, the
 // pages are saved there as PNG files for looking at.
 namespace {
-
-bool HasVisibleCharacter(OfdPageItemText &text)
-{
-    const int count = text.TextCodes ? text.TextCodes->GetCharCount() : 0;
-    for (int i = 0; i < count; ++i) {
-        uint code = 0;
-        double x = 0;
-        double y = 0;
-        if (text.TextCodes->GetCharInfo(i, code, x, y) && code > 32 && !QChar::isSpace(code))
-            return true;
-    }
-    return false;
-}
-
-// Text that must leave ink: shown, filled, at least 1 mm high, not clipped and not faded
-// by a low Alpha (0 to 9 count as opaque).
-bool ShouldShow(OfdPageItemText &text)
-{
-    const int alpha = text.GetAttribute(QStringLiteral("Alpha")).isEmpty()
-        ? 255
-        : text.GetAttribute(QStringLiteral("Alpha")).toInt();
-    return text.Visible && text.Fill && qAbs(text.Size) >= 1 && !text.Clips && (alpha < 10 || alpha >= 40)
-        && text.Boundary.width() > 0 && text.Boundary.height() > 0 && HasVisibleCharacter(text);
-}
 
 // Pixels with some opacity inside the item's Boundary (grown by 2 pixels), painted alone
 // on a transparent image so white text counts as well.
@@ -121,8 +96,7 @@ private slots:
     {
         QFETCH(QString, path);
         const QSharedPointer<OfdFileManage> document = PagePainting::OpenFile(path);
-        if (!document)
-            QSKIP("the package does not open as a document");
+        QVERIFY2(document, "the package does not open as a document");
         QStringList missing;
         for (int index = 0; index < document->GetPageCount(); ++index) {
             const int pageId = document->GetPageIdAt(index);
@@ -136,7 +110,7 @@ private slots:
                 texts = AddTextItems(scene, layers);
             for (OfdGraphicsText *item : qAsConst(texts)) {
                 auto *text = item->GetTextObject();
-                if (text && ShouldShow(*text) && InkInBoundary(*item) == 0)
+                if (text && PagePainting::ShouldShow(*text) && InkInBoundary(*item) == 0)
                     missing.append(QStringLiteral("page %1 object %2").arg(index + 1).arg(text->ID));
             }
             SavePage(scene, size, path, index);

@@ -77,7 +77,9 @@ private slots:
         list.Append(Record(0, QRectF(0, 0, 10, 10), QRectF(100, 100, 10, 10)));
         list.Append(Record(1, QRectF(20, 0, 10, 10), QRectF(0, 0, 10, 10)));
         list.Append(Record(2, QRectF(40, 0, 10, 10)));
-        QVector<QSharedPointer<OfdGraphicsTextInfo>> out{QSharedPointer<OfdGraphicsTextInfo>::create()};
+        // Appended, not braced: GCC 12 warns falsely on a braced list of shared pointers.
+        QVector<QSharedPointer<OfdGraphicsTextInfo>> out;
+        out.append(QSharedPointer<OfdGraphicsTextInfo>::create());
         const QPolygonF area(QRectF(5, 5, 20, 20));
         QCOMPARE(list.CollectInPolygon(area, true, out), 3);
         QCOMPARE(out.at(1)->charIndex, 0);

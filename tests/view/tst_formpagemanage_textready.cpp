@@ -110,7 +110,7 @@ void TestFormPageManageTextReady::pendingTextExportWritesOncePagesAreReady()
     const QString text = ReadFile(first);
     QCOMPARE(ReadFile(second), text);
     int from = 0;
-    for (const QString &pageText : {"AB", "BA", "中A", "AAB", "B"}) {
+    for (const QString pageText : {"AB", "BA", "中A", "AAB", "B"}) {
         const int at = text.indexOf(pageText, from);
         QVERIFY2(at >= 0, qPrintable(pageText));
         from = at + pageText.size();

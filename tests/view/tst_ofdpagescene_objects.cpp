@@ -184,6 +184,7 @@ struct ShownView
     QSharedPointer<OfdFileManage> document = OpenDocument(TaggedPackage());
     QSharedPointer<OfdViewStatus> status = QSharedPointer<OfdViewStatus>::create();
     FormPageManage view;
+    bool exposed = false;
 
     ShownView(double zoom, int rotation)
     {
@@ -192,7 +193,7 @@ struct ShownView
         view.SetOfdFileManage(document);
         view.SetDocPageLists(ShownPageView::ListsOf(document));
         view.show();
-        QTest::qWaitForWindowExposed(&view);
+        exposed = QTest::qWaitForWindowExposed(&view);
         status->SetZoom(zoom);
         status->SetRotation(rotation);
         view.ShowPages(false);
@@ -413,6 +414,7 @@ private slots:
         QFETCH(double, zoom);
         QFETCH(int, rotation);
         ShownView shown(zoom, rotation);
+        QVERIFY(shown.exposed);
         FormOfdPage *page = shown.view.GetPageAt(2);
         QVERIFY(page && page->GetPageScene() && page->GetPageScene()->IsSceneBuilt());
         shown.Bar()->setValue(0);
@@ -441,6 +443,7 @@ private slots:
     void CustomtagNodeMarksItsPagesAndScrollsToTheLowest()
     {
         ShownView shown(1.0, 0);
+        QVERIFY(shown.exposed);
         QVERIFY(shown.document);
         const RefList amount = NodeRefs(shown.document, "Amount");
         QCOMPARE(amount.size(), 2);
