@@ -28,6 +28,7 @@ class DocPageList;
 class FormOfdPage;
 class FormOfdView;
 class OfdAnnotOpers;
+class OfdCommandStack;
 class OfdDocumentView;
 class OfdFileManage;
 class OfdPageCanvasItem;
@@ -159,6 +160,9 @@ public:
     void SetSealPassword(const QString &password) { _sealPassword = password; }
     void SetFilePath(const QString &filePath) { _filePath = filePath; }
     void SetViewStatus(const QSharedPointer<OfdViewStatus> &viewStatus);
+    // The window's undo stack, handed to every page scene created afterwards.
+    void SetCommandStack(OfdCommandStack *commandStack);
+    OfdCommandStack *GetCommandStack() const;
 
     // Geometry and zoom.
     void PrepareForClose(const std::function<void()> &done);
@@ -421,6 +425,7 @@ private:
     FormOfdView *_ofdView = nullptr;
     QString _sealPassword;
     OfdAnnotOpers *_annotOpers = nullptr;
+    QPointer<OfdCommandStack> _commandStack;
     bool _init = false;
     int _layoutPagesPerRow = 0;
     QList<FormOfdPage *> _listPages;

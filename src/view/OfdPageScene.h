@@ -23,6 +23,7 @@
 class AnnotLinkParamCallback;
 class FormOfdPage;
 class GraphicsItemLayerManage;
+class OfdCommandStack;
 class OfdGraphicsCover;
 class OfdGraphicsItem;
 class OfdGraphicsText;
@@ -226,6 +227,23 @@ private:
 
 public:
     // --- end of objects ---
+
+    // Annotation commands
+    // The window's undo stack, guarded: a scene kept by the page list can outlive the window.
+    void SetCommandStack(OfdCommandStack *commandStack);
+    OfdCommandStack *GetCommandStack() const;
+    // Puts the item into the scene as a new annotation; the scene then owns it.
+    void AddAnnotItem(OfdGraphicsAnnot *annot);
+    // Takes the item out of the scene without deleting it; the caller owns it then.
+    void RemoveAnnotItem(OfdGraphicsAnnot *annot);
+    void ClearAnnotSelection();
+    void RefreshAnnotSelectItem();
+
+private:
+    QPointer<OfdCommandStack> _commandStack;
+
+public:
+    // --- end of annotation commands ---
 
     // OfdPageSceneContext
     QSharedPointer<OfdFileManage> GetOfdFileManage() const override { return _fileManage; }
