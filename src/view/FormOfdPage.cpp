@@ -3,6 +3,7 @@
 #include "core/OfdUnits.h"
 #include "model/OfdFileManage.h"
 #include "render/PageLayerSelectInfo.h"
+#include "view/FormPageManage.h"
 #include "view/NavPerfScope.h"
 #include "view/OfdPageId.h"
 #include "view/OfdPageScene.h"
@@ -99,6 +100,8 @@ void FormOfdPage::CreatePageScene()
         _ofdPageScene->SetOfdFileManage(_ofdFileManage);
         _ofdPageScene->SetPageId(_pageId);
         _ofdPageScene->SetViewStatus(_ofdViewStatus);
+        if (_formPageManage)
+            _ofdPageScene->SetCommandStack(_formPageManage->GetCommandStack());
     }
     BindScene();
     ConnectScene();

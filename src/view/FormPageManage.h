@@ -28,6 +28,7 @@ class DocPageList;
 class FormOfdPage;
 class FormOfdView;
 class OfdAnnotOpers;
+class OfdCommandStack;
 class OfdDocumentView;
 class OfdFileManage;
 class OfdPageCanvasItem;
@@ -80,6 +81,9 @@ public:
     void SetSealPassword(const QString &password) { _sealPassword = password; }
     void SetFilePath(const QString &filePath) { _filePath = filePath; }
     void SetViewStatus(const QSharedPointer<OfdViewStatus> &viewStatus);
+    // The window's undo stack, handed to every page scene created afterwards.
+    void SetCommandStack(OfdCommandStack *commandStack);
+    OfdCommandStack *GetCommandStack() const;
     QSharedPointer<OfdViewStatus> GetViewStatus() const { return _ofdViewStatus; }
     void PrepareForClose(const std::function<void()> &done);
 
@@ -412,6 +416,7 @@ private:
     FormOfdView *_ofdView = nullptr;
     QString _sealPassword;
     OfdAnnotOpers *_annotOpers = nullptr;
+    QPointer<OfdCommandStack> _commandStack;
     QString _filePath;
 
     // Pages, their canvas items and the load state.

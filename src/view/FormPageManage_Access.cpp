@@ -1,5 +1,6 @@
 #include "view/FormPageManage.h"
 
+#include "docwindow/OfdCommandStack.h"
 #include "view/FormOfdPage.h"
 #include "view/MainToolbarAction.h"
 #include "view/OfdDocumentView.h"
@@ -124,6 +125,16 @@ void FormPageManage::SetViewStatus(const QSharedPointer<OfdViewStatus> &viewStat
     if (viewStatus)
         viewStatus->SetPageManage(this);
     _pagePress.SetViewStatus(viewStatus);
+}
+
+void FormPageManage::SetCommandStack(OfdCommandStack *commandStack)
+{
+    _commandStack = commandStack;
+}
+
+OfdCommandStack *FormPageManage::GetCommandStack() const
+{
+    return _commandStack.data();
 }
 
 void FormPageManage::PrepareForClose(const std::function<void()> &done)

@@ -1,5 +1,6 @@
 #include "GraphicsItemLayerManage.h"
 
+#include "annot/OfdGraphicsAnnot.h"
 #include "annot/OfdGraphicsItemParentAnnot.h"
 #include "model/LayerOrderCode.h"
 #include "model/OfdFileManage.h"
@@ -11,6 +12,7 @@
 #include "render/OfdGraphicsBatchLayer.h"
 #include "render/OfdGraphicsItem.h"
 #include "sign/OfdXmlSignature.h"
+#include "view/OfdPageScene.h"
 
 #include <QDebug>
 
@@ -195,6 +197,21 @@ bool GraphicsItemLayerManage::IsAnnotVisible(int annotKey) const
             return parent->IsVisible();
     }
     return true;
+}
+
+void GraphicsItemLayerManage::AddNewAnnot(OfdGraphicsAnnot *annot)
+{
+    if (!annot)
+        return;
+    if (!_annotItems.contains(annot))
+        _annotItems.append(annot);
+    if (_scene && annot->scene() != _scene)
+        _scene->addItem(annot);
+}
+
+void GraphicsItemLayerManage::ForgetAnnotItem(OfdGraphicsAnnot *annot)
+{
+    _annotItems.removeOne(annot);
 }
 
 // The scene has deleted the items it held. Retired items stay until the manager ends:

@@ -55,6 +55,10 @@ public:
     bool IsAnnotVisible(int annotKey) const;
     // Annotation items of the page, drawn or loaded.
     const QList<OfdGraphicsAnnot *> &GetAnnotItems() const { return _annotItems; }
+    // Lists the item and puts it into the scene; the scene owns it.
+    void AddNewAnnot(OfdGraphicsAnnot *annot);
+    // Unlists the item without retiring it: whoever took it out owns it.
+    void ForgetAnnotItem(OfdGraphicsAnnot *annot);
 
     // Forgets every list after the scene deleted its items (page unload).
     void ClearAll();

@@ -1,6 +1,7 @@
 #include "OfdPageScene.h"
 
 #include "core/OfdUnits.h"
+#include "docwindow/OfdCommandStack.h"
 #include "model/OfdFileManage.h"
 #include "model/OfdPageItem.h"
 #include "model/OfdPageTemplate.h"
@@ -195,6 +196,9 @@ void OfdPageScene::ResetSceneState()
     _textItemsById.clear();
     *_textPaintCounter = TextPaintCounter();
     _layerManage->ClearAll();
+    // The scene's items are gone: commands pointing at them must go too.
+    if (_commandStack)
+        _commandStack->RemoveCommandsOfScene(this);
     ResetSearchState();
     ResetTextSelectState();
 }

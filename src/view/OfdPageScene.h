@@ -23,6 +23,7 @@
 class AnnotLinkParamCallback;
 class FormOfdPage;
 class GraphicsItemLayerManage;
+class OfdCommandStack;
 class OfdGraphicsCover;
 class OfdGraphicsItem;
 class OfdGraphicsText;
@@ -186,6 +187,17 @@ public:
     QMenu *BuildContextMenu();
     void ShowContextMenu(QGraphicsSceneMouseEvent *event);
 
+    // Annotation commands: the window's undo stack, guarded (a scene kept by the page list can
+    // outlive the window), and the items the commands put in and take out.
+    void SetCommandStack(OfdCommandStack *commandStack);
+    OfdCommandStack *GetCommandStack() const;
+    // Puts the item into the scene as a new annotation; the scene then owns it.
+    void AddAnnotItem(OfdGraphicsAnnot *annot);
+    // Takes the item out of the scene without deleting it; the caller owns it then.
+    void RemoveAnnotItem(OfdGraphicsAnnot *annot);
+    void ClearAnnotSelection();
+    void RefreshAnnotSelectItem();
+
 signals:
     void SignalSelectPageText(OfdPageScene *sender);
     void SignalMouseDragMove(QPointF lastPointOfScreen, QPointF curPointOfScreen);
@@ -245,6 +257,7 @@ private:
     int _pageId = -1;
     // Guarded: a scene kept by the page list can outlive its controller.
     QPointer<FormOfdPage> _formOfdPage;
+    QPointer<OfdCommandStack> _commandStack;
     int _pageUsage = DocumentViewPage;
     QSharedPointer<OfdFileManage> _fileManage;
     QSharedPointer<OfdViewStatus> _viewStatus;

@@ -1,0 +1,82 @@
+#include "OfdAnnotMoveCmd.h"
+
+#include "annot/OfdGraphicsAnnot.h"
+#include "view/OfdPageScene.h"
+
+OfdAnnotMoveCmd::OfdAnnotMoveCmd(OfdPageScene *scene, const QList<OfdAnnotMoveEntry> &entries)
+    : _scene(scene), _entries(entries)
+{
+}
+
+void OfdAnnotMoveCmd::Undo()
+{
+    MoveItems(false);
+}
+
+void OfdAnnotMoveCmd::Redo()
+{
+    MoveItems(true);
+}
+
+QString OfdAnnotMoveCmd::Text() const
+{
+    return QStringLiteral("移动批注");
+}
+
+// The merged step keeps this command's old positions, so one undo leads back to where
+// the items stood before the first drag.
+bool OfdAnnotMoveCmd::MergeWith(const OfdCommand *other)
+{
+    if (!other || other->Id() != Id())
+        return false;
+    const auto *move = dynamic_cast<const OfdAnnotMoveCmd *>(other);
+    if (!move || move->_entries.size() != _entries.size())
+        return false;
+    for (int i = 0; i < _entries.size(); ++i) {
+        if (_entries.at(i).item.data() != move->_entries.at(i).item.data())
+            return false;
+    }
+    for (int i = 0; i < _entries.size(); ++i)
+        _entries[i].newPosition = move->_entries.at(i).newPosition;
+    return true;
+}
+
+int OfdAnnotMoveCmd::Id() const
+{
+    return OfdCommandId_AnnotMove;
+}
+
+OfdPageScene *OfdAnnotMoveCmd::Scene() const
+{
+    return _scene.data();
+}
+
+bool OfdAnnotMoveCmd::IsObsolete() const
+{
+    if (!_scene)
+        return true;
+    for (const OfdAnnotMoveEntry &entry : _entries) {
+        if (IsUsable(entry))
+            return false;
+    }
+    return true;
+}
+
+void OfdAnnotMoveCmd::MoveItems(bool toNew)
+{
+    if (!_scene)
+        return;
+    for (const OfdAnnotMoveEntry &entry : qAsConst(_entries)) {
+        if (IsUsable(entry))
+            entry.item->setPos(toNew ? entry.newPosition : entry.oldPosition);
+    }
+    _scene->SetFileModified();
+    _scene->RefreshAnnotSelectItem();
+    _scene->update();
+}
+
+// An item outside the scene was taken away by another route.
+bool OfdAnnotMoveCmd::IsUsable(const OfdAnnotMoveEntry &entry) const
+{
+    return entry.item && entry.item->scene() == _scene.data();
+}

@@ -1,0 +1,62 @@
+#ifndef OFDCOMMANDSTACK_H
+#define OFDCOMMANDSTACK_H
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class OfdCommand;
+class OfdPageScene;
+
+// The undo and redo lists of one document window. Owns every command it holds.
+// GUI thread only.
+class OfdCommandStack : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum Limit
+    {
+        DocumentWindowLimit = 100,
+    };
+
+    explicit OfdCommandStack(QObject *parent = nullptr, int limit = DocumentWindowLimit);
+    ~OfdCommandStack() override;
+
+    // Takes ownership; a null command is ignored.
+    void Push(OfdCommand *command);
+    void Undo();
+    void Redo();
+    // Obsolete commands do not count: they are dropped when reached.
+    bool CanUndo() const;
+    bool CanRedo() const;
+    QString UndoText() const;
+    QString RedoText() const;
+    // The scene is unloading: no command may outlive it.
+    void RemoveCommandsOfScene(OfdPageScene *scene);
+    void ClearRedo();
+    void TrimToLimit();
+
+signals:
+    void SignalIndexChanged();
+
+private:
+    using CommandList = std::vector<std::unique_ptr<OfdCommand>>;
+
+    static const OfdCommand *LastLiveCommand(const CommandList &list);
+    // Deletes the obsolete commands at the end of the list; true when any was deleted.
+    static bool DropObsoleteTail(CommandList &list);
+    // Deletes the list's commands from the last to the first.
+    static void DeleteFromLast(CommandList &list);
+    static bool RemoveCommandsOfScene(CommandList &list, const OfdPageScene *scene);
+    // Takes the last live command of one list, runs it and appends it to the other.
+    bool MoveLastCommand(CommandList &from, CommandList &to, bool undo);
+
+    CommandList _undoList;
+    CommandList _redoList;
+    int _limit = DocumentWindowLimit;
+};
+
+#endif // OFDCOMMANDSTACK_H
