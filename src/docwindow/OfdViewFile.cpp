@@ -81,8 +81,7 @@ void OfdViewFile::BuildForm()
 void OfdViewFile::InitView()
 {
     InitButtons();
-    // Later: only the properties button stays enabled in link and plug-in launches, with
-    // the application shell's launch modes.
+    // Later: link and plug-in launches keep only the properties button, with the application shell.
     InitCreateMenu();
     // The save button is present but takes no room.
     buttons[SaveButtonRow]->setMinimumWidth(0);
