@@ -1,7 +1,7 @@
 #include "docwindow/OfdViewFile.h"
 
 #include "core/ThemeSettings.h"
-#include "print/FitToolButtonToText.h"
+#include "core/FitToolButtonToText.h"
 #include "view/MainToolbarAction.h"
 
 #include <QAction>

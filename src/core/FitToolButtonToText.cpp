@@ -1,4 +1,4 @@
-#include "print/FitToolButtonToText.h"
+#include "core/FitToolButtonToText.h"
 
 #include <QFont>
 #include <QFontMetrics>
