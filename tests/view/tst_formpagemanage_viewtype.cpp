@@ -195,7 +195,8 @@ private slots:
         QFETCH(bool, on);
         ShownView shown;
         QVERIFY(shown.exposed);
-        shown.view.SelectInDocRect(shown.DragAcrossFirstTwoPages());
+        shown.DragOnFirstPage(shown.DragAcrossFirstTwoPages());
+        shown.view.SelectPageText(shown.view.GetPageAt(0));
         FormOfdPage *third = shown.view.GetPageAt(2);
         QVERIFY(third->SelectTextInRect(QRectF(QPointF(0, 0), QSizeF(100, 150) * PixelsPerMm())));
         QCOMPARE(shown.PagesWithSelection(), 3);
