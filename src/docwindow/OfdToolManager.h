@@ -24,7 +24,6 @@ public:
     bool switchTool(const QString &id);
     // Empty while no tool is current.
     QString CurrentToolId() const;
-    bool HasTool(const QString &id) const { return tools.contains(id); }
 
 signals:
     void toolSwitched(QString fromId, QString toId);

@@ -13,7 +13,8 @@ QSharedPointer<OfdLambdaTool> RecordingTool(const QString &id, QStringList &even
 {
     const QString name = tag.isEmpty() ? id : tag;
     return QSharedPointer<OfdLambdaTool>::create(
-        id, [&events, name] { events << QLatin1Char('+') + name; }, [&events, name] { events << QLatin1Char('-') + name; });
+        id, [&events, name] { events << QLatin1Char('+') + name; },
+        [&events, name] { events << QLatin1Char('-') + name; });
 }
 
 // The five tools of a document window, registered in the window's order.
@@ -68,8 +69,8 @@ private slots:
         QSignalSpy spy(&manager, &OfdToolManager::toolSwitched);
 
         if (!result)
-            QTest::ignoreMessage(QtWarningMsg,
-                                 qPrintable(QStringLiteral("OfdToolManager::switchTool: 未注册的工具 id: \"%1\"").arg(target)));
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("OfdToolManager::switchTool: 未注册的工具 id: \"%1\"")
+                                                              .arg(target)));
         QCOMPARE(manager.switchTool(target), result);
         QCOMPARE(log, events);
         QCOMPARE(spy.count(), switched.isEmpty() ? 0 : 1);
@@ -158,7 +159,6 @@ private slots:
         QVERIFY(!manager.registerTool(QSharedPointer<OfdLambdaTool>::create(QString(), nullptr, nullptr)));
         QTest::ignoreMessage(QtWarningMsg, "[OfdToolManager::registerTool] a tool without an id is refused");
         QVERIFY(!manager.registerTool(nullptr));
-        QVERIFY(!manager.HasTool(QString()));
     }
 };
 

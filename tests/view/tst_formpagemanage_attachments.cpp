@@ -26,7 +26,8 @@ QSharedPointer<OfdFileManage> OpenWithAttachments(const QVector<Attachment> &att
     OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
     QString entries;
     for (const Attachment &attachment : attachments) {
-        entries += QStringLiteral("<ofd:Attachment ID=\"%1\" Name=\"a%1\"><ofd:FileLoc>%2</ofd:FileLoc></ofd:Attachment>")
+        entries += QStringLiteral("<ofd:Attachment ID=\"%1\" Name=\"a%1\">"
+                                  "<ofd:FileLoc>%2</ofd:FileLoc></ofd:Attachment>")
                        .arg(attachment.id)
                        .arg(attachment.fileLoc.toHtmlEscaped());
         builder.SetEntry(QDir::cleanPath(QStringLiteral("Doc_0/Attachs/") + attachment.fileLoc), attachment.bytes);
@@ -184,7 +185,8 @@ private slots:
         QTest::newRow("folder only") << "Doc_0/Attachs/" << "attachment";
         QTest::newRow("empty") << "" << "attachment";
         QTest::newRow("chinese") << QString::fromUtf8("Doc_0/附件/合同.docx") << QString::fromUtf8("合同.docx");
-        QTest::newRow("long, suffix kept") << QString(300, QLatin1Char('x')) + ".pdf" << QString(176, QLatin1Char('x')) + ".pdf";
+        QTest::newRow("long, suffix kept") << QString(300, QLatin1Char('x')) + ".pdf"
+                                           << QString(176, QLatin1Char('x')) + ".pdf";
     }
 
     void SanitizedNames()
