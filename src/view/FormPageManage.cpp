@@ -194,11 +194,6 @@ void FormPageManage::GotoPageDest(int pageId, double x, double y, double)
         ScrollToPage(index, int(x), int(y));
 }
 
-void FormPageManage::OpenAttachmentDest(int, bool)
-{
-    // Later: opening attachments that link actions name (OpenAttachment), with the navigation side panels.
-}
-
 OfdPageCanvasItem *FormPageManage::CreateCanvasItem(FormOfdPage *page, const QSharedPointer<OfdPageScene> &scene)
 {
     if (!page)

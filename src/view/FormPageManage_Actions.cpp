@@ -318,10 +318,13 @@ void FormPageManage::SetRotationDegree(double angle)
     _docView->viewport()->update();
 }
 
-// Later: clearing the text selection and the editor's edit pages and edit type, with the page editor.
+// Later: the editor's edit pages and edit type, with the page editor.
 // Until then edited pages only paint directly, not by tiles.
 void FormPageManage::SetEditMode(int, bool on)
 {
+    // A selection made in the other mode would be copied or marked up from stale text.
+    ClearSelections();
+    ClearAllSelectText();
     if (!on)
         return;
     for (FormOfdPage *page : qAsConst(_listPages)) {

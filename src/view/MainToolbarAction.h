@@ -1,8 +1,11 @@
 #ifndef MAINTOOLBARACTION_H
 #define MAINTOOLBARACTION_H
 
+#include <QSharedPointer>
 #include <QString>
 #include <QTime>
+
+class QObject;
 
 // The ids a MainToolbarAction carries in its type; panels keep them in their buttons'
 // "BtnActionType" property, so the values are fixed.
@@ -66,6 +69,19 @@ enum MainToolbarActionType : int {
     ToolbarAction_PlaceSignature = 51,
 };
 
+// How a document window routes an action id; an id outside every group reaches the
+// page view, which ignores it.
+enum MainToolbarActionGroup : int {
+    ToolbarGroup_None = 0,
+    // Coalesced by the window, then applied by the page view.
+    ToolbarGroup_ViewChange,
+    ToolbarGroup_PageView,
+    ToolbarGroup_File,
+    ToolbarGroup_Export,
+    // Seals, stamps, watermarks and protection.
+    ToolbarGroup_Seal,
+};
+
 // One command of a document window, sent by its panels, shortcuts and tool bars.
 // Receivers read it and never change it.
 class MainToolbarAction
@@ -74,6 +90,23 @@ public:
     MainToolbarAction();
     explicit MainToolbarAction(int type);
     MainToolbarAction(int type, double value);
+
+    // Builders of the shared record every sender hands over.
+    static QSharedPointer<MainToolbarAction> Create(int type, double value = 0);
+    static QSharedPointer<MainToolbarAction> CreateWithParam(int type, int param);
+    static QSharedPointer<MainToolbarAction> CreateWithText(int type, const QString &text);
+    // A view-type change; text is the picture to place for the picture tools.
+    static QSharedPointer<MainToolbarAction> CreateViewType(int viewType, const QString &text = QString());
+    // The action id kept in the button's "BtnActionType" property; null when it has none.
+    static QSharedPointer<MainToolbarAction> CreateFromButton(const QObject *button);
+    // A view-type change to the view type kept in the button's "BtnActionType" property;
+    // null when it has none.
+    static QSharedPointer<MainToolbarAction> CreateViewTypeFromButton(const QObject *button);
+
+    static MainToolbarActionGroup GroupOf(int type);
+    // The id's name as the id table gives it ("ZoomIn"); empty for an unknown id.
+    static QString NameOf(int type);
+
 
     // A MainToolbarActionType; kept an int because panels store and send the number.
     int type = ToolbarAction_Hand;

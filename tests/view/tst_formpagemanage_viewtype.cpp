@@ -181,6 +181,34 @@ private slots:
         QCOMPARE(changed.at(0), (QList<QVariant>{QString(), -1, -1}));
     }
 
+    // Entering or leaving an edit mode drops every selection: the one across pages and a
+    // page's own.
+    void EditModeClearsTextSelection_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::newRow("entering") << true;
+        QTest::newRow("leaving") << false;
+    }
+
+    void EditModeClearsTextSelection()
+    {
+        QFETCH(bool, on);
+        ShownView shown;
+        QVERIFY(shown.exposed);
+        shown.DragOnFirstPage(shown.DragAcrossFirstTwoPages());
+        shown.view.SelectPageText(shown.view.GetPageAt(0));
+        FormOfdPage *third = shown.view.GetPageAt(2);
+        QVERIFY(third->SelectTextInRect(QRectF(QPointF(0, 0), QSizeF(100, 150) * PixelsPerMm())));
+        QCOMPARE(shown.PagesWithSelection(), 3);
+        QSignalSpy changed(&shown.view, &FormPageManage::SignalAiSelectionChanged);
+
+        shown.view.SetEditMode(1, on);
+        QCOMPARE(shown.PagesWithSelection(), 0);
+        QVERIFY(shown.view.GetTextSelection()->Pages().isEmpty());
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0), (QList<QVariant>{QString(), -1, -1}));
+    }
+
     // The document view's press, move and release drive the same selection; without
     // the left button held the drag ends and selects nothing more.
     void MouseDragOverTheDocumentViewSelects()

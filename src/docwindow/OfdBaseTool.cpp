@@ -1,0 +1,6 @@
+#include "docwindow/OfdBaseTool.h"
+
+OfdBaseTool::OfdBaseTool(const QString &id)
+    : id(id)
+{
+}
