@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/AppLog.h"
 #include "app/ProcessData.h"
 #include "core/ShellServices.h"
 
@@ -42,7 +43,7 @@ ProcessData *MainWindow::GetProcessData()
 void MainWindow::CaptureScreen(QWidget *window, bool interactive)
 {
     if (interactive) {
-        qWarning() << "[MainWindow::CaptureScreen] interactive capture is not available";
+        qCWarning(lcApp) << "[MainWindow::CaptureScreen] interactive capture is not available";
         return;
     }
     const QPixmap shot = grab();
@@ -51,5 +52,5 @@ void MainWindow::CaptureScreen(QWidget *window, bool interactive)
     if (path.isEmpty())
         return;
     if (!shot.save(path))
-        qWarning() << "[MainWindow::CaptureScreen] cannot save" << path;
+        qCWarning(lcApp) << "[MainWindow::CaptureScreen] cannot save" << path;
 }

@@ -1,3 +1,4 @@
+#include "app/AppLog.h"
 #include "core/OfdUnits.h"
 #include "core/RarEvuzurConfig.h"
 #include "core/SharedCursors.h"
@@ -14,7 +15,7 @@ void InstallQtTranslation(QTranslator &translator)
     if (translator.load(QStringLiteral(":/res/qt_zh_CN.qm")))
         QCoreApplication::installTranslator(&translator);
     else
-        qWarning() << "[main] cannot load the Qt translation :/res/qt_zh_CN.qm";
+        qCWarning(lcApp) << "[main] cannot load the Qt translation :/res/qt_zh_CN.qm";
 }
 }
 

@@ -1,5 +1,6 @@
 #include "core/OfdCommon.h"
 
+#include "core/CoreLog.h"
 #include "core/OfdNotifier.h"
 #include "core/ShellServices.h"
 
@@ -31,7 +32,7 @@ QByteArray Recode(const QByteArray &bytes, const char *from, const char *to)
     QTextCodec *fromCodec = QTextCodec::codecForName(from);
     QTextCodec *toCodec = QTextCodec::codecForName(to);
     if (!fromCodec || !toCodec) {
-        qWarning() << "[OfdCommon::Recode] missing text codec" << from << to;
+        qCWarning(lcCore) << "[OfdCommon::Recode] missing text codec" << from << to;
         return QByteArray();
     }
     return toCodec->fromUnicode(fromCodec->toUnicode(bytes));

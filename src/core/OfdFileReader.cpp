@@ -1,5 +1,6 @@
 #include "core/OfdFileReader.h"
 
+#include "core/CoreLog.h"
 #include "core/OfdPackageNames.h"
 #include "core/OfdPathHelper.h"
 
@@ -29,7 +30,7 @@ bool OfdFileReader::Open(const QString &filePath)
     path = filePath;
     const qint64 size = QFileInfo(filePath).size();
     if (size > MaxPackageBytes) {
-        qWarning() << "[OfdFileReader] SECURITY: OFD file too large, rejected:" << size << "bytes (limit"
+        qCWarning(lcCore) << "[OfdFileReader] SECURITY: OFD file too large, rejected:" << size << "bytes (limit"
                    << MaxPackageBytes << ")";
         return false;
     }
@@ -142,7 +143,7 @@ QByteArray OfdFileReader::ReadEntryResolved(const QString &name, QString *cacheK
     if (!bytes.isEmpty())
         return bytes;
     for (const QString &entry : CaseVariants(key)) {
-        qDebug() << "[OfdFileReader] Path case mismatch - requested:" << name << "actual:" << entry;
+        qCDebug(lcCore) << "[OfdFileReader] Path case mismatch - requested:" << name << "actual:" << entry;
         // The entry's own key may hold a changed part, which wins over the stored bytes.
         *cacheKey = OfdPathHelper::StripLeadingSlash(entry);
         const auto hit = cache.constFind(*cacheKey);
@@ -163,7 +164,7 @@ QStringList OfdFileReader::CaseVariants(const QString &key) const
         if (entryKey == key || entryKey.compare(key, Qt::CaseInsensitive) != 0)
             continue;
         if (!OfdPathHelper::IsSafePath(entryKey)) {
-            qWarning() << "[OfdFileReader] SECURITY: Unsafe path in ZIP rejected:" << entry;
+            qCWarning(lcCore) << "[OfdFileReader] SECURITY: Unsafe path in ZIP rejected:" << entry;
             continue;
         }
         variants.append(entry);
@@ -177,7 +178,7 @@ QByteArray OfdFileReader::GetFileContentInner(const QString &name)
         return QByteArray();
     QuaZipFile entry(archive.get());
     if (!entry.open(QIODevice::ReadOnly)) {
-        qWarning() << "OfdFileReader::GetFileContentInner: failed to open zip entry:" << name;
+        qCWarning(lcCore) << "OfdFileReader::GetFileContentInner: failed to open zip entry:" << name;
         return QByteArray();
     }
     QuaZipFileInfo64 info;
@@ -197,7 +198,7 @@ QByteArray OfdFileReader::GetFileContentInner(const QString &name)
         return QByteArray();
     // A short read or a CRC mismatch means a damaged part: never hand on part of it.
     if (!readOk || entry.getZipError() != UNZ_OK || (known && bytes.size() != declared)) {
-        qWarning() << "[OfdFileReader] Corrupt ZIP entry, rejected:" << name;
+        qCWarning(lcCore) << "[OfdFileReader] Corrupt ZIP entry, rejected:" << name;
         return QByteArray();
     }
     return bytes.isEmpty() ? QByteArray() : bytes;
@@ -206,11 +207,11 @@ QByteArray OfdFileReader::GetFileContentInner(const QString &name)
 bool OfdFileReader::EntryWithinLimits(const QString &name, qint64 uncompressed, qint64 compressed)
 {
     if (uncompressed > MaxEntryBytes) {
-        qWarning() << "[OfdFileReader] SECURITY: ZIP entry too large, rejected:" << name << uncompressed << "bytes";
+        qCWarning(lcCore) << "[OfdFileReader] SECURITY: ZIP entry too large, rejected:" << name << uncompressed << "bytes";
         return false;
     }
     if (compressed > 0 && uncompressed / compressed > MaxCompressionRatio) {
-        qWarning() << "[OfdFileReader] SECURITY: Suspicious compression ratio" << uncompressed / compressed
+        qCWarning(lcCore) << "[OfdFileReader] SECURITY: Suspicious compression ratio" << uncompressed / compressed
                    << ":1 for entry" << name << ", rejected";
         return false;
     }
@@ -293,13 +294,13 @@ bool OfdFileReader::ReopenAfterSave()
     if (!device || device->isOpen())
         return true;
     if (!device->open(QIODevice::ReadOnly)) {
-        qWarning() << "[OfdFileReader::ReopenAfterSave] cannot reopen" << path;
+        qCWarning(lcCore) << "[OfdFileReader::ReopenAfterSave] cannot reopen" << path;
         return false;
     }
     archive = std::make_unique<QuaZip>(device.get());
     archive->setAutoClose(false);
     if (!archive->open(QuaZip::mdUnzip)) {
-        qWarning() << "[OfdFileReader::ReopenAfterSave] cannot reopen ZIP" << path;
+        qCWarning(lcCore) << "[OfdFileReader::ReopenAfterSave] cannot reopen ZIP" << path;
         archive.reset();
         // Closed again so that a later attempt tries the file anew instead of reporting success.
         device->close();

@@ -3,6 +3,7 @@
 #include "DpiScope.h"
 #include "OfdNumberText.h"
 #include "PrintRenderScope.h"
+#include "core/CoreLog.h"
 
 #include <QDebug>
 #include <QFont>
@@ -40,7 +41,7 @@ void InitScreenDpi()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen) {
-        qWarning() << "[OfdUnits::InitScreenDpi] no primary screen, keeping" << GetDpi() << "dpi";
+        qCWarning(lcCore) << "[OfdUnits::InitScreenDpi] no primary screen, keeping" << GetDpi() << "dpi";
         return;
     }
     DpiScope::SetScreenDpi(screen->logicalDotsPerInch());

@@ -1,5 +1,6 @@
 #include "core/RarEvuzurConfig.h"
 
+#include "core/CoreLog.h"
 #include "core/OfdCommon.h"
 
 #include <QCoreApplication>
@@ -67,7 +68,7 @@ bool RarEvuzurConfig::Save()
     const QString folder = AppDataBaseDir();
     const QString path = folder + QLatin1String(FileName);
     if (!MakePath(folder) || !WriteFileBytes(path, ToJson())) {
-        qWarning().noquote() << "[RarEvuzurConfig::Save] cannot write" << path;
+        qCWarning(lcCore).noquote() << "[RarEvuzurConfig::Save] cannot write" << path;
         return false;
     }
     return true;
@@ -81,7 +82,7 @@ bool RarEvuzurConfig::FromJson(const QByteArray &json)
         const QString reason = error.error == QJsonParseError::NoError
                                    ? QStringLiteral("not an object")
                                    : QStringLiteral("%1 at offset %2").arg(error.errorString()).arg(error.offset);
-        qWarning().noquote() << "[RarEvuzurConfig::FromJson] settings ignored:" << reason;
+        qCWarning(lcCore).noquote() << "[RarEvuzurConfig::FromJson] settings ignored:" << reason;
         return false;
     }
     QMutexLocker locker(&lock);

@@ -1,5 +1,7 @@
 #include "core/StartupTrace.h"
 
+#include "core/CoreLog.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
@@ -63,7 +65,7 @@ void StartupTrace(const QString &milestone)
     const QString line = QStringLiteral("[startup +%1ms] %2").arg(StartupClock.elapsed()).arg(milestone);
     AppendLine(line);
     locker.unlock();
-    qInfo().noquote() << line;
+    qCInfo(lcCore).noquote() << line;
 }
 
 bool IsStartupTraceEnabled()

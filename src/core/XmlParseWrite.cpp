@@ -1,6 +1,7 @@
 #include "XmlParseWrite.h"
 
 #include "OfdValueReaders.h"
+#include "core/CoreLog.h"
 
 #include <QDebug>
 #include <QXmlStreamReader>
@@ -73,15 +74,15 @@ bool BuildTree(XmlNodePtr &root, QXmlStreamReader &reader, const QStringList &fi
             break;
         default:
             if (!quiet)
-                qDebug() << "[XmlNodeParse] Unexpected token type:" << static_cast<int>(token);
+                qCDebug(lcCore) << "[XmlNodeParse] Unexpected token type:" << static_cast<int>(token);
             break;
         }
     }
     if (reader.hasError()) {
         if (quiet)
-            qDebug() << "warning: QXmlStreamReader::Invalid --" << static_cast<int>(reader.error());
+            qCDebug(lcCore) << "warning: QXmlStreamReader::Invalid --" << static_cast<int>(reader.error());
         else
-            qDebug().noquote() << "warning: QXmlStreamReader::Invalid" << reader.errorString();
+            qCDebug(lcCore).noquote() << "warning: QXmlStreamReader::Invalid" << reader.errorString();
         root.reset();
         return false;
     }

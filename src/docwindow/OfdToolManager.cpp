@@ -1,5 +1,6 @@
 #include "docwindow/OfdToolManager.h"
 
+#include "docwindow/DocwindowLog.h"
 #include "docwindow/OfdBaseTool.h"
 
 #include <QDebug>
@@ -12,16 +13,16 @@ OfdToolManager::OfdToolManager(QObject *parent)
 bool OfdToolManager::registerTool(const QSharedPointer<OfdBaseTool> &tool)
 {
     if (!tool || tool->Id().isEmpty()) {
-        qWarning() << "[OfdToolManager::registerTool] a tool without an id is refused";
+        qCWarning(lcDocwindow) << "[OfdToolManager::registerTool] a tool without an id is refused";
         return false;
     }
     const QString id = tool->Id();
     if (current && current->Id() == id) {
-        qWarning() << "OfdToolManager::registerTool: duplicate id" << id << "，当前工具不被覆盖";
+        qCWarning(lcDocwindow) << "OfdToolManager::registerTool: duplicate id" << id << "，当前工具不被覆盖";
         return false;
     }
     if (const QSharedPointer<OfdBaseTool> old = tools.value(id)) {
-        qWarning() << "OfdToolManager::registerTool: duplicate id" << id << "，旧工具被覆盖";
+        qCWarning(lcDocwindow) << "OfdToolManager::registerTool: duplicate id" << id << "，旧工具被覆盖";
         disconnect(old.data(), nullptr, this, nullptr);
     }
     tools.insert(id, tool);
@@ -33,7 +34,7 @@ bool OfdToolManager::switchTool(const QString &id)
 {
     const QSharedPointer<OfdBaseTool> target = tools.value(id);
     if (!target) {
-        qWarning() << "OfdToolManager::switchTool: 未注册的工具 id:" << id;
+        qCWarning(lcDocwindow) << "OfdToolManager::switchTool: 未注册的工具 id:" << id;
         return false;
     }
     if (current == target.data())

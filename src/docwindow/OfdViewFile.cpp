@@ -1,7 +1,8 @@
 #include "docwindow/OfdViewFile.h"
 
-#include "core/ThemeSettings.h"
 #include "core/FitToolButtonToText.h"
+#include "core/ThemeSettings.h"
+#include "docwindow/DocwindowLog.h"
 #include "view/MainToolbarAction.h"
 
 #include <QAction>
@@ -125,6 +126,6 @@ void OfdViewFile::OnButtonClicked(QToolButton *button)
 
 bool OfdViewFile::CreateFromImages()
 {
-    qWarning() << "[OfdViewFile::CreateFromImages] not available yet";
+    qCWarning(lcDocwindow) << "[OfdViewFile::CreateFromImages] not available yet";
     return false;
 }

@@ -1,5 +1,6 @@
 #include "docwindow/OfdViewMain.h"
 
+#include "docwindow/DocwindowLog.h"
 #include "view/MainToolbarAction.h"
 
 #include <QDebug>
@@ -190,7 +191,7 @@ void OfdViewMain::UpdateActionState()
 
 void OfdViewMain::OnToolClicked(const QString &toolKey)
 {
-    qDebug() << "Tool clicked:" << toolKey;
+    qCDebug(lcDocwindow) << "Tool clicked:" << toolKey;
     if (toolKey == QLatin1String("organize_pages")) {
         emit SignalSwitchMainTab(MainTab_OrganisePages);
         return;
@@ -211,5 +212,5 @@ void OfdViewMain::OnToolClicked(const QString &toolKey)
             return;
         }
     }
-    qWarning() << "Unknown main tool id:" << toolKey;
+    qCWarning(lcDocwindow) << "Unknown main tool id:" << toolKey;
 }

@@ -1,6 +1,7 @@
 #include "AppFontFamilyIndex.h"
 
 #include "core/OfdCommon.h"
+#include "fonts/FontsLog.h"
 #include "fonts/SystemFontDirectories.h"
 
 #include <QAtomicInt>
@@ -121,7 +122,7 @@ bool AppFontFamilyIndex::DumpFontInfo() const
 {
     const QString path = DumpFontInfoPath();
     if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !WriteFileBytes(path, FontInfoText().toUtf8())) {
-        qWarning().noquote() << "[AppFontFamilyIndex::DumpFontInfo] Cannot write" << path;
+        qCWarning(lcFonts).noquote() << "[AppFontFamilyIndex::DumpFontInfo] Cannot write" << path;
         return false;
     }
     return true;

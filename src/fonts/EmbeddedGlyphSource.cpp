@@ -1,5 +1,6 @@
 #include "EmbeddedGlyphSource.h"
 
+#include "fonts/FontsLog.h"
 #include "fonts/FreeTypeOutline.h"
 
 #include <QtDebug>
@@ -47,7 +48,7 @@ void EmbeddedGlyphSource::ConfigureLibrary()
     FT_Int minor = 0;
     FT_Int patch = 0;
     FT_Library_Version(library, &major, &minor, &patch);
-    qDebug().noquote() << QStringLiteral("[EmbeddedGlyphSource::ConfigureLibrary] FreeType %1.%2.%3:")
+    qCDebug(lcFonts).noquote() << QStringLiteral("[EmbeddedGlyphSource::ConfigureLibrary] FreeType %1.%2.%3:")
                               .arg(major)
                               .arg(minor)
                               .arg(patch)

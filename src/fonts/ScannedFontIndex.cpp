@@ -2,6 +2,7 @@
 
 #include "fonts/FontFamilyNames.h"
 #include "fonts/FontFileFaces.h"
+#include "fonts/FontsLog.h"
 #include "fonts/SystemFontSearch.h"
 
 #include <QDebug>
@@ -91,7 +92,7 @@ void ScannedFontIndex::Scan()
             continue;
         walkedRoots.append(root);
         if (!WalkDirectory(library, directory, indexedPaths, walkedFiles)) {
-            qWarning().noquote() << "[SystemFontLCD] Font scan stopped after" << walkedFiles << "files";
+            qCWarning(lcFonts).noquote() << "[SystemFontLCD] Font scan stopped after" << walkedFiles << "files";
             break;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "fonts/FontFamilyNames.h"
 #include "fonts/FontFileFaces.h"
+#include "fonts/FontsLog.h"
 #include "fonts/ScannedFontIndex.h"
 #include "fonts/SystemFontAliases.h"
 #include "fonts/SystemFontSearch.h"
@@ -71,7 +72,7 @@ bool SystemFontLCD::Initialize()
     const FT_Error error = FT_Init_FreeType(&library);
     if (error != 0) {
         library = nullptr;
-        qWarning() << "[SystemFontLCD] Failed to initialize FreeType:" << error;
+        qCWarning(lcFonts) << "[SystemFontLCD] Failed to initialize FreeType:" << error;
         return false;
     }
     FT_Library_SetLcdFilter(library, FT_LCD_FILTER_DEFAULT);
@@ -147,17 +148,17 @@ FT_Face SystemFontLCD::LoadFont(const QString &name)
     if (cached != faceCache.constEnd())
         return cached->face;
     if (location.IsEmpty() || !QFileInfo(location.filePath).isFile()) {
-        qWarning().noquote() << "[SystemFontLCD] Font file not found for:" << name;
+        qCWarning(lcFonts).noquote() << "[SystemFontLCD] Font file not found for:" << name;
         return nullptr;
     }
     FT_Face face = nullptr;
     const FT_Error error = FT_New_Face(library, location.filePath.toUtf8().constData(), location.faceIndex, &face);
     if (error != 0 || !face) {
-        qWarning().noquote() << "[SystemFontLCD] Failed to load font:" << location.filePath << "error:" << error;
+        qCWarning(lcFonts).noquote() << "[SystemFontLCD] Failed to load font:" << location.filePath << "error:" << error;
         return nullptr;
     }
     faceCache.insert(name, {face, location.filePath});
-    qDebug().noquote() << "[SystemFontLCD] Loaded font:" << name << "from" << location.filePath;
+    qCDebug(lcFonts).noquote() << "[SystemFontLCD] Loaded font:" << name << "from" << location.filePath;
     return face;
 }
 
@@ -176,7 +177,7 @@ QStringList SystemFontLCD::InstalledFamilyNames()
 SystemGlyphBitmap SystemFontLCD::RenderGlyph(const QString &name, QChar character, const QColor &color, float size)
 {
     if (!initialized) {
-        qWarning() << "[SystemFontLCD] Not initialized";
+        qCWarning(lcFonts) << "[SystemFontLCD] Not initialized";
         return SystemGlyphBitmap();
     }
     FT_Face face = LoadFont(name);

@@ -2,6 +2,7 @@
 
 #include "core/ImageFormats.h"
 #include "core/OfdCommon.h"
+#include "model/ModelLog.h"
 #include "model/OfdPageItemImage.h"
 
 #include <QBuffer>
@@ -31,18 +32,18 @@ int RunJbig2dec(const QStringList &arguments)
     process.setStandardErrorFile(QProcess::nullDevice());
     process.start(QStringLiteral("jbig2dec"), arguments);
     if (!process.waitForStarted(StartTimeoutMs)) {
-        qWarning() << "[DecodeJbig2] jbig2dec did not start:" << process.errorString();
+        qCWarning(lcModel) << "[DecodeJbig2] jbig2dec did not start:" << process.errorString();
         return -1;
     }
     const int limit = Jbig2TimeLimitMs();
     if (!process.waitForFinished(limit) && process.state() != QProcess::NotRunning) {
         process.kill();
         process.waitForFinished(StartTimeoutMs);
-        qWarning() << "[DecodeJbig2] jbig2dec killed after" << limit << "ms";
+        qCWarning(lcModel) << "[DecodeJbig2] jbig2dec killed after" << limit << "ms";
         return -2;
     }
     if (process.exitStatus() == QProcess::CrashExit) {
-        qWarning() << "[DecodeJbig2] jbig2dec crashed";
+        qCWarning(lcModel) << "[DecodeJbig2] jbig2dec crashed";
         return -3;
     }
     return process.exitCode();
@@ -52,7 +53,7 @@ int RunJbig2dec(const QStringList &arguments)
 QByteArray ReadPbmOutput(const QString &path)
 {
     if (QFileInfo(path).size() > OfdPageItemImage::MaxImagePixels) {
-        qWarning() << "[DecodeJbig2] Image too large, not read:" << path;
+        qCWarning(lcModel) << "[DecodeJbig2] Image too large, not read:" << path;
         return {};
     }
     return ReadFileBytes(path);
@@ -66,7 +67,7 @@ QImage ReadImageWithinLimit(const QByteArray &bytes, const QString &formatName)
     QImageReader reader(&buffer, IsQtImageFormatName(formatName) ? formatName.toLatin1() : QByteArray());
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > OfdPageItemImage::MaxImagePixels) {
-        qWarning() << "[DecodeImageBytes] Image too large, not decoded:" << size.width() << "x" << size.height();
+        qCWarning(lcModel) << "[DecodeImageBytes] Image too large, not decoded:" << size.width() << "x" << size.height();
         return {};
     }
     QImage image;
@@ -128,7 +129,7 @@ QString ResolveImageFormatName(const QString &formatName, const QByteArray &byte
     // Documents do carry JPEG files named PNG: what the bytes say wins over the name.
     if (detected == ImageFormatType::Unknown || detected == ImageFormatFromName(normalized))
         return normalized;
-    qDebug() << "Format detected from magic bytes:" << ImageFormatName(detected);
+    qCDebug(lcModel) << "Format detected from magic bytes:" << ImageFormatName(detected);
     return ImageFormatName(detected);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/OfdNotifier.h"
 #include "core/XmlNode.h"
+#include "model/ModelLog.h"
 
 #include <QDebug>
 #include <QDesktopServices>
@@ -27,7 +28,7 @@ void OfdActionReact_URI::Execute(const QSharedPointer<OfdActionTrigger> &, OfdAc
 {
     const QUrl url(URI, QUrl::TolerantMode);
     if (!url.isValid() || !IsAllowedScheme(url.scheme().toLower())) {
-        qWarning() << "[OfdActionReact_URI::Execute] link refused:" << URI;
+        qCWarning(lcModel) << "[OfdActionReact_URI::Execute] link refused:" << URI;
         return;
     }
     const QString question = QStringLiteral("文档中的链接将打开以下地址：\n%1\n是否打开？")

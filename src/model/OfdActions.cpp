@@ -2,6 +2,7 @@
 
 #include "core/OfdXmlVocabulary.h"
 #include "core/XmlNode.h"
+#include "model/ModelLog.h"
 #include "model/OfdActionEntry.h"
 #include "model/OfdActionReact_Goto.h"
 #include "model/OfdActionReact_GotoA.h"
@@ -41,7 +42,7 @@ QSharedPointer<OfdActionReact> CreateActionReact(const QString &name)
         return QSharedPointer<OfdActionReact>(new OfdActionReact_URI);
     if (name == QLatin1String("GotoA"))
         return QSharedPointer<OfdActionReact>(new OfdActionReact_GotoA);
-    qWarning() << "OfdActionReact: unsupported action type, ignored:" << name;
+    qCWarning(lcModel) << "OfdActionReact: unsupported action type, ignored:" << name;
     return {};
 }
 

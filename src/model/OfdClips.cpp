@@ -3,6 +3,7 @@
 #include "core/OfdUnits.h"
 #include "core/OfdXmlVocabulary.h"
 #include "core/XmlNode.h"
+#include "model/ModelLog.h"
 #include "model/OfdClip.h"
 #include "model/OfdClipArea.h"
 #include "model/OfdClipPath.h"
@@ -27,7 +28,7 @@ QSharedPointer<OfdClipPath> ReadClipPath(const QSharedPointer<XmlNode> &element)
     clipPath->Node = element;
     clipPath->CTM = ReadCtm(element);
     if (!clipPath->CoversArea())
-        qWarning() << "[OfdClips::Parse] clip path covers nothing, its CTM cannot be inverted:" << element->GetCtm();
+        qCWarning(lcModel) << "[OfdClips::Parse] clip path covers nothing, its CTM cannot be inverted:" << element->GetCtm();
     const QSharedPointer<XmlNode> data = element->GetChild(OfdXmlVocabulary::AbbreviatedData);
     if (data) {
         clipPath->Commands = OfdPathCommandListPtr::create();

@@ -8,6 +8,7 @@
 #include "core/OfdXmlVocabulary.h"
 #include "fonts/AppFontmanage.h"
 #include "model/DocFontRegistry.h"
+#include "model/ModelLog.h"
 #include "model/OfdChangedPart.h"
 #include "model/OfdPageEntry.h"
 #include "model/OfdPageTemplate.h"
@@ -169,7 +170,7 @@ bool OfdFileManage::ParseResInto(OfdXmlResManage &resManage, const QString &path
 {
     const QByteArray bytes = ReadFile(path);
     if (bytes.isEmpty()) {
-        qDebug() << "[OfdFileManage::ParseRes] FAILED - Empty data for:" << path;
+        qCDebug(lcModel) << "[OfdFileManage::ParseRes] FAILED - Empty data for:" << path;
         return false;
     }
     const auto res = QSharedPointer<OfdXmlRes>::create();

@@ -2,6 +2,7 @@
 
 #include "core/OfdValueReaders.h"
 #include "core/OfdXmlVocabulary.h"
+#include "model/ModelLog.h"
 #include "model/OfdPermissionRecord.h"
 
 #include <QDebug>
@@ -91,13 +92,13 @@ bool OfdPermissions::IsModified() const
 QString OfdPermissions::ToXml()
 {
     if (!documentRoot) {
-        qWarning() << "[OfdPermissions::ToXml] no Document.xml tree to write into";
+        qCWarning(lcModel) << "[OfdPermissions::ToXml] no Document.xml tree to write into";
         return QString();
     }
     WritePermissionsNode(*Current);
     WritePasswordNode(Current->PasswordText);
     // The tree now holds the permissions password: log that it was written, not the text.
-    qDebug() << "[OfdPermissions::ToXml] permissions written";
+    qCDebug(lcModel) << "[OfdPermissions::ToXml] permissions written";
     return documentRoot->ToXml();
 }
 

@@ -3,6 +3,7 @@
 #include "core/OfdUnits.h"
 #include "core/OfdXmlVocabulary.h"
 #include "core/XmlNode.h"
+#include "model/ModelLog.h"
 #include "model/OfdFileManageBase.h"
 #include "model/OfdPageItem.h"
 #include "model/OfdPatternCellItem.h"
@@ -188,7 +189,7 @@ void ReportBypassedCulling(const QRectF &clip, const QRectF &objectRect, const Q
     static std::atomic<int> reportCount{0};
     if (reportCount.load() >= MaxCullingReports || reportCount.fetch_add(1) >= MaxCullingReports)
         return;
-    qWarning() << "[WatermarkPattern] bypass clip culling for page-relative pattern"
+    qCWarning(lcModel) << "[WatermarkPattern] bypass clip culling for page-relative pattern"
                << "clip=" << clip << "boundaryObject=" << objectRect << "boundaryPath=" << pathRect
                << "xStep=" << xStep << "yStep=" << yStep << "hasCTM=" << (hasCtm ? "true" : "false");
     QFile file(DiagnosticFilePath());
@@ -254,7 +255,7 @@ void OfdSpecialColor_Pattern::Parse(const QSharedPointer<XmlNode> &colorElement)
 void OfdSpecialColor_Pattern::Paint(QPainter &painter, const QRectF &objectRect, const QRectF &pathRect)
 {
     if (!OnGuiThread()) {
-        qDebug() << "[OfdSpecialColor_Pattern::Paint] not drawn off the GUI thread";
+        qCDebug(lcModel) << "[OfdSpecialColor_Pattern::Paint] not drawn off the GUI thread";
         return;
     }
     // The lengths of this paint's DPI, whatever DPI the pattern was parsed under.
@@ -289,7 +290,7 @@ void OfdSpecialColor_Pattern::Paint(QPainter &painter, const QRectF &objectRect,
     if (tileCount <= 0)
         return;
     if (tileCount > MaxTileCount || !FitsIndices(range)) {
-        qWarning() << "[OfdSpecialColor_Pattern::Paint] too many cells, pattern not drawn:" << tileCount;
+        qCWarning(lcModel) << "[OfdSpecialColor_Pattern::Paint] too many cells, pattern not drawn:" << tileCount;
         return;
     }
     if (!RenderCellImage(std::trunc(xStep), std::trunc(yStep)))
@@ -328,7 +329,7 @@ bool OfdSpecialColor_Pattern::RenderCellImage(double width, double height)
     if (!cellImage.isNull() && cellImageDpi == dpi)
         return true;
     if (width * height > MaxCellPixels) {
-        qWarning() << "[OfdSpecialColor_Pattern::Paint] cell too large, pattern not drawn:" << width << "x" << height;
+        qCWarning(lcModel) << "[OfdSpecialColor_Pattern::Paint] cell too large, pattern not drawn:" << width << "x" << height;
         return false;
     }
     QPixmap image{int(width), int(height)};

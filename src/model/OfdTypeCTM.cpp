@@ -3,6 +3,7 @@
 #include "core/OfdNumberText.h"
 #include "core/OfdUnits.h"
 #include "core/OfdValueReaders.h"
+#include "model/ModelLog.h"
 
 #include <QDebug>
 
@@ -17,7 +18,7 @@ void OfdTypeCTM::SetNumbers(double a, double b, double c, double d, double e, do
 void OfdTypeCTM::SetValue(const QList<double> &values)
 {
     if (values.size() != 6) {
-        qDebug() << "OfdTypeCTM::SetValue size not 6!";
+        qCDebug(lcModel) << "OfdTypeCTM::SetValue size not 6!";
         return;
     }
     SetNumbers(values.at(0), values.at(1), values.at(2), values.at(3), values.at(4), values.at(5));

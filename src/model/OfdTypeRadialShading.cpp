@@ -1,6 +1,7 @@
 #include "OfdTypeRadialShading.h"
 
 #include "OfdPageItem.h"
+#include "model/ModelLog.h"
 
 #include "core/OfdUnits.h"
 #include "core/OfdXmlVocabulary.h"
@@ -36,7 +37,7 @@ std::unique_ptr<QBrush> OfdTypeRadialShading::CreateBrush(const QRectF &rect) co
     QRadialGradient gradient(centre, EndRadius * k);
     if (StartRadius > 0) {
         gradient = QRadialGradient(centre, EndRadius * k, QPointF(StartX * k, StartY * k) - origin, StartRadius * k);
-        qDebug() << "[RadialShd Warning] Two-circle radial gradient detected (StartRadius=" << StartRadius
+        qCDebug(lcModel) << "[RadialShd Warning] Two-circle radial gradient detected (StartRadius=" << StartRadius
                  << "mm). Qt uses focal point approximation which may differ from OFD standard.";
     }
     gradient.setSpread(Spread());

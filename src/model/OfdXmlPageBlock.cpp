@@ -1,6 +1,7 @@
 #include "OfdXmlPageBlock.h"
 
 #include "OfdXmlAnnotAppearance.h"
+#include "model/ModelLog.h"
 
 #include "core/OfdValueReaders.h"
 #include "core/OfdXmlVocabulary.h"
@@ -55,7 +56,7 @@ bool HasUsableCtm(const XmlNodePtr &composite)
     OfdTypeCTM ctm;
     if (text.isEmpty() || !ParseDoubleList(text, ctm) || ctm.IsInvertible())
         return true;
-    qWarning() << "[OfdXmlPageBlock::ParseXml] CompositeObject" << composite->GetAttributeInt(OfdXmlVocabulary::ID, 0)
+    qCWarning(lcModel) << "[OfdXmlPageBlock::ParseXml] CompositeObject" << composite->GetAttributeInt(OfdXmlVocabulary::ID, 0)
                << "left out, its CTM cannot be inverted:" << text;
     return false;
 }
@@ -202,7 +203,7 @@ void OfdXmlPageBlock::AddTreeObject(const XmlNodePtr &child, const QSharedPointe
 {
     const QSharedPointer<OfdPageItem> item = OfdPageItem::CreatePageItemByName(child->GetName());
     if (!item) {
-        qWarning() << "[OfdXmlPageBlock::ParseXml] Unknown element type:" << child->GetName();
+        qCWarning(lcModel) << "[OfdXmlPageBlock::ParseXml] Unknown element type:" << child->GetName();
         return;
     }
     LinkObject(item, document, weakSelf.toStrongRef(), context);

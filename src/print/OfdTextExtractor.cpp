@@ -8,6 +8,7 @@
 #include "model/OfdTypeTextCodeList.h"
 #include "model/OfdXmlPage.h"
 #include "model/OfdXmlPageBlock.h"
+#include "print/PrintLog.h"
 #include "view/OfdCopyTextCollector.h"
 
 #include <QDebug>
@@ -58,7 +59,7 @@ bool OfdTextExtractor::ParseOfdData(const QByteArray &data)
 {
     const auto reader = QSharedPointer<OfdFileReader>::create();
     if (!reader->Open(data)) {
-        qDebug() << "[OfdTextExtractor::ParseOfdData] package cannot be opened";
+        qCDebug(lcPrint) << "[OfdTextExtractor::ParseOfdData] package cannot be opened";
         return false;
     }
     document = QSharedPointer<OfdFileManage>::create();

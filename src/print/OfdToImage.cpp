@@ -2,6 +2,7 @@
 
 #include "core/OfdFileReader.h"
 #include "model/OfdFileManage.h"
+#include "print/PrintLog.h"
 #include "view/FormOfdPage.h"
 #include "view/OfdPageScene.h"
 
@@ -13,8 +14,8 @@ bool OfdToImage::ParseOfdData(const QByteArray &data, int docIndex)
     pages.clear();
     const auto reader = QSharedPointer<OfdFileReader>::create();
     if (!reader->Open(data)) {
-        qDebug() << "  ERROR: OfdFileReader::Open failed!";
-        qDebug() << "========== OfdToImage::ParseOfdData END (FAILED) ==========";
+        qCDebug(lcPrint) << "  ERROR: OfdFileReader::Open failed!";
+        qCDebug(lcPrint) << "========== OfdToImage::ParseOfdData END (FAILED) ==========";
         return false;
     }
     document = QSharedPointer<OfdFileManage>::create();
@@ -22,8 +23,8 @@ bool OfdToImage::ParseOfdData(const QByteArray &data, int docIndex)
     document->SetDocIndex(docIndex);
     document->SetFileReader(reader);
     if (!document->ParseFile()) {
-        qDebug() << "  ERROR: OfdFileManage::ParseFile failed!";
-        qDebug() << "========== OfdToImage::ParseOfdData END (FAILED) ==========";
+        qCDebug(lcPrint) << "  ERROR: OfdFileManage::ParseFile failed!";
+        qCDebug(lcPrint) << "========== OfdToImage::ParseOfdData END (FAILED) ==========";
         return false;
     }
     return true;
@@ -68,8 +69,8 @@ QSharedPointer<OfdPageScene> OfdToImage::GetPageScene(int pageIndex) const
 QPixmap OfdToImage::GetPageImage(int pageIndex, float scale) const
 {
     if (!IsPageIndex(pageIndex)) {
-        qDebug() << "  ERROR: pageIndex out of range!";
-        qDebug() << "========== OfdToImage::GetPageImage END (FAILED) ==========";
+        qCDebug(lcPrint) << "  ERROR: pageIndex out of range!";
+        qCDebug(lcPrint) << "========== OfdToImage::GetPageImage END (FAILED) ==========";
         return QPixmap();
     }
     const QSharedPointer<FormOfdPage> page = CreateOfdPage(pageIndex);

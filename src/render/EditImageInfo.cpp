@@ -1,6 +1,7 @@
 #include "render/EditImageInfo.h"
 
 #include "model/ImageDecoding.h"
+#include "render/RenderLog.h"
 
 #include <QDebug>
 #include <QPainter>
@@ -105,7 +106,7 @@ QByteArray EditImageInfo::GetSaveData() const
     const QImage image = DecodeImageBytes(data, replacedData.isNull() ? format : QString());
     const QByteArray png = ImageToPngBytes(ApplyFlip(image));
     if (png.isEmpty()) {
-        qWarning() << "[EditImageInfo::GetSaveData] Cannot decode the image, saving its bytes unchanged; format:"
+        qCWarning(lcRender) << "[EditImageInfo::GetSaveData] Cannot decode the image, saving its bytes unchanged; format:"
                    << format;
         return data;
     }

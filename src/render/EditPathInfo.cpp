@@ -1,5 +1,7 @@
 #include "render/EditPathInfo.h"
 
+#include "render/RenderLog.h"
+
 #include <QBuffer>
 #include <QDataStream>
 #include <QDebug>
@@ -50,7 +52,7 @@ std::unique_ptr<EditPathInfo> EditPathInfo::DeserializeStyle(const QByteArray &b
     QBrush brush;
     stream >> data >> pen >> brush;
     if (stream.status() != QDataStream::Ok) {
-        qWarning() << "[EditPathInfo::DeserializeStyle] unreadable style stream of" << bytes.size() << "bytes";
+        qCWarning(lcRender) << "[EditPathInfo::DeserializeStyle] unreadable style stream of" << bytes.size() << "bytes";
         return nullptr;
     }
     auto info = std::make_unique<EditPathInfo>();

@@ -8,6 +8,7 @@
 #include "model/OfdTypeMultiMedia.h"
 #include "render/EditImageInfo.h"
 #include "render/OfdPaintOptions.h"
+#include "render/RenderLog.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -26,7 +27,7 @@ void CountPreloadMiss()
 {
     const int misses = ++preloadMisses;
     if (misses == 1 || misses % 50 == 0)
-        qWarning() << "[CreateImage] preload miss #" << misses;
+        qCWarning(lcRender) << "[CreateImage] preload miss #" << misses;
 }
 
 bool IsNearSize(const QImage &img, const QSize &size)
@@ -284,10 +285,10 @@ bool OfdGraphicsImage::LoadPrimaryImage(const OfdPageItemImage &object, const Of
     const QByteArray data = jbig2 ? DecodeJbig2(bytes) : bytes;
     editInfo->SetFormat(jbig2 ? QStringLiteral("PBM") : format);
     if (IsQtImageFormat(type) && !IsImageFormatReadable(format))
-        qWarning() << "Format" << format << "may not be supported by Qt image plugins";
+        qCWarning(lcRender) << "Format" << format << "may not be supported by Qt image plugins";
     const QSharedPointer<QImage> decoded = LoadImageBytes(data, jbig2 ? QStringLiteral("PBM") : format);
     if (!decoded) {
-        qWarning() << "Failed to load primary image:"
+        qCWarning(lcRender) << "Failed to load primary image:"
                    << "Format:" << media.Format << "Normalized:" << format << "File:" << media.MediaFile
                    << "Size:" << bytes.size() << "bytes";
         return false;
@@ -310,16 +311,16 @@ QSharedPointer<QImage> OfdGraphicsImage::LoadNamedImage(const QSharedPointer<Ofd
                                                         const ResourceWarnings &warnings)
 {
     if (!media) {
-        qWarning() << warnings.noMedia << id;
+        qCWarning(lcRender) << warnings.noMedia << id;
         return {};
     }
     if (bytes.isEmpty()) {
-        qWarning() << warnings.noData << media->MediaFile;
+        qCWarning(lcRender) << warnings.noData << media->MediaFile;
         return {};
     }
     const QSharedPointer<QImage> decoded = LoadImageBytes(bytes, media->Format);
     if (!decoded)
-        qWarning() << warnings.failed << "Format:" << media->Format << "File:" << media->MediaFile;
+        qCWarning(lcRender) << warnings.failed << "Format:" << media->Format << "File:" << media->MediaFile;
     return decoded;
 }
 
@@ -449,7 +450,7 @@ void OfdGraphicsImage::ReplaceImage(const QByteArray &data)
     const QSharedPointer<QImage> replacement = LoadImageBytes(data, QString());
     // Bytes that are no image would blank the object and be saved as its picture.
     if (!replacement) {
-        qWarning() << "[OfdGraphicsImage::ReplaceImage] Not an image, kept the current one:" << data.size() << "bytes";
+        qCWarning(lcRender) << "[OfdGraphicsImage::ReplaceImage] Not an image, kept the current one:" << data.size() << "bytes";
         return;
     }
     editInfo->SetReplacedData(data);

@@ -1,6 +1,7 @@
 #include "render/OfdGraphicsTextInfo.h"
 
 #include "render/OfdGraphicsText.h"
+#include "render/RenderLog.h"
 
 #include <QDebug>
 
@@ -8,7 +9,7 @@ OfdGraphicsText *OfdGraphicsTextInfo::GetLiveText(const char *callerName) const
 {
     auto *item = dynamic_cast<OfdGraphicsText *>(textItem.data());
     if (!item) {
-        qWarning().noquote() << "OfdGraphicsTextInfo::" << callerName << "- stale GraphicsText, charIndex=" << charIndex;
+        qCWarning(lcRender).noquote() << "OfdGraphicsTextInfo::" << callerName << "- stale GraphicsText, charIndex=" << charIndex;
     }
     return item;
 }

@@ -10,6 +10,7 @@
 #include "model/OfdPageItemText.h"
 #include "model/OfdTypeFont.h"
 #include "render/OfdPageSceneContext.h"
+#include "render/RenderLog.h"
 #include "render/TextFontResolution.h"
 
 #include <QDebug>
@@ -83,7 +84,7 @@ bool OfdGraphicsText::CreateQtFontFromEmbedFile(const QString &fontFile, float s
 {
     const QSharedPointer<OfdFileManageBase> document = textObject ? textObject->GetFileManage() : nullptr;
     if (!document) {
-        qWarning() << "[CreateQtFontFromEmbedFile] FileManage is NULL! FontFile:" << fontFile;
+        qCWarning(lcRender) << "[CreateQtFontFromEmbedFile] FileManage is NULL! FontFile:" << fontFile;
         return false;
     }
     const QSharedPointer<OfdTypeFont> font = textObject->GetFont();
@@ -92,7 +93,7 @@ bool OfdGraphicsText::CreateQtFontFromEmbedFile(const QString &fontFile, float s
         if (font && !font->FontName.isEmpty()) {
             family = font->FontName;
         } else {
-            qWarning().noquote() << "  → No FontName available, using SimSun as last resort";
+            qCWarning(lcRender).noquote() << "  → No FontName available, using SimSun as last resort";
             family = QStringLiteral("SimSun");
         }
     }

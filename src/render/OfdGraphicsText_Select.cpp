@@ -3,6 +3,7 @@
 #include "render/GlyphPathOps.h"
 #include "render/OfdCopyTextChar.h"
 #include "render/OfdGraphicsTextInfo.h"
+#include "render/RenderLog.h"
 
 #include <QDebug>
 
@@ -70,7 +71,7 @@ void OfdGraphicsText::CollectSelectedRects(const QRectF &sceneRect, QList<QRectF
             list.append(rect);
             continue;
         }
-        qWarning() << "[OfdGraphicsText] skip invalid selected rect"
+        qCWarning(lcRender) << "[OfdGraphicsText] skip invalid selected rect"
                    << "itemId:" << GetPageItemId() << "rect:" << copy->rect;
     }
 }

@@ -1,5 +1,7 @@
 #include "render/TileRasterizer.h"
 
+#include "render/RenderLog.h"
+
 #include <QFutureWatcher>
 #include <QPainter>
 #include <QPainterPath>
@@ -94,7 +96,7 @@ QImage RasterizeTile(const TileRenderCmdBuffer &buffer, int width, int height, d
         RasterTargets().setLocalData(target);
     }
     if (!PrepareTarget(*target, width, height)) {
-        qWarning() << "[TileRasterizer::Start] tile image not allocated:" << width << "x" << height;
+        qCWarning(lcRender) << "[TileRasterizer::Start] tile image not allocated:" << width << "x" << height;
         return QImage();
     }
     QPainter &painter = target->painter;
@@ -122,7 +124,7 @@ bool TileRasterizer::Start(TileRenderCmdBuffer buffer, double scale)
     if (!(width >= 1 && height >= 1))
         return false;
     if (!FitsTileCaps(width, height)) {
-        qWarning() << "[TileRasterizer::Start] tile too large, painted directly:" << width << "x" << height;
+        qCWarning(lcRender) << "[TileRasterizer::Start] tile too large, painted directly:" << width << "x" << height;
         return false;
     }
     busy = true;

@@ -2,6 +2,7 @@
 
 #include "core/OfdValueReaders.h"
 #include "core/OfdXmlVocabulary.h"
+#include "sign/SignLog.h"
 #include "sign/StampAnnot.h"
 
 #include <QMutexLocker>
@@ -23,7 +24,7 @@ bool OfdXmlSignature::PasrseXml(const QByteArray &bytes)
     stamps.clear();
     signedValuePath.clear();
     if (!OfdXml::PasrseXml(bytes)) {
-        qWarning("OfdXmlSignature::PasrseXml: failed to parse signature XML");
+        qCWarning(lcSign, "OfdXmlSignature::PasrseXml: failed to parse signature XML");
         parsed.store(false, std::memory_order_release);
         return false;
     }

@@ -1,5 +1,7 @@
 #include "view/AttachmentTempFile.h"
 
+#include "view/ViewLog.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -55,14 +57,14 @@ QString AttachmentTempFile::Write(QObject *owner, const QString &name, const QBy
 {
     auto *file = new AttachmentTempFile(owner);
     if (!file->folder.isValid()) {
-        qWarning() << "[AttachmentTempFile::Write] no temporary folder:" << file->folder.errorString();
+        qCWarning(lcView) << "[AttachmentTempFile::Write] no temporary folder:" << file->folder.errorString();
         delete file;
         return QString();
     }
     const QString path = file->folder.filePath(SanitizedName(name));
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush()) {
-        qWarning() << "[AttachmentTempFile::Write] cannot write" << path << out.errorString();
+        qCWarning(lcView) << "[AttachmentTempFile::Write] cannot write" << path << out.errorString();
         out.close();
         delete file;
         return QString();

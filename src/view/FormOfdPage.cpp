@@ -9,6 +9,7 @@
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
 #include "view/PageRotation.h"
+#include "view/ViewLog.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -79,12 +80,12 @@ QSharedPointer<OfdPageScene> FormOfdPage::GetOrCreatePageScene()
 void FormOfdPage::InitViewSize()
 {
     if (!_ofdFileManage) {
-        qWarning() << "InitViewSize: _ofdFileManage is null, pageId=" << _pageId;
+        qCWarning(lcView) << "InitViewSize: _ofdFileManage is null, pageId=" << _pageId;
         return;
     }
     const QRectF area = _ofdFileManage->GetPageArea(_pageId, 0);
     if (area.width() <= 0 || area.height() <= 0) {
-        qWarning() << "InitViewSize: page area is empty, pageId=" << _pageId;
+        qCWarning(lcView) << "InitViewSize: page area is empty, pageId=" << _pageId;
         return;
     }
     _pageWidth = area.width() * PixelsPerMm();
@@ -199,7 +200,7 @@ void FormOfdPage::DisconnectScene()
 void FormOfdPage::TryCreateScene(bool buildItems)
 {
     if (!_ofdPageScene) {
-        qWarning() << "TryCreateScene: _ofdPageScene is null, pageId=" << _pageId;
+        qCWarning(lcView) << "TryCreateScene: _ofdPageScene is null, pageId=" << _pageId;
         return;
     }
     _ofdPageScene->TryCreateScene(buildItems);
@@ -220,11 +221,11 @@ void FormOfdPage::SetDisplayedSize(bool pageOffset, double pageWidth, double pag
 bool FormOfdPage::ShowPageView(bool pageOffset, double zoom, double rotation)
 {
     if (!_ofdPageScene) {
-        qWarning() << "ShowPageView: _ofdPageScene is null, pageId=" << _pageId;
+        qCWarning(lcView) << "ShowPageView: _ofdPageScene is null, pageId=" << _pageId;
         return false;
     }
     if (pageOffset && !_ofdViewStatus) {
-        qWarning() << "ShowPageView: _ofdViewStatus is null, pageId=" << _pageId;
+        qCWarning(lcView) << "ShowPageView: _ofdViewStatus is null, pageId=" << _pageId;
         return false;
     }
     if (zoom == _zoom && rotation == _rotation && pageOffset == _pageOffsetFlag)
@@ -258,7 +259,7 @@ void FormOfdPage::ShowAtWidth(double width)
 bool FormOfdPage::ShowPageViewLightweight(bool pageOffset, double zoom, double rotation)
 {
     if (pageOffset && !_ofdViewStatus) {
-        qWarning() << "ShowPageViewLightweight: _ofdViewStatus is null, pageId=" << _pageId;
+        qCWarning(lcView) << "ShowPageViewLightweight: _ofdViewStatus is null, pageId=" << _pageId;
         return false;
     }
     if (zoom == _zoom && rotation == _rotation && pageOffset == _pageOffsetFlag)
@@ -320,12 +321,12 @@ void FormOfdPage::ClearSceneCache()
     if (!_ofdPageScene)
         return;
     if (_ofdViewStatus && (_ofdViewStatus->IsEditModel() || _ofdViewStatus->IsEditModified())) {
-        qWarning() << "FormOfdPage::ClearSceneCache - Page" << _pageId
+        qCWarning(lcView) << "FormOfdPage::ClearSceneCache - Page" << _pageId
                    << "is in edit mode, skip unload to protect edit state";
         return;
     }
     if (HoldsUnsavedAnnotWork()) {
-        qWarning() << "FormOfdPage::ClearSceneCache - Page" << _pageId
+        qCWarning(lcView) << "FormOfdPage::ClearSceneCache - Page" << _pageId
                    << "has unsaved annotations, skip unload to prevent data loss";
         return;
     }
@@ -441,7 +442,7 @@ void FormOfdPage::HandleMouseEvent(QGraphicsSceneMouseEvent *event, QEvent::Type
 QPixmap FormOfdPage::GetPageImage(float scale) const
 {
     if (!_ofdPageScene) {
-        qWarning() << "GetPageImage: _ofdPageScene is null, pageId=" << _pageId;
+        qCWarning(lcView) << "GetPageImage: _ofdPageScene is null, pageId=" << _pageId;
         return QPixmap();
     }
     const double pageWidth = _ofdPageScene->GetPageWidth();
@@ -452,7 +453,7 @@ QPixmap FormOfdPage::GetPageImage(float scale) const
         return QPixmap();
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) {
-        qWarning() << "GetPageImage: no memory for" << width << "x" << height << ", pageId=" << _pageId;
+        qCWarning(lcView) << "GetPageImage: no memory for" << width << "x" << height << ", pageId=" << _pageId;
         return QPixmap();
     }
     image.fill(Qt::white);

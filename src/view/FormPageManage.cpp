@@ -12,6 +12,7 @@
 #include "view/OfdViewLifecycle.h"
 #include "view/OfdViewStatus.h"
 #include "view/SmoothScrollArea.h"
+#include "view/ViewLog.h"
 
 #include <QDebug>
 #include <QGraphicsScene>
@@ -53,7 +54,7 @@ FormPageManage::FormPageManage(QWidget *parent)
         emit SignalFirstPageReady();
     });
     connect(_lifecycle.data(), &OfdViewLifecycle::ErrorOccurred, this,
-            [](const QString &message) { qCritical() << "FormPageManage: Loading error:" << message; });
+            [](const QString &message) { qCCritical(lcView) << "FormPageManage: Loading error:" << message; });
     SetupDocumentView();
     _zoomDebounce = new QTimer(this);
     _zoomDebounce->setSingleShot(true);

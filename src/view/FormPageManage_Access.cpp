@@ -8,6 +8,7 @@
 #include "view/OfdPagePreloader.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
+#include "view/ViewLog.h"
 
 #include <QDebug>
 #include <QLayout>
@@ -276,11 +277,11 @@ QRectF FormPageManage::MapGlobalRectToPage(FormOfdPage *page, const QRectF &glob
 QPixmap FormPageManage::GetPageImage(int index, float scale) const
 {
     if (index < 0 || index >= _listPages.size()) {
-        qWarning() << "GetPageImage: invalid pageIndex" << index;
+        qCWarning(lcView) << "GetPageImage: invalid pageIndex" << index;
         return {};
     }
     if (!_listPages[index]) {
-        qWarning() << "GetPageImage: page is null at index" << index;
+        qCWarning(lcView) << "GetPageImage: page is null at index" << index;
         return {};
     }
     return _listPages[index]->GetPageImage(scale);
@@ -289,11 +290,11 @@ QPixmap FormPageManage::GetPageImage(int index, float scale) const
 QSharedPointer<OfdPageScene> FormPageManage::GetPageScene(int index) const
 {
     if (index < 0 || index >= _listPages.size()) {
-        qWarning() << "GetPageScene: invalid pageIndex" << index;
+        qCWarning(lcView) << "GetPageScene: invalid pageIndex" << index;
         return {};
     }
     if (!_listPages[index]) {
-        qWarning() << "GetPageScene: page is null at index" << index;
+        qCWarning(lcView) << "GetPageScene: page is null at index" << index;
         return {};
     }
     return _listPages[index]->GetPageScene();

@@ -9,6 +9,7 @@
 #include "view/OfdPageScene.h"
 #include "view/OfdViewLifecycle.h"
 #include "view/OfdViewStatus.h"
+#include "view/ViewLog.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -67,26 +68,26 @@ void FormPageManage::DealAction(const QSharedPointer<MainToolbarAction> &action)
     if (!action)
         return;
     if (!_ofdViewStatus) {
-        qWarning() << "❌ DealAction BLOCKED: _ofdViewStatus is null";
+        qCWarning(lcView) << "❌ DealAction BLOCKED: _ofdViewStatus is null";
         return;
     }
     if (!_init) {
-        qWarning() << "❌ DealAction BLOCKED: Document not initialized yet (_init = false)";
+        qCWarning(lcView) << "❌ DealAction BLOCKED: Document not initialized yet (_init = false)";
         return;
     }
     if (_listPages.isEmpty()) {
-        qWarning() << "❌ DealAction BLOCKED: Page list is empty";
+        qCWarning(lcView) << "❌ DealAction BLOCKED: Page list is empty";
         return;
     }
     const int id = action->type;
     if (NeedsFirstPagePainted(id) && !_firstPageReady) {
-        qWarning() << "❌ DealAction BLOCKED: Action requires first page ready, but _firstPageReady = false";
+        qCWarning(lcView) << "❌ DealAction BLOCKED: Action requires first page ready, but _firstPageReady = false";
         return;
     }
     const int category = ActionCategory(id);
     const OfdViewLifecycle::ActionGate gate = _lifecycle->GetBlockedMessage(category);
     if (!gate.allowed) {
-        qWarning().noquote() << "❌ DealAction BLOCKED by lifecycle -"
+        qCWarning(lcView).noquote() << "❌ DealAction BLOCKED by lifecycle -"
                              << "Action:" << id << "| Category:" << category << "| Reason:" << gate.message;
         return;
     }

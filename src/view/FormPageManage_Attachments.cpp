@@ -5,6 +5,7 @@
 #include "model/OfdFileManage.h"
 #include "model/OfdXmlAttachment.h"
 #include "view/AttachmentTempFile.h"
+#include "view/ViewLog.h"
 
 #include <QDebug>
 #include <QUrl>
@@ -24,17 +25,17 @@ void FormPageManage::OpenAttachmentDest(int attachId, bool)
     const QSharedPointer<OfdXmlAttachment> attachment =
         _ofdFileManage ? _ofdFileManage->GetAttachment(QString::number(attachId)) : nullptr;
     if (!attachment || attachment->GetFileLoc().isEmpty()) {
-        qWarning() << "[FormPageManage::OpenAttachmentDest] no attachment" << attachId;
+        qCWarning(lcView) << "[FormPageManage::OpenAttachmentDest] no attachment" << attachId;
         return;
     }
     const QByteArray bytes = _ofdFileManage->ReadFile(attachment->GetFileLoc());
     if (bytes.isEmpty()) {
-        qWarning() << "[FormPageManage::OpenAttachmentDest] cannot read" << attachment->GetFileLoc();
+        qCWarning(lcView) << "[FormPageManage::OpenAttachmentDest] cannot read" << attachment->GetFileLoc();
         return;
     }
     const QString name = AttachmentTempFile::SanitizedName(attachment->GetFileLoc());
     if (AttachmentTempFile::IsExecutable(name, bytes)) {
-        qWarning() << "[FormPageManage::OpenAttachmentDest] executable attachment refused:" << name;
+        qCWarning(lcView) << "[FormPageManage::OpenAttachmentDest] executable attachment refused:" << name;
         OfdNotifier::Instance()->Warning(
             this, QStringLiteral("警告"),
             QStringLiteral("附件“%1”是可执行程序或脚本，为保护计算机安全，不能直接打开。").arg(name));
@@ -44,5 +45,5 @@ void FormPageManage::OpenAttachmentDest(int attachId, bool)
         return;
     const QString path = AttachmentTempFile::Write(this, name, bytes);
     if (path.isEmpty() || !DesktopOpener::Open(QUrl::fromLocalFile(path)))
-        qWarning() << "[FormPageManage::OpenAttachmentDest] cannot open" << name;
+        qCWarning(lcView) << "[FormPageManage::OpenAttachmentDest] cannot open" << name;
 }

@@ -5,6 +5,7 @@
 #include "model/OfdFileManage.h"
 #include "view/FormOfdPage.h"
 #include "view/OfdPageScene.h"
+#include "view/ViewLog.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -121,19 +122,19 @@ bool FormPageManage::WritePageImage(QImage image, const QString &file, const QSt
     image.setDotsPerMeterY(ImageDotsPerMeter);
     QSaveFile saveFile(file);
     if (!saveFile.open(QIODevice::WriteOnly)) {
-        qWarning() << "SaveToImage: cannot open file:" << file << saveFile.errorString();
+        qCWarning(lcView) << "SaveToImage: cannot open file:" << file << saveFile.errorString();
         return false;
     }
     QImageWriter writer(&saveFile, format.toUpper().toLatin1());
     if (jpeg)
         writer.setQuality(100);
     if (!writer.write(image)) {
-        qWarning() << "SaveToImage: writer failed for" << file << writer.errorString();
+        qCWarning(lcView) << "SaveToImage: writer failed for" << file << writer.errorString();
         saveFile.cancelWriting();
         return false;
     }
     if (!saveFile.commit()) {
-        qWarning() << "SaveToImage: commit failed for" << file << saveFile.errorString();
+        qCWarning(lcView) << "SaveToImage: commit failed for" << file << saveFile.errorString();
         return false;
     }
     return true;
@@ -169,13 +170,13 @@ FormPageManage::ImageExportResult FormPageManage::SaveToImage(const QString &pat
         const int number = i + pageNumberOffset + 1;
         const QString file = ImageFileName(result.basePath, number, total, result.format);
         if (!QDir().mkpath(QFileInfo(file).absolutePath())) {
-            qWarning() << "SaveToImage: cannot create directory for" << file;
+            qCWarning(lcView) << "SaveToImage: cannot create directory for" << file;
             result.failedPages.append(number);
             continue;
         }
         FormOfdPage *page = _listPages[i];
         if (!page) {
-            qWarning() << "SaveToImage: page is null at index" << i;
+            qCWarning(lcView) << "SaveToImage: page is null at index" << i;
             result.failedPages.append(number);
             continue;
         }
@@ -190,7 +191,7 @@ FormPageManage::ImageExportResult FormPageManage::SaveToImage(const QString &pat
         if (jpeg)
             image = FlattenOnWhite(image);
         if (image.isNull()) {
-            qWarning() << "SaveToImage: screenshot image is null for page" << number << localError;
+            qCWarning(lcView) << "SaveToImage: screenshot image is null for page" << number << localError;
             if (result.errorText.isEmpty())
                 result.errorText = localError;
             result.failedPages.append(number);
@@ -246,7 +247,7 @@ FormPageManage::PdfExportResult FormPageManage::SaveToPdfInner(const QString &ta
     result.targetPath = targetPath;
     result.pageCount = _listPages.size();
     if (result.pageCount == 0) {
-        qWarning() << "SaveToPdfInner: _listPages is empty";
+        qCWarning(lcView) << "SaveToPdfInner: _listPages is empty";
         result.errorText = NoPagesText;
         return result;
     }
@@ -282,7 +283,7 @@ FormPageManage::PdfExportResult FormPageManage::SaveToPdfInner(const QString &ta
             exportPage = CreateExportPage(page, error);
         }
         if (!exportPage) {
-            qWarning() << "SaveToPdfInner: cannot create stable export page for page" << number << error;
+            qCWarning(lcView) << "SaveToPdfInner: cannot create stable export page for page" << number << error;
             if (result.errorText.isEmpty())
                 result.errorText = error;
             result.failedPages.append(number);
@@ -298,7 +299,7 @@ FormPageManage::PdfExportResult FormPageManage::SaveToPdfInner(const QString &ta
             heightMm = area.height();
         }
         if (widthMm <= 0 || heightMm <= 0) {
-            qWarning() << "SaveToPdfInner: invalid page size for page" << number << "mm=" << widthMm << heightMm;
+            qCWarning(lcView) << "SaveToPdfInner: invalid page size for page" << number << "mm=" << widthMm << heightMm;
             result.failedPages.append(number);
             continue;
         }
@@ -314,7 +315,7 @@ FormPageManage::PdfExportResult FormPageManage::SaveToPdfInner(const QString &ta
         if (!painter.isActive()) {
             applySettings();
             if (!painter.begin(&printer)) {
-                qWarning() << "SaveToPdfInner: QPainter begin failed";
+                qCWarning(lcView) << "SaveToPdfInner: QPainter begin failed";
                 result.failedPages.append(number);
                 result.errorText = QStringLiteral("无法创建 PDF 输出文件，请检查目录权限或磁盘状态。");
                 break;
@@ -336,7 +337,7 @@ FormPageManage::PdfExportResult FormPageManage::SaveToPdfInner(const QString &ta
             target = QRectF(0, 0, widthMm * dpi / 25.4, heightMm * dpi / 25.4);
         }
         if (target.isEmpty()) {
-            qWarning() << "SaveToPdfInner: empty target rect for page" << number;
+            qCWarning(lcView) << "SaveToPdfInner: empty target rect for page" << number;
             result.failedPages.append(number);
             continue;
         }

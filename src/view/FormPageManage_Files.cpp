@@ -2,6 +2,7 @@
 
 #include "core/OfdCommon.h"
 #include "view/FormOfdPage.h"
+#include "view/ViewLog.h"
 
 #include <QDebug>
 #include <QFile>
@@ -35,7 +36,7 @@ int FormPageManage::WriteDocumentText(const QString &path)
     }
     // The caller learns only the page count; the log keeps the failure.
     if (!WriteFileText(path, text))
-        qWarning() << "[FormPageManage::WriteDocumentText] write FAILED:" << path;
+        qCWarning(lcView) << "[FormPageManage::WriteDocumentText] write FAILED:" << path;
     return _listPages.size();
 }
 
@@ -49,7 +50,7 @@ bool RenameWithRetry(QFile &file, const QString &newName, const std::function<vo
         else
             QThread::msleep(RetryPauseMs(retry));
         if (file.rename(newName)) {
-            qWarning() << "[replaceFileFromTemp] rename succeeded after retry #" << retry << "; ->" << newName;
+            qCWarning(lcView) << "[replaceFileFromTemp] rename succeeded after retry #" << retry << "; ->" << newName;
             return true;
         }
     }

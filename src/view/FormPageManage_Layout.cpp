@@ -12,6 +12,7 @@
 #include "view/OfdViewLifecycle.h"
 #include "view/OfdViewStatus.h"
 #include "view/PageOrderMap.h"
+#include "view/ViewLog.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -99,7 +100,7 @@ void FormPageManage::LoadPageList()
     _preloader->SetTotalPages(total);
     _preloader->Resume();
     if (total < 1) {
-        qWarning() << "FormPageManage: totalPages is 0 or negative, skip preloading";
+        qCWarning(lcView) << "FormPageManage: totalPages is 0 or negative, skip preloading";
         return;
     }
     _preloader->OnCurrentPageChanged(0);
@@ -305,7 +306,7 @@ void FormPageManage::ForceInitPaint()
     // The first show builds the scene items, which FormOfdPage::EnsureSceneItems would repeat.
     for (FormOfdPage *page : qAsConst(_listPages))
         page->ShowViewReal();
-    qDebug() << "ForceInitPaint:" << timer.elapsed() / 1000;
+    qCDebug(lcView) << "ForceInitPaint:" << timer.elapsed() / 1000;
 }
 
 int FormPageManage::ExportSvg(QString &path)

@@ -14,6 +14,7 @@
 #include "view/OfdViewStatus.h"
 #include "view/PageLayerInfo.h"
 #include "view/PageTurnProbe.h"
+#include "view/ViewLog.h"
 
 #include <QDebug>
 #include <QScrollBar>
@@ -225,7 +226,7 @@ void FormPageManage::MoveToPage(int page, bool forward)
 {
     NavPerfScope scope("MoveToPage", page, DefaultThreshold);
     if (!_ofdViewStatus) {
-        qWarning() << "❌ MoveToPage: _ofdViewStatus is null!";
+        qCWarning(lcView) << "❌ MoveToPage: _ofdViewStatus is null!";
         return;
     }
     if (_ofdViewStatus->IsContinuous())
@@ -323,7 +324,7 @@ bool FormPageManage::CanDoPageAction(int actionId) const
 void FormPageManage::DealPageIndexAction(const QSharedPointer<MainToolbarAction> &action)
 {
     if (!_ofdViewStatus) {
-        qWarning() << "❌ DealPageIndexAction: _ofdViewStatus is null!";
+        qCWarning(lcView) << "❌ DealPageIndexAction: _ofdViewStatus is null!";
         return;
     }
     if (!action)
@@ -333,7 +334,7 @@ void FormPageManage::DealPageIndexAction(const QSharedPointer<MainToolbarAction>
     int base = 0;
     bool forward = true;
     if (!ResolvePageAction(action->type, action->param, target, forward, base)) {
-        qWarning() << "❌ Unknown action type:" << action->type;
+        qCWarning(lcView) << "❌ Unknown action type:" << action->type;
         return;
     }
     if (IsSamePageRow(action->type, base, target))

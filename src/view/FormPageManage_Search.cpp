@@ -4,6 +4,7 @@
 #include "view/MainToolbarAction.h"
 #include "view/OfdPageScene.h"
 #include "view/PageRotation.h"
+#include "view/ViewLog.h"
 
 #include <QDebug>
 #include <QRegularExpression>
@@ -138,7 +139,7 @@ void FormPageManage::FindNextSearchHit()
         _searchHitIndex = 0;
         ++_searchMissCount;
         if (GetPageCount() < _searchMissCount) {
-            qDebug() << "[FormPageManage::FindNextSearchHit] no hit on any page:" << _searchText;
+            qCDebug(lcView) << "[FormPageManage::FindNextSearchHit] no hit on any page:" << _searchText;
             return;
         }
     }

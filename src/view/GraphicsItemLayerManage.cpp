@@ -13,6 +13,7 @@
 #include "render/OfdGraphicsItem.h"
 #include "sign/OfdXmlSignature.h"
 #include "view/OfdPageScene.h"
+#include "view/ViewLog.h"
 
 #include <QDebug>
 
@@ -187,7 +188,7 @@ void GraphicsItemLayerManage::AddSealItem(const QSharedPointer<OfdXmlSignature> 
                                           const QSharedPointer<StampAnnot> &stamp)
 {
     Q_UNUSED(stamp)
-    qDebug() << "[GraphicsItemLayerManage::AddSealItem] seal not shown, signature" << signature->GetId();
+    qCDebug(lcView) << "[GraphicsItemLayerManage::AddSealItem] seal not shown, signature" << signature->GetId();
 }
 
 bool GraphicsItemLayerManage::IsAnnotVisible(int annotKey) const

@@ -1,5 +1,7 @@
 #include "view/MainToolbarAction.h"
 
+#include "view/ViewLog.h"
+
 #include <QDebug>
 #include <QObject>
 #include <QVariant>
@@ -55,7 +57,7 @@ bool ButtonActionNumber(const QObject *button, int &number)
     bool ok = false;
     number = property.toInt(&ok);
     if (!ok)
-        qWarning() << "[MainToolbarAction::CreateFromButton] the sender carries no action id";
+        qCWarning(lcView) << "[MainToolbarAction::CreateFromButton] the sender carries no action id";
     return ok;
 }
 } // namespace

@@ -1,5 +1,7 @@
 #include "view/NavPerfLog.h"
 
+#include "view/ViewLog.h"
+
 #include <QDebug>
 #include <QMutex>
 #include <QMutexLocker>
@@ -79,7 +81,9 @@ void NavPerfLog(const char *name, int page, qint64 ms, qint64 thresholdMs, const
     if (ms < (thresholdMs < 0 ? NavProfileDefaultThresholdMs() : thresholdMs)) {
         return;
     }
-    QDebug line = qDebug();
+    if (!lcView().isDebugEnabled())
+        return;
+    QDebug line = QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO).debug(lcView());
     line << "[NAVPERF]" << name << "page" << page << "ms" << ms;
     if (!detail.isEmpty()) {
         line << detail;

@@ -1,6 +1,7 @@
 #include "view/OfdPagePreloader.h"
 
 #include "view/NavPerfScope.h"
+#include "view/ViewLog.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -224,7 +225,7 @@ void OfdPagePreloader::OnCurrentPageChanged(int pageIndex)
     {
         QMutexLocker locker(&_mutex);
         if (!IsValidPage(pageIndex)) {
-            qWarning() << "[OfdPagePreloader] Invalid page index:" << pageIndex;
+            qCWarning(lcView) << "[OfdPagePreloader] Invalid page index:" << pageIndex;
             return;
         }
     }

@@ -9,6 +9,7 @@
 #include "model/OfdXmlPage.h"
 #include "render/PreloadedGlyphTable.h"
 #include "view/FormOfdPage.h"
+#include "view/ViewLog.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -86,7 +87,7 @@ bool OfdPagePreloader::LoadPageInBackground(int pageIndex, int priority)
             page = _pageProvider(pageIndex);
     }
     if (!page) {
-        qWarning() << "[OfdPagePreloader] Failed to get page object:" << pageIndex;
+        qCWarning(lcView) << "[OfdPagePreloader] Failed to get page object:" << pageIndex;
         return false;
     }
     // Inline runs on the GUI thread skip the warm-up: the scene build reads the model anyway.
@@ -103,7 +104,7 @@ bool OfdPagePreloader::LoadPageInBackground(int pageIndex, int priority)
         QMutexLocker locker(&_mutex);
         MarkFailed(pageIndex);
     }
-    qWarning() << "[OfdPagePreloader] Failed to queue prepared render for page" << pageIndex;
+    qCWarning(lcView) << "[OfdPagePreloader] Failed to queue prepared render for page" << pageIndex;
     return false;
 }
 

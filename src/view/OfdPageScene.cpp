@@ -15,6 +15,7 @@
 #include "view/GraphicsItemLayerManage.h"
 #include "view/OfdGraphicsCover.h"
 #include "view/OfdViewStatus.h"
+#include "view/ViewLog.h"
 
 #include <QDebug>
 #include <QKeyEvent>
@@ -98,7 +99,7 @@ void OfdPageScene::ReadPageArea()
     _pageAreaPx = QRectF(_pageAreaMm.x() * factor, _pageAreaMm.y() * factor, _pageAreaMm.width() * factor,
                          _pageAreaMm.height() * factor);
     if (_pageAreaPx.width() <= 0 || _pageAreaPx.height() <= 0)
-        qWarning() << "[OfdPageScene] empty page area, page" << _fileManage->GetPageIndexById(_pageId);
+        qCWarning(lcView) << "[OfdPageScene] empty page area, page" << _fileManage->GetPageIndexById(_pageId);
 }
 
 void OfdPageScene::BuildSceneItems()
@@ -115,7 +116,7 @@ void OfdPageScene::BuildSceneItems()
 
     const QSharedPointer<OfdXmlPage> page = GetPageRecord();
     if (!page) {
-        qWarning() << "[OfdPageScene] no page part, page id" << _pageId;
+        qCWarning(lcView) << "[OfdPageScene] no page part, page id" << _pageId;
         return;
     }
     _layerManage->BuildPageLayers(page, false);

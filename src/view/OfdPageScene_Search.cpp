@@ -1,6 +1,7 @@
 #include "view/OfdPageScene.h"
 
 #include "render/OfdGraphicsText.h"
+#include "view/ViewLog.h"
 
 #include <QDebug>
 #include <QSet>
@@ -53,7 +54,7 @@ void OfdPageScene::SearchTextInner(const QString &text)
     const int staleVisual = PruneDeadTextRefs(_searchVisualTexts);
     const int staleTile = PruneDeadTextRefs(_tileSearchTexts);
     if (staleVisual > 0 || staleTile > 0)
-        qWarning() << "OfdPageScene::SearchTextInner - page" << _pageId
+        qCWarning(lcView) << "OfdPageScene::SearchTextInner - page" << _pageId
                    << "pruned stale text caches, lastSearchVisual=" << staleVisual << "tileSearch=" << staleTile;
 
     bool repaint = false;
@@ -108,7 +109,7 @@ bool OfdPageScene::HighlightSearchHits()
         }
     }
     if (skipped > 0)
-        qWarning() << "OfdPageScene::SearchTextInner - page" << _pageId << "skip" << skipped
+        qCWarning(lcView) << "OfdPageScene::SearchTextInner - page" << _pageId << "skip" << skipped
                    << "stale text refs while rebuilding search highlights";
     return !given.isEmpty();
 }
@@ -171,7 +172,7 @@ void OfdPageScene::ResetSearchState()
     _searchIndex.reset();
     const int count = GetSearchHitCount();
     if (count > 0 || _currentHit >= 0)
-        qWarning() << "OfdPageScene::ResetSceneState - page" << _pageId << "clear stale search cache, count=" << count
+        qCWarning(lcView) << "OfdPageScene::ResetSceneState - page" << _pageId << "clear stale search cache, count=" << count
                    << "currentIndex=" << _currentHit;
     _searchHits.reset();
     _currentHit = -1;

@@ -5,6 +5,7 @@
 #include "render/OfdGraphicsTextInfo.h"
 #include "view/OfdCopyTextCollector.h"
 #include "view/OfdViewStatus.h"
+#include "view/ViewLog.h"
 
 #include <QDebug>
 #include <QGraphicsSceneMouseEvent>
@@ -98,7 +99,7 @@ void OfdPageScene::ReleaseTileSelectedTexts(const char *operation, bool clearSel
 {
     const int pruned = PruneDeadTextRefs(_tileSelectedTexts);
     if (pruned > 0)
-        qWarning() << operation << _pageId << "pruned" << pruned << "stale tile-selected text pointers";
+        qCWarning(lcView) << operation << _pageId << "pruned" << pruned << "stale tile-selected text pointers";
     for (const QPointer<OfdGraphicsText> &text : qAsConst(_tileSelectedTexts)) {
         text->SetTileSelected(false);
         if (clearSelection)

@@ -1,5 +1,7 @@
 #include "view/OfdPerformanceMonitor.h"
 
+#include "view/ViewLog.h"
+
 #include <QDebug>
 #include <QMutexLocker>
 
@@ -46,7 +48,7 @@ void OfdPerformanceMonitor::EndPageLoadTimer(int pageIndex, bool flag)
         QMutexLocker locker(&_mutex);
         const auto timer = _loadTimers.find(pageIndex);
         if (timer == _loadTimers.end()) {
-            qWarning() << "[OfdPerformanceMonitor] No timer found for page" << pageIndex;
+            qCWarning(lcView) << "[OfdPerformanceMonitor] No timer found for page" << pageIndex;
             return;
         }
         elapsed = timer->elapsed();
@@ -61,7 +63,7 @@ void OfdPerformanceMonitor::StartPageTurnTimer(int fromPage, int toPage)
     _turnFromPage = fromPage;
     _turnToPage = toPage;
     _turnTimer.start();
-    qDebug() << "[OfdPerformanceMonitor] Started page turn timer:" << fromPage << "→" << toPage;
+    qCDebug(lcView) << "[OfdPerformanceMonitor] Started page turn timer:" << fromPage << "→" << toPage;
 }
 
 void OfdPerformanceMonitor::EndPageTurnTimer(bool preloadHit)
@@ -72,7 +74,7 @@ void OfdPerformanceMonitor::EndPageTurnTimer(bool preloadHit)
     {
         QMutexLocker locker(&_mutex);
         if (_turnFromPage < 0 || _turnToPage < 0) {
-            qWarning() << "[OfdPerformanceMonitor] Page turn timer not started";
+            qCWarning(lcView) << "[OfdPerformanceMonitor] Page turn timer not started";
             return;
         }
         elapsed = _turnTimer.elapsed();

@@ -1,5 +1,7 @@
 #include "view/OfdViewLifecycle.h"
 
+#include "view/ViewLog.h"
+
 #include <QDebug>
 #include <QEventLoop>
 #include <QMap>
@@ -94,7 +96,7 @@ void OfdViewLifecycle::SetError(const QString &message)
     const OfdLoadingState oldState = _state;
     _state = OfdLoadingState::Error;
     _errorMessage = message;
-    qCritical() << "OfdViewLifecycle: Error occurred:" << message;
+    qCCritical(lcView) << "OfdViewLifecycle: Error occurred:" << message;
     locker.unlock();
     emit StateChanged(oldState, OfdLoadingState::Error);
     emit ErrorOccurred(message);

@@ -3,6 +3,7 @@
 #include "core/SharedCursors.h"
 #include "view/FormPageManage.h"
 #include "view/MainToolbarAction.h"
+#include "view/ViewLog.h"
 
 #include <QDebug>
 #include <QPainter>
@@ -236,7 +237,7 @@ double OfdViewStatus::ZoomForAction(const QSharedPointer<MainToolbarAction> &act
     case ToolbarAction_FitWidth:
     case ToolbarAction_FitPage:
         if (!_pageManage) {
-            qWarning() << "[OfdViewStatus::ZoomForAction] no page view to fit, keeping zoom" << _zoom;
+            qCWarning(lcView) << "[OfdViewStatus::ZoomForAction] no page view to fit, keeping zoom" << _zoom;
             return ClampZoom(_zoom);
         }
         return ClampZoom(_pageManage->ComputeFitZoom(action->type));

@@ -3,6 +3,7 @@
 #include "render/OfdCopyTextChar.h"
 #include "render/OfdGraphicsText.h"
 #include "view/OfdCopyTextCollector.h"
+#include "view/ViewLog.h"
 
 #include <QDebug>
 
@@ -16,11 +17,11 @@ void TextSelectTextManage::StartSelect()
 void TextSelectTextManage::AddSelectText(OfdGraphicsText *item, const QRectF &sceneRect)
 {
     if (!item) {
-        qWarning() << "[TextSelectTextManage] AddSelectText ignored null text item";
+        qCWarning(lcView) << "[TextSelectTextManage] AddSelectText ignored null text item";
         return;
     }
     if (!_currentRefs) {
-        qWarning() << "[TextSelectTextManage] AddSelectText called before StartSelect; creating selection list";
+        qCWarning(lcView) << "[TextSelectTextManage] AddSelectText called before StartSelect; creating selection list";
         _currentRefs = QSharedPointer<TextRefList>::create();
     }
     item->SetSelection(true, sceneRect);
@@ -31,7 +32,7 @@ void TextSelectTextManage::AddSelectText(OfdGraphicsText *item, const QRectF &sc
 void TextSelectTextManage::EndSelect()
 {
     if (!_currentRefs) {
-        qWarning() << "[TextSelectTextManage] EndSelect called without active selection list";
+        qCWarning(lcView) << "[TextSelectTextManage] EndSelect called without active selection list";
         _currentRefs = QSharedPointer<TextRefList>::create();
     }
     PruneDestroyedRefs(_currentRefs, "EndSelect(current)");
@@ -98,7 +99,7 @@ void TextSelectTextManage::ClearSelectionRefs(const QString &reason)
     const int current = _currentRefs ? _currentRefs->size() : 0;
     const int old = _oldRefs ? _oldRefs->size() : 0;
     if (current > 0 || old > 0) {
-        qInfo().noquote() << "[TextSelectTextManage] clear selection refs" << "reason:" << reason
+        qCInfo(lcView).noquote() << "[TextSelectTextManage] clear selection refs" << "reason:" << reason
                           << "current:" << current << "old:" << old;
     }
     _currentRefs.reset();
@@ -117,7 +118,7 @@ int TextSelectTextManage::PruneDestroyedRefs(const QSharedPointer<TextRefList> &
         }
     }
     if (removed > 0) {
-        qWarning().noquote() << "[TextSelectTextManage]" << callerName << "removed destroyed text item refs:"
+        qCWarning(lcView).noquote() << "[TextSelectTextManage]" << callerName << "removed destroyed text item refs:"
                              << removed << "remaining:" << list->size();
     }
     return removed;

@@ -1,0 +1,3 @@
+#include "docwindow/DocwindowLog.h"
+
+Q_LOGGING_CATEGORY(lcDocwindow, "pelmora.docwindow")

@@ -1,0 +1,3 @@
+#include "fonts/FontsLog.h"
+
+Q_LOGGING_CATEGORY(lcFonts, "pelmora.fonts")

@@ -1,0 +1,3 @@
+#include "sign/SignLog.h"
+
+Q_LOGGING_CATEGORY(lcSign, "pelmora.sign")
