@@ -67,6 +67,12 @@ Layout *MakeLayout(QWidget *owner, const char *name, int spacing)
 
 void FormOfdView::SetupIcons()
 {
+    // The icons sit in the static library, whose resources nothing else would pull in.
+    static const bool iconsRegistered = [] {
+        Q_INIT_RESOURCE(docwindow);
+        return true;
+    }();
+    Q_UNUSED(iconsRegistered)
     const Form &f = *ui;
     const QList<QPair<QAbstractButton *, const char *>> icons = {
         {f.btnUndo, "undo"},           {f.btnRedo, "redo"},
