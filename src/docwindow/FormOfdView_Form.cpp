@@ -123,7 +123,9 @@ void FormOfdView::BuildTopBar()
 
     f.frameUndoSep = new QFrame(f.widgetTopBar);
     f.frameUndoSep->setObjectName(QStringLiteral("frameUndoSep"));
-    f.frameUndoSep->setFrameShape(QFrame::VLine);
+    f.frameUndoSep->setFrameShape(QFrame::NoFrame);
+    f.frameUndoSep->setAttribute(Qt::WA_StyledBackground);
+    f.frameUndoSep->setStyleSheet(QStringLiteral("background-color: #D0D5DD;"));
     f.frameUndoSep->setFixedSize(1, 24);
     f.horizontalLayout_topBar->addWidget(f.frameUndoSep);
 

@@ -8,6 +8,7 @@
 #include "model/OfdFileManage.h"
 #include "view/FormPageManage.h"
 #include "view/MainToolbarAction.h"
+#include "view/OfdPagePreloader.h"
 #include "view/OfdViewStatus.h"
 
 #include <QLabel>
@@ -189,6 +190,8 @@ private slots:
         QVERIFY(!path.isEmpty());
         HostedWindow hosted;
         QSignalSpy opened(hosted.window.data(), &FormOfdView::SignalDocumentOpened);
+        if (QString(QTest::currentDataTag()) == QLatin1String("password record"))
+            QTest::ignoreMessage(QtWarningMsg, "[FormOfdView::CheckDocumentPassword] password dialog not available yet");
         QCOMPARE(hosted.window->OpenFile(path), accepted);
         QTRY_COMPARE_WITH_TIMEOUT(hosted.window->GetOpenState(), state, OpenTimeoutMs);
         const auto &messages = RecordingNotifier::Current()->messages;
@@ -274,12 +277,17 @@ private slots:
         HostedWindow hosted;
         QVERIFY(hosted.window->OpenFile(InvoicePath()));
         QVERIFY(hosted.WaitReady());
+        auto *preloader = hosted.window->findChild<OfdPagePreloader *>();
+        QVERIFY(preloader);
         int done = 0;
+        bool workLeft = true;
         hosted.window->closeAsync([&] {
             ++done;
+            workLeft = preloader->HasPendingWork();
             hosted.window->deleteLater();
         });
         QTRY_COMPARE(done, 1);
+        QVERIFY(!workLeft);
         QTRY_VERIFY(!hosted.window);
         hosted.host.close();
         // An empty completion is allowed.
@@ -307,6 +315,23 @@ private slots:
         QApplication::sendEvent(window, &plain);
         QTest::qWait(200);
         QCOMPARE(window->GetViewStatus()->GetZoom(), after);
+    }
+
+    void ViewKeysReachThePageView()
+    {
+        HostedWindow hosted;
+        FormOfdView *window = hosted.window;
+        hosted.host.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&hosted.host));
+        QVERIFY(window->OpenFile(InvoicePath()));
+        // Refused while the parse runs.
+        QTest::keyClick(window, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(hosted.WaitReady());
+        QCOMPARE(window->GetViewStatus()->GetRotation(), 0);
+        QTest::keyClick(window, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_COMPARE(window->GetViewStatus()->GetRotation(), 90);
+        QTest::keyClick(window, Qt::Key_R, Qt::ControlModifier);
+        QTRY_COMPARE(window->GetViewStatus()->GetRotation(), 0);
     }
 
     // Shots for the eye: the invoice at the first zoom, at fit width, at 200 % and turned.
