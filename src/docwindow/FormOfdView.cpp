@@ -5,7 +5,6 @@
 #include "view/MainToolbarAction.h"
 #include "view/OfdViewStatus.h"
 
-#include <QDebug>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
