@@ -2,6 +2,9 @@
 #include "core/StartupTrace.h"
 #include "support/TestMain.h"
 
+#include <QThreadPool>
+#include <QtConcurrent>
+
 // The trace is decided once per process, so its life is followed in order here.
 class TestStartupTrace : public QObject
 {
@@ -62,6 +65,34 @@ private slots:
         QTest::ignoreMessage(QtInfoMsg, QRegularExpression("kept$"));
         StartupTrace("kept");
         QVERIFY(QRegularExpression("^\\[startup \\+\\d+ms\\] kept\n$").match(ReadFileText(TraceFile())).hasMatch());
+    }
+
+    // The open's worker and the GUI thread write at once: every line arrives whole.
+    void ConcurrentWritersKeepLinesWhole()
+    {
+        QVERIFY(WriteFileBytes(TraceFile(), QByteArray()));
+        const int writers = 4;
+        const int marksEach = 100;
+        QThreadPool pool;
+        pool.setMaxThreadCount(writers);
+        for (int writer = 0; writer < writers; ++writer) {
+            QtConcurrent::run(&pool, [writer] {
+                for (int mark = 0; mark < marksEach; ++mark)
+                    StartupTrace(QStringLiteral("writer_%1_mark_%2").arg(writer).arg(mark));
+            });
+        }
+        QVERIFY(pool.waitForDone(30000));
+        const QStringList lines = ReadFileText(TraceFile()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), writers * marksEach);
+        const QRegularExpression whole("^\\[startup \\+\\d+ms\\] writer_(\\d)_mark_(\\d+)$");
+        QVector<int> next(writers, 0);
+        for (const QString &line : lines) {
+            const QRegularExpressionMatch match = whole.match(line);
+            QVERIFY2(match.hasMatch(), qPrintable(line));
+            // Each writer's own marks stay in the order it wrote them.
+            const int writer = match.captured(1).toInt();
+            QCOMPARE(match.captured(2).toInt(), next[writer]++);
+        }
     }
 
 private:

@@ -1,0 +1,228 @@
+#ifndef FORMOFDVIEW_H
+#define FORMOFDVIEW_H
+
+#include <QFutureWatcher>
+#include <QKeySequence>
+#include <QList>
+#include <QSharedPointer>
+#include <QString>
+#include <QVector>
+#include <QWidget>
+
+#include <functional>
+
+class DocPageList;
+class FormPageManage;
+class MainToolbarAction;
+class MainWindow;
+class OfdAnnotOpers;
+class OfdCommandStack;
+class OfdFileManage;
+class OfdFileReader;
+class OfdToolManager;
+class OfdViewBase;
+class OfdViewStatus;
+class QFontMetrics;
+class QFrame;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QSpacerItem;
+class QSplitter;
+class QStackedWidget;
+class QTabBar;
+class QToolButton;
+class QPushButton;
+class QVBoxLayout;
+
+// The window of one open document: the top bar with the tool tabs, the centre stack
+// with the loading page and the page view, and the side area with its panel buttons
+// and page navigation controls. The document is parsed on the global thread pool
+// behind the loading page. GUI thread only.
+class FormOfdView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Where the current open stands.
+    enum OpenState : int {
+        OpenState_Empty = 0,
+        OpenState_Parsing = 1,
+        // The page view is shown, its first page not painted yet.
+        OpenState_Shown = 2,
+        OpenState_Ready = 3,
+        OpenState_Failed = 4,
+    };
+
+    // The tool tabs, in their fixed order.
+    enum MainTab : int {
+        MainTab_AllTools = 0,
+        MainTab_Edit = 1,
+        MainTab_OrganisePages = 2,
+        MainTab_Sign = 3,
+    };
+
+    // The widgets of the form, named as style sheets select them.
+    struct Form
+    {
+        QVBoxLayout *verticalLayout = nullptr;
+        QWidget *widgetTopBar = nullptr;
+        QHBoxLayout *horizontalLayout_topBar = nullptr;
+        QTabBar *mainTabBar = nullptr;
+        QFrame *frameUndoSep = nullptr;
+        QWidget *frameUndoRedoWrap = nullptr;
+        QPushButton *btnUndo = nullptr;
+        QPushButton *btnRedo = nullptr;
+        QSpacerItem *topBarSpacer = nullptr;
+        QLineEdit *searchText = nullptr;
+        QPushButton *btnTextSearch = nullptr;
+        QPushButton *btnFilePrint = nullptr;
+        QPushButton *btnFileSave = nullptr;
+        QPushButton *btnDocProperty = nullptr;
+        QPushButton *btnAIAssistant = nullptr;
+        QWidget *widgetLine = nullptr;
+        QWidget *areaBottom = nullptr;
+        QHBoxLayout *horizontalLayout_2 = nullptr;
+        QWidget *areaTop = nullptr;
+        QWidget *topToolWidget = nullptr;
+        QVBoxLayout *verticalLayout_topTool = nullptr;
+        QWidget *areaBottom_Right = nullptr;
+        QStackedWidget *stackedWidgetPage = nullptr;
+        QWidget *areaBottom_Left = nullptr;
+        QHBoxLayout *horizontalLayout_3 = nullptr;
+        QWidget *leftBarView = nullptr;
+        QScrollArea *scrollAreaLeftBar = nullptr;
+        QStackedWidget *stackedWidgetLeftBar = nullptr;
+        QWidget *leftBarEnum = nullptr;
+        QPushButton *btnOutline = nullptr;
+        QPushButton *btnThumb = nullptr;
+        QPushButton *btnCustomFlag = nullptr;
+        QPushButton *btnPageBookmark = nullptr;
+        QPushButton *btnAnnotation = nullptr;
+        QPushButton *btnPageLayer = nullptr;
+        QPushButton *btnAttachment = nullptr;
+        QLineEdit *lineEditRightCurrentPage = nullptr;
+        QLabel *labelRightTotalPages = nullptr;
+        QPushButton *btnRightPageUp = nullptr;
+        QPushButton *btnRightPageDown = nullptr;
+        QPushButton *btnRightRotate = nullptr;
+        QToolButton *btnRightSinglePage = nullptr;
+        QPushButton *btnRightZoomIn = nullptr;
+        QPushButton *btnRightZoomOut = nullptr;
+    };
+
+    explicit FormOfdView(QWidget *parent = nullptr);
+    ~FormOfdView() override;
+
+    const Form *GetForm() const { return ui; }
+    QSharedPointer<OfdViewStatus> GetViewStatus() const { return viewStatus; }
+    QString GetFilePath() const { return filePath; }
+    // Null until an open succeeds.
+    FormPageManage *GetPageManage() const { return pageManage; }
+    QSharedPointer<OfdFileManage> GetDocument() const { return document; }
+    OpenState GetOpenState() const { return openState; }
+    // True exactly while a parse runs; page actions are refused meanwhile.
+    bool IsParsing() const { return parseWatcher != nullptr; }
+
+    // The least width of a tool tab: 72, or the trimmed text's advance plus 52.
+    static int MinimumTabWidth(const QFontMetrics &metrics, const QString &text);
+
+    // Enables zoom, search and rotate once ready and the page view shows its first page.
+    void SetNavigationControlsReady(bool ready);
+    // Keeps the four tool tabs readable, scrolling them only when nothing else helps.
+    void FitTopBar();
+
+    // Opening (FormOfdView_Open.cpp).
+    void SetMainWindow(MainWindow *window) { mainWindow = window; }
+    void SetDocKind(int kind);
+    // The path under which a document opened from bytes is shown and saved.
+    void SetDisplayName(const QString &name) { filePath = name; }
+    bool OpenFile(const QString &path);
+    // False, with nothing changed, when the package's password is not given.
+    bool CheckDocumentPassword(const QSharedPointer<OfdFileReader> &reader);
+    bool OpenFileReader(const QSharedPointer<OfdFileReader> &reader);
+    void StartDeferredOpen(const QSharedPointer<OfdFileReader> &reader);
+    QString GetDisplayTitle() const;
+    QString GetDocumentName() const;
+    // Runs done once the page view's background work has stopped; done may be empty.
+    void closeAsync(std::function<void()> done);
+
+    // Every command of the window's panels, keys and bars comes through here.
+    void DealMainToolbarAction(const QSharedPointer<MainToolbarAction> &action);
+
+signals:
+    void signalCloseFile(FormOfdView *formOfdView);
+    void SignalFileModifyStat(FormOfdView *sender);
+    void SignalDocumentOpened(FormOfdView *sender, int pageCount);
+    void SignalFirstPageReady(FormOfdView *sender);
+
+protected:
+    bool event(QEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // Construction and layout (FormOfdView.cpp, FormOfdView_Form.cpp).
+    void SetupUi();
+    void SetupIcons();
+    void BuildTopBar();
+    void BuildBottomArea();
+    void BuildSideButtons();
+    void InitTabBar();
+    void InitSplitter();
+    void InitShortcuts();
+    void AddShortcut(const QKeySequence &key, const std::function<void()> &handler);
+    // The page, zoom and rotation keys act only on a shown document.
+    void RunViewAction(int actionId);
+    void ScrollPageView(int dx, int dy);
+    void FocusSearchBox();
+    void PostFitTopBar();
+    void CollapseSideArea();
+    void ApplyTopBarSpacing(int spacing, int spacerWidth, int searchMin, int searchMax);
+    void SetTabBarWidth(int tabsWidth);
+    int TabsTotalWidth() const;
+    int TopBarFixedWidth() const;
+
+    // Opening and closing (FormOfdView_Open.cpp).
+    void OnParseFinished();
+    bool FinalizeOpen(const QSharedPointer<OfdFileManage> &parsed);
+    void BuildDocPageList(const QSharedPointer<OfdFileManage> &parsed);
+    void OnFirstPageReady();
+    void ShowLoadingPage(const QString &detail);
+    void ShowOpenFailure(const QString &message);
+    void ResetForOpen();
+    void DropPageView();
+    void DropParse();
+
+    Form *ui = nullptr;
+    bool shownOnce = false;
+    QSplitter *splitter = nullptr;
+    bool firstPageReported = false;
+    int docKind = 0;
+    MainWindow *mainWindow = nullptr;
+    QString displayPath;
+    // Later: the annotation selection controller OfdAnnotOpers, with the annotations.
+    QSharedPointer<OfdAnnotOpers> annotOpers;
+    // Filled and wired by the tool registry, the panels and the undo stack.
+    QList<OfdViewBase *> toolPanels;
+    QSharedPointer<OfdFileManage> document;
+    QSharedPointer<QVector<QSharedPointer<DocPageList>>> docPageLists;
+    FormPageManage *pageManage = nullptr;
+    QWidget *loadingPage = nullptr;
+    QLabel *loadingTitleLabel = nullptr;
+    QLabel *loadingDetailLabel = nullptr;
+    QFutureWatcher<QSharedPointer<OfdFileManage>> *parseWatcher = nullptr;
+    QSharedPointer<OfdViewStatus> viewStatus;
+    QString filePath;
+    QString passwordDigest;
+    int ctrlHeld = 0;
+    OfdCommandStack *commandStack = nullptr;
+    OfdToolManager *toolManager = nullptr;
+    OpenState openState = OpenState_Empty;
+};
+
+#endif // FORMOFDVIEW_H

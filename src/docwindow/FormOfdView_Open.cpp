@@ -1,0 +1,253 @@
+#include "docwindow/FormOfdView.h"
+
+#include "core/OfdCommon.h"
+#include "core/OfdFileReader.h"
+#include "core/OfdNotifier.h"
+#include "core/StartupTrace.h"
+#include "model/OfdFileManage.h"
+#include "view/DocPageList.h"
+#include "view/FormPageManage.h"
+#include "view/OfdViewStatus.h"
+#include "view/PageOrderMap.h"
+
+#include <QDebug>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QThreadPool>
+#include <QVBoxLayout>
+#include <QtConcurrent>
+
+namespace {
+const int TitleNameLimit = 30;
+
+// The tab text of a document: its base name cut to 30 characters, "*" when modified.
+QString FormatTabTitle(const QString &path, bool modified)
+{
+    QString name = CompleteBaseName(path);
+    if (name.size() > TitleNameLimit)
+        name = name.left(TitleNameLimit) + QStringLiteral("...");
+    if (modified)
+        name += QLatin1Char('*');
+    return QLatin1Char(' ') + name + QLatin1Char(' ');
+}
+
+// Runs on a pool thread and touches nothing of the window.
+QSharedPointer<OfdFileManage> ParseDocument(const QSharedPointer<OfdFileReader> &reader)
+{
+    StartupTrace(QStringLiteral("document_parse_begin"));
+    QSharedPointer<OfdFileManage> parsed(new OfdFileManage);
+    parsed->SetWeakSelf(parsed);
+    parsed->SetDocIndex(0);
+    parsed->SetFileReader(reader);
+    if (parsed->ParseFile()) {
+        StartupTrace(QStringLiteral("document_parse_finished"));
+        return parsed;
+    }
+    StartupTrace(QStringLiteral("document_parse_failed"));
+    return {};
+}
+} // namespace
+
+void FormOfdView::SetDocKind(int kind)
+{
+    docKind = kind;
+    viewStatus->SetOpenMode(kind);
+}
+
+bool FormOfdView::OpenFile(const QString &path)
+{
+    if (!PathExists(path)) {
+        OfdNotifier::Instance()->Information(nullptr, tr("警告"), tr("文件不存在！"));
+        return false;
+    }
+    auto reader = QSharedPointer<OfdFileReader>::create();
+    if (!reader->Open(path)) {
+        OfdNotifier::Instance()->Information(nullptr, tr("警告"), tr("打开文件失败！"));
+        return false;
+    }
+    StartupTrace(QStringLiteral("startup_file_reader_opened"));
+    if (reader->hasEncryptIni()) {
+        if (!CheckDocumentPassword(reader))
+            return false;
+    } else {
+        passwordDigest.clear();
+    }
+    filePath = path;
+    StartDeferredOpen(reader);
+    return true;
+}
+
+bool FormOfdView::CheckDocumentPassword(const QSharedPointer<OfdFileReader> &reader)
+{
+    const QByteArray record = reader ? reader->GetFileContent(QStringLiteral("encrypt.ini")) : QByteArray();
+    const int end = record.indexOf('\0');
+    if (QString::fromLatin1(end < 0 ? record : record.left(end)).isEmpty())
+        return false;
+    // Later: asking for the password with DialogOfdEncrypt, with the document security.
+    qWarning() << "[FormOfdView::CheckDocumentPassword] password dialog not available yet";
+    OfdNotifier::Instance()->Information(this, tr("警告"), tr("打开文件失败！"));
+    return false;
+}
+
+bool FormOfdView::OpenFileReader(const QSharedPointer<OfdFileReader> &reader)
+{
+    StartDeferredOpen(reader);
+    return true;
+}
+
+void FormOfdView::StartDeferredOpen(const QSharedPointer<OfdFileReader> &reader)
+{
+    StartupTrace(QStringLiteral("document_deferred_open_begin"));
+    firstPageReported = false;
+    ResetForOpen();
+    const QString name = FileNameOf(filePath);
+    ShowLoadingPage(name.isEmpty() ? tr("请稍候，正在准备第一页。") : tr("正在准备 %1 的第一页。").arg(name));
+    StartupTrace(QStringLiteral("document_loading_placeholder_shown"));
+    parseWatcher = new QFutureWatcher<QSharedPointer<OfdFileManage>>(this);
+    connect(parseWatcher, &QFutureWatcherBase::finished, this, &FormOfdView::OnParseFinished);
+    openState = OpenState_Parsing;
+    StartupTrace(QStringLiteral("document_parse_task_queued"));
+    parseWatcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), ParseDocument, reader));
+}
+
+void FormOfdView::ResetForOpen()
+{
+    // Later: closing the side panels and forgetting the AI selection, with the side panels and the AI side bar.
+    docPageLists->clear();
+    document.reset();
+    DropPageView();
+    DropParse();
+}
+
+void FormOfdView::DropPageView()
+{
+    if (!pageManage)
+        return;
+    ui->stackedWidgetPage->removeWidget(pageManage);
+    pageManage->deleteLater();
+    pageManage = nullptr;
+}
+
+void FormOfdView::DropParse()
+{
+    if (!parseWatcher)
+        return;
+    // The task runs on to its end; its result dies with the watcher's future.
+    parseWatcher->disconnect(this);
+    parseWatcher->deleteLater();
+    parseWatcher = nullptr;
+}
+
+void FormOfdView::OnParseFinished()
+{
+    if (!parseWatcher)
+        return;
+    QFutureWatcher<QSharedPointer<OfdFileManage>> *watcher = parseWatcher;
+    parseWatcher = nullptr;
+    const QSharedPointer<OfdFileManage> parsed = watcher->result();
+    watcher->deleteLater();
+    StartupTrace(parsed ? QStringLiteral("document_parse_result_ready") : QStringLiteral("document_parse_result_failed"));
+    document = parsed;
+    if (!FinalizeOpen(parsed))
+        ShowOpenFailure(tr("打开文件失败！"));
+}
+
+bool FormOfdView::FinalizeOpen(const QSharedPointer<OfdFileManage> &parsed)
+{
+    StartupTrace(QStringLiteral("document_finalize_begin"));
+    if (!parsed)
+        return false;
+    BuildDocPageList(parsed);
+    pageManage = new FormPageManage(this);
+    pageManage->SetViewStatus(viewStatus);
+    pageManage->SetOfdFileManage(parsed);
+    pageManage->SetDocPageLists(docPageLists);
+    pageManage->SetOfdView(this, annotOpers.data());
+    pageManage->SetFilePath(filePath);
+    connect(pageManage, &FormPageManage::SignalFirstPageReady, this, &FormOfdView::OnFirstPageReady);
+    openState = OpenState_Shown;
+    SetNavigationControlsReady(false);
+    pageManage->ShowPages(false);
+    StartupTrace(QStringLiteral("document_showpages_called"));
+    pageManage->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    ui->stackedWidgetPage->addWidget(pageManage);
+    ui->stackedWidgetPage->setCurrentWidget(pageManage);
+    StartupTrace(QStringLiteral("document_widget_shown"));
+    emit SignalDocumentOpened(this, pageManage->GetPageCount());
+    StartupTrace(QStringLiteral("document_finalize_end"));
+    return true;
+}
+
+void FormOfdView::BuildDocPageList(const QSharedPointer<OfdFileManage> &parsed)
+{
+    const QSharedPointer<PageOrderMap> order = PageOrderMap::CreateIdentity(parsed->GetPageCount());
+    docPageLists->append(QSharedPointer<DocPageList>::create(parsed, order));
+}
+
+void FormOfdView::OnFirstPageReady()
+{
+    if (!firstPageReported) {
+        firstPageReported = true;
+        openState = OpenState_Ready;
+        StartupTrace(QStringLiteral("document_first_page_ready"));
+    }
+    emit SignalFirstPageReady(this);
+    SetNavigationControlsReady(true);
+}
+
+void FormOfdView::ShowLoadingPage(const QString &detail)
+{
+    if (!loadingPage) {
+        loadingPage = new QWidget(this);
+        loadingPage->setObjectName(QStringLiteral("ofdLoadingPage"));
+        auto *layout = new QVBoxLayout(loadingPage);
+        layout->setContentsMargins(48, 48, 48, 48);
+        layout->setSpacing(12);
+        loadingTitleLabel = new QLabel(tr("正在加载文档"), loadingPage);
+        loadingTitleLabel->setObjectName(QStringLiteral("ofdLoadingTitle"));
+        loadingTitleLabel->setAlignment(Qt::AlignCenter);
+        loadingDetailLabel = new QLabel(loadingPage);
+        loadingDetailLabel->setObjectName(QStringLiteral("ofdLoadingDetail"));
+        loadingDetailLabel->setAlignment(Qt::AlignCenter);
+        loadingDetailLabel->setWordWrap(true);
+        layout->addStretch();
+        layout->addWidget(loadingTitleLabel);
+        layout->addWidget(loadingDetailLabel);
+        layout->addStretch();
+        ui->stackedWidgetPage->addWidget(loadingPage);
+    }
+    loadingDetailLabel->setText(detail);
+    ui->stackedWidgetPage->setCurrentWidget(loadingPage);
+}
+
+void FormOfdView::ShowOpenFailure(const QString &message)
+{
+    openState = OpenState_Failed;
+    ShowLoadingPage(tr("文档打开失败"));
+    OfdNotifier::Instance()->Information(this, tr("警告"), message);
+    if (!mainWindow)
+        return;
+    // Later: handing the window to MainWindow::AddPendingClose, or closing every window when
+    // launched from a link or a host, with the main window.
+    qWarning() << "[FormOfdView::ShowOpenFailure] pending close not available yet";
+}
+
+QString FormOfdView::GetDisplayTitle() const
+{
+    const QString title = FormatTabTitle(displayPath.isEmpty() ? filePath : displayPath, viewStatus->IsFileModified());
+    return docKind == 1 ? tr(" 双层: ") + title : title;
+}
+
+QString FormOfdView::GetDocumentName() const
+{
+    const QString name = FileNameOf(filePath);
+    return name.trimmed().isEmpty() ? tr("未命名文档") : name;
+}
+
+void FormOfdView::closeAsync(std::function<void()> done)
+{
+    if (pageManage)
+        pageManage->PrepareForClose(done);
+    else if (done)
+        done();
+}

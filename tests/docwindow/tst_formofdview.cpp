@@ -1,0 +1,248 @@
+#include "support/TestMain.h"
+
+#include "docwindow/FormOfdView.h"
+#include "view/OfdViewStatus.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolButton>
+#include <QtTest>
+
+// The window as it stands before any document: its widgets, keys, fitting and titles.
+class TestFormOfdView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { RecordingNotifier::Current()->messages.clear(); }
+
+    void ObjectNamesAreThere_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char *name :
+             {"widgetTopBar", "mainTabBar", "frameUndoSep", "frameUndoRedoWrap", "btnUndo", "btnRedo", "searchText",
+              "btnTextSearch", "btnFilePrint", "btnFileSave", "btnDocProperty", "btnAIAssistant", "widgetLine",
+              "areaBottom", "areaTop", "topToolWidget", "areaBottom_Right", "stackedWidgetPage", "page_3", "page_4",
+              "areaBottom_Left", "leftBarView", "scrollAreaLeftBar", "scrollAreaWidgetContents",
+              "stackedWidgetLeftBar", "leftBarEnum", "btnOutline", "btnThumb", "btnCustomFlag", "btnPageBookmark",
+              "btnAnnotation", "btnPageLayer", "btnAttachment", "lineEditRightCurrentPage", "labelRightTotalPages",
+              "btnRightPageUp", "btnRightPageDown", "btnRightRotate", "btnRightSinglePage", "btnRightZoomIn",
+              "btnRightZoomOut"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void ObjectNamesAreThere()
+    {
+        QFETCH(QString, name);
+        FormOfdView window;
+        QCOMPARE(window.objectName(), QStringLiteral("FormOfdView"));
+        QVERIFY(window.findChild<QWidget *>(name));
+    }
+
+    void BottomAreaRunsToolsDocumentThenSide()
+    {
+        FormOfdView window;
+        const FormOfdView::Form *form = window.GetForm();
+        auto *splitter = window.findChild<QSplitter *>();
+        QVERIFY(splitter);
+        QCOMPARE(splitter->widget(0), form->areaBottom_Right);
+        QCOMPARE(splitter->widget(1), form->areaBottom_Left);
+        QCOMPARE(form->topToolWidget->width(), 241);
+        QCOMPARE(form->leftBarEnum->minimumWidth(), 48);
+        QCOMPARE(form->leftBarEnum->maximumWidth(), 48);
+        QCOMPARE(form->stackedWidgetPage->count(), 2);
+        QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
+    }
+
+    void ToolTabsKeepTheirOrderAndSize()
+    {
+        FormOfdView window;
+        QTabBar *bar = window.GetForm()->mainTabBar;
+        const QStringList texts = {"所有工具", "编辑", "整理页面", "电子签名"};
+        QCOMPARE(bar->count(), texts.size());
+        QCOMPARE(bar->currentIndex(), int(FormOfdView::MainTab_AllTools));
+        for (int i = 0; i < texts.size(); ++i) {
+            QCOMPARE(bar->tabText(i), texts.at(i));
+            const QSize hint = bar->tabRect(i).size();
+            QVERIFY(hint.width() >= 72);
+            QVERIFY(hint.width() >= bar->fontMetrics().horizontalAdvance(texts.at(i)) + 52);
+            QVERIFY(hint.height() >= 48);
+        }
+    }
+
+    void MissingSubsystemsLeaveTheirButtonsDisabled()
+    {
+        FormOfdView window;
+        const FormOfdView::Form *f = window.GetForm();
+        for (QWidget *button : {f->btnOutline, f->btnThumb, f->btnCustomFlag, f->btnPageBookmark, f->btnAnnotation,
+                                f->btnPageLayer, f->btnAttachment, f->btnDocProperty, f->btnAIAssistant, f->btnUndo,
+                                f->btnRedo})
+            QVERIFY2(!button->isEnabled(), qPrintable(button->objectName()));
+        // A click on a disabled side button by its key does nothing and breaks nothing.
+        f->btnThumb->click();
+    }
+
+    void NavigationControlsFollowReadiness()
+    {
+        FormOfdView window;
+        const FormOfdView::Form *f = window.GetForm();
+        const QList<QPair<QWidget *, QString>> controls = {{f->btnRightZoomIn, "放大 (Ctrl++)"},
+                                                           {f->btnRightZoomOut, "缩小 (Ctrl+-)"},
+                                                           {f->btnTextSearch, "查找 (Ctrl+F)"},
+                                                           {f->btnRightRotate, "旋转 (Ctrl+Shift+R)"}};
+        for (const auto &control : controls) {
+            QVERIFY(!control.first->isEnabled());
+            QCOMPARE(control.first->toolTip(), QStringLiteral("正在加载首页..."));
+        }
+        // Without a page view nothing else holds them back.
+        window.SetNavigationControlsReady(true);
+        for (const auto &control : controls) {
+            QVERIFY(control.first->isEnabled());
+            QCOMPARE(control.first->toolTip(), control.second);
+        }
+    }
+
+    void FirstShowCollapsesTheSideArea()
+    {
+        FormOfdView window;
+        window.resize(1000, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *splitter = window.findChild<QSplitter *>();
+        QTRY_COMPARE(splitter->sizes().value(1), 48);
+        splitter->setSizes({700, 300});
+        const QList<int> widened = splitter->sizes();
+        window.hide();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        QCOMPARE(splitter->sizes(), widened);
+    }
+
+    // Narrowing the window goes from normal spacing to compact spacing to scrolling tabs, never back.
+    void TopBarGivesWayInSteps()
+    {
+        // A child, as in the main window's stack, so no minimum size of its own holds it wide.
+        QWidget host;
+        host.resize(1400, 600);
+        auto *window = new FormOfdView(&host);
+        window->resize(1400, 600);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        const FormOfdView::Form *f = window->GetForm();
+        enum Step { Normal, Compact, Scrolling };
+        QList<Step> steps;
+        for (int width = 1400; width >= 300; width -= 4) {
+            window->resize(width, 600);
+            QCOMPARE(f->widgetTopBar->width(), width);
+            const bool scrolling = f->mainTabBar->usesScrollButtons();
+            const int spacing = f->horizontalLayout_topBar->spacing();
+            if (!scrolling) {
+                QCOMPARE(f->mainTabBar->minimumWidth(), f->mainTabBar->maximumWidth());
+                QCOMPARE(f->searchText->maximumWidth(), spacing == 8 ? 120 : 96);
+            }
+            const Step step = scrolling ? Scrolling : spacing == 8 ? Normal : Compact;
+            if (steps.isEmpty() || steps.last() != step)
+                steps.append(step);
+        }
+        QCOMPARE(steps, QList<Step>({Normal, Compact, Scrolling}));
+        QCOMPARE(f->mainTabBar->minimumWidth(), 0);
+        QCOMPARE(f->searchText->minimumWidth(), 56);
+    }
+
+    void CloseKeyClosesTheDocument()
+    {
+        FormOfdView window;
+        QSignalSpy closing(&window, &FormOfdView::signalCloseFile);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const QKeySequence close(QKeySequence::Close);
+        QVERIFY(!close.isEmpty());
+        QTest::keySequence(&window, close);
+        QCOMPARE(closing.count(), 1);
+        QCOMPARE(closing.at(0).at(0).value<FormOfdView *>(), &window);
+        QVERIFY(window.isVisible());
+    }
+
+    void FindKeySelectsTheSearchBox()
+    {
+        FormOfdView window;
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QLineEdit *box = window.GetForm()->searchText;
+        box->setText(QStringLiteral("发票"));
+        box->deselect();
+        QTest::keySequence(&window, QKeySequence(QKeySequence::Find));
+        QVERIFY(box->hasFocus());
+        QCOMPARE(box->selectedText(), QStringLiteral("发票"));
+    }
+
+    void ViewKeysWithoutDocumentDoNothing()
+    {
+        FormOfdView window;
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        for (int key : {Qt::Key_PageDown, Qt::Key_End, Qt::Key_Down, Qt::Key_Right})
+            QTest::keyClick(&window, Qt::Key(key));
+        QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(window.GetViewStatus()->GetRotation(), 0);
+        QCOMPARE(window.GetOpenState(), FormOfdView::OpenState_Empty);
+    }
+
+    void TitlesShortenAndMark_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("title");
+        const QString thirty = QString(30, QLatin1Char('a'));
+        QTest::newRow("short") << "/d/发票.ofd" << false << 0 << " 发票 ";
+        QTest::newRow("exactly 30") << "/d/" + thirty + ".ofd" << false << 0 << " " + thirty + " ";
+        QTest::newRow("31 cut, modified") << "/d/" + thirty + "b.x.ofd" << true << 0 << " " + thirty + "...* ";
+        QTest::newRow("double layer") << "/d/scan.ofd" << false << 1 << " 双层:  scan ";
+    }
+    void TitlesShortenAndMark()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, modified);
+        QFETCH(int, kind);
+        QFETCH(QString, title);
+        FormOfdView window;
+        window.SetDocKind(kind);
+        QCOMPARE(window.GetViewStatus()->GetOpenMode(), kind);
+        window.SetDisplayName(path);
+        QSignalSpy marked(&window, &FormOfdView::SignalFileModifyStat);
+        window.GetViewStatus()->SetFileModified(modified);
+        QCOMPARE(marked.count(), modified ? 1 : 0);
+        QCOMPARE(window.GetDisplayTitle(), title);
+    }
+
+    void DocumentNameFallsBackWhenUnnamed_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("none") << QString() << "未命名文档";
+        QTest::newRow("folder only") << "/d/" << "未命名文档";
+        QTest::newRow("blank name") << "/d/  " << "未命名文档";
+        QTest::newRow("named") << "/d/发票.ofd" << "发票.ofd";
+    }
+    void DocumentNameFallsBackWhenUnnamed()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, name);
+        FormOfdView window;
+        window.SetDisplayName(path);
+        QCOMPARE(window.GetDocumentName(), name);
+    }
+};
+
+OFD_TEST_MAIN(TestFormOfdView)
+#include "tst_formofdview.moc"

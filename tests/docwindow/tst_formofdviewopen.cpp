@@ -1,0 +1,365 @@
+#include "support/OfdPackageBuilder.h"
+#include "support/TestMain.h"
+#include "support/WindowShots.h"
+
+#include "core/OfdCommon.h"
+#include "core/StartupTrace.h"
+#include "docwindow/FormOfdView.h"
+#include "model/OfdFileManage.h"
+#include "view/FormPageManage.h"
+#include "view/MainToolbarAction.h"
+#include "view/OfdPagePreloader.h"
+#include "view/OfdViewStatus.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QThreadPool>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <algorithm>
+
+namespace {
+const int OpenTimeoutMs = 30000;
+
+QString InvoicePath()
+{
+    return QString::fromLocal8Bit(qgetenv("PELMORA_TEST_SOURCE_DIR"))
+        + QStringLiteral("/model/data/corpus/ofdrw_converter_invoice_sample.ofd");
+}
+
+QString TraceFile()
+{
+    return QDir::tempPath() + QStringLiteral("/open_trace.log");
+}
+
+// The marks written since the trace file was last emptied, without their times.
+QStringList TraceMarks()
+{
+    QStringList marks;
+    const QStringList lines = ReadFileText(TraceFile()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &line : lines)
+        marks.append(line.section(QLatin1String("] "), 1));
+    return marks;
+}
+
+QString WriteFixture(const QString &name, const QByteArray &bytes)
+{
+    const QString path = QDir::tempPath() + QLatin1Char('/') + name;
+    return WriteFileBytes(path, bytes) ? path : QString();
+}
+
+QString NoOfdXmlPackage()
+{
+    return WriteFixture(QStringLiteral("no_root.ofd"),
+                        OfdPackageBuilder::Minimal().RemoveEntry(QStringLiteral("OFD.xml")).Build());
+}
+
+// The window as the main window will hold it: a child of a plain window that is shown.
+struct HostedWindow
+{
+    QWidget host;
+    QPointer<FormOfdView> window = new FormOfdView(&host);
+    bool exposed = false;
+
+    HostedWindow()
+    {
+        auto *layout = new QVBoxLayout(&host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(window);
+        host.resize(1200, 900);
+        host.show();
+        exposed = QTest::qWaitForWindowExposed(&host);
+    }
+
+    QWidget *CurrentPage() const { return window->GetForm()->stackedWidgetPage->currentWidget(); }
+    QString LoadingDetail() const
+    {
+        auto *label = window->findChild<QLabel *>(QStringLiteral("ofdLoadingDetail"));
+        return label ? label->text() : QString();
+    }
+    bool WaitReady() const
+    {
+        return exposed && QTest::qWaitFor([this] { return window->GetOpenState() == FormOfdView::OpenState_Ready; },
+                               OpenTimeoutMs);
+    }
+};
+} // namespace
+
+Q_DECLARE_METATYPE(FormOfdView::OpenState)
+
+class TestFormOfdViewOpen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("OFD_STARTUP_TRACE", "1");
+        qputenv("OFD_STARTUP_TRACE_FILE", TraceFile().toLocal8Bit());
+        InitStartupTrace();
+        QVERIFY(IsStartupTraceEnabled());
+    }
+
+    void init()
+    {
+        RecordingNotifier::Current()->messages.clear();
+        QVERIFY(WriteFileBytes(TraceFile(), QByteArray()));
+    }
+
+    void cleanup() { QVERIFY(QThreadPool::globalInstance()->waitForDone(OpenTimeoutMs)); }
+
+    void InvoiceGoesParsingShownReady()
+    {
+        HostedWindow hosted;
+        FormOfdView *window = hosted.window;
+        QList<FormOfdView::OpenState> states;
+        bool zoomEnabledWhenShown = true;
+        connect(window, &FormOfdView::SignalDocumentOpened, this, [&] {
+            states.append(window->GetOpenState());
+            zoomEnabledWhenShown = window->GetForm()->btnRightZoomIn->isEnabled();
+        });
+        connect(window, &FormOfdView::SignalFirstPageReady, this, [&] { states.append(window->GetOpenState()); });
+        QSignalSpy opened(window, &FormOfdView::SignalDocumentOpened);
+
+        QVERIFY(window->OpenFile(InvoicePath()));
+        QCOMPARE(window->GetOpenState(), FormOfdView::OpenState_Parsing);
+        QVERIFY(window->IsParsing());
+        QCOMPARE(hosted.CurrentPage()->objectName(), QStringLiteral("ofdLoadingPage"));
+        QCOMPARE(hosted.LoadingDetail(), QStringLiteral("正在准备 ofdrw_converter_invoice_sample.ofd 的第一页。"));
+        QVERIFY(hosted.WaitReady());
+
+        QCOMPARE(states.mid(0, 2), QList<FormOfdView::OpenState>({FormOfdView::OpenState_Shown,
+                                                                   FormOfdView::OpenState_Ready}));
+        QVERIFY(!zoomEnabledWhenShown);
+        QVERIFY(window->GetForm()->btnRightZoomIn->isEnabled());
+        QVERIFY(!window->IsParsing());
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(opened.at(0).at(1).toInt(), window->GetDocument()->GetPageCount());
+        QVERIFY(window->GetDocument()->GetPageCount() > 0);
+        QCOMPARE(hosted.CurrentPage(), window->GetPageManage());
+        QCOMPARE(window->GetForm()->btnRightRotate->toolTip(), QStringLiteral("旋转 (Ctrl+Shift+R)"));
+        QVERIFY(RecordingNotifier::Current()->messages.isEmpty());
+        const QStringList expected = {"startup_file_reader_opened", "document_deferred_open_begin",
+                                      "document_loading_placeholder_shown", "document_parse_task_queued",
+                                      "document_parse_begin", "document_parse_finished",
+                                      "document_parse_result_ready", "document_finalize_begin",
+                                      "document_showpages_called", "document_widget_shown",
+                                      "document_finalize_end", "document_first_page_ready"};
+        // The page view writes marks of its own in between.
+        QStringList windowMarks = TraceMarks();
+        windowMarks.erase(std::remove_if(windowMarks.begin(), windowMarks.end(),
+                                         [&](const QString &mark) { return !expected.contains(mark); }),
+                          windowMarks.end());
+        QCOMPARE(windowMarks, expected);
+    }
+
+    void BadInputIsRefused_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<FormOfdView::OpenState>("state");
+        const auto encrypted = [](const QByteArray &record) {
+            return OfdPackageBuilder::Minimal().AddEntry(QStringLiteral("encrypt.ini"), record).Build();
+        };
+        QTest::newRow("missing path") << QDir::tempPath() + "/absent.ofd" << false << "文件不存在！"
+                                      << FormOfdView::OpenState_Empty;
+        QTest::newRow("text named .ofd") << WriteFixture("text.ofd", "just some text\n") << false << "打开文件失败！"
+                                         << FormOfdView::OpenState_Empty;
+        QTest::newRow("zip without OFD.xml") << NoOfdXmlPackage() << true << "打开文件失败！"
+                                             << FormOfdView::OpenState_Failed;
+        const QByteArray noDocument =
+            OfdPackageBuilder::Minimal().RemoveEntry(QStringLiteral("Doc_0/Document.xml")).Build();
+        QTest::newRow("fails half-way") << WriteFixture("no_document.ofd", noDocument) << true << "打开文件失败！"
+                                        << FormOfdView::OpenState_Failed;
+        QTest::newRow("password record") << WriteFixture("locked.ofd", encrypted("0123abcd")) << false
+                                         << "打开文件失败！" << FormOfdView::OpenState_Empty;
+        QTest::newRow("empty password record") << WriteFixture("locked_empty.ofd", encrypted(QByteArray(4, '\0')))
+                                               << false << QString() << FormOfdView::OpenState_Empty;
+    }
+    void BadInputIsRefused()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, accepted);
+        QFETCH(QString, message);
+        QFETCH(FormOfdView::OpenState, state);
+        QVERIFY(!path.isEmpty());
+        HostedWindow hosted;
+        QSignalSpy opened(hosted.window.data(), &FormOfdView::SignalDocumentOpened);
+        if (QString(QTest::currentDataTag()) == QLatin1String("password record"))
+            QTest::ignoreMessage(QtWarningMsg, "[FormOfdView::CheckDocumentPassword] password dialog not available yet");
+        QCOMPARE(hosted.window->OpenFile(path), accepted);
+        QTRY_COMPARE_WITH_TIMEOUT(hosted.window->GetOpenState(), state, OpenTimeoutMs);
+        const auto &messages = RecordingNotifier::Current()->messages;
+        QCOMPARE(messages.size(), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty()) {
+            QCOMPARE(messages.at(0).title, QStringLiteral("警告"));
+            QCOMPARE(messages.at(0).text, message);
+        }
+        QCOMPARE(opened.count(), 0);
+        QVERIFY(!hosted.window->GetPageManage());
+        if (state == FormOfdView::OpenState_Failed) {
+            QCOMPARE(hosted.CurrentPage()->objectName(), QStringLiteral("ofdLoadingPage"));
+            QCOMPARE(hosted.LoadingDetail(), QStringLiteral("文档打开失败"));
+            QVERIFY(TraceMarks().contains("document_parse_failed"));
+            QVERIFY(TraceMarks().contains("document_parse_result_failed"));
+        } else {
+            QCOMPARE(hosted.CurrentPage()->objectName(), QStringLiteral("page_3"));
+        }
+    }
+
+    // Nothing cancels the first parse: its result is simply never looked at.
+    void ReopenDuringParseLandsOnlyTheSecond_data()
+    {
+        QTest::addColumn<bool>("firstGood");
+        QTest::newRow("bad then good") << false;
+        QTest::newRow("good then bad") << true;
+    }
+    void ReopenDuringParseLandsOnlyTheSecond()
+    {
+        QFETCH(bool, firstGood);
+        const QString good = InvoicePath();
+        const QString bad = NoOfdXmlPackage();
+        HostedWindow hosted;
+        QSignalSpy opened(hosted.window.data(), &FormOfdView::SignalDocumentOpened);
+        QVERIFY(hosted.window->OpenFile(firstGood ? good : bad));
+        QVERIFY(hosted.window->OpenFile(firstGood ? bad : good));
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(OpenTimeoutMs));
+        const FormOfdView::OpenState end = firstGood ? FormOfdView::OpenState_Failed : FormOfdView::OpenState_Ready;
+        QTRY_COMPARE_WITH_TIMEOUT(hosted.window->GetOpenState(), end, OpenTimeoutMs);
+        QTest::qWait(50);
+        QCOMPARE(hosted.window->GetOpenState(), end);
+        QCOMPARE(opened.count(), firstGood ? 0 : 1);
+        QCOMPARE(RecordingNotifier::Current()->messages.size(), firstGood ? 1 : 0);
+        QCOMPARE(TraceMarks().count("document_parse_task_queued"), 2);
+        QCOMPARE(TraceMarks().count("document_finalize_begin"), 1);
+    }
+
+    void ReopenAfterReadyRebuildsThePageView()
+    {
+        HostedWindow hosted;
+        QVERIFY(hosted.window->OpenFile(InvoicePath()));
+        QVERIFY(hosted.WaitReady());
+        QPointer<FormPageManage> first = hosted.window->GetPageManage();
+        QVERIFY(hosted.window->OpenFile(InvoicePath()));
+        QCOMPARE(hosted.window->GetOpenState(), FormOfdView::OpenState_Parsing);
+        QVERIFY(!hosted.window->GetPageManage());
+        QVERIFY(hosted.WaitReady());
+        QTRY_VERIFY(!first);
+        QCOMPARE(hosted.window->GetPageManage()->GetPageCount(), hosted.window->GetDocument()->GetPageCount());
+    }
+
+    void CloseDuringParseLeaksNoThread()
+    {
+        HostedWindow hosted;
+        QVERIFY(hosted.window->OpenFile(InvoicePath()));
+        QVERIFY(hosted.window->IsParsing());
+        int done = 0;
+        hosted.window->closeAsync([&] {
+            ++done;
+            hosted.window->deleteLater();
+        });
+        QCOMPARE(done, 1);
+        QTRY_VERIFY(!hosted.window);
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(OpenTimeoutMs));
+        QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
+        QCoreApplication::processEvents();
+        QVERIFY(RecordingNotifier::Current()->messages.isEmpty());
+        QVERIFY(!TraceMarks().contains("document_parse_result_ready"));
+    }
+
+    void CloseAfterOpenWaitsForThePageView()
+    {
+        HostedWindow hosted;
+        QVERIFY(hosted.window->OpenFile(InvoicePath()));
+        QVERIFY(hosted.WaitReady());
+        auto *preloader = hosted.window->findChild<OfdPagePreloader *>();
+        QVERIFY(preloader);
+        int done = 0;
+        bool workLeft = true;
+        hosted.window->closeAsync([&] {
+            ++done;
+            workLeft = preloader->HasPendingWork();
+            hosted.window->deleteLater();
+        });
+        QTRY_COMPARE(done, 1);
+        QVERIFY(!workLeft);
+        QTRY_VERIFY(!hosted.window);
+        hosted.host.close();
+        // An empty completion is allowed.
+        FormOfdView empty;
+        empty.closeAsync({});
+    }
+
+    void CtrlWheelZoomsAndDoesNotScroll()
+    {
+        HostedWindow hosted;
+        FormOfdView *window = hosted.window;
+        QVERIFY(window->OpenFile(InvoicePath()));
+        QVERIFY(hosted.WaitReady());
+        const double before = window->GetViewStatus()->GetZoom();
+        QTest::keyPress(window, Qt::Key_Control);
+        QWheelEvent up(QPointF(50, 50), window->mapToGlobal(QPoint(50, 50)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                       Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(window, &up);
+        QVERIFY(up.isAccepted());
+        QTRY_COMPARE(window->GetViewStatus()->GetZoom(), OfdViewStatus::NextZoomStep(true, before));
+        QTest::keyRelease(window, Qt::Key_Control);
+        const double after = window->GetViewStatus()->GetZoom();
+        QWheelEvent plain(QPointF(50, 50), window->mapToGlobal(QPoint(50, 50)), QPoint(), QPoint(0, 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(window, &plain);
+        QTest::qWait(200);
+        QCOMPARE(window->GetViewStatus()->GetZoom(), after);
+    }
+
+    void ViewKeysReachThePageView()
+    {
+        HostedWindow hosted;
+        FormOfdView *window = hosted.window;
+        hosted.host.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&hosted.host));
+        QVERIFY(window->OpenFile(InvoicePath()));
+        // Refused while the parse runs.
+        QTest::keyClick(window, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(hosted.WaitReady());
+        QCOMPARE(window->GetViewStatus()->GetRotation(), 0);
+        QTest::keyClick(window, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_COMPARE(window->GetViewStatus()->GetRotation(), 90);
+        QTest::keyClick(window, Qt::Key_R, Qt::ControlModifier);
+        QTRY_COMPARE(window->GetViewStatus()->GetRotation(), 0);
+    }
+
+    // Shots for the eye: the invoice at the first zoom, at fit width, at 200 % and turned.
+    void InvoiceShowsInPlainWindow()
+    {
+        HostedWindow hosted;
+        FormOfdView *window = hosted.window;
+        QVERIFY(window->OpenFile(InvoicePath()));
+        QVERIFY(hosted.WaitReady());
+        const QList<QPair<QString, QSharedPointer<MainToolbarAction>>> steps = {
+            {"window_first.png", {}},
+            {"window_fit_width.png", QSharedPointer<MainToolbarAction>::create(ToolbarAction_FitWidth)},
+            {"window_200.png", QSharedPointer<MainToolbarAction>::create(ToolbarAction_ZoomTo, 2.0)},
+            {"window_rotated.png", QSharedPointer<MainToolbarAction>::create(ToolbarAction_RotateRight)},
+        };
+        for (const auto &step : steps) {
+            if (step.second)
+                window->DealMainToolbarAction(step.second);
+            QTest::qWait(400);
+            const QImage shot = hosted.host.grab().toImage();
+            QVERIFY(shot.save(WindowShots::ShotPath(step.first)));
+            const FormPageManage *view = window->GetPageManage();
+            const QRect page(view->mapTo(&hosted.host, QPoint()), view->size());
+            QVERIFY2(WindowShots::DarkPixels(shot, page) > 500, qPrintable(step.first));
+        }
+        QCOMPARE(window->GetViewStatus()->GetRotation(), 90);
+    }
+};
+
+OFD_TEST_MAIN(TestFormOfdViewOpen)
+#include "tst_formofdviewopen.moc"
