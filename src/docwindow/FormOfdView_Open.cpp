@@ -4,6 +4,7 @@
 #include "core/OfdFileReader.h"
 #include "core/OfdNotifier.h"
 #include "core/StartupTrace.h"
+#include "docwindow/DocwindowLog.h"
 #include "model/OfdFileManage.h"
 #include "view/DocPageList.h"
 #include "view/FormPageManage.h"
@@ -84,7 +85,7 @@ bool FormOfdView::CheckDocumentPassword(const QSharedPointer<OfdFileReader> &rea
     if (QString::fromLatin1(end < 0 ? record : record.left(end)).isEmpty())
         return false;
     // Later: asking for the password with DialogOfdEncrypt, with the document security.
-    qWarning() << "[FormOfdView::CheckDocumentPassword] password dialog not available yet";
+    qCWarning(lcDocwindow) << "[FormOfdView::CheckDocumentPassword] password dialog not available yet";
     OfdNotifier::Instance()->Information(this, tr("警告"), tr("打开文件失败！"));
     return false;
 }
@@ -229,7 +230,7 @@ void FormOfdView::ShowOpenFailure(const QString &message)
         return;
     // Later: handing the window to MainWindow::AddPendingClose, or closing every window when
     // launched from a link or a host, with the main window.
-    qWarning() << "[FormOfdView::ShowOpenFailure] pending close not available yet";
+    qCWarning(lcDocwindow) << "[FormOfdView::ShowOpenFailure] pending close not available yet";
 }
 
 QString FormOfdView::GetDisplayTitle() const
