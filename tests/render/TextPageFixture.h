@@ -16,6 +16,7 @@
 
 #include <QFileInfo>
 #include <QImage>
+#include <QGraphicsScene>
 #include <QPainter>
 #include <QtTest>
 
@@ -143,6 +144,15 @@ inline QImage WhiteImage(const QSize &size)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
+    return image;
+}
+
+// The whole scene rendered on white at its own pixel size.
+inline QImage RenderScene(QGraphicsScene &scene)
+{
+    QImage image = WhiteImage(scene.sceneRect().size().toSize());
+    QPainter painter(&image);
+    scene.render(&painter, QRectF(image.rect()), scene.sceneRect());
     return image;
 }
 

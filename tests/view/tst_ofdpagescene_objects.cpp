@@ -66,14 +66,6 @@ QRectF PxRect(const QRectF &mm)
     return QRectF(Px(mm.x()), Px(mm.y()), Px(mm.width()), Px(mm.height()));
 }
 
-QImage Render(OfdPageScene &scene)
-{
-    QImage image = WhiteImage(scene.sceneRect().size().toSize());
-    QPainter painter(&image);
-    scene.render(&painter, QRectF(image.rect()), scene.sceneRect());
-    return image;
-}
-
 // Pixels of the mark colour inside the rectangle (mm).
 int MarkedPixels(const QImage &image, const QRectF &rectMm)
 {
@@ -262,14 +254,14 @@ private slots:
     void HighlightMarksExactlyTheNamedObjects()
     {
         const auto scene = BuiltScene();
-        const QImage before = Render(*scene);
+        const QImage before = RenderScene(*scene);
         QCOMPARE(MarkedPixels(before, Box102), 0);
 
         scene->HighlightTextObjects({102, 999, 103, 102});
         QVERIFY(Marked(*scene, 102));
         QVERIFY(Marked(*scene, 103));
         QVERIFY(!Marked(*scene, 101));
-        const QImage marked = Render(*scene);
+        const QImage marked = RenderScene(*scene);
         QVERIFY(MarkedPixels(marked, Box102) > 20);
         QVERIFY(MarkedPixels(marked, Box103) > 20);
         QCOMPARE(MarkedPixels(marked, Box101), 0);
@@ -278,7 +270,7 @@ private slots:
         scene->ClearTextObjectHighlights();
         QVERIFY(!Marked(*scene, 102));
         QVERIFY(!Marked(*scene, 103));
-        const QImage cleared = Render(*scene);
+        const QImage cleared = RenderScene(*scene);
         QCOMPARE(MarkedPixels(cleared, Box102), 0);
         QCOMPARE(MarkedPixels(cleared, Box103), 0);
     }
@@ -289,7 +281,7 @@ private slots:
         scene->HighlightTextObjects({-5, 999});
         for (int id : {0, 101, 102, 103})
             QVERIFY(!Marked(*scene, id));
-        const QImage image = Render(*scene);
+        const QImage image = RenderScene(*scene);
         for (const QRectF &box : {Box101, Box102, Box103, BoxNoId})
             QCOMPARE(MarkedPixels(image, box), 0);
         QVERIFY(scene->TextObjectBoundary(999).isNull());
@@ -381,10 +373,10 @@ private slots:
 
         page.HighlightCustomtagObjects({Ref("1", "102")});
         QVERIFY(scene->GetTileGeneration() > generation);
-        QVERIFY(QTest::qWaitFor([scene] { return MarkedPixels(Render(*scene), Box102) > 20; }));
+        QVERIFY(QTest::qWaitFor([scene] { return MarkedPixels(RenderScene(*scene), Box102) > 20; }));
 
         page.ClearObjectHighlight();
-        QVERIFY(QTest::qWaitFor([scene] { return MarkedPixels(Render(*scene), Box102) == 0; }));
+        QVERIFY(QTest::qWaitFor([scene] { return MarkedPixels(RenderScene(*scene), Box102) == 0; }));
     }
 
     void BuildGroupsReferencesByPage()

@@ -40,14 +40,6 @@ QSharedPointer<OfdPageScene> Scene(const QString &objects, bool build = true)
     return scene;
 }
 
-QImage Render(OfdPageScene &scene)
-{
-    QImage image = WhiteImage(scene.sceneRect().size().toSize());
-    QPainter painter(&image);
-    scene.render(&painter, QRectF(image.rect()), scene.sceneRect());
-    return image;
-}
-
 QColor PixelMm(const QImage &image, double xMm, double yMm)
 {
     return image.pixelColor(PxPoint(xMm, yMm));
@@ -170,7 +162,7 @@ private slots:
         QCOMPARE(spy.count(), 1);
         QCOMPARE(hitsWhenSignalled, 2);
         QCOMPARE(scene->GetSearchHitCount(), 2);
-        Render(*scene);
+        RenderScene(*scene);
         QCOMPARE(spy.count(), 1);
     }
 
@@ -195,7 +187,7 @@ private slots:
         QFETCH(QStringList, texts);
         QFETCH(QRectF, firstRectMm);
         const auto scene = Scene(TwoObjects());
-        Render(*scene);
+        RenderScene(*scene);
         scene->SearchText(search);
         QCOMPARE(scene->GetSearchHitCount(), count);
         QCOMPARE(scene->GetSearchHitTexts(14), texts);
@@ -211,14 +203,14 @@ private slots:
     {
         const auto scene = Scene(TwoObjects());
         QSignalSpy repaints(scene.data(), &OfdPageScene::SignalSceneNeedsRepaint);
-        QImage image = Render(*scene);
+        QImage image = RenderScene(*scene);
         // Between A and B of the first and of the second hit.
         QCOMPARE(PixelMm(image, 17, 16), white);
         QCOMPARE(PixelMm(image, 47, 16), white);
 
         scene->SearchText(QStringLiteral("AB"));
         QCOMPARE(repaints.count(), 1);
-        image = Render(*scene);
+        image = RenderScene(*scene);
         QVERIFY2(Near(PixelMm(image, 17, 16), hitYellow), Describe(image, 17, 16));
         QVERIFY2(Near(PixelMm(image, 47, 16), hitYellow), Describe(image, 47, 16));
         // The second object has no hit.
@@ -227,7 +219,7 @@ private slots:
         scene->SetCurrentSearchHit(1);
         QCOMPARE(scene->GetCurrentSearchHitIndex(), 1);
         QCOMPARE(repaints.count(), 2);
-        image = Render(*scene);
+        image = RenderScene(*scene);
         QVERIFY2(Near(PixelMm(image, 17, 16), hitYellow), Describe(image, 17, 16));
         QVERIFY2(Near(PixelMm(image, 47, 16), currentAmber), Describe(image, 47, 16));
 
@@ -237,7 +229,7 @@ private slots:
         QCOMPARE(repaints.count(), 2);
 
         scene->SetCurrentSearchHit(0);
-        image = Render(*scene);
+        image = RenderScene(*scene);
         QVERIFY2(Near(PixelMm(image, 17, 16), currentAmber), Describe(image, 17, 16));
         QVERIFY2(Near(PixelMm(image, 47, 16), hitYellow), Describe(image, 47, 16));
     }
@@ -249,10 +241,10 @@ private slots:
         const auto scene = Scene(TwoObjects());
         // The characters of "A" (6..44 mm as one band) give way to those of "B" (21..54).
         scene->SearchText(QStringLiteral("A"));
-        QImage image = Render(*scene);
+        QImage image = RenderScene(*scene);
         QVERIFY2(Near(PixelMm(image, 17, 16), hitYellow), Describe(image, 17, 16));
         scene->SearchText(QStringLiteral("B"));
-        image = Render(*scene);
+        image = RenderScene(*scene);
         QCOMPARE(PixelMm(image, 17, 16), white);
         QVERIFY2(Near(PixelMm(image, 30, 16), hitYellow), Describe(image, 30, 16));
 
@@ -260,7 +252,7 @@ private slots:
         scene->SearchText(QStringLiteral("中"));
         QCOMPARE(scene->GetSearchHitCount(), 1);
         QCOMPARE(scene->GetCurrentSearchHitIndex(), -1);
-        image = Render(*scene);
+        image = RenderScene(*scene);
         QCOMPARE(PixelMm(image, 30, 16), white);
         QCOMPARE(PixelMm(image, 17, 16), white);
 
@@ -278,7 +270,7 @@ private slots:
     void DestroyedTextItemIsSkipped()
     {
         const auto scene = Scene(TwoObjects());
-        Render(*scene);
+        RenderScene(*scene);
         scene->SearchText(QStringLiteral("B"));
         QCOMPARE(scene->GetSearchHitCount(), 3);
         delete TextItemOf(*scene, 2);
@@ -301,7 +293,7 @@ private slots:
     void UnloadKeepsTheTextForTheNextBuild()
     {
         const auto scene = Scene(TwoObjects());
-        Render(*scene);
+        RenderScene(*scene);
         scene->SearchText(QStringLiteral("AB"));
         scene->SetCurrentSearchHit(1);
         scene->clear();
@@ -315,7 +307,7 @@ private slots:
         scene->TryCreateScene(true);
         QCOMPARE(scene->GetSearchHitCount(), 2);
         QVERIFY2(NearRect(scene->GetSearchHitRect(1), QRectF(36, 13, 18, 7)), Describe(scene->GetSearchHitRect(1)));
-        const QImage image = Render(*scene);
+        const QImage image = RenderScene(*scene);
         QVERIFY2(Near(PixelMm(image, 47, 16), hitYellow), Describe(image, 47, 16));
     }
 
@@ -323,7 +315,7 @@ private slots:
     void HitCentres()
     {
         const auto scene = Scene(TwoObjects());
-        Render(*scene);
+        RenderScene(*scene);
         const QList<QPointF> centres = scene->SearchHitCentres(QStringLiteral("AB"));
         QCOMPARE(centres.size(), 2);
         QVERIFY(qAbs(centres.at(0).x() - Px(15)) <= 1 && qAbs(centres.at(0).y() - Px(16.5)) <= 1);
@@ -401,7 +393,7 @@ private slots:
         QVERIFY(page.GetPageScene());
         QCOMPARE(page.GetSearchText(), QStringLiteral("AB"));
         page.GetPageScene()->TryCreateScene(true);
-        Render(*page.GetPageScene());
+        RenderScene(*page.GetPageScene());
         QCOMPARE(page.GetSearchHitCount(), 2);
         page.SetCurrentSearchHit(1);
         QCOMPARE(page.GetCurrentSearchHitIndex(), 1);
@@ -436,7 +428,7 @@ private slots:
         const QSharedPointer<OfdPageScene> scene = page.GetPageScene();
         QVERIFY(scene);
         scene->TryCreateScene(true);
-        Render(*scene);
+        RenderScene(*scene);
         QVERIFY(scene->IsAllTextPainted());
 
         const int expected = OccurrencesInInvoiceText(search);

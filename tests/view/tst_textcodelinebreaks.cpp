@@ -29,14 +29,6 @@ QSharedPointer<OfdPageScene> Scene(const QString &objects)
     return scene;
 }
 
-QImage Render(OfdPageScene &scene)
-{
-    QImage image = WhiteImage(scene.sceneRect().size().toSize());
-    QPainter painter(&image);
-    scene.render(&painter, QRectF(image.rect()), scene.sceneRect());
-    return image;
-}
-
 // The characters of the page's first text object, as the page reader (a stream) read them.
 QString StreamText(const QString &objects)
 {
@@ -113,8 +105,8 @@ private slots:
     {
         const auto plain = Scene(AbabObject(QStringLiteral("ABAB")));
         const auto broken = Scene(AbabObject(QStringLiteral("\n        ABAB\n    ")));
-        const QImage expected = Render(*plain);
-        const QImage image = Render(*broken);
+        const QImage expected = RenderScene(*plain);
+        const QImage image = RenderScene(*broken);
         QVERIFY2(InkIn(image, QRectF(7, 14, 6, 5)) > 0, Describe(image, 10, 17));
         QCOMPARE(InkIn(image, QRectF(25, 14, 10, 5)), 0);
         QCOMPARE(InkIn(image, QRectF(55, 10, 20, 12)), 0);
@@ -126,7 +118,7 @@ private slots:
     {
         const QString objects = AbabObject(QStringLiteral("\n        ABAB"));
         const auto scene = Scene(objects);
-        Render(*scene);
+        RenderScene(*scene);
         scene->SearchText(QStringLiteral("BA"));
         QCOMPARE(scene->GetSearchHitCount(), 1);
         QVERIFY2(NearRect(scene->GetSearchHitRect(0), QRectF(21, 13, 23, 7)), "B x 21..24 to A x 36..44");
@@ -143,7 +135,7 @@ private slots:
         const QString mapping = QStringLiteral("<ofd:CGTransform CodePosition=\"0\" CodeCount=\"4\" GlyphCount=\"4\">"
                                                "<ofd:Glyphs>2 3 2 3</ofd:Glyphs></ofd:CGTransform>");
         const auto scene = Scene(AbabObject(QStringLiteral("\n    ABAB"), QStringLiteral("3"), mapping));
-        const QImage image = Render(*scene);
+        const QImage image = RenderScene(*scene);
         QVERIFY2(InkIn(image, QRectF(7, 14, 6, 5)) > 0, Describe(image, 10, 17));
         scene->SearchText(QStringLiteral("B"));
         QCOMPARE(scene->GetSearchHitCount(), 2);
