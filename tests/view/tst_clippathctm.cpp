@@ -48,10 +48,7 @@ QImage RenderPage(const QString &objects)
     scene.SetOfdFileManage(OpenDocument(Package(objects)));
     scene.SetPageId(1);
     scene.TryCreateScene(true);
-    QImage image = WhiteImage(scene.sceneRect().size().toSize());
-    QPainter painter(&image);
-    scene.render(&painter, QRectF(image.rect()), scene.sceneRect());
-    return image;
+    return RenderScene(scene);
 }
 
 } // namespace

@@ -75,10 +75,7 @@ QImage RenderDirect(const QByteArray &package)
     scene.SetOfdFileManage(OpenDocument(package));
     scene.SetPageId(1);
     scene.TryCreateScene(true);
-    QImage image = WhiteImage(scene.sceneRect().size().toSize());
-    QPainter painter(&image);
-    scene.render(&painter, QRectF(image.rect()), scene.sceneRect());
-    return image;
+    return RenderScene(scene);
 }
 
 // The page as the document view shows it at zoom 1: recorded and rasterised as a tile.
