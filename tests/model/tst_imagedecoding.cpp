@@ -23,11 +23,17 @@ private slots:
         QTest::addColumn<int>("outcome");
         QTest::addColumn<QString>("warning");
         QTest::addColumn<bool>("decoded");
-        QTest::newRow("success") << int(FakeJbig2dec::Success) << QString() << true;
-        QTest::newRow("failure exit") << int(FakeJbig2dec::FailureExit) << QString() << false;
-        QTest::newRow("crash") << int(FakeJbig2dec::Crash) << "^\\[DecodeJbig2\\] jbig2dec crashed" << false;
-        QTest::newRow("hang") << int(FakeJbig2dec::Hang) << "^\\[DecodeJbig2\\] jbig2dec killed after 200 ms" << false;
-        QTest::newRow("missing") << int(FakeJbig2dec::Missing) << "^\\[DecodeJbig2\\] jbig2dec did not start" << false;
+        // Only the hang waits out its limit; a script that ends may take longer than 200 ms
+        // to run on a busy machine.
+        QTest::addColumn<int>("limitMs");
+        QTest::newRow("success") << int(FakeJbig2dec::Success) << QString() << true << 10000;
+        QTest::newRow("failure exit") << int(FakeJbig2dec::FailureExit) << QString() << false << 10000;
+        QTest::newRow("crash") << int(FakeJbig2dec::Crash) << "^\\[DecodeJbig2\\] jbig2dec crashed" << false
+                               << 10000;
+        QTest::newRow("hang") << int(FakeJbig2dec::Hang) << "^\\[DecodeJbig2\\] jbig2dec killed after 200 ms" << false
+                              << 200;
+        QTest::newRow("missing") << int(FakeJbig2dec::Missing) << "^\\[DecodeJbig2\\] jbig2dec did not start" << false
+                                 << 10000;
     }
 
     // Whatever the program does, a PBM comes back only from a clean exit, nothing
@@ -37,7 +43,8 @@ private slots:
         QFETCH(int, outcome);
         QFETCH(QString, warning);
         QFETCH(bool, decoded);
-        SetJbig2TimeLimitMs(200);
+        QFETCH(int, limitMs);
+        SetJbig2TimeLimitMs(limitMs);
         FakeJbig2dec fake{FakeJbig2dec::Outcome(outcome)};
         if (!warning.isEmpty())
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
