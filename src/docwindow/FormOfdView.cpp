@@ -1,5 +1,7 @@
 #include "docwindow/FormOfdView.h"
 
+#include "docwindow/OfdCommandStack.h"
+#include "docwindow/OfdToolManager.h"
 #include "view/DocPageList.h"
 #include "view/FormPageManage.h"
 #include "view/MainToolbarAction.h"
@@ -45,7 +47,9 @@ FormOfdView::FormOfdView(QWidget *parent)
             });
     setWindowFlag(Qt::FramelessWindowHint);
     InitSplitter();
+    InitTools();
     InitTabBar();
+    toolManager->switchTool(QStringLiteral("pan"));
     for (QWidget *area : {ui->areaBottom, ui->areaTop, ui->areaBottom_Right, ui->areaBottom_Left, ui->leftBarView,
                           ui->leftBarEnum, ui->topToolWidget, ui->widgetLine, ui->widgetTopBar,
                           static_cast<QWidget *>(ui->stackedWidgetPage),
@@ -74,10 +78,14 @@ FormOfdView::FormOfdView(QWidget *parent)
     }
     InitShortcuts();
     SetNavigationControlsReady(false);
+    InitUndoRedo();
 }
 
 FormOfdView::~FormOfdView()
 {
+    // The commands go before the page view whose scenes and items they point to.
+    delete commandStack;
+    commandStack = nullptr;
     delete ui;
     ui = nullptr;
 }
@@ -109,6 +117,10 @@ void FormOfdView::InitTabBar()
     ui->searchText->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     for (const QString &text : {tr("所有工具"), tr("编辑"), tr("整理页面"), tr("电子签名")})
         bar->addTab(text);
+    // Later: the edit, organiser and signature workspaces, with the page editor, the organiser and the seals.
+    for (int tab : {MainTab_Edit, MainTab_OrganisePages, MainTab_Sign})
+        bar->setTabEnabled(tab, false);
+    connect(bar, &QTabBar::currentChanged, this, &FormOfdView::SwitchMainTab);
     bar->setCurrentIndex(MainTab_AllTools);
     PostFitTopBar();
 }
@@ -179,6 +191,7 @@ void FormOfdView::DealMainToolbarAction(const QSharedPointer<MainToolbarAction> 
     if (!action || !pageManage)
         return;
     pageManage->DealAction(action);
+    UpdateActionStates();
 }
 
 void FormOfdView::SetNavigationControlsReady(bool ready)

@@ -21,6 +21,7 @@ class OfdFileManage;
 class OfdFileReader;
 class OfdToolManager;
 class OfdViewBase;
+class OfdViewMain;
 class OfdViewStatus;
 class QFontMetrics;
 class QFrame;
@@ -151,6 +152,15 @@ public:
     // Every command of the window's panels, keys and bars comes through here.
     void DealMainToolbarAction(const QSharedPointer<MainToolbarAction> &action);
 
+    // Tools, panels and undo (FormOfdView_Tools.cpp).
+    // False when the tab is refused or its subsystem is missing; the tab bar then stays put.
+    bool SwitchMainTab(int index);
+    // Every panel refreshes its buttons.
+    void UpdateActionStates();
+    void UpdateUndoRedoButtons();
+    void OnUndo();
+    void OnRedo();
+
 signals:
     void signalCloseFile(FormOfdView *formOfdView);
     void SignalFileModifyStat(FormOfdView *sender);
@@ -187,6 +197,14 @@ private:
     int TabsTotalWidth() const;
     int TopBarFixedWidth() const;
 
+    // Tools, panels and undo (FormOfdView_Tools.cpp).
+    void InitTools();
+    void InitUndoRedo();
+    void ShowMainToolPanel();
+    void ShowToolPanel(OfdViewBase *panel);
+    void ShowDocumentView();
+    void OpenMergeFiles();
+
     // Opening and closing (FormOfdView_Open.cpp).
     void OnParseFinished();
     bool FinalizeOpen(const QSharedPointer<OfdFileManage> &parsed);
@@ -207,7 +225,7 @@ private:
     QString displayPath;
     // Later: the annotation selection controller OfdAnnotOpers, with the annotations.
     QSharedPointer<OfdAnnotOpers> annotOpers;
-    // Filled and wired by the tool registry, the panels and the undo stack.
+    // Every panel created so far, children of the tool column.
     QList<OfdViewBase *> toolPanels;
     QSharedPointer<OfdFileManage> document;
     QSharedPointer<QVector<QSharedPointer<DocPageList>>> docPageLists;
@@ -222,6 +240,8 @@ private:
     int ctrlHeld = 0;
     OfdCommandStack *commandStack = nullptr;
     OfdToolManager *toolManager = nullptr;
+    OfdViewMain *mainToolView = nullptr;
+    int currentToolTab = MainTab_AllTools;
     OpenState openState = OpenState_Empty;
 };
 

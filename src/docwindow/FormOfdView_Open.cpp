@@ -160,6 +160,8 @@ bool FormOfdView::FinalizeOpen(const QSharedPointer<OfdFileManage> &parsed)
         return false;
     BuildDocPageList(parsed);
     pageManage = new FormPageManage(this);
+    // Before any page scene exists: every scene takes the stack when it is created.
+    pageManage->SetCommandStack(commandStack);
     pageManage->SetViewStatus(viewStatus);
     pageManage->SetOfdFileManage(parsed);
     pageManage->SetDocPageLists(docPageLists);

@@ -1,0 +1,175 @@
+#include "docwindow/FormOfdView.h"
+
+#include "docwindow/DocwindowLog.h"
+#include "docwindow/OfdCommandStack.h"
+#include "docwindow/OfdLambdaTool.h"
+#include "docwindow/OfdToolManager.h"
+#include "docwindow/OfdViewMain.h"
+#include "view/FormPageManage.h"
+#include "view/MainToolbarAction.h"
+
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace {
+const int FallbackToolColumnWidth = 240;
+
+// The tool each tab enters, by tab index.
+const char *const TabTools[] = {"pan", "edit", "merge", "sign"};
+
+// The activation of a tool whose panel is not built: the current panel stays.
+OfdLambdaTool::Step MissingPanel(const char *operation)
+{
+    return [operation] { qCWarning(lcDocwindow).noquote() << operation << "not available yet"; };
+}
+} // namespace
+
+void FormOfdView::InitTools()
+{
+    toolManager = new OfdToolManager(this);
+    const auto add = [this](const char *id, OfdLambdaTool::Step activate) {
+        toolManager->registerTool(
+            QSharedPointer<OfdLambdaTool>::create(QLatin1String(id), std::move(activate), OfdLambdaTool::Step()));
+    };
+    add("pan", [this] { ShowMainToolPanel(); });
+    // Later: the edit panel OfdViewEdit, with the page editor.
+    add("edit", MissingPanel("[FormOfdView::ShowEditPanel]"));
+    // Later: the convert panel OfdViewConvert, with the saving writers.
+    add("convert", MissingPanel("[FormOfdView::ShowConvertPanel]"));
+    // Later: the page tool panel OfdViewPage, with the page organiser.
+    add("merge", MissingPanel("[FormOfdView::ShowPageToolPanel]"));
+    // Later: the signature panel OfdViewSign, with the seals and signatures.
+    add("sign", MissingPanel("[FormOfdView::ShowSignPanel]"));
+}
+
+void FormOfdView::ShowMainToolPanel()
+{
+    if (!mainToolView) {
+        mainToolView = new OfdViewMain(ui->topToolWidget);
+        mainToolView->SetOfdView(this);
+        mainToolView->SetViewStatus(viewStatus);
+        mainToolView->InitView();
+        toolPanels.append(mainToolView);
+        mainToolView->UpdateActionState();
+        connect(mainToolView, &OfdViewBase::signalAction, this, &FormOfdView::DealMainToolbarAction);
+        connect(mainToolView, &OfdViewMain::SignalSwitchMainTab, this, &FormOfdView::SwitchMainTab);
+        connect(mainToolView, &OfdViewMain::SignalOpenMergeFiles, this, &FormOfdView::OpenMergeFiles);
+        // Later: posting the panel's actions to the main window's message queue, with the main window.
+    }
+    ShowToolPanel(mainToolView);
+}
+
+void FormOfdView::ShowToolPanel(OfdViewBase *panel)
+{
+    ui->topToolWidget->show();
+    for (OfdViewBase *other : qAsConst(toolPanels)) {
+        ui->verticalLayout_topTool->removeWidget(other);
+        other->hide();
+    }
+    ui->verticalLayout_topTool->addWidget(panel);
+    panel->show();
+    int width = panel->minimumWidth();
+    if (width <= 0)
+        width = panel->sizeHint().width();
+    if (width <= 0)
+        width = FallbackToolColumnWidth;
+    ui->topToolWidget->setFixedWidth(width);
+    // Later: showing the floating annotation tool bar beside the all-tools panel, with the annotations.
+    ShowDocumentView();
+}
+
+void FormOfdView::ShowDocumentView()
+{
+    ui->areaBottom_Left->show();
+    if (pageManage)
+        ui->stackedWidgetPage->setCurrentWidget(pageManage);
+    else if (loadingPage)
+        ui->stackedWidgetPage->setCurrentWidget(loadingPage);
+}
+
+void FormOfdView::OpenMergeFiles()
+{
+    // Later: the page organiser FormPagesMerge and its merge-files step, with the page organiser.
+    qCWarning(lcDocwindow) << "[FormOfdView::OpenMergeFiles] not available yet";
+}
+
+bool FormOfdView::SwitchMainTab(int index)
+{
+    if (!ui || !ui->mainTabBar)
+        return false;
+    if (index == currentToolTab)
+        return true;
+    QTabBar *bar = ui->mainTabBar;
+    if (!bar->isTabEnabled(index)) {
+        qCWarning(lcDocwindow) << "[FormOfdView::SwitchMainTab] tab not available yet:" << index;
+        const QSignalBlocker blocker(bar);
+        bar->setCurrentIndex(currentToolTab);
+        return false;
+    }
+    // Later: the leave prompts of the edit, organiser and signature tabs, with those subsystems.
+    currentToolTab = index;
+    {
+        const QSignalBlocker blocker(bar);
+        bar->setCurrentIndex(index);
+    }
+    toolManager->switchTool(QLatin1String(TabTools[index]));
+    UpdateUndoRedoButtons();
+    return true;
+}
+
+void FormOfdView::UpdateActionStates()
+{
+    // A panel's refresh may add or drop panels; the copy keeps the walk safe.
+    const QList<OfdViewBase *> panels = toolPanels;
+    for (OfdViewBase *panel : panels)
+        panel->UpdateActionState();
+}
+
+void FormOfdView::InitUndoRedo()
+{
+    commandStack = new OfdCommandStack(this, OfdCommandStack::DocumentWindowLimit);
+    connect(commandStack, &OfdCommandStack::SignalIndexChanged, this, &FormOfdView::UpdateUndoRedoButtons);
+    connect(ui->btnUndo, &QPushButton::clicked, this, &FormOfdView::OnUndo);
+    connect(ui->btnRedo, &QPushButton::clicked, this, &FormOfdView::OnRedo);
+    AddShortcut(QKeySequence(Qt::CTRL + Qt::Key_Z), [this] { OnUndo(); });
+    AddShortcut(QKeySequence(Qt::CTRL + Qt::Key_Y), [this] { OnRedo(); });
+    AddShortcut(QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_Z), [this] { OnRedo(); });
+    UpdateUndoRedoButtons();
+}
+
+void FormOfdView::UpdateUndoRedoButtons()
+{
+    if (!commandStack || !ui || !ui->btnUndo || !ui->btnRedo)
+        return;
+    // The page editor keeps its own undo list while the edit tab is current.
+    const bool editing = currentToolTab == MainTab_Edit;
+    const bool canUndo = commandStack->CanUndo();
+    const bool canRedo = commandStack->CanRedo();
+    ui->btnUndo->setEnabled(!editing && canUndo);
+    ui->btnRedo->setEnabled(!editing && canRedo);
+    QString undoTip = tr("撤销");
+    if (canUndo && !commandStack->UndoText().isEmpty())
+        undoTip += QStringLiteral(": ") + commandStack->UndoText();
+    QString redoTip = tr("重做");
+    if (canRedo && !commandStack->RedoText().isEmpty())
+        redoTip += QStringLiteral(": ") + commandStack->RedoText();
+    ui->btnUndo->setToolTip(undoTip + QStringLiteral("  (Ctrl+Z)"));
+    ui->btnRedo->setToolTip(redoTip + QStringLiteral("  (Ctrl+Y)"));
+}
+
+void FormOfdView::OnUndo()
+{
+    // Later: undoing the page editor's own edits on the edit tab, with the page editor.
+    if (commandStack)
+        commandStack->Undo();
+}
+
+void FormOfdView::OnRedo()
+{
+    // Later: redoing the page editor's own edits on the edit tab, with the page editor.
+    if (commandStack)
+        commandStack->Redo();
+}

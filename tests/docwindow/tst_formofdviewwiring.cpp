@@ -1,0 +1,242 @@
+#include "support/TestMain.h"
+
+#include "docwindow/FormOfdView.h"
+#include "docwindow/OfdCommand.h"
+#include "docwindow/OfdCommandStack.h"
+#include "docwindow/OfdToolManager.h"
+#include "docwindow/OfdViewMain.h"
+#include "view/FormPageManage.h"
+#include "view/MainToolbarAction.h"
+#include "view/OfdPageScene.h"
+#include "view/OfdViewStatus.h"
+
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QThreadPool>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+namespace {
+const int OpenTimeoutMs = 30000;
+
+QString InvoicePath()
+{
+    return QString::fromLocal8Bit(qgetenv("PELMORA_TEST_SOURCE_DIR"))
+        + QStringLiteral("/model/data/corpus/ofdrw_converter_invoice_sample.ofd");
+}
+
+struct Counts
+{
+    int undos = 0;
+    int redos = 0;
+    int deleted = 0;
+};
+
+// Counts its runs and its deletion; a push runs it once.
+class CountingCommand : public OfdCommand
+{
+public:
+    CountingCommand(const QString &name, Counts *counts) : name(name), counts(counts) {}
+    ~CountingCommand() override { ++counts->deleted; }
+    void Undo() override { ++counts->undos; }
+    void Redo() override { ++counts->redos; }
+    QString Text() const override { return name; }
+
+private:
+    QString name;
+    Counts *counts;
+};
+
+// The window inside a shown plain window, so that its window shortcuts fire.
+struct HostedWindow
+{
+    QWidget host;
+    QPointer<FormOfdView> window = new FormOfdView(&host);
+    bool active = false;
+
+    HostedWindow()
+    {
+        auto *layout = new QVBoxLayout(&host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(window);
+        host.resize(1200, 900);
+        host.show();
+        host.activateWindow();
+        active = QTest::qWaitForWindowActive(&host);
+    }
+
+    OfdViewMain *MainPanel() const { return window->findChild<OfdViewMain *>(); }
+    OfdToolManager *Tools() const { return window->findChild<OfdToolManager *>(); }
+    OfdCommandStack *Stack() const { return window->findChild<OfdCommandStack *>(); }
+    bool OpenInvoice() const
+    {
+        return window->OpenFile(InvoicePath())
+            && QTest::qWaitFor([this] { return window->GetOpenState() == FormOfdView::OpenState_Ready; },
+                               OpenTimeoutMs);
+    }
+};
+} // namespace
+
+class TestFormOfdViewWiring : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { QVERIFY(QThreadPool::globalInstance()->waitForDone(OpenTimeoutMs)); }
+
+    void StartsOnPanWithTheAllToolsPanel()
+    {
+        HostedWindow hosted;
+        const FormOfdView::Form *form = hosted.window->GetForm();
+        QVERIFY(hosted.Tools());
+        QCOMPARE(hosted.Tools()->CurrentToolId(), QStringLiteral("pan"));
+        OfdViewMain *panel = hosted.MainPanel();
+        QVERIFY(panel);
+        QCOMPARE(panel->parentWidget(), form->topToolWidget);
+        QVERIFY(form->verticalLayout_topTool->indexOf(panel) >= 0);
+        QVERIFY(panel->isVisible());
+        QCOMPARE(form->mainTabBar->currentIndex(), int(FormOfdView::MainTab_AllTools));
+        QVERIFY(form->mainTabBar->isTabEnabled(FormOfdView::MainTab_AllTools));
+        QVERIFY(form->frameUndoRedoWrap->isVisible());
+    }
+
+    void MissingWorkspacesAreRefused_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::newRow("edit") << int(FormOfdView::MainTab_Edit);
+        QTest::newRow("organise pages") << int(FormOfdView::MainTab_OrganisePages);
+        QTest::newRow("sign") << int(FormOfdView::MainTab_Sign);
+        QTest::newRow("no such tab") << 9;
+    }
+
+    void MissingWorkspacesAreRefused()
+    {
+        QFETCH(int, tab);
+        HostedWindow hosted;
+        QTabBar *bar = hosted.window->GetForm()->mainTabBar;
+        QVERIFY(!bar->isTabEnabled(tab));
+        QVERIFY(!hosted.window->SwitchMainTab(tab));
+        // A switch from the bar itself is put back.
+        bar->setCurrentIndex(tab);
+        QCOMPARE(bar->currentIndex(), int(FormOfdView::MainTab_AllTools));
+        QCOMPARE(hosted.Tools()->CurrentToolId(), QStringLiteral("pan"));
+        QVERIFY(hosted.MainPanel()->isVisible());
+        QVERIFY(hosted.window->SwitchMainTab(FormOfdView::MainTab_AllTools));
+    }
+
+    void ToolsWithoutPanelKeepTheCurrentPanel_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("edit") << "edit" << "[FormOfdView::ShowEditPanel]";
+        QTest::newRow("convert") << "convert" << "[FormOfdView::ShowConvertPanel]";
+        QTest::newRow("merge") << "merge" << "[FormOfdView::ShowPageToolPanel]";
+        QTest::newRow("sign") << "sign" << "[FormOfdView::ShowSignPanel]";
+    }
+
+    void ToolsWithoutPanelKeepTheCurrentPanel()
+    {
+        QFETCH(QString, tool);
+        QFETCH(QString, operation);
+        HostedWindow hosted;
+        const QString message = operation + QStringLiteral(" not available yet");
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(message));
+        QVERIFY(hosted.Tools()->switchTool(tool));
+        QVERIFY(hosted.MainPanel()->isVisible());
+        // Back on "pan" the one panel is shown again, not made twice.
+        QVERIFY(hosted.Tools()->switchTool(QStringLiteral("pan")));
+        QCOMPARE(hosted.window->findChildren<OfdViewMain *>().size(), 1);
+        QVERIFY(hosted.MainPanel()->isVisible());
+    }
+
+    void PanelRequestsReachTheWindow()
+    {
+        HostedWindow hosted;
+        OfdViewMain *panel = hosted.MainPanel();
+        QTest::ignoreMessage(QtWarningMsg, "[FormOfdView::OpenMergeFiles] not available yet");
+        emit panel->SignalOpenMergeFiles();
+        QTest::ignoreMessage(QtWarningMsg, "[FormOfdView::SwitchMainTab] tab not available yet: 3");
+        emit panel->SignalSwitchMainTab(OfdViewMain::MainTab_Signature);
+        QCOMPARE(hosted.window->GetForm()->mainTabBar->currentIndex(), int(FormOfdView::MainTab_AllTools));
+
+        QVERIFY(hosted.OpenInvoice());
+        const double before = hosted.window->GetViewStatus()->GetZoom();
+        emit panel->signalAction(QSharedPointer<MainToolbarAction>::create(ToolbarAction_ZoomIn));
+        QTRY_COMPARE(hosted.window->GetViewStatus()->GetZoom(), OfdViewStatus::NextZoomStep(true, before));
+        QCOMPARE(hosted.window->GetOpenState(), FormOfdView::OpenState_Ready);
+    }
+
+    void UndoRedoFollowTheStack()
+    {
+        HostedWindow hosted;
+        QVERIFY(hosted.active);
+        const FormOfdView::Form *form = hosted.window->GetForm();
+        OfdCommandStack *stack = hosted.Stack();
+        QVERIFY(stack);
+        QVERIFY(!form->btnUndo->isEnabled());
+        QCOMPARE(form->btnUndo->toolTip(), QStringLiteral("撤销  (Ctrl+Z)"));
+
+        Counts counts;
+        stack->Push(new CountingCommand(QStringLiteral("添加批注"), &counts));
+        QVERIFY(form->btnUndo->isEnabled());
+        QVERIFY(!form->btnRedo->isEnabled());
+        QCOMPARE(form->btnUndo->toolTip(), QStringLiteral("撤销: 添加批注  (Ctrl+Z)"));
+        QCOMPARE(form->btnRedo->toolTip(), QStringLiteral("重做  (Ctrl+Y)"));
+
+        QTest::keyClick(hosted.window, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(counts.undos, 1);
+        QVERIFY(!form->btnUndo->isEnabled());
+        QVERIFY(form->btnRedo->isEnabled());
+        QCOMPARE(form->btnUndo->toolTip(), QStringLiteral("撤销  (Ctrl+Z)"));
+        QCOMPARE(form->btnRedo->toolTip(), QStringLiteral("重做: 添加批注  (Ctrl+Y)"));
+        QTest::keyClick(hosted.window, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(counts.redos, 2);
+        form->btnUndo->click();
+        QCOMPARE(counts.undos, 2);
+        QTest::keyClick(hosted.window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(counts.redos, 3);
+        form->btnUndo->click();
+        form->btnRedo->click();
+        QCOMPARE(counts.undos, 3);
+        QCOMPARE(counts.redos, 4);
+        QVERIFY(form->btnUndo->isEnabled());
+        QVERIFY(!form->btnRedo->isEnabled());
+    }
+
+    void StackKeepsAHundredAndDiesWithTheWindow()
+    {
+        HostedWindow hosted;
+        OfdCommandStack *stack = hosted.Stack();
+        Counts counts;
+        for (int i = 0; i < 101; ++i)
+            stack->Push(new CountingCommand(QString::number(i), &counts));
+        QCOMPARE(counts.deleted, 1);
+        while (hosted.window->GetForm()->btnUndo->isEnabled())
+            hosted.window->OnUndo();
+        QCOMPARE(counts.undos, 100);
+        delete hosted.window;
+        QCOMPARE(counts.deleted, 101);
+    }
+
+    void PageScenesCarryTheWindowStack()
+    {
+        HostedWindow hosted;
+        QVERIFY(hosted.OpenInvoice());
+        FormPageManage *view = hosted.window->GetPageManage();
+        QCOMPARE(view->GetCommandStack(), hosted.Stack());
+        int scenes = 0;
+        for (const QSharedPointer<OfdPageScene> &scene : view->GetAllPageScenes()) {
+            if (!scene)
+                continue;
+            QCOMPARE(scene->GetCommandStack(), hosted.Stack());
+            ++scenes;
+        }
+        QVERIFY(scenes > 0);
+    }
+};
+
+OFD_TEST_MAIN(TestFormOfdViewWiring)
+
+#include "tst_formofdviewwiring.moc"
