@@ -1,3 +1,4 @@
+#include "docwindow/HostedDocumentWindow.h"
 #include "support/OfdPackageBuilder.h"
 #include "support/TestMain.h"
 #include "support/WindowShots.h"
@@ -58,23 +59,8 @@ QString NoOfdXmlPackage()
                         OfdPackageBuilder::Minimal().RemoveEntry(QStringLiteral("OFD.xml")).Build());
 }
 
-// The window as the main window will hold it: a child of a plain window that is shown.
-struct HostedWindow
+struct HostedWindow : HostedDocumentWindow
 {
-    QWidget host;
-    QPointer<FormOfdView> window = new FormOfdView(&host);
-    bool exposed = false;
-
-    HostedWindow()
-    {
-        auto *layout = new QVBoxLayout(&host);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(window);
-        host.resize(1200, 900);
-        host.show();
-        exposed = QTest::qWaitForWindowExposed(&host);
-    }
-
     QWidget *CurrentPage() const { return window->GetForm()->stackedWidgetPage->currentWidget(); }
     QString LoadingDetail() const
     {
@@ -83,8 +69,7 @@ struct HostedWindow
     }
     bool WaitReady() const
     {
-        return exposed && QTest::qWaitFor([this] { return window->GetOpenState() == FormOfdView::OpenState_Ready; },
-                               OpenTimeoutMs);
+        return exposed && WaitOpenReady(OpenTimeoutMs);
     }
 };
 } // namespace

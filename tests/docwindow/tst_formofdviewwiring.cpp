@@ -1,3 +1,4 @@
+#include "docwindow/HostedDocumentWindow.h"
 #include "support/TestMain.h"
 
 #include "docwindow/FormOfdView.h"
@@ -49,32 +50,14 @@ private:
     Counts *counts;
 };
 
-// The window inside a shown plain window, so that its window shortcuts fire.
-struct HostedWindow
+struct HostedWindow : HostedDocumentWindow
 {
-    QWidget host;
-    QPointer<FormOfdView> window = new FormOfdView(&host);
-    bool active = false;
-
-    HostedWindow()
-    {
-        auto *layout = new QVBoxLayout(&host);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(window);
-        host.resize(1200, 900);
-        host.show();
-        host.activateWindow();
-        active = QTest::qWaitForWindowActive(&host);
-    }
-
     OfdViewMain *MainPanel() const { return window->findChild<OfdViewMain *>(); }
     OfdToolManager *Tools() const { return window->findChild<OfdToolManager *>(); }
     OfdCommandStack *Stack() const { return window->findChild<OfdCommandStack *>(); }
     bool OpenInvoice() const
     {
-        return window->OpenFile(InvoicePath())
-            && QTest::qWaitFor([this] { return window->GetOpenState() == FormOfdView::OpenState_Ready; },
-                               OpenTimeoutMs);
+        return window->OpenFile(InvoicePath()) && WaitOpenReady(OpenTimeoutMs);
     }
 };
 } // namespace
