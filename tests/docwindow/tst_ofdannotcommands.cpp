@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -46,6 +47,19 @@ struct Page
         scene->AddAnnotItem(item);
         status->SetFileModified(false);
         return item;
+    }
+
+    // Two items drawn at (10, 10) and (20, 20), dragged there from (0, 0) and (5, 5) as one
+    // step, then moved on by one unit each (where the next drag ends).
+    std::pair<OfdGraphicsAnnot *, OfdGraphicsAnnot *> DrawTwoDragged()
+    {
+        OfdGraphicsAnnot *first = Draw(QPointF(10, 10));
+        OfdGraphicsAnnot *second = Draw(QPointF(20, 20));
+        stack->Push(new OfdAnnotMoveCmd(scene.get(), {{first, QPointF(0, 0), QPointF(10, 10)},
+                                                      {second, QPointF(5, 5), QPointF(20, 20)}}));
+        first->setPos(11, 11);
+        second->setPos(21, 21);
+        return {first, second};
     }
 
     bool Holds(OfdGraphicsAnnot *item) const
@@ -248,12 +262,7 @@ private slots:
     void SuccessiveDragsOfTheSameItemsMerge()
     {
         Page page;
-        OfdGraphicsAnnot *first = page.Draw(QPointF(10, 10));
-        OfdGraphicsAnnot *second = page.Draw(QPointF(20, 20));
-        page.stack->Push(new OfdAnnotMoveCmd(page.scene.get(), {{first, QPointF(0, 0), QPointF(10, 10)},
-                                                                {second, QPointF(5, 5), QPointF(20, 20)}}));
-        first->setPos(11, 11);
-        second->setPos(21, 21);
+        const auto [first, second] = page.DrawTwoDragged();
         page.stack->Push(new OfdAnnotMoveCmd(page.scene.get(), {{first, QPointF(10, 10), QPointF(11, 11)},
                                                                 {second, QPointF(20, 20), QPointF(21, 21)}}));
         QCOMPARE(page.stack->UndoText(), QString("移动批注"));
@@ -279,12 +288,7 @@ private slots:
     {
         QFETCH(bool, reversed);
         Page page;
-        OfdGraphicsAnnot *first = page.Draw(QPointF(10, 10));
-        OfdGraphicsAnnot *second = page.Draw(QPointF(20, 20));
-        page.stack->Push(new OfdAnnotMoveCmd(page.scene.get(), {{first, QPointF(0, 0), QPointF(10, 10)},
-                                                                {second, QPointF(5, 5), QPointF(20, 20)}}));
-        first->setPos(11, 11);
-        second->setPos(21, 21);
+        const auto [first, second] = page.DrawTwoDragged();
         QList<OfdAnnotMoveEntry> next{{second, QPointF(20, 20), QPointF(21, 21)}};
         if (reversed)
             next.append({first, QPointF(10, 10), QPointF(11, 11)});

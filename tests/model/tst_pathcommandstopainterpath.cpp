@@ -65,7 +65,8 @@ private slots:
         QCOMPARE(path.currentPosition(), QPointF(18, 18));
     }
 
-    void ShortCommandsAddNothing_data()
+    // Too few numbers, an unknown code or a number that is not finite: the command adds nothing.
+    void UnusableCommandsAddNothing_data()
     {
         QTest::addColumn<quint32>("code");
         QTest::addColumn<QVector<double>>("numbers");
@@ -75,9 +76,15 @@ private slots:
         QTest::newRow("B") << quint32(OfdPathCommand::Cubic) << QVector<double>{1, 2, 3, 4, 5};
         QTest::newRow("A") << quint32(OfdPathCommand::Arc) << QVector<double>{5, 5, 0, 0, 1, 9};
         QTest::newRow("unknown code") << quint32(9) << QVector<double>{1, 2};
+        QTest::newRow("line to infinity") << quint32(OfdPathCommand::Line) << QVector<double>{qInf(), 1};
+        QTest::newRow("NaN move") << quint32(OfdPathCommand::Move) << QVector<double>{qQNaN(), 1};
+        QTest::newRow("NaN control point") << quint32(OfdPathCommand::Cubic) << QVector<double>{1, 2, qQNaN(), 4, 5, 6};
+        QTest::newRow("NaN arc angle") << quint32(OfdPathCommand::Arc) << QVector<double>{5, 5, qQNaN(), 0, 1, 9, 9};
+        QTest::newRow("infinite arc radius")
+            << quint32(OfdPathCommand::Arc) << QVector<double>{qInf(), 5, 0, 0, 1, 9, 9};
     }
 
-    void ShortCommandsAddNothing()
+    void UnusableCommandsAddNothing()
     {
         QFETCH(quint32, code);
         QFETCH(QVector<double>, numbers);
@@ -153,28 +160,6 @@ private slots:
                                         Command(OfdPathCommand::Arc, {rx, ry, 0, 0, 1, 20, 0})});
         QVERIFY2(Near(path.pointAtPercent(0.5), QPointF(10, -10)), Text(path.pointAtPercent(0.5)));
         QVERIFY(Near(path.currentPosition(), QPointF(20, 0)));
-    }
-
-    void NonFiniteNumbersAddNothing_data()
-    {
-        QTest::addColumn<quint32>("code");
-        QTest::addColumn<QVector<double>>("numbers");
-        QTest::newRow("line to infinity") << quint32(OfdPathCommand::Line) << QVector<double>{qInf(), 1};
-        QTest::newRow("NaN move") << quint32(OfdPathCommand::Move) << QVector<double>{qQNaN(), 1};
-        QTest::newRow("NaN control point") << quint32(OfdPathCommand::Cubic) << QVector<double>{1, 2, qQNaN(), 4, 5, 6};
-        QTest::newRow("NaN arc angle") << quint32(OfdPathCommand::Arc) << QVector<double>{5, 5, qQNaN(), 0, 1, 9, 9};
-        QTest::newRow("infinite arc radius")
-            << quint32(OfdPathCommand::Arc) << QVector<double>{qInf(), 5, 0, 0, 1, 9, 9};
-    }
-
-    void NonFiniteNumbersAddNothing()
-    {
-        QFETCH(quint32, code);
-        QFETCH(QVector<double>, numbers);
-        const QPainterPath path = Draw({Command(OfdPathCommand::Move, {1, 1}), Command(code, numbers),
-                                        Command(OfdPathCommand::Line, {4, 5})});
-        QCOMPARE(path.elementCount(), 2);
-        QCOMPARE(QPointF(path.elementAt(1)), QPointF(4, 5));
     }
 
     void HugeOrTinyRadiiDrawTheChord_data()
