@@ -54,3 +54,34 @@ void MainWindow::CaptureScreen(QWidget *window, bool interactive)
     if (!shot.save(path))
         qCWarning(lcApp) << "[MainWindow::CaptureScreen] cannot save" << path;
 }
+
+// Later: the multi-file open dialog, with the main window's document tabs.
+bool MainWindow::OpenFilesFromDialog()
+{
+    qCWarning(lcApp) << "[MainWindow::OpenFilesFromDialog] not available yet";
+    return false;
+}
+
+// Later: saving the current document tab, with the main window's document tabs.
+void MainWindow::SaveCurrentFile()
+{
+    qCWarning(lcApp) << "[MainWindow::SaveCurrentFile] not available yet";
+}
+
+// Later: the home page, with the main window's document tabs.
+void MainWindow::ShowHomePage()
+{
+    qCWarning(lcApp) << "[MainWindow::ShowHomePage] not available yet";
+}
+
+// Later: the tab strip's titles, with the main window's document tabs.
+void MainWindow::UpdateTabTitle(FormOfdView *view)
+{
+    Q_UNUSED(view);
+}
+
+// Later: the queue of posted messages, with the main window's document tabs.
+void MainWindow::PostMessage(const QSharedPointer<MsgInfo> &msg)
+{
+    Q_UNUSED(msg);
+}

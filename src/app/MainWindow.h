@@ -2,9 +2,12 @@
 #define MAINWINDOW_H
 
 #include <QMainWindow>
+#include <QSharedPointer>
 
 #include <memory>
 
+class FormOfdView;
+class MsgInfo;
 class ProcessData;
 
 // The program's single main window.
@@ -23,6 +26,16 @@ public:
     // Saves a grab of the main window to a file the user picks; nothing on cancel.
     // Later: the interactive full-screen capture, with the printing and page output.
     void CaptureScreen(QWidget *window, bool interactive);
+
+    // What document windows ask of the shell.
+    // True when at least one file was chosen.
+    bool OpenFilesFromDialog();
+    // Saves the current document window in place; nothing without one.
+    void SaveCurrentFile();
+    void ShowHomePage();
+    // The view's tab shows its display title.
+    void UpdateTabTitle(FormOfdView *view);
+    void PostMessage(const QSharedPointer<MsgInfo> &msg);
 
 private:
     std::unique_ptr<ProcessData> processData;
