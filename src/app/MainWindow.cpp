@@ -85,3 +85,17 @@ void MainWindow::PostMessage(const QSharedPointer<MsgInfo> &msg)
 {
     Q_UNUSED(msg);
 }
+
+// Later: opening the start-up document, with the main window's document tabs.
+void MainWindow::SetStartupArguments(const QStringList &arguments)
+{
+    Q_UNUSED(arguments);
+}
+
+// Later: opening a later launch's document, with the main window's document tabs.
+bool MainWindow::OpenArguments(const QStringList &arguments)
+{
+    Q_UNUSED(arguments);
+    qCWarning(lcApp) << "[MainWindow::OpenArguments] not available yet";
+    return false;
+}

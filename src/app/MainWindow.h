@@ -3,6 +3,7 @@
 
 #include <QMainWindow>
 #include <QSharedPointer>
+#include <QStringList>
 
 #include <memory>
 
@@ -26,6 +27,11 @@ public:
     // Saves a grab of the main window to a file the user picks; nothing on cancel.
     // Later: the interactive full-screen capture, with the printing and page output.
     void CaptureScreen(QWidget *window, bool interactive);
+
+    // The document to open at start-up: argument 1, when it names one.
+    void SetStartupArguments(const QStringList &arguments);
+    // Opens argument 1 of a later launch; false when there is none.
+    bool OpenArguments(const QStringList &arguments);
 
     // What document windows ask of the shell.
     // True when at least one file was chosen.
