@@ -160,6 +160,8 @@ public:
     void UpdateUndoRedoButtons();
     void OnUndo();
     void OnRedo();
+    // Asks the main window to refresh the current window's buttons once the action has run.
+    static void PostActionMessage(const QSharedPointer<MainToolbarAction> &action);
 
 signals:
     void signalCloseFile(FormOfdView *formOfdView);

@@ -1,5 +1,7 @@
 #include "docwindow/FormOfdView.h"
 
+#include "app/MainWindow.h"
+#include "app/MsgInfo.h"
 #include "docwindow/DocwindowLog.h"
 #include "docwindow/OfdCommandStack.h"
 #include "docwindow/OfdLambdaTool.h"
@@ -9,6 +11,7 @@
 #include "view/MainToolbarAction.h"
 
 #include <QPushButton>
+#include <QTime>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -57,7 +60,7 @@ void FormOfdView::ShowMainToolPanel()
         connect(mainToolView, &OfdViewBase::signalAction, this, &FormOfdView::DealMainToolbarAction);
         connect(mainToolView, &OfdViewMain::SignalSwitchMainTab, this, &FormOfdView::SwitchMainTab);
         connect(mainToolView, &OfdViewMain::SignalOpenMergeFiles, this, &FormOfdView::OpenMergeFiles);
-        // Later: posting the panel's actions to the main window's message queue, with the main window.
+        connect(mainToolView, &OfdViewMain::SignalPostActionMessage, this, &FormOfdView::PostActionMessage);
     }
     ShowToolPanel(mainToolView);
 }
@@ -172,4 +175,16 @@ void FormOfdView::OnRedo()
     // Later: redoing the page editor's own edits on the edit tab, with the page editor.
     if (commandStack)
         commandStack->Redo();
+}
+
+void FormOfdView::PostActionMessage(const QSharedPointer<MainToolbarAction> &action)
+{
+    MainWindow *window = MainWindow::GetInstance();
+    if (!window)
+        return;
+    auto msg = QSharedPointer<MsgInfo>::create();
+    msg->type = MsgInfo::Type_RefreshActions;
+    msg->created = QTime::currentTime();
+    msg->payload = action;
+    window->PostMessage(msg);
 }
