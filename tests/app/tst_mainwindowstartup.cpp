@@ -3,6 +3,11 @@
 #include "core/StartupTrace.h"
 #include "support/CorpusFiles.h"
 #include "support/TestMain.h"
+#include "support/WindowShots.h"
+#include "app/MyTabButton.h"
+#include "app/PageTabBar.h"
+
+#include <QStackedWidget>
 
 #include <QApplication>
 #include <QFile>
@@ -105,6 +110,8 @@ private slots:
     void StartWithFileRunsTheIdleStepOnceAfterTheFirstPage()
     {
         MainWindow window;
+        window.setWindowState(Qt::WindowNoState);
+        window.resize(1400, 900);
         window.SetStartupArguments({QStringLiteral("pelmoraofd"), InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd"))});
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -114,6 +121,17 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(window.IsPostStartupIdleDone(), OpenTimeoutMs);
         Fire(eightSeconds);
         QCOMPARE(TraceMarks(tracePath).count(QStringLiteral("post_startup_idle_begin")), 1);
+
+        // The window shows the document's tab and its painted first page.
+        QCOMPARE(window.GetForm()->fileTitleBar->Tabs().size(), 1);
+        QCOMPARE(window.GetForm()->fileTitleBar->Tabs().first()->GetTabText(),
+                 QStringLiteral("ofdrw_converter_invoice_sample"));
+        QVERIFY(window.GetForm()->fileTitleBar->Tabs().first()->isChecked());
+        QCOMPARE(window.GetForm()->stackedWidget->currentIndex(), 1);
+        const QImage shot = window.grab().toImage();
+        QVERIFY(shot.save(WindowShots::ShotPath(QStringLiteral("mainwindow_startup_file.png"))));
+        const QWidget *stack = window.GetForm()->stackedWidget;
+        QVERIFY(WindowShots::DarkPixels(shot, QRect(stack->mapTo(&window, QPoint()), stack->size())) > 500);
         // The warm-up and the font scan were scheduled by the first window only.
         QCOMPARE(TraceMarks(tracePath).count(QStringLiteral("renderer_warmup_scheduled")), 1);
         QCOMPARE(TraceMarks(tracePath).count(QStringLiteral("font_scan_scheduled")), 1);
