@@ -33,6 +33,10 @@ const char SaveUrlMarker[] = "&saveurl=";
 const int LinkPrefixLength = 8;
 const int ProgressScale = 1000;
 const int ProgressMinWidth = 400;
+// The late start-up work waits for the first page, or this long after the start-up open.
+const int IdleAfterFirstPageMs = 150;
+const int IdleAfterStartupOpenMs = 8000;
+const int WarmupAfterOpenMs = 250;
 
 QString PercentDecoded(const QString &text)
 {
@@ -138,10 +142,10 @@ FormOfdView *MainWindow::CreateDocumentView(int docKind)
     connect(view, &FormOfdView::SignalDocumentOpened, this, [this] {
         if (GetLaunchMode() == LaunchMode::Plugin || IsFileRecordDeferred())
             return;
-        ScheduleRendererWarmup(this, 250);
+        ScheduleRendererWarmup(this, WarmupAfterOpenMs);
         ScheduleFontScan(this);
     });
-    connect(view, &FormOfdView::SignalFirstPageReady, this, [this] { SchedulePostStartupIdle(150); });
+    connect(view, &FormOfdView::SignalFirstPageReady, this, [this] { SchedulePostStartupIdle(IdleAfterFirstPageMs); });
     return view;
 }
 
@@ -291,7 +295,7 @@ void MainWindow::OpenStartupFile()
         deferRecords = true;
     const bool ok = OpenLink(path);
     StartupTrace(ok ? QStringLiteral("startup_open_dispatched") : QStringLiteral("startup_open_dispatch_failed"));
-    SchedulePostStartupIdle(ok ? 8000 : 0);
+    SchedulePostStartupIdle(ok ? IdleAfterStartupOpenMs : 0);
 }
 
 bool MainWindow::OpenArguments(const QStringList &arguments)

@@ -25,6 +25,7 @@
 namespace {
 const int OnlineServicesDelayMs = 15000;
 const int FontScanDelayMs = 1000;
+const int WarmupAfterIdleMs = 250;
 const int WarmupPoolExpiryMs = 30000;
 const int CoarseTimerFromMs = 2000;
 const char ThemeResource[] = ":/res/theme/pelmora.qss";
@@ -148,7 +149,7 @@ void MainWindow::RunPostStartupIdle()
         CreateBanners();
         FlushDeferredFileRecords();
         EnsureDefaultConfigSavedAsync();
-        ScheduleRendererWarmup(this, 250);
+        ScheduleRendererWarmup(this, WarmupAfterIdleMs);
         ScheduleFontScan(this);
     } else {
         FlushDeferredFileRecords();
