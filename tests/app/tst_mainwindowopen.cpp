@@ -18,6 +18,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 Q_DECLARE_METATYPE(LaunchMode)
 Q_DECLARE_METATYPE(QMessageBox::StandardButton)
@@ -203,6 +204,43 @@ private slots:
         QCOMPARE(window.GetForm()->stackedWidget->currentIndex(), 0);
         QVERIFY(window.GetForm()->defaultbtn->isChecked());
         QTRY_COMPARE(window.GetDocumentViews().size(), 0);
+    }
+
+    void HomePageTakesThePlaceholdersPlaceWhenNeeded()
+    {
+        MainWindow window;
+        QStackedWidget *stack = window.GetForm()->stackedWidget;
+        QCOMPARE(stack->widget(0)->objectName(), QStringLiteral("firstPagePlaceholder"));
+        QCOMPARE(stack->widget(0)->property("fileId").toInt(), 0);
+        QVERIFY(window.OpenFile(invoice));
+        FormOfdView *view = window.CurrentDocumentView();
+        window.EnsureHomePage();
+        QCOMPARE(stack->widget(0)->objectName(), QStringLiteral("FormFirstPage"));
+        QCOMPARE(stack->count(), 2);
+        QCOMPARE(window.CurrentDocumentView(), view);
+    }
+
+    void WheelOverTheStripStepsThroughThePages()
+    {
+        MainWindow window;
+        QVERIFY(window.OpenFile(invoice));
+        PageTabBar *strip = window.GetForm()->fileTitleBar;
+        QStackedWidget *stack = window.GetForm()->stackedWidget;
+        const auto wheel = [strip](int delta) {
+            QWheelEvent event(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, delta), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(strip, &event);
+        };
+        wheel(-120);
+        QCOMPARE(stack->currentIndex(), 1);
+        wheel(120);
+        QCOMPARE(stack->currentIndex(), 0);
+        QVERIFY(window.GetForm()->defaultbtn->isChecked());
+        wheel(120);
+        QCOMPARE(stack->currentIndex(), 0);
+        wheel(-120);
+        QCOMPARE(stack->currentIndex(), 1);
+        QVERIFY(strip->Tabs().first()->isChecked());
     }
 
     void ModifiedDocumentIsNeverClosedSilently_data()
