@@ -123,7 +123,8 @@ bool MainWindow::OpenInNewView(const QString &path, const QByteArray &bytes, int
         LoadFileRecords();
     const bool fromBytes = !bytes.isEmpty();
     FormOfdView *view = CreateDocumentView(docKind);
-    const bool opened = fromBytes ? OpenViewFromBytes(view, path, bytes) : view->OpenFile(QFileInfo(path).absoluteFilePath());
+    const bool opened =
+        fromBytes ? OpenViewFromBytes(view, path, bytes) : view->OpenFile(QFileInfo(path).absoluteFilePath());
     if (!opened) {
         delete view;
         return false;
@@ -221,7 +222,8 @@ bool MainWindow::DownloadUrl(const QString &url)
         download->cancel();
     auto *manager = new HTTPManger(this);
     download = manager;
-    ShowProgress(tr("下载文件"), tr("正在加载......") + QString(11, QLatin1Char(' ')) + QLatin1Char('\n'), false);
+    const QString label = tr("正在加载......") + QString(11, QLatin1Char(' ')) + QLatin1Char('\n');
+    ShowProgress(tr("下载文件"), label, false);
     connect(manager, &HTTPManger::sigProgress, this, &MainWindow::UpdateProgress);
     connect(progressDialog.data(), &QProgressDialog::canceled, manager, &HTTPManger::cancel);
     const auto finish = [this, manager] {

@@ -215,8 +215,8 @@ QString MainWindow::ChooseScreenshotPath(QWidget *parent)
     QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::homePath();
-    const QString proposal = QDir(folder).filePath(
-        QStringLiteral("screenshot_%1.png").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz"))));
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
+    const QString proposal = QDir(folder).filePath(QStringLiteral("screenshot_%1.png").arg(stamp));
     const QString filter = tr("图片文件 (*.png *.jpg *.bmp)");
     if (screenshotPathAsker)
         return screenshotPathAsker(parent, proposal, filter);

@@ -26,7 +26,7 @@ PageTabBar::PageTabBar(QWidget *parent)
 {
     BuildForm();
     setProperty("framelessDisableTopResize", true);
-    // Later: the icon-font arrows U+F104 and U+F105 at 16 px, with the icon font helper.
+    // Wired on merge: IconHelper::SetIcon with U+F104 and U+F105 at 16 px for the two page buttons.
     previousButton = CreatePageButton(QStringLiteral("‹"));
     nextButton = CreatePageButton(QStringLiteral("›"));
     connect(previousButton, &QPushButton::clicked, this, &PageTabBar::onBtnPreviousClicked);

@@ -45,7 +45,10 @@ public:
         });
     }
 
-    QString Url(const QString &path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path); }
+    QString Url(const QString &path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path);
+    }
 
 private:
     void Answer(QTcpSocket *socket)
@@ -428,7 +431,8 @@ private slots:
         QTest::addColumn<int>("tabs");
         QTest::newRow("upper-case suffix") << QStringList{QStringLiteral("UP.OFD")} << true << 1;
         QTest::newRow("pdf refused") << QStringList{QStringLiteral("doc.pdf")} << false << 0;
-        QTest::newRow("first decides") << QStringList{QStringLiteral("doc.pdf"), QStringLiteral("UP.OFD")} << false << 0;
+        QTest::newRow("first decides") << QStringList{QStringLiteral("doc.pdf"), QStringLiteral("UP.OFD")} << false
+                                         << 0;
         QTest::newRow("only the first opens") << QStringList{QStringLiteral("UP.OFD"), QStringLiteral("a b.ofd")} << true
                                               << 1;
         QTest::newRow("remote url opens nothing") << QStringList{QStringLiteral("http://host/x.ofd")} << true << 0;

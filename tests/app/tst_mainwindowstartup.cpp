@@ -112,7 +112,8 @@ private slots:
         MainWindow window;
         window.setWindowState(Qt::WindowNoState);
         window.resize(1400, 900);
-        window.SetStartupArguments({QStringLiteral("pelmoraofd"), InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd"))});
+        const QString invoice = InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd"));
+        window.SetStartupArguments({QStringLiteral("pelmoraofd"), invoice});
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTRY_VERIFY(TraceMarks(tracePath).contains(QStringLiteral("startup_open_dispatched")));

@@ -161,7 +161,7 @@ private slots:
         MyTabButton *first = strip.Tab(1);
         MyTabButton *second = strip.Tab(2);
         first->SetTabWidth(200);
-        first->SetTabText(QStringLiteral("一个很长很长很长很长很长很长很长很长很长很长的文件名称"));
+        first->SetTabText(QStringLiteral("一个很长很长很长很长很长很长很长很长很长的文件名称"));
         first->setChecked(true);
         QVERIFY(first->GetCloseButton()->isVisibleTo(first));
         QVERIFY(!second->GetCloseButton()->isVisibleTo(second));
