@@ -1,24 +1,72 @@
 #include "app/MainWindow.h"
 
+#include "app/AppFileRecord.h"
 #include "app/AppLog.h"
+#include "app/FormFirstPage.h"
+#include "app/MsgInfo.h"
+#include "app/MyTabButton.h"
+#include "app/PageTabBar.h"
 #include "app/ProcessData.h"
+#include "core/LaunchMode.h"
+#include "core/OfdNotifier.h"
 #include "core/ShellServices.h"
+#include "core/StartupTrace.h"
+#include "docwindow/FormOfdView.h"
+#include "view/OfdViewStatus.h"
 
+#include <QCloseEvent>
 #include <QDebug>
-#include <QFileDialog>
-#include <QPixmap>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTimer>
 
 namespace {
 MainWindow *instance = nullptr;
+const int WindowShadowDelayMs = 50;
+const char ClosingProperty[] = "tabClosing";
+
+QString VersionText()
+{
+    return QStringLiteral("%1.%2.%3").arg(6).arg(1).arg(54);
+}
 }
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
+    , ui(new Form)
 {
     instance = this;
+    SetupUi();
+    setWindowTitle(tr("PelmoraOFD阅读器v") + VersionText());
+    setWindowFlags(Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground, false);
+    ClearWindowShadow();
+    centralWidget()->setContentsMargins(0, 0, 0, 0);
+    statusBar()->hide();
+    QTimer::singleShot(0, this, [this] { setWindowState(Qt::WindowMaximized); });
+    AddFirstPage();
+    connect(ui->btnMin, &QPushButton::clicked, this, &QWidget::showMinimized);
+    connect(ui->btnNormal, &QPushButton::clicked, this, &MainWindow::ToggleMaximize);
+    connect(ui->btnClose, &QPushButton::clicked, this, &QWidget::close);
+    InstallFrameless();
+    setAcceptDrops(true);
+    if (GetLaunchMode() == LaunchMode::Plugin) {
+        ui->btnMin->hide();
+        ui->btnNormal->hide();
+        ui->btnClose->hide();
+    }
+    SetFramelessNoDrag();
+    ApplyTitleBarStyle();
     ShellServices::Register(
         this, [this] { return GetProcessData()->GetUserName(); },
         [this](QWidget *window, bool interactive) { CaptureScreen(window, interactive); });
+    StartupTrace(QStringLiteral("mainwindow_shell_ready"));
 }
 
 MainWindow::~MainWindow()
@@ -26,6 +74,7 @@ MainWindow::~MainWindow()
     if (instance == this)
         instance = nullptr;
     ShellServices::Unregister(this);
+    delete ui;
 }
 
 MainWindow *MainWindow::GetInstance()
@@ -40,62 +89,294 @@ ProcessData *MainWindow::GetProcessData()
     return processData.get();
 }
 
-void MainWindow::CaptureScreen(QWidget *window, bool interactive)
+void MainWindow::EnsureHomePage()
 {
-    if (interactive) {
-        qCWarning(lcApp) << "[MainWindow::CaptureScreen] interactive capture is not available";
+    if (homePage)
         return;
+    LoadFileRecords();
+    const bool homeWasCurrent =
+        ui->stackedWidget->currentIndex() == 0 || ui->stackedWidget->currentWidget() == homePlaceholder;
+    homePage = new FormFirstPage(this);
+    homePage->setProperty(FileIdProperty, HomeFileId);
+    connect(homePage, &FormFirstPage::SignalOpenFiles, this, &MainWindow::OpenFilesFromDialog);
+    const int at = homePlaceholder ? qMax(ui->stackedWidget->indexOf(homePlaceholder), 0) : 0;
+    ui->stackedWidget->insertWidget(at, homePage);
+    if (homePlaceholder) {
+        ui->stackedWidget->removeWidget(homePlaceholder);
+        homePlaceholder->deleteLater();
+        homePlaceholder = nullptr;
     }
-    const QPixmap shot = grab();
-    const QString path = QFileDialog::getSaveFileName(window ? window : this, QStringLiteral("将截图保存为图片"),
-                                                      QString(), QStringLiteral("PNG (*.png);;JPEG (*.jpg)"));
-    if (path.isEmpty())
-        return;
-    if (!shot.save(path))
-        qCWarning(lcApp) << "[MainWindow::CaptureScreen] cannot save" << path;
+    if (homeWasCurrent)
+        ui->stackedWidget->setCurrentWidget(homePage);
 }
 
-// Later: the multi-file open dialog, with the main window's document tabs.
-bool MainWindow::OpenFilesFromDialog()
-{
-    qCWarning(lcApp) << "[MainWindow::OpenFilesFromDialog] not available yet";
-    return false;
-}
-
-// Later: saving the current document tab, with the main window's document tabs.
-void MainWindow::SaveCurrentFile()
-{
-    qCWarning(lcApp) << "[MainWindow::SaveCurrentFile] not available yet";
-}
-
-// Later: the home page, with the main window's document tabs.
 void MainWindow::ShowHomePage()
 {
-    qCWarning(lcApp) << "[MainWindow::ShowHomePage] not available yet";
+    EnsureHomePage();
+    ui->stackedWidget->setCurrentIndex(0);
+    ui->defaultbtn->setChecked(true);
 }
 
-// Later: the tab strip's titles, with the main window's document tabs.
+void MainWindow::RefreshHomePage()
+{
+    EnsureHomePage();
+    homePage->RefreshRecent();
+}
+
+int MainWindow::IndexOfFileId(int fileId) const
+{
+    for (int i = 0; i < ui->stackedWidget->count(); ++i) {
+        if (ui->stackedWidget->widget(i)->property(FileIdProperty).toInt() == fileId)
+            return i;
+    }
+    return -1;
+}
+
+void MainWindow::SwitchToFileId(int fileId)
+{
+    if (fileId == HomeFileId)
+        EnsureHomePage();
+    const int index = IndexOfFileId(fileId);
+    if (index < 0)
+        return;
+    ui->stackedWidget->setCurrentIndex(index);
+    if (index != 0)
+        RefreshCurrentViewActions();
+}
+
+FormOfdView *MainWindow::CurrentDocumentView() const
+{
+    return qobject_cast<FormOfdView *>(ui->stackedWidget->currentWidget());
+}
+
+QList<FormOfdView *> MainWindow::GetDocumentViews() const
+{
+    QList<FormOfdView *> views;
+    for (int i = 0; i < ui->stackedWidget->count(); ++i) {
+        auto *view = qobject_cast<FormOfdView *>(ui->stackedWidget->widget(i));
+        if (view && !view->property(ClosingProperty).toBool())
+            views.append(view);
+    }
+    return views;
+}
+
+void MainWindow::RefreshCurrentViewActions()
+{
+    if (FormOfdView *view = CurrentDocumentView())
+        view->UpdateActionStates();
+}
+
+MyTabButton *MainWindow::AddTabButton(const QString &path, int fileId)
+{
+    MyTabButton *tab = ui->fileTitleBar->AddTab(fileId, PageTabBar::MaxTabWidth);
+    tab->setProperty(FileIdProperty, fileId);
+    tab->SetTabText(QFileInfo(path).completeBaseName());
+    tab->setChecked(true);
+    connect(tab, &QPushButton::clicked, this, [this, tab] { SwitchToFileId(tab->property(FileIdProperty).toInt()); });
+    connect(tab, &MyTabButton::signalClosebtnClicked, this,
+            [this, tab] { RequestTabClose(tab->property(FileIdProperty).toInt()); });
+    return tab;
+}
+
 void MainWindow::UpdateTabTitle(FormOfdView *view)
 {
-    Q_UNUSED(view);
+    if (!view)
+        return;
+    auto *tab = qobject_cast<MyTabButton *>(ui->fileTitleBar->FindButton(view->property(FileIdProperty).toInt()));
+    if (tab && tab != ui->defaultbtn)
+        tab->SetTabText(view->GetDisplayTitle());
 }
 
-// Later: the queue of posted messages, with the main window's document tabs.
+void MainWindow::OnSwitchTab(int direction)
+{
+    const int target = ui->stackedWidget->currentIndex() + direction;
+    if (target < 0 || target >= ui->stackedWidget->count())
+        return;
+    const int fileId = ui->stackedWidget->widget(target)->property(FileIdProperty).toInt();
+    SwitchToFileId(fileId);
+    QAbstractButton *button = ui->fileTitleBar->FindButton(fileId);
+    if (button)
+        button->setChecked(true);
+    else if (target == 0)
+        ui->defaultbtn->setChecked(true);
+}
+
+bool MainWindow::RequestTabClose(int fileId)
+{
+    if (fileId == HomeFileId)
+        return false;
+    const int index = IndexOfFileId(fileId);
+    if (index < 0 || ui->stackedWidget->widget(index)->property(ClosingProperty).toBool())
+        return false;
+    auto *view = qobject_cast<FormOfdView *>(ui->stackedWidget->widget(index));
+    if (view && !ConfirmCloseDocument(view))
+        return false;
+    QAbstractButton *tab = ui->fileTitleBar->FindButton(fileId);
+    if (tab && tab != ui->defaultbtn)
+        ui->fileTitleBar->CloseTab(tab);
+    else
+        OnTabCloseRequested(fileId, -1);
+    return true;
+}
+
+void MainWindow::OnTabCloseRequested(int closeFileId, int activateFileId)
+{
+    const int index = IndexOfFileId(closeFileId);
+    if (activateFileId >= 0) {
+        SwitchToFileId(activateFileId);
+    } else if (index >= 0 && index == ui->stackedWidget->currentIndex()) {
+        EnsureHomePage();
+        ui->stackedWidget->setCurrentIndex(0);
+        RefreshHomePage();
+    }
+    if (index < 0)
+        return;
+    // Until it leaves the stack on the next turn, the page no longer counts as open.
+    QPointer<QWidget> page = ui->stackedWidget->widget(index);
+    page->setProperty(ClosingProperty, true);
+    QTimer::singleShot(0, this, [this, page] {
+        if (!page)
+            return;
+        ui->stackedWidget->removeWidget(page);
+        page->hide();
+        page->setParent(nullptr);
+        auto *view = qobject_cast<FormOfdView *>(page.data());
+        if (!view) {
+            page->deleteLater();
+            return;
+        }
+        QPointer<FormOfdView> guard(view);
+        view->closeAsync([guard] {
+            if (guard)
+                guard->deleteLater();
+        });
+    });
+}
+
+void MainWindow::AddPendingClose(FormOfdView *view)
+{
+    if (!view || pendingClose.contains(view))
+        return;
+    pendingClose.append(view);
+    QTimer::singleShot(0, this, &MainWindow::ClosePendingViews);
+}
+
+void MainWindow::ClosePendingViews()
+{
+    const QList<FormOfdView *> views = pendingClose;
+    pendingClose.clear();
+    const QList<FormOfdView *> open = GetDocumentViews();
+    for (FormOfdView *view : views) {
+        if (open.contains(view))
+            RequestTabClose(view->property(FileIdProperty).toInt());
+    }
+}
+
+bool MainWindow::ConfirmCloseDocument(FormOfdView *view)
+{
+    if (!view->GetViewStatus() || !view->GetViewStatus()->IsFileModified())
+        return true;
+    const QMessageBox::StandardButton answer = OfdNotifier::Instance()->Question(
+        this, tr("提示"), tr("是否保存更改？\n%1").arg(view->GetDocumentName()),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    if (answer == QMessageBox::Discard)
+        return true;
+    if (answer == QMessageBox::Save)
+        return SaveDocumentInPlace(view);
+    return false;
+}
+
+bool MainWindow::SaveDocumentInPlace(FormOfdView *view)
+{
+    Q_UNUSED(view);
+    // Wired on merge: FormOfdView::SaveFile(false).
+    qCWarning(lcApp) << "[MainWindow::SaveDocumentInPlace] saving is not available yet";
+    OfdNotifier::Instance()->Warning(this, tr("警告"), tr("保存文件失败！请检查文件是否被占用！"));
+    return false;
+}
+
+void MainWindow::SaveCurrentFile()
+{
+    FormOfdView *view = CurrentDocumentView();
+    if (!view)
+        return;
+    if (!saveUrl.isEmpty()) {
+        // Later: writing to a temporary file and uploading it to the link's save address, with the online services.
+        qCWarning(lcApp) << "[MainWindow::SaveCurrentFile] upload not available yet";
+        OfdNotifier::Instance()->Information(this, tr("错误"), tr("保存到文件失败!"));
+        return;
+    }
+    SaveDocumentInPlace(view);
+}
+
 void MainWindow::PostMessage(const QSharedPointer<MsgInfo> &msg)
 {
-    Q_UNUSED(msg);
+    if (!msg)
+        return;
+    QMetaObject::invokeMethod(this, [this, msg] { OnPostMessage(msg); }, Qt::QueuedConnection);
 }
 
-// Later: opening the start-up document, with the main window's document tabs.
-void MainWindow::SetStartupArguments(const QStringList &arguments)
+void MainWindow::OnPostMessage(QSharedPointer<MsgInfo> msg)
 {
-    Q_UNUSED(arguments);
+    if (msg && msg->type == MsgInfo::Type_RefreshActions)
+        RefreshCurrentViewActions();
 }
 
-// Later: opening a later launch's document, with the main window's document tabs.
-bool MainWindow::OpenArguments(const QStringList &arguments)
+void MainWindow::paintEvent(QPaintEvent *event)
 {
-    Q_UNUSED(arguments);
-    qCWarning(lcApp) << "[MainWindow::OpenArguments] not available yet";
-    return false;
+    QMainWindow::paintEvent(event);
+    if (firstFramePainted)
+        return;
+    firstFramePainted = true;
+    StartupTrace(QStringLiteral("first_frame_painted"));
+    OnFirstFramePainted();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    const QList<FormOfdView *> views = GetDocumentViews();
+    for (FormOfdView *view : views) {
+        if (ConfirmCloseDocument(view))
+            continue;
+        SwitchToFileId(view->property(FileIdProperty).toInt());
+        event->ignore();
+        return;
+    }
+    if (recordsLoaded && !AppFileRecord::GetInstance()->Save())
+        qCWarning(lcApp) << "MainWindow: failed to save file records on close";
+    event->accept();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    const QUrl first = urls.isEmpty() ? QUrl() : urls.first();
+    if (first.fileName(QUrl::FullyDecoded).endsWith(QLatin1String(".ofd"), Qt::CaseInsensitive))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    const QString path = urls.isEmpty() ? QString() : urls.first().toLocalFile();
+    if (!path.isEmpty())
+        OpenFile(path);
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    const bool activation = event->type() == QEvent::ActivationChange;
+    const bool stateChange = event->type() == QEvent::WindowStateChange;
+    if (onlineServicesArmed && !onlineServicesTriggered && (activation || stateChange)
+        && (isMinimized() || !isActiveWindow())) {
+        QTimer::singleShot(0, this, [this] {
+            if (!onlineServicesTriggered)
+                TriggerOnlineServices();
+        });
+    }
+    if (stateChange)
+        QTimer::singleShot(WindowShadowDelayMs, this, &MainWindow::ClearWindowShadow);
 }

@@ -1,50 +1,232 @@
 #ifndef MAINWINDOW_H
 #define MAINWINDOW_H
 
+#include <QList>
 #include <QMainWindow>
 #include <QSharedPointer>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
+class FormFirstPage;
 class FormOfdView;
+class FramelessHelper;
+class HTTPManger;
 class MsgInfo;
+class MyTabButton;
+class PageTabBar;
 class ProcessData;
+class QHBoxLayout;
+class QProgressDialog;
+class QPushButton;
+class QStackedWidget;
+class QTimer;
+class QVBoxLayout;
+class UpdateNotifyBar;
 
-// The program's single main window.
+// The program's single, frameless main window: a title row with the home tab, the
+// document tab strip and the window buttons above a stack of pages. Page 0 is the home
+// page; every other page is the document window of one open document, tied to its tab
+// by an integer file id. GUI thread only.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 
 public:
+    // The widgets of the window, named as the theme style sheet selects them.
+    struct Form
+    {
+        QWidget *centralWidget = nullptr;
+        QVBoxLayout *verticalLayout = nullptr;
+        QWidget *topArea = nullptr;
+        QHBoxLayout *horizontalLayout = nullptr;
+        QHBoxLayout *topArea_Left = nullptr;
+        MyTabButton *defaultbtn = nullptr;
+        PageTabBar *fileTitleBar = nullptr;
+        QHBoxLayout *topArea_Right = nullptr;
+        QPushButton *btnMin = nullptr;
+        QPushButton *btnNormal = nullptr;
+        QPushButton *btnClose = nullptr;
+        QHBoxLayout *centerArea = nullptr;
+        QStackedWidget *stackedWidget = nullptr;
+    };
+
+    // What a document of the window was opened as.
+    enum DocKind : int {
+        DocKind_Normal = 0,
+        DocKind_OcrDoubleLayer = 1,
+    };
+
+    // Asks where to save a screenshot, proposing a path; empty when cancelled.
+    using SavePathAsker = std::function<QString(QWidget *parent, const QString &proposal, const QString &filter)>;
+
+    static constexpr const char *FileIdProperty = "fileId";
+    static constexpr int HomeFileId = 0;
+
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // Null before the window is constructed and after it is destroyed.
     static MainWindow *GetInstance();
+    const Form *GetForm() const { return ui; }
     // Created on the first call; never null.
     ProcessData *GetProcessData();
-    // Saves a grab of the main window to a file the user picks; nothing on cancel.
-    // Later: the interactive full-screen capture, with the printing and page output.
-    void CaptureScreen(QWidget *window, bool interactive);
 
-    // The document to open at start-up: argument 1, when it names one.
-    void SetStartupArguments(const QStringList &arguments);
-    // Opens argument 1 of a later launch; false when there is none.
-    bool OpenArguments(const QStringList &arguments);
-
-    // What document windows ask of the shell.
-    // True when at least one file was chosen.
-    bool OpenFilesFromDialog();
-    // Saves the current document window in place; nothing without one.
-    void SaveCurrentFile();
+    // Pages and tabs (MainWindow.cpp).
     void ShowHomePage();
+    void EnsureHomePage();
+    void RefreshHomePage();
+    void SwitchToFileId(int fileId);
+    // The first page whose file id is fileId, else -1.
+    int IndexOfFileId(int fileId) const;
+    // Null when the current page is no document window.
+    FormOfdView *CurrentDocumentView() const;
+    QList<FormOfdView *> GetDocumentViews() const;
+    void RefreshCurrentViewActions();
+    MyTabButton *AddTabButton(const QString &path, int fileId);
     // The view's tab shows its display title.
     void UpdateTabTitle(FormOfdView *view);
+    void ToggleMaximize();
+    // Closes the tab of fileId through the strip, after asking about unsaved changes;
+    // false when the user kept it open or no such page exists.
+    bool RequestTabClose(int fileId);
+    // A document window that could not open queues itself here; its tab is closed on the
+    // next turn of the event loop.
+    void AddPendingClose(FormOfdView *view);
     void PostMessage(const QSharedPointer<MsgInfo> &msg);
+    // Saves the current document window in place; nothing without one.
+    void SaveCurrentFile();
+
+    // Opening documents (MainWindow_Open.cpp).
+    // Activates an open tab of the same file, or opens the path or the bytes in a new tab.
+    bool OpenFile(const QString &path, const QByteArray &bytes = QByteArray(), int docKind = DocKind_Normal);
+    bool OpenInNewView(const QString &path, const QByteArray &bytes, int docKind);
+    // An "ofd://" link, a "file://" URL or a plain path.
+    bool OpenLink(const QString &text);
+    // Starts the download of a linked document; false when it could not start.
+    bool DownloadUrl(const QString &url);
+    // The document to open after the first paint: argument 1, when it names one.
+    void SetStartupArguments(const QStringList &arguments);
+    void OpenStartupFile();
+    // Opens argument 1 of a later launch; false when there is none.
+    bool OpenArguments(const QStringList &arguments);
+    // True when at least one file was chosen.
+    bool OpenFilesFromDialog();
+    int FindTabByPath(const QString &path) const;
+    bool ActivateOpenPath(const QString &path);
+    QString GetLinkUrl() const { return linkUrl; }
+    QString GetSaveUrl() const { return saveUrl; }
+    // The active link download, for its progress and cancel.
+    HTTPManger *GetDownload() const { return download; }
+    void ShowProgress(const QString &title, const QString &label, bool stayOnTop);
+    void UpdateProgress(qint64 done, qint64 total);
+    void HideProgress();
+    QProgressDialog *GetProgressDialog() const { return progressDialog.data(); }
+
+    // Start-up tasks (MainWindow_Startup.cpp).
+    void OnFirstFramePainted();
+    void RunDeferredStartup();
+    void RunPostStartupIdle();
+    void SchedulePostStartupIdle(int delayMs);
+    void ApplyFullTheme();
+    void CreateBanners();
+    void TriggerOnlineServices();
+    void EnsureDefaultConfigSavedAsync();
+    bool IsPostStartupIdleDone() const { return postStartupIdleDone; }
+    bool IsOnlineServicesTriggered() const { return onlineServicesTriggered; }
+    UpdateNotifyBar *GetUpdateBanner() const { return updateBanner; }
+
+    // Screenshots (MainWindow_Startup.cpp).
+    // Saves a grab of window to a file the user picks; nothing on cancel.
+    void CaptureScreen(QWidget *window, bool interactive);
+    // The user's choice, proposing "screenshot_<time>.png" in the pictures or home folder.
+    QString ChooseScreenshotPath(QWidget *parent);
+    void SetScreenshotPathAsker(SavePathAsker asker) { screenshotPathAsker = std::move(asker); }
+
+public slots:
+    void onBtnMax();
+    void OnPostMessage(QSharedPointer<MsgInfo> msg);
+    void UrlDownload(int status, QString fileName, QByteArray data);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    // Construction (MainWindow_Form.cpp).
+    void SetupUi();
+    void BuildTopArea();
+    void AddFirstPage();
+    void InstallFrameless();
+    void SetFramelessNoDrag();
+    void ApplyTitleBarStyle();
+    void ClearWindowShadow();
+
+    // Pages and tabs (MainWindow.cpp).
+    void OnSwitchTab(int direction);
+    void OnTabCloseRequested(int closeFileId, int activateFileId);
+    void ClosePendingViews();
+    // False when the user cancels, or chose to save and the save failed.
+    bool ConfirmCloseDocument(FormOfdView *view);
+    bool SaveDocumentInPlace(FormOfdView *view);
+
+    // Opening documents (MainWindow_Open.cpp).
+    FormOfdView *CreateDocumentView(int docKind);
+    bool OpenViewFromBytes(FormOfdView *view, const QString &name, const QByteArray &bytes);
+    void AdoptOpenedView(FormOfdView *view, const QString &path, bool fromBytes);
+    void OnDownloadFailed(const QString &message);
+    void LoadFileRecords();
+    bool IsFileRecordDeferred() const;
+    void AddFileRecordDeferred(const QString &path);
+    void AddFileRecord(const QString &path);
+    void FlushDeferredFileRecords();
+
+    Form *ui = nullptr;
+    FramelessHelper *frameless = nullptr;
     std::unique_ptr<ProcessData> processData;
+    FormFirstPage *homePage = nullptr;
+    QWidget *homePlaceholder = nullptr;
+    QList<FormOfdView *> pendingClose;
+    QSharedPointer<QProgressDialog> progressDialog;
+    HTTPManger *download = nullptr;
+    UpdateNotifyBar *updateBanner = nullptr;
+    SavePathAsker screenshotPathAsker;
+
+    QString linkUrl;
+    QString saveUrl;
+    QString startupPath;
+    bool hasStartupPath = false;
+    bool recordsLoaded = false;
+    bool deferRecords = false;
+    QStringList deferredRecordPaths;
+
+    bool firstFramePainted = false;
+    bool deferredStartupPosted = false;
+    bool deferredStartupDone = false;
+    bool postStartupIdleDone = false;
+    bool themeApplied = false;
+    bool bannersCreated = false;
+    bool onlineServicesArmed = false;
+    bool onlineServicesTriggered = false;
 };
+
+// The canonical path of an existing file, else its absolute path, cleaned; empty for a
+// blank path. Two paths name the same document exactly when these are equal.
+QString NormalizePath(const QString &path);
+// Argument 1 with "\" turned into "/"; false when there is none.
+bool ArgumentToPath(const QStringList &arguments, QString &out);
+// The local name of a downloaded document: only the last segment of the server's name,
+// or of the link when the server gave none, without control or path characters.
+QString DownloadedDocumentName(const QString &serverName, const QString &link);
+
+// Once per process: the font engine and a common family are warmed up on a private
+// one-thread pool delayMs after the call; nothing for a null context.
+void ScheduleRendererWarmup(QObject *context, int delayMs);
+// Once per process: the installed-font scan starts one second after the call.
+void ScheduleFontScan(QObject *context);
 
 #endif // MAINWINDOW_H

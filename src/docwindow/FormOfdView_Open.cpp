@@ -1,5 +1,6 @@
 #include "docwindow/FormOfdView.h"
 
+#include "app/MainWindow.h"
 #include "core/OfdCommon.h"
 #include "core/OfdFileReader.h"
 #include "core/OfdNotifier.h"
@@ -228,11 +229,9 @@ void FormOfdView::ShowOpenFailure(const QString &message)
     openState = OpenState_Failed;
     ShowLoadingPage(tr("文档打开失败"));
     OfdNotifier::Instance()->Information(this, tr("警告"), message);
-    if (!mainWindow)
-        return;
-    // Later: handing the window to MainWindow::AddPendingClose, or closing every window when
-    // launched from a link or a host, with the main window.
-    qCWarning(lcDocwindow) << "[FormOfdView::ShowOpenFailure] pending close not available yet";
+    // Only this document's tab closes, in every launch mode.
+    if (mainWindow)
+        mainWindow->AddPendingClose(this);
 }
 
 QString FormOfdView::GetDisplayTitle() const

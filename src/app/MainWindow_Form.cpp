@@ -1,0 +1,208 @@
+#include "app/MainWindow.h"
+
+#include "app/MyTabButton.h"
+#include "app/PageTabBar.h"
+#include "core/FramelessHelper.h"
+#include "core/LaunchMode.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <QVariant>
+
+namespace {
+const int TopAreaHeight = 36;
+const int WindowButtonSize = 32;
+const int WindowIconSize = 20;
+const int HomeTabWidth = 116;
+const int TabStripMinWidth = 350;
+const int FramelessEdgeWidth = 6;
+const int FramelessTitleHeight = 40;
+
+QPushButton *CreateWindowButton(QWidget *parent, const QString &name, const QString &toolTip)
+{
+    auto *button = new QPushButton(parent);
+    button->setObjectName(name);
+    button->setFixedSize(WindowButtonSize, WindowButtonSize);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    button->setToolTip(toolTip);
+    button->setIconSize(QSize(WindowIconSize, WindowIconSize));
+    return button;
+}
+
+void Repolish(QWidget *widget)
+{
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+}
+}
+
+void MainWindow::SetupUi()
+{
+    // The icons and the theme sit in the static library, whose resources nothing else would pull in.
+    static const bool resourcesRegistered = [] {
+        Q_INIT_RESOURCE(shell);
+        return true;
+    }();
+    Q_UNUSED(resourcesRegistered)
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("MainWindow"));
+    resize(1024, 768);
+    setMinimumSize(1024, 768);
+    ui->centralWidget = new QWidget(this);
+    ui->centralWidget->setObjectName(QStringLiteral("centralWidget"));
+    ui->verticalLayout = new QVBoxLayout(ui->centralWidget);
+    ui->verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    ui->verticalLayout->setContentsMargins(0, 0, 0, 0);
+    ui->verticalLayout->setSpacing(0);
+    BuildTopArea();
+    ui->centerArea = new QHBoxLayout;
+    ui->centerArea->setObjectName(QStringLiteral("centerArea"));
+    ui->centerArea->setSpacing(0);
+    ui->stackedWidget = new QStackedWidget(ui->centralWidget);
+    ui->stackedWidget->setObjectName(QStringLiteral("stackedWidget"));
+    QFont stackFont(QStringLiteral("微软雅黑"));
+    stackFont.setWeight(QFont::Bold);
+    ui->stackedWidget->setFont(stackFont);
+    ui->centerArea->addWidget(ui->stackedWidget);
+    ui->verticalLayout->addWidget(ui->topArea);
+    ui->verticalLayout->addLayout(ui->centerArea, 1);
+    setCentralWidget(ui->centralWidget);
+}
+
+void MainWindow::BuildTopArea()
+{
+    ui->topArea = new QWidget(ui->centralWidget);
+    ui->topArea->setObjectName(QStringLiteral("topArea"));
+    ui->topArea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    ui->topArea->setFixedHeight(TopAreaHeight);
+    ui->horizontalLayout = new QHBoxLayout(ui->topArea);
+    ui->horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    ui->horizontalLayout->setContentsMargins(0, 0, 0, 0);
+    ui->horizontalLayout->setSpacing(0);
+
+    ui->topArea_Left = new QHBoxLayout;
+    ui->topArea_Left->setObjectName(QStringLiteral("topArea_Left"));
+    ui->topArea_Left->setContentsMargins(0, 0, 0, 0);
+    ui->topArea_Left->setSpacing(0);
+    ui->defaultbtn = new MyTabButton(ui->topArea);
+    ui->defaultbtn->setObjectName(QStringLiteral("defaultbtn"));
+    ui->defaultbtn->setFixedSize(TopAreaHeight, TopAreaHeight);
+    ui->fileTitleBar = new PageTabBar(ui->topArea);
+    ui->fileTitleBar->setObjectName(QStringLiteral("fileTitleBar"));
+    ui->fileTitleBar->setFixedHeight(TopAreaHeight);
+    ui->fileTitleBar->setMinimumWidth(TabStripMinWidth);
+    ui->topArea_Left->addWidget(ui->defaultbtn);
+    ui->topArea_Left->addWidget(ui->fileTitleBar);
+
+    ui->topArea_Right = new QHBoxLayout;
+    ui->topArea_Right->setObjectName(QStringLiteral("topArea_Right"));
+    ui->topArea_Right->setContentsMargins(0, 0, 0, 0);
+    ui->topArea_Right->setSpacing(0);
+    ui->btnMin = CreateWindowButton(ui->topArea, QStringLiteral("btnMin"), tr("最小化"));
+    ui->btnNormal = CreateWindowButton(ui->topArea, QStringLiteral("btnNormal"), tr("最大化"));
+    ui->btnClose = CreateWindowButton(ui->topArea, QStringLiteral("btnClose"), tr("关闭"));
+    ui->topArea_Right->addWidget(ui->btnMin);
+    ui->topArea_Right->addWidget(ui->btnNormal);
+    ui->topArea_Right->addWidget(ui->btnClose);
+
+    ui->horizontalLayout->addLayout(ui->topArea_Left, 1);
+    ui->horizontalLayout->addLayout(ui->topArea_Right);
+}
+
+void MainWindow::AddFirstPage()
+{
+    MyTabButton *home = ui->defaultbtn;
+    home->SetTabText(tr("首页"));
+    home->setIcon(QIcon(QStringLiteral(":/res/zorvin/home_tab.svg")));
+    home->setIconSize(QSize(18, 18));
+    home->AnimateWidth(HomeTabWidth);
+    home->setCheckable(true);
+    home->setChecked(true);
+    ui->fileTitleBar->SetHomeButton(home);
+    if (!homePlaceholder) {
+        homePlaceholder = new QWidget(this);
+        homePlaceholder->setObjectName(QStringLiteral("firstPagePlaceholder"));
+        homePlaceholder->setProperty(FileIdProperty, HomeFileId);
+        auto *layout = new QVBoxLayout(homePlaceholder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addStretch(1);
+    }
+    if (ui->stackedWidget->indexOf(homePlaceholder) < 0)
+        ui->stackedWidget->addWidget(homePlaceholder);
+    ui->stackedWidget->setCurrentWidget(homePlaceholder);
+    connect(home, &QPushButton::clicked, this, [this] {
+        EnsureHomePage();
+        ui->stackedWidget->setCurrentIndex(0);
+        RefreshHomePage();
+    });
+    connect(ui->fileTitleBar, &PageTabBar::signalAddbtnClicked, this, &MainWindow::OpenFilesFromDialog);
+    connect(ui->fileTitleBar, &PageTabBar::signalSwitchTab, this, &MainWindow::OnSwitchTab);
+    connect(ui->fileTitleBar, &PageTabBar::signalTabCloseRequested, this, &MainWindow::OnTabCloseRequested);
+}
+
+void MainWindow::InstallFrameless()
+{
+    if (GetLaunchMode() == LaunchMode::Plugin)
+        return;
+    frameless = new FramelessHelper(this);
+    FramelessHelper::SetEdgeWidth(FramelessEdgeWidth);
+    FramelessHelper::SetTitleBarHeight(FramelessTitleHeight);
+    frameless->SetDragMovable(true);
+    frameless->SetEdgeResizable(true);
+    frameless->SetTitleDoubleClick(true);
+    frameless->SetMoveRubberBand(false);
+    frameless->SetResizeRubberBand(true);
+    frameless->Attach(this);
+}
+
+void MainWindow::SetFramelessNoDrag()
+{
+    for (QWidget *widget : {static_cast<QWidget *>(ui->defaultbtn), static_cast<QWidget *>(ui->btnMin),
+                            static_cast<QWidget *>(ui->btnNormal), static_cast<QWidget *>(ui->btnClose)}) {
+        widget->setProperty("framelessDisableTopResize", true);
+        widget->setProperty("framelessDisableTitleDrag", true);
+    }
+    ui->fileTitleBar->setProperty("framelessDisableTopResize", true);
+}
+
+void MainWindow::ApplyTitleBarStyle()
+{
+    setAutoFillBackground(false);
+    QPalette palette = ui->topArea->palette();
+    palette.setColor(QPalette::All, QPalette::Window, QColor(QStringLiteral("#E6E6E6")));
+    ui->topArea->setPalette(palette);
+    ui->topArea->setAutoFillBackground(true);
+    const bool maximized = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    ui->btnNormal->setProperty("isMaximized", maximized);
+    ui->centralWidget->setProperty("isMaximized", maximized);
+    ui->btnMin->setIcon(QIcon(QStringLiteral(":/res/zorvin/standard_minimize.svg")));
+    ui->btnNormal->setIcon(QIcon(maximized ? QStringLiteral(":/res/zorvin/standard_restore.svg")
+                                           : QStringLiteral(":/res/zorvin/standard_maximize.svg")));
+    ui->btnNormal->setToolTip(maximized ? tr("还原") : tr("最大化"));
+    ui->btnClose->setIcon(QIcon(QStringLiteral(":/res/zorvin/standard_close.svg")));
+}
+
+void MainWindow::ToggleMaximize()
+{
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        showNormal();
+    else
+        showMaximized();
+    ApplyTitleBarStyle();
+    Repolish(ui->btnNormal);
+    Repolish(ui->centralWidget);
+    ClearWindowShadow();
+}
+
+void MainWindow::onBtnMax()
+{
+    ToggleMaximize();
+}
+
+void MainWindow::ClearWindowShadow()
+{
+    setContentsMargins(0, 0, 0, 0);
+}
