@@ -1,0 +1,242 @@
+#include "docwindow/HostedDocumentWindow.h"
+#include "support/MixedDocumentPackage.h"
+#include "support/TestMain.h"
+
+#include "core/OfdCommon.h"
+#include "docwindow/FormOfdView.h"
+#include "view/FormOfdPage.h"
+#include "view/FormPageManage.h"
+#include "view/OfdDocumentView.h"
+#include "view/OfdPageScene.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QSignalSpy>
+#include <QThreadPool>
+#include <QTimer>
+#include <QtTest>
+
+#include <algorithm>
+#include <cmath>
+
+#include <malloc.h>
+
+namespace {
+
+const int PageCount = 300;
+const int Turns = 50;
+const int OpenTimeoutMs = 60000;
+const int TurnTimeoutMs = 15000;
+// Far more than any page of the document leaves, far less than a blank page's border.
+const int LeastInkPixels = 2000;
+
+// A /proc/self/status figure such as VmHWM, in MiB; -1 when missing.
+double ProcStatusMib(const QByteArray &field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong() / 1024.0;
+    }
+    return -1;
+}
+
+// Starts VmHWM afresh from the current resident size, so the peak leaves out the fixture's
+// making; false where the kernel does not allow it.
+bool ResetPeakResident()
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1 && clearRefs.flush();
+}
+
+double Percentile(QVector<double> values, double share)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const int rank = qBound(1, int(std::ceil(share * values.size())), values.size());
+    return values.at(rank - 1);
+}
+
+// Pixels clearly darker than paper and the view's background.
+int InkPixels(const QImage &image)
+{
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            ink += qMin(qMin(qRed(pixel), qGreen(pixel)), qBlue(pixel)) < 160;
+        }
+    return ink;
+}
+
+// Times a page turn from the key to the moment the event loop runs again after the first
+// paint of the document view (or of the page-turn image over it) that happens once the
+// page view has made the target page current and built its scene.
+class TurnPaintWatch : public QObject
+{
+public:
+    TurnPaintWatch(FormPageManage *pages, OfdDocumentView *view) : pages(pages), view(view)
+    {
+        timeout.setSingleShot(true);
+        connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+        qApp->installEventFilter(this);
+    }
+
+    void Arm(int page)
+    {
+        target = page;
+        paintedMs = -1;
+        armed = true;
+        clock.start();
+    }
+
+    // Milliseconds from Arm to the painted target page; negative when it did not paint in time.
+    double Wait(int timeoutMs)
+    {
+        if (paintedMs < 0) {
+            timeout.start(timeoutMs);
+            loop.exec();
+            timeout.stop();
+        }
+        armed = false;
+        return paintedMs;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (armed && event->type() == QEvent::Paint && IsInView(watched) && TargetShown()) {
+            armed = false;
+            QTimer::singleShot(0, this, [this] {
+                paintedMs = clock.nsecsElapsed() / 1e6;
+                loop.quit();
+            });
+        }
+        return false;
+    }
+
+private:
+    bool IsInView(QObject *watched) const
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        return widget && (widget == view || view->isAncestorOf(widget));
+    }
+
+    bool TargetShown() const
+    {
+        if (pages->GetCurrentPageIndex() != target)
+            return false;
+        const FormOfdPage *page = pages->GetPageAt(target);
+        return page && page->GetPageScene() && page->GetPageScene()->IsSceneBuilt();
+    }
+
+    FormPageManage *pages;
+    OfdDocumentView *view;
+    QEventLoop loop;
+    QTimer timeout;
+    QElapsedTimer clock;
+    int target = -1;
+    bool armed = false;
+    double paintedMs = -1;
+};
+
+QString Figures(const QVector<double> &ms)
+{
+    return QStringLiteral("median %1 ms, p95 %2 ms, slowest %3 ms")
+        .arg(Percentile(ms, 0.5), 0, 'f', 1)
+        .arg(Percentile(ms, 0.95), 0, 'f', 1)
+        .arg(Percentile(ms, 1.0), 0, 'f', 1);
+}
+
+} // namespace
+
+class BenchFormOfdView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const QByteArray package = MixedDocumentPackage::Build(PageCount);
+        QVERIFY2(!package.isEmpty(), "the embedded fixture font could not be made");
+        documentPath = QDir::tempPath() + QStringLiteral("/mixed_300.ofd");
+        QVERIFY(WriteFileBytes(documentPath, package));
+        qInfo("fixture: %d pages, %.1f MiB, made in %lld ms", PageCount, package.size() / 1048576.0,
+              timer.elapsed());
+    }
+
+    void cleanup() { QVERIFY(QThreadPool::globalInstance()->waitForDone(OpenTimeoutMs)); }
+
+    // Open to the first painted page, then PageDown as fast as each page paints.
+    void OpenThenTurnPages()
+    {
+        HostedDocumentWindow hosted;
+        QVERIFY(hosted.exposed);
+        hosted.host.resize(1280, 900);
+        QCoreApplication::processEvents();
+        FormOfdView *window = hosted.window;
+        // What the fixture's making left in the heap goes back first.
+        malloc_trim(0);
+        const bool peakFromOpening = ResetPeakResident();
+        const double residentBeforeMib = ProcStatusMib("VmRSS");
+
+        QElapsedTimer clock;
+        qint64 firstPageMs = -1;
+        connect(window, &FormOfdView::SignalFirstPageReady, this, [&] { firstPageMs = clock.elapsed(); });
+        QSignalSpy firstPage(window, &FormOfdView::SignalFirstPageReady);
+        clock.start();
+        QVERIFY(window->OpenFile(documentPath));
+        QVERIFY(firstPage.wait(OpenTimeoutMs));
+        QVERIFY(hosted.WaitOpenReady(OpenTimeoutMs));
+        const double residentOpenedMib = ProcStatusMib("VmRSS");
+
+        FormPageManage *pages = window->GetPageManage();
+        QVERIFY(pages);
+        QCOMPARE(pages->GetPageCount(), PageCount);
+        auto *view = pages->findChild<OfdDocumentView *>();
+        QVERIFY(view);
+        view->setFocus();
+
+        TurnPaintWatch watch(pages, view);
+        QVector<double> turnMs;
+        QVector<QVector<double>> kindMs(MixedDocumentPackage::PageKind_Count);
+        for (int turn = 0; turn < Turns; ++turn) {
+            const int from = pages->GetCurrentPageIndex();
+            watch.Arm(from + 1);
+            // Through the window's key binding, as the user presses it.
+            QTest::keyClick(view, Qt::Key_PageDown);
+            const double ms = watch.Wait(TurnTimeoutMs);
+            QVERIFY2(ms >= 0, qPrintable(QStringLiteral("page %1 did not paint after PageDown").arg(from + 2)));
+            QCOMPARE(pages->GetCurrentPageIndex(), from + 1);
+            const int ink = InkPixels(view->viewport()->grab().toImage());
+            QVERIFY2(ink >= LeastInkPixels, qPrintable(QStringLiteral("page %1 looks blank: %2 ink pixels")
+                                                           .arg(from + 2)
+                                                           .arg(ink)));
+            turnMs.append(ms);
+            kindMs[MixedDocumentPackage::KindOfPage(from + 1)].append(ms);
+        }
+
+        qInfo("open to first painted page: %lld ms", firstPageMs);
+        qInfo().noquote() << QStringLiteral("%1 PageDown turns: %2").arg(Turns).arg(Figures(turnMs));
+        const char *kinds[] = {"embedded-font text", "installed-font text", "vector", "scanned image"};
+        for (int kind = 0; kind < MixedDocumentPackage::PageKind_Count; ++kind)
+            qInfo().noquote() << QStringLiteral("  to %1 pages: %2").arg(kinds[kind], Figures(kindMs.at(kind)));
+        qInfo("memory: peak (VmHWM%s) %.1f MiB; resident before opening %.1f MiB, once ready %.1f MiB, "
+              "after the turns %.1f MiB",
+              peakFromOpening ? " since opening" : " of the whole process", ProcStatusMib("VmHWM"),
+              residentBeforeMib, residentOpenedMib, ProcStatusMib("VmRSS"));
+    }
+
+private:
+    QString documentPath;
+};
+
+OFD_TEST_MAIN(BenchFormOfdView)
+#include "bench_formofdview.moc"
