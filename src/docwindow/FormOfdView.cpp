@@ -155,7 +155,7 @@ void FormOfdView::InitShortcuts()
     AddShortcut(QKeySequence(Qt::Key_Left), [this] { ScrollPageView(-ArrowScrollStep, 0); });
     AddShortcut(QKeySequence(Qt::Key_Right), [this] { ScrollPageView(ArrowScrollStep, 0); });
     // Closing hides nothing: the key closes the document as the file menu's close does.
-    AddShortcut(QKeySequence::Close, [this] { emit signalCloseFile(this); });
+    AddShortcut(QKeySequence::Close, [this] { RequestClose(); });
 }
 
 void FormOfdView::AddShortcut(const QKeySequence &key, const std::function<void()> &handler)

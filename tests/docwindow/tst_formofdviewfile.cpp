@@ -12,6 +12,7 @@
 #include "view/OfdViewStatus.h"
 
 #include <QFileInfo>
+#include <QPushButton>
 #include <QTabBar>
 #include <QtTest>
 
@@ -292,7 +293,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, chosen);
         QFETCH(QString, written);
-        const QString folder = TempPath("suffix_" + kind);
+        const QString folder = TempPath("suffix_" + QString(QTest::currentDataTag()).replace(' ', '_'));
         QVERIFY(QDir().mkpath(folder));
         SaveDialogAnswers dialog({folder + '/' + chosen});
         FormOfdView *window = onePage->window;
@@ -533,8 +534,9 @@ private slots:
                 messagesAtClose = Notes().messages.size();
             });
             // As the prompt's modal loop would: until the background work has stopped.
-            QTest::qWaitFor([&] { return opened.window->IsClosingAfterPrompt() || closes > 0; }, OpenTimeoutMs);
-            closedDuringPrompt = closes > 0;
+            const bool stopped =
+                QTest::qWaitFor([&] { return opened.window->IsClosingAfterPrompt() || closes > 0; }, OpenTimeoutMs);
+            closedDuringPrompt = !stopped || closes > 0;
         };
 
         QVERIFY(opened.window->SwitchMainTab(FormOfdView::MainTab_AllTools));
