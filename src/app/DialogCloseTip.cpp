@@ -57,10 +57,22 @@ const char StyleSheet[] =
     "QPushButton#pushButtonClose:hover { color: #1f1f1f; background-color: rgba(0,0,0,0.05); border-radius: 4px; }";
 } // namespace
 
+// The alert icon lives in the static library's resources, which a link drops unless
+// something refers to them.
+static void InitAlertResource()
+{
+    static const bool initialised = [] {
+        Q_INIT_RESOURCE(app);
+        return true;
+    }();
+    Q_UNUSED(initialised);
+}
+
 DialogCloseTip::DialogCloseTip(QWidget *parent)
     : QDialog(parent)
     , ui(new Form)
 {
+    InitAlertResource();
     SetupUi();
     setWindowFlags(Qt::FramelessWindowHint);
     setStyleSheet(QLatin1String(StyleSheet));

@@ -101,6 +101,7 @@ void FormOfdView::InitFileActions()
     connect(save, &QShortcut::activated, this, &FormOfdView::SaveCurrentTab);
 }
 
+// The main window saves its current tab; a window outside a main window saves itself.
 void FormOfdView::SaveCurrentTab()
 {
     if (MainWindow *shell = MainWindow::GetInstance())

@@ -1,5 +1,6 @@
 #include "app/DialogCloseTip.h"
 #include "support/TestMain.h"
+#include "support/WindowShots.h"
 
 #include <QPushButton>
 
@@ -49,6 +50,19 @@ private slots:
         QVERIFY(dialog.isVisible());
         QVERIFY(!dialog.IsSaveChosen());
         QVERIFY(!dialog.IsCancelled());
+    }
+
+    void DrawsTheAlertIconAndTheSaveButton()
+    {
+        DialogCloseTip dialog;
+        dialog.SetFileName("/docs/report.ofd");
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QImage shot = dialog.grab().toImage();
+        QVERIFY(shot.save(WindowShots::ShotPath(QStringLiteral("dialogclosetip.png"))));
+        // The orange of the icon from the resources, and the blue of the save button.
+        QVERIFY(WindowShots::PixelsNear(shot, QColor("#FA8C16"), 12) > 100);
+        QVERIFY(WindowShots::PixelsNear(shot, QColor("#3b6cff"), 12) > 500);
     }
 };
 
