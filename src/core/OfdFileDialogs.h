@@ -4,11 +4,23 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QWidget;
+
 // Modal open-file dialogs; empty results on cancel. GUI thread only.
 QString ChooseOfdFile(const QString &startFolder);
 QString ChoosePdfFile(const QString &startFolder);
 QStringList ChooseImageFiles(const QString &startFolder);
 // Parented to the main window (none before it exists).
 QStringList ChooseOfdFiles(const QString &startFolder);
+
+// Modal save-file dialog proposing initialPath; empty on cancel.
+QString ChooseSaveFile(QWidget *parent, const QString &caption, const QString &initialPath, const QString &filter);
+// Answers ChooseSaveFile in place of the dialog, so tests never block on one; an empty
+// function brings the dialog back.
+using SaveFileChooser =
+    std::function<QString(QWidget *parent, const QString &caption, const QString &initialPath, const QString &filter)>;
+void SetSaveFileChooser(const SaveFileChooser &chooser);
 
 #endif // OFDFILEDIALOGS_H

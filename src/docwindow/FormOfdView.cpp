@@ -65,9 +65,7 @@ FormOfdView::FormOfdView(QWidget *parent)
     for (QWidget *missing : {ui->btnOutline, ui->btnThumb, ui->btnCustomFlag, ui->btnPageBookmark, ui->btnAnnotation,
                              ui->btnPageLayer, ui->btnAttachment, ui->btnDocProperty, ui->btnAIAssistant})
         missing->setEnabled(false);
-    // Enabled by the save and print handlers when they are connected.
-    ui->btnFileSave->setEnabled(false);
-    ui->btnFilePrint->setEnabled(false);
+    InitFileActions();
     for (auto pair : {qMakePair(ui->btnRightPageUp, ToolbarAction_PageUp),
                       qMakePair(ui->btnRightPageDown, ToolbarAction_PageDown),
                       qMakePair(ui->btnRightRotate, ToolbarAction_RotateRight),
@@ -157,7 +155,7 @@ void FormOfdView::InitShortcuts()
     AddShortcut(QKeySequence(Qt::Key_Left), [this] { ScrollPageView(-ArrowScrollStep, 0); });
     AddShortcut(QKeySequence(Qt::Key_Right), [this] { ScrollPageView(ArrowScrollStep, 0); });
     // Closing hides nothing: the key closes the document as the file menu's close does.
-    AddShortcut(QKeySequence::Close, [this] { emit signalCloseFile(this); });
+    AddShortcut(QKeySequence::Close, [this] { RequestClose(); });
 }
 
 void FormOfdView::AddShortcut(const QKeySequence &key, const std::function<void()> &handler)

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <QWidget>
 
@@ -163,6 +164,53 @@ public:
     // Asks the main window to refresh the current window's buttons once the action has run.
     static void PostActionMessage(const QSharedPointer<MainToolbarAction> &action);
 
+    // ---- Saving, exporting and printing (FormOfdView_File.cpp) ----
+    // The answer of a leave prompt.
+    enum LeaveAnswer : int {
+        LeaveAnswer_Cancel = 0,
+        LeaveAnswer_Save = 1,
+        // "不保存(N)" or the close button.
+        LeaveAnswer_Discard = 2,
+    };
+    // Answers the leave prompts in place of the modal dialog; an empty function brings the dialog back.
+    using LeavePromptHook = std::function<LeaveAnswer(FormOfdView *window, const QString &tipText)>;
+    static void SetLeavePromptHook(const LeavePromptHook &hook);
+
+    // Saves in place, or as a new file; true when written.
+    bool SaveFile(bool saveAs);
+    // Writes to path with no dialog, message or change of paths and flags; false for an empty path.
+    bool SaveFileTo(const QString &path);
+    // The target of a save in place; empty when the user cancels the dialog.
+    QString GetSavePath();
+    QString AskOfdSavePath();
+    // Empty when cancelled or without a page view.
+    QString AskImageSavePath(const QString &format);
+    void ExportToPdf();
+    void ExportToText();
+    void ExportToSvg();
+    void ExportToImages(const QString &format);
+    // The file commands, ids 28 to 34; other ids are ignored.
+    void DealFileAction(const QSharedPointer<MainToolbarAction> &action);
+    // The export commands, ids 35 to 42; other ids are ignored.
+    void DealExportAction(const QSharedPointer<MainToolbarAction> &action);
+    void Print();
+    void ShowDocumentProperties(bool withParent);
+    // Puts the tab bar back on the tab without starting a switch.
+    void RestoreMainTab(int index);
+    // The leave prompts of the tool tabs; true means go on.
+    bool LeaveEditTab();
+    bool LeavePageOrganiserTab();
+    bool LeaveSignatureTab();
+    // Asks the leave prompts, then emits signalCloseFile.
+    void RequestClose();
+    void OnSaveButtonClicked();
+    void OnPropertyButtonClicked();
+    void OnPrintButtonClicked();
+    bool IsSavePromptActive() const { return savePromptActive; }
+    // True once a close has arrived during a leave prompt: the window is closing.
+    bool IsClosingAfterPrompt() const { return closeRequestedDuringPrompt; }
+    // ---- end of saving, exporting and printing ----
+
 signals:
     void signalCloseFile(FormOfdView *formOfdView);
     void SignalFileModifyStat(FormOfdView *sender);
@@ -207,6 +255,25 @@ private:
     void ShowDocumentView();
     void OpenMergeFiles();
 
+    // ---- Saving, exporting and printing (FormOfdView_File.cpp) ----
+    void InitFileActions();
+    void SaveCurrentTab();
+    // The writer of the document: the page view for now.
+    bool WriteDocument(const QString &target);
+    // The document's folder and name without its suffix, where export dialogs start.
+    QString ExportStartPath() const;
+    void ShowExportFailure(const QStringList &files);
+    void OnExportWriteFailed(const QString &path);
+    bool LeaveMainTab(int tab);
+    // Runs the modal prompt; true when a close arrived meanwhile and has been taken care of.
+    bool PromptOvertakenByClose(const QString &tipText, LeaveAnswer *answer);
+    LeaveAnswer ExecLeavePrompt(const QString &tipText);
+    bool LeaveWithReopen(const QString &tipText);
+    void LeaveEditModel();
+    // What closeAsync does once the background work has stopped.
+    void FinishClose(const std::function<void()> &done);
+    // ---- end of saving, exporting and printing ----
+
     // Opening and closing (FormOfdView_Open.cpp).
     void OnParseFinished();
     bool FinalizeOpen(const QSharedPointer<OfdFileManage> &parsed);
@@ -245,6 +312,14 @@ private:
     OfdViewMain *mainToolView = nullptr;
     int currentToolTab = MainTab_AllTools;
     OpenState openState = OpenState_Empty;
+
+    // Saving, exporting and printing: the close deferral while a leave prompt runs.
+    bool savePromptActive = false;
+    // Set once a close arrived during a prompt; the window is closing from then on.
+    bool closeRequestedDuringPrompt = false;
+    std::function<void()> pendingClose;
+    // Collects the failed files of an export running now; null outside one.
+    QStringList *exportFailures = nullptr;
 };
 
 #endif // FORMOFDVIEW_H

@@ -14,6 +14,7 @@
 
 #include <QDebug>
 #include <QLabel>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QThreadPool>
 #include <QVBoxLayout>
@@ -248,8 +249,16 @@ QString FormOfdView::GetDocumentName() const
 
 void FormOfdView::closeAsync(std::function<void()> done)
 {
+    // A leave prompt still open holds the completion back until it ends.
+    const QPointer<FormOfdView> self(this);
+    const auto finish = [self, done] {
+        if (self)
+            self->FinishClose(done);
+        else if (done)
+            done();
+    };
     if (pageManage)
-        pageManage->PrepareForClose(done);
-    else if (done)
-        done();
+        pageManage->PrepareForClose(finish);
+    else
+        finish();
 }

@@ -108,11 +108,13 @@ bool FormOfdView::SwitchMainTab(int index)
     QTabBar *bar = ui->mainTabBar;
     if (!bar->isTabEnabled(index)) {
         qCWarning(lcDocwindow) << "[FormOfdView::SwitchMainTab] tab not available yet:" << index;
-        const QSignalBlocker blocker(bar);
-        bar->setCurrentIndex(currentToolTab);
+        RestoreMainTab(currentToolTab);
         return false;
     }
-    // Later: the leave prompts of the edit, organiser and signature tabs, with those subsystems.
+    if (!LeaveMainTab(currentToolTab)) {
+        RestoreMainTab(currentToolTab);
+        return false;
+    }
     currentToolTab = index;
     {
         const QSignalBlocker blocker(bar);

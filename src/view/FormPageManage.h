@@ -87,6 +87,12 @@ public:
     QSharedPointer<OfdViewStatus> GetViewStatus() const { return _ofdViewStatus; }
     void PrepareForClose(const std::function<void()> &done);
 
+    // Saving (FormPageManage_Save.cpp).
+    // Kept for the next save, whose writer applies it to the written package; may be empty.
+    void SetPasswordDigest(const QString &digest);
+    // Writes the document to path and remembers path as the last save path; true when written.
+    bool SaveDocument(const QString &path);
+
     // Callbacks of the document model, annotation links and the page creator.
     // AnnotLinkParamCallback
     QSharedPointer<AnnotLinkParam> AskAnnotLinkParam() override;
@@ -355,6 +361,8 @@ signals:
     void SignalAiCitationRevealState(int pageNumber, QString statusKey, int status, QString detailText,
                                      int currentIndex, int totalCount, QStringList matchSummaries);
     void SignalFirstPageReady();
+    // A text or SVG export file could not be written.
+    void SignalExportWriteFailed(QString path);
 
 public slots:
     void VerticalScrollBarValueChanged(int value);
@@ -418,6 +426,7 @@ private:
     OfdAnnotOpers *_annotOpers = nullptr;
     QPointer<OfdCommandStack> _commandStack;
     QString _filePath;
+    QString _passwordDigest;
 
     // Pages, their canvas items and the load state.
     bool _init = false;

@@ -35,8 +35,10 @@ int FormPageManage::WriteDocumentText(const QString &path)
         text += PageSeparator(++pageNumber);
     }
     // The caller learns only the page count; the log keeps the failure.
-    if (!WriteFileText(path, text))
+    if (!WriteFileText(path, text)) {
         qCWarning(lcView) << "[FormPageManage::WriteDocumentText] write FAILED:" << path;
+        emit SignalExportWriteFailed(path);
+    }
     return _listPages.size();
 }
 

@@ -319,8 +319,11 @@ int FormPageManage::ExportSvg(QString &path)
     for (int index = 0; index < _listPages.size(); ++index) {
         QByteArray bytes;
         _listPages[index]->RenderToSvg(&bytes);
-        if (!bytes.isEmpty())
-            WriteFileBytes(path + QString::number(index + 1) + QStringLiteral(".svg"), bytes);
+        const QString file = path + QString::number(index + 1) + QStringLiteral(".svg");
+        if (!bytes.isEmpty() && !WriteFileBytes(file, bytes)) {
+            qCWarning(lcView) << "[FormPageManage::ExportSvg] write FAILED:" << file;
+            emit SignalExportWriteFailed(file);
+        }
     }
     return _listPages.size();
 }

@@ -109,6 +109,28 @@ private slots:
         QCOMPARE(ofdProbe.parent, &mainWindow);
     }
 
+    void SaveDialogProposesThePathAndCanBeAnswered()
+    {
+        DialogProbe probe({folder.filePath("new.ofd")});
+        QWidget parent;
+        QCOMPARE(ChooseSaveFile(&parent, "保存OFD文件", folder.filePath("a_副本"), "ofd(*.ofd)"),
+                 folder.filePath("new.ofd"));
+        QVERIFY(probe.found);
+        QCOMPARE(probe.caption, QString("保存OFD文件"));
+        QCOMPARE(probe.filters, QStringList("ofd(*.ofd)"));
+        QCOMPARE(probe.parent, &parent);
+        QCOMPARE(probe.directory, folder.path());
+
+        QString asked;
+        SetSaveFileChooser([&](QWidget *, const QString &caption, const QString &initialPath, const QString &) {
+            asked = caption + '|' + initialPath;
+            return QStringLiteral("/chosen.ofd");
+        });
+        QCOMPARE(ChooseSaveFile(nullptr, "c", "/start", "f"), QString("/chosen.ofd"));
+        QCOMPARE(asked, QString("c|/start"));
+        SetSaveFileChooser({});
+    }
+
 private:
     QTemporaryDir folder;
 };

@@ -1,0 +1,516 @@
+#include "docwindow/FormOfdView.h"
+
+#include "app/DialogCloseTip.h"
+#include "app/MainWindow.h"
+#include "core/OfdCommon.h"
+#include "core/OfdFileDialogs.h"
+#include "core/OfdNotifier.h"
+#include "docwindow/DocwindowLog.h"
+#include "view/FormPageManage.h"
+#include "view/LastSavePath.h"
+#include "view/MainToolbarAction.h"
+#include "view/OfdViewStatus.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QTimer>
+
+#include <utility>
+
+namespace {
+// The failed files a failure box names before it only counts the rest.
+const int ListedFailures = 5;
+
+FormOfdView::LeavePromptHook &LeaveHook()
+{
+    static FormOfdView::LeavePromptHook hook;
+    return hook;
+}
+
+// The path with ".suffix" appended unless it already ends so, in any letter case.
+QString WithSuffix(const QString &path, const QString &suffix)
+{
+    const QString ending = QLatin1Char('.') + suffix;
+    return path.endsWith(ending, Qt::CaseInsensitive) ? path : path + ending;
+}
+
+// The image format an export action asks for; empty for other actions.
+QString ImageFormatOf(int actionId)
+{
+    switch (actionId) {
+    case ToolbarAction_ExportBmp:
+        return QStringLiteral("bmp");
+    case ToolbarAction_ExportPng:
+        return QStringLiteral("png");
+    case ToolbarAction_ExportJpg:
+        return QStringLiteral("jpg");
+    case ToolbarAction_ExportGif:
+        return QStringLiteral("gif");
+    case ToolbarAction_ExportTiff:
+        return QStringLiteral("tiff");
+    default:
+        return QString();
+    }
+}
+
+QString ImageExportMessage(const FormPageManage::ImageExportResult &result)
+{
+    const QStringList &files = result.exportedFiles;
+    QString message = files.size() == 1
+                          ? QObject::tr("导出完成！\n文件已保存至：\n") + files.first()
+                          : QObject::tr("导出完成！共 %1 页\n首个文件：\n%2\n最后一个文件：\n%3")
+                                .arg(result.exportedCount)
+                                .arg(files.value(0), files.value(files.size() - 1));
+    if (!result.hintText.isEmpty())
+        message += QObject::tr("\n\n提示：") + result.hintText;
+    return message;
+}
+} // namespace
+
+void FormOfdView::SetLeavePromptHook(const LeavePromptHook &hook)
+{
+    LeaveHook() = hook;
+}
+
+void FormOfdView::InitFileActions()
+{
+    connect(ui->btnFileSave, &QPushButton::clicked, this, &FormOfdView::OnSaveButtonClicked);
+    connect(ui->btnDocProperty, &QPushButton::clicked, this, &FormOfdView::OnPropertyButtonClicked);
+    connect(ui->btnFilePrint, &QPushButton::clicked, this, &FormOfdView::OnPrintButtonClicked);
+    // Later: the print dialog FormOfdPrint, with the printing.
+    ui->btnFilePrint->setEnabled(false);
+    ui->btnFilePrint->setToolTip(tr("打印（暂不可用）"));
+    // Later: the properties dialog DialogAttribute, with the document security.
+    ui->btnDocProperty->setEnabled(false);
+    ui->btnDocProperty->setToolTip(tr("文档属性（暂不可用）"));
+    AddShortcut(QKeySequence::Open, [] {
+        if (MainWindow *shell = MainWindow::GetInstance())
+            shell->OpenFilesFromDialog();
+    });
+    AddShortcut(QKeySequence::Print, [this] { Print(); });
+    // Only while the focus is in this window: the main window saves its current tab.
+    auto *save = new QShortcut(QKeySequence::Save, this);
+    save->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(save, &QShortcut::activated, this, &FormOfdView::SaveCurrentTab);
+}
+
+// The main window saves its current tab; a window outside a main window saves itself.
+void FormOfdView::SaveCurrentTab()
+{
+    if (MainWindow *shell = MainWindow::GetInstance())
+        shell->SaveCurrentFile();
+    else
+        SaveFile(false);
+}
+
+bool FormOfdView::SaveFile(bool saveAs)
+{
+    const QString target = saveAs ? AskOfdSavePath() : GetSavePath();
+    if (target.isEmpty())
+        return false;
+    if (!WriteDocument(target)) {
+        OfdNotifier::Instance()->Warning(this, tr("警告"), tr("保存文件失败！请检查文件是否被占用！"));
+        return false;
+    }
+    filePath = target;
+    displayPath = target;
+    viewStatus->SetFileModified(false);
+    if (viewStatus->IsEditModel())
+        viewStatus->SetEditModified(false);
+    // Later: reopening the saved file on the next show after a save from the organiser, with the page organiser.
+    if (MainWindow *shell = MainWindow::GetInstance())
+        shell->UpdateTabTitle(this);
+    return true;
+}
+
+bool FormOfdView::SaveFileTo(const QString &path)
+{
+    return !path.isEmpty() && WriteDocument(path);
+}
+
+bool FormOfdView::WriteDocument(const QString &target)
+{
+    // The organiser's writer FormPagesMerge::SaveFile is for while the organiser is the current
+    // workspace or holds unsaved organiser changes; any other save goes to the page view.
+    // Later: the page organiser's writer, with the page organiser.
+    if (!pageManage) {
+        qCWarning(lcDocwindow) << "[FormOfdView::WriteDocument] no document shown";
+        return false;
+    }
+    pageManage->SetPasswordDigest(passwordDigest);
+    return pageManage->SaveDocument(target);
+}
+
+QString FormOfdView::GetSavePath()
+{
+    if (!displayPath.isEmpty())
+        return displayPath;
+    if (!filePath.isEmpty() && IsExistingFile(filePath))
+        return filePath;
+    return AskOfdSavePath();
+}
+
+QString FormOfdView::AskOfdSavePath()
+{
+    if (GetLastSavePath().isEmpty())
+        SetLastSavePath(filePath);
+    const QString lastPath = GetLastSavePath();
+    const QString copyName = CompleteBaseName(filePath) + tr("_副本");
+    const QString proposal =
+        lastPath.isEmpty() ? copyName : QDir(QFileInfo(lastPath).absolutePath()).absoluteFilePath(copyName);
+    const QString chosen = ChooseSaveFile(this, tr("保存OFD文件"), proposal, QStringLiteral("ofd(*.ofd)"));
+    if (chosen.isEmpty())
+        return chosen;
+    const QString target = WithSuffix(chosen, QStringLiteral("ofd"));
+    SetLastSavePath(target);
+    return target;
+}
+
+QString FormOfdView::ExportStartPath() const
+{
+    // Only a dot in the file name starts its suffix, not one in a folder name.
+    const int dot = filePath.lastIndexOf(QLatin1Char('.'));
+    return dot > filePath.lastIndexOf(QLatin1Char('/')) ? filePath.left(dot) : filePath;
+}
+
+QString FormOfdView::AskImageSavePath(const QString &format)
+{
+    if (!pageManage)
+        return QString();
+    const QString chosen = ChooseSaveFile(this, tr("将OFD保存为图片"), ExportStartPath(), tr("图片(*.%1)").arg(format));
+    return chosen.isEmpty() ? chosen : WithSuffix(chosen, format);
+}
+
+void FormOfdView::ExportToPdf()
+{
+    if (!pageManage)
+        return;
+    const QString chosen = ChooseSaveFile(this, tr("将OFD转换为PDF"), ExportStartPath(), QStringLiteral("PDF(*.pdf)"));
+    if (chosen.isEmpty())
+        return;
+    const QString path = WithSuffix(chosen, QStringLiteral("pdf"));
+    // The inner export: this window reports the outcome itself.
+    const FormPageManage::PdfExportResult result = pageManage->SaveToPdfInner(path);
+    if (result.canceled)
+        return;
+    if (result.success) {
+        OfdNotifier::Instance()->Information(this, tr("导出成功"), tr("PDF 已保存至：\n") + path);
+        return;
+    }
+    OfdNotifier::Instance()->Critical(this, tr("导出失败"),
+                                      result.errorText.isEmpty() ? tr("PDF 导出失败，请检查磁盘空间或文件权限。")
+                                                                 : result.errorText);
+}
+
+void FormOfdView::ExportToText()
+{
+    if (!pageManage)
+        return;
+    const QString chosen = ChooseSaveFile(this, tr("将OFD保存为文本"), ExportStartPath(), tr("文本(*.txt)"));
+    if (chosen.isEmpty())
+        return;
+    // The text may be written later, once every page's text is ready; a failure is reported then.
+    connect(pageManage, &FormPageManage::SignalExportWriteFailed, this, &FormOfdView::OnExportWriteFailed,
+            Qt::UniqueConnection);
+    pageManage->ExportText(WithSuffix(chosen, QStringLiteral("txt")));
+}
+
+void FormOfdView::ExportToSvg()
+{
+    QString path = AskImageSavePath(QStringLiteral("svg"));
+    if (path.isEmpty())
+        return;
+    connect(pageManage, &FormPageManage::SignalExportWriteFailed, this, &FormOfdView::OnExportWriteFailed,
+            Qt::UniqueConnection);
+    // One box for every page that failed, not one per page.
+    QStringList failed;
+    exportFailures = &failed;
+    pageManage->ExportSvg(path);
+    exportFailures = nullptr;
+    if (!failed.isEmpty())
+        ShowExportFailure(failed);
+}
+
+void FormOfdView::OnExportWriteFailed(const QString &path)
+{
+    if (exportFailures)
+        exportFailures->append(path);
+    else
+        ShowExportFailure(QStringList(path));
+}
+
+void FormOfdView::ShowExportFailure(const QStringList &files)
+{
+    QStringList listed = files.mid(0, ListedFailures);
+    if (files.size() > ListedFailures)
+        listed.append(tr("……共 %1 个文件").arg(files.size()));
+    OfdNotifier::Instance()->Critical(
+        this, tr("导出失败"),
+        tr("无法写入以下文件：\n%1\n\n请检查文件夹是否存在、是否有写入权限以及磁盘空间。").arg(listed.join(QLatin1Char('\n'))));
+}
+
+void FormOfdView::ExportToImages(const QString &format)
+{
+    const QString path = AskImageSavePath(format);
+    if (path.isEmpty())
+        return;
+    const FormPageManage::ImageExportResult result = pageManage->SaveToImage(path, format, 0);
+    if (result.canceled)
+        return;
+    if (result.exportedCount <= 0) {
+        OfdNotifier::Instance()->Critical(this, tr("导出失败"),
+                                          result.errorText.isEmpty() ? tr("图片导出失败，请检查磁盘空间或文件权限。")
+                                                                     : result.errorText);
+        return;
+    }
+    QString message = ImageExportMessage(result);
+    if (result.success) {
+        OfdNotifier::Instance()->Information(this, tr("导出成功"), message);
+        return;
+    }
+    if (!result.errorText.isEmpty())
+        message += QStringLiteral("\n\n") + result.errorText;
+    OfdNotifier::Instance()->Warning(this, tr("部分成功"), message);
+}
+
+void FormOfdView::DealFileAction(const QSharedPointer<MainToolbarAction> &action)
+{
+    if (!action)
+        return;
+    MainWindow *shell = MainWindow::GetInstance();
+    switch (action->type) {
+    case ToolbarAction_FileOpen:
+        if (shell)
+            shell->OpenFilesFromDialog();
+        break;
+    case ToolbarAction_FileSave:
+        SaveFile(false);
+        break;
+    case ToolbarAction_FileSaveAs:
+        SaveFile(true);
+        break;
+    case ToolbarAction_FileClose:
+        RequestClose();
+        break;
+    case ToolbarAction_FileProperties:
+        ShowDocumentProperties(true);
+        break;
+    case ToolbarAction_FileRecent:
+        if (shell)
+            shell->ShowHomePage();
+        break;
+    default:
+        // FileNew has nothing to do in a document window.
+        break;
+    }
+}
+
+void FormOfdView::DealExportAction(const QSharedPointer<MainToolbarAction> &action)
+{
+    if (!action)
+        return;
+    switch (action->type) {
+    case ToolbarAction_ExportPdf:
+        ExportToPdf();
+        break;
+    case ToolbarAction_ExportText:
+        ExportToText();
+        break;
+    case ToolbarAction_ExportSvg:
+        ExportToSvg();
+        break;
+    default: {
+        const QString format = ImageFormatOf(action->type);
+        if (!format.isEmpty())
+            ExportToImages(format);
+        break;
+    }
+    }
+}
+
+void FormOfdView::Print()
+{
+    if (ui && ui->mainTabBar && !SwitchMainTab(MainTab_AllTools))
+        return;
+    if (!pageManage)
+        return;
+    // Later: the print dialog FormOfdPrint over every page from the current one, with the printing.
+    qCWarning(lcDocwindow) << "[FormOfdView::Print] print dialog not available yet";
+}
+
+void FormOfdView::ShowDocumentProperties(bool withParent)
+{
+    // Later: the properties dialog DialogAttribute over the document, with the document security.
+    qCWarning(lcDocwindow) << "[FormOfdView::ShowDocumentProperties] not available yet; over the window:" << withParent;
+}
+
+void FormOfdView::OnSaveButtonClicked()
+{
+    if (viewStatus && viewStatus->IsEditModel()) {
+        if (SaveFile(false))
+            SwitchMainTab(MainTab_AllTools);
+        return;
+    }
+    SaveCurrentTab();
+}
+
+void FormOfdView::OnPropertyButtonClicked()
+{
+    if (SwitchMainTab(MainTab_AllTools))
+        ShowDocumentProperties(false);
+}
+
+void FormOfdView::OnPrintButtonClicked()
+{
+    if (SwitchMainTab(MainTab_AllTools))
+        Print();
+}
+
+void FormOfdView::RestoreMainTab(int index)
+{
+    if (!ui || !ui->mainTabBar)
+        return;
+    const QSignalBlocker blocker(ui->mainTabBar);
+    ui->mainTabBar->setCurrentIndex(index);
+}
+
+bool FormOfdView::LeaveMainTab(int tab)
+{
+    switch (tab) {
+    case MainTab_Edit:
+        return LeaveEditTab();
+    case MainTab_OrganisePages:
+        return LeavePageOrganiserTab();
+    case MainTab_Sign:
+        return LeaveSignatureTab();
+    default:
+        return true;
+    }
+}
+
+bool FormOfdView::LeaveEditTab()
+{
+    if (!viewStatus || !viewStatus->IsEditModel())
+        return true;
+    if (viewStatus->IsEditModified()) {
+        LeaveAnswer answer = LeaveAnswer_Cancel;
+        if (PromptOvertakenByClose(QString(), &answer))
+            return true;
+        if (answer == LeaveAnswer_Cancel)
+            return false;
+        if (answer == LeaveAnswer_Save && !SaveFile(false))
+            return false;
+    }
+    LeaveEditModel();
+    return true;
+}
+
+void FormOfdView::LeaveEditModel()
+{
+    viewStatus->SetFileModified(false);
+    viewStatus->SetEditModified(false);
+    // Closes the page editor through the model-type connection.
+    viewStatus->SetModelType(OfdModelType_Read);
+    if (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+bool FormOfdView::LeavePageOrganiserTab()
+{
+    return LeaveWithReopen(tr("整理页面后文档已被修改，是否保存更改？"));
+}
+
+bool FormOfdView::LeaveSignatureTab()
+{
+    return LeaveWithReopen(tr("电子签名尚未保存，是否保存更改？"));
+}
+
+bool FormOfdView::LeaveWithReopen(const QString &tipText)
+{
+    if (!viewStatus || !viewStatus->IsFileModified())
+        return true;
+    LeaveAnswer answer = LeaveAnswer_Cancel;
+    if (PromptOvertakenByClose(tipText, &answer))
+        return true;
+    if (answer == LeaveAnswer_Cancel)
+        return false;
+    if (answer == LeaveAnswer_Save)
+        return SaveFile(false);
+    // The changes are dropped: the document comes back as it is on disk.
+    viewStatus->SetFileModified(false);
+    OpenFile(filePath);
+    return true;
+}
+
+bool FormOfdView::PromptOvertakenByClose(const QString &tipText, LeaveAnswer *answer)
+{
+    // The window is closing already: nothing more is asked.
+    if (closeRequestedDuringPrompt)
+        return true;
+    const QPointer<FormOfdView> self(this);
+    savePromptActive = true;
+    *answer = ExecLeavePrompt(tipText);
+    if (!self)
+        return true;
+    savePromptActive = false;
+    if (!closeRequestedDuringPrompt)
+        return false;
+    // A close arrived while the prompt was open: a chosen save still comes first.
+    if (*answer == LeaveAnswer_Save)
+        SaveFile(false);
+    if (pendingClose)
+        QTimer::singleShot(0, this, std::exchange(pendingClose, {}));
+    return true;
+}
+
+FormOfdView::LeaveAnswer FormOfdView::ExecLeavePrompt(const QString &tipText)
+{
+    if (LeaveHook())
+        return LeaveHook()(this, tipText);
+    // Held by a guard: the window, and the dialog with it, may go while the dialog runs.
+    const QPointer<DialogCloseTip> dialog = new DialogCloseTip(this);
+    dialog->SetFileName(filePath);
+    if (!tipText.isEmpty())
+        dialog->SetTipText(tipText);
+    dialog->exec();
+    if (!dialog)
+        return LeaveAnswer_Cancel;
+    const LeaveAnswer answer = dialog->IsCancelled()      ? LeaveAnswer_Cancel
+                               : dialog->IsSaveChosen() ? LeaveAnswer_Save
+                                                        : LeaveAnswer_Discard;
+    delete dialog.data();
+    return answer;
+}
+
+void FormOfdView::RequestClose()
+{
+    if (!LeaveEditTab())
+        return;
+    if (currentToolTab == MainTab_OrganisePages && !LeavePageOrganiserTab())
+        return;
+    if (currentToolTab == MainTab_Sign && !LeaveSignatureTab())
+        return;
+    // A close that arrived during a prompt is under way already.
+    if (closeRequestedDuringPrompt)
+        return;
+    emit signalCloseFile(this);
+}
+
+void FormOfdView::FinishClose(const std::function<void()> &done)
+{
+    if (savePromptActive) {
+        // The prompt runs the completion once its modal loop has ended.
+        closeRequestedDuringPrompt = true;
+        pendingClose = done;
+        return;
+    }
+    if (done)
+        done();
+}

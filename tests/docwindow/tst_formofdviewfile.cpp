@@ -1,0 +1,569 @@
+#include "docwindow/HostedDocumentWindow.h"
+#include "support/BlankPagesPackage.h"
+#include "support/TestMain.h"
+
+#include "core/OfdCommon.h"
+#include "core/OfdFileDialogs.h"
+#include "core/OfdFileReader.h"
+#include "docwindow/FormOfdView.h"
+#include "view/FormPageManage.h"
+#include "view/LastSavePath.h"
+#include "view/MainToolbarAction.h"
+#include "view/OfdViewStatus.h"
+
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTabBar>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+const int OpenTimeoutMs = 30000;
+const QString SaveFailedText = QStringLiteral("保存文件失败！请检查文件是否被占用！");
+
+QString TempPath(const QString &name)
+{
+    return QDir::tempPath() + QLatin1Char('/') + name;
+}
+
+QString InvoiceCopy(const QString &name)
+{
+    const QString source = QString::fromLocal8Bit(qgetenv("PELMORA_TEST_SOURCE_DIR"))
+                           + QStringLiteral("/model/data/corpus/ofdrw_converter_invoice_sample.ofd");
+    const QString path = TempPath(name);
+    return WriteFileBytes(path, ReadFileBytes(source)) ? path : QString();
+}
+
+QString BlankPagesCopy(const QString &name, int pageCount)
+{
+    const QString path = TempPath(name);
+    const QByteArray bytes = BlankPagesPackage(QVector<QSizeF>(pageCount, QSizeF(100, 60)), 20, 40);
+    return WriteFileBytes(path, bytes) ? path : QString();
+}
+
+QStringList EntryNames(const QString &path)
+{
+    OfdFileReader reader;
+    QStringList names = reader.Open(path) ? reader.GetEntryNames() : QStringList();
+    names.sort();
+    return names;
+}
+
+RecordingNotifier &Notes()
+{
+    return *RecordingNotifier::Current();
+}
+
+// Answers the save dialogs with queued paths (empty once they run out) and records each question.
+struct SaveDialogAnswers
+{
+    struct Question
+    {
+        QString caption;
+        QString initialPath;
+        QString filter;
+    };
+    QStringList answers;
+    QList<Question> asked;
+
+    explicit SaveDialogAnswers(const QStringList &queued = {})
+        : answers(queued)
+    {
+        SetSaveFileChooser([this](QWidget *, const QString &caption, const QString &initialPath, const QString &filter) {
+            asked.append({caption, initialPath, filter});
+            return answers.isEmpty() ? QString() : answers.takeFirst();
+        });
+    }
+    ~SaveDialogAnswers() { SetSaveFileChooser({}); }
+};
+
+// Answers every leave prompt with answer; whileOpen runs while the prompt is open.
+struct LeavePromptAnswers
+{
+    FormOfdView::LeaveAnswer answer;
+    QStringList tips;
+    bool activeWhileOpen = false;
+    std::function<void()> whileOpen;
+
+    explicit LeavePromptAnswers(FormOfdView::LeaveAnswer given)
+        : answer(given)
+    {
+        FormOfdView::SetLeavePromptHook([this](FormOfdView *window, const QString &tip) {
+            tips.append(tip);
+            activeWhileOpen = window->IsSavePromptActive();
+            if (whileOpen)
+                whileOpen();
+            return answer;
+        });
+    }
+    ~LeavePromptAnswers() { FormOfdView::SetLeavePromptHook({}); }
+};
+
+// Collects the warnings logged while it lives.
+struct WarningCapture
+{
+    static QStringList &Lines()
+    {
+        static QStringList lines;
+        return lines;
+    }
+    static void Handle(QtMsgType type, const QMessageLogContext &, const QString &text)
+    {
+        if (type == QtWarningMsg)
+            Lines().append(text);
+    }
+    QtMessageHandler previous = qInstallMessageHandler(Handle);
+    ~WarningCapture()
+    {
+        qInstallMessageHandler(previous);
+        Lines().clear();
+    }
+    int Count(const QString &part) const { return Lines().filter(part).size(); }
+};
+
+// A hosted window with the document at path opened and its first page shown.
+struct OpenedWindow : HostedDocumentWindow
+{
+    explicit OpenedWindow(const QString &path)
+    {
+        ready = !path.isEmpty() && exposed && window->OpenFile(path) && WaitOpenReady(OpenTimeoutMs);
+    }
+    // The window on the signature tab, enabled for the test, with unsaved changes.
+    bool OnModifiedSignatureTab()
+    {
+        window->GetForm()->mainTabBar->setTabEnabled(FormOfdView::MainTab_Sign, true);
+        if (!window->SwitchMainTab(FormOfdView::MainTab_Sign))
+            return false;
+        window->GetViewStatus()->SetFileModified(true);
+        return true;
+    }
+    bool ready = false;
+};
+} // namespace
+
+Q_DECLARE_METATYPE(FormOfdView::LeaveAnswer)
+
+class TestFormOfdViewFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        onePage.reset(new OpenedWindow(BlankPagesCopy(QStringLiteral("one.ofd"), 1)));
+        threePages.reset(new OpenedWindow(BlankPagesCopy(QStringLiteral("three.ofd"), 3)));
+        QVERIFY(onePage->ready);
+        QVERIFY(threePages->ready);
+    }
+
+    void init()
+    {
+        SetLastSavePath(QString());
+        Notes().messages.clear();
+    }
+
+    void cleanupTestCase()
+    {
+        onePage.reset();
+        threePages.reset();
+    }
+
+    void SaveAsWritesTheSamePackageThatReopens()
+    {
+        const QString original = InvoiceCopy(QStringLiteral("invoice.ofd"));
+        OpenedWindow opened(original);
+        QVERIFY(opened.ready);
+        QVERIFY(QDir().mkpath(TempPath("saved")));
+        const QString saved = TempPath("saved/copy.ofd");
+        SaveDialogAnswers dialog({TempPath("saved/copy")});
+
+        // Saving in place onto the opened, unchanged file needs no rewrite.
+        const QDateTime openedAt = QFileInfo(original).lastModified();
+        QVERIFY(opened.window->SaveFile(false));
+        QVERIFY(dialog.asked.isEmpty());
+        QCOMPARE(QFileInfo(original).lastModified(), openedAt);
+
+        QVERIFY(opened.window->SaveFile(true));
+        QCOMPARE(dialog.asked.size(), 1);
+        QCOMPARE(dialog.asked[0].caption, QString("保存OFD文件"));
+        QCOMPARE(dialog.asked[0].initialPath, TempPath("invoice_副本"));
+        QCOMPARE(dialog.asked[0].filter, QString("ofd(*.ofd)"));
+        QCOMPARE(opened.window->GetFilePath(), saved);
+        QCOMPARE(GetLastSavePath(), saved);
+        QVERIFY(Notes().messages.isEmpty());
+        QVERIFY(!EntryNames(original).isEmpty());
+        QCOMPARE(EntryNames(saved), EntryNames(original));
+
+        const int pages = opened.window->GetPageManage()->GetPageCount();
+        QVERIFY(opened.window->OpenFile(saved));
+        QVERIFY(opened.WaitOpenReady(OpenTimeoutMs));
+        QCOMPARE(opened.window->GetPageManage()->GetPageCount(), pages);
+    }
+
+    void DocumentOpenedFromBytesIsSavedFromThoseBytes()
+    {
+        HostedDocumentWindow hosted;
+        QVERIFY(hosted.exposed);
+        const QByteArray bytes = BlankPagesPackage({QSizeF(80, 50), QSizeF(80, 50)}, 20, 40);
+        auto reader = QSharedPointer<OfdFileReader>::create();
+        QVERIFY(reader->Open(bytes));
+        hosted.window->SetDisplayName(QStringLiteral("downloaded.ofd"));
+        QVERIFY(hosted.window->OpenFileReader(reader));
+        QVERIFY(hosted.WaitOpenReady(OpenTimeoutMs));
+
+        const QString target = TempPath("from_bytes.ofd");
+        QVERIFY(hosted.window->SaveFileTo(target));
+        QCOMPARE(ReadFileBytes(target), bytes);
+        // No dialog, message or change of path.
+        QCOMPARE(hosted.window->GetFilePath(), QString("downloaded.ofd"));
+        QVERIFY(!hosted.window->SaveFileTo(QString()));
+    }
+
+    void SaveInPlaceAsksOnlyWhenTheFileIsGone()
+    {
+        const QString path = TempPath("placed.ofd");
+        QVERIFY(WriteFileBytes(path, "x"));
+        FormOfdView window;
+        window.SetDisplayName(path);
+        SaveDialogAnswers dialog({TempPath("elsewhere")});
+        QCOMPARE(window.GetSavePath(), path);
+        QVERIFY(dialog.asked.isEmpty());
+
+        QVERIFY(RemoveFile(path));
+        QCOMPARE(window.GetSavePath(), TempPath("elsewhere.ofd"));
+        QCOMPARE(dialog.asked.size(), 1);
+    }
+
+    void SaveButtonAndKeySaveInPlace()
+    {
+        const QString path = BlankPagesCopy(QStringLiteral("keys.ofd"), 1);
+        OpenedWindow opened(path);
+        QVERIFY(opened.ready);
+        QVERIFY(opened.active);
+        const FormOfdView::Form *f = opened.window->GetForm();
+        QVERIFY(f->btnFileSave->isEnabled());
+        QVERIFY(!f->btnFilePrint->isEnabled());
+        // With the file gone, a save in place has to ask where to.
+        QVERIFY(RemoveFile(path));
+        SaveDialogAnswers dialog;
+        f->btnFileSave->click();
+        QCOMPARE(dialog.asked.size(), 1);
+        opened.window->setFocus();
+        QTest::keySequence(opened.window.data(), QKeySequence::Save);
+        QCOMPARE(dialog.asked.size(), 2);
+        QCOMPARE(dialog.asked[1].caption, QString("保存OFD文件"));
+    }
+
+    void SaveAsProposesACopyInTheLastSaveFolder()
+    {
+        FormOfdView first;
+        first.SetDisplayName(QStringLiteral("/docs/a/report.v2.ofd"));
+        FormOfdView second;
+        second.SetDisplayName(QStringLiteral("/docs/c/other.ofd"));
+        FormOfdView unnamed;
+        SaveDialogAnswers dialog({QStringLiteral("/out/b/kept"), QString()});
+
+        QCOMPARE(first.AskOfdSavePath(), QString("/out/b/kept.ofd"));
+        QCOMPARE(dialog.asked[0].initialPath, QString("/docs/a/report.v2_副本"));
+        // Another window proposes its own name in the folder saved to last; a cancel keeps that folder.
+        QCOMPARE(second.AskOfdSavePath(), QString());
+        QCOMPARE(dialog.asked[1].initialPath, QString("/out/b/other_副本"));
+        QCOMPARE(GetLastSavePath(), QString("/out/b/kept.ofd"));
+
+        SetLastSavePath(QString());
+        QCOMPARE(unnamed.AskOfdSavePath(), QString());
+        QCOMPARE(dialog.asked[2].initialPath, QString("_副本"));
+    }
+
+    void ChosenNamesGetTheirSuffixOnce_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("ofd added") << "ofd" << "report" << "report.ofd";
+        QTest::newRow("ofd in capitals kept") << "ofd" << "report.OFD" << "report.OFD";
+        QTest::newRow("txt added") << "txt" << "notes" << "notes.txt";
+        QTest::newRow("txt in capitals kept") << "txt" << "notes.TXT" << "notes.TXT";
+        QTest::newRow("png added") << "png" << "page" << "page.png";
+        QTest::newRow("png in capitals kept") << "png" << "page.PNG" << "page.PNG";
+    }
+
+    void ChosenNamesGetTheirSuffixOnce()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, chosen);
+        QFETCH(QString, written);
+        const QString folder = TempPath("suffix_" + QString(QTest::currentDataTag()).replace(' ', '_'));
+        QVERIFY(QDir().mkpath(folder));
+        SaveDialogAnswers dialog({folder + '/' + chosen});
+        FormOfdView *window = onePage->window;
+        if (kind == "ofd") {
+            QCOMPARE(window->AskOfdSavePath(), folder + '/' + written);
+        } else if (kind == "png") {
+            QCOMPARE(window->AskImageSavePath(kind), folder + '/' + written);
+        } else {
+            window->DealExportAction(MainToolbarAction::Create(ToolbarAction_ExportText));
+            QTRY_VERIFY(IsExistingFile(folder + '/' + written));
+            QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList(written));
+        }
+    }
+
+    void ExportActionsAskTheirOwnDialog_data()
+    {
+        QTest::addColumn<int>("actionId");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("pdf") << int(ToolbarAction_ExportPdf) << "将OFD转换为PDF" << "PDF(*.pdf)";
+        QTest::newRow("text") << int(ToolbarAction_ExportText) << "将OFD保存为文本" << "文本(*.txt)";
+        QTest::newRow("bmp") << int(ToolbarAction_ExportBmp) << "将OFD保存为图片" << "图片(*.bmp)";
+        QTest::newRow("png") << int(ToolbarAction_ExportPng) << "将OFD保存为图片" << "图片(*.png)";
+        QTest::newRow("jpg") << int(ToolbarAction_ExportJpg) << "将OFD保存为图片" << "图片(*.jpg)";
+        QTest::newRow("gif") << int(ToolbarAction_ExportGif) << "将OFD保存为图片" << "图片(*.gif)";
+        QTest::newRow("tiff") << int(ToolbarAction_ExportTiff) << "将OFD保存为图片" << "图片(*.tiff)";
+        QTest::newRow("svg") << int(ToolbarAction_ExportSvg) << "将OFD保存为图片" << "图片(*.svg)";
+        QTest::newRow("save as") << int(ToolbarAction_FileSaveAs) << "保存OFD文件" << "ofd(*.ofd)";
+    }
+
+    void ExportActionsAskTheirOwnDialog()
+    {
+        QFETCH(int, actionId);
+        QFETCH(QString, caption);
+        QFETCH(QString, filter);
+        SaveDialogAnswers dialog;
+        FormOfdView *window = onePage->window;
+        const auto action = MainToolbarAction::Create(actionId);
+        window->DealExportAction(action);
+        window->DealFileAction(action);
+        QCOMPARE(dialog.asked.size(), 1);
+        QCOMPARE(dialog.asked[0].caption, caption);
+        QCOMPARE(dialog.asked[0].filter, filter);
+        if (actionId != ToolbarAction_FileSaveAs)
+            QCOMPARE(dialog.asked[0].initialPath, TempPath("one"));
+        // A cancelled dialog shows nothing.
+        QVERIFY(Notes().messages.isEmpty());
+    }
+
+    void ImageExportReportsWhatWasWritten_data()
+    {
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("one page") << 1 << "png" << "single" << QStringList{"single.png"} << QString();
+        QTest::newRow("three pages") << 3 << "bmp" << "pages"
+                                     << QStringList{"pages_001.bmp", "pages_002.bmp", "pages_003.bmp"} << QString();
+        QTest::newRow("gif as png") << 1 << "gif" << "anim" << QStringList{"anim.png"}
+                                    << "\n\n提示：Qt 不支持导出 GIF，已自动改为 PNG。";
+    }
+
+    void ImageExportReportsWhatWasWritten()
+    {
+        QFETCH(int, pages);
+        QFETCH(QString, format);
+        QFETCH(QString, chosen);
+        QFETCH(QStringList, files);
+        QFETCH(QString, hint);
+        const QString folder = TempPath("images_" + QString(QTest::currentDataTag()).replace(' ', '_'));
+        QVERIFY(QDir().mkpath(folder));
+        SaveDialogAnswers dialog({folder + '/' + chosen});
+        FormOfdView *window = (pages == 1 ? onePage : threePages)->window;
+        window->ExportToImages(format);
+
+        QCOMPARE(QDir(folder).entryList(QDir::Files), files);
+        const QString first = folder + '/' + files.first();
+        const QString expected = files.size() == 1
+                                     ? "导出完成！\n文件已保存至：\n" + first
+                                     : QString("导出完成！共 %1 页\n首个文件：\n%2\n最后一个文件：\n%3")
+                                           .arg(files.size())
+                                           .arg(first, folder + '/' + files.last());
+        QCOMPARE(Notes().messages.size(), 1);
+        QCOMPARE(Notes().messages[0].icon, QMessageBox::Information);
+        QCOMPARE(Notes().messages[0].title, QString("导出成功"));
+        QCOMPARE(Notes().messages[0].text, expected + hint);
+    }
+
+    void TextAndSvgExportFailuresAreReported_data()
+    {
+        QTest::addColumn<int>("actionId");
+        QTest::addColumn<QStringList>("failed");
+        QTest::newRow("text") << int(ToolbarAction_ExportText) << QStringList{"out.txt"};
+        QTest::newRow("svg") << int(ToolbarAction_ExportSvg) << QStringList{"out1.svg", "out2.svg", "out3.svg"};
+    }
+
+    void TextAndSvgExportFailuresAreReported()
+    {
+        QFETCH(int, actionId);
+        QFETCH(QStringList, failed);
+        // A folder that does not exist cannot take the files.
+        const QString folder = TempPath("no_such_folder");
+        SaveDialogAnswers dialog({folder + "/out"});
+        threePages->window->DealExportAction(MainToolbarAction::Create(actionId));
+
+        QTRY_COMPARE(Notes().messages.size(), 1);
+        const RecordingNotifier::Message message = Notes().messages[0];
+        QCOMPARE(message.icon, QMessageBox::Critical);
+        QCOMPARE(message.title, QString("导出失败"));
+        for (const QString &file : failed)
+            QVERIFY2(message.text.contains(folder + '/' + file), qPrintable(message.text));
+        QVERIFY(!QFileInfo::exists(folder));
+    }
+
+    void FailedSaveChangesNothing_data()
+    {
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("folder missing") << false << TempPath("missing/out");
+        // The modified document needs the rebuilding writer, which is not there.
+        QTest::newRow("modified document") << true << TempPath("modified_out");
+    }
+
+    void FailedSaveChangesNothing()
+    {
+        QFETCH(bool, modified);
+        QFETCH(QString, target);
+        const QString original = InvoiceCopy(QStringLiteral("unsaved.ofd"));
+        OpenedWindow opened(original);
+        QVERIFY(opened.ready);
+        opened.window->GetViewStatus()->SetFileModified(modified);
+        const QString title = opened.window->GetDisplayTitle();
+        SaveDialogAnswers dialog({target});
+
+        QVERIFY(!opened.window->SaveFile(true));
+        QCOMPARE(Notes().messages.size(), 1);
+        QCOMPARE(Notes().messages[0].icon, QMessageBox::Warning);
+        QCOMPARE(Notes().messages[0].title, QString("警告"));
+        QCOMPARE(Notes().messages[0].text, SaveFailedText);
+        QCOMPARE(opened.window->GetFilePath(), original);
+        QCOMPARE(opened.window->GetDisplayTitle(), title);
+        QCOMPARE(opened.window->GetViewStatus()->IsFileModified(), modified);
+        QVERIFY(!QFileInfo::exists(target + ".ofd"));
+    }
+
+    void LeavingTheSignatureTabFollowsTheAnswer_data()
+    {
+        QTest::addColumn<FormOfdView::LeaveAnswer>("answer");
+        QTest::addColumn<bool>("left");
+        QTest::addColumn<bool>("reopened");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("cancel") << FormOfdView::LeaveAnswer_Cancel << false << false << QString();
+        QTest::newRow("don't save") << FormOfdView::LeaveAnswer_Discard << true << true << QString();
+        // The save fails while the rebuilding writer is missing: the tab stays.
+        QTest::newRow("save failing") << FormOfdView::LeaveAnswer_Save << false << false << SaveFailedText;
+    }
+
+    void LeavingTheSignatureTabFollowsTheAnswer()
+    {
+        QFETCH(FormOfdView::LeaveAnswer, answer);
+        QFETCH(bool, left);
+        QFETCH(bool, reopened);
+        QFETCH(QString, message);
+        OpenedWindow opened(InvoiceCopy(QStringLiteral("signing.ofd")));
+        QVERIFY(opened.ready);
+        QVERIFY(opened.OnModifiedSignatureTab());
+        LeavePromptAnswers prompt(answer);
+        QTabBar *bar = opened.window->GetForm()->mainTabBar;
+
+        // As the user's click on the first tab.
+        bar->setCurrentIndex(FormOfdView::MainTab_AllTools);
+        QCOMPARE(prompt.tips, QStringList("电子签名尚未保存，是否保存更改？"));
+        QVERIFY(prompt.activeWhileOpen);
+        QVERIFY(!opened.window->IsSavePromptActive());
+        QCOMPARE(bar->currentIndex(), int(left ? FormOfdView::MainTab_AllTools : FormOfdView::MainTab_Sign));
+        QCOMPARE(opened.window->GetViewStatus()->IsFileModified(), !left);
+        QCOMPARE(opened.window->GetOpenState() == FormOfdView::OpenState_Parsing, reopened);
+        QCOMPARE(Notes().messages.isEmpty(), message.isEmpty());
+        if (!message.isEmpty())
+            QCOMPARE(Notes().messages.last().text, message);
+        if (reopened)
+            QVERIFY(opened.WaitOpenReady(OpenTimeoutMs));
+    }
+
+    void CancelledEditPromptKeepsTheEditorAndPrintsNothing()
+    {
+        OpenedWindow opened(InvoiceCopy(QStringLiteral("editing.ofd")));
+        QVERIFY(opened.ready);
+        QTabBar *bar = opened.window->GetForm()->mainTabBar;
+        bar->setTabEnabled(FormOfdView::MainTab_Edit, true);
+        QVERIFY(opened.window->SwitchMainTab(FormOfdView::MainTab_Edit));
+        const QSharedPointer<OfdViewStatus> status = opened.window->GetViewStatus();
+        status->SetModelType(OfdModelType_PageEdit);
+        status->SetEditModified(true);
+        LeavePromptAnswers prompt(FormOfdView::LeaveAnswer_Cancel);
+        WarningCapture warnings;
+        const QString printed = QStringLiteral("[FormOfdView::Print]");
+
+        opened.window->OnPrintButtonClicked();
+        QCOMPARE(prompt.tips, QStringList(QString()));
+        QCOMPARE(bar->currentIndex(), int(FormOfdView::MainTab_Edit));
+        QCOMPARE(status->GetModelType(), int(OfdModelType_PageEdit));
+        QVERIFY(status->IsEditModified());
+        QCOMPARE(warnings.Count(printed), 0);
+
+        // Not saving leaves the editor; only then does printing go ahead.
+        prompt.answer = FormOfdView::LeaveAnswer_Discard;
+        opened.window->OnPrintButtonClicked();
+        QCOMPARE(bar->currentIndex(), int(FormOfdView::MainTab_AllTools));
+        QCOMPARE(status->GetModelType(), int(OfdModelType_Read));
+        QVERIFY(!status->IsEditModified());
+        QCOMPARE(warnings.Count(printed), 1);
+    }
+
+    void CloseDuringALeavePromptRunsAfterIt_data()
+    {
+        QTest::addColumn<FormOfdView::LeaveAnswer>("answer");
+        QTest::newRow("save") << FormOfdView::LeaveAnswer_Save;
+        QTest::newRow("don't save") << FormOfdView::LeaveAnswer_Discard;
+        QTest::newRow("cancel") << FormOfdView::LeaveAnswer_Cancel;
+    }
+
+    void CloseDuringALeavePromptRunsAfterIt()
+    {
+        QFETCH(FormOfdView::LeaveAnswer, answer);
+        const QString path = InvoiceCopy(QStringLiteral("closing.ofd"));
+        OpenedWindow opened(path);
+        QVERIFY(opened.ready);
+        QVERIFY(opened.OnModifiedSignatureTab());
+        int closes = 0;
+        int messagesAtClose = -1;
+        bool closedDuringPrompt = false;
+        LeavePromptAnswers prompt(answer);
+        prompt.whileOpen = [&] {
+            opened.window->closeAsync([&] {
+                ++closes;
+                messagesAtClose = Notes().messages.size();
+            });
+            // As the prompt's modal loop would: until the background work has stopped.
+            const bool stopped =
+                QTest::qWaitFor([&] { return opened.window->IsClosingAfterPrompt() || closes > 0; }, OpenTimeoutMs);
+            closedDuringPrompt = !stopped || closes > 0;
+        };
+
+        QVERIFY(opened.window->SwitchMainTab(FormOfdView::MainTab_AllTools));
+        QVERIFY(!closedDuringPrompt);
+        QTRY_COMPARE(closes, 1);
+        // The answer save is carried out before the close: the page view was asked to write, and
+        // reported its refusal of the modified document before the window went.
+        const bool saved = answer == FormOfdView::LeaveAnswer_Save;
+        QCOMPARE(GetLastSavePath(), saved ? path : QString());
+        QCOMPARE(messagesAtClose, saved ? 1 : 0);
+        // Nothing else of the answer is acted on.
+        QVERIFY(opened.window->GetViewStatus()->IsFileModified());
+        QCOMPARE(opened.window->GetOpenState(), FormOfdView::OpenState_Ready);
+        // The closing window asks nothing more and closes once.
+        QSignalSpy closeSignals(opened.window.data(), &FormOfdView::signalCloseFile);
+        QVERIFY(opened.window->LeaveSignatureTab());
+        opened.window->RequestClose();
+        QCOMPARE(prompt.tips.size(), 1);
+        QCOMPARE(closeSignals.count(), 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(closes, 1);
+    }
+
+private:
+    std::unique_ptr<OpenedWindow> onePage;
+    std::unique_ptr<OpenedWindow> threePages;
+};
+
+OFD_TEST_MAIN(TestFormOfdViewFile)
+#include "tst_formofdviewfile.moc"
