@@ -282,16 +282,7 @@ bool MainWindow::ConfirmCloseDocument(FormOfdView *view)
     if (answer == QMessageBox::Discard)
         return true;
     if (answer == QMessageBox::Save)
-        return SaveDocumentInPlace(view);
-    return false;
-}
-
-bool MainWindow::SaveDocumentInPlace(FormOfdView *view)
-{
-    Q_UNUSED(view);
-    // Wired on merge: FormOfdView::SaveFile(false).
-    qCWarning(lcApp) << "[MainWindow::SaveDocumentInPlace] saving is not available yet";
-    OfdNotifier::Instance()->Warning(this, tr("警告"), tr("保存文件失败！请检查文件是否被占用！"));
+        return view->SaveFile(false);
     return false;
 }
 
@@ -306,7 +297,7 @@ void MainWindow::SaveCurrentFile()
         OfdNotifier::Instance()->Information(this, tr("错误"), tr("保存到文件失败!"));
         return;
     }
-    SaveDocumentInPlace(view);
+    view->SaveFile(false);
 }
 
 void MainWindow::PostMessage(const QSharedPointer<MsgInfo> &msg)

@@ -172,7 +172,6 @@ private:
     void ClosePendingViews();
     // False when the user cancels, or chose to save and the save failed.
     bool ConfirmCloseDocument(FormOfdView *view);
-    bool SaveDocumentInPlace(FormOfdView *view);
 
     // Opening documents (MainWindow_Open.cpp).
     FormOfdView *CreateDocumentView(int docKind);

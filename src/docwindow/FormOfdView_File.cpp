@@ -152,7 +152,8 @@ QString FormOfdView::GetSavePath()
 {
     if (!displayPath.isEmpty())
         return displayPath;
-    if (!filePath.isEmpty() && IsExistingFile(filePath))
+    // A downloaded document carries a bare name: never resolve it against the working folder.
+    if (QFileInfo(filePath).isAbsolute() && IsExistingFile(filePath))
         return filePath;
     return AskOfdSavePath();
 }

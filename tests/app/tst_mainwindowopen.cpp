@@ -251,7 +251,7 @@ private slots:
         QTest::addColumn<QMessageBox::StandardButton>("answer");
         QTest::addColumn<bool>("closed");
         QTest::newRow("cancel keeps it") << QMessageBox::Cancel << false;
-        // Saving is not wired yet, so a save that fails keeps the document open.
+        // A modified document cannot be written yet, so the save fails and keeps it open.
         QTest::newRow("failed save keeps it") << QMessageBox::Save << false;
         QTest::newRow("don't save closes it") << QMessageBox::Discard << true;
     }
@@ -266,7 +266,7 @@ private slots:
         QVERIFY(CurrentTabText(window).endsWith(QLatin1Char('*')));
         RecordingNotifier::Current()->answer = answer;
         if (answer == QMessageBox::Save)
-            QTest::ignoreMessage(QtWarningMsg, "[MainWindow::SaveDocumentInPlace] saving is not available yet");
+            QTest::ignoreMessage(QtWarningMsg, "[FormPageManage::SaveDocument] not available yet");
         QCOMPARE(window.RequestTabClose(view->property("fileId").toInt()), closed);
         QCOMPARE(TabCount(window), closed ? 0 : 1);
         QCOMPARE(RecordingNotifier::Current()->messages.first().title, QStringLiteral("提示"));
