@@ -262,6 +262,7 @@ private slots:
         MainWindow window;
         QVERIFY(window.OpenFile(invoice));
         FormOfdView *view = window.CurrentDocumentView();
+        QTRY_VERIFY_WITH_TIMEOUT(view->GetPageManage(), OpenTimeoutMs);
         view->GetViewStatus()->SetFileModified(true);
         QVERIFY(CurrentTabText(window).endsWith(QLatin1Char('*')));
         RecordingNotifier::Current()->answer = answer;
