@@ -39,7 +39,10 @@ double NumberOrZero(const QString &text)
     return ok ? value : 0;
 }
 
-// An action id a named command stands for, and the tool tab it needs first (-1 for none).
+// The tool tab of a named command that needs none.
+const int NoTab = -1;
+
+// An action id a named command stands for, and the tool tab it needs first.
 struct NamedAction
 {
     int actionId;
@@ -191,11 +194,11 @@ bool FormOfdView::RunNamedCommand(const QString &name)
     static const QHash<QString, NamedAction> actions = {
         {QStringLiteral("add_watermark"), {ToolbarAction_AddWatermark, MainTab_Sign}},
         {QStringLiteral("clear_watermark"), {ToolbarAction_ClearWatermarks, MainTab_Sign}},
-        {QStringLiteral("save_as"), {ToolbarAction_FileSaveAs, -1}},
-        {QStringLiteral("export_pdf"), {ToolbarAction_ExportPdf, -1}},
-        {QStringLiteral("export_text"), {ToolbarAction_ExportText, -1}},
-        {QStringLiteral("export_png"), {ToolbarAction_ExportPng, -1}},
-        {QStringLiteral("export_jpg"), {ToolbarAction_ExportJpg, -1}},
+        {QStringLiteral("save_as"), {ToolbarAction_FileSaveAs, NoTab}},
+        {QStringLiteral("export_pdf"), {ToolbarAction_ExportPdf, NoTab}},
+        {QStringLiteral("export_text"), {ToolbarAction_ExportText, NoTab}},
+        {QStringLiteral("export_png"), {ToolbarAction_ExportPng, NoTab}},
+        {QStringLiteral("export_jpg"), {ToolbarAction_ExportJpg, NoTab}},
     };
     const QString command = name.trimmed();
     if (command == QLatin1String("print")) {
@@ -214,7 +217,7 @@ bool FormOfdView::RunNamedCommand(const QString &name)
     const auto found = actions.constFind(command);
     if (found == actions.constEnd())
         return false;
-    if (found->tab >= 0 && !SwitchMainTab(found->tab))
+    if (found->tab != NoTab && !SwitchMainTab(found->tab))
         return false;
     DealMainToolbarAction(QSharedPointer<MainToolbarAction>::create(found->actionId));
     return true;

@@ -19,6 +19,7 @@ namespace {
 const int ZoomSettleMs = 110;
 const int RotationSettleMs = 33;
 const int FullTurn = 360;
+const int QuarterTurn = 90;
 const QSize NavIconSize(20, 20);
 
 bool IsZoomId(int id)
@@ -180,9 +181,9 @@ bool FormOfdView::CoalesceViewChange(const QSharedPointer<MainToolbarAction> &ac
         const int base = rotationPending ? pendingRotation : viewStatus->GetRotation();
         int rotation = action->param;
         if (id == ToolbarAction_RotateRight)
-            rotation = base + 90;
+            rotation = base + QuarterTurn;
         else if (id == ToolbarAction_RotateLeft)
-            rotation = base - 90;
+            rotation = base - QuarterTurn;
         pendingRotation = NormalizedRotation(rotation);
         rotationPending = true;
     }
