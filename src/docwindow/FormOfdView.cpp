@@ -66,14 +66,9 @@ FormOfdView::FormOfdView(QWidget *parent)
                              ui->btnPageLayer, ui->btnAttachment, ui->btnDocProperty, ui->btnAIAssistant})
         missing->setEnabled(false);
     InitFileActions();
-    for (auto pair : {qMakePair(ui->btnRightPageUp, ToolbarAction_PageUp),
-                      qMakePair(ui->btnRightPageDown, ToolbarAction_PageDown),
-                      qMakePair(ui->btnRightRotate, ToolbarAction_RotateRight),
-                      qMakePair(ui->btnRightZoomIn, ToolbarAction_ZoomIn),
-                      qMakePair(ui->btnRightZoomOut, ToolbarAction_ZoomOut)}) {
-        const int actionId = pair.second;
-        connect(pair.first, &QPushButton::clicked, this, [this, actionId] { RunViewAction(actionId); });
-    }
+    // Until the main window calls BuildViewModeMenu, the controls work in any host.
+    InitViewControls();
+    InitSearchControls();
     InitShortcuts();
     SetNavigationControlsReady(false);
     InitUndoRedo();
@@ -167,9 +162,12 @@ void FormOfdView::AddShortcut(const QKeySequence &key, const std::function<void(
 
 void FormOfdView::RunViewAction(int actionId)
 {
-    if (!pageManage || parseWatcher)
+    if (!pageManage)
         return;
-    DealMainToolbarAction(QSharedPointer<MainToolbarAction>::create(actionId));
+    if (actionId >= ToolbarAction_PageFirst && actionId <= ToolbarAction_PageToNum)
+        DealPageIndexAction(actionId, 0);
+    else
+        CoalesceViewChange(QSharedPointer<MainToolbarAction>::create(actionId));
 }
 
 void FormOfdView::ScrollPageView(int dx, int dy)
@@ -182,14 +180,6 @@ void FormOfdView::FocusSearchBox()
 {
     ui->searchText->setFocus(Qt::ShortcutFocusReason);
     ui->searchText->selectAll();
-}
-
-void FormOfdView::DealMainToolbarAction(const QSharedPointer<MainToolbarAction> &action)
-{
-    if (!action || !pageManage)
-        return;
-    pageManage->DealAction(action);
-    UpdateActionStates();
 }
 
 void FormOfdView::SetNavigationControlsReady(bool ready)

@@ -1,7 +1,10 @@
 #ifndef FORMOFDVIEW_H
 #define FORMOFDVIEW_H
 
+#include "view/MainToolbarAction.h"
+
 #include <QFutureWatcher>
+#include <QIcon>
 #include <QKeySequence>
 #include <QList>
 #include <QSharedPointer>
@@ -13,17 +16,23 @@
 #include <functional>
 
 class DocPageList;
+class EditActionEvent;
 class FormPageManage;
-class MainToolbarAction;
+class LeftAlignMenu;
 class MainWindow;
 class OfdAnnotOpers;
 class OfdCommandStack;
 class OfdFileManage;
 class OfdFileReader;
+class OfdOuline_ActionEventGoto;
+class OfdOutlineAction;
+class OfdOutlineElem;
 class OfdToolManager;
 class OfdViewBase;
 class OfdViewMain;
 class OfdViewStatus;
+class QAbstractButton;
+class QAction;
 class QFontMetrics;
 class QFrame;
 class QHBoxLayout;
@@ -34,9 +43,11 @@ class QSpacerItem;
 class QSplitter;
 class QStackedWidget;
 class QTabBar;
+class QTimer;
 class QToolButton;
 class QPushButton;
 class QVBoxLayout;
+class WatermarkTemplate;
 
 // The window of one open document: the top bar with the tool tabs, the centre stack
 // with the loading page and the page view, and the side area with its panel buttons
@@ -55,6 +66,13 @@ public:
         OpenState_Shown = 2,
         OpenState_Ready = 3,
         OpenState_Failed = 4,
+    };
+
+    // The look last given to a page button.
+    enum NavButtonLook : int {
+        NavButtonLook_None = -1,
+        NavButtonLook_Disabled = 0,
+        NavButtonLook_Enabled = 1,
     };
 
     // The tool tabs, in their fixed order.
@@ -150,8 +168,45 @@ public:
     // Runs done once the page view's background work has stopped; done may be empty.
     void closeAsync(std::function<void()> done);
 
+    // Action dispatch (FormOfdView_Dispatch.cpp).
     // Every command of the window's panels, keys and bars comes through here.
     void DealMainToolbarAction(const QSharedPointer<MainToolbarAction> &action);
+    // Seal, stamp, watermark and protection ids; other ids go back to the dispatcher.
+    void DealSealAction(const QSharedPointer<MainToolbarAction> &action);
+    // An empty watermark changes nothing.
+    void SetWatermark(const QSharedPointer<WatermarkTemplate> &watermark);
+    // Whether any page lost the watermark.
+    bool RemoveWatermark(const QString &watermarkId);
+    // Commands requested by name ("export_pdf"); false for a name it does not know.
+    bool RunNamedCommand(const QString &name);
+    void SearchFromBox();
+    void SearchText(const QString &text);
+    // Edit events are dropped while no page view is shown.
+    void SendEditAction(const QSharedPointer<EditActionEvent> &event);
+    void InsertTextAtClick();
+    void InsertImageAtClick();
+    // Follows each Goto event of an outline entry's action.
+    void RunOutlineAction(const QSharedPointer<OfdOutlineElem> &element, const QSharedPointer<OfdOutlineAction> &action);
+    // Only "XYZ" destinations are followed; false when nothing moved.
+    bool GotoOutlineEvent(const QSharedPointer<OfdOutlineElem> &element,
+                          const QSharedPointer<OfdOuline_ActionEventGoto> &destination);
+
+    // Page navigation, view modes and zoom (FormOfdView_Navigation.cpp).
+    // Takes zoom and rotation ids: the picture scales at once, the page view's layout
+    // follows once the requests stop. False for any other id.
+    bool CoalesceViewChange(const QSharedPointer<MainToolbarAction> &action);
+    void ResetPendingViewChange();
+    // Page moves 22..26 straight to the page view; false when refused.
+    bool DealPageIndexAction(int actionId, int param);
+    void RefreshPageNavigation();
+    void UpdatePageNavigation(int currentIndex, int pageCount);
+    // 0 without a page view.
+    int GetPageCount() const;
+    int GetCurrentPageIndex() const;
+    // The page view alone on the whole screen, or back in the window.
+    void ShowPageView(bool fullScreen);
+    // Called by the main window once the window is set up.
+    void BuildViewModeMenu();
 
     // Tools, panels and undo (FormOfdView_Tools.cpp).
     // False when the tab is refused or its subsystem is missing; the tab bar then stays put.
@@ -285,6 +340,29 @@ private:
     void DropPageView();
     void DropParse();
 
+    // Action dispatch (FormOfdView_Dispatch.cpp).
+    void InitSearchControls();
+    void DealCheckSign();
+    bool EnsureSealLogin();
+    bool DealAddSeal();
+    bool DealPickPicture(int actionId);
+    bool DealAddWatermark();
+    bool DealClearWatermarks();
+    bool DealEncryptDocument();
+
+    // Page navigation, view modes and zoom (FormOfdView_Navigation.cpp).
+    void InitViewControls();
+    void InitPageButtons();
+    void BuildViewModeEntries();
+    void AddViewModeEntry(const QString &text, const char *icon, bool checkable, const std::function<void()> &run);
+    void ApplyPendingViewChange();
+    void OnPageIndexChanged();
+    void OnPageNumberEntered();
+    void SendViewAction(int actionId);
+    static QIcon LoadNavIcon(const QString &path);
+    static void SetNavButtonState(QAbstractButton *button, bool enabled, const QIcon &icon, const QIcon &disabledIcon,
+                                  NavButtonLook &state);
+
     Form *ui = nullptr;
     bool shownOnce = false;
     QSplitter *splitter = nullptr;
@@ -320,6 +398,24 @@ private:
     std::function<void()> pendingClose;
     // Collects the failed files of an export running now; null outside one.
     QStringList *exportFailures = nullptr;
+
+    // Page navigation, view modes and zoom (FormOfdView_Navigation.cpp).
+    // Applies the pending zoom and rotation once the requests stop.
+    QTimer *viewChangeTimer = nullptr;
+    bool zoomPending = false;
+    int zoomActionId = ToolbarAction_ZoomTo;
+    double pendingZoom = 1.0;
+    bool rotationPending = false;
+    int pendingRotation = 0;
+    QIcon pageUpIcon;
+    QIcon pageUpDisabledIcon;
+    QIcon pageDownIcon;
+    QIcon pageDownDisabledIcon;
+    NavButtonLook pageUpEnabledState = NavButtonLook_None;
+    NavButtonLook pageDownEnabledState = NavButtonLook_None;
+    // Null until the view controls are set up.
+    LeftAlignMenu *viewModeMenu = nullptr;
+    QAction *doublePageEntry = nullptr;
 };
 
 #endif // FORMOFDVIEW_H

@@ -120,6 +120,8 @@ void FormOfdView::ResetForOpen()
     document.reset();
     DropPageView();
     DropParse();
+    ResetPendingViewChange();
+    RefreshPageNavigation();
 }
 
 void FormOfdView::DropPageView()
@@ -170,6 +172,7 @@ bool FormOfdView::FinalizeOpen(const QSharedPointer<OfdFileManage> &parsed)
     pageManage->SetOfdView(this, annotOpers.data());
     pageManage->SetFilePath(filePath);
     connect(pageManage, &FormPageManage::SignalFirstPageReady, this, &FormOfdView::OnFirstPageReady);
+    connect(pageManage, &FormPageManage::SignalPageIndexChanged, this, &FormOfdView::OnPageIndexChanged);
     openState = OpenState_Shown;
     SetNavigationControlsReady(false);
     pageManage->ShowPages(false);
@@ -178,6 +181,7 @@ bool FormOfdView::FinalizeOpen(const QSharedPointer<OfdFileManage> &parsed)
     ui->stackedWidgetPage->addWidget(pageManage);
     ui->stackedWidgetPage->setCurrentWidget(pageManage);
     StartupTrace(QStringLiteral("document_widget_shown"));
+    RefreshPageNavigation();
     emit SignalDocumentOpened(this, pageManage->GetPageCount());
     StartupTrace(QStringLiteral("document_finalize_end"));
     return true;

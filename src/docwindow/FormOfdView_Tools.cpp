@@ -131,6 +131,7 @@ void FormOfdView::UpdateActionStates()
     const QList<OfdViewBase *> panels = toolPanels;
     for (OfdViewBase *panel : panels)
         panel->UpdateActionState();
+    RefreshPageNavigation();
 }
 
 void FormOfdView::InitUndoRedo()

@@ -1,5 +1,6 @@
 #include "view/FormPageManage.h"
 
+#include "docwindow/FormOfdView.h"
 #include "model/OfdFileManage.h"
 #include "render/PreloadedGlyphTable.h"
 #include "view/FormOfdPage.h"
@@ -388,6 +389,9 @@ void FormPageManage::RefitZoom(int kind)
 
 void FormPageManage::keyPressEvent(QKeyEvent *event)
 {
-    // Later: Escape leaving full screen through FormOfdView::ShowPageView, with the document window.
+    if (event->key() == Qt::Key_Escape && isFullScreen() && _ofdView) {
+        _ofdView->ShowPageView(false);
+        return;
+    }
     QWidget::keyPressEvent(event);
 }

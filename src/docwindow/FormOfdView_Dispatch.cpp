@@ -1,0 +1,313 @@
+#include "docwindow/FormOfdView.h"
+
+#include "core/OfdUnits.h"
+#include "docwindow/DocwindowLog.h"
+#include "model/OfdFileManage.h"
+#include "model/OfdOuline_ActionEventGoto.h"
+#include "model/OfdOutlineAction.h"
+#include "model/OfdOutlineElem.h"
+#include "view/FormPageManage.h"
+#include "view/OfdPageId.h"
+#include "view/OfdViewStatus.h"
+
+#include <QDebug>
+#include <QHash>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+// Only this destination type is followed from the outline.
+const char *const OutlineXyzType = "XYZ";
+
+bool IsFileOperation(int id)
+{
+    return id >= ToolbarAction_FileNew && id <= ToolbarAction_FileRecent;
+}
+
+bool IsExportOperation(int id)
+{
+    return id >= ToolbarAction_ExportPdf && id <= ToolbarAction_ExportSvg;
+}
+
+bool IsSealOperation(int id)
+{
+    return id == ToolbarAction_CheckSignatures || (id >= ToolbarAction_AddSeal && id <= ToolbarAction_PlaceSignature);
+}
+
+// The number in the text, 0 when it is none.
+double NumberOrZero(const QString &text)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok ? value : 0;
+}
+
+// The tool tab of a named command that needs none.
+const int NoTab = -1;
+
+// An action id a named command stands for, and the tool tab it needs first.
+struct NamedAction
+{
+    int actionId;
+    int tab;
+};
+} // namespace
+
+void FormOfdView::DealMainToolbarAction(const QSharedPointer<MainToolbarAction> &action)
+{
+    if (!action)
+        return;
+    const int type = action->type;
+    // File actions work before the page view exists: opening another file, closing this one.
+    if (IsFileOperation(type)) {
+        DealFileAction(action);
+        return;
+    }
+    if (!pageManage) {
+        ShowDocumentView();
+        return;
+    }
+    if (CoalesceViewChange(action))
+        return;
+    if (type == ToolbarAction_FullScreen)
+        ShowPageView(true);
+    else if (IsSealOperation(type))
+        DealSealAction(action);
+    else if (IsExportOperation(type))
+        DealExportAction(action);
+    else
+        pageManage->DealAction(action);
+    UpdateActionStates();
+}
+
+void FormOfdView::DealSealAction(const QSharedPointer<MainToolbarAction> &action)
+{
+    if (!action)
+        return;
+    switch (action->type) {
+    case ToolbarAction_CheckSignatures:
+        DealCheckSign();
+        break;
+    case ToolbarAction_AddSeal:
+        DealAddSeal();
+        break;
+    case ToolbarAction_AddStampPicture:
+    case ToolbarAction_AddPreSeal:
+    case ToolbarAction_AddImageStamp:
+    case ToolbarAction_AddSignatureSeal:
+        DealPickPicture(action->type);
+        break;
+    case ToolbarAction_AddWatermark:
+        DealAddWatermark();
+        break;
+    case ToolbarAction_ClearWatermarks:
+        DealClearWatermarks();
+        break;
+    case ToolbarAction_EncryptDocument:
+        DealEncryptDocument();
+        break;
+    case ToolbarAction_PlaceSignature:
+        if (!action->text.isEmpty())
+            DealMainToolbarAction(MainToolbarAction::CreateViewType(OfdViewType_Blank, action->text));
+        break;
+    default:
+        DealMainToolbarAction(action);
+        break;
+    }
+}
+
+void FormOfdView::DealCheckSign()
+{
+    // Later: FormPageManage::DealCheckSign, with the seals and signatures.
+    qCWarning(lcDocwindow) << "[FormOfdView::DealCheckSign] not available yet";
+}
+
+bool FormOfdView::EnsureSealLogin()
+{
+    // Later: the signing back-end and its FormSealLogin dialog, with the seals and signatures.
+    qCWarning(lcDocwindow) << "[FormOfdView::EnsureSealLogin] not available yet";
+    return false;
+}
+
+bool FormOfdView::DealAddSeal()
+{
+    // Later: the seal chooser FormSealSelect and PlaceChosenSeals once logged in, with the seals and signatures.
+    return EnsureSealLogin();
+}
+
+bool FormOfdView::DealPickPicture(int actionId)
+{
+    // Later: the stamp, pre-seal, image-seal and signature-seal picture dialogs, with the seal and stamp pictures.
+    qCWarning(lcDocwindow) << "[FormOfdView::DealPickPicture] not available yet:" << actionId;
+    return false;
+}
+
+bool FormOfdView::DealAddWatermark()
+{
+    // Later: the watermark design dialog FormWatermarkDesign, with the watermarks.
+    qCWarning(lcDocwindow) << "[FormOfdView::DealAddWatermark] not available yet";
+    return false;
+}
+
+bool FormOfdView::DealClearWatermarks()
+{
+    // Later: FormPageManage::ClearWatermarks, with the watermarks.
+    qCWarning(lcDocwindow) << "[FormOfdView::DealClearWatermarks] not available yet";
+    return false;
+}
+
+bool FormOfdView::DealEncryptDocument()
+{
+    // Later: the password dialog DialogOfdEncrypt and the save that follows it, with the document security.
+    qCWarning(lcDocwindow) << "[FormOfdView::DealEncryptDocument] not available yet";
+    return false;
+}
+
+void FormOfdView::SetWatermark(const QSharedPointer<WatermarkTemplate> &watermark)
+{
+    if (!watermark || !pageManage)
+        return;
+    // Later: FormPageManage::SetWatermarkOnPages, with the watermarks.
+    qCWarning(lcDocwindow) << "[FormOfdView::SetWatermark] not available yet";
+}
+
+bool FormOfdView::RemoveWatermark(const QString &watermarkId)
+{
+    if (!pageManage)
+        return false;
+    // Later: FormPageManage::RemoveWatermarkFromPages, with the watermarks.
+    qCWarning(lcDocwindow) << "[FormOfdView::RemoveWatermark] not available yet:" << watermarkId;
+    return false;
+}
+
+bool FormOfdView::RunNamedCommand(const QString &name)
+{
+    static const QHash<QString, NamedAction> actions = {
+        {QStringLiteral("add_watermark"), {ToolbarAction_AddWatermark, MainTab_Sign}},
+        {QStringLiteral("clear_watermark"), {ToolbarAction_ClearWatermarks, MainTab_Sign}},
+        {QStringLiteral("save_as"), {ToolbarAction_FileSaveAs, NoTab}},
+        {QStringLiteral("export_pdf"), {ToolbarAction_ExportPdf, NoTab}},
+        {QStringLiteral("export_text"), {ToolbarAction_ExportText, NoTab}},
+        {QStringLiteral("export_png"), {ToolbarAction_ExportPng, NoTab}},
+        {QStringLiteral("export_jpg"), {ToolbarAction_ExportJpg, NoTab}},
+    };
+    const QString command = name.trimmed();
+    if (command == QLatin1String("print")) {
+        Print();
+        return true;
+    }
+    if (command == QLatin1String("edit_add_text") || command == QLatin1String("edit_add_image")) {
+        if (!SwitchMainTab(MainTab_Edit))
+            return false;
+        if (command == QLatin1String("edit_add_text"))
+            InsertTextAtClick();
+        else
+            InsertImageAtClick();
+        return true;
+    }
+    const auto found = actions.constFind(command);
+    if (found == actions.constEnd())
+        return false;
+    if (found->tab != NoTab && !SwitchMainTab(found->tab))
+        return false;
+    DealMainToolbarAction(QSharedPointer<MainToolbarAction>::create(found->actionId));
+    return true;
+}
+
+void FormOfdView::InsertTextAtClick()
+{
+    if (!pageManage || parseWatcher)
+        return;
+    // Later: EditActionEvent_Operation::SetInsertText to FormPageManage::DealEditAction, with the page editor.
+    qCWarning(lcDocwindow) << "[FormOfdView::InsertTextAtClick] not available yet";
+}
+
+void FormOfdView::InsertImageAtClick()
+{
+    if (!pageManage || parseWatcher)
+        return;
+    // Later: EditActionEvent_Operation::SetInsertImage to FormPageManage::DealEditAction, with the page editor.
+    qCWarning(lcDocwindow) << "[FormOfdView::InsertImageAtClick] not available yet";
+}
+
+void FormOfdView::SendEditAction(const QSharedPointer<EditActionEvent> &event)
+{
+    if (!event || !pageManage || parseWatcher)
+        return;
+    // Later: FormPageManage::DealEditAction, with the page editor.
+    qCWarning(lcDocwindow) << "[FormOfdView::SendEditAction] not available yet";
+}
+
+void FormOfdView::InitSearchControls()
+{
+    connect(ui->searchText, &QLineEdit::returnPressed, this, &FormOfdView::SearchFromBox);
+    connect(ui->btnTextSearch, &QPushButton::clicked, this, &FormOfdView::SearchFromBox);
+    // F3 once, also where it is the platform's find-next key: a key bound twice fires neither.
+    QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::FindNext);
+    if (!keys.contains(QKeySequence(Qt::Key_F3)))
+        keys.append(QKeySequence(Qt::Key_F3));
+    for (const QKeySequence &key : qAsConst(keys))
+        AddShortcut(key, [this] { SearchFromBox(); });
+}
+
+void FormOfdView::SearchFromBox()
+{
+    if (!isVisible() || !ui->searchText)
+        return;
+    const QString text = ui->searchText->text().trimmed();
+    if (pageManage && !parseWatcher)
+        SearchText(text);
+}
+
+void FormOfdView::SearchText(const QString &text)
+{
+    if (pageManage)
+        pageManage->SearchText(text);
+}
+
+void FormOfdView::RunOutlineAction(const QSharedPointer<OfdOutlineElem> &element,
+                                   const QSharedPointer<OfdOutlineAction> &action)
+{
+    // Later: the outline panel's EventOutlineAction slot handing its item's element here, with the navigation
+    // side panels.
+    if (!action)
+        return;
+    for (const QSharedPointer<OfdOuline_ActionEvent> &event : qAsConst(action->Events)) {
+        if (const auto destination = event.dynamicCast<OfdOuline_ActionEventGoto>())
+            GotoOutlineEvent(element, destination);
+    }
+}
+
+bool FormOfdView::GotoOutlineEvent(const QSharedPointer<OfdOutlineElem> &element,
+                                   const QSharedPointer<OfdOuline_ActionEventGoto> &destination)
+{
+    if (!destination || destination->Type != QLatin1String(OutlineXyzType) || !pageManage || !document)
+        return false;
+    const QSharedPointer<OfdFileManage> owner =
+        element ? element->GetFileManage().dynamicCast<OfdFileManage>() : QSharedPointer<OfdFileManage>();
+    const int pageIndex =
+        pageManage->FindPageIndex(QSharedPointer<OfdPageId>::create(owner, destination->PageID.toInt()));
+    if (pageIndex < 0)
+        return false;
+    const double zoom = NumberOrZero(destination->Zoom);
+    const bool zoomChanges = zoom != 0 && !qFuzzyCompare(zoom, viewStatus->GetZoom());
+    if (zoomChanges) {
+        DealMainToolbarAction(MainToolbarAction::Create(ToolbarAction_ZoomTo, zoom));
+        // The page view lays out at the new zoom now, so the scroll below lands where it should.
+        ApplyPendingViewChange();
+    }
+    const int x = int(NumberOrZero(destination->Left) * PixelsPerMm());
+    const int y = int(NumberOrZero(destination->Top) * PixelsPerMm());
+    if (!zoomChanges) {
+        pageManage->ScrollToPage(pageIndex, x, y);
+        return true;
+    }
+    const QPointer<FormPageManage> view = pageManage;
+    QTimer::singleShot(0, this, [view, pageIndex, x, y] {
+        if (view)
+            view->ScrollToPage(pageIndex, x, y);
+    });
+    return true;
+}
