@@ -188,8 +188,11 @@ private slots:
         const PageProbe zoomed = shot.Shoot(QStringLiteral("zoom_200"), &settled);
         QVERIFY2(settled, "the window kept changing");
         QVERIFY2(zoomed.ink >= LeastInkPixels, Describe(zoomed));
-        // At 200 % the page is larger than the view both ways and fills it.
-        QVERIFY2(zoomed.paper.size() == zoomed.viewport.size(), Describe(zoomed));
+        // At 200 % the page is larger than the view both ways and fills it, give or take the
+        // pixel that rounding of the scroll position leaves at an edge.
+        QVERIFY2(qAbs(zoomed.paper.width() - zoomed.viewport.width()) <= 1
+                     && qAbs(zoomed.paper.height() - zoomed.viewport.height()) <= 1,
+                 Describe(zoomed));
 
         // At 100 % the whole page fits the view upright and turned, so their shapes compare.
         shot.Run(ToolbarAction_ZoomActual);
