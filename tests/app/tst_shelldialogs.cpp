@@ -85,7 +85,8 @@ private slots:
         QFETCH(QStringList, listed);
         QStringList shown;
         WhenFileDialogShows(this, [&](QFileDialog *dialog) {
-            QTRY_COMPARE_WITH_TIMEOUT(ListedNames(dialog), listed, 10000);
+            // The folder is read in the background; the dialog is closed whatever it shows.
+            QTest::qWaitFor([&] { return ListedNames(dialog) == listed; }, 10000);
             shown = ListedNames(dialog);
             dialog->reject();
         });
@@ -104,9 +105,11 @@ private slots:
     void FileDialogCust()
     {
         QFETCH(bool, choose);
-        WhenFileDialogShows(this, [choose](QFileDialog *dialog) {
-            QCOMPARE(dialog->windowTitle(), QString("文件对话框"));
-            QCOMPARE(dialog->nameFilters(), QStringList({"OFD文件(*.ofd)", "PDF文件(*.pdf)"}));
+        QString title;
+        QStringList filters;
+        WhenFileDialogShows(this, [&](QFileDialog *dialog) {
+            title = dialog->windowTitle();
+            filters = dialog->nameFilters();
             if (!choose) {
                 dialog->reject();
                 return;
@@ -117,6 +120,8 @@ private slots:
         QFileDialogCust chooser;
         chooser.SetStartFolder(folder);
         chooser.exec();
+        QCOMPARE(title, QString("文件对话框"));
+        QCOMPARE(filters, QStringList({"OFD文件(*.ofd)", "PDF文件(*.pdf)"}));
         QVERIFY(!chooser.isVisible());
         QCOMPARE(chooser.GetChosenPaths(), choose ? QStringList{folder + "/d.ofd"} : QStringList());
     }
