@@ -180,6 +180,8 @@ private slots:
 
         QWidget window;
         window.showMinimized();
+        QTRY_VERIFY(window.isMinimized());
+        QCoreApplication::processEvents();
         channel.SetActivationWindow(&window);
         QTRY_COMPARE(received.count(), 2);
         QCOMPARE(received.at(0).at(0).toString(), QString("first.ofd"));
