@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QTextEdit>
@@ -114,8 +115,11 @@ private slots:
                 dialog->reject();
                 return;
             }
-            dialog->selectFile("d.ofd");
+            // As a user types the name.
+            dialog->findChild<QLineEdit *>("fileNameEdit")->setText("d.ofd");
             QMetaObject::invokeMethod(dialog, "accept");
+            if (dialog->isVisible())
+                dialog->reject();
         });
         QFileDialogCust chooser;
         chooser.SetStartFolder(folder);
