@@ -1,6 +1,9 @@
 #include "app/SingleInstanceChannel.h"
 
+#include "app/AppLog.h"
+
 #include <QDataStream>
+#include <QDebug>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
@@ -29,6 +32,8 @@ void SingleInstanceChannel::InitInstance(const QByteArray &payload)
             running = true;
             return;
         }
+        qCWarning(lcApp).noquote() << "[SingleInstanceChannel::InitInstance] no running instance answers on"
+                                   << serverName << "- taking the name over";
         if (StartServer(true))
             return;
     }
