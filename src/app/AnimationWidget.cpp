@@ -1,7 +1,6 @@
 #include "app/AnimationWidget.h"
 
 #include <QPropertyAnimation>
-#include <QResizeEvent>
 
 AnimationWidget::AnimationWidget(QWidget *parent)
     : QWidget(parent)
@@ -44,11 +43,4 @@ void AnimationWidget::AnimateMove(int x)
     moveAnimation->setStartValue(this->x());
     moveAnimation->setEndValue(x);
     moveAnimation->start(QAbstractAnimation::KeepWhenStopped);
-}
-
-void AnimationWidget::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    if (animateOnResize)
-        AnimateWidth(event->size().width(), true);
 }

@@ -32,15 +32,10 @@ public:
     void AnimateWidth(int width, bool animate);
     // Starts from the present x, so a move started during another never jumps back.
     void AnimateMove(int x);
-    void SetAnimateOnResize(bool on) { animateOnResize = on; }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     int widgetWidth = 0;
     int widgetMove = 0;
-    bool animateOnResize = false;
     QPropertyAnimation *widthAnimation = nullptr;
     QPropertyAnimation *moveAnimation = nullptr;
 };

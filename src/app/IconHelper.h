@@ -21,7 +21,6 @@ public:
     // Created on first use; null after it was destroyed at process exit.
     static IconHelper *Instance();
 
-    QString FontFamily() const { return iconFont.family(); }
     // The pixel size stays on the shared font until the next call.
     void SetIcon(QAbstractButton *button, QChar glyph, int size);
     void SetIcon(QLabel *label, QChar glyph, int size);

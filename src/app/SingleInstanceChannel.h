@@ -40,7 +40,6 @@ public:
     // True when a running instance acknowledged this launch.
     bool IsRunning() const { return running; }
     bool IsListening() const;
-    QString ServerName() const { return serverName; }
     // Messages that arrived earlier are delivered now, in their order.
     void SetActivationWindow(QWidget *window);
 
