@@ -87,8 +87,10 @@ private slots:
         QStringList shown;
         WhenFileDialogShows(this, [&](QFileDialog *dialog) {
             // The folder is read in the background; the dialog is closed whatever it shows.
-            QTest::qWaitFor([&] { return ListedNames(dialog) == listed; }, 10000);
-            shown = ListedNames(dialog);
+            if (QTest::qWaitFor([&] { return ListedNames(dialog) == listed; }, 10000))
+                shown = listed;
+            else
+                shown = ListedNames(dialog);
             dialog->reject();
         });
         QCOMPARE(QFileDialog::getOpenFileNames(nullptr, "test", folder, filter), QStringList());
