@@ -1,12 +1,6 @@
 #include "app/AnimationWidget.h"
 
 #include <QPropertyAnimation>
-#include <QResizeEvent>
-
-namespace {
-const int WidthAnimationMs = 120;
-const int MoveAnimationMs = 100;
-}
 
 AnimationWidget::AnimationWidget(QWidget *parent)
     : QWidget(parent)
@@ -14,9 +8,9 @@ AnimationWidget::AnimationWidget(QWidget *parent)
     , moveAnimation(new QPropertyAnimation(this, "widgetmove", this))
 {
     widthAnimation->setEasingCurve(QEasingCurve::OutCubic);
-    widthAnimation->setDuration(WidthAnimationMs);
+    widthAnimation->setDuration(WidthDurationMs);
     moveAnimation->setEasingCurve(QEasingCurve::OutQuad);
-    moveAnimation->setDuration(MoveAnimationMs);
+    moveAnimation->setDuration(MoveDurationMs);
 }
 
 void AnimationWidget::SetWidgetWidth(int width)
@@ -39,7 +33,8 @@ void AnimationWidget::AnimateWidth(int width, bool animate)
     }
     widthAnimation->setStartValue(this->width());
     widthAnimation->setEndValue(width);
-    widthAnimation->start(QAbstractAnimation::KeepWhenStopped);
+    if (widthAnimation->state() != QAbstractAnimation::Running)
+        widthAnimation->start(QAbstractAnimation::KeepWhenStopped);
 }
 
 void AnimationWidget::AnimateMove(int x)
@@ -48,16 +43,4 @@ void AnimationWidget::AnimateMove(int x)
     moveAnimation->setStartValue(this->x());
     moveAnimation->setEndValue(x);
     moveAnimation->start(QAbstractAnimation::KeepWhenStopped);
-}
-
-void AnimationWidget::onSignalSkinChanged(QColor color)
-{
-    Q_UNUSED(color);
-}
-
-void AnimationWidget::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    if (animateOnResize)
-        AnimateWidth(event->size().width(), true);
 }

@@ -1,13 +1,12 @@
 #ifndef ANIMATIONWIDGET_H
 #define ANIMATIONWIDGET_H
 
-#include <QColor>
 #include <QWidget>
 
 class QPropertyAnimation;
 
-// A container whose fixed width and x position are animatable properties; the tab strip
-// slides and resizes its rows through them.
+// A container whose width and horizontal position can be animated: the tab strip grows its
+// button area and slides its button row with it.
 class AnimationWidget : public QWidget
 {
     Q_OBJECT
@@ -15,30 +14,28 @@ class AnimationWidget : public QWidget
     Q_PROPERTY(int widgetmove READ GetWidgetMove WRITE SetWidgetMove)
 
 public:
+    enum Durations : int {
+        WidthDurationMs = 120,
+        MoveDurationMs = 100,
+    };
+
     explicit AnimationWidget(QWidget *parent = nullptr);
 
     int GetWidgetWidth() const { return widgetWidth; }
-    int GetWidgetMove() const { return widgetMove; }
-    // Stores the width and makes it the fixed width.
+    // Also the fixed width of the widget.
     void SetWidgetWidth(int width);
+    int GetWidgetMove() const { return widgetMove; }
     // Moves to x, keeping y.
     void SetWidgetMove(int x);
-    // A running width animation keeps running with the new start and end values.
+
+    // Without animation the width is set at once; a running width animation is left alone.
     void AnimateWidth(int width, bool animate);
-    // Restarts from the present x, so the motion never jumps back.
+    // Starts from the present x, so a move started during another never jumps back.
     void AnimateMove(int x);
-    void SetAnimateOnResize(bool on) { animateOnResize = on; }
-
-public slots:
-    void onSignalSkinChanged(QColor color);
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     int widgetWidth = 0;
     int widgetMove = 0;
-    bool animateOnResize = false;
     QPropertyAnimation *widthAnimation = nullptr;
     QPropertyAnimation *moveAnimation = nullptr;
 };

@@ -1,12 +1,16 @@
 #include "app/AppLog.h"
+#include "app/AppStartup.h"
+#include "app/DiagnosticLog.h"
+#include "app/MainWindow.h"
+#include "app/SingleApplication.h"
+#include "core/LaunchMode.h"
 #include "core/OfdUnits.h"
-#include "core/RarEvuzurConfig.h"
-#include "core/SharedCursors.h"
 #include "core/StartupTrace.h"
-#include "core/ThemeSettings.h"
+#include "print/PrintSmokeMode.h"
+#include "services/CrashHandler.h"
 
-#include <QApplication>
 #include <QDebug>
+#include <QDir>
 #include <QTranslator>
 
 namespace {
@@ -17,6 +21,36 @@ void InstallQtTranslation(QTranslator &translator)
     else
         qCWarning(lcApp) << "[main] cannot load the Qt translation :/res/qt_zh_CN.qm";
 }
+
+// Normal and link launches: one instance per executable, then the main window.
+int RunSingleInstance(int &argc, char **argv)
+{
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
+    SingleApplication app(argc, argv);
+    // Wired on merge: AppFileRecord::SaveIfLoaded on aboutToQuit (the recent-file store's quit hook).
+    StartupTrace(QStringLiteral("single_instance_checked"));
+    AppStartup::RegisterMetaTypes();
+    AppStartup::ApplyDefaultCodecAndFont();
+    AppStartup::LoadApplicationFonts();
+    QTranslator translator;
+    InstallQtTranslation(translator);
+    AppStartup::ConfigureRuntime(false);
+    InitScreenDpi();
+    if (app.IsRunning())
+        return 0;
+    // Wired on merge: UpdateManager::RunStartupHealthCheck; false ends the process with 0.
+    MainWindow window;
+    StartupTrace(QStringLiteral("mainwindow_constructed"));
+    app.SetMainWindow(&window);
+    // Wired on merge: aboutToQuit to UpdateManager::OnApplicationAboutToQuit.
+    // With more than one argument no document is opened at start-up.
+    if (argc == 2)
+        window.SetStartupArguments(QCoreApplication::arguments());
+    window.show();
+    StartupTrace(QStringLiteral("mainwindow_show_called"));
+    // Wired on merge: UpdateManager::ScheduleHealthConfirmation(10000).
+    return app.exec();
+}
 }
 
 int main(int argc, char *argv[])
@@ -24,12 +58,15 @@ int main(int argc, char *argv[])
     InitStartupTrace();
     // The resources live in the core library, which the linker would otherwise drop.
     Q_INIT_RESOURCE(translations);
-    QApplication app(argc, argv);
-    QTranslator translator;
-    InstallQtTranslation(translator);
-    RarEvuzurConfig::Instance()->Load();
-    ThemeSettings::Instance()->SetMode(RarEvuzurConfig::Instance()->GetAppThemeType());
-    InitSharedCursors();
-    InitScreenDpi();
-    return 0;
+    CrashHandler::Install(QDir::homePath() + QStringLiteral("/.rarevuzur/crashdumps"));
+    DiagnosticLog::Install(DiagnosticLog::DefaultPath());
+
+    const QStringList arguments = AppStartup::ArgumentList(argc, argv);
+    if (AppStartup::HasPrintSmokeFlag(arguments))
+        return static_cast<int>(PrintSmokeMode::Run(arguments));
+    const LaunchMode mode = AppStartup::DetectLaunchMode(arguments);
+    SetLaunchMode(mode);
+    if (mode == LaunchMode::Plugin)
+        return AppStartup::RunPluginMode(argc, argv);
+    return RunSingleInstance(argc, argv);
 }

@@ -14,26 +14,46 @@ SaveFileChooser &SaveChooser()
 }
 } // namespace
 
+QString OfdFileFilter()
+{
+    return QStringLiteral("OFD文件(*.ofd)");
+}
+
+QString PdfFileFilter()
+{
+    return QStringLiteral("PDF文件(*.pdf)");
+}
+
+QString ImageFileFilter()
+{
+    return QStringLiteral("图片文件(*.png *.jpg *.bmp)");
+}
+
+QString OfdOrPdfFileFilter()
+{
+    return OfdFileFilter() + QStringLiteral(";;") + PdfFileFilter();
+}
+
 QString ChooseOfdFile(const QString &startFolder)
 {
-    return QFileDialog::getOpenFileName(nullptr, Caption, startFolder, QStringLiteral("OFD文件(*ofd)"));
+    return QFileDialog::getOpenFileName(nullptr, Caption, startFolder, OfdFileFilter());
 }
 
 QString ChoosePdfFile(const QString &startFolder)
 {
-    return QFileDialog::getOpenFileName(nullptr, Caption, startFolder, QStringLiteral("PDF文件(*pdf;)"));
+    return QFileDialog::getOpenFileName(nullptr, Caption, startFolder, PdfFileFilter());
 }
 
 QStringList ChooseImageFiles(const QString &startFolder)
 {
     return QFileDialog::getOpenFileNames(nullptr, Caption, startFolder,
-                                         QStringLiteral("图片文件(*png;*jpg;*bmp;)"));
+                                         ImageFileFilter());
 }
 
 QStringList ChooseOfdFiles(const QString &startFolder)
 {
     return QFileDialog::getOpenFileNames(ShellServices::GetMainWidget(), QStringLiteral("文件对话框"), startFolder,
-                                         QStringLiteral("OFD文件(*.ofd)"));
+                                         OfdFileFilter());
 }
 
 QString ChooseSaveFile(QWidget *parent, const QString &caption, const QString &initialPath, const QString &filter)

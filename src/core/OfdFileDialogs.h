@@ -8,6 +8,13 @@
 
 class QWidget;
 
+// Filters in the file dialogs' form: "name(*.a *.b)", patterns apart by blanks.
+QString OfdFileFilter();
+QString PdfFileFilter();
+QString ImageFileFilter();
+// OFD or PDF files, each as a choice of its own.
+QString OfdOrPdfFileFilter();
+
 // Modal open-file dialogs; empty results on cancel. GUI thread only.
 QString ChooseOfdFile(const QString &startFolder);
 QString ChoosePdfFile(const QString &startFolder);

@@ -69,7 +69,7 @@ private slots:
         QCOMPARE(ChooseOfdFile(folder.path()), folder.filePath("a.ofd"));
         QVERIFY(ofdProbe.found);
         QCOMPARE(ofdProbe.caption, QString("文件对话框！"));
-        QCOMPARE(ofdProbe.filters, QStringList("OFD文件(*ofd)"));
+        QCOMPARE(ofdProbe.filters, QStringList("OFD文件(*.ofd)"));
         QCOMPARE(ofdProbe.fileMode, QFileDialog::ExistingFile);
         QCOMPARE(ofdProbe.parent, nullptr);
         QCOMPARE(ofdProbe.directory, folder.path());
@@ -77,7 +77,7 @@ private slots:
         DialogProbe pdfProbe({folder.filePath("c.pdf")});
         QCOMPARE(ChoosePdfFile(folder.path()), folder.filePath("c.pdf"));
         QCOMPARE(pdfProbe.caption, QString("文件对话框！"));
-        QCOMPARE(pdfProbe.filters, QStringList("PDF文件(*pdf;)"));
+        QCOMPARE(pdfProbe.filters, QStringList("PDF文件(*.pdf)"));
         QCOMPARE(pdfProbe.fileMode, QFileDialog::ExistingFile);
     }
 
@@ -96,7 +96,7 @@ private slots:
         DialogProbe imagesProbe({folder.filePath("d.png")});
         QCOMPARE(ChooseImageFiles(folder.path()), QStringList(folder.filePath("d.png")));
         QCOMPARE(imagesProbe.caption, QString("文件对话框！"));
-        QCOMPARE(imagesProbe.filters, QStringList("图片文件(*png;*jpg;*bmp;)"));
+        QCOMPARE(imagesProbe.filters, QStringList("图片文件(*.png *.jpg *.bmp)"));
         QCOMPARE(imagesProbe.fileMode, QFileDialog::ExistingFiles);
         QCOMPARE(imagesProbe.parent, nullptr);
 

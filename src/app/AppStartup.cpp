@@ -1,0 +1,105 @@
+#include "app/AppStartup.h"
+
+#include "app/AppLog.h"
+#include "app/MainWindow.h"
+#include "core/OfdUnits.h"
+#include "core/RarEvuzurConfig.h"
+#include "core/SharedCursors.h"
+#include "core/StartupTrace.h"
+#include "core/ThemeSettings.h"
+#include "fonts/AppFontMatcher.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QFont>
+#include <QTextCodec>
+#include <QThread>
+#include <QThreadPool>
+
+#include <algorithm>
+
+namespace {
+const QString PrintSmokeFlag = QStringLiteral("--print-smoke-pdf");
+const QString LinkPrefix = QStringLiteral("ofd://");
+const QString PluginPrefix = QStringLiteral("processServerPort=");
+}
+
+QStringList AppStartup::ArgumentList(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+bool AppStartup::HasPrintSmokeFlag(const QStringList &arguments)
+{
+    for (int i = 1; i < arguments.size(); ++i) {
+        if (arguments.at(i).compare(PrintSmokeFlag, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+LaunchMode AppStartup::DetectLaunchMode(const QStringList &arguments)
+{
+    for (const QString &argument : arguments) {
+        if (argument.startsWith(LinkPrefix, Qt::CaseInsensitive))
+            return LaunchMode::Link;
+        if (argument.startsWith(PluginPrefix, Qt::CaseInsensitive))
+            return LaunchMode::Plugin;
+    }
+    return LaunchMode::Normal;
+}
+
+int AppStartup::GlobalPoolSize(int idealThreadCount)
+{
+    return std::min(4, std::max(2, idealThreadCount - 1));
+}
+
+void AppStartup::ApplyDefaultCodecAndFont()
+{
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("utf-8"));
+    QFont font(QStringLiteral("sans-serif"), 10);
+    font.setStyleHint(QFont::SansSerif, QFont::PreferDefault);
+    QApplication::setFont(font);
+}
+
+void AppStartup::ConfigureRuntime(bool applyTheme)
+{
+    RarEvuzurConfig *config = RarEvuzurConfig::Instance();
+    config->Load();
+    if (applyTheme)
+        ThemeSettings::Instance()->SetMode(config->GetAppThemeType());
+    InitSharedCursors();
+    QThreadPool::globalInstance()->setMaxThreadCount(GlobalPoolSize(QThread::idealThreadCount()));
+}
+
+void AppStartup::RegisterMetaTypes()
+{
+    qRegisterMetaType<QList<QString>>("QList<QString>");
+}
+
+void AppStartup::LoadApplicationFonts()
+{
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/fonts");
+    AppFontMatcher::Instance()->LoadApplicationFonts(folder);
+}
+
+int AppStartup::RunPluginMode(int &argc, char **argv)
+{
+    InitStartupTrace();
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
+    QApplication app(argc, argv);
+    RegisterMetaTypes();
+    ApplyDefaultCodecAndFont();
+    ConfigureRuntime(true);
+    InitScreenDpi();
+    // Wired on merge: AppFileRecord::SaveIfLoaded on aboutToQuit (the recent-file store's quit hook).
+    StartupTrace(QStringLiteral("plugin_mode_bootstrap"));
+    // Later: the link to the host program, with the plug-in link.
+    qCInfo(lcApp) << "[AppStartup::RunPluginMode] the host link is not available yet; running without it";
+    MainWindow window;
+    window.show();
+    return app.exec();
+}

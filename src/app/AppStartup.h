@@ -1,0 +1,39 @@
+#ifndef APPSTARTUP_H
+#define APPSTARTUP_H
+
+#include "core/LaunchMode.h"
+
+#include <QStringList>
+
+class QCoreApplication;
+
+// The steps of process start-up that the entry point runs in a fixed order.
+class AppStartup
+{
+public:
+    // The command line as texts, the program path first.
+    static QStringList ArgumentList(int argc, char **argv);
+    // An argument after the program path equal to "--print-smoke-pdf" in any case.
+    static bool HasPrintSmokeFlag(const QStringList &arguments);
+    // The first argument (program path included) that begins with "ofd://" or
+    // "processServerPort=", in any case, decides; none gives the normal mode.
+    static LaunchMode DetectLaunchMode(const QStringList &arguments);
+    // Size of the global thread pool for a given ideal thread count: one core stays free for
+    // the GUI thread, with at least 2 and at most 4 workers.
+    static int GlobalPoolSize(int idealThreadCount);
+
+    // UTF-8 locale codec and "sans-serif" at 10 points.
+    static void ApplyDefaultCodecAndFont();
+    // Loads the settings, optionally applies their theme mode, creates the shared cursors and
+    // caps the global thread pool.
+    static void ConfigureRuntime(bool applyTheme);
+    // Lets QList<QString> travel through queued connections.
+    static void RegisterMetaTypes();
+    // The fonts in the "fonts" folder beside the executable.
+    static void LoadApplicationFonts();
+    // A main window without the single-instance check, application fonts, translation or
+    // update work; returns the exit code of the event loop.
+    static int RunPluginMode(int &argc, char **argv);
+};
+
+#endif // APPSTARTUP_H

@@ -1,0 +1,174 @@
+#include "app/AppAboutZorvin.h"
+#include "app/AppProfession.h"
+#include "app/QFileDialogCust.h"
+#include "core/OfdCommon.h"
+#include "core/OfdFileDialogs.h"
+#include "support/TestMain.h"
+
+#include <QClipboard>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTextEdit>
+
+#include <functional>
+
+namespace {
+QFileDialog *OpenFileDialog()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<QFileDialog *>(widget); dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+// The names the dialog's list shows in its current folder.
+QStringList ListedNames(QFileDialog *dialog)
+{
+    const QListView *list = dialog->findChild<QListView *>("listView");
+    QStringList names;
+    if (!list || !list->model())
+        return names;
+    const QModelIndex root = list->rootIndex();
+    for (int row = 0; row < list->model()->rowCount(root); ++row)
+        names << list->model()->index(row, 0, root).data().toString();
+    names.sort();
+    return names;
+}
+
+// Runs the action on the file dialog once it is shown, while the caller's dialog call blocks.
+void WhenFileDialogShows(QObject *context, const std::function<void(QFileDialog *)> &action)
+{
+    auto *poll = new QTimer(context);
+    QObject::connect(poll, &QTimer::timeout, context, [poll, action] {
+        if (QFileDialog *dialog = OpenFileDialog()) {
+            poll->stop();
+            poll->deleteLater();
+            action(dialog);
+        }
+    });
+    poll->start(10);
+}
+}
+
+class TestShellDialogs : public QObject
+{
+    Q_OBJECT
+private:
+    QString folder;
+
+private slots:
+    void initTestCase()
+    {
+        folder = QDir::tempPath() + "/files";
+        QVERIFY(MakePath(folder));
+        for (const char *name : {"a.png", "b.jpg", "c.bmp", "d.ofd", "e.pdf", "notes.txt", "pngfile"})
+            QVERIFY(WriteFileBytes(folder + "/" + name, "x"));
+    }
+
+    void FiltersListTheirFiles_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("images") << ImageFileFilter() << QStringList{"a.png", "b.jpg", "c.bmp"};
+        QTest::newRow("ofd") << OfdFileFilter() << QStringList{"d.ofd"};
+        QTest::newRow("pdf") << PdfFileFilter() << QStringList{"e.pdf"};
+        QTest::newRow("ofd or pdf: first choice") << OfdOrPdfFileFilter() << QStringList{"d.ofd"};
+    }
+
+    // The file dialog lists exactly the files its filter names.
+    void FiltersListTheirFiles()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, listed);
+        QStringList shown;
+        WhenFileDialogShows(this, [&](QFileDialog *dialog) {
+            // The folder is read in the background; the dialog is closed whatever it shows.
+            if (QTest::qWaitFor([&] { return ListedNames(dialog) == listed; }, 10000))
+                shown = listed;
+            else
+                shown = ListedNames(dialog);
+            dialog->reject();
+        });
+        QCOMPARE(QFileDialog::getOpenFileNames(nullptr, "test", folder, filter), QStringList());
+        QCOMPARE(shown, listed);
+    }
+
+    void FileDialogCust_data()
+    {
+        QTest::addColumn<bool>("choose");
+        QTest::newRow("cancelled") << false;
+        QTest::newRow("chosen") << true;
+    }
+
+    // Cancelling leaves no paths; either way the invisible dialog closes itself.
+    void FileDialogCust()
+    {
+        QFETCH(bool, choose);
+        QString title;
+        QStringList filters;
+        WhenFileDialogShows(this, [&](QFileDialog *dialog) {
+            title = dialog->windowTitle();
+            filters = dialog->nameFilters();
+            if (!choose) {
+                dialog->reject();
+                return;
+            }
+            // As a user types the name.
+            dialog->findChild<QLineEdit *>("fileNameEdit")->setText("d.ofd");
+            QMetaObject::invokeMethod(dialog, "accept");
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        QFileDialogCust chooser;
+        chooser.SetStartFolder(folder);
+        chooser.exec();
+        QCOMPARE(title, QString("文件对话框"));
+        QCOMPARE(filters, QStringList({"OFD文件(*.ofd)", "PDF文件(*.pdf)"}));
+        QVERIFY(!chooser.isVisible());
+        QCOMPARE(chooser.GetChosenPaths(), choose ? QStringList{folder + "/d.ofd"} : QStringList());
+    }
+
+    void AboutBoxCloses()
+    {
+        for (const char *button : {"pushButtonClose", "pushButtonTitleClose"}) {
+            AppAboutZorvin about;
+            about.show();
+            QCOMPARE(about.findChild<QLabel *>("label_2")->text(), QString("PelmoraOFD阅读器"));
+            about.findChild<QPushButton *>(button)->click();
+            QVERIFY2(!about.isVisible(), button);
+        }
+    }
+
+    // The notices are shown in order, and keys neither select nor copy them.
+    void NoticesCannotBeSelectedOrCopied()
+    {
+        AppProfession notices;
+        notices.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&notices));
+        auto *text = notices.findChild<QTextEdit *>("textEdit");
+        const QString plain = text->toPlainText();
+        QVERIFY(plain.startsWith("本软件使用了下列开源库"));
+        int previous = -1;
+        for (const char *name : {"FreeType - Version 2.6.3", "Jbig2dec - Version 0.17", "PDFium", "zlib"}) {
+            const int at = plain.indexOf(name);
+            QVERIFY2(at > previous, name);
+            previous = at;
+        }
+        QCOMPARE(plain.count(QString(58, '-')), 4);
+
+        QApplication::clipboard()->setText("before");
+        text->setFocus();
+        QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+        QVERIFY(!text->textCursor().hasSelection());
+        text->selectAll();
+        QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QString("before"));
+    }
+};
+
+OFD_TEST_MAIN(TestShellDialogs)
+#include "tst_shelldialogs.moc"
