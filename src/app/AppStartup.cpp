@@ -95,7 +95,7 @@ int AppStartup::RunPluginMode(int &argc, char **argv)
     ApplyDefaultCodecAndFont();
     ConfigureRuntime(true);
     InitScreenDpi();
-    // Wired on merge: AppFileRecord::SaveIfLoaded on aboutToQuit (the recent-file store's quit hook).
+    // Later: saving the file records on quit (AppFileRecord::SaveIfLoaded), with the recent-file store.
     StartupTrace(QStringLiteral("plugin_mode_bootstrap"));
     // Later: the link to the host program, with the plug-in link.
     qCInfo(lcApp) << "[AppStartup::RunPluginMode] the host link is not available yet; running without it";

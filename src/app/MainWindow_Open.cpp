@@ -139,7 +139,7 @@ FormOfdView *MainWindow::CreateDocumentView(int docKind)
     view->SetDocKind(docKind);
     view->SetMainWindow(this);
     ui->stackedWidget->addWidget(view);
-    // Wired on merge: FormOfdView::BuildViewModeMenu.
+    view->BuildViewModeMenu();
     connect(view, &FormOfdView::SignalDocumentOpened, this, [this] {
         if (GetLaunchMode() == LaunchMode::Plugin || IsFileRecordDeferred())
             return;

@@ -1,6 +1,7 @@
 #include "app/PageTabBar.h"
 
 #include "app/AnimationWidget.h"
+#include "app/IconHelper.h"
 #include "app/MyTabButton.h"
 
 #include <QButtonGroup>
@@ -19,6 +20,7 @@ const int PageButtonWidth = 20;
 const int PageButtonHeight = 30;
 const int AddTabDelayMs = 10;
 const int ResizeDelayMs = 5;
+const int PageButtonIconSize = 16;
 }
 
 PageTabBar::PageTabBar(QWidget *parent)
@@ -26,9 +28,10 @@ PageTabBar::PageTabBar(QWidget *parent)
 {
     BuildForm();
     setProperty("framelessDisableTopResize", true);
-    // Wired on merge: IconHelper::SetIcon with U+F104 and U+F105 at 16 px for the two page buttons.
-    previousButton = CreatePageButton(QStringLiteral("‹"));
-    nextButton = CreatePageButton(QStringLiteral("›"));
+    previousButton = CreatePageButton();
+    nextButton = CreatePageButton();
+    IconHelper::Instance()->SetIcon(previousButton, QChar(IconHelper::AngleLeft), PageButtonIconSize);
+    IconHelper::Instance()->SetIcon(nextButton, QChar(IconHelper::AngleRight), PageButtonIconSize);
     connect(previousButton, &QPushButton::clicked, this, &PageTabBar::onBtnPreviousClicked);
     connect(nextButton, &QPushButton::clicked, this, &PageTabBar::onBtnLatterClicked);
     buttonGroup = new QButtonGroup(this);
@@ -81,9 +84,9 @@ void PageTabBar::BuildForm()
     horizontalLayout->addSpacerItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
 }
 
-QPushButton *PageTabBar::CreatePageButton(const QString &glyph)
+QPushButton *PageTabBar::CreatePageButton()
 {
-    auto *button = new QPushButton(glyph, this);
+    auto *button = new QPushButton(this);
     button->setProperty("pagebtn", true);
     button->setProperty("framelessDisableTitleDrag", true);
     button->resize(PageButtonWidth, PageButtonHeight);

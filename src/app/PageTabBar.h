@@ -63,7 +63,7 @@ protected:
 
 private:
     void BuildForm();
-    QPushButton *CreatePageButton(const QString &glyph);
+    QPushButton *CreatePageButton();
     int TabsTotalWidth() const;
     int StripX() const;
     void FinishAddTab(MyTabButton *tab, int width);

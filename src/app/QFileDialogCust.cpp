@@ -8,7 +8,7 @@
 
 QFileDialogCust::QFileDialogCust(QWidget *parent)
     : QDialog(parent)
-    // Wired on merge: AppFileRecord::GetLastOpenDir as the start folder.
+    // Later: AppFileRecord::GetLastOpenDir as the start folder, with the recent-file store.
     , startFolder(QDir::homePath())
 {
     setWindowFlags(Qt::Tool | Qt::BypassWindowManagerHint | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);

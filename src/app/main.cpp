@@ -27,7 +27,7 @@ int RunSingleInstance(int &argc, char **argv)
 {
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
     SingleApplication app(argc, argv);
-    // Wired on merge: AppFileRecord::SaveIfLoaded on aboutToQuit (the recent-file store's quit hook).
+    // Later: saving the file records on quit (AppFileRecord::SaveIfLoaded), with the recent-file store.
     StartupTrace(QStringLiteral("single_instance_checked"));
     AppStartup::RegisterMetaTypes();
     AppStartup::ApplyDefaultCodecAndFont();
@@ -38,17 +38,17 @@ int RunSingleInstance(int &argc, char **argv)
     InitScreenDpi();
     if (app.IsRunning())
         return 0;
-    // Wired on merge: UpdateManager::RunStartupHealthCheck; false ends the process with 0.
+    // Later: the start-up health check (UpdateManager::RunStartupHealthCheck; false ends with 0), with the online services.
     MainWindow window;
     StartupTrace(QStringLiteral("mainwindow_constructed"));
     app.SetMainWindow(&window);
-    // Wired on merge: aboutToQuit to UpdateManager::OnApplicationAboutToQuit.
+    // Later: aboutToQuit to UpdateManager::OnApplicationAboutToQuit, with the online services.
     // With more than one argument no document is opened at start-up.
     if (argc == 2)
         window.SetStartupArguments(QCoreApplication::arguments());
     window.show();
     StartupTrace(QStringLiteral("mainwindow_show_called"));
-    // Wired on merge: UpdateManager::ScheduleHealthConfirmation(10000).
+    // Later: UpdateManager::ScheduleHealthConfirmation(10000), with the online services.
     return app.exec();
 }
 }
