@@ -59,7 +59,12 @@ QByteArray ReadPbmOutput(const QString &path)
     return ReadFileBytes(path);
 }
 
-QImage ReadImageWithinLimit(const QByteArray &bytes, const QString &formatName)
+// A picture within this factor of the painted size is decoded whole, as drawing it
+// unscaled or nearly so looks the same.
+constexpr double NearSizeFactor = 1.2;
+
+QImage ReadImageWithinLimit(const QByteArray &bytes, const QString &formatName, const QSize &paintedSize,
+                            QSize *fullSize)
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -70,8 +75,17 @@ QImage ReadImageWithinLimit(const QByteArray &bytes, const QString &formatName)
         qCWarning(lcModel) << "[DecodeImageBytes] Image too large, not decoded:" << size.width() << "x" << size.height();
         return {};
     }
+    if (fullSize)
+        *fullSize = size;
+    if (size.isValid() && paintedSize.isValid() && IsReducibleImageFormat(formatName)) {
+        const QSize decodeSize = ImageDecodeSize(size, paintedSize);
+        if (decodeSize != size)
+            reader.setScaledSize(decodeSize);
+    }
     QImage image;
     reader.read(&image);
+    if (fullSize && !size.isValid())
+        *fullSize = image.size();
     return image;
 }
 
@@ -163,19 +177,35 @@ QByteArray DecodeJbig2(const QByteArray &bytes)
     return pbm;
 }
 
-QImage DecodeImageBytes(const QByteArray &bytes, const QString &formatName)
+bool IsReducibleImageFormat(const QString &formatName)
+{
+    return ImageFormatFromName(NormalizeImageFormatName(formatName)) == ImageFormatType::Jpeg;
+}
+
+QSize ImageDecodeSize(const QSize &fullSize, const QSize &paintedSize)
+{
+    if (paintedSize.width() < 1 || paintedSize.height() < 1)
+        return fullSize;
+    if (fullSize.width() <= NearSizeFactor * paintedSize.width()
+        && fullSize.height() <= NearSizeFactor * paintedSize.height())
+        return fullSize;
+    return fullSize.boundedTo(paintedSize);
+}
+
+QImage DecodeImageBytes(const QByteArray &bytes, const QString &formatName, const QSize &paintedSize, QSize *fullSize)
 {
     if (bytes.isEmpty())
         return {};
     const QString format = ResolveImageFormatName(formatName, bytes);
     if (ImageFormatFromName(format) == ImageFormatType::Jbig2)
-        return ReadImageWithinLimit(DecodeJbig2(bytes), QString());
-    return ReadImageWithinLimit(bytes, format);
+        return ReadImageWithinLimit(DecodeJbig2(bytes), QString(), QSize(), fullSize);
+    return ReadImageWithinLimit(bytes, format, paintedSize, fullSize);
 }
 
-QSharedPointer<QImage> LoadImageBytes(const QByteArray &bytes, const QString &formatName)
+QSharedPointer<QImage> LoadImageBytes(const QByteArray &bytes, const QString &formatName, const QSize &paintedSize,
+                                      QSize *fullSize)
 {
-    const QImage image = DecodeImageBytes(bytes, formatName);
+    const QImage image = DecodeImageBytes(bytes, formatName, paintedSize, fullSize);
     if (image.isNull())
         return {};
     return QSharedPointer<QImage>::create(image.convertToFormat(QImage::Format_ARGB32_Premultiplied));

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QImage>
 #include <QSharedPointer>
+#include <QSize>
 #include <QString>
 
 // Decoding of OFD image resources and the pixel operations that go with it. The
@@ -23,13 +24,24 @@ QByteArray DecodeJbig2(const QByteArray &bytes);
 int Jbig2TimeLimitMs();
 void SetJbig2TimeLimitMs(int milliseconds);
 
+// True for formats whose decoder reduces the size natively while decoding (JPEG scales
+// its blocks down), so a picture shown small costs a fraction of a full decode.
+bool IsReducibleImageFormat(const QString &formatName);
+// The size a reducible picture of fullSize pixels is decoded at when painted over
+// paintedSize device pixels: the full size unless it is well above the painted size, in
+// which case the painted size (never above the full size in either direction).
+QSize ImageDecodeSize(const QSize &fullSize, const QSize &paintedSize);
+
 // The bytes read as an image of the format (JBIG2 through jbig2dec, other formats
 // through Qt with the format as hint when Qt knows it). Null for empty or undecodable
 // bytes and for images above OfdPageItemImage::MaxImagePixels, whose size is read
-// before any pixel is decoded.
-QImage DecodeImageBytes(const QByteArray &bytes, const QString &formatName);
+// before any pixel is decoded. A valid painted size lets reducible formats decode at
+// ImageDecodeSize; fullSize, when given, receives the size the header declares.
+QImage DecodeImageBytes(const QByteArray &bytes, const QString &formatName, const QSize &paintedSize = QSize(),
+                        QSize *fullSize = nullptr);
 // DecodeImageBytes in QImage::Format_ARGB32_Premultiplied; null on failure.
-QSharedPointer<QImage> LoadImageBytes(const QByteArray &bytes, const QString &formatName);
+QSharedPointer<QImage> LoadImageBytes(const QByteArray &bytes, const QString &formatName,
+                                      const QSize &paintedSize = QSize(), QSize *fullSize = nullptr);
 
 // Multiplies the alpha of the ARGB32 image by the mask (scaled to the image when the
 // sizes differ) and premultiplies the colours; the caller reinterprets the result as

@@ -1,6 +1,8 @@
 #ifndef OFDFILEMANAGEBASE_H
 #define OFDFILEMANAGEBASE_H
 
+#include "model/DecodedImageCache.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QRectF>
@@ -111,12 +113,16 @@ public:
     QSharedPointer<EditFileReader> GetEditFileReader();
     void DropEditFileReader();
 
+    // The decoded pictures of this document; safe from any thread.
+    DecodedImageCache &GetImageCache() { return imageCache; }
+
 private:
     int docIndex = 0;
     QWeakPointer<OfdFileManageBase> weakSelf;
     std::atomic<int> objectIdCounter{1};
     std::mutex editReaderMutex;
     QSharedPointer<EditFileReader> editReader;
+    DecodedImageCache imageCache;
 };
 
 #endif // OFDFILEMANAGEBASE_H

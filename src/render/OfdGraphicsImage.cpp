@@ -4,6 +4,7 @@
 #include "core/OfdUnits.h"
 #include "edit/EditHelpers.h"
 #include "model/ImageDecoding.h"
+#include "model/OfdFileManageBase.h"
 #include "model/OfdPageItemImage.h"
 #include "model/OfdTypeMultiMedia.h"
 #include "render/EditImageInfo.h"
@@ -34,6 +35,26 @@ bool IsNearSize(const QImage &img, const QSize &size)
 {
     return img.width() >= 0.8 * size.width() && img.width() <= 1.2 * size.width()
         && img.height() >= 0.8 * size.height() && img.height() <= 1.2 * size.height();
+}
+
+// Device pixels along the square's own sides, so a turned image asks for its own axes.
+QSize PaintedSize(const QTransform &transform, const QRectF &target)
+{
+    const QLineF across = transform.map(QLineF(target.topLeft(), target.topRight()));
+    const QLineF down = transform.map(QLineF(target.topLeft(), target.bottomLeft()));
+    return QSize(qCeil(across.length()), qCeil(down.length()));
+}
+
+QString MediaFileOf(const QSharedPointer<OfdTypeMultiMedia> &media)
+{
+    return media ? media->MediaFile : QString();
+}
+
+// Names every resource the picture may be decoded from.
+QString SourceKey(const OfdPageItemImage &object)
+{
+    return MediaFileOf(object.GetMultiMedia()) + QLatin1Char('|') + MediaFileOf(object.GetMaskMedia())
+        + QLatin1Char('|') + MediaFileOf(object.GetSubstitutionMedia());
 }
 
 QSharedPointer<QImage> Premultiplied(const QSharedPointer<QImage> &img)
@@ -116,12 +137,22 @@ void OfdGraphicsImage::PaintImage(QPainter *painter)
 {
     if (!imageAvailable || !IsPaintable())
         return;
-    if (!image)
-        CreateImage();
+    const QRectF target = PlaceImage(painter);
+    const QSize painted = PaintedSize(painter->transform(), target);
+    if (!image || NeedsRedecode(painted))
+        ObtainImage(painted);
     if (!image) {
+        prepareGeometryChange();
         imageAvailable = false;
         return;
     }
+    painter->setOpacity(editInfo->GetAlpha() * painter->opacity());
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    DrawImage(painter, target, editInfo->ApplyFlip(*image));
+}
+
+QRectF OfdGraphicsImage::PlaceImage(QPainter *painter)
+{
     const QTransform itemTransform = painter->transform();
     editInfo->ApplyOffset(painter);
     PrepareParentPainters(painter);
@@ -132,15 +163,13 @@ void OfdGraphicsImage::PaintImage(QPainter *painter)
     ApplyPlacement(painter, &options);
     editInfo->ApplyScale(painter);
     editInfo->ApplyRotation(painter);
-    painter->setOpacity(editInfo->GetAlpha() * painter->opacity());
     const double side = PixelsPerMm();
     const QRectF target(0, 0, side, side);
     const QTransform objectToItem = painter->transform() * itemTransform.inverted();
     editInfo->SetTransform(objectToItem);
     if (geometryDirty)
         boundRect = QSharedPointer<QRectF>::create(objectToItem.mapRect(target));
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    DrawImage(painter, target, editInfo->ApplyFlip(*image));
+    return target;
 }
 
 void OfdGraphicsImage::DrawImage(QPainter *painter, const QRectF &target, const QImage &img)
@@ -206,7 +235,8 @@ void OfdGraphicsImage::UpdateGeometry()
     QImage scratch(10, 10, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&scratch);
     geometryDirty = true;
-    PaintImage(&painter);
+    if (imageAvailable && IsPaintable())
+        PlaceImage(&painter);
 }
 
 void OfdGraphicsImage::Regeometry()
@@ -232,26 +262,78 @@ void OfdGraphicsImage::ReleaseImages()
     scaledPixmap = QPixmap();
     requestedSize = QSize(-1, -1);
     boundRect.reset();
+    reducedFor = QSize();
 }
 
 bool OfdGraphicsImage::CreateImage()
+{
+    return ObtainImage(QSize());
+}
+
+bool OfdGraphicsImage::NeedsRedecode(const QSize &paintedSize) const
+{
+    return reducedFor.isValid() && paintedSize.width() >= 1 && paintedSize.height() >= 1
+        && paintedSize != reducedFor;
+}
+
+bool OfdGraphicsImage::ObtainImage(const QSize &paintedSize)
 {
     const QSharedPointer<OfdPageItemImage> object = GetImageObject();
     if (!object || (object->ResourceID <= 0 && object->Substitution <= 0)) {
         imageAvailable = false;
         return false;
     }
-    if (TakePreloadedImage(*object))
-        return true;
-    CountPreloadMiss();
-    const QSharedPointer<OfdTypeMultiMedia> media = object->GetMultiMedia();
-    const QByteArray bytes = media ? object->ReadImageData() : QByteArray();
-    if (bytes.isEmpty())
-        return object->Substitution >= 1 && LoadSubstitutionImage();
-    if (LoadPrimaryImage(*object, *media, bytes))
-        return true;
-    image.reset();
-    return object->Substitution > 0 && LoadSubstitutionImage();
+    const QSharedPointer<QImage> held = image;
+    if (!held) {
+        if (TakePreloadedImage(*object))
+            return true;
+        CountPreloadMiss();
+    }
+    // A reduced picture came from the primary resource, whose bytes the record holds: a
+    // new size decodes them again without reading the part.
+    const QByteArray known = reducedFor.isValid() ? editInfo->GetImageData() : QByteArray();
+    const QSharedPointer<OfdFileManageBase> document = object->GetFileManage();
+    const auto decode = [this, &object, &known](const QSize &size) { return DecodeSources(*object, size, known); };
+    const DecodedImage decoded = document ? document->GetImageCache().Obtain(SourceKey(*object), paintedSize, decode)
+                                          : decode(paintedSize);
+    if (decoded.image.isNull()) {
+        image = held;
+        return !image.isNull();
+    }
+    HoldDecoded(decoded, paintedSize);
+    // A new size of the same picture keeps the alpha the editor set.
+    if (!held)
+        editInfo->InitAlpha(object->Alpha / 255.0);
+    return true;
+}
+
+DecodedImage OfdGraphicsImage::DecodeSources(const OfdPageItemImage &object, const QSize &paintedSize,
+                                             const QByteArray &primaryBytes)
+{
+    const QSharedPointer<OfdTypeMultiMedia> media = object.GetMultiMedia();
+    const QByteArray bytes = !media ? QByteArray() : !primaryBytes.isEmpty() ? primaryBytes : object.ReadImageData();
+    QSize fullSize;
+    bool loaded = !bytes.isEmpty() && LoadPrimaryImage(object, *media, bytes, paintedSize, &fullSize);
+    if (!loaded) {
+        if (!bytes.isEmpty())
+            image.reset();
+        loaded = object.Substitution > 0 && LoadSubstitutionImage();
+        if (loaded)
+            fullSize = image->size();
+    }
+    if (!loaded)
+        return {};
+    return DecodedImage{*image, editInfo->GetImageData(), editInfo->GetFormat(), fullSize, fromSubstitution};
+}
+
+void OfdGraphicsImage::HoldDecoded(const DecodedImage &decoded, const QSize &paintedSize)
+{
+    image = QSharedPointer<QImage>::create(decoded.image);
+    substitutionImage = decoded.substitution ? image : QSharedPointer<QImage>();
+    fromSubstitution = decoded.substitution;
+    reducedFor = decoded.IsReduced() ? paintedSize : QSize();
+    editInfo->SetFormat(decoded.format);
+    editInfo->SetImageData(decoded.data);
 }
 
 bool OfdGraphicsImage::TakePreloadedImage(OfdPageItemImage &object)
@@ -277,7 +359,7 @@ bool OfdGraphicsImage::TakePreloadedImage(OfdPageItemImage &object)
 }
 
 bool OfdGraphicsImage::LoadPrimaryImage(const OfdPageItemImage &object, const OfdTypeMultiMedia &media,
-                                        const QByteArray &bytes)
+                                        const QByteArray &bytes, const QSize &paintedSize, QSize *fullSize)
 {
     const QString format = ResolveImageFormatName(media.Format, bytes);
     const ImageFormatType type = ImageFormatFromName(format);
@@ -286,7 +368,8 @@ bool OfdGraphicsImage::LoadPrimaryImage(const OfdPageItemImage &object, const Of
     editInfo->SetFormat(jbig2 ? QStringLiteral("PBM") : format);
     if (IsQtImageFormat(type) && !IsImageFormatReadable(format))
         qCWarning(lcRender) << "Format" << format << "may not be supported by Qt image plugins";
-    const QSharedPointer<QImage> decoded = LoadImageBytes(data, jbig2 ? QStringLiteral("PBM") : format);
+    const QSharedPointer<QImage> decoded =
+        LoadImageBytes(data, jbig2 ? QStringLiteral("PBM") : format, paintedSize, fullSize);
     if (!decoded) {
         qCWarning(lcRender) << "Failed to load primary image:"
                    << "Format:" << media.Format << "Normalized:" << format << "File:" << media.MediaFile
@@ -300,7 +383,6 @@ bool OfdGraphicsImage::LoadPrimaryImage(const OfdPageItemImage &object, const Of
         masked.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
         *image = masked;
     }
-    editInfo->InitAlpha(object.Alpha / 255.0);
     editInfo->SetImageData(data);
     fromSubstitution = false;
     return true;
@@ -340,7 +422,6 @@ bool OfdGraphicsImage::LoadSubstitutionImage()
     image = substitutionImage;
     fromSubstitution = true;
     editInfo->SetFormat(ResolveImageFormatName(media->Format, bytes));
-    editInfo->InitAlpha(object->Alpha / 255.0);
     editInfo->SetImageData(bytes);
     return true;
 }
@@ -440,6 +521,9 @@ void OfdGraphicsImage::SetHeight(double height, bool keepRatio)
 
 QByteArray OfdGraphicsImage::GetPngData() const
 {
+    // The picture as the document holds it, not the size it was last shown at.
+    if (reducedFor.isValid())
+        const_cast<OfdGraphicsImage *>(this)->ObtainImage(QSize());
     return image ? ImageToPngBytes(*image) : QByteArray();
 }
 
@@ -455,6 +539,7 @@ void OfdGraphicsImage::ReplaceImage(const QByteArray &data)
     }
     editInfo->SetReplacedData(data);
     image = replacement;
+    reducedFor = QSize();
     DropScaledCopy();
     Regeometry();
     update();

@@ -2,6 +2,7 @@
 #define OFDGRAPHICSIMAGE_H
 
 #include "edit/EditImageBase.h"
+#include "model/DecodedImageCache.h"
 #include "render/OfdGraphicsItem.h"
 
 #include <QImage>
@@ -14,10 +15,12 @@ class OfdPageItemImage;
 class OfdTypeMultiMedia;
 class QGraphicsSceneMouseEvent;
 
-// The scene item of one ImageObject. It decodes its image at the first paint (unless
-// preloading already did), draws it into the object's unit square and, when the image
-// is much larger or smaller than shown, draws a smoothly scaled copy made on the global
-// pool. It carries the page editor's image edits.
+// The scene item of one ImageObject. It takes its image from the document's decoded
+// image cache at the first paint (unless preloading already decoded it), at the painted
+// size where the format decodes reduced, draws it into the object's unit square and,
+// when the image is much larger or smaller than shown, draws a smoothly scaled copy made
+// on the global pool. Measuring the frame never decodes. It carries the page editor's
+// image edits.
 class OfdGraphicsImage : public OfdGraphicsItem, public EditImageBase
 {
     Q_OBJECT
@@ -48,8 +51,8 @@ public:
     void FlipVertical() override;
     void SetDeleted(bool value) override;
 
-    // Decodes the object's image: the preloaded one, else the primary resource (with
-    // its mask), else the Substitution. True when an image is held.
+    // Decodes the object's image at full size: the preloaded one, else the primary
+    // resource (with its mask), else the Substitution. True when an image is held.
     bool CreateImage();
     bool LoadSubstitutionImage();
     bool LoadImageMask();
@@ -79,11 +82,23 @@ signals:
 private:
     QSharedPointer<OfdPageItemImage> GetImageObject() const;
     bool TakePreloadedImage(OfdPageItemImage &object);
-    bool LoadPrimaryImage(const OfdPageItemImage &object, const OfdTypeMultiMedia &media, const QByteArray &bytes);
+    // CreateImage for a painted size (invalid: full size), through the document's cache.
+    bool ObtainImage(const QSize &paintedSize);
+    // The primary resource (read unless its bytes are given), else the Substitution.
+    DecodedImage DecodeSources(const OfdPageItemImage &object, const QSize &paintedSize,
+                               const QByteArray &primaryBytes);
+    void HoldDecoded(const DecodedImage &decoded, const QSize &paintedSize);
+    // A reduced image no longer matching the painted size is obtained again.
+    bool NeedsRedecode(const QSize &paintedSize) const;
+    bool LoadPrimaryImage(const OfdPageItemImage &object, const OfdTypeMultiMedia &media, const QByteArray &bytes,
+                          const QSize &paintedSize, QSize *fullSize);
     struct ResourceWarnings;
     // Decodes the Substitution or ImageMask resource; null, with its warning, on failure.
     QSharedPointer<QImage> LoadNamedImage(const QSharedPointer<OfdTypeMultiMedia> &media, const QByteArray &bytes,
                                           int id, const ResourceWarnings &warnings);
+    // Sets the painter up for the object's unit square, records the frame when
+    // measuring, and returns the square.
+    QRectF PlaceImage(QPainter *painter);
     void DrawImage(QPainter *painter, const QRectF &target, const QImage &img);
     void RequestScaledCopy(const QImage &img, const QSize &size);
     void DeliverScaledCopy(const QImage &scaled, const QSize &size);
@@ -97,6 +112,8 @@ private:
     QSharedPointer<QImage> substitutionImage;
     QSharedPointer<QImage> maskImage;
     bool fromSubstitution = false;
+    // The painted size a reduced image was decoded for; invalid for a full-size one.
+    QSize reducedFor;
     QPixmap scaledPixmap;
     QSize requestedSize{-1, -1};
     bool scalingPending = false;

@@ -4,9 +4,70 @@
 #include "model/PageObjectFixture.h"
 #include "support/TestMain.h"
 
+#include <QBuffer>
 #include <QTextCodec>
+#include <QtMath>
 
 using namespace ImageFixture;
+
+namespace {
+
+// Smooth colour ramps with a slow ripple: what photographs look like to a decoder that
+// averages blocks.
+QImage Photo(const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const int ripple = int(40 * qSin(x / 37.0) * qCos(y / 53.0));
+            row[x] = qRgb(qBound(0, x * 255 / size.width() + ripple, 255), qBound(0, y * 255 / size.height(), 255),
+                          qBound(0, 128 + ripple, 255));
+        }
+    }
+    return image;
+}
+
+QByteArray Encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, 90);
+    return bytes;
+}
+
+// The largest and the mean difference of any colour channel.
+QPair<int, double> ChannelDifference(const QImage &a, const QImage &b)
+{
+    int largest = 0;
+    qint64 total = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            for (const int d : {qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q)), qAbs(qBlue(p) - qBlue(q))}) {
+                largest = qMax(largest, d);
+                total += d;
+            }
+        }
+    }
+    return {largest, double(total) / (3.0 * a.width() * a.height())};
+}
+
+// A JPEG whose frame header claims the size; nothing past the header is valid.
+QByteArray JpegClaiming(quint16 width, quint16 height)
+{
+    QByteArray bytes = Encoded(Photo(QSize(16, 16)), "JPEG");
+    const int frame = bytes.indexOf("\xff\xc0");
+    bytes[frame + 5] = char(height >> 8);
+    bytes[frame + 6] = char(height & 0xff);
+    bytes[frame + 7] = char(width >> 8);
+    bytes[frame + 8] = char(width & 0xff);
+    return bytes;
+}
+
+} // namespace
 
 class TestImageDecoding : public QObject
 {
@@ -242,6 +303,61 @@ private slots:
         const QImage keyed = MakeColorTransparent(source, QColor(100, 150, 200));
         QCOMPARE(keyed.pixel(1, 0), qRgba(100, 150, 200, 0));
         QCOMPARE(keyed.pixel(0, 0), source.pixel(0, 0));
+    }
+
+    // A picture shown well below its size decodes at the painted size where the decoder
+    // reduces natively (JPEG); the result matches the full decode scaled smoothly, every
+    // channel within 24 levels and within 2 on average (block averaging and rounding).
+    void DecodesAtThePaintedSize_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QSize>("full");
+        QTest::addColumn<QSize>("painted");
+        QTest::addColumn<QSize>("decoded");
+        QTest::newRow("JPEG, a quarter") << "JPEG" << QSize(1600, 1200) << QSize(400, 300) << QSize(400, 300);
+        QTest::newRow("JPEG, odd factor") << "JPEG" << QSize(1600, 1200) << QSize(333, 250) << QSize(333, 250);
+        QTest::newRow("JPEG, one side reduced") << "JPEG" << QSize(1600, 300) << QSize(400, 300) << QSize(400, 300);
+        QTest::newRow("JPEG near its painted size") << "JPEG" << QSize(480, 360) << QSize(420, 320) << QSize(480, 360);
+        QTest::newRow("JPEG painted larger") << "JPEG" << QSize(400, 300) << QSize(800, 600) << QSize(400, 300);
+        QTest::newRow("JPEG, no painted size") << "JPEG" << QSize(800, 600) << QSize() << QSize(800, 600);
+        QTest::newRow("PNG decodes whole") << "PNG" << QSize(800, 600) << QSize(200, 150) << QSize(800, 600);
+    }
+
+    void DecodesAtThePaintedSize()
+    {
+        QFETCH(QString, format);
+        QFETCH(QSize, full);
+        QFETCH(QSize, painted);
+        QFETCH(QSize, decoded);
+        const QByteArray bytes = Encoded(Photo(full), format.toLatin1().constData());
+        QSize declared;
+        const QSharedPointer<QImage> image = LoadImageBytes(bytes, format, painted, &declared);
+        QVERIFY(image);
+        QCOMPARE(declared, full);
+        QCOMPARE(image->size(), decoded);
+        QCOMPARE(image->format(), QImage::Format_ARGB32_Premultiplied);
+        const QImage reference = DecodeImageBytes(bytes, format).scaled(decoded, Qt::IgnoreAspectRatio,
+                                                                         Qt::SmoothTransformation);
+        const QPair<int, double> difference = ChannelDifference(*image, reference);
+        QVERIFY2(difference.first <= 24 && difference.second <= 2.0,
+                 qPrintable(QStringLiteral("largest %1, mean %2").arg(difference.first).arg(difference.second)));
+    }
+
+    // The header check comes before any reduction is set up.
+    void RefusesOversizedHeadersAtAPaintedSize_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("JPEG") << JpegClaiming(30000, 30000) << "JPEG";
+        QTest::newRow("PNG") << PngHeaderOnly(30000, 30000) << "PNG";
+    }
+
+    void RefusesOversizedHeadersAtAPaintedSize()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, format);
+        QTest::ignoreMessage(QtWarningMsg, "[DecodeImageBytes] Image too large, not decoded: 30000 x 30000");
+        QVERIFY(DecodeImageBytes(bytes, format, QSize(100, 100)).isNull());
     }
 
     void EncodesPng()

@@ -1,6 +1,7 @@
 #include "core/DpiScope.h"
 #include "core/OfdFileReader.h"
 #include "model/ImageDecoding.h"
+#include "model/DecodedImageCache.h"
 #include "model/ImageFixture.h"
 #include "model/OfdFileManage.h"
 #include "model/OfdPageItemImage.h"
@@ -65,6 +66,64 @@ QByteArray BmpBytes(const QImage &image)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "BMP");
     return bytes;
+}
+
+QByteArray SolidJpeg(int width, int height, const QColor &color)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(color);
+    return JpegBytes(image);
+}
+
+// One page per picture, each a JPEG of the size in its own grey, covering the page's
+// top left 100 x 100 mm.
+QByteArray PicturePages(int count, const QSize &size)
+{
+    QString pages;
+    QString media;
+    OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
+    for (int i = 0; i < count; ++i) {
+        pages += QStringLiteral("<ofd:Page ID=\"%1\" BaseLoc=\"Pages/Page_%2/Content.xml\"/>").arg(10 + i).arg(i);
+        media += QStringLiteral("<ofd:MultiMedia ID=\"%1\" Type=\"Image\" Format=\"JPEG\">"
+                                "<ofd:MediaFile>image_%2.jpg</ofd:MediaFile></ofd:MultiMedia>")
+                     .arg(1000 + i)
+                     .arg(i);
+        const QString content =
+            QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\">"
+                           "<ofd:Content><ofd:Layer ID=\"%1\" Type=\"Body\"><ofd:ImageObject ID=\"%2\" "
+                           "CTM=\"100 0 0 100 0 0\" Boundary=\"0 0 100 100\" ResourceID=\"%3\"/></ofd:Layer>"
+                           "</ofd:Content></ofd:Page>\n")
+                .arg(3000 + i)
+                .arg(4000 + i)
+                .arg(1000 + i);
+        builder.SetXml(QStringLiteral("Doc_0/Pages/Page_%1/Content.xml").arg(i), content)
+            .SetEntry(QStringLiteral("Doc_0/Res/image_%1.jpg").arg(i),
+                      SolidJpeg(size.width(), size.height(), QColor(i * 2, i * 2, i * 2)));
+    }
+    const QString document =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ofd:Document xmlns:ofd=\"http://www.ofdspec.org/2016\">"
+                       "<ofd:CommonData><ofd:MaxUnitID>5000</ofd:MaxUnitID><ofd:PageArea><ofd:PhysicalBox>0 0 210 297"
+                       "</ofd:PhysicalBox></ofd:PageArea><ofd:PublicRes>PublicRes.xml</ofd:PublicRes></ofd:CommonData>"
+                       "<ofd:Pages>%1</ofd:Pages></ofd:Document>\n")
+            .arg(pages);
+    const QString resources =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ofd:Res xmlns:ofd=\"http://www.ofdspec.org/2016\" "
+                       "BaseLoc=\"Res\"><ofd:MultiMedias>%1</ofd:MultiMedias></ofd:Res>\n")
+            .arg(media);
+    return builder.SetXml(QStringLiteral("Doc_0/Document.xml"), document)
+        .SetXml(QStringLiteral("Doc_0/PublicRes.xml"), resources)
+        .Build();
+}
+
+QSharedPointer<OfdFileManage> OpenPackage(const QByteArray &package)
+{
+    const auto reader = QSharedPointer<OfdFileReader>::create();
+    if (!reader->Open(package))
+        return {};
+    const auto opened = QSharedPointer<OfdFileManage>::create();
+    opened->SetWeakSelf(opened);
+    opened->SetFileReader(reader);
+    return opened->ParseFile() ? opened : QSharedPointer<OfdFileManage>();
 }
 
 // Left half red, right half blue.
@@ -603,6 +662,102 @@ private slots:
         QVERIFY(item->IsScalingPending());
         item.reset();
         FinishScaling();
+    }
+
+    // Measuring the frame decodes nothing; every item of a picture shares one decode,
+    // also after an item dropped its data.
+    void DecodesEachPictureOnceAcrossItems()
+    {
+        document->AddMedia(1, QStringLiteral("PNG"), SolidPng(8, 8, Qt::red));
+        const QSharedPointer<OfdPageItemImage> object = ReadImageObject(document, "ResourceID=\"1\"");
+        const auto first = MakeItem(object);
+        const auto second = MakeItem(ReadImageObject(document, "ResourceID=\"1\""));
+        QCOMPARE(first->GetRect(), QRectF(10, 10, 40, 40));
+        const DecodedImageCache &cache = document->GetImageCache();
+        QCOMPARE(cache.GetDecodeCount(), 0);
+        VERIFY_PIXEL(Paint(*first), 30, 30, Qt::red);
+        VERIFY_PIXEL(Paint(*second), 30, 30, Qt::red);
+        first->ReleaseImages();
+        VERIFY_PIXEL(Paint(*first), 30, 30, Qt::red);
+        QCOMPARE(cache.GetDecodeCount(), 1);
+        QCOMPARE(second->GetImageInfo()->GetImageData(), SolidPng(8, 8, Qt::red));
+    }
+
+    // A JPEG shown at half its size is decoded at that size, so no scaled copy is needed;
+    // a new zoom decodes again at the new size and keeps the editor's alpha, and the PNG
+    // handed to the editor still has the picture's own size.
+    void DecodesLargeJpegsAtThePaintedSize()
+    {
+        const QByteArray jpeg = SolidJpeg(1000, 1000, Qt::red);
+        document->AddMedia(1, QStringLiteral("JPEG"), jpeg);
+        const auto item = MakeItem(ReadImageObject(document, "ResourceID=\"1\""));
+        const QTransform view = QTransform::fromScale(12.5, 12.5);
+        Paint(*item, view, QSize(700, 700));
+        const QImage canvas = Paint(*item, view, QSize(700, 700));
+        QVERIFY(!item->IsScalingPending());
+        VERIFY_PIXEL(canvas, 130, 130, Qt::red);
+        VERIFY_PIXEL(canvas, 620, 620, Qt::red);
+        VERIFY_PIXEL(canvas, 640, 640, Qt::white);
+        const DecodedImageCache &cache = document->GetImageCache();
+        QCOMPARE(cache.GetUsedBytes(), 500 * 500 * 4 + jpeg.size());
+
+        QVERIFY(item->SetAlpha(0.5));
+        item->ResetRenderCache();
+        VERIFY_PIXEL(Paint(*item, QTransform::fromScale(5, 5), QSize(300, 300)), 150, 150, QColor(255, 127, 127));
+        QCOMPARE(cache.GetDecodeCount(), 2);
+        QCOMPARE(cache.GetUsedBytes(), (500 * 500 + 200 * 200) * 4 + 2 * jpeg.size());
+        QCOMPARE(QImage::fromData(item->GetPngData(), "PNG").size(), QSize(1000, 1000));
+    }
+
+    // Where no reduction applies, the item paints exactly what the full decode painted.
+    void PaintsUnreducedPicturesAsTheFullDecode_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QByteArray>("bytes");
+        QImage ramp(560, 560, QImage::Format_RGB32);
+        for (int y = 0; y < ramp.height(); ++y) {
+            for (int x = 0; x < ramp.width(); ++x)
+                ramp.setPixel(x, y, qRgb(x * 255 / 560, y * 255 / 560, (x + y) % 256));
+        }
+        QTest::newRow("JPEG near its painted size") << "JPEG" << JpegBytes(ramp);
+        QTest::newRow("JPEG painted larger") << "JPEG" << JpegBytes(ramp.scaled(100, 100));
+        QTest::newRow("PNG well above its painted size") << "PNG" << PngBytes(ramp.scaled(1000, 1000));
+    }
+
+    void PaintsUnreducedPicturesAsTheFullDecode()
+    {
+        QFETCH(QString, format);
+        QFETCH(QByteArray, bytes);
+        document->AddMedia(1, format, bytes);
+        const QSharedPointer<OfdPageItemImage> preloaded = ReadImageObject(document, "ResourceID=\"1\"");
+        QVERIFY(preloaded->LoadImage());
+        const auto full = MakeItem(preloaded);
+        const auto cached = MakeItem(ReadImageObject(document, "ResourceID=\"1\""));
+        const QTransform view = QTransform::fromScale(12.5, 12.5);
+        QCOMPARE(Paint(*cached, view, QSize(700, 700)), Paint(*full, view, QSize(700, 700)));
+    }
+
+    // A hundred pages of large pictures painted in turn through a small budget: the
+    // cache never holds more, and each page still shows its own picture.
+    void KeepsAHundredLargePicturesWithinTheBudget()
+    {
+        const QSharedPointer<OfdFileManage> opened = OpenPackage(PicturePages(100, QSize(1600, 1600)));
+        QVERIFY(opened);
+        DecodedImageCache &cache = opened->GetImageCache();
+        const qint64 budget = 2 * 1024 * 1024;
+        cache.SetByteBudget(budget);
+        const QTransform view = QTransform::fromScale(4, 4);
+        for (int i = 0; i < 100; ++i) {
+            const QSharedPointer<OfdXmlPage> page = opened->GetPage(10 + i);
+            QVERIFY(page);
+            page->EnsureParsed();
+            const auto item = MakeItem(page->GetAllPageItems()->value(0));
+            const QImage canvas = Paint(*item, view, QSize(420, 420));
+            VERIFY_PIXEL(canvas, 200, 200, QColor(i * 2, i * 2, i * 2));
+            QVERIFY2(cache.GetUsedBytes() <= budget, qPrintable(QString::number(cache.GetUsedBytes())));
+        }
+        QCOMPARE(cache.GetDecodeCount(), 100);
+        QVERIFY(cache.GetEntryCount() >= 1);
     }
 
     // A JBIG2 page of an opened package, as the document holds it.
