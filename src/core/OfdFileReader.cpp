@@ -115,22 +115,39 @@ bool OfdFileReader::hasEncryptIni() const
 QByteArray OfdFileReader::GetFileContent(const QString &name)
 {
     const QString key = OfdPathHelper::StripLeadingSlash(name);
+    QByteArray known;
     {
         QReadLocker readLock(&lock);
-        const auto hit = cache.constFind(key);
-        if (hit != cache.constEnd())
-            return hit.value();
+        if (FindCachedOrChanged(key, &known))
+            return known;
     }
     QWriteLocker writeLock(&lock);
     // Another thread may have read the part while no lock was held.
-    const auto hit = cache.constFind(key);
-    if (hit != cache.constEnd())
-        return hit.value();
+    if (FindCachedOrChanged(key, &known))
+        return known;
     QString cacheKey;
     const QByteArray bytes = ReadEntryResolved(name, &cacheKey);
     if (IsCacheable(bytes))
-        cache.insert(cacheKey, bytes);
+        cache.Insert(cacheKey, bytes);
     return bytes;
+}
+
+qint64 OfdFileReader::CachedBytes() const
+{
+    return cache.HeldBytes();
+}
+
+void OfdFileReader::DropCachedPart(const QString &name)
+{
+    cache.Remove(OfdPathHelper::StripLeadingSlash(name));
+}
+
+// Called with the lock held, for reading at least. A changed part counts even when empty.
+bool OfdFileReader::FindCachedOrChanged(const QString &key, QByteArray *bytes)
+{
+    const auto changed = overlay.constFind(key);
+    *bytes = changed != overlay.constEnd() ? changed.value() : cache.Find(key);
+    return changed != overlay.constEnd() || !bytes->isNull();
 }
 
 QByteArray OfdFileReader::ReadEntryResolved(const QString &name, QString *cacheKey)
@@ -146,9 +163,9 @@ QByteArray OfdFileReader::ReadEntryResolved(const QString &name, QString *cacheK
         qCDebug(lcCore) << "[OfdFileReader] Path case mismatch - requested:" << name << "actual:" << entry;
         // The entry's own key may hold a changed part, which wins over the stored bytes.
         *cacheKey = OfdPathHelper::StripLeadingSlash(entry);
-        const auto hit = cache.constFind(*cacheKey);
-        if (hit != cache.constEnd())
-            return hit.value();
+        QByteArray known;
+        if (FindCachedOrChanged(*cacheKey, &known))
+            return known;
         bytes = GetFileContentInner(entry);
         if (!bytes.isEmpty())
             return bytes;
@@ -190,10 +207,14 @@ QByteArray OfdFileReader::GetFileContentInner(const QString &name)
         return QByteArray();
     }
     QByteArray bytes;
-    bytes.reserve(int(qBound<qint64>(0, declared, MaxEntryBytes)));
+    // One byte past the declared size shows a longer entry without growing the buffer.
+    bytes.reserve(int(qBound<qint64>(0, declared, MaxEntryBytes) + 1));
     // The declared size may be missing or wrong, so the read itself is capped too.
     const bool readOk = ReadAtMost(&entry, MaxEntryBytes, &bytes);
     entry.close();
+    // Cached parts hold no more than their bytes.
+    if (bytes.capacity() > bytes.size() + 1)
+        bytes.squeeze();
     if (!EntryWithinLimits(name, bytes.size(), compressed))
         return QByteArray();
     // A short read or a CRC mismatch means a damaged part: never hand on part of it.
@@ -224,7 +245,9 @@ bool OfdFileReader::ReadAtMost(QIODevice *source, qint64 limit, QByteArray *byte
     // One byte past the limit is enough to tell that the source is too large.
     while (bytes->size() <= limit) {
         const int before = bytes->size();
-        const qint64 wanted = qMin(ChunkBytes, limit + 1 - before);
+        // Room already reserved is filled first, so a buffer sized for the source never grows.
+        const qint64 room = bytes->capacity() - before;
+        const qint64 wanted = qMin(room > 0 ? room : ChunkBytes, limit + 1 - before);
         bytes->resize(before + int(wanted));
         const qint64 count = source->read(bytes->data() + before, wanted);
         bytes->resize(before + int(qMax<qint64>(count, 0)));
@@ -237,7 +260,9 @@ bool OfdFileReader::ReadAtMost(QIODevice *source, qint64 limit, QByteArray *byte
 void OfdFileReader::SetEntryData(const QString &name, const QByteArray &bytes)
 {
     QWriteLocker writeLock(&lock);
-    cache.insert(OverlayKey(name), bytes);
+    const QString key = OverlayKey(name);
+    overlay.insert(key, bytes);
+    cache.Remove(key);
 }
 
 QString OfdFileReader::OverlayKey(const QString &name) const
@@ -262,7 +287,8 @@ void OfdFileReader::AddEntryData(const QString &name, const QByteArray &bytes)
             break;
         }
     }
-    cache.insert(key, bytes);
+    overlay.insert(key, bytes);
+    cache.Remove(key);
     entries.append(name);
 }
 
@@ -307,7 +333,8 @@ bool OfdFileReader::ReopenAfterSave()
         return false;
     }
     // The saved file holds every changed part, so nothing cached from the old package may outlive it.
-    cache.clear();
+    overlay.clear();
+    cache.Clear();
     ListEntries();
     return true;
 }

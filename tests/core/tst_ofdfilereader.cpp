@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QtConcurrent>
 
+#include <atomic>
+#include <numeric>
+
 namespace {
 
 const QString ContentPart = QStringLiteral("Doc_0/Pages/Page_0/Content.xml");
@@ -266,6 +269,88 @@ private slots:
         QCOMPARE(reader.GetFileContent("Doc_0/Res/big.bin") == bytes, cached);
         QCOMPARE(reader.GetFileContent("/Doc_0/Res/big.bin") == bytes, cached);
         QVERIFY(reader.GetFileContent(ContentPart).isEmpty());
+    }
+
+    // Small parts are kept in buffers of their own size, whatever the read grew to.
+    void CachedPartsHoldTheirBytesOnly_data()
+    {
+        QTest::addColumn<int>("compression");
+        QTest::newRow("deflated") << int(OfdPackageBuilder::Deflated);
+        QTest::newRow("stored") << int(OfdPackageBuilder::Stored);
+    }
+    void CachedPartsHoldTheirBytesOnly()
+    {
+        QFETCH(int, compression);
+        OfdFileReader reader;
+        QVERIFY(reader.Open(OfdPackageBuilder::Minimal()
+                                .SetEntry("Doc_0/Res/small.bin", Pattern(1000),
+                                          OfdPackageBuilder::Compression(compression))
+                                .Build()));
+        QCOMPARE(reader.GetFileContent("Doc_0/Res/small.bin"), Pattern(1000));
+        QVERIFY(reader.CachedBytes() >= 1000);
+        QVERIFY(reader.CachedBytes() <= 1001);
+    }
+
+    // Reads past the budget drop the least recently used parts; changed parts are never dropped.
+    void CacheKeepsWithinItsBudget()
+    {
+        constexpr int PartBytes = OfdFileReader::MaxCachedBytes;
+        const int partCount = int(OfdFileReader::CacheBudgetBytes / PartBytes) + 2;
+        OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
+        for (int i = 0; i < partCount; ++i)
+            builder.SetEntry(QStringLiteral("Doc_0/Res/%1.bin").arg(i), Pattern(PartBytes - i), OfdPackageBuilder::Stored);
+        const QString path = PathOf("budget.ofd");
+        QVERIFY(builder.WriteTo(path));
+        OfdFileReader reader;
+        QVERIFY(reader.Open(path));
+        reader.SetEntryData(DocumentPart, Pattern(PartBytes));
+        for (int i = 0; i < partCount; ++i) {
+            // The first part is read again each time, so it stays the most recently used.
+            QCOMPARE(reader.GetFileContent(QStringLiteral("Doc_0/Res/%1.bin").arg(i)).size(), PartBytes - i);
+            QCOMPARE(reader.GetFileContent("Doc_0/Res/0.bin").size(), PartBytes);
+            QVERIFY(reader.CachedBytes() <= OfdFileReader::CacheBudgetBytes);
+        }
+        reader.Close();
+        QCOMPARE(reader.GetFileContent("Doc_0/Res/0.bin").size(), PartBytes);
+        QVERIFY(reader.GetFileContent("Doc_0/Res/1.bin").isEmpty());
+        QCOMPARE(reader.GetFileContent(QStringLiteral("Doc_0/Res/%1.bin").arg(partCount - 1)).size(),
+                 PartBytes - partCount + 1);
+        QCOMPARE(reader.GetFileContent(DocumentPart), Pattern(PartBytes));
+    }
+
+    void DropCachedPartKeepsChangedParts()
+    {
+        const QString path = PathOf("drop.ofd");
+        QVERIFY(OfdPackageBuilder::Minimal().WriteTo(path));
+        OfdFileReader reader;
+        QVERIFY(reader.Open(path));
+        QVERIFY(!reader.GetFileContent(ContentPart).isEmpty());
+        QVERIFY(!reader.GetFileContent("OFD.xml").isEmpty());
+        reader.SetEntryData(DocumentPart, "changed");
+        reader.DropCachedPart("/" + ContentPart);
+        reader.DropCachedPart(DocumentPart);
+        reader.Close();
+        QVERIFY(reader.GetFileContent(ContentPart).isEmpty());
+        QVERIFY(!reader.GetFileContent("OFD.xml").isEmpty());
+        QCOMPARE(reader.GetFileContent(DocumentPart), QByteArray("changed"));
+    }
+
+    void ConcurrentFirstReadsAgree()
+    {
+        OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
+        for (int i = 0; i < 50; ++i)
+            builder.SetEntry(QStringLiteral("Doc_0/Res/%1.bin").arg(i), Pattern(1000 + i));
+        OfdFileReader reader;
+        QVERIFY(reader.Open(builder.Build()));
+        QVector<int> reads(2000);
+        std::iota(reads.begin(), reads.end(), 0);
+        std::atomic<int> wrong{0};
+        QtConcurrent::blockingMap(reads, [&](int read) {
+            const int part = read % 50;
+            if (reader.GetFileContent(QStringLiteral("/Doc_0/Res/%1.bin").arg(part)) != Pattern(1000 + part))
+                ++wrong;
+        });
+        QCOMPARE(wrong.load(), 0);
     }
 
     void NameLookup_data()
