@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QReadWriteLock>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -75,6 +76,8 @@ private:
 
     QString path;
     QStringList entries;
+    // The names stored in the archive, for lookups without walking it.
+    QSet<QString> archiveNames;
     bool encryptIni = false;
     // Declared so that the archive goes first, then the device, buffer and bytes it reads.
     QByteArray packageBytes;

@@ -2,6 +2,8 @@
 #include "support/OfdPackageBuilder.h"
 #include "support/TestMain.h"
 
+#include <quazip/quazip.h>
+
 #include <QBuffer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -351,6 +353,43 @@ private slots:
                 ++wrong;
         });
         QCOMPARE(wrong.load(), 0);
+    }
+
+    // The one-pass listing gives the names the archive itself lists, in its order.
+    void ListingMatchesTheArchive_data()
+    {
+        QTest::addColumn<QByteArray>("package");
+        const OfdPackageBuilder builder = OfdPackageBuilder::Minimal()
+                                              .SetEntry("/Doc_0/Res/slash.bin", "a")
+                                              .SetEntry(QString::fromUtf8("Doc_0/Res/\xe5\x9b\xbe.png"), "b");
+        const QByteArray zip = builder.Build();
+        QByteArray commented = zip;
+        commented.chop(2);
+        commented += QByteArray("\x0c\x00", 2) + "PK\x05\x06 comment";
+        QByteArray truncated = zip;
+        truncated.chop(5);
+        QTest::newRow("plain") << OfdPackageBuilder::Minimal().Build();
+        QTest::newRow("names outside ASCII") << zip;
+        QTest::newRow("comment holding an end signature") << commented;
+        QByteArray longComment = zip;
+        longComment.chop(2);
+        longComment += QByteArray("\x20\x00", 2) + "PK\x05\x06" + QByteArray(28, 'c');
+        QTest::newRow("comment holding an end record") << longComment;
+        QTest::newRow("data before the package") << QByteArray("prefix bytes") + OfdPackageBuilder::Minimal().Build();
+        QTest::newRow("truncated") << truncated;
+    }
+    void ListingMatchesTheArchive()
+    {
+        QFETCH(QByteArray, package);
+        QBuffer buffer(&package);
+        QuaZip zip(&buffer);
+        const bool opens = zip.open(QuaZip::mdUnzip);
+        OfdFileReader reader;
+        QCOMPARE(reader.Open(package), opens);
+        if (!opens)
+            return;
+        QCOMPARE(reader.GetEntryNames(), zip.getFileNameList());
+        QVERIFY(!reader.GetFileContent(ContentPart).isEmpty());
     }
 
     void NameLookup_data()
