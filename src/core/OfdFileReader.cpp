@@ -19,6 +19,94 @@ bool IsCacheable(const QByteArray &bytes)
     return !bytes.isEmpty() && bytes.size() <= OfdFileReader::MaxCachedBytes;
 }
 
+// ZIP record layout: signatures and the offsets of the fields read here.
+enum ZipLayout : int {
+    EndRecordBytes = 22,
+    MaxCommentBytes = 65535,
+    EndEntryCountAt = 10,
+    EndDirectoryBytesAt = 12,
+    EndCommentBytesAt = 20,
+    Zip64LocatorBytes = 20,
+    EntryHeaderBytes = 46,
+    EntryNameBytesAt = 28,
+    EntryExtraBytesAt = 30,
+    EntryCommentBytesAt = 32,
+};
+constexpr quint32 EndSignature = 0x06054b50;
+constexpr quint32 Zip64LocatorSignature = 0x07064b50;
+constexpr quint32 EntrySignature = 0x02014b50;
+
+quint32 ReadLittle(const QByteArray &bytes, int at, int width)
+{
+    quint32 value = 0;
+    for (int i = width - 1; i >= 0; --i)
+        value = (value << 8) | uchar(bytes.at(at + i));
+    return value;
+}
+
+bool IsPlainName(const char *name, int length)
+{
+    for (int i = 0; i < length; ++i) {
+        if (uchar(name[i]) == 0 || uchar(name[i]) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// Position of the end record in the tail of the package, or -1.
+int FindEndRecord(const QByteArray &tail)
+{
+    for (int at = tail.size() - EndRecordBytes; at >= 0; --at) {
+        if (ReadLittle(tail, at, 4) == EndSignature)
+            return at;
+    }
+    return -1;
+}
+
+// The entry names read from the central directory in one pass. False for anything but a plain
+// directory (ZIP64, names outside ASCII, damage): the caller then lists through the archive,
+// which decodes names its own way.
+bool ReadDirectoryNames(QIODevice *source, QStringList *names)
+{
+    const qint64 size = source ? source->size() : 0;
+    if (size < EndRecordBytes)
+        return false;
+    const qint64 tailStart = qMax<qint64>(0, size - EndRecordBytes - MaxCommentBytes);
+    if (!source->seek(tailStart))
+        return false;
+    const QByteArray tail = source->read(size - tailStart);
+    const int end = tail.size() == size - tailStart ? FindEndRecord(tail) : -1;
+    // A signature inside the comment, or a ZIP64 package, is left to the archive.
+    if (end < 0 || end + EndRecordBytes + int(ReadLittle(tail, end + EndCommentBytesAt, 2)) != tail.size()
+        || (end >= Zip64LocatorBytes && ReadLittle(tail, end - Zip64LocatorBytes, 4) == Zip64LocatorSignature))
+        return false;
+    const quint32 entryCount = ReadLittle(tail, end + EndEntryCountAt, 2);
+    const qint64 directoryBytes = ReadLittle(tail, end + EndDirectoryBytesAt, 4);
+    // Counted back from the end record, as the archive does, so data before the package is allowed.
+    const qint64 directoryStart = tailStart + end - directoryBytes;
+    if (directoryStart < 0 || !source->seek(directoryStart))
+        return false;
+    const QByteArray directory = source->read(directoryBytes);
+    if (directory.size() != directoryBytes)
+        return false;
+    QStringList found;
+    found.reserve(int(entryCount));
+    int at = 0;
+    for (quint32 index = 0; index < entryCount; ++index) {
+        if (at + EntryHeaderBytes > directory.size() || ReadLittle(directory, at, 4) != EntrySignature)
+            return false;
+        const int nameBytes = int(ReadLittle(directory, at + EntryNameBytesAt, 2));
+        const int nameAt = at + EntryHeaderBytes;
+        if (nameAt + nameBytes > directory.size() || !IsPlainName(directory.constData() + nameAt, nameBytes))
+            return false;
+        found.append(QString::fromLatin1(directory.constData() + nameAt, nameBytes));
+        at = nameAt + nameBytes + int(ReadLittle(directory, at + EntryExtraBytesAt, 2))
+             + int(ReadLittle(directory, at + EntryCommentBytesAt, 2));
+    }
+    *names = found;
+    return true;
+}
+
 } // namespace
 
 OfdFileReader::OfdFileReader() = default;
@@ -74,9 +162,14 @@ void OfdFileReader::ListEntries()
 {
     entries.clear();
     encryptIni = false;
-    for (bool more = archive->goToFirstFile(); more; more = archive->goToNextFile()) {
-        const QString name = archive->getCurrentFileName();
-        entries.append(name);
+    // One read of the directory instead of one archive step per entry: long documents open at once.
+    if (!ReadDirectoryNames(buffer ? static_cast<QIODevice *>(buffer.get()) : device.get(), &entries)) {
+        entries.clear();
+        for (bool more = archive->goToFirstFile(); more; more = archive->goToNextFile())
+            entries.append(archive->getCurrentFileName());
+    }
+    archiveNames = QSet<QString>(entries.cbegin(), entries.cend());
+    for (const QString &name : qAsConst(entries)) {
         if (name.endsWith(OfdPackageNames::EncryptMarker, Qt::CaseInsensitive))
             encryptIni = true;
     }
@@ -115,22 +208,39 @@ bool OfdFileReader::hasEncryptIni() const
 QByteArray OfdFileReader::GetFileContent(const QString &name)
 {
     const QString key = OfdPathHelper::StripLeadingSlash(name);
+    QByteArray known;
     {
         QReadLocker readLock(&lock);
-        const auto hit = cache.constFind(key);
-        if (hit != cache.constEnd())
-            return hit.value();
+        if (FindCachedOrChanged(key, &known))
+            return known;
     }
     QWriteLocker writeLock(&lock);
     // Another thread may have read the part while no lock was held.
-    const auto hit = cache.constFind(key);
-    if (hit != cache.constEnd())
-        return hit.value();
+    if (FindCachedOrChanged(key, &known))
+        return known;
     QString cacheKey;
     const QByteArray bytes = ReadEntryResolved(name, &cacheKey);
     if (IsCacheable(bytes))
-        cache.insert(cacheKey, bytes);
+        cache.Insert(cacheKey, bytes);
     return bytes;
+}
+
+qint64 OfdFileReader::CachedBytes() const
+{
+    return cache.HeldBytes();
+}
+
+void OfdFileReader::DropCachedPart(const QString &name)
+{
+    cache.Remove(OfdPathHelper::StripLeadingSlash(name));
+}
+
+// Called with the lock held, for reading at least. A changed part counts even when empty.
+bool OfdFileReader::FindCachedOrChanged(const QString &key, QByteArray *bytes)
+{
+    const auto changed = overlay.constFind(key);
+    *bytes = changed != overlay.constEnd() ? changed.value() : cache.Find(key);
+    return changed != overlay.constEnd() || !bytes->isNull();
 }
 
 QByteArray OfdFileReader::ReadEntryResolved(const QString &name, QString *cacheKey)
@@ -146,9 +256,9 @@ QByteArray OfdFileReader::ReadEntryResolved(const QString &name, QString *cacheK
         qCDebug(lcCore) << "[OfdFileReader] Path case mismatch - requested:" << name << "actual:" << entry;
         // The entry's own key may hold a changed part, which wins over the stored bytes.
         *cacheKey = OfdPathHelper::StripLeadingSlash(entry);
-        const auto hit = cache.constFind(*cacheKey);
-        if (hit != cache.constEnd())
-            return hit.value();
+        QByteArray known;
+        if (FindCachedOrChanged(*cacheKey, &known))
+            return known;
         bytes = GetFileContentInner(entry);
         if (!bytes.isEmpty())
             return bytes;
@@ -174,7 +284,8 @@ QStringList OfdFileReader::CaseVariants(const QString &key) const
 
 QByteArray OfdFileReader::GetFileContentInner(const QString &name)
 {
-    if (name.isEmpty() || !archive || !archive->setCurrentFile(name))
+    // A name missing from the listing is never looked for in the archive, which would walk every entry.
+    if (name.isEmpty() || !archive || !archiveNames.contains(name) || !archive->setCurrentFile(name))
         return QByteArray();
     QuaZipFile entry(archive.get());
     if (!entry.open(QIODevice::ReadOnly)) {
@@ -190,10 +301,14 @@ QByteArray OfdFileReader::GetFileContentInner(const QString &name)
         return QByteArray();
     }
     QByteArray bytes;
-    bytes.reserve(int(qBound<qint64>(0, declared, MaxEntryBytes)));
+    // One byte past the declared size shows a longer entry without growing the buffer.
+    bytes.reserve(int(qBound<qint64>(0, declared, MaxEntryBytes) + 1));
     // The declared size may be missing or wrong, so the read itself is capped too.
     const bool readOk = ReadAtMost(&entry, MaxEntryBytes, &bytes);
     entry.close();
+    // Cached parts hold no more than their bytes.
+    if (bytes.capacity() > bytes.size() + 1)
+        bytes.squeeze();
     if (!EntryWithinLimits(name, bytes.size(), compressed))
         return QByteArray();
     // A short read or a CRC mismatch means a damaged part: never hand on part of it.
@@ -224,7 +339,9 @@ bool OfdFileReader::ReadAtMost(QIODevice *source, qint64 limit, QByteArray *byte
     // One byte past the limit is enough to tell that the source is too large.
     while (bytes->size() <= limit) {
         const int before = bytes->size();
-        const qint64 wanted = qMin(ChunkBytes, limit + 1 - before);
+        // Room already reserved is filled first, so a buffer sized for the source never grows.
+        const qint64 room = bytes->capacity() - before;
+        const qint64 wanted = qMin(room > 0 ? room : ChunkBytes, limit + 1 - before);
         bytes->resize(before + int(wanted));
         const qint64 count = source->read(bytes->data() + before, wanted);
         bytes->resize(before + int(qMax<qint64>(count, 0)));
@@ -237,7 +354,9 @@ bool OfdFileReader::ReadAtMost(QIODevice *source, qint64 limit, QByteArray *byte
 void OfdFileReader::SetEntryData(const QString &name, const QByteArray &bytes)
 {
     QWriteLocker writeLock(&lock);
-    cache.insert(OverlayKey(name), bytes);
+    const QString key = OverlayKey(name);
+    overlay.insert(key, bytes);
+    cache.Remove(key);
 }
 
 QString OfdFileReader::OverlayKey(const QString &name) const
@@ -262,7 +381,8 @@ void OfdFileReader::AddEntryData(const QString &name, const QByteArray &bytes)
             break;
         }
     }
-    cache.insert(key, bytes);
+    overlay.insert(key, bytes);
+    cache.Remove(key);
     entries.append(name);
 }
 
@@ -307,7 +427,8 @@ bool OfdFileReader::ReopenAfterSave()
         return false;
     }
     // The saved file holds every changed part, so nothing cached from the old package may outlive it.
-    cache.clear();
+    overlay.clear();
+    cache.Clear();
     ListEntries();
     return true;
 }

@@ -1,9 +1,12 @@
 #ifndef OFDFILEREADER_H
 #define OFDFILEREADER_H
 
+#include "core/OfdPartCache.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QReadWriteLock>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -14,15 +17,17 @@ class QIODevice;
 class QuaZip;
 
 // One OFD package opened for reading, from a file or from bytes in memory.
-// Parts are read with size limits, small parts are cached, and the saving code
-// can lay changed parts over the stored ones. Share it through QSharedPointer.
+// Parts are read with size limits, recently read small parts are cached within a byte
+// budget, and the saving code can lay changed parts over the stored ones. Share it
+// through QSharedPointer.
 class OfdFileReader
 {
 public:
     static constexpr qint64 MaxPackageBytes = 536870912;  // 512 MiB
     static constexpr qint64 MaxEntryBytes = 134217728;    // 128 MiB uncompressed
     static constexpr qint64 MaxCompressionRatio = 100;
-    static constexpr int MaxCachedBytes = 4194304;        // 4 MiB
+    static constexpr int MaxCachedBytes = 4194304;        // 4 MiB, the largest part kept after a read
+    static constexpr qint64 CacheBudgetBytes = 33554432;  // 32 MiB for all parts kept after reads
 
     OfdFileReader();
     ~OfdFileReader();
@@ -40,6 +45,10 @@ public:
     bool hasEncryptIni() const;
 
     QByteArray GetFileContent(const QString &name);
+    // Bytes held by the parts kept after reads (changed parts not counted).
+    qint64 CachedBytes() const;
+    // Forgets the bytes kept from reading a part whose reader has parsed it; a changed part stays.
+    void DropCachedPart(const QString &name);
     void SetEntryData(const QString &name, const QByteArray &bytes);
     void AddEntryData(const QString &name, const QByteArray &bytes);
     QByteArray ReadPackageBytes() const;
@@ -63,17 +72,23 @@ private:
     QString OverlayKey(const QString &name) const;
     QStringList CaseVariants(const QString &key) const;
 
+    bool FindCachedOrChanged(const QString &key, QByteArray *bytes);
+
     QString path;
     QStringList entries;
+    // The names stored in the archive, for lookups without walking it.
+    QSet<QString> archiveNames;
     bool encryptIni = false;
     // Declared so that the archive goes first, then the device, buffer and bytes it reads.
     QByteArray packageBytes;
     std::unique_ptr<QBuffer> buffer;
     std::unique_ptr<QIODevice> device;
     std::unique_ptr<QuaZip> archive;
-    // Read cache and overlay of changed parts, keyed by the entry name without a leading "/".
-    QHash<QString, QByteArray> cache;
+    // Changed parts, keyed by the entry name without a leading "/"; guarded by the lock.
+    QHash<QString, QByteArray> overlay;
     QReadWriteLock lock;
+    // Parts read from the archive, under the same keys; locks itself.
+    OfdPartCache cache{CacheBudgetBytes};
 };
 
 #endif // OFDFILEREADER_H

@@ -132,6 +132,9 @@ bool OfdFileManage::OpenDocument(int docBody)
     document->SetDocIndex(docBody);
     if (!document->PasrseXml(docBytes))
         return false;
+    // The document keeps the parsed tree, so the reader need not keep the bytes as well.
+    if (const QSharedPointer<OfdFileReader> fileReader = GetFileReader())
+        fileReader->DropCachedPart(path);
 
     // The page list is built through this document's own page questions, so the new
     // document becomes current before it.

@@ -72,6 +72,16 @@ void OfdXmlPage::LoadContent()
         rawBytes = DecryptContent(rawBytes);
 }
 
+void OfdXmlPage::DropReaderCopy() const
+{
+    if (!pageEntry || GetPageKind() != OfdPageEntry::Page)
+        return;
+    const QSharedPointer<OfdFileManageBase> document = GetFileManage();
+    const QSharedPointer<OfdFileReader> reader = document ? document->GetFileReader() : nullptr;
+    if (reader)
+        reader->DropCachedPart(pageEntry->BaseLoc);
+}
+
 XmlNodePtr OfdXmlPage::ParseArea() const
 {
     return ParseXmlKeepChildren(rawBytes, Vocabulary::Area, Vocabulary::Template);
@@ -107,8 +117,9 @@ void OfdXmlPage::EnsureParsed()
     ReadAreaAndTemplates(*block);
     ReadContentStream(*block);
     contentBlocks.append(block);
-    // Both parses have run: nothing needs the bytes any more.
+    // Both parses have run: nothing needs the bytes any more, here or in the package reader.
     rawBytes = QByteArray();
+    DropReaderCopy();
     fullyParsed.store(true, std::memory_order_release);
 }
 

@@ -57,6 +57,7 @@ public:
 
 private:
     void LoadContent();
+    void DropReaderCopy() const;
     XmlNodePtr ParseArea() const;
     void ReadAreaAndTemplates(OfdPageContentBlock &block) const;
     void ReadContentStream(OfdPageContentBlock &block);

@@ -1,6 +1,8 @@
 #include "OfdXmlPageManage.h"
 
+#include "core/OfdValueReaders.h"
 #include "model/OfdFileManageBase.h"
+#include "model/OfdPageEntry.h"
 #include "model/OfdXmlPage.h"
 
 void OfdXmlPageManage::SetFileManage(const QSharedPointer<OfdFileManageBase> &document)
@@ -13,29 +15,45 @@ void OfdXmlPageManage::Build()
     const QSharedPointer<OfdFileManageBase> document = fileManage.toStrongRef();
     if (!document)
         return;
-    const int count = document->GetPageCount();
-    pages.clear();
+    const int count = qMax(document->GetPageCount(), 0);
+    entries.clear();
+    pageIds.clear();
     pageIdMap.clear();
-    pages.reserve(qMax(count, 0));
+    entries.reserve(count);
+    pageIds.reserve(count);
+    pageIdMap.reserve(count);
     for (int position = 0; position < count; ++position) {
-        const auto page = QSharedPointer<OfdXmlPage>::create();
-        page->SetWeakSelf(page);
-        page->SetFileManage(document);
-        page->SetPageEntry(document->GetPageEntry(position), QByteArray());
-        pages.append(page);
-        pageIdMap.insert(page->GetPageId(), position);
+        const QSharedPointer<OfdPageEntry> entry = document->GetPageEntry(position);
+        const int pageId = entry ? TextToInt(entry->ID) : 0;
+        entries.append(entry);
+        pageIds.append(pageId);
+        pageIdMap.insert(pageId, position);
     }
+    std::lock_guard<std::mutex> locker(pagesMutex);
+    pages = QVector<QSharedPointer<OfdXmlPage>>(count);
 }
 
 QSharedPointer<OfdXmlPage> OfdXmlPageManage::GetPage(int position) const
 {
-    return position >= 0 && position < pages.size() ? pages.at(position) : QSharedPointer<OfdXmlPage>();
+    if (!IsPosition(position))
+        return QSharedPointer<OfdXmlPage>();
+    std::lock_guard<std::mutex> locker(pagesMutex);
+    QSharedPointer<OfdXmlPage> &page = pages[position];
+    if (page)
+        return page;
+    const QSharedPointer<OfdFileManageBase> document = fileManage.toStrongRef();
+    if (!document)
+        return QSharedPointer<OfdXmlPage>();
+    page = QSharedPointer<OfdXmlPage>::create();
+    page->SetWeakSelf(page);
+    page->SetFileManage(document);
+    page->SetPageEntry(entries.at(position), QByteArray());
+    return page;
 }
 
 int OfdXmlPageManage::GetPageIdAt(int position) const
 {
-    const QSharedPointer<OfdXmlPage> page = GetPage(position);
-    return page ? page->GetPageId() : -1;
+    return IsPosition(position) ? pageIds.at(position) : -1;
 }
 
 int OfdXmlPageManage::GetPageIndexById(int pageId) const
@@ -47,4 +65,13 @@ QRectF OfdXmlPageManage::GetPageBox(int position, int boxType) const
 {
     const QSharedPointer<OfdXmlPage> page = GetPage(position);
     return page ? page->GetPageBox(boxType) : QRectF();
+}
+
+int OfdXmlPageManage::MadePageCount() const
+{
+    std::lock_guard<std::mutex> locker(pagesMutex);
+    int count = 0;
+    for (const QSharedPointer<OfdXmlPage> &page : pages)
+        count += page ? 1 : 0;
+    return count;
 }

@@ -7,16 +7,20 @@
 #include <QVector>
 #include <QWeakPointer>
 
+#include <mutex>
+
 class OfdFileManageBase;
+class OfdPageEntry;
 class OfdXmlPage;
 
-// The page parts of one opened document in page order. Built while the document
-// opens and only read afterwards, so it takes no lock.
+// The page parts of one opened document in page order. The page list is built while
+// the document opens; each page part is made on its first request, once, under a
+// mutex, so a long document costs no page object until a page is used.
 class OfdXmlPageManage
 {
 public:
     void SetFileManage(const QSharedPointer<OfdFileManageBase> &document);
-    // One unparsed page part per page entry; no content is read.
+    // Records every page entry and ID; no page part is made and no content is read.
     void Build();
 
     QSharedPointer<OfdXmlPage> GetPage(int position) const;
@@ -24,11 +28,19 @@ public:
     // When IDs repeat, the later page answers.
     int GetPageIndexById(int pageId) const;
     QRectF GetPageBox(int position, int boxType) const;
+    // How many page parts have been made so far.
+    int MadePageCount() const;
 
 private:
+    bool IsPosition(int position) const { return position >= 0 && position < entries.size(); }
+
     QWeakPointer<OfdFileManageBase> fileManage;
-    QVector<QSharedPointer<OfdXmlPage>> pages;
+    QVector<QSharedPointer<OfdPageEntry>> entries;
+    QVector<int> pageIds;
     QHash<int, int> pageIdMap;
+
+    mutable std::mutex pagesMutex; // guards the page parts made on first request
+    mutable QVector<QSharedPointer<OfdXmlPage>> pages;
 };
 
 #endif // OFDXMLPAGEMANAGE_H

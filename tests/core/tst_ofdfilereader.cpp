@@ -2,10 +2,15 @@
 #include "support/OfdPackageBuilder.h"
 #include "support/TestMain.h"
 
+#include <quazip/quazip.h>
+
 #include <QBuffer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtConcurrent>
+
+#include <atomic>
+#include <numeric>
 
 namespace {
 
@@ -266,6 +271,125 @@ private slots:
         QCOMPARE(reader.GetFileContent("Doc_0/Res/big.bin") == bytes, cached);
         QCOMPARE(reader.GetFileContent("/Doc_0/Res/big.bin") == bytes, cached);
         QVERIFY(reader.GetFileContent(ContentPart).isEmpty());
+    }
+
+    // Small parts are kept in buffers of their own size, whatever the read grew to.
+    void CachedPartsHoldTheirBytesOnly_data()
+    {
+        QTest::addColumn<int>("compression");
+        QTest::newRow("deflated") << int(OfdPackageBuilder::Deflated);
+        QTest::newRow("stored") << int(OfdPackageBuilder::Stored);
+    }
+    void CachedPartsHoldTheirBytesOnly()
+    {
+        QFETCH(int, compression);
+        OfdFileReader reader;
+        QVERIFY(reader.Open(OfdPackageBuilder::Minimal()
+                                .SetEntry("Doc_0/Res/small.bin", Pattern(1000),
+                                          OfdPackageBuilder::Compression(compression))
+                                .Build()));
+        QCOMPARE(reader.GetFileContent("Doc_0/Res/small.bin"), Pattern(1000));
+        QVERIFY(reader.CachedBytes() >= 1000);
+        QVERIFY(reader.CachedBytes() <= 1001);
+    }
+
+    // Reads past the budget drop the least recently used parts; changed parts are never dropped.
+    void CacheKeepsWithinItsBudget()
+    {
+        constexpr int PartBytes = OfdFileReader::MaxCachedBytes;
+        const int partCount = int(OfdFileReader::CacheBudgetBytes / PartBytes) + 2;
+        OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
+        for (int i = 0; i < partCount; ++i)
+            builder.SetEntry(QStringLiteral("Doc_0/Res/%1.bin").arg(i), Pattern(PartBytes - i), OfdPackageBuilder::Stored);
+        const QString path = PathOf("budget.ofd");
+        QVERIFY(builder.WriteTo(path));
+        OfdFileReader reader;
+        QVERIFY(reader.Open(path));
+        reader.SetEntryData(DocumentPart, Pattern(PartBytes));
+        for (int i = 0; i < partCount; ++i) {
+            // The first part is read again each time, so it stays the most recently used.
+            QCOMPARE(reader.GetFileContent(QStringLiteral("Doc_0/Res/%1.bin").arg(i)).size(), PartBytes - i);
+            QCOMPARE(reader.GetFileContent("Doc_0/Res/0.bin").size(), PartBytes);
+            QVERIFY(reader.CachedBytes() <= OfdFileReader::CacheBudgetBytes);
+        }
+        reader.Close();
+        QCOMPARE(reader.GetFileContent("Doc_0/Res/0.bin").size(), PartBytes);
+        QVERIFY(reader.GetFileContent("Doc_0/Res/1.bin").isEmpty());
+        QCOMPARE(reader.GetFileContent(QStringLiteral("Doc_0/Res/%1.bin").arg(partCount - 1)).size(),
+                 PartBytes - partCount + 1);
+        QCOMPARE(reader.GetFileContent(DocumentPart), Pattern(PartBytes));
+    }
+
+    void DropCachedPartKeepsChangedParts()
+    {
+        const QString path = PathOf("drop.ofd");
+        QVERIFY(OfdPackageBuilder::Minimal().WriteTo(path));
+        OfdFileReader reader;
+        QVERIFY(reader.Open(path));
+        QVERIFY(!reader.GetFileContent(ContentPart).isEmpty());
+        QVERIFY(!reader.GetFileContent("OFD.xml").isEmpty());
+        reader.SetEntryData(DocumentPart, "changed");
+        reader.DropCachedPart("/" + ContentPart);
+        reader.DropCachedPart(DocumentPart);
+        reader.Close();
+        QVERIFY(reader.GetFileContent(ContentPart).isEmpty());
+        QVERIFY(!reader.GetFileContent("OFD.xml").isEmpty());
+        QCOMPARE(reader.GetFileContent(DocumentPart), QByteArray("changed"));
+    }
+
+    void ConcurrentFirstReadsAgree()
+    {
+        OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
+        for (int i = 0; i < 50; ++i)
+            builder.SetEntry(QStringLiteral("Doc_0/Res/%1.bin").arg(i), Pattern(1000 + i));
+        OfdFileReader reader;
+        QVERIFY(reader.Open(builder.Build()));
+        QVector<int> reads(2000);
+        std::iota(reads.begin(), reads.end(), 0);
+        std::atomic<int> wrong{0};
+        QtConcurrent::blockingMap(reads, [&](int read) {
+            const int part = read % 50;
+            if (reader.GetFileContent(QStringLiteral("/Doc_0/Res/%1.bin").arg(part)) != Pattern(1000 + part))
+                ++wrong;
+        });
+        QCOMPARE(wrong.load(), 0);
+    }
+
+    // The one-pass listing gives the names the archive itself lists, in its order.
+    void ListingMatchesTheArchive_data()
+    {
+        QTest::addColumn<QByteArray>("package");
+        const OfdPackageBuilder builder = OfdPackageBuilder::Minimal()
+                                              .SetEntry("/Doc_0/Res/slash.bin", "a")
+                                              .SetEntry(QString::fromUtf8("Doc_0/Res/\xe5\x9b\xbe.png"), "b");
+        const QByteArray zip = builder.Build();
+        QByteArray commented = zip;
+        commented.chop(2);
+        commented += QByteArray("\x0c\x00", 2) + "PK\x05\x06 comment";
+        QByteArray truncated = zip;
+        truncated.chop(5);
+        QTest::newRow("plain") << OfdPackageBuilder::Minimal().Build();
+        QTest::newRow("names outside ASCII") << zip;
+        QTest::newRow("comment holding an end signature") << commented;
+        QByteArray longComment = zip;
+        longComment.chop(2);
+        longComment += QByteArray("\x20\x00", 2) + "PK\x05\x06" + QByteArray(28, 'c');
+        QTest::newRow("comment holding an end record") << longComment;
+        QTest::newRow("data before the package") << QByteArray("prefix bytes") + OfdPackageBuilder::Minimal().Build();
+        QTest::newRow("truncated") << truncated;
+    }
+    void ListingMatchesTheArchive()
+    {
+        QFETCH(QByteArray, package);
+        QBuffer buffer(&package);
+        QuaZip zip(&buffer);
+        const bool opens = zip.open(QuaZip::mdUnzip);
+        OfdFileReader reader;
+        QCOMPARE(reader.Open(package), opens);
+        if (!opens)
+            return;
+        QCOMPARE(reader.GetEntryNames(), zip.getFileNameList());
+        QVERIFY(!reader.GetFileContent(ContentPart).isEmpty());
     }
 
     void NameLookup_data()

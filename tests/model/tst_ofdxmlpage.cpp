@@ -119,6 +119,45 @@ private slots:
         QCOMPARE(document->ReadCount(Page1), 0);
     }
 
+    // Opening makes no page part; the first requests, from any thread, share one part per page.
+    void PagePartsMadeOnFirstUse()
+    {
+        const auto document = PageDocument::Open(Package(FullContent));
+        QVERIFY(document);
+        OfdXmlPageManage &pages = document->PageManage();
+        QCOMPARE(pages.MadePageCount(), 0);
+        QCOMPARE(pages.GetPageIdAt(1), 10005);
+        QCOMPARE(pages.GetPageIndexById(1), 0);
+        QCOMPARE(pages.MadePageCount(), 0);
+        QVector<const void *> made(8);
+        RunTogether(8, [&](int index) { made[index] = pages.GetPage(index % 2).data(); });
+        QCOMPARE(pages.MadePageCount(), 2);
+        for (int index = 0; index < made.size(); ++index)
+            QCOMPARE(made.at(index), static_cast<const void *>(pages.GetPage(index % 2).data()));
+        QVERIFY(made.at(0) != made.at(1));
+        QCOMPARE(pages.GetPage(1)->GetPageId(), 10005);
+    }
+
+    // Once parsed, a page's content is held by its model only, not again by the package reader.
+    void FullParseLeavesNoCopyInTheReader()
+    {
+        const auto document = PageDocument::Open(Package(FullContent));
+        QVERIFY(document);
+        const QSharedPointer<OfdFileReader> reader = document->GetFileReader();
+        const QSharedPointer<OfdXmlPage> page = document->PageManage().GetPage(0);
+        const qint64 before = reader->CachedBytes();
+        page->EnsureAreaParsed();
+        const qint64 pageBytes = reader->GetFileContent(Page0).size();
+        QVERIFY(pageBytes > 0);
+        // A buffer may hold one byte more than the part, read to see the part end.
+        QVERIFY(reader->CachedBytes() - before >= pageBytes);
+        QVERIFY(reader->CachedBytes() - before <= pageBytes + 1);
+        page->EnsureParsed();
+        QCOMPARE(reader->CachedBytes(), before);
+        QVERIFY(!page->GetLayers().isEmpty());
+        QVERIFY(page->GetRootNode());
+    }
+
     void RepeatedPageIdsKeepBothPages()
     {
         const QByteArray package = OfdPackageBuilder::Minimal()
