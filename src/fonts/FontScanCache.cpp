@@ -115,17 +115,24 @@ bool FontScanCache::Load(ScanResult &result) const
     quint32 magic = 0;
     quint32 version = 0;
     QByteArray savedStamp;
-    stream >> magic >> version >> savedStamp;
+    QByteArray payload;
+    QByteArray checksum;
+    stream >> magic >> version >> savedStamp >> payload >> checksum;
     if (magic != kMagic || version != kVersion || savedStamp != stamp)
         return false;
-    ScanResult loaded;
-    qint32 walkedFiles = 0;
-    stream >> walkedFiles >> loaded.complete;
-    ReadFiles(stream, loaded.files);
-    if (stream.status() != QDataStream::Ok) {
-        qCWarning(lcFonts).noquote() << "[FontScanCache::Load] Unreadable cache" << filePath;
+    // Lists read from a damaged file could ask for any size: only an intact payload is parsed.
+    if (stream.status() != QDataStream::Ok || checksum != QCryptographicHash::hash(payload, QCryptographicHash::Sha1)) {
+        qCWarning(lcFonts).noquote() << "[FontScanCache::Load] Damaged cache" << filePath;
         return false;
     }
+    QDataStream fields(payload);
+    fields.setVersion(QDataStream::Qt_5_15);
+    ScanResult loaded;
+    qint32 walkedFiles = 0;
+    fields >> walkedFiles >> loaded.complete;
+    ReadFiles(fields, loaded.files);
+    if (fields.status() != QDataStream::Ok)
+        return false;
     loaded.walkedFiles = walkedFiles;
     result = loaded;
     return true;
@@ -135,13 +142,19 @@ bool FontScanCache::Save(const ScanResult &result) const
 {
     if (filePath.isEmpty() || !settled || !QDir().mkpath(QFileInfo(filePath).absolutePath()))
         return false;
+    QByteArray payload;
+    {
+        QDataStream fields(&payload, QIODevice::WriteOnly);
+        fields.setVersion(QDataStream::Qt_5_15);
+        fields << qint32(result.walkedFiles) << result.complete;
+        WriteFiles(fields, result.files);
+    }
     QSaveFile file(filePath);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     QDataStream stream(&file);
     stream.setVersion(QDataStream::Qt_5_15);
-    stream << kMagic << kVersion << stamp << qint32(result.walkedFiles) << result.complete;
-    WriteFiles(stream, result.files);
+    stream << kMagic << kVersion << stamp << payload << QCryptographicHash::hash(payload, QCryptographicHash::Sha1);
     if (stream.status() != QDataStream::Ok || !file.commit()) {
         qCWarning(lcFonts).noquote() << "[FontScanCache::Save] Cannot write" << filePath;
         return false;

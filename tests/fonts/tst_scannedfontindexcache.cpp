@@ -135,19 +135,36 @@ private slots:
                      && change != "add in subfolder");
     }
 
+    void unreadableCacheIsWalkedAgainAndReplaced_data()
+    {
+        QTest::addColumn<bool>("damageKeptCache");
+        QTest::newRow("not a cache") << false;
+        QTest::newRow("kept cache with a damaged byte") << true;
+    }
+
     void unreadableCacheIsWalkedAgainAndReplaced()
     {
+        QFETCH(bool, damageKeptCache);
         QTemporaryDir root;
         const QString folder = root.filePath(QStringLiteral("fonts"));
         QVERIFY(CopyFile(kDejaVuSans, folder + QStringLiteral("/Sans.ttf")));
         QVERIFY(SettleFolders(folder));
         const QString cachePath = FontScanCache({folder}, kFileLimit).FilePath();
+        QByteArray bytes = "not a cache";
+        if (damageKeptCache) {
+            ScannedIndex(folder);
+            QFile kept(cachePath);
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            bytes = kept.readAll();
+            // Inside the list of files, before the closing checksum.
+            bytes[bytes.size() - 40] = char(bytes.at(bytes.size() - 40) ^ 0x5A);
+            QTest::ignoreMessage(QtWarningMsg, qPrintable("[FontScanCache::Load] Damaged cache " + cachePath));
+        }
         QVERIFY(QDir().mkpath(QFileInfo(cachePath).absolutePath()));
-        QFile garbage(cachePath);
-        QVERIFY(garbage.open(QIODevice::WriteOnly));
-        // The cache's first words, then no scan.
-        garbage.write(QByteArray::fromHex("50464E5400000001") + "not a scan");
-        garbage.close();
+        QFile damaged(cachePath);
+        QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(damaged.write(bytes), qint64(bytes.size()));
+        damaged.close();
         QVERIFY(HasFamily(ScannedIndex(folder), QStringLiteral("DejaVu Sans")));
         FontScanCache::ScanResult result;
         QVERIFY(FontScanCache({folder}, kFileLimit).Load(result));
