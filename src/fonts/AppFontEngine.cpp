@@ -210,20 +210,24 @@ GlyphBitmap AppFontEngine::RenderGlyphBitmap(uint glyph, const QColor &color, fl
     return face->RenderGlyphBitmap(glyph, color, size);
 }
 
-QSharedPointer<const GlyphBitmap> AppFontEngine::GetGlyphImageCached(uint glyph, QRgb color, bool hinted, float size)
+QSharedPointer<const GlyphBitmap> AppFontEngine::GetGlyphImageCached(uint glyph, QRgb color, bool hinted, float size,
+                                                                     const QPoint &phase)
 {
     GlyphImageKey key;
     key.glyph = qint32(glyph);
     key.size = size;
     key.color = color;
     key.hinted = hinted;
+    key.phaseX = hinted ? 0 : qint8(phase.x() & 3);
+    key.phaseY = hinted ? 0 : qint8(phase.y() & 3);
     QMutexLocker locker(&engineMutex);
     if (const QSharedPointer<const GlyphBitmap> *cached = imageCache.object(key))
         return *cached;
     if (!loaded)
         return QSharedPointer<const GlyphBitmap>();
     const GlyphBitmap bitmap =
-        face->RenderGlyphPremultiplied(glyph, QColor(qRed(color), qGreen(color), qBlue(color)), hinted, size);
+        face->RenderGlyphPremultiplied(glyph, QColor(qRed(color), qGreen(color), qBlue(color)), hinted, size,
+                                       QPoint(key.phaseX, key.phaseY));
     if (!bitmap.valid)
         return QSharedPointer<const GlyphBitmap>();
     const auto shared = QSharedPointer<const GlyphBitmap>::create(bitmap);

@@ -9,6 +9,7 @@
 #include <QCache>
 #include <QHash>
 #include <QMutex>
+#include <QPoint>
 #include <QReadWriteLock>
 #include <QRectF>
 #include <QSharedPointer>
@@ -57,7 +58,9 @@ public:
     GlyphBitmap RenderGlyphBitmap(uint glyph, const QColor &color, float size);
     // Premultiplied glyph image from a cache bounded by bytes (least recently used go first);
     // the caller shares the bitmap, so eviction never pulls it away. Null when nothing renders.
-    QSharedPointer<const GlyphBitmap> GetGlyphImageCached(uint glyph, QRgb color, bool hinted, float size);
+    // phase moves an unhinted glyph by quarter pixels (0 to 3 each way) before rendering.
+    QSharedPointer<const GlyphBitmap> GetGlyphImageCached(uint glyph, QRgb color, bool hinted, float size,
+                                                          const QPoint &phase = QPoint());
 
     void SetImageCacheLimit(int bytes);
     int GetImageCacheBytes();

@@ -10,6 +10,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 #include FT_GLYPH_H
 #include FT_SFNT_NAMES_H
 
@@ -283,11 +284,15 @@ float FreeTypeFace::GetAscent(float size)
 }
 
 GlyphBitmap FreeTypeFace::RenderGray(uint glyph, const QColor &color, float size, int loadFlags,
-                                     bool premultiplied)
+                                     bool premultiplied, const QPoint &phase)
 {
     GlyphBitmap result;
-    if (!face || !SetSize(size) || FT_Load_Glyph(face, glyph, loadFlags) != 0
-        || FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
+    if (!face || !SetSize(size) || FT_Load_Glyph(face, glyph, loadFlags) != 0)
+        return result;
+    // A quarter pixel is 16 units of 1/64 pixel; FreeType's y axis points up.
+    if (!phase.isNull() && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE)
+        FT_Outline_Translate(&face->glyph->outline, FT_Pos(phase.x()) * 16, -FT_Pos(phase.y()) * 16);
+    if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
         return result;
     const FT_GlyphSlot slot = face->glyph;
     result.left = slot->bitmap_left;
@@ -327,11 +332,15 @@ GlyphBitmap FreeTypeFace::RenderGlyphBitmap(uint glyph, const QColor &color, flo
     return RenderGray(glyph, color, size, FT_LOAD_DEFAULT, false);
 }
 
-GlyphBitmap FreeTypeFace::RenderGlyphPremultiplied(uint glyph, const QColor &color, bool hinted, float size)
+GlyphBitmap FreeTypeFace::RenderGlyphPremultiplied(uint glyph, const QColor &color, bool hinted, float size,
+                                                   const QPoint &phase)
 {
     if (size < 1.0f)
         return GlyphBitmap();
-    return RenderGray(glyph, color, size, hinted ? FT_LOAD_DEFAULT : FT_LOAD_NO_HINTING, true);
+    // Unhinted images show the outline, never a bitmap strike of the font.
+    if (hinted)
+        return RenderGray(glyph, color, size, FT_LOAD_DEFAULT, true);
+    return RenderGray(glyph, color, size, kOutlineLoadFlags, true, phase);
 }
 
 bool FreeTypeFace::IsSfnt() const

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QPoint>
 #include <QRectF>
 #include <QSharedPointer>
 #include <QString>
@@ -50,8 +51,10 @@ public:
     // Straight-alpha ARGB32 image of the glyph in the colour (its alpha unused); null on failure.
     QImage RenderGlyphImage(uint glyph, const QColor &color, float size);
     GlyphBitmap RenderGlyphBitmap(uint glyph, const QColor &color, float size);
-    // Premultiplied ARGB32; sizes below 1 give an invalid bitmap.
-    GlyphBitmap RenderGlyphPremultiplied(uint glyph, const QColor &color, bool hinted, float size);
+    // Premultiplied ARGB32; sizes below 1 give an invalid bitmap. An unhinted glyph is moved
+    // by phase quarter pixels (x right, y down) before it is rendered.
+    GlyphBitmap RenderGlyphPremultiplied(uint glyph, const QColor &color, bool hinted, float size,
+                                         const QPoint &phase = QPoint());
 
     bool IsSfnt() const;
     bool HasCharmaps() const;
@@ -75,7 +78,8 @@ private:
     bool SetSize(float size);
     bool IsValidGlyph(uint glyph) const;
     bool LoadOutlineGlyph(uint glyph, float size);
-    GlyphBitmap RenderGray(uint glyph, const QColor &color, float size, int loadFlags, bool premultiplied);
+    GlyphBitmap RenderGray(uint glyph, const QColor &color, float size, int loadFlags, bool premultiplied,
+                           const QPoint &phase = QPoint());
     void BuildCidMap();
     QList<QString> CollectNames(int nameId) const;
 

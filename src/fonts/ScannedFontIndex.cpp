@@ -76,53 +76,78 @@ QStringList ScannedFontIndex::FamilyNames() const
     return familyNames;
 }
 
-// Its own FreeType library: the scan runs beside the resolver's face loading.
 void ScannedFontIndex::Scan()
+{
+    const QStringList walked = WalkedDirectories();
+    const FontScanCache cache(walked, fileLimit);
+    FontScanCache::ScanResult result;
+    if (!cache.Load(result)) {
+        result = Walk(walked);
+        cache.Save(result);
+    }
+    if (!result.complete)
+        qCWarning(lcFonts).noquote() << "[SystemFontLCD] Font scan stopped after" << result.walkedFiles << "files";
+    for (const FontScanCache::ScannedFile &file : qAsConst(result.files))
+        IndexFile(file);
+}
+
+QStringList ScannedFontIndex::WalkedDirectories() const
+{
+    QStringList walked;
+    QStringList walkedRoots;
+    for (const QString &directory : directories) {
+        const QString root = QDir(directory).canonicalPath();
+        if (root.isEmpty() || IsInsideAny(root, walkedRoots))
+            continue;
+        walkedRoots.append(root);
+        walked.append(directory);
+    }
+    return walked;
+}
+
+// Its own FreeType library: the scan runs beside the resolver's face loading.
+FontScanCache::ScanResult ScannedFontIndex::Walk(const QStringList &walked) const
 {
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0)
         library = nullptr;
     QSet<QString> indexedPaths;
-    QStringList walkedRoots;
-    int walkedFiles = 0;
-    for (const QString &directory : directories) {
-        // The folders nest (/usr/share/fonts and its subfolders): each tree is walked once.
-        const QString root = QDir(directory).canonicalPath();
-        if (root.isEmpty() || IsInsideAny(root, walkedRoots))
-            continue;
-        walkedRoots.append(root);
-        if (!WalkDirectory(library, directory, indexedPaths, walkedFiles)) {
-            qCWarning(lcFonts).noquote() << "[SystemFontLCD] Font scan stopped after" << walkedFiles << "files";
+    FontScanCache::ScanResult result;
+    for (const QString &directory : walked) {
+        if (!WalkDirectory(library, directory, indexedPaths, result)) {
+            result.complete = false;
             break;
         }
     }
     if (library)
         FT_Done_FreeType(library);
+    return result;
 }
 
 bool ScannedFontIndex::WalkDirectory(FT_Library library, const QString &directory, QSet<QString> &indexedPaths,
-                                     int &walkedFiles)
+                                     FontScanCache::ScanResult &result) const
 {
     QDirIterator it(directory, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
-        if (walkedFiles >= fileLimit)
+        if (result.walkedFiles >= fileLimit)
             return false;
-        ++walkedFiles;
+        ++result.walkedFiles;
         const QString path = QFileInfo(it.next()).absoluteFilePath();
         if (IsFontFileName(path) && !indexedPaths.contains(path)) {
             indexedPaths.insert(path);
-            IndexFile(library, path);
+            result.files.append({path, ReadFontFileFaces(library, path)});
         }
     }
     return true;
 }
 
-void ScannedFontIndex::IndexFile(FT_Library library, const QString &path)
+void ScannedFontIndex::IndexFile(const FontScanCache::ScannedFile &file)
 {
+    const QString &path = file.path;
     const QString key = CompactFamilyKey(QFileInfo(path).completeBaseName());
     if (!key.isEmpty() && !filesByKey.contains(key))
         filesByKey.insert(key, path);
-    for (const FontFileFace &face : ReadFontFileFaces(library, path)) {
+    for (const FontFileFace &face : file.faces) {
         for (const QString &family : face.familyNames) {
             const QString familyKey = CompactFamilyKey(family);
             if (familyKey.isEmpty())

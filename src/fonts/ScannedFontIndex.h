@@ -1,6 +1,7 @@
 #ifndef SCANNEDFONTINDEX_H
 #define SCANNEDFONTINDEX_H
 
+#include "fonts/FontScanCache.h"
 #include "fonts/SystemFontLocation.h"
 
 #include <QHash>
@@ -17,8 +18,10 @@ typedef struct FT_LibraryRec_ *FT_Library;
 // The installed font files under a list of folders, walked once: file-name keys
 // and the family names of every face (collections included). The walk is
 // complete up to a cap on the number of files, so its answers do not depend on
-// how busy the machine is. It runs on the global thread pool; whoever needs it
-// first waits for it, or runs it when the pool has not started it yet.
+// how busy the machine is. Its result is kept on disk and taken again while the
+// folders are unchanged, so a run opens no font file to index them. It runs on the
+// global thread pool; whoever needs it first waits for it, or runs it when the
+// pool has not started it yet.
 class ScannedFontIndex : public std::enable_shared_from_this<ScannedFontIndex>
 {
 public:
@@ -45,9 +48,13 @@ private:
     enum class State { NotStarted, Running, Done };
 
     void Scan();
+    // The folders to walk: each tree once, although the folders nest.
+    QStringList WalkedDirectories() const;
+    FontScanCache::ScanResult Walk(const QStringList &walked) const;
     // False when the file cap stopped the walk. indexedPaths keeps linked files to one visit.
-    bool WalkDirectory(FT_Library library, const QString &directory, QSet<QString> &indexedPaths, int &walkedFiles);
-    void IndexFile(FT_Library library, const QString &path);
+    bool WalkDirectory(FT_Library library, const QString &directory, QSet<QString> &indexedPaths,
+                       FontScanCache::ScanResult &result) const;
+    void IndexFile(const FontScanCache::ScannedFile &file);
 
     const QStringList directories;
     const int fileLimit;

@@ -12,6 +12,7 @@
 #include "render/TextFontResolution.h"
 
 #include <QFontMetricsF>
+#include <QtMath>
 
 #include <memory>
 
@@ -532,4 +533,24 @@ void DrawGlyphGeneral(GlyphJob &job, const EditCharShowListPtr &edits)
             DrawGlyphFallback(job, shading.get());
     }
     painter->restore();
+}
+
+bool DrawInstalledGlyphImage(QPainter *painter, const InstalledGlyphImages &images, const TextCharCell &cell)
+{
+    const int glyph = images.engine->GetGlyphIndex(FirstCodePoint(cell.text));
+    // Unmapped characters would draw the notdef box.
+    if (glyph <= 0)
+        return false;
+    const QTransform world = painter->worldTransform();
+    const QPointF device = world.map(QPointF(cell.rect.x(), cell.rect.y() + cell.ascent));
+    const int quarterX = qFloor(device.x() * 4 + 0.5);
+    const int quarterY = qFloor(device.y() * 4 + 0.5);
+    const QSharedPointer<const GlyphBitmap> bitmap = images.engine->GetGlyphImageCached(
+        uint(glyph), images.color, false, images.devicePixels, QPoint(quarterX & 3, quarterY & 3));
+    if (!IsUsableBitmap(bitmap))
+        return false;
+    painter->setWorldTransform(QTransform());
+    DrawGlyphBitmap(painter, *bitmap, quarterX >> 2, quarterY >> 2, 1.0, images.color);
+    painter->setWorldTransform(world);
+    return true;
 }

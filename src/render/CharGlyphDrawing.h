@@ -1,6 +1,7 @@
 #ifndef CHARGLYPHDRAWING_H
 #define CHARGLYPHDRAWING_H
 
+#include "render/InstalledGlyphImages.h"
 #include "render/TextCharPainting.h"
 
 class AppFontEngine;
@@ -8,7 +9,8 @@ class AppFontEngine;
 // The stages of drawing one character from its glyph: a glyph image for tiles, batch
 // collection of embedded outlines, and the general path (outline of the embedded font,
 // else Qt text or outlines of an installed font file). Each missing piece moves the
-// character one stage down; nothing is reported.
+// character one stage down; nothing is reported. Characters of installed fonts take the
+// installed face's glyph images the same way.
 
 struct GlyphJob
 {
@@ -37,5 +39,9 @@ void EnsureFontEngine(OfdGraphicsText &item, AppFontEngine *&engine);
 bool CollectBatchGlyph(GlyphJob &job, AppFontEngine *hintedEngine);
 // Stage 3.
 void DrawGlyphGeneral(GlyphJob &job, const EditCharShowListPtr &edits);
+
+// A character of an installed font from the installed face's cached, unhinted glyph image.
+// False when the face has no glyph or no image for it: the outline path draws it then.
+bool DrawInstalledGlyphImage(QPainter *painter, const InstalledGlyphImages &images, const TextCharCell &cell);
 
 #endif // CHARGLYPHDRAWING_H

@@ -19,6 +19,7 @@
 
 #include "edit/EditCharShowList.h"
 #include "fonts/SystemFontLocation.h"
+#include "render/InstalledGlyphImages.h"
 #include "render/OfdGraphicsItem.h"
 #include "render/OfdTextCharList.h"
 
@@ -150,6 +151,11 @@ public:
                               QRectF *outRect, double size);
     bool DrawTextString(QPainter *painter, const QRectF &rect, const QString &text, QRectF *outRect,
                         double baseline);
+    // The family whose installed file draws the text of a font that is not embedded.
+    QString InstalledFontFamily() const;
+    // Sets up a pass to draw through the installed face's glyph images at the device
+    // scale; leaves them inactive when the face cannot serve the pass.
+    void PrepareInstalledGlyphImages(double deviceScale);
     void DrawQtText(QPainter *painter, const QRectF &rect, int flags, const QString &text, QRectF *outRect);
 
     // Painting.
@@ -241,6 +247,7 @@ private:
     QRgb glyphColor = 0xFF000000;
     double deviceScale = 1.0;
     AppFontEngine *fontEngine = nullptr;
+    InstalledGlyphImages installedImages;
     EditCharShowListPtr editCharInfos;
     OfdPageItemText *textObject = nullptr;
     QVector<GlyphEntry> glyphList;

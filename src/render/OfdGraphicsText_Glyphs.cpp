@@ -22,6 +22,8 @@
 namespace {
 
 const int kFirstTableCapacity = 64;
+// Larger text is drawn from outlines: its glyph images would crowd the cache.
+const float kMaxGlyphImagePixels = 512;
 
 quint64 QtGlyphHash(qint32 codePoint)
 {
@@ -266,16 +268,39 @@ bool OfdGraphicsText::DrawTextWithFontFile(QPainter *painter, const QString &fam
     return true;
 }
 
+QString OfdGraphicsText::InstalledFontFamily() const
+{
+    QString family = qtFont ? ResolvedFontFamily(*qtFont) : QString();
+    const QSharedPointer<OfdTypeFont> font = GetFontResource();
+    if (family.isEmpty() && font && !font->FontName.isEmpty())
+        family = font->FontName;
+    return family.isEmpty() ? QStringLiteral("SimSun") : family;
+}
+
+void OfdGraphicsText::PrepareInstalledGlyphImages(double deviceScale)
+{
+    installedImages = InstalledGlyphImages();
+    const float pixels = textObject ? float(std::fabs(textObject->Size) * PixelsPerMm() * deviceScale) : 0.0f;
+    const QString family = InstalledFontFamily();
+    if (pixels < 1 || pixels > kMaxGlyphImagePixels || IsSymbolFontFamily(family))
+        return;
+    // The face the outline path opens, so both draw the same glyphs.
+    const SystemFontLocation location = FindFontFace(family);
+    const QSharedPointer<AppFontmanage> fonts = location.IsEmpty() ? nullptr : GetFontManage();
+    AppFontEngine *engine = fonts ? fonts->GetEngineByFile(location.filePath, location.faceIndex) : nullptr;
+    if (!engine || !engine->HasFace())
+        return;
+    installedImages.engine = engine;
+    installedImages.color = FillColorRule(fillBrush.data(), fillPen.data()).rgba();
+    installedImages.devicePixels = pixels;
+}
+
 bool OfdGraphicsText::DrawTextString(QPainter *painter, const QRectF &rect, const QString &text, QRectF *outRect,
                                      double baseline)
 {
     const QSharedPointer<OfdTypeFont> font = GetFontResource();
-    QString family = qtFont ? ResolvedFontFamily(*qtFont) : QString();
-    if (family.isEmpty() && font && !font->FontName.isEmpty())
-        family = font->FontName;
+    const QString family = InstalledFontFamily();
     const QString name = !font ? QString() : !font->FontName.isEmpty() ? font->FontName : font->FamilyName;
-    if (family.isEmpty())
-        family = QStringLiteral("SimSun");
     if (IsLatinRendering(name, family, text)) {
         const QFont remembered = painter->font();
         painter->setFont(MakeAntialiasedFont(remembered));

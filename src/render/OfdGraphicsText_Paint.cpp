@@ -103,6 +103,21 @@ double GlyphImageScale(QPainter *painter)
     return scale > 0.5 ? scale : 0;
 }
 
+// The device scale for glyph images of an installed font: the tile recorder's, else that
+// of a painter without a view transform that scales alike in both directions and does
+// not turn; 0 otherwise.
+double InstalledImageScale(QPainter *painter)
+{
+    if (IsTileRecording(painter))
+        return GlyphImageScale(painter);
+    if (painter->viewTransformEnabled())
+        return 0;
+    const QTransform w = painter->worldTransform();
+    const bool uniform = qAbs(w.m12()) <= 1e-12 && qAbs(w.m21()) <= 1e-12 && w.m11() > 0
+        && qAbs(w.m11() - w.m22()) <= 0.001 * w.m11();
+    return uniform ? w.m11() : 0;
+}
+
 } // namespace
 
 // ---- paint ----
@@ -214,6 +229,9 @@ void OfdGraphicsText::PaintChars(QPainter *painter, const PaintContext &context)
         deviceScale = imageScale;
         glyphColor = fillBrush || fillPen ? FillColorRule(fillBrush.data(), fillPen.data()).rgba() : 0xFF000000;
     }
+    const double installedScale = qtOutlineBatch && !measureOnly ? InstalledImageScale(painter) : 0;
+    if (installedScale > 0)
+        PrepareInstalledGlyphImages(installedScale);
     batchActive = (embedded && mapped) || qtOutlineBatch;
     if (batchActive) {
         batchBrushSet = false;
@@ -239,6 +257,7 @@ void OfdGraphicsText::PaintChars(QPainter *painter, const PaintContext &context)
         }
     }
     glyphImageMode = false;
+    installedImages = InstalledGlyphImages();
 }
 
 void OfdGraphicsText::PaintCharsWithEdits(QPainter *painter, const PaintContext &context)
@@ -283,6 +302,9 @@ void OfdGraphicsText::DrawChar(QPainter *painter, const PaintContext &context, c
         DrawFlippedChar(*this, painter, fillPen.data(), cell, nullptr, charIndex, &charRect);
     } else if (glyphCode >= 0 || HasFontBytes(textObject)) {
         DrawCharGlyph(painter, glyphCode, cell.rect, charIndex, cell.text, context.rebuild ? &charRect : nullptr);
+    } else if (installedImages.IsActive() && DrawInstalledGlyphImage(painter, installedImages, cell)) {
+        // Glyph images, like the batch path, are drawn by passes that never rebuild: no record.
+        return;
     } else {
         CharPaintState state{*this,     textObject, qtFont,        fillPen,    strokePen,  fillBrush,
                              measureOnly, batchActive, batchPath,   batchBrush, batchBrushSet};

@@ -2,6 +2,8 @@
 
 #include "core/DpiScope.h"
 #include "edit/EditCharShowInfo.h"
+#include "fonts/AppFontEngine.h"
+#include "fonts/FontEngineRegistry.h"
 #include "render/OfdGraphicsTextInfo.h"
 #include "render/PreloadedGlyphTable.h"
 #include "render/TileRecordingDevice.h"
@@ -130,6 +132,64 @@ int DifferingPixels(const QImage &a, const QImage &b, int tolerance)
         }
     }
     return count;
+}
+
+// Pixels of b farther than tolerance from a in a channel, and the largest such distance.
+QPair<int, int> PixelDistance(const QImage &a, const QImage &b, int tolerance)
+{
+    int count = 0;
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            const int distance = qMax(qMax(qAbs(p.red() - q.red()), qAbs(p.green() - q.green())),
+                                      qAbs(p.blue() - q.blue()));
+            largest = qMax(largest, distance);
+            count += distance > tolerance ? 1 : 0;
+        }
+    }
+    return {count, largest};
+}
+
+int InkPixels(const QImage &image)
+{
+    return InkIn(image, QRectF(0, 0, image.width() / PixelsPerMm(), image.height() / PixelsPerMm()));
+}
+
+// The engine of the installed face that draws the item's text, once the item has painted.
+AppFontEngine *InstalledEngine(OfdGraphicsText *item)
+{
+    const SystemFontLocation location = item->FindFontFace(item->InstalledFontFamily());
+    return location.IsEmpty() ? nullptr
+                              : FontEngineRegistry::Instance().GetEngineByFile(location.filePath, location.faceIndex);
+}
+
+// The characters filled from the installed face's outlines at the exact em size, one at
+// each pen position (millimetres): what the item's glyph images must reproduce.
+QImage OutlineReference(OfdGraphicsText *item, const QString &text, const QPointF &firstMm, double advanceMm,
+                        double sizeMm, const QSize &pixels, const QTransform &view = QTransform())
+{
+    QImage image = WhiteImage(pixels);
+    QPainter painter(&image);
+    painter.setTransform(view);
+    const QVector<uint> codes = text.toUcs4();
+    for (int i = 0; i < codes.size(); ++i) {
+        painter.save();
+        painter.translate(Px(firstMm.x() + i * advanceMm), Px(firstMm.y()));
+        item->DrawTextWithFontFile(&painter, item->InstalledFontFamily(), QString::fromUcs4(&codes.at(i), 1),
+                                   Qt::black, nullptr, Px(sizeMm));
+        painter.restore();
+    }
+    return image;
+}
+
+QString DenseCjkLine(int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text.append(QChar(0x4E00 + (i * 397) % 0x5000));
+    return text;
 }
 
 // Objects of every font kind on one page.
@@ -343,6 +403,87 @@ private slots:
         CheckShapes(replayed, QStringLiteral("5 20 full; 20 20 left; 35 20 right"));
         // Glyph images differ from filled outlines only along the edges.
         QVERIFY(DifferingPixels(direct, replayed, 100) < 40);
+    }
+
+    // Installed-font text is drawn from the installed face's glyph images, each rendered at
+    // the quarter-pixel phase where its origin falls; it matches the face's outlines filled
+    // at the same places up to antialiasing along the edges.
+    void installedTextDrawsFromGlyphImages_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<double>("size");
+        QTest::newRow("small text") << 1.0 << 4.2;
+        QTest::newRow("small text zoomed") << 2.5 << 4.2;
+        QTest::newRow("heading") << 1.0 << 9.5;
+    }
+
+    void installedTextDrawsFromGlyphImages()
+    {
+        QFETCH(double, zoom);
+        QFETCH(double, size);
+        const double advance = size * 1.05;
+        const QString text = DenseCjkLine(20);
+        const TextScene page = OpenScene(TextObject(
+            1, QStringLiteral("Font=\"5\" Size=\"%1\"").arg(size),
+            Code(QStringLiteral("X=\"3.3\" Y=\"12.7\" DeltaX=\"g 19 %1\"").arg(advance), text)));
+        QCOMPARE(page.items.size(), 1);
+        AppFontEngine *engine = InstalledEngine(page.First());
+        QVERIFY(engine);
+        const QSize pixels = (QSizeF(Px(130), Px(20)) * zoom).toSize();
+        const QTransform view = QTransform::fromScale(zoom, zoom);
+        const int cached = engine->GetImageCacheBytes();
+        const QImage images = Paint(page.items, pixels, view);
+        QVERIFY(engine->GetImageCacheBytes() > cached);
+        const QImage outlines =
+            OutlineReference(page.First(), text, QPointF(3.3, 12.7), advance, size, pixels, view);
+        const int ink = InkPixels(outlines);
+        QVERIFY(ink > 200);
+        QVERIFY2(qAbs(InkPixels(images) - ink) <= ink / 20,
+                 qPrintable(QStringLiteral("%1 ink pixels, %2 in outlines").arg(InkPixels(images)).arg(ink)));
+        const QPair<int, int> distance = PixelDistance(outlines, images, 48);
+        QVERIFY2(distance.first <= ink / 40 && distance.second <= 96,
+                 qPrintable(QStringLiteral("%1 pixels apart, at most by %2").arg(distance.first).arg(distance.second)));
+        // Later paints take the cached images and draw the same pixels.
+        QCOMPARE(DifferingPixels(images, Paint(page.items, pixels, view), 0), 0);
+    }
+
+    void installedTextUnderRotationKeepsOutlines()
+    {
+        const TextScene page = OpenScene(TextObject(
+            1, QStringLiteral("Font=\"5\""), Code(QStringLiteral("X=\"40\" Y=\"20\" DeltaX=\"15\""), "中国")));
+        AppFontEngine *engine = InstalledEngine(page.First());
+        QVERIFY(engine);
+        const int cached = engine->GetImageCacheBytes();
+        QTransform turned;
+        turned.translate(200, 0).rotate(30);
+        const QImage image = Paint(page.items, QSize(400, 300), turned);
+        QCOMPARE(engine->GetImageCacheBytes(), cached);
+        QVERIFY(InkPixels(image) > 100);
+    }
+
+    void tileRecordingTakesInstalledGlyphImages()
+    {
+        const TextScene page = OpenScene(TextObject(
+            1, QStringLiteral("Font=\"5\""), Code(QStringLiteral("X=\"5\" Y=\"20\" DeltaX=\"15\""), "中国")));
+        TileRecordingDevice device(400, 200);
+        {
+            QPainter painter(&device);
+            page.First()->paint(&painter, nullptr, nullptr);
+        }
+        const TileRenderCmdBuffer buffer = device.TakeBuffer();
+        QCOMPARE(buffer.images.size(), 2);
+        QImage replayed = WhiteImage(QSize(400, 200));
+        {
+            QPainter painter(&replayed);
+            buffer.Replay(&painter);
+        }
+        const QImage outlines =
+            OutlineReference(page.First(), QStringLiteral("中国"), QPointF(5, 20), 15, 10, QSize(400, 200));
+        const int ink = InkPixels(outlines);
+        QVERIFY(ink > 100);
+        const QPair<int, int> distance = PixelDistance(outlines, replayed, 48);
+        QVERIFY2(distance.first <= ink / 40,
+                 qPrintable(QStringLiteral("%1 pixels apart of %2 ink").arg(distance.first).arg(ink)));
     }
 
     void badInputDrawsWhatItCanAndNeverCrashes_data()

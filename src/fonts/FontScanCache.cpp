@@ -1,0 +1,163 @@
+#include "FontScanCache.h"
+
+#include "fonts/FontsLog.h"
+
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace {
+
+const quint32 kMagic = 0x50464E54;
+const quint32 kVersion = 1;
+
+void WriteFiles(QDataStream &stream, const QVector<FontScanCache::ScannedFile> &files)
+{
+    stream << qint32(files.size());
+    for (const FontScanCache::ScannedFile &file : files) {
+        stream << file.path << qint32(file.faces.size());
+        for (const FontFileFace &face : file.faces)
+            stream << qint32(face.faceIndex) << face.familyNames << face.bold << face.italic << face.simplifiedChinese;
+    }
+}
+
+// Stops at the first unreadable entry: the stream status tells.
+void ReadFiles(QDataStream &stream, QVector<FontScanCache::ScannedFile> &files)
+{
+    qint32 fileCount = 0;
+    stream >> fileCount;
+    for (qint32 i = 0; i < fileCount && stream.status() == QDataStream::Ok; ++i) {
+        FontScanCache::ScannedFile file;
+        qint32 faceCount = 0;
+        stream >> file.path >> faceCount;
+        for (qint32 j = 0; j < faceCount && stream.status() == QDataStream::Ok; ++j) {
+            FontFileFace face;
+            qint32 faceIndex = 0;
+            stream >> faceIndex >> face.familyNames >> face.bold >> face.italic >> face.simplifiedChinese;
+            face.faceIndex = faceIndex;
+            file.faces.append(face);
+        }
+        files.append(file);
+    }
+}
+
+// Folders changed within this many milliseconds may change again unseen.
+const qint64 kSettleMs = 2000;
+
+// Adds the folder's name and time to the stamp; its time in milliseconds, -1 when it is gone.
+qint64 AddFolderTime(QCryptographicHash &hash, const QString &folder)
+{
+    const QFileInfo info(folder);
+    const qint64 time = info.exists() ? info.lastModified().toMSecsSinceEpoch() : -1;
+    hash.addData(folder.toUtf8());
+    hash.addData(QByteArray::number(time));
+    hash.addData("\n", 1);
+    return time;
+}
+
+} // namespace
+
+FontScanCache::FontScanCache(const QStringList &directories, int fileLimit)
+    : directories(directories)
+{
+    const QString folder = CacheFolder();
+    if (folder.isEmpty())
+        return;
+    // One file per list of folders: tests and the program keep theirs apart.
+    const QByteArray key = QCryptographicHash::hash(
+        (directories.join(QLatin1Char('\n')) + QLatin1Char('|') + QString::number(fileLimit)).toUtf8(),
+        QCryptographicHash::Sha1);
+    filePath = folder + QStringLiteral("/fontscan-") + QString::fromLatin1(key.toHex().left(16))
+        + QStringLiteral(".bin");
+    TakeFolderStamp();
+}
+
+QString FontScanCache::CacheFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/pelmoraofd");
+}
+
+QString FontScanCache::FilePath() const
+{
+    return filePath;
+}
+
+void FontScanCache::TakeFolderStamp()
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    qint64 newest = 0;
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const QString &directory : directories) {
+        newest = qMax(newest, AddFolderTime(hash, directory));
+        QDirIterator it(directory, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            newest = qMax(newest, AddFolderTime(hash, it.next()));
+    }
+    stamp = hash.result();
+    settled = newest < now - kSettleMs;
+}
+
+bool FontScanCache::Load(ScanResult &result) const
+{
+    QFile file(filePath);
+    if (filePath.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return false;
+    QDataStream stream(&file);
+    stream.setVersion(QDataStream::Qt_5_15);
+    quint32 magic = 0;
+    quint32 version = 0;
+    QByteArray savedStamp;
+    QByteArray payload;
+    QByteArray checksum;
+    stream >> magic >> version >> savedStamp >> payload >> checksum;
+    if (magic != kMagic || version != kVersion || savedStamp != stamp)
+        return false;
+    // Lists read from a damaged file could ask for any size: only an intact payload is parsed.
+    if (stream.status() != QDataStream::Ok || checksum != QCryptographicHash::hash(payload, QCryptographicHash::Sha1)) {
+        qCWarning(lcFonts).noquote() << "[FontScanCache::Load] Damaged cache" << filePath;
+        return false;
+    }
+    QDataStream fields(payload);
+    fields.setVersion(QDataStream::Qt_5_15);
+    ScanResult loaded;
+    qint32 walkedFiles = 0;
+    fields >> walkedFiles >> loaded.complete;
+    ReadFiles(fields, loaded.files);
+    if (fields.status() != QDataStream::Ok)
+        return false;
+    loaded.walkedFiles = walkedFiles;
+    result = loaded;
+    return true;
+}
+
+bool FontScanCache::Save(const ScanResult &result) const
+{
+    if (filePath.isEmpty() || !settled || !QDir().mkpath(QFileInfo(filePath).absolutePath()))
+        return false;
+    QByteArray payload;
+    {
+        QDataStream fields(&payload, QIODevice::WriteOnly);
+        fields.setVersion(QDataStream::Qt_5_15);
+        fields << qint32(result.walkedFiles) << result.complete;
+        WriteFiles(fields, result.files);
+    }
+    QSaveFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QDataStream stream(&file);
+    stream.setVersion(QDataStream::Qt_5_15);
+    stream << kMagic << kVersion << stamp << payload << QCryptographicHash::hash(payload, QCryptographicHash::Sha1);
+    if (stream.status() != QDataStream::Ok || !file.commit()) {
+        qCWarning(lcFonts).noquote() << "[FontScanCache::Save] Cannot write" << filePath;
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,56 @@
+#ifndef FONTSCANCACHE_H
+#define FONTSCANCACHE_H
+
+#include "fonts/FontFileFaces.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// The result of walking a list of font folders, kept on disk between runs. It stays valid
+// while every folder under them keeps its modification time: adding, removing or renaming
+// a file changes the time of the folder holding it. The stamp of the folders is taken when
+// the cache is made, before the walk, so a change during the walk shows on the next run.
+// A walk is not kept while a folder changed moments ago: file times advance in clock
+// ticks, and a second change within the same tick would leave no trace.
+class FontScanCache
+{
+public:
+    // One font file of the walk, in walk order; faces is empty when FreeType cannot open it.
+    struct ScannedFile
+    {
+        QString path;
+        QVector<FontFileFace> faces;
+    };
+    struct ScanResult
+    {
+        QVector<ScannedFile> files;
+        // Files walked, font or not; complete is false when the file cap stopped the walk.
+        int walkedFiles = 0;
+        bool complete = true;
+    };
+
+    // The folders in walk order and the walk's file cap, which decides its result too. The
+    // cache lies in the user's cache folder.
+    FontScanCache(const QStringList &directories, int fileLimit);
+
+    // False when there is no cache of these folders, it cannot be read or it is stale.
+    bool Load(ScanResult &result) const;
+    // False when it cannot be written or a folder changed moments ago; the stamp is the one
+    // taken at construction.
+    bool Save(const ScanResult &result) const;
+    QString FilePath() const;
+    // Where the caches of every list of folders lie; empty when the user has no cache folder.
+    static QString CacheFolder();
+
+private:
+    void TakeFolderStamp();
+
+    const QStringList directories;
+    QString filePath;
+    QByteArray stamp;
+    bool settled = false;
+};
+
+#endif // FONTSCANCACHE_H

@@ -1,0 +1,197 @@
+#include "fonts/FontFamilyNames.h"
+#include "fonts/FontScanCache.h"
+#include "fonts/ScannedFontIndex.h"
+#include "support/TestMain.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <ctime>
+#include <memory>
+
+#include <sys/time.h>
+
+// The folder walk of the installed-font index is kept on disk: a later index of the same
+// folders takes it without opening a font file, and any change to the folders walks again.
+namespace {
+
+const QString kDejaVuSans = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+const QString kDejaVuSerif = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf");
+const int kFileLimit = 1000;
+
+bool CopyFile(const QString &source, const QString &target)
+{
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    return QFile::copy(source, target);
+}
+
+// Sets the time of every folder an hour back, as folders look long after fonts were
+// installed: a walk of folders changed moments ago is never kept.
+bool SettleFolders(const QString &folder)
+{
+    QStringList folders{folder};
+    QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        folders.append(it.next());
+    const time_t past = std::time(nullptr) - 3600;
+    const timeval times[2] = {{past, 0}, {past, 0}};
+    for (const QString &path : qAsConst(folders)) {
+        if (::utimes(QFile::encodeName(path).constData(), times) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Overwrites the file in place: its folder keeps its time, as after an edit of the font.
+bool Scramble(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    return file.write(QByteArray(64, 'x')) == 64;
+}
+
+std::shared_ptr<ScannedFontIndex> ScannedIndex(const QString &folder)
+{
+    auto index = std::make_shared<ScannedFontIndex>(QStringList{folder}, kFileLimit);
+    index->WaitUntilScanned();
+    return index;
+}
+
+bool HasFamily(const std::shared_ptr<ScannedFontIndex> &index, const QString &family)
+{
+    return !index->FindFaceByFamily(CompactFamilyKey(family), false, false).IsEmpty();
+}
+
+} // namespace
+
+class TestScannedFontIndexCache : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void unchangedFoldersAreNotWalkedAgain()
+    {
+        QTemporaryDir root;
+        const QString folder = root.filePath(QStringLiteral("fonts"));
+        QVERIFY(CopyFile(kDejaVuSans, folder + QStringLiteral("/nested/Sans.ttf")));
+        QVERIFY(SettleFolders(folder));
+        QVERIFY(HasFamily(ScannedIndex(folder), QStringLiteral("DejaVu Sans")));
+        QVERIFY(QFile::exists(FontScanCache({folder}, kFileLimit).FilePath()));
+        // FreeType could no longer read the family from the file: only the cache knows it.
+        QVERIFY(Scramble(folder + QStringLiteral("/nested/Sans.ttf")));
+        const std::shared_ptr<ScannedFontIndex> cached = ScannedIndex(folder);
+        QVERIFY(HasFamily(cached, QStringLiteral("DejaVu Sans")));
+        QCOMPARE(cached->FindFileByKey(CompactFamilyKey(QStringLiteral("Sans"))),
+                 folder + QStringLiteral("/nested/Sans.ttf"));
+    }
+
+    void foldersChangedMomentsAgoAreNotKept()
+    {
+        QTemporaryDir root;
+        const QString folder = root.filePath(QStringLiteral("fonts"));
+        QVERIFY(CopyFile(kDejaVuSans, folder + QStringLiteral("/Sans.ttf")));
+        QVERIFY(HasFamily(ScannedIndex(folder), QStringLiteral("DejaVu Sans")));
+        QVERIFY(!QFile::exists(FontScanCache({folder}, kFileLimit).FilePath()));
+    }
+
+    void changedFoldersAreWalkedAgain_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("sans");
+        QTest::addColumn<bool>("serif");
+        QTest::newRow("file added") << "add" << true << true;
+        QTest::newRow("file added in a new subfolder") << "add in subfolder" << true << true;
+        QTest::newRow("file removed") << "remove" << false << false;
+        QTest::newRow("file renamed") << "rename" << true << false;
+    }
+
+    void changedFoldersAreWalkedAgain()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, sans);
+        QFETCH(bool, serif);
+        QTemporaryDir root;
+        const QString folder = root.filePath(QStringLiteral("fonts"));
+        const QString nested = folder + QStringLiteral("/nested");
+        QVERIFY(CopyFile(kDejaVuSans, nested + QStringLiteral("/Sans.ttf")));
+        QVERIFY(SettleFolders(folder));
+        QVERIFY(HasFamily(ScannedIndex(folder), QStringLiteral("DejaVu Sans")));
+        QVERIFY(QFile::exists(FontScanCache({folder}, kFileLimit).FilePath()));
+        if (change == QLatin1String("add"))
+            QVERIFY(CopyFile(kDejaVuSerif, nested + QStringLiteral("/Serif.ttf")));
+        else if (change == QLatin1String("add in subfolder"))
+            QVERIFY(CopyFile(kDejaVuSerif, nested + QStringLiteral("/deeper/Serif.ttf")));
+        else if (change == QLatin1String("remove"))
+            QVERIFY(QFile::remove(nested + QStringLiteral("/Sans.ttf")));
+        else
+            QVERIFY(QFile::rename(nested + QStringLiteral("/Sans.ttf"), nested + QStringLiteral("/Renamed.ttf")));
+        const std::shared_ptr<ScannedFontIndex> index = ScannedIndex(folder);
+        QCOMPARE(HasFamily(index, QStringLiteral("DejaVu Sans")), sans);
+        QCOMPARE(HasFamily(index, QStringLiteral("DejaVu Serif")), serif);
+        QCOMPARE(index->FindFileByKey(CompactFamilyKey(QStringLiteral("Sans"))).isEmpty(), change != "add"
+                     && change != "add in subfolder");
+    }
+
+    void unreadableCacheIsWalkedAgainAndReplaced_data()
+    {
+        QTest::addColumn<bool>("damageKeptCache");
+        QTest::newRow("not a cache") << false;
+        QTest::newRow("kept cache with a damaged byte") << true;
+    }
+
+    void unreadableCacheIsWalkedAgainAndReplaced()
+    {
+        QFETCH(bool, damageKeptCache);
+        QTemporaryDir root;
+        const QString folder = root.filePath(QStringLiteral("fonts"));
+        QVERIFY(CopyFile(kDejaVuSans, folder + QStringLiteral("/Sans.ttf")));
+        QVERIFY(SettleFolders(folder));
+        const QString cachePath = FontScanCache({folder}, kFileLimit).FilePath();
+        QByteArray bytes = "not a cache";
+        if (damageKeptCache) {
+            ScannedIndex(folder);
+            QFile kept(cachePath);
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            bytes = kept.readAll();
+            // Inside the list of files, before the closing checksum.
+            bytes[bytes.size() - 40] = char(bytes.at(bytes.size() - 40) ^ 0x5A);
+            QTest::ignoreMessage(QtWarningMsg, qPrintable("[FontScanCache::Load] Damaged cache " + cachePath));
+        }
+        QVERIFY(QDir().mkpath(QFileInfo(cachePath).absolutePath()));
+        QFile damaged(cachePath);
+        QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(damaged.write(bytes), qint64(bytes.size()));
+        damaged.close();
+        QVERIFY(HasFamily(ScannedIndex(folder), QStringLiteral("DejaVu Sans")));
+        FontScanCache::ScanResult result;
+        QVERIFY(FontScanCache({folder}, kFileLimit).Load(result));
+        QCOMPARE(result.files.size(), 1);
+        QCOMPARE(result.files.first().path, folder + QStringLiteral("/Sans.ttf"));
+        QVERIFY(result.complete);
+    }
+
+    void cacheKeepsTheCapOfTheWalk()
+    {
+        QTemporaryDir root;
+        const QString folder = root.filePath(QStringLiteral("limited"));
+        QVERIFY(CopyFile(kDejaVuSans, folder + QStringLiteral("/a/One.ttf")));
+        QVERIFY(CopyFile(kDejaVuSerif, folder + QStringLiteral("/b/Two.ttf")));
+        QVERIFY(SettleFolders(folder));
+        for (int run = 0; run < 2; ++run) {
+            QTest::ignoreMessage(QtWarningMsg, "[SystemFontLCD] Font scan stopped after 1 files");
+            ScannedFontIndex index({folder}, 1);
+            index.WaitUntilScanned();
+            QCOMPARE(index.FamilyNames().size(), 1);
+        }
+        // Another cap is another walk.
+        ScannedFontIndex whole({folder}, kFileLimit);
+        whole.WaitUntilScanned();
+        QCOMPARE(whole.FamilyNames().size(), 2);
+    }
+};
+
+OFD_TEST_MAIN(TestScannedFontIndexCache)
+#include "tst_scannedfontindexcache.moc"
