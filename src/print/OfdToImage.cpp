@@ -3,11 +3,33 @@
 #include "core/OfdFileReader.h"
 #include "model/OfdFileManage.h"
 #include "print/PrintLog.h"
+#include "render/TileRasterizer.h"
 #include "view/FormOfdPage.h"
 #include "view/OfdPageScene.h"
 
 #include <QDebug>
+#include <QFuture>
+#include <QImage>
 #include <QPainter>
+#include <QQueue>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+namespace {
+// A page on its way to the sink: rasterising on the pool, or painted already.
+struct PendingPageImage
+{
+    int pageIndex = -1;
+    bool pooled = false;
+    QFuture<QImage> job;
+    QImage image;
+};
+
+QImage TakeImage(PendingPageImage &pending)
+{
+    return pending.pooled ? pending.job.result() : pending.image;
+}
+} // namespace
 
 bool OfdToImage::ParseOfdData(const QByteArray &data, int docIndex)
 {
@@ -76,6 +98,49 @@ QPixmap OfdToImage::GetPageImage(int pageIndex, float scale) const
     const QSharedPointer<FormOfdPage> page = CreateOfdPage(pageIndex);
     page->ShowViewReal();
     return page->GetPageImage(scale);
+}
+
+int OfdToImage::RenderPageImages(const QVector<int> &pageIndexes, float scale, const PageImageSink &sink) const
+{
+    // Enough pages in flight to keep the pool busy while this thread records the next one.
+    const int maxPending = 2 * qMax(1, TileRasterizer::Pool()->maxThreadCount());
+    QQueue<PendingPageImage> pending;
+    int handedOver = 0;
+    bool stopped = false;
+    const auto handOldest = [&] {
+        PendingPageImage oldest = pending.dequeue();
+        const QImage image = TakeImage(oldest);
+        if (!stopped && !sink(oldest.pageIndex, image))
+            stopped = true;
+        if (!stopped)
+            ++handedOver;
+    };
+    for (const int pageIndex : pageIndexes) {
+        if (stopped)
+            break;
+        PendingPageImage next;
+        next.pageIndex = pageIndex;
+        if (IsPageIndex(pageIndex)) {
+            const QSharedPointer<FormOfdPage> page = CreateOfdPage(pageIndex);
+            page->ShowViewReal();
+            TileRenderCmdBuffer buffer = page->RecordPageImage(scale);
+            next.pooled = TileRasterizer::FitsTileCaps(buffer.width, buffer.height);
+            if (next.pooled)
+                next.job = QtConcurrent::run(TileRasterizer::Pool(), &TileRasterizer::RasterizeToImage,
+                                             std::move(buffer));
+            else
+                page->RenderPageImage(next.image, scale);
+        } else {
+            qCWarning(lcPrint) << "[OfdToImage::RenderPageImages] page index out of range:" << pageIndex;
+        }
+        pending.enqueue(std::move(next));
+        if (pending.size() >= maxPending)
+            handOldest();
+    }
+    // Jobs still running finish before their buffers and images go, even once the sink stopped.
+    while (!pending.isEmpty())
+        handOldest();
+    return handedOver;
 }
 
 void OfdToImage::CreateAllPages()

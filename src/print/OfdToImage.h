@@ -6,9 +6,12 @@
 #include <QSharedPointer>
 #include <QVector>
 
+#include <functional>
+
 class FormOfdPage;
 class OfdFileManage;
 class OfdPageScene;
+class QImage;
 
 // Page scenes and pictures of a package held in memory, without a document window.
 // Scenes and the document handed out stay valid after this object is gone.
@@ -29,6 +32,13 @@ public:
     QSharedPointer<OfdPageScene> GetPageScene(int pageIndex) const;
     // The page painted at the scale; a null pixmap on failure.
     QPixmap GetPageImage(int pageIndex, float scale) const;
+    // Receives the images of RenderPageImages in the order asked for; false stops.
+    using PageImageSink = std::function<bool(int pageIndex, const QImage &image)>;
+    // The pages painted at the scale, handed to the sink one by one in the order given. Each
+    // page is recorded here and rasterised on the tile pool while the next ones are recorded,
+    // a few at a time; a page too large for the pool is painted here. An index out of range
+    // or a page that fails comes as a null image. Returns the number of pages handed over.
+    int RenderPageImages(const QVector<int> &pageIndexes, float scale, const PageImageSink &sink) const;
     void CreateAllPages();
 
 private:

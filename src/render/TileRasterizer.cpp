@@ -128,12 +128,57 @@ bool TileRasterizer::Start(TileRenderCmdBuffer buffer, double scale)
         return false;
     }
     busy = true;
-    const QFuture<QImage> future
-        = QtConcurrent::run(TilePool(), RasterizeTile, std::move(buffer), int(width), int(height), scale);
-    watcher = new QFutureWatcher<QImage>(this);
-    connect(watcher, &QFutureWatcher<QImage>::finished, this, &TileRasterizer::OnJobFinished);
+    const QFuture<TileImages> future = QtConcurrent::run(TilePool(), &TileRasterizer::RasterizeJob, std::move(buffer),
+                                                         int(width), int(height), scale, fallbackSide);
+    watcher = new QFutureWatcher<TileImages>(this);
+    connect(watcher, &QFutureWatcher<TileImages>::finished, this, &TileRasterizer::OnJobFinished);
     watcher->setFuture(future);
     return true;
+}
+
+// The shrinking runs here, on the pool, so that the GUI thread never scales a tile.
+TileRasterizer::TileImages TileRasterizer::RasterizeJob(const TileRenderCmdBuffer &buffer, int width, int height,
+                                                        double scale, int fallbackSide)
+{
+    TileImages images;
+    images.tile = RasterizeTile(buffer, width, height, scale);
+    if (fallbackSide > 0 && !images.tile.isNull())
+        images.fallback = FallbackImage(images.tile, fallbackSide);
+    return images;
+}
+
+QThreadPool *TileRasterizer::Pool()
+{
+    return TilePool();
+}
+
+QImage TileRasterizer::RasterizeToImage(const TileRenderCmdBuffer &buffer)
+{
+    if (buffer.width <= 0 || buffer.height <= 0)
+        return QImage();
+    QImage image(buffer.width, buffer.height, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) {
+        qCWarning(lcRender) << "[TileRasterizer::RasterizeToImage] image not allocated:" << buffer.width << "x"
+                            << buffer.height;
+        return QImage();
+    }
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    ResetPainter(painter);
+    buffer.Replay(&painter);
+    painter.end();
+    return image;
+}
+
+QImage TileRasterizer::FallbackImage(const QImage &image, int side)
+{
+    if (image.isNull() || side <= 0)
+        return QImage();
+    const double scale = qMin(double(side) / image.width(), double(side) / image.height());
+    if (scale >= 1)
+        return image;
+    return image.scaled(int(std::floor(image.width() * scale + 0.5)), int(std::floor(image.height() * scale + 0.5)),
+                        Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
 QPainter::RenderHints TileRasterizer::PainterHints()
@@ -153,9 +198,9 @@ int TileRasterizer::TileThreadCount(int idealThreadCount)
 
 void TileRasterizer::OnJobFinished()
 {
-    const QImage image = watcher->future().result();
+    const TileImages images = watcher->future().result();
     watcher->deleteLater();
     watcher = nullptr;
     busy = false;
-    emit TileReady(image);
+    emit TileReady(images.tile, images.fallback);
 }

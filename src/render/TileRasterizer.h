@@ -9,6 +9,7 @@
 
 template<typename T>
 class QFutureWatcher;
+class QThreadPool;
 
 // Replays a recorded page into an image on the tile pool, one job at a time, and hands
 // the image back on the GUI thread.
@@ -31,21 +32,41 @@ public:
     // nothing was started: busy, an empty tile, or a tile above the caps.
     bool Start(TileRenderCmdBuffer buffer, double scale);
     bool IsBusy() const { return busy; }
+    // Each later tile also comes with its copy shrunk to fit a square of this side, made on
+    // the pool; 0 (the default) asks for none.
+    void SetFallbackSide(int side) { fallbackSide = side; }
 
     // True when a tile of this pixel size may be rasterised.
     static bool FitsTileCaps(double width, double height);
     // The tile pool's threads for a machine with this many hardware threads.
     static int TileThreadCount(int idealThreadCount);
+    // The pool tiles are rasterised on; page images of many pages may be rasterised there too.
+    static QThreadPool *Pool();
+    // The buffer rasterised on the calling thread into a white image of its own, at its
+    // size; a null image when that cannot be allocated or the buffer is empty.
+    static QImage RasterizeToImage(const TileRenderCmdBuffer &buffer);
+    // The image shrunk to fit a square of the side, or the image itself when it fits.
+    static QImage FallbackImage(const QImage &image, int side);
 
 signals:
     // The rendered tile; a null image when it could not be allocated (paint directly then).
-    void TileReady(const QImage &image);
+    // The fallback is the shrunk copy asked for by SetFallbackSide, null otherwise.
+    void TileReady(const QImage &image, const QImage &fallback);
 
 private:
     void OnJobFinished();
 
+    struct TileImages
+    {
+        QImage tile;
+        QImage fallback;
+    };
+    static TileImages RasterizeJob(const TileRenderCmdBuffer &buffer, int width, int height, double scale,
+                                   int fallbackSide);
+
     bool busy = false;
-    QFutureWatcher<QImage> *watcher = nullptr;
+    int fallbackSide = 0;
+    QFutureWatcher<TileImages> *watcher = nullptr;
 };
 
 #endif // TILERASTERIZER_H

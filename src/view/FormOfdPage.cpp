@@ -3,6 +3,8 @@
 #include "core/OfdUnits.h"
 #include "model/OfdFileManage.h"
 #include "render/PageLayerSelectInfo.h"
+#include "render/TileRasterizer.h"
+#include "render/TileRecordingDevice.h"
 #include "view/FormPageManage.h"
 #include "view/NavPerfScope.h"
 #include "view/OfdPageId.h"
@@ -14,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QGraphicsSceneMouseEvent>
+#include <QImage>
 #include <QPainter>
 #include <QTransform>
 
@@ -445,23 +448,59 @@ QPixmap FormOfdPage::GetPageImage(float scale) const
         qCWarning(lcView) << "GetPageImage: _ofdPageScene is null, pageId=" << _pageId;
         return QPixmap();
     }
-    const double pageWidth = _ofdPageScene->GetPageWidth();
-    const double pageHeight = _ofdPageScene->GetPageHeight();
-    const int width = int(std::ceil(pageWidth * scale));
-    const int height = int(std::ceil(pageHeight * scale));
-    if (width <= 0 || height <= 0)
+    QImage image;
+    if (!RenderPageImage(image, scale))
         return QPixmap();
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull()) {
-        qCWarning(lcView) << "GetPageImage: no memory for" << width << "x" << height << ", pageId=" << _pageId;
-        return QPixmap();
+    // Moved in, the image becomes the pixmap's memory without a copy.
+    return QPixmap::fromImage(std::move(image));
+}
+
+bool FormOfdPage::RenderPageImage(QImage &target, float scale) const
+{
+    const QSize size = PageImageSize(scale);
+    if (size.isEmpty())
+        return false;
+    if (target.size() != size || target.format() != QImage::Format_ARGB32_Premultiplied)
+        target = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    if (target.isNull()) {
+        qCWarning(lcView) << "[FormOfdPage::RenderPageImage] no memory for" << size << ", pageId=" << _pageId;
+        return false;
     }
-    image.fill(Qt::white);
-    QPainter painter(&image);
+    target.fill(Qt::white);
+    QPainter painter(&target);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform
                            | QPainter::HighQualityAntialiasing);
-    _ofdPageScene->render(&painter, QRectF(0, 0, width, height), QRectF(0, 0, pageWidth, pageHeight),
-                          Qt::IgnoreAspectRatio);
+    PaintOnWhite(painter, size);
+    return true;
+}
+
+TileRenderCmdBuffer FormOfdPage::RecordPageImage(float scale) const
+{
+    const QSize size = PageImageSize(scale);
+    if (size.isEmpty())
+        return TileRenderCmdBuffer();
+    TileRecordingDevice device(size.width(), size.height());
+    QPainter painter(&device);
+    painter.setRenderHints(TileRasterizer::PainterHints());
+    PaintOnWhite(painter, size);
     painter.end();
-    return QPixmap::fromImage(image);
+    return device.TakeBuffer();
+}
+
+QSize FormOfdPage::PageImageSize(float scale) const
+{
+    if (!_ofdPageScene)
+        return QSize();
+    const int width = int(std::ceil(_ofdPageScene->GetPageWidth() * scale));
+    const int height = int(std::ceil(_ofdPageScene->GetPageHeight() * scale));
+    return width > 0 && height > 0 ? QSize(width, height) : QSize();
+}
+
+void FormOfdPage::PaintOnWhite(QPainter &painter, const QSize &size) const
+{
+    _ofdPageScene->SetBackgroundSkipped(true);
+    _ofdPageScene->render(&painter, QRectF(QPointF(0, 0), QSizeF(size)),
+                          QRectF(0, 0, _ofdPageScene->GetPageWidth(), _ofdPageScene->GetPageHeight()),
+                          Qt::IgnoreAspectRatio);
+    _ofdPageScene->SetBackgroundSkipped(false);
 }

@@ -13,6 +13,7 @@
 #include <QRect>
 #include <QRectF>
 #include <QSharedPointer>
+#include <QSize>
 #include <QStringList>
 #include <QVector>
 
@@ -24,7 +25,9 @@ class OfdPageId;
 class OfdPageScene;
 class OfdViewStatus;
 class PageLayerSelectInfo;
+class TileRenderCmdBuffer;
 class QGraphicsSceneMouseEvent;
+class QImage;
 class QPainter;
 
 // The controller of one page of an open document: knows the page's size, zoom and
@@ -80,6 +83,12 @@ public:
     void HandleMouseEvent(QGraphicsSceneMouseEvent *event, QEvent::Type type);
     // The page rendered at the given scale; null without a scene.
     QPixmap GetPageImage(float scale) const;
+    // The same painted into the target, whose memory is reused when its size and format
+    // fit already; false without a scene, for an empty page or without memory.
+    bool RenderPageImage(QImage &target, float scale) const;
+    // The same recorded for rasterising on another thread (TileRasterizer::RasterizeToImage);
+    // an empty buffer without a scene or for an empty page.
+    TileRenderCmdBuffer RecordPageImage(float scale) const;
 
     // Search
     // An empty text clears the hits; another text creates the scene first.
@@ -185,6 +194,10 @@ private:
     void SetDisplayedSize(bool pageOffset, double pageWidth, double pageHeight);
     double SceneOrCachedWidth() const;
     double SceneOrCachedHeight() const;
+    // The pixel size of the page image at the scale; empty without a scene or page area.
+    QSize PageImageSize(float scale) const;
+    // Paints the whole scene onto a painter whose device is already white and of that size.
+    void PaintOnWhite(QPainter &painter, const QSize &size) const;
 
     int _pageUsage = OfdPageSceneContext::UnsetUsage;
     QRect _pageRect;

@@ -3,6 +3,7 @@
 #include "core/DpiScope.h"
 #include "core/OfdNotifier.h"
 #include "model/OfdFileManage.h"
+#include "render/TileRasterizer.h"
 #include "view/FormOfdPage.h"
 #include "view/OfdPageScene.h"
 #include "view/ViewLog.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFuture>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -17,8 +19,11 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QQueue>
 #include <QSaveFile>
 #include <QTemporaryFile>
+#include <QThreadPool>
+#include <QtConcurrent>
 
 namespace {
 const float ImageScale = 3.125f;
@@ -93,6 +98,88 @@ void SetupProgress(QProgressDialog &dialog, int pageCount)
     dialog.setMinimumDuration(400);
 }
 
+enum class PageImageOutcome { Written, NoImage, WriteFailed, Skipped };
+
+// A page whose image is on its way to its file, rasterised and written on the tile pool
+// unless it was settled here.
+struct PendingPageImage
+{
+    int number = 0;
+    QString file;
+    bool pooled = false;
+    QFuture<PageImageOutcome> job;
+    PageImageOutcome outcome = PageImageOutcome::Skipped;
+};
+
+// A page image keeps the format its pixmap would give it: opaque pages as RGB32.
+QImage OpaqueAsRgb32(QImage image)
+{
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        return image;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) != 255)
+                return image;
+        }
+    }
+    return std::move(image).convertToFormat(QImage::Format_RGB32);
+}
+
+using PageImageWriter = std::function<PageImageOutcome(const QImage &image, const QString &file)>;
+
+// Records the page here and leaves rasterising and writing to the tile pool; a page too
+// large for the pool is painted and written here.
+PendingPageImage StartPageImage(FormOfdPage *page, int index, int number, const QString &file,
+                                const PageImageWriter &write)
+{
+    PendingPageImage pending;
+    pending.number = number;
+    pending.file = file;
+    if (!QDir().mkpath(QFileInfo(file).absolutePath())) {
+        qCWarning(lcView) << "SaveToImage: cannot create directory for" << file;
+        return pending;
+    }
+    if (!page) {
+        qCWarning(lcView) << "SaveToImage: page is null at index" << index;
+        return pending;
+    }
+    page->EnsureSceneItems();
+    // A page the view shows as its tile is recorded from its items, not the tile enlarged.
+    page->SuspendTileMode();
+    TileRenderCmdBuffer buffer = page->RecordPageImage(ImageScale);
+    pending.pooled = buffer.width > 0 && TileRasterizer::FitsTileCaps(buffer.width, buffer.height);
+    if (pending.pooled) {
+        pending.job = QtConcurrent::run(TileRasterizer::Pool(), [buffer = std::move(buffer), write, file] {
+            return write(OpaqueAsRgb32(TileRasterizer::RasterizeToImage(buffer)), file);
+        });
+    } else {
+        pending.outcome = write(page->GetPageImage(ImageScale).toImage(), file);
+    }
+    page->ResumeTileMode();
+    return pending;
+}
+
+void RecordPageImageOutcome(FormPageManage::ImageExportResult &result, const PendingPageImage &page,
+                            PageImageOutcome outcome)
+{
+    switch (outcome) {
+    case PageImageOutcome::Written:
+        result.exportedFiles.append(page.file);
+        ++result.exportedCount;
+        return;
+    case PageImageOutcome::NoImage:
+        qCWarning(lcView) << "SaveToImage: screenshot image is null for page" << page.number << "截图获取失败";
+        if (result.errorText.isEmpty())
+            result.errorText = QStringLiteral("截图获取失败");
+        break;
+    case PageImageOutcome::WriteFailed:
+    case PageImageOutcome::Skipped:
+        break;
+    }
+    result.failedPages.append(page.number);
+}
+
 QString ImageFileName(const QString &basePath, int pageNumber, int total, const QString &format)
 {
     if (total < 2)
@@ -156,55 +243,42 @@ FormPageManage::ImageExportResult FormPageManage::SaveToImage(const QString &pat
     }
     const int dot = path.lastIndexOf(QLatin1Char('.'));
     result.basePath = (dot < 0 ? path : path.left(dot)) + QLatin1Char('.') + result.format;
-    const bool jpeg = result.format == QLatin1String("jpg") || result.format == QLatin1String("jpeg");
 
     QProgressDialog dialog(QStringLiteral("正在导出图片…"), QString(), 0, result.pageCount, this);
     SetupProgress(dialog, result.pageCount);
     const int total = result.pageCount + pageNumberOffset;
+    // Enough pages in flight to keep the pool busy while this thread records the next one.
+    const int maxPending = 2 * qMax(1, TileRasterizer::Pool()->maxThreadCount());
+    const QString written = result.format;
+    const PageImageWriter write = [written](const QImage &image, const QString &file) {
+        if (image.isNull())
+            return PageImageOutcome::NoImage;
+        const bool jpeg = written == QLatin1String("jpg") || written == QLatin1String("jpeg");
+        return WritePageImage(jpeg ? FlattenOnWhite(image) : image, file, written) ? PageImageOutcome::Written
+                                                                                   : PageImageOutcome::WriteFailed;
+    };
+    QQueue<PendingPageImage> pending;
+    int settled = 0;
+    const auto settleOldest = [&] {
+        PendingPageImage oldest = pending.dequeue();
+        RecordPageImageOutcome(result, oldest, oldest.pooled ? oldest.job.result() : oldest.outcome);
+        dialog.setValue(++settled);
+        QApplication::processEvents();
+    };
     for (int i = 0; i < result.pageCount; ++i) {
-        dialog.setValue(i);
         if (dialog.wasCanceled()) {
             result.canceled = true;
             break;
         }
         const int number = i + pageNumberOffset + 1;
-        const QString file = ImageFileName(result.basePath, number, total, result.format);
-        if (!QDir().mkpath(QFileInfo(file).absolutePath())) {
-            qCWarning(lcView) << "SaveToImage: cannot create directory for" << file;
-            result.failedPages.append(number);
-            continue;
-        }
-        FormOfdPage *page = _listPages[i];
-        if (!page) {
-            qCWarning(lcView) << "SaveToImage: page is null at index" << i;
-            result.failedPages.append(number);
-            continue;
-        }
-        page->EnsureSceneItems();
-        const QPixmap pixmap = page->GetPageImage(ImageScale);
-        QString localError;
-        QImage image;
-        if (pixmap.isNull())
-            localError = QStringLiteral("截图获取失败");
-        else
-            image = pixmap.toImage();
-        if (jpeg)
-            image = FlattenOnWhite(image);
-        if (image.isNull()) {
-            qCWarning(lcView) << "SaveToImage: screenshot image is null for page" << number << localError;
-            if (result.errorText.isEmpty())
-                result.errorText = localError;
-            result.failedPages.append(number);
-            continue;
-        }
-        if (!WritePageImage(image, file, result.format)) {
-            result.failedPages.append(number);
-            continue;
-        }
-        result.exportedFiles.append(file);
-        ++result.exportedCount;
-        QApplication::processEvents();
+        pending.enqueue(StartPageImage(_listPages[i], i, number,
+                                       ImageFileName(result.basePath, number, total, result.format), write));
+        if (pending.size() >= maxPending)
+            settleOldest();
     }
+    // Pages already on the pool are written even after a cancel, and counted.
+    while (!pending.isEmpty())
+        settleOldest();
     dialog.setValue(result.pageCount);
     if (result.canceled)
         return result;

@@ -118,7 +118,6 @@ bool FormPageManage::PreparePageTurnOverlay(int page, int left, int top)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.scale(zoom, zoom);
     painter.translate(-source.x(), -source.y());
-    painter.fillRect(source, Qt::white);
     if (!scene->TileFastPath(&painter, source, page)) {
         painter.end();
         return Skip(page, "paintTileFastFailed");

@@ -111,6 +111,8 @@ public:
     bool TileFastPath(QPainter *painter, const QRectF &rect, int page);
     // Takes the tile item out before the controller clears the scene's items.
     void ForgetTileItem();
+    // Set while painting into a target already filled white, so the page is not filled twice.
+    void SetBackgroundSkipped(bool skipped) { _backgroundSkipped = skipped; }
 
     // Search.
     // Stores the text and searches now, or once every text item has painted.
@@ -275,6 +277,7 @@ private:
 
     // Tile mode.
     PageTileScheduler *_tileScheduler = nullptr;
+    bool _backgroundSkipped = false;
 
     // Search.
     QString _searchText;

@@ -74,7 +74,7 @@ void OfdPageScene::ForgetTileItem()
 
 void OfdPageScene::drawBackground(QPainter *painter, const QRectF &rect)
 {
-    if (!_tileScheduler->IsPaintingTileOverlay())
+    if (!_backgroundSkipped && !_tileScheduler->IsPaintingTileOverlay())
         QGraphicsScene::drawBackground(painter, rect);
 }
 

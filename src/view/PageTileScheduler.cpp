@@ -125,11 +125,15 @@ void PageTileScheduler::ScheduleTileRender()
     }
     const int generation = ++_tileGeneration;
     _tileRenderPending = false;
-    if (!_tileRasterizer)
+    if (!_tileRasterizer) {
         _tileRasterizer = new TileRasterizer(_scene);
+        _tileRasterizer->SetFallbackSide(fallbackSide);
+    }
     disconnect(_tileRasterizer, &TileRasterizer::TileReady, this, nullptr);
     connect(_tileRasterizer, &TileRasterizer::TileReady, this,
-            [this, generation, rect](const QImage &image) { OnTileReady(image, generation, rect); });
+            [this, generation, rect](const QImage &image, const QImage &fallback) {
+                OnTileReady(image, generation, rect, fallback);
+            });
     _tileRasterizer->Start(buffer, 1.0);
 }
 
@@ -205,7 +209,8 @@ TileRenderCmdBuffer PageTileScheduler::RecordTile(const QRectF &rect, int width,
     return device.TakeBuffer();
 }
 
-void PageTileScheduler::OnTileReady(const QImage &image, int generation, const QRectF &tileSceneRect)
+void PageTileScheduler::OnTileReady(const QImage &image, int generation, const QRectF &tileSceneRect,
+                                    const QImage &fallback)
 {
     NavPerfScope scope("OnTileReady", PageNumber(), 8);
     scope._detail = QString("gen=%1 image=%2x%3").arg(generation).arg(image.width()).arg(image.height());
@@ -231,11 +236,8 @@ void PageTileScheduler::OnTileReady(const QImage &image, int generation, const Q
     EnsureTileItem(rect);
     _tileItem->SetTileImage(image, covered);
     if (coversPage) {
-        const double scale = qMin(double(fallbackSide) / image.width(), double(fallbackSide) / image.height());
-        _tileFallbackImage = scale < 1 ? image.scaled(int(std::floor(image.width() * scale + 0.5)),
-                                                      int(std::floor(image.height() * scale + 0.5)),
-                                                      Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                                       : image;
+        // The pool shrinks tiles it rasterised; only a tile handed in otherwise is shrunk here.
+        _tileFallbackImage = fallback.isNull() ? TileRasterizer::FallbackImage(image, fallbackSide) : fallback;
         _tileItem->SetFallbackImage(_tileFallbackImage);
     }
     if (_tileModeActive) {

@@ -24,7 +24,9 @@ public:
 
     // Rendering
     void ScheduleTileRender();
-    void OnTileReady(const QImage &image, int generation, const QRectF &tileSceneRect);
+    // The fallback is the tile shrunk on the pool; a null one has it shrunk here.
+    void OnTileReady(const QImage &image, int generation, const QRectF &tileSceneRect,
+                     const QImage &fallback = QImage());
     void RefreshTiles();
     void InvalidateTiles();
 

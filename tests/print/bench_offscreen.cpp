@@ -4,12 +4,15 @@
 #include "print/OfdToImage.h"
 #include "support/OfdPackageBuilder.h"
 #include "support/TestMain.h"
+#include "view/OfdPageScene.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -50,6 +53,21 @@ QByteArray GeneratedDocument(int pageCount)
                                         .arg(pageCount * 10 + 10)
                                         .arg(pages)));
     return builder.Build();
+}
+
+// The page painted the way page images used to be made: a fresh image filled white, the
+// scene's background filled again over it, and the image copied into the pixmap.
+QPixmap PaintedAsBefore(const OfdToImage &toImage, int index)
+{
+    const QSharedPointer<OfdPageScene> scene = toImage.GetPageScene(index);
+    const QRectF page(0, 0, scene->GetPageWidth(), scene->GetPageHeight());
+    QImage image(int(std::ceil(page.width())), int(std::ceil(page.height())), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    scene->render(&painter, QRectF(image.rect()), page, Qt::IgnoreAspectRatio);
+    painter.end();
+    return QPixmap::fromImage(image);
 }
 
 } // namespace
@@ -96,6 +114,54 @@ private slots:
                                  .arg(pageMs.at(pageMs.size() / 2), 0, 'f', 1)
                                  .arg(slowestMs, 0, 'f', 1)
                                  .arg(slowest);
+    }
+
+    // All pages of the 11-page corpus file, one after another on this thread and then
+    // recorded here and rasterised on the tile pool; both at 150 dpi, medians of a few runs.
+    void ElevenPagesInTurnAndOnThePool()
+    {
+        const QByteArray package = ReadFileBytes(InTreeCorpusFile(QStringLiteral("ofdrw_sign_doc1File.ofd")));
+        DpiScope scope(150);
+        OfdToImage toImage;
+        QVERIFY(toImage.ParseOfdData(package, 0));
+        QCOMPARE(toImage.GetPageCount(), 11);
+        QVector<int> indexes;
+        for (int index = 0; index < toImage.GetPageCount(); ++index)
+            indexes.append(index);
+        // Fonts, images and parts loaded once, so both ways run warm.
+        toImage.RenderPageImages(indexes, 1.0f, [](int, const QImage &) { return true; });
+        QVector<double> beforeMs;
+        QVector<double> inTurnMs;
+        QVector<double> pooledMs;
+        QBENCHMARK_ONCE {
+            for (int run = 0; run < 5; ++run) {
+                QElapsedTimer timer;
+                timer.start();
+                for (const int index : qAsConst(indexes))
+                    QVERIFY(!PaintedAsBefore(toImage, index).isNull());
+                beforeMs.append(timer.nsecsElapsed() / 1e6);
+                timer.restart();
+                for (const int index : qAsConst(indexes))
+                    QVERIFY(!toImage.GetPageImage(index, 1.0f).isNull());
+                inTurnMs.append(timer.nsecsElapsed() / 1e6);
+                timer.restart();
+                int images = 0;
+                toImage.RenderPageImages(indexes, 1.0f, [&images](int, const QImage &image) {
+                    images += image.isNull() ? 0 : 1;
+                    return true;
+                });
+                pooledMs.append(timer.nsecsElapsed() / 1e6);
+                QCOMPARE(images, indexes.size());
+            }
+        }
+        std::sort(beforeMs.begin(), beforeMs.end());
+        std::sort(inTurnMs.begin(), inTurnMs.end());
+        std::sort(pooledMs.begin(), pooledMs.end());
+        qInfo().noquote() << QStringLiteral("11 pages at 150 dpi: copied images median %1 ms, in turn median %2 ms, "
+                                            "on the pool median %3 ms")
+                                 .arg(beforeMs.at(beforeMs.size() / 2), 0, 'f', 1)
+                                 .arg(inTurnMs.at(inTurnMs.size() / 2), 0, 'f', 1)
+                                 .arg(pooledMs.at(pooledMs.size() / 2), 0, 'f', 1);
     }
 
     void OpenToFirstImageOf1000Pages()

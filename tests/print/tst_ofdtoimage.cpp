@@ -4,13 +4,16 @@
 #include "core/OfdUnits.h"
 #include "model/OfdFileManage.h"
 #include "print/OfdToImage.h"
+#include "render/TileCompare.h"
 #include "support/OfdPackageBuilder.h"
 #include "support/TestMain.h"
+#include "view/FormOfdPage.h"
 #include "view/OfdPageScene.h"
 
 #include <QDir>
 #include <cmath>
 #include <QFileInfo>
+#include <QPainter>
 
 namespace {
 
@@ -59,6 +62,48 @@ QByteArray TwoPagePackage()
                         "<ofd:Template TemplateID=\"5\" ZOrder=\"Background\"></ofd:Template>"));
     builder.SetXml("Doc_0/Pages/Page_1/Content.xml", Page(QString()));
     return builder.Build();
+}
+
+// Pages of 100 x 20 mm; page i holds one blue 5 mm square at x = 4 + 7 i mm, so each
+// image tells which page it shows.
+QByteArray MarkedPages(int pageCount)
+{
+    OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
+    QString pages;
+    for (int index = 0; index < pageCount; ++index) {
+        pages += QStringLiteral("<ofd:Page ID=\"%1\" BaseLoc=\"Pages/Page_%2/Content.xml\"></ofd:Page>")
+                     .arg(index * 10 + 1)
+                     .arg(index);
+        const QString square = QStringLiteral("<ofd:PathObject ID=\"%1\" Boundary=\"%2 10 5 5\" Fill=\"true\" "
+                                              "Stroke=\"false\"><ofd:FillColor Value=\"0 0 255\"/>"
+                                              "<ofd:AbbreviatedData>M 0 0 L 5 0 L 5 5 L 0 5 C"
+                                              "</ofd:AbbreviatedData></ofd:PathObject>")
+                                   .arg(index * 10 + 2)
+                                   .arg(4 + 7 * index);
+        builder.SetXml(QStringLiteral("Doc_0/Pages/Page_%1/Content.xml").arg(index), Page(square));
+    }
+    builder.SetXml("Doc_0/Document.xml",
+                   Part("Document", QStringLiteral("<ofd:CommonData><ofd:MaxUnitID>%1</ofd:MaxUnitID>"
+                                                   "<ofd:PageArea><ofd:PhysicalBox>0 0 100 20</ofd:PhysicalBox>"
+                                                   "</ofd:PageArea><ofd:PublicRes>PublicRes.xml</ofd:PublicRes>"
+                                                   "</ofd:CommonData><ofd:Pages>%2</ofd:Pages>")
+                                        .arg(pageCount * 10 + 10)
+                                        .arg(pages)));
+    return builder.Build();
+}
+
+// The page whose square the image of MarkedPages shows; -1 for none or more than one.
+int MarkedPage(const QImage &image, double dpi)
+{
+    int found = -1;
+    for (int index = 0; 4 + 7 * index + 5 <= 100; ++index) {
+        if (image.pixelColor(int((6.5 + 7 * index) * dpi / 25.4), int(12.5 * dpi / 25.4)) != QColor(0, 0, 255))
+            continue;
+        if (found >= 0)
+            return -1;
+        found = index;
+    }
+    return found;
 }
 
 QColor PixelAtMm(const QImage &image, double xMm, double yMm, double dpi)
@@ -174,6 +219,112 @@ private slots:
         QCOMPARE(DarkPixels(image, QRect(int(72 * px), int(24 * px), int(18 * px), int(5 * px))), 0);
         const QImage empty = toImage.GetPageImage(1, 1.0f).toImage();
         QCOMPARE(DarkPixels(empty, empty.rect()), 0);
+    }
+
+    // More pages than are ever in flight, asked out of order and with repeats: each image
+    // comes in the order asked, shows its own page, and a bad index gives a null image.
+    void PooledImagesComeInTheOrderAsked()
+    {
+        const double dpi = 96.0;
+        DpiScope scope(dpi);
+        OfdToImage toImage;
+        QVERIFY(toImage.ParseOfdData(MarkedPages(13), 0));
+        QVector<int> asked;
+        for (int index = 12; index >= 0; --index)
+            asked << index << (index * 5) % 13;
+        asked.insert(3, 13);
+        asked.insert(9, -1);
+        QVector<int> received;
+        QVector<int> shown;
+        QTest::ignoreMessage(QtWarningMsg, "[OfdToImage::RenderPageImages] page index out of range: 13");
+        QTest::ignoreMessage(QtWarningMsg, "[OfdToImage::RenderPageImages] page index out of range: -1");
+        const int handed = toImage.RenderPageImages(asked, 1.0f, [&](int pageIndex, const QImage &image) {
+            received.append(pageIndex);
+            shown.append(image.isNull() ? -2 : MarkedPage(image, dpi));
+            return true;
+        });
+        QCOMPARE(handed, asked.size());
+        QCOMPARE(received, asked);
+        for (int i = 0; i < asked.size(); ++i) {
+            const bool valid = asked[i] >= 0 && asked[i] < 13;
+            QCOMPARE(shown[i], valid ? asked[i] : -2);
+        }
+    }
+
+    // The sink stops the run: nothing more is handed over, and what is pending still finishes.
+    void SinkStopsTheRun()
+    {
+        OfdToImage toImage;
+        QVERIFY(toImage.ParseOfdData(MarkedPages(13), 0));
+        QVector<int> all;
+        for (int index = 0; index < 13; ++index)
+            all.append(index);
+        int calls = 0;
+        const int handed = toImage.RenderPageImages(all, 1.0f, [&calls](int, const QImage &) { return ++calls < 3; });
+        QCOMPARE(calls, 3);
+        QCOMPARE(handed, 2);
+    }
+
+    // Recorded and rasterised on the pool, every corpus page looks like the page painted
+    // here. Outlines are flattened in device rather than user coordinates there and text in
+    // installed fonts goes as filled outlines, so glyph and shape edges may differ by more
+    // than the channel tolerance: at most an eighth of the page's ink (dense CJK pages reach
+    // about a tenth); a blank or wrong page differs in most of it.
+    void PooledImagesMatchDirectPainting()
+    {
+        DpiScope scope(96);
+        int pages = 0;
+        int worst = 0;
+        QStringList failures;
+        for (const QString &path : CorpusFiles()) {
+            OfdToImage toImage;
+            QVERIFY2(toImage.ParseOfdData(ReadFileBytes(path), 0), qPrintable(path));
+            QVector<int> all;
+            for (int index = 0; index < toImage.GetPageCount(); ++index)
+                all.append(index);
+            toImage.RenderPageImages(all, 1.0f, [&](int index, const QImage &pooled) {
+                const QImage direct = toImage.GetPageImage(index, 1.0f).toImage();
+                const QString page = QStringLiteral("%1 page %2").arg(QFileInfo(path).fileName()).arg(index);
+                const int different = direct.isNull()
+                    ? (pooled.isNull() ? 0 : -1)
+                    : TileCompare::CountDifferentPixels(direct, pooled, TileCompare::EdgeTolerance);
+                if (different < 0 || different > TileCompare::CountNonWhitePixels(direct) / 8) {
+                    failures.append(QStringLiteral("%1: %2 pixels").arg(page).arg(different));
+                    TileCompare::Dump(page, TileCompare::SideBySide(direct, pooled));
+                }
+                worst = qMax(worst, different);
+                ++pages;
+                return true;
+            });
+        }
+        qInfo() << pages << "pages, at most" << worst << "pixels apart";
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
+        QVERIFY(pages > 10);
+    }
+
+    // A target of the right size is painted again in place, with nothing of its old content left.
+    void RenderIntoAReusedTarget()
+    {
+        OfdToImage toImage;
+        QVERIFY(toImage.ParseOfdData(TwoPagePackage(), 0));
+        const QSharedPointer<FormOfdPage> page = toImage.CreateOfdPage(0);
+        page->ShowViewReal();
+        QImage target(3, 3, QImage::Format_RGB32);
+        QVERIFY(page->RenderPageImage(target, 1.0f));
+        const QImage expected = toImage.GetPageImage(0, 1.0f).toImage().convertToFormat(target.format());
+        QCOMPARE(target, expected);
+        const uchar *memory = target.constBits();
+        target.fill(Qt::transparent);
+        QVERIFY(page->RenderPageImage(target, 1.0f));
+        QCOMPARE(target.constBits(), memory);
+        QCOMPARE(target, expected);
+        // The scene still paints its own background when others render it.
+        QImage plain(target.size(), QImage::Format_ARGB32_Premultiplied);
+        plain.fill(Qt::transparent);
+        QPainter painter(&plain);
+        page->GetPageScene()->render(&painter, QRectF(plain.rect()), page->GetPageScene()->sceneRect());
+        painter.end();
+        QCOMPARE(plain.pixelColor(2, 2), QColor(Qt::white));
     }
 
     // Every page of every corpus sample as PNG at 96 and 150 dpi, for looking at.

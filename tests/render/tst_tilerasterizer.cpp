@@ -53,6 +53,9 @@ private slots:
     void tilesAboveTheCapsAreRefused_data();
     void tilesAboveTheCapsAreRefused();
     void jobsStartFromAFreshPainterState();
+    void fallbackComesWithTheTile_data();
+    void fallbackComesWithTheTile();
+    void rasterizingToAnImageMatchesTheTile();
 };
 
 void TstTileRasterizer::tileThreadCount_data()
@@ -229,6 +232,51 @@ void TstTileRasterizer::jobsStartFromAFreshPainterState()
         QCOMPARE(clean.pixelColor(20, 20), QColor(Qt::green));
         QCOMPARE(clean.pixelColor(39, 39), QColor(Qt::green));
     }
+}
+
+void TstTileRasterizer::fallbackComesWithTheTile_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<QSize>("fallbackSize");
+    QTest::newRow("none asked") << 0 << QSize(0, 0);
+    QTest::newRow("shrunk to the side") << 100 << QSize(100, 60);
+    QTest::newRow("fits already") << 1000 << QSize(500, 300);
+}
+
+// The shrunk copy is made on the pool and arrives with its tile; it shows the same page.
+void TstTileRasterizer::fallbackComesWithTheTile()
+{
+    QFETCH(int, side);
+    QFETCH(QSize, fallbackSize);
+    TileRasterizer rasterizer;
+    rasterizer.SetFallbackSide(side);
+    QSignalSpy ready(&rasterizer, &TileRasterizer::TileReady);
+    QVERIFY(rasterizer.Start(RightHalfRed(500, 300), 1.0));
+    QVERIFY(ready.wait(10000));
+    const QImage tile = ready.at(0).at(0).value<QImage>();
+    const QImage fallback = ready.at(0).at(1).value<QImage>();
+    QCOMPARE(tile.size(), QSize(500, 300));
+    QCOMPARE(fallback.size(), fallbackSize);
+    if (fallback.isNull())
+        return;
+    QCOMPARE(fallback, TileRasterizer::FallbackImage(tile, side));
+    QCOMPARE(fallback.pixelColor(fallback.width() / 4, fallback.height() / 2), QColor(Qt::white));
+    QCOMPARE(fallback.pixelColor(3 * fallback.width() / 4, fallback.height() / 2), QColor(Qt::red));
+}
+
+// A page image rasterised in one go on the calling thread equals the tile of the same buffer.
+void TstTileRasterizer::rasterizingToAnImageMatchesTheTile()
+{
+    const TileRenderCmdBuffer buffer = TileCompare::Record(QSize(120, 80), [](QPainter &painter) {
+        painter.setBrush(QColor(0, 128, 0, 160));
+        painter.setPen(QPen(Qt::blue, 2.5));
+        painter.drawEllipse(QRectF(10.5, 5.25, 90, 60));
+        painter.fillRect(QRectF(60, 40, 50, 30), QColor(255, 0, 0, 90));
+    });
+    const QImage image = TileRasterizer::RasterizeToImage(buffer);
+    QCOMPARE(image.format(), QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(image, TileCompare::Rasterize(buffer));
+    QVERIFY(TileRasterizer::RasterizeToImage(TileRenderCmdBuffer()).isNull());
 }
 
 OFD_TEST_MAIN(TstTileRasterizer)

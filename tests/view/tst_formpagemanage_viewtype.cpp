@@ -1,4 +1,5 @@
 #include "render/TextPageFixture.h"
+#include "render/TileCompare.h"
 #include "support/FixtureTextPages.h"
 #include "support/ShownPageView.h"
 #include "support/RecordingNotifier.h"
@@ -305,6 +306,19 @@ private slots:
         // 100 mm at 3.125 times the screen scale, the pixel size rounded either way.
         QVERIFY(qAbs(image.width() - 100 * PixelsPerMm() * 3.125) <= 1);
         QCOMPARE(image.dotsPerMeterX(), 11811);
+        if (written != QLatin1String("png"))
+            return;
+        // Rasterised on the pool, the page still shows what it paints here from its items (the
+        // view's tile, shown meanwhile, is held off): glyph edges may differ (text as outlines
+        // there), an eighth of the ink at most; opaque pages carry no alpha.
+        FormOfdPage *page = shown.view.GetPageAt(1);
+        page->SuspendTileMode();
+        const QImage direct = page->GetPageImage(3.125f).toImage();
+        page->ResumeTileMode();
+        QCOMPARE(image.size(), direct.size());
+        QVERIFY(TileCompare::CountDifferentPixels(image, direct, TileCompare::EdgeTolerance)
+                <= TileCompare::CountNonWhitePixels(direct) / 8);
+        QCOMPARE(image.format(), QImage::Format_RGB32);
     }
 
     // Transparent parts of a page image turn white, not black, before a JPEG is written.
