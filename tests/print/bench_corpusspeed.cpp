@@ -1,6 +1,7 @@
 #include "core/DpiScope.h"
 #include "core/OfdCommon.h"
 #include "print/OfdToImage.h"
+#include "render/TileRasterizer.h"
 #include "support/OfdPackageBuilder.h"
 #include "support/TestMain.h"
 #include "support/TestSourcePath.h"
@@ -17,6 +18,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <numeric>
 #include <cstdio>
 
 // How fast documents open and render off screen, as a reader sees it: each document in a
@@ -361,26 +363,39 @@ void PrintFileTable(const QVector<FileFigures> &files)
 class PoolCap
 {
 public:
-    explicit PoolCap(int threads) : previous(QThreadPool::globalInstance()->maxThreadCount())
+    // Off-screen pages rasterise on the tile pool; the global pool is capped alike.
+    explicit PoolCap(int threads)
+        : previous(QThreadPool::globalInstance()->maxThreadCount()),
+          previousTiles(TileRasterizer::Pool()->maxThreadCount())
     {
         QThreadPool::globalInstance()->setMaxThreadCount(threads);
+        TileRasterizer::Pool()->setMaxThreadCount(threads);
     }
-    ~PoolCap() { QThreadPool::globalInstance()->setMaxThreadCount(previous); }
+    ~PoolCap()
+    {
+        QThreadPool::globalInstance()->setMaxThreadCount(previous);
+        TileRasterizer::Pool()->setMaxThreadCount(previousTiles);
+    }
     PoolCap(const PoolCap &) = delete;
     PoolCap &operator=(const PoolCap &) = delete;
 
 private:
     const int previous;
+    const int previousTiles;
 };
 
-// Renders every page in page order; false when one failed.
+// Renders every page, handed over in page order; false when one failed.
 bool RenderAllPages(const OfdToImage &toImage)
 {
-    for (int index = 0; index < toImage.GetPageCount(); ++index) {
-        if (TimePage(toImage, index, ThreadDpi()) < 0)
-            return false;
-    }
-    return true;
+    DpiScope scope(ThreadDpi());
+    QVector<int> indexes(toImage.GetPageCount());
+    std::iota(indexes.begin(), indexes.end(), 0);
+    bool allPainted = true;
+    const int handed = toImage.RenderPageImages(indexes, 1.0f, [&allPainted](int, const QImage &image) {
+        allPainted = allPainted && !image.isNull();
+        return allPainted;
+    });
+    return allPainted && handed == indexes.size();
 }
 
 } // namespace
