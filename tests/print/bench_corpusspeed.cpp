@@ -274,7 +274,7 @@ QByteArray LongDocument(int pageCount)
     QString pages;
     for (int index = 0; index < pageCount; ++index) {
         const int id = 100 + index * 10;
-        pages += QStringLiteral("<ofd:Page ID=\"%1\" BaseLoc=\"Pages/Page_%2/Content.xml\"/>").arg(id).arg(index);
+        pages += OfdPackageBuilder::PageEntry(id, index);
         builder.SetXml(QStringLiteral("Doc_0/Pages/Page_%1/Content.xml").arg(index),
                        PageXml(QStringLiteral("<ofd:TextObject ID=\"%1\" Boundary=\"20 20 170 12\" Font=\"2\" Size=\"8\">"
                                               "<ofd:TextCode X=\"0\" Y=\"8\">第%3页 Page %3</ofd:TextCode>"
@@ -285,14 +285,7 @@ QByteArray LongDocument(int pageCount)
                                    .arg(id + 2)
                                    .arg(index + 1)));
     }
-    builder.SetXml(QStringLiteral("Doc_0/Document.xml"),
-                   Part(QStringLiteral("Document"),
-                        QStringLiteral("<ofd:CommonData><ofd:MaxUnitID>%1</ofd:MaxUnitID><ofd:PageArea>"
-                                       "<ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:PageArea>"
-                                       "<ofd:PublicRes>PublicRes.xml</ofd:PublicRes></ofd:CommonData>"
-                                       "<ofd:Pages>%2</ofd:Pages>")
-                            .arg(100 + pageCount * 10)
-                            .arg(pages)));
+    builder.SetDocumentXml(100 + pageCount * 10, pages);
     return builder.Build();
 }
 

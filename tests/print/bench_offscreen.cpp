@@ -28,9 +28,7 @@ QByteArray GeneratedDocument(int pageCount)
     OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
     QString pages;
     for (int index = 0; index < pageCount; ++index) {
-        pages += QStringLiteral("<ofd:Page ID=\"%1\" BaseLoc=\"Pages/Page_%2/Content.xml\"></ofd:Page>")
-                     .arg(index * 10 + 1)
-                     .arg(index);
+        pages += OfdPackageBuilder::PageEntry(index * 10 + 1, index);
         builder.SetXml(QStringLiteral("Doc_0/Pages/Page_%1/Content.xml").arg(index),
                        Part("Page", QStringLiteral("<ofd:Content><ofd:Layer ID=\"%1\" Type=\"Body\">"
                                                    "<ofd:TextObject ID=\"%2\" Boundary=\"20 20 170 12\" Font=\"2\" "
@@ -45,13 +43,7 @@ QByteArray GeneratedDocument(int pageCount)
                                         .arg(index * 10 + 4)
                                         .arg(index + 1)));
     }
-    builder.SetXml("Doc_0/Document.xml",
-                   Part("Document", QStringLiteral("<ofd:CommonData><ofd:MaxUnitID>%1</ofd:MaxUnitID>"
-                                                   "<ofd:PageArea><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox>"
-                                                   "</ofd:PageArea><ofd:PublicRes>PublicRes.xml</ofd:PublicRes>"
-                                                   "</ofd:CommonData><ofd:Pages>%2</ofd:Pages>")
-                                        .arg(pageCount * 10 + 10)
-                                        .arg(pages)));
+    builder.SetDocumentXml(pageCount * 10 + 10, pages);
     return builder.Build();
 }
 

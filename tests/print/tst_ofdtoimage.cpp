@@ -71,9 +71,7 @@ QByteArray MarkedPages(int pageCount)
     OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
     QString pages;
     for (int index = 0; index < pageCount; ++index) {
-        pages += QStringLiteral("<ofd:Page ID=\"%1\" BaseLoc=\"Pages/Page_%2/Content.xml\"></ofd:Page>")
-                     .arg(index * 10 + 1)
-                     .arg(index);
+        pages += OfdPackageBuilder::PageEntry(index * 10 + 1, index);
         const QString square = QStringLiteral("<ofd:PathObject ID=\"%1\" Boundary=\"%2 10 5 5\" Fill=\"true\" "
                                               "Stroke=\"false\"><ofd:FillColor Value=\"0 0 255\"/>"
                                               "<ofd:AbbreviatedData>M 0 0 L 5 0 L 5 5 L 0 5 C"
@@ -82,13 +80,7 @@ QByteArray MarkedPages(int pageCount)
                                    .arg(4 + 7 * index);
         builder.SetXml(QStringLiteral("Doc_0/Pages/Page_%1/Content.xml").arg(index), Page(square));
     }
-    builder.SetXml("Doc_0/Document.xml",
-                   Part("Document", QStringLiteral("<ofd:CommonData><ofd:MaxUnitID>%1</ofd:MaxUnitID>"
-                                                   "<ofd:PageArea><ofd:PhysicalBox>0 0 100 20</ofd:PhysicalBox>"
-                                                   "</ofd:PageArea><ofd:PublicRes>PublicRes.xml</ofd:PublicRes>"
-                                                   "</ofd:CommonData><ofd:Pages>%2</ofd:Pages>")
-                                        .arg(pageCount * 10 + 10)
-                                        .arg(pages)));
+    builder.SetDocumentXml(pageCount * 10 + 10, pages, QStringLiteral("0 0 100 20"));
     return builder.Build();
 }
 

@@ -7,7 +7,7 @@ QByteArray BlankPagesPackage(const QVector<QSizeF> &sizesMm, int firstLayerId, i
     OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
     QString pages;
     for (int i = 0; i < sizesMm.size(); ++i) {
-        pages += QStringLiteral("<ofd:Page ID=\"%1\" BaseLoc=\"Pages/Page_%2/Content.xml\"></ofd:Page>").arg(11 + i).arg(i);
+        pages += OfdPackageBuilder::PageEntry(11 + i, i);
         builder.SetXml(QStringLiteral("Doc_0/Pages/Page_%1/Content.xml").arg(i),
                        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
                                       "<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\">"
@@ -18,14 +18,6 @@ QByteArray BlankPagesPackage(const QVector<QSizeF> &sizesMm, int firstLayerId, i
                            .arg(sizesMm.at(i).height())
                            .arg(firstLayerId + i));
     }
-    builder.SetXml(QStringLiteral("Doc_0/Document.xml"),
-                   QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                                  "<ofd:Document xmlns:ofd=\"http://www.ofdspec.org/2016\">"
-                                  "<ofd:CommonData><ofd:MaxUnitID>%1</ofd:MaxUnitID>"
-                                  "<ofd:PageArea><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:PageArea>"
-                                  "<ofd:PublicRes>PublicRes.xml</ofd:PublicRes></ofd:CommonData>"
-                                  "<ofd:Pages>%2</ofd:Pages></ofd:Document>")
-                       .arg(maxUnitId)
-                       .arg(pages));
+    builder.SetDocumentXml(maxUnitId, pages);
     return builder.Build();
 }

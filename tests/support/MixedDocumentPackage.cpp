@@ -250,7 +250,7 @@ QByteArray Build(int pageCount)
     QVector<Scan> scans;
     for (int i = 0; i < pageCount; ++i) {
         const int base = PageIdBase * (i + 1);
-        pages += QStringLiteral("<ofd:Page ID=\"%1\" BaseLoc=\"Pages/Page_%2/Content.xml\"/>").arg(base).arg(i);
+        pages += OfdPackageBuilder::PageEntry(base, i);
         builder.SetXml(QStringLiteral("Doc_0/Pages/Page_%1/Content.xml").arg(i),
                        PageXml(base + 1, PageObjects(i, base + 2)));
         if (KindOfPage(i) == PageKind_Scan)
@@ -261,15 +261,8 @@ QByteArray Build(int pageCount)
     for (const Scan &scan : qAsConst(scans))
         builder.SetEntry(QStringLiteral("Doc_0/Res/scan_%1.jpg").arg(scan.page), scan.jpeg, OfdPackageBuilder::Stored);
     builder.SetXml(QStringLiteral("Doc_0/DocumentRes.xml"), ScanResources(scans));
-    builder.SetXml(QStringLiteral("Doc_0/Document.xml"),
-                   Xml(QStringLiteral("Document"),
-                       QStringLiteral("<ofd:CommonData><ofd:MaxUnitID>%1</ofd:MaxUnitID>"
-                                      "<ofd:PageArea><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:PageArea>"
-                                      "<ofd:PublicRes>PublicRes.xml</ofd:PublicRes>"
-                                      "<ofd:DocumentRes>DocumentRes.xml</ofd:DocumentRes></ofd:CommonData>"
-                                      "<ofd:Pages>%2</ofd:Pages>")
-                           .arg(ScanIdBase + pageCount)
-                           .arg(pages)));
+    builder.SetDocumentXml(ScanIdBase + pageCount, pages, QStringLiteral("0 0 210 297"),
+                           QStringLiteral("<ofd:DocumentRes>DocumentRes.xml</ofd:DocumentRes>"));
     return builder.Build();
 }
 

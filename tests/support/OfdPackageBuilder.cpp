@@ -136,6 +136,25 @@ OfdPackageBuilder &OfdPackageBuilder::SetXml(const QString &name, const QString 
     return SetEntry(name, xml.toUtf8(), compression);
 }
 
+OfdPackageBuilder &OfdPackageBuilder::SetDocumentXml(int maxUnitId, const QString &pagesXml,
+                                                     const QString &physicalBox, const QString &moreCommonData)
+{
+    return SetXml(QStringLiteral("Doc_0/Document.xml"),
+                  QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ofd:Document xmlns:ofd=\"%1\">"
+                                 "<ofd:CommonData><ofd:MaxUnitID>%2</ofd:MaxUnitID>"
+                                 "<ofd:PageArea><ofd:PhysicalBox>%3</ofd:PhysicalBox></ofd:PageArea>"
+                                 "<ofd:PublicRes>PublicRes.xml</ofd:PublicRes>%4</ofd:CommonData>"
+                                 "<ofd:Pages>%5</ofd:Pages></ofd:Document>\n")
+                      .arg(OfdNamespace)
+                      .arg(maxUnitId)
+                      .arg(physicalBox, moreCommonData, pagesXml));
+}
+
+QString OfdPackageBuilder::PageEntry(int id, int index)
+{
+    return QStringLiteral("<ofd:Page ID=\"%1\" BaseLoc=\"Pages/Page_%2/Content.xml\"/>").arg(id).arg(index);
+}
+
 OfdPackageBuilder &OfdPackageBuilder::RemoveEntry(const QString &name)
 {
     items.erase(std::remove_if(items.begin(), items.end(), [&](const Item &item) { return item.name == name; }),

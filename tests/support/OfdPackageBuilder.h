@@ -28,6 +28,13 @@ public:
     // SetEntry with the text stored as UTF-8.
     OfdPackageBuilder &SetXml(const QString &name, const QString &xml, Compression compression = Deflated);
     OfdPackageBuilder &RemoveEntry(const QString &name);
+    // Doc_0/Document.xml listing the pages (PageEntry items), with the shared PublicRes.xml and
+    // any further CommonData children after it.
+    OfdPackageBuilder &SetDocumentXml(int maxUnitId, const QString &pagesXml,
+                                      const QString &physicalBox = QStringLiteral("0 0 210 297"),
+                                      const QString &moreCommonData = QString());
+    // One Pages entry: the page of this ID at Pages/Page_<index>/Content.xml.
+    static QString PageEntry(int id, int index);
 
     QStringList EntryNames() const;
     // The bytes of the first entry of exactly this name; empty when there is none.
