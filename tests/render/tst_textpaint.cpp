@@ -152,6 +152,25 @@ QPair<int, int> PixelDistance(const QImage &a, const QImage &b, int tolerance)
     return {count, largest};
 }
 
+// The item painted into a tile recording and replayed onto white; images counts the glyph
+// images the recording holds.
+QImage RecordAndReplay(QGraphicsItem *item, const QSize &size, int *images)
+{
+    TileRecordingDevice device(size.width(), size.height());
+    {
+        QPainter painter(&device);
+        item->paint(&painter, nullptr, nullptr);
+    }
+    const TileRenderCmdBuffer buffer = device.TakeBuffer();
+    *images = buffer.images.size();
+    QImage replayed = WhiteImage(size);
+    {
+        QPainter painter(&replayed);
+        buffer.Replay(&painter);
+    }
+    return replayed;
+}
+
 int InkPixels(const QImage &image)
 {
     return InkIn(image, QRectF(0, 0, image.width() / PixelsPerMm(), image.height() / PixelsPerMm()));
@@ -388,18 +407,9 @@ private slots:
         const TextScene page = OpenScene(TextObject(
             1, QStringLiteral("Font=\"2\""), Code(QStringLiteral("X=\"5\" Y=\"20\" DeltaX=\"15 15\""), "AB中")));
         const QImage direct = Paint(page.items);
-        TileRecordingDevice device(400, 200);
-        {
-            QPainter painter(&device);
-            page.First()->paint(&painter, nullptr, nullptr);
-        }
-        const TileRenderCmdBuffer buffer = device.TakeBuffer();
-        QCOMPARE(buffer.images.size(), 3);
-        QImage replayed = WhiteImage(QSize(400, 200));
-        {
-            QPainter painter(&replayed);
-            buffer.Replay(&painter);
-        }
+        int images = 0;
+        const QImage replayed = RecordAndReplay(page.First(), QSize(400, 200), &images);
+        QCOMPARE(images, 3);
         CheckShapes(replayed, QStringLiteral("5 20 full; 20 20 left; 35 20 right"));
         // Glyph images differ from filled outlines only along the edges.
         QVERIFY(DifferingPixels(direct, replayed, 100) < 40);
@@ -465,18 +475,9 @@ private slots:
     {
         const TextScene page = OpenScene(TextObject(
             1, QStringLiteral("Font=\"5\""), Code(QStringLiteral("X=\"5\" Y=\"20\" DeltaX=\"15\""), "中国")));
-        TileRecordingDevice device(400, 200);
-        {
-            QPainter painter(&device);
-            page.First()->paint(&painter, nullptr, nullptr);
-        }
-        const TileRenderCmdBuffer buffer = device.TakeBuffer();
-        QCOMPARE(buffer.images.size(), 2);
-        QImage replayed = WhiteImage(QSize(400, 200));
-        {
-            QPainter painter(&replayed);
-            buffer.Replay(&painter);
-        }
+        int images = 0;
+        const QImage replayed = RecordAndReplay(page.First(), QSize(400, 200), &images);
+        QCOMPARE(images, 2);
         const QImage outlines =
             OutlineReference(page.First(), QStringLiteral("中国"), QPointF(5, 20), 15, 10, QSize(400, 200));
         const int ink = InkPixels(outlines);
