@@ -461,24 +461,37 @@ private slots:
         QVERIFY(InkPixels(image) > 100);
     }
 
+    // Glyph images are set unscaled, so a recorder that scales unevenly (condensed text)
+    // records the outlines instead; either way the replay matches them.
+    void tileRecordingTakesInstalledGlyphImages_data()
+    {
+        QTest::addColumn<QTransform>("view");
+        QTest::addColumn<int>("images");
+        QTest::newRow("unscaled") << QTransform() << 2;
+        QTest::newRow("condensed") << QTransform::fromScale(0.5, 1) << 0;
+    }
+
     void tileRecordingTakesInstalledGlyphImages()
     {
+        QFETCH(QTransform, view);
+        QFETCH(int, images);
         const TextScene page = OpenScene(TextObject(
             1, QStringLiteral("Font=\"5\""), Code(QStringLiteral("X=\"5\" Y=\"20\" DeltaX=\"15\""), "中国")));
         TileRecordingDevice device(400, 200);
         {
             QPainter painter(&device);
+            painter.setTransform(view);
             page.First()->paint(&painter, nullptr, nullptr);
         }
         const TileRenderCmdBuffer buffer = device.TakeBuffer();
-        QCOMPARE(buffer.images.size(), 2);
+        QCOMPARE(buffer.images.size(), images);
         QImage replayed = WhiteImage(QSize(400, 200));
         {
             QPainter painter(&replayed);
             buffer.Replay(&painter);
         }
         const QImage outlines =
-            OutlineReference(page.First(), QStringLiteral("中国"), QPointF(5, 20), 15, 10, QSize(400, 200));
+            OutlineReference(page.First(), QStringLiteral("中国"), QPointF(5, 20), 15, 10, QSize(400, 200), view);
         const int ink = InkPixels(outlines);
         QVERIFY(ink > 100);
         const QPair<int, int> distance = PixelDistance(outlines, replayed, 48);
