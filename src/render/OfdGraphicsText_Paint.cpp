@@ -103,13 +103,11 @@ double GlyphImageScale(QPainter *painter)
     return scale > 0.5 ? scale : 0;
 }
 
-// The device scale for glyph images of an installed font: the tile recorder's, else that
-// of a painter without a view transform that scales alike in both directions and does
-// not turn; 0 otherwise.
+// The device scale for glyph images of an installed font, which are set on device pixels
+// unscaled: that of a painter, tile recorder or not, without a view transform that scales
+// alike in both directions and does not turn; 0 otherwise (condensed text keeps outlines).
 double InstalledImageScale(QPainter *painter)
 {
-    if (IsTileRecording(painter))
-        return GlyphImageScale(painter);
     if (painter->viewTransformEnabled())
         return 0;
     const QTransform w = painter->worldTransform();

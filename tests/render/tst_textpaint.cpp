@@ -152,13 +152,14 @@ QPair<int, int> PixelDistance(const QImage &a, const QImage &b, int tolerance)
     return {count, largest};
 }
 
-// The item painted into a tile recording and replayed onto white; images counts the glyph
-// images the recording holds.
-QImage RecordAndReplay(QGraphicsItem *item, const QSize &size, int *images)
+// The item painted under the view into a tile recording and replayed onto white; images
+// counts the glyph images the recording holds.
+QImage RecordAndReplay(QGraphicsItem *item, const QSize &size, int *images, const QTransform &view = QTransform())
 {
     TileRecordingDevice device(size.width(), size.height());
     {
         QPainter painter(&device);
+        painter.setTransform(view);
         item->paint(&painter, nullptr, nullptr);
     }
     const TileRenderCmdBuffer buffer = device.TakeBuffer();
@@ -471,15 +472,27 @@ private slots:
         QVERIFY(InkPixels(image) > 100);
     }
 
+    // Glyph images are set unscaled, so a recorder that scales unevenly (condensed text)
+    // records the outlines instead; either way the replay matches them.
+    void tileRecordingTakesInstalledGlyphImages_data()
+    {
+        QTest::addColumn<QTransform>("view");
+        QTest::addColumn<int>("images");
+        QTest::newRow("unscaled") << QTransform() << 2;
+        QTest::newRow("condensed") << QTransform::fromScale(0.5, 1) << 0;
+    }
+
     void tileRecordingTakesInstalledGlyphImages()
     {
+        QFETCH(QTransform, view);
+        QFETCH(int, images);
         const TextScene page = OpenScene(TextObject(
             1, QStringLiteral("Font=\"5\""), Code(QStringLiteral("X=\"5\" Y=\"20\" DeltaX=\"15\""), "中国")));
-        int images = 0;
-        const QImage replayed = RecordAndReplay(page.First(), QSize(400, 200), &images);
-        QCOMPARE(images, 2);
+        int recorded = 0;
+        const QImage replayed = RecordAndReplay(page.First(), QSize(400, 200), &recorded, view);
+        QCOMPARE(recorded, images);
         const QImage outlines =
-            OutlineReference(page.First(), QStringLiteral("中国"), QPointF(5, 20), 15, 10, QSize(400, 200));
+            OutlineReference(page.First(), QStringLiteral("中国"), QPointF(5, 20), 15, 10, QSize(400, 200), view);
         const int ink = InkPixels(outlines);
         QVERIFY(ink > 100);
         const QPair<int, int> distance = PixelDistance(outlines, replayed, 48);
