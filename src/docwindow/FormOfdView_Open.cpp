@@ -129,6 +129,8 @@ void FormOfdView::DropPageView()
     if (!pageManage)
         return;
     ui->stackedWidgetPage->removeWidget(pageManage);
+    // Its late signals must not reach the document opened next.
+    pageManage->disconnect(this);
     pageManage->deleteLater();
     pageManage = nullptr;
 }
