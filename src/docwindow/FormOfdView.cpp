@@ -184,7 +184,7 @@ void FormOfdView::FocusSearchBox()
 
 void FormOfdView::SetNavigationControlsReady(bool ready)
 {
-    const bool effective = ready && (!pageManage || firstPageReported);
+    const bool effective = ready && (!pageManage || openState == OpenState_Ready);
     const QList<QPair<QWidget *, QString>> controls = {
         {ui->btnRightZoomIn, tr("放大 (Ctrl++)")},
         {ui->btnRightZoomOut, tr("缩小 (Ctrl+-)")},

@@ -366,7 +366,6 @@ private:
     Form *ui = nullptr;
     bool shownOnce = false;
     QSplitter *splitter = nullptr;
-    bool firstPageReported = false;
     int docKind = 0;
     MainWindow *mainWindow = nullptr;
     QString displayPath;

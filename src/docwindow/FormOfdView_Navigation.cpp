@@ -288,7 +288,7 @@ void FormOfdView::UpdatePageNavigation(int currentIndex, int pageCount)
 
 void FormOfdView::OnPageIndexChanged()
 {
-    UpdatePageNavigation(GetCurrentPageIndex(), GetPageCount());
+    RefreshPageNavigation();
     // Later: marking the page in the thumbnail panel and telling the AI side bar, with the navigation side panels
     // and the AI side bar.
 }

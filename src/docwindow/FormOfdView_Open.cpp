@@ -101,7 +101,6 @@ bool FormOfdView::OpenFileReader(const QSharedPointer<OfdFileReader> &reader)
 void FormOfdView::StartDeferredOpen(const QSharedPointer<OfdFileReader> &reader)
 {
     StartupTrace(QStringLiteral("document_deferred_open_begin"));
-    firstPageReported = false;
     ResetForOpen();
     const QString name = FileNameOf(filePath);
     ShowLoadingPage(name.isEmpty() ? tr("请稍候，正在准备第一页。") : tr("正在准备 %1 的第一页。").arg(name));
@@ -129,6 +128,8 @@ void FormOfdView::DropPageView()
     if (!pageManage)
         return;
     ui->stackedWidgetPage->removeWidget(pageManage);
+    // Its late signals must not reach the document opened next.
+    pageManage->disconnect(this);
     pageManage->deleteLater();
     pageManage = nullptr;
 }
@@ -195,8 +196,7 @@ void FormOfdView::BuildDocPageList(const QSharedPointer<OfdFileManage> &parsed)
 
 void FormOfdView::OnFirstPageReady()
 {
-    if (!firstPageReported) {
-        firstPageReported = true;
+    if (openState != OpenState_Ready) {
         openState = OpenState_Ready;
         StartupTrace(QStringLiteral("document_first_page_ready"));
     }

@@ -238,6 +238,20 @@ private slots:
         QCOMPARE(hosted.window->GetPageManage()->GetPageCount(), hosted.window->GetDocument()->GetPageCount());
     }
 
+    void AStalePageViewCannotMarkTheReopenReady()
+    {
+        HostedWindow hosted;
+        QVERIFY(hosted.window->OpenFile(InvoicePath()));
+        QVERIFY(hosted.WaitReady());
+        QPointer<FormPageManage> first = hosted.window->GetPageManage();
+        QVERIFY(hosted.window->OpenFile(InvoicePath()));
+        QSignalSpy ready(hosted.window, &FormOfdView::SignalFirstPageReady);
+        emit first->SignalFirstPageReady();
+        QCOMPARE(hosted.window->GetOpenState(), FormOfdView::OpenState_Parsing);
+        QCOMPARE(ready.count(), 0);
+        QVERIFY(hosted.WaitReady());
+    }
+
     void CloseDuringParseLeaksNoThread()
     {
         HostedWindow hosted;
