@@ -2,6 +2,7 @@
 
 #include "render/RenderLog.h"
 
+#include <QCoreApplication>
 #include <QFutureWatcher>
 #include <QPainter>
 #include <QPainterPath>
@@ -33,12 +34,23 @@ QThreadStorage<TileRasterTarget *> &RasterTargets()
     return targets;
 }
 
+QThreadPool *TilePool();
+
+// A tile job still running while the process exits would paint with the GUI library
+// already torn down; the application waits for them as it does for the global pool.
+void DrainTilePool()
+{
+    TilePool()->clear();
+    TilePool()->waitForDone();
+}
+
 // Tiles never queue behind parsing or preloading on the global pool.
 QThreadPool *TilePool()
 {
     static QThreadPool *const pool = [] {
         auto *made = new QThreadPool;
         made->setMaxThreadCount(TileRasterizer::TileThreadCount(QThread::idealThreadCount()));
+        qAddPostRoutine(DrainTilePool);
         return made;
     }();
     return pool;
