@@ -56,6 +56,10 @@ FormFirstPage::FormFirstPage(QWidget *parent)
 {
     InitShellResources();
     setAttribute(Qt::WA_StyledBackground);
+    // Only the weight: the lists and browsers read in the normal weight, whatever the stack uses.
+    QFont normalWeight;
+    normalWeight.setWeight(QFont::Normal);
+    setFont(normalWeight);
     SetupUi();
     recentList = new FormRecentOpen;
     recentList->SetRecordType(FormRecentOpen::RecordType_Recent);

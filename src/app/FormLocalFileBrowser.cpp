@@ -238,6 +238,7 @@ QWidget *FormLocalFileBrowser::BuildContent()
     fileTable->viewport()->setCursor(Qt::PointingHandCursor);
     QHeaderView *header = fileTable->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setSectionResizeMode(FileColumn_Folder, QHeaderView::Stretch);
     header->resizeSection(FileColumn_Name, 280);
     header->resizeSection(FileColumn_Modified, 160);

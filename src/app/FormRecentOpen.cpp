@@ -91,6 +91,7 @@ void FormRecentOpen::SetupTable()
         header->resizeSection(column, widths[column]);
     }
     header->setStretchLastSection(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     table->verticalHeader()->hide();
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->verticalHeader()->setDefaultSectionSize(RecentFileDelegate::RecordRowHeight);
