@@ -1,5 +1,6 @@
 #include "app/AppStartup.h"
 
+#include "app/AppFileRecord.h"
 #include "app/AppLog.h"
 #include "app/MainWindow.h"
 #include "core/OfdUnits.h"
@@ -86,6 +87,14 @@ void AppStartup::LoadApplicationFonts()
     AppFontMatcher::Instance()->LoadApplicationFonts(folder);
 }
 
+void AppStartup::SaveFileRecordsOnQuit(QCoreApplication *app)
+{
+    QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] {
+        if (!AppFileRecord::GetInstance()->SaveIfLoaded())
+            qCWarning(lcApp) << "AppFileRecord: failed to save file records on application quit";
+    });
+}
+
 int AppStartup::RunPluginMode(int &argc, char **argv)
 {
     InitStartupTrace();
@@ -95,7 +104,7 @@ int AppStartup::RunPluginMode(int &argc, char **argv)
     ApplyDefaultCodecAndFont();
     ConfigureRuntime(true);
     InitScreenDpi();
-    // Later: saving the file records on quit (AppFileRecord::SaveIfLoaded), with the recent-file store.
+    SaveFileRecordsOnQuit(&app);
     StartupTrace(QStringLiteral("plugin_mode_bootstrap"));
     // Later: the link to the host program, with the plug-in link.
     qCInfo(lcApp) << "[AppStartup::RunPluginMode] the host link is not available yet; running without it";

@@ -29,6 +29,8 @@ public:
     static void ConfigureRuntime(bool applyTheme);
     // Lets QList<QString> travel through queued connections.
     static void RegisterMetaTypes();
+    // The recent-file records are saved, when loaded, as the application is about to quit.
+    static void SaveFileRecordsOnQuit(QCoreApplication *app);
     // The fonts in the "fonts" folder beside the executable.
     static void LoadApplicationFonts();
     // A main window without the single-instance check, application fonts, translation or

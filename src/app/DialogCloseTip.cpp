@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -82,6 +83,36 @@ DialogCloseTip::DialogCloseTip(QWidget *parent)
     frameless->Attach(this);
     frameless->SetDragMovable(true);
     ui->pushButtonSave->setFocus();
+}
+
+namespace {
+DialogCloseTip::AskHook &CurrentAskHook()
+{
+    static DialogCloseTip::AskHook hook;
+    return hook;
+}
+} // namespace
+
+void DialogCloseTip::SetAskHook(const AskHook &hook)
+{
+    CurrentAskHook() = hook;
+}
+
+DialogCloseTip::Answer DialogCloseTip::Ask(QWidget *parent, const QString &fileName, const QString &tipText)
+{
+    if (CurrentAskHook())
+        return CurrentAskHook()(fileName, tipText);
+    // Guarded: the parent, and the dialog with it, may go while the dialog runs.
+    const QPointer<DialogCloseTip> dialog = new DialogCloseTip(parent);
+    dialog->SetFileName(fileName);
+    if (!tipText.isEmpty())
+        dialog->SetTipText(tipText);
+    dialog->exec();
+    if (!dialog)
+        return Answer_Cancel;
+    const Answer answer = dialog->IsCancelled() ? Answer_Cancel : dialog->IsSaveChosen() ? Answer_Save : Answer_Discard;
+    delete dialog.data();
+    return answer;
 }
 
 DialogCloseTip::~DialogCloseTip()

@@ -3,6 +3,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class FramelessHelper;
 class QFrame;
 class QHBoxLayout;
@@ -35,6 +37,19 @@ public:
         QPushButton *pushButtonNotSave = nullptr;
         QPushButton *btnCancel = nullptr;
     };
+
+    // What the user answered.
+    enum Answer : int {
+        Answer_Cancel = 0,
+        Answer_Save = 1,
+        // "不保存(N)" or the close button.
+        Answer_Discard = 2,
+    };
+    // Answers Ask in place of the dialog; an empty function brings the dialog back.
+    using AskHook = std::function<Answer(const QString &fileName, const QString &tipText)>;
+    static void SetAskHook(const AskHook &hook);
+    // Asks once, modally; an empty tipText keeps the standard tip.
+    static Answer Ask(QWidget *parent, const QString &fileName, const QString &tipText);
 
     explicit DialogCloseTip(QWidget *parent = nullptr);
     ~DialogCloseTip() override;

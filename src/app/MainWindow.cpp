@@ -2,16 +2,19 @@
 
 #include "app/AppFileRecord.h"
 #include "app/AppLog.h"
+#include "app/DialogCloseTip.h"
 #include "app/FormFirstPage.h"
 #include "app/MsgInfo.h"
 #include "app/MyTabButton.h"
 #include "app/PageTabBar.h"
 #include "app/ProcessData.h"
 #include "core/LaunchMode.h"
+#include "core/OfdCommon.h"
 #include "core/OfdNotifier.h"
 #include "core/ShellServices.h"
 #include "core/StartupTrace.h"
 #include "docwindow/FormOfdView.h"
+#include "print/FormTextView.h"
 #include "view/OfdViewStatus.h"
 
 #include <QCloseEvent>
@@ -22,6 +25,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTimer>
@@ -66,6 +70,8 @@ MainWindow::MainWindow(QWidget *parent)
     ShellServices::Register(
         this, [this] { return GetProcessData()->GetUserName(); },
         [this](QWidget *window, bool interactive) { CaptureScreen(window, interactive); });
+    ShellServices::SetTextPagesViewer(
+        this, [this](const QString &title, const QStringList &pages) { ShowTextPages(title, pages); });
     StartupTrace(QStringLiteral("mainwindow_shell_ready"));
 }
 
@@ -98,7 +104,6 @@ void MainWindow::EnsureHomePage()
         ui->stackedWidget->currentIndex() == 0 || ui->stackedWidget->currentWidget() == homePlaceholder;
     homePage = new FormFirstPage(this);
     homePage->setProperty(FileIdProperty, HomeFileId);
-    connect(homePage, &FormFirstPage::SignalOpenFiles, this, &MainWindow::OpenFilesFromDialog);
     const int at = homePlaceholder ? qMax(ui->stackedWidget->indexOf(homePlaceholder), 0) : 0;
     ui->stackedWidget->insertWidget(at, homePage);
     if (homePlaceholder) {
@@ -208,8 +213,9 @@ bool MainWindow::RequestTabClose(int fileId)
     const int index = IndexOfFileId(fileId);
     if (index < 0 || ui->stackedWidget->widget(index)->property(ClosingProperty).toBool())
         return false;
-    auto *view = qobject_cast<FormOfdView *>(ui->stackedWidget->widget(index));
-    if (view && !ConfirmCloseDocument(view))
+    // The questions run modal loops, in which the page may go.
+    const QPointer<QWidget> page = ui->stackedWidget->widget(index);
+    if (!ConfirmClosePage(page) || !page || page->property(ClosingProperty).toBool())
         return false;
     QAbstractButton *tab = ui->fileTitleBar->FindButton(fileId);
     if (tab && tab != ui->defaultbtn)
@@ -238,19 +244,99 @@ void MainWindow::OnTabCloseRequested(int closeFileId, int activateFileId)
         if (!page)
             return;
         ui->stackedWidget->removeWidget(page);
-        page->hide();
-        page->setParent(nullptr);
-        auto *view = qobject_cast<FormOfdView *>(page.data());
-        if (!view) {
-            page->deleteLater();
-            return;
-        }
-        QPointer<FormOfdView> guard(view);
-        view->closeAsync([guard] {
-            if (guard)
-                guard->deleteLater();
-        });
+        ReleasePage(page);
     });
+}
+
+int MainWindow::NextCurrentIndex(int pagesLeft, int closedIndex)
+{
+    if (pagesLeft < 3)
+        return 0;
+    return closedIndex < 2 ? closedIndex : closedIndex - 1;
+}
+
+void MainWindow::ClosePageAt(int index)
+{
+    QWidget *page = index > 0 ? ui->stackedWidget->widget(index) : nullptr;
+    if (!page)
+        return;
+    const int fileId = page->property(FileIdProperty).toInt();
+    QAbstractButton *tab = ui->fileTitleBar->FindButton(fileId);
+    if (tab && tab != ui->defaultbtn) {
+        // The strip's own choice of the next tab does not apply here.
+        const QSignalBlocker blocker(ui->fileTitleBar);
+        ui->fileTitleBar->CloseTab(tab);
+    }
+    page->setProperty(ClosingProperty, true);
+    ui->stackedWidget->removeWidget(page);
+    ReleasePage(page);
+    const int next = NextCurrentIndex(ui->stackedWidget->count(), index);
+    if (next == 0) {
+        ShowHomePage();
+        RefreshHomePage();
+        return;
+    }
+    const int nextId = ui->stackedWidget->widget(next)->property(FileIdProperty).toInt();
+    SwitchToFileId(nextId);
+    if (QAbstractButton *nextTab = ui->fileTitleBar->FindButton(nextId))
+        nextTab->setChecked(true);
+}
+
+void MainWindow::ReleasePage(QWidget *page)
+{
+    page->hide();
+    page->setParent(nullptr);
+    auto *view = qobject_cast<FormOfdView *>(page);
+    if (!view) {
+        page->deleteLater();
+        return;
+    }
+    QPointer<FormOfdView> guard(view);
+    view->closeAsync([guard] {
+        if (guard)
+            guard->deleteLater();
+    });
+}
+
+void MainWindow::TryCloseWidget(int index, bool &cancelClose)
+{
+    cancelClose = false;
+    QWidget *page = index > 0 ? ui->stackedWidget->widget(index) : nullptr;
+    if (!page || page->property(ClosingProperty).toBool())
+        return;
+    if (auto *view = qobject_cast<FormOfdView *>(page)) {
+        OnOfdFileClose(view, index, cancelClose);
+    } else if (auto *textView = qobject_cast<FormTextView *>(page)) {
+        const QPointer<QWidget> guard(page);
+        OnOfdTextClose(textView, index, cancelClose);
+        if (!cancelClose && guard)
+            ClosePageAt(ui->stackedWidget->indexOf(guard));
+    }
+}
+
+void MainWindow::OnOfdFileClose(FormOfdView *view, int index, bool &cancelClose)
+{
+    Q_UNUSED(index)
+    const QPointer<FormOfdView> guard(view);
+    cancelClose = !view || !ConfirmCloseDocument(view);
+    // The index may have moved while the questions ran.
+    if (!cancelClose && guard)
+        ClosePageAt(ui->stackedWidget->indexOf(guard));
+}
+
+void MainWindow::OnOfdTextClose(FormTextView *textView, int index, bool &cancelClose)
+{
+    Q_UNUSED(index)
+    cancelClose = false;
+    if (!textView || !textView->IsModified())
+        return;
+    const QPointer<FormTextView> guard(textView);
+    const DialogCloseTip::Answer answer = DialogCloseTip::Ask(
+        nullptr, CompleteBaseName(textView->GetTextFileName()), tr("Save modified text file?"));
+    if (answer == DialogCloseTip::Answer_Cancel)
+        cancelClose = true;
+    else if (answer == DialogCloseTip::Answer_Save)
+        cancelClose = !guard || !guard->SaveText();
 }
 
 void MainWindow::AddPendingClose(FormOfdView *view)
@@ -272,22 +358,43 @@ void MainWindow::ClosePendingViews()
     }
 }
 
+bool MainWindow::ConfirmClosePage(QWidget *page)
+{
+    if (auto *view = qobject_cast<FormOfdView *>(page))
+        return ConfirmCloseDocument(view);
+    auto *textView = qobject_cast<FormTextView *>(page);
+    if (!textView)
+        return true;
+    bool cancelClose = false;
+    OnOfdTextClose(textView, ui->stackedWidget->indexOf(textView), cancelClose);
+    return !cancelClose;
+}
+
 bool MainWindow::ConfirmCloseDocument(FormOfdView *view)
 {
+    const QPointer<FormOfdView> guard(view);
+    // The window's own checks come first: unsaved page edits, reorganised pages, signatures.
+    if (!view->ConfirmLeave() || !guard)
+        return false;
     if (!view->GetViewStatus() || !view->GetViewStatus()->IsFileModified())
         return true;
-    const QMessageBox::StandardButton answer = OfdNotifier::Instance()->Question(
-        this, tr("提示"), tr("是否保存更改？\n%1").arg(view->GetDocumentName()),
-        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
-    if (answer == QMessageBox::Discard)
+    switch (DialogCloseTip::Ask(nullptr, CompleteBaseName(view->GetFilePath()), QString())) {
+    case DialogCloseTip::Answer_Save:
+        // A failed save has said so, and the document stays open.
+        return guard && guard->SaveFile(false);
+    case DialogCloseTip::Answer_Discard:
         return true;
-    if (answer == QMessageBox::Save)
-        return view->SaveFile(false);
-    return false;
+    default:
+        return false;
+    }
 }
 
 void MainWindow::SaveCurrentFile()
 {
+    if (auto *textView = qobject_cast<FormTextView *>(ui->stackedWidget->currentWidget())) {
+        textView->SaveText();
+        return;
+    }
     FormOfdView *view = CurrentDocumentView();
     if (!view)
         return;
@@ -325,11 +432,18 @@ void MainWindow::paintEvent(QPaintEvent *event)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    const QList<FormOfdView *> views = GetDocumentViews();
-    for (FormOfdView *view : views) {
-        if (ConfirmCloseDocument(view))
+    QList<QPointer<QWidget>> pages;
+    for (int i = 1; i < ui->stackedWidget->count(); ++i)
+        pages.append(ui->stackedWidget->widget(i));
+    for (const QPointer<QWidget> &page : qAsConst(pages)) {
+        if (!page || page->property(ClosingProperty).toBool() || ConfirmClosePage(page))
             continue;
-        SwitchToFileId(view->property(FileIdProperty).toInt());
+        if (page) {
+            const int fileId = page->property(FileIdProperty).toInt();
+            SwitchToFileId(fileId);
+            if (QAbstractButton *tab = ui->fileTitleBar->FindButton(fileId))
+                tab->setChecked(true);
+        }
         event->ignore();
         return;
     }

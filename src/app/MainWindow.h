@@ -11,6 +11,7 @@
 
 class FormFirstPage;
 class FormOfdView;
+class FormTextView;
 class FramelessHelper;
 class HTTPManger;
 class MsgInfo;
@@ -91,11 +92,14 @@ public:
     // Closes the tab of fileId through the strip, after asking about unsaved changes;
     // false when the user kept it open or no such page exists.
     bool RequestTabClose(int fileId);
+    // The stack index that becomes current once the page at closedIndex has gone and
+    // pagesLeft pages remain: the home page while fewer than three remain.
+    static int NextCurrentIndex(int pagesLeft, int closedIndex);
     // A document window that could not open queues itself here; its tab is closed on the
     // next turn of the event loop.
     void AddPendingClose(FormOfdView *view);
     void PostMessage(const QSharedPointer<MsgInfo> &msg);
-    // Saves the current document window in place; nothing without one.
+    // Saves the current document window in place, or the current text tab; nothing without one.
     void SaveCurrentFile();
 
     // Opening documents (MainWindow_Open.cpp).
@@ -115,6 +119,8 @@ public:
     bool OpenFilesFromDialog();
     int FindTabByPath(const QString &path) const;
     bool ActivateOpenPath(const QString &path);
+    // A new text tab titled after the document title names, showing the page texts.
+    FormTextView *ShowTextPages(const QString &title, const QStringList &pages);
     QString GetLinkUrl() const { return linkUrl; }
     QString GetSaveUrl() const { return saveUrl; }
     // The active link download, for its progress and cancel.
@@ -146,6 +152,13 @@ public:
 
 public slots:
     void onBtnMax();
+    // Asks what a modified page needs, then closes the page at index; cancelClose tells
+    // whether the user kept it. Other pages and indexes are left alone.
+    void TryCloseWidget(int index, bool &cancelClose);
+    // The window's own leave checks, the save question for a modified document, then the close.
+    void OnOfdFileClose(FormOfdView *view, int index, bool &cancelClose);
+    // Only the save question of a modified text tab; the caller closes the page.
+    void OnOfdTextClose(FormTextView *textView, int index, bool &cancelClose);
     void OnPostMessage(QSharedPointer<MsgInfo> msg);
     void UrlDownload(int status, QString fileName, QByteArray data);
 
@@ -170,8 +183,13 @@ private:
     void OnSwitchTab(int direction);
     void OnTabCloseRequested(int closeFileId, int activateFileId);
     void ClosePendingViews();
-    // False when the user cancels, or chose to save and the save failed.
+    // False when the user keeps the page: cancelled, or chose to save and the save failed.
+    bool ConfirmClosePage(QWidget *page);
     bool ConfirmCloseDocument(FormOfdView *view);
+    // Removes the page and its tab now and shows the page NextCurrentIndex picks.
+    void ClosePageAt(int index);
+    // Hidden and out of the stack already; a document window first stops its background work.
+    void ReleasePage(QWidget *page);
 
     // Opening documents (MainWindow_Open.cpp).
     FormOfdView *CreateDocumentView(int docKind);

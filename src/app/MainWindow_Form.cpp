@@ -2,6 +2,7 @@
 
 #include "app/MyTabButton.h"
 #include "app/PageTabBar.h"
+#include "app/ShellUtilities.h"
 #include "core/FramelessHelper.h"
 #include "core/LaunchMode.h"
 
@@ -41,12 +42,7 @@ void Repolish(QWidget *widget)
 
 void MainWindow::SetupUi()
 {
-    // The icons and the theme sit in the static library, whose resources nothing else would pull in.
-    static const bool resourcesRegistered = [] {
-        Q_INIT_RESOURCE(shell);
-        return true;
-    }();
-    Q_UNUSED(resourcesRegistered)
+    InitShellResources();
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("MainWindow"));
     resize(1024, 768);

@@ -10,6 +10,7 @@
 #include "core/OfdNotifier.h"
 #include "core/StartupTrace.h"
 #include "docwindow/FormOfdView.h"
+#include "print/FormTextView.h"
 #include "services/HTTPManger.h"
 #include "view/OfdViewStatus.h"
 
@@ -147,6 +148,10 @@ FormOfdView *MainWindow::CreateDocumentView(int docKind)
         ScheduleFontScan(this);
     });
     connect(view, &FormOfdView::SignalFirstPageReady, this, [this] { SchedulePostStartupIdle(IdleAfterFirstPageMs); });
+    connect(view, &FormOfdView::signalCloseFile, this, [this](FormOfdView *closing) {
+        bool cancelClose = false;
+        OnOfdFileClose(closing, ui->stackedWidget->indexOf(closing), cancelClose);
+    });
     return view;
 }
 
@@ -162,6 +167,18 @@ bool MainWindow::OpenViewFromBytes(FormOfdView *view, const QString &name, const
     reader->SetPath(name);
     view->SetDisplayName(name);
     return view->OpenFileReader(reader);
+}
+
+FormTextView *MainWindow::ShowTextPages(const QString &title, const QStringList &pages)
+{
+    auto *textView = new FormTextView(this);
+    textView->SetPageTexts(title, pages);
+    const int fileId = ++fileIdCounter;
+    textView->setProperty(FileIdProperty, fileId);
+    ui->stackedWidget->addWidget(textView);
+    AddTabButton(title, fileId)->SetTabText(textView->GetTitle());
+    SwitchToFileId(fileId);
+    return textView;
 }
 
 void MainWindow::AdoptOpenedView(FormOfdView *view, const QString &path, bool fromBytes)
@@ -390,7 +407,7 @@ void MainWindow::AddFileRecord(const QString &path)
         return;
     }
     LoadFileRecords();
-    AppFileRecord::GetInstance()->Add(QFileInfo(path).absoluteFilePath());
+    AppFileRecord::GetInstance()->AddRecord(QFileInfo(path).absoluteFilePath());
 }
 
 void MainWindow::FlushDeferredFileRecords()
@@ -401,6 +418,6 @@ void MainWindow::FlushDeferredFileRecords()
     const QStringList paths = deferredRecordPaths;
     deferredRecordPaths.clear();
     for (const QString &path : paths)
-        AppFileRecord::GetInstance()->Add(path);
+        AppFileRecord::GetInstance()->AddRecord(path);
     StartupTrace(QStringLiteral("file_records_deferred_flushed"));
 }

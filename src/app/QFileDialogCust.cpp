@@ -1,15 +1,14 @@
 #include "app/QFileDialogCust.h"
 
+#include "app/AppFileRecord.h"
 #include "core/OfdFileDialogs.h"
 
-#include <QDir>
 #include <QFileDialog>
 #include <QTimer>
 
 QFileDialogCust::QFileDialogCust(QWidget *parent)
     : QDialog(parent)
-    // Later: AppFileRecord::GetLastOpenDir as the start folder, with the recent-file store.
-    , startFolder(QDir::homePath())
+    , startFolder(AppFileRecord::GetInstance()->GetLastOpenDir())
 {
     setWindowFlags(Qt::Tool | Qt::BypassWindowManagerHint | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     resize(1, 1);

@@ -36,6 +36,20 @@ QPixmap ScaledTo(const QPixmap &pixmap, const QSize &size)
 }
 }
 
+// Outside any namespace, as the resource macro needs.
+static bool RegisterShellResources()
+{
+    Q_INIT_RESOURCE(shell);
+    Q_INIT_RESOURCE(home);
+    return true;
+}
+
+void InitShellResources()
+{
+    static const bool registered = RegisterShellResources();
+    Q_UNUSED(registered)
+}
+
 QString SystemTempPath()
 {
     return QDir::tempPath();

@@ -11,6 +11,9 @@ class QWidget;
 // Small helpers of the user interface.
 
 QString SystemTempPath();
+// Registers the shell's icons, theme and home-page pictures, which sit in the static
+// library where nothing else would pull them in; once per process.
+void InitShellResources();
 // The text through UTF-8 and back, cut before its first NUL character.
 QString Utf8Recode(const QString &text);
 // Restores a minimised window, shows a hidden one, and activates it.

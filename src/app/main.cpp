@@ -27,7 +27,7 @@ int RunSingleInstance(int &argc, char **argv)
 {
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
     SingleApplication app(argc, argv);
-    // Later: saving the file records on quit (AppFileRecord::SaveIfLoaded), with the recent-file store.
+    AppStartup::SaveFileRecordsOnQuit(&app);
     StartupTrace(QStringLiteral("single_instance_checked"));
     AppStartup::RegisterMetaTypes();
     AppStartup::ApplyDefaultCodecAndFont();

@@ -9,6 +9,7 @@ struct Hooks
     QWidget *mainWidget = nullptr;
     ShellServices::UserNameProvider userName;
     ShellServices::ScreenCapture capture;
+    ShellServices::TextPagesViewer textPages;
 };
 
 QMutex hooksMutex;
@@ -25,9 +26,17 @@ Hooks CurrentHooks()
 void ShellServices::Register(QWidget *mainWidget, UserNameProvider userName, ScreenCapture capture)
 {
     QMutexLocker lock(&hooksMutex);
+    hooks = Hooks();
     hooks.mainWidget = mainWidget;
     hooks.userName = std::move(userName);
     hooks.capture = std::move(capture);
+}
+
+void ShellServices::SetTextPagesViewer(QWidget *mainWidget, TextPagesViewer viewer)
+{
+    QMutexLocker lock(&hooksMutex);
+    if (hooks.mainWidget == mainWidget)
+        hooks.textPages = std::move(viewer);
 }
 
 void ShellServices::Unregister(QWidget *mainWidget)
@@ -55,5 +64,14 @@ bool ShellServices::CaptureScreen(QWidget *window, bool interactive)
     if (!capture)
         return false;
     capture(window, interactive);
+    return true;
+}
+
+bool ShellServices::ShowTextPages(const QString &title, const QStringList &pages)
+{
+    const TextPagesViewer viewer = CurrentHooks().textPages;
+    if (!viewer)
+        return false;
+    viewer(title, pages);
     return true;
 }

@@ -256,6 +256,8 @@ public:
     bool LeaveEditTab();
     bool LeavePageOrganiserTab();
     bool LeaveSignatureTab();
+    // The page editor's prompt and the current tool tab's; true means go on.
+    bool ConfirmLeave();
     // Asks the leave prompts, then emits signalCloseFile.
     void RequestClose();
     void OnSaveButtonClicked();

@@ -490,13 +490,18 @@ FormOfdView::LeaveAnswer FormOfdView::ExecLeavePrompt(const QString &tipText)
     return answer;
 }
 
-void FormOfdView::RequestClose()
+bool FormOfdView::ConfirmLeave()
 {
     if (!LeaveEditTab())
-        return;
+        return false;
     if (currentToolTab == MainTab_OrganisePages && !LeavePageOrganiserTab())
-        return;
-    if (currentToolTab == MainTab_Sign && !LeaveSignatureTab())
+        return false;
+    return currentToolTab != MainTab_Sign || LeaveSignatureTab();
+}
+
+void FormOfdView::RequestClose()
+{
+    if (!ConfirmLeave())
         return;
     // A close that arrived during a prompt is under way already.
     if (closeRequestedDuringPrompt)

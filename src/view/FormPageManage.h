@@ -343,6 +343,8 @@ public:
     // Every page's text in list order; waits up to about five seconds for missing text.
     QStringList CollectPageTexts();
     void CopyDocumentText();
+    // The text of every page in a text tab of the shell, titled after the document's path.
+    void ShowDocumentAsText();
     // The text of every page in list order, each followed by its page-number separator,
     // written as UTF-8; the page count, whether or not the write succeeded.
     int WriteDocumentText(const QString &path);

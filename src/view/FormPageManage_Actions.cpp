@@ -113,6 +113,8 @@ void FormPageManage::ExecuteAction(const QSharedPointer<MainToolbarAction> &acti
         DealPageIndexAction(action);
     } else if (id == ToolbarAction_FindText) {
         DealSearchAction(action);
+    } else if (id == ToolbarAction_ShowText) {
+        ShowDocumentAsText();
     } else if (id == ToolbarAction_Screenshot) {
         ShellServices::CaptureScreen(window(), action->param != 0);
     } else if (id == ToolbarAction_SetViewType) {
@@ -122,7 +124,6 @@ void FormPageManage::ExecuteAction(const QSharedPointer<MainToolbarAction> &acti
     }
     // Later: the signature check, with the seals and signatures.
     // Later: the document's text recognition, with the OCR.
-    // Later: the page texts in a text tab, with the application shell.
 }
 
 bool FormPageManage::KeepsCurrentPage(int actionId)

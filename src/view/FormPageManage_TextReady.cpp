@@ -1,6 +1,8 @@
 #include "view/FormPageManage.h"
 
 #include "core/OfdCommon.h"
+#include "core/ShellServices.h"
+#include "model/OfdFileManage.h"
 #include "view/FormOfdPage.h"
 
 #include <QApplication>
@@ -102,6 +104,18 @@ void FormPageManage::CopyDocumentText()
     QApplication::clipboard()->setText(result, QClipboard::Clipboard);
 }
 
+void FormPageManage::ShowDocumentAsText()
+{
+    if (!_ofdFileManage)
+        return;
+    // Taken first: collecting runs the event loop, and the view may be closed meanwhile.
+    const QString path = _ofdFileManage->GetFilePath();
+    const QPointer<FormPageManage> self(this);
+    const QStringList texts = CollectPageTexts();
+    if (self)
+        ShellServices::ShowTextPages(path, texts);
+}
+
 QString FormPageManage::NormalizeFilePath(const QString &path)
 {
     const QFileInfo info(path);
@@ -142,5 +156,4 @@ void FormPageManage::ShowFirstPages(int n)
 
 // Later: seal placements (PlaceSeals and its queue), with the seals and signatures.
 // Later: handing the pages to the package creator on save (WritePagesIntoDocument), with the document saving.
-// Later: showing the document as text pages (MainWindow::ShowTextPages), with the application shell.
 // Later: the annotation summaries, review marks and annotation drawing broadcasts, with the annotations.

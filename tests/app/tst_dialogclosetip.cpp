@@ -2,7 +2,9 @@
 #include "support/TestMain.h"
 #include "support/WindowShots.h"
 
+#include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 class TestDialogCloseTip : public QObject
 {
@@ -50,6 +52,34 @@ private slots:
         QVERIFY(dialog.isVisible());
         QVERIFY(!dialog.IsSaveChosen());
         QVERIFY(!dialog.IsCancelled());
+    }
+
+    void AskRunsTheDialogAndReadsTheAnswer_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("save") << "pushButtonSave" << int(DialogCloseTip::Answer_Save);
+        QTest::newRow("don't save") << "pushButtonNotSave" << int(DialogCloseTip::Answer_Discard);
+        QTest::newRow("close") << "pushButtonClose" << int(DialogCloseTip::Answer_Discard);
+        QTest::newRow("cancel") << "btnCancel" << int(DialogCloseTip::Answer_Cancel);
+    }
+    void AskRunsTheDialogAndReadsTheAnswer()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, answer);
+        QString fileName;
+        QString tip;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<DialogCloseTip *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            fileName = dialog->GetForm()->labelFileName->text();
+            tip = dialog->GetForm()->labelTip->text();
+            dialog->findChild<QPushButton *>(button)->click();
+        });
+        QCOMPARE(int(DialogCloseTip::Ask(nullptr, "report", "Save modified text file?")), answer);
+        QCOMPARE(fileName, QStringLiteral("report"));
+        QCOMPARE(tip, QStringLiteral("Save modified text file?"));
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
     void DrawsTheAlertIconAndTheSaveButton()

@@ -21,7 +21,6 @@
 #include <QWheelEvent>
 
 Q_DECLARE_METATYPE(LaunchMode)
-Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 
 namespace {
 const int OpenTimeoutMs = 20000;
@@ -244,44 +243,6 @@ private slots:
         wheel(-120);
         QCOMPARE(stack->currentIndex(), 1);
         QVERIFY(strip->Tabs().first()->isChecked());
-    }
-
-    void ModifiedDocumentIsNeverClosedSilently_data()
-    {
-        QTest::addColumn<QMessageBox::StandardButton>("answer");
-        QTest::addColumn<bool>("closed");
-        QTest::newRow("cancel keeps it") << QMessageBox::Cancel << false;
-        // A modified document cannot be written yet, so the save fails and keeps it open.
-        QTest::newRow("failed save keeps it") << QMessageBox::Save << false;
-        QTest::newRow("don't save closes it") << QMessageBox::Discard << true;
-    }
-    void ModifiedDocumentIsNeverClosedSilently()
-    {
-        QFETCH(QMessageBox::StandardButton, answer);
-        QFETCH(bool, closed);
-        MainWindow window;
-        QVERIFY(window.OpenFile(invoice));
-        FormOfdView *view = window.CurrentDocumentView();
-        QTRY_VERIFY_WITH_TIMEOUT(view->GetPageManage(), OpenTimeoutMs);
-        view->GetViewStatus()->SetFileModified(true);
-        QVERIFY(CurrentTabText(window).endsWith(QLatin1Char('*')));
-        RecordingNotifier::Current()->answer = answer;
-        if (answer == QMessageBox::Save)
-            QTest::ignoreMessage(QtWarningMsg, "[FormPageManage::SaveDocument] not available yet");
-        QCOMPARE(window.RequestTabClose(view->property("fileId").toInt()), closed);
-        QCOMPARE(TabCount(window), closed ? 0 : 1);
-        QCOMPARE(RecordingNotifier::Current()->messages.first().title, QStringLiteral("提示"));
-
-        // Closing the window asks the same question.
-        if (closed)
-            return;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        RecordingNotifier::Current()->answer = QMessageBox::Cancel;
-        QVERIFY(!window.close());
-        QVERIFY(window.isVisible());
-        RecordingNotifier::Current()->answer = QMessageBox::Discard;
-        QVERIFY(window.close());
     }
 
     void FailedOpenClosesOnlyItsOwnTab_data()

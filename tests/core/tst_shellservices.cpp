@@ -97,6 +97,21 @@ private slots:
         QVERIFY(!ShellServices::CaptureScreen(nullptr, false));
     }
 
+    void TextPagesReachOnlyTheRegisteredShell()
+    {
+        QVERIFY(!ShellServices::ShowTextPages(QStringLiteral("/a.ofd"), {QStringLiteral("x")}));
+        ShellWindow shell{QString()};
+        QStringList shown;
+        QWidget stranger;
+        ShellServices::SetTextPagesViewer(&stranger, [&](const QString &, const QStringList &) { shown << "stranger"; });
+        QVERIFY(!ShellServices::ShowTextPages(QStringLiteral("/a.ofd"), {}));
+        ShellServices::SetTextPagesViewer(&shell, [&](const QString &title, const QStringList &pages) {
+            shown << title + QLatin1Char('|') + pages.join(QLatin1Char(','));
+        });
+        QVERIFY(ShellServices::ShowTextPages(QStringLiteral("/a.ofd"), {QStringLiteral("p1"), QStringLiteral("p2")}));
+        QCOMPARE(shown, QStringList({"/a.ofd|p1,p2"}));
+    }
+
 private:
     QByteArray savedUser;
 };
