@@ -1,25 +1,28 @@
 #ifndef SM2_H
 #define SM2_H
 
-typedef struct evp_md_ctx_st EVP_MD_CTX;
-
 namespace ofd {
 
-// The SM2 engine; one process-wide instance exists from load to exit.
+// The SM2 verifier (SM2 with SM3, the signer's user id mixed into the digest). One
+// process-wide instance exists from load to exit; it keeps no state between calls, so
+// any number of threads may verify at once.
 class Sm2
 {
 public:
-    Sm2();
-    ~Sm2();
+    // The user id that signers use unless they agree on another.
+    static constexpr char DefaultUserId[] = "1234567812345678";
+
+    Sm2() = default;
+    virtual ~Sm2() = default;
     Sm2(const Sm2 &) = delete;
     Sm2 &operator=(const Sm2 &) = delete;
 
     static Sm2 &Instance();
 
-    EVP_MD_CTX *DigestContext() const { return digestContext; }
-
-private:
-    EVP_MD_CTX *digestContext;
+    // publicKeyHex: the point as 04||X||Y (or bare X||Y); signatureHex: r||s, 32 octets each.
+    // An empty or null user id verifies without one. False for every failure, bad input included.
+    bool VerifyEx(const char *publicKeyHex, const char *userId, const char *signatureHex,
+                  const unsigned char *message, int messageLength) const;
 };
 
 } // namespace ofd

@@ -1,0 +1,18 @@
+#include "sign/Asn1Object_BitString.h"
+
+#include "sign/Asn1Node.h"
+
+Asn1Object_BitString::Asn1Object_BitString(const QSharedPointer<Asn1Node> &bitNode)
+    : node(bitNode)
+{
+    const QByteArray content = node->GetContent();
+    if (content.isEmpty())
+        return;
+    unusedBits = quint8(content.at(0));
+    bits = content.mid(1);
+}
+
+QByteArray Asn1Object_BitString::GetBytes() const
+{
+    return bits;
+}

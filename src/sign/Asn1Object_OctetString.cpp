@@ -1,0 +1,14 @@
+#include "sign/Asn1Object_OctetString.h"
+
+#include "sign/Asn1Node.h"
+
+Asn1Object_OctetString::Asn1Object_OctetString(const QSharedPointer<Asn1Node> &octetNode)
+    : node(octetNode)
+    , content(octetNode->GetContent())
+{
+}
+
+QByteArray Asn1Object_OctetString::GetBytes() const
+{
+    return content;
+}

@@ -1,0 +1,6 @@
+#include "sign/SealPicture.h"
+
+bool SealPicture::IsOfd() const
+{
+    return type.toLower().contains(QLatin1String("ofd"));
+}
