@@ -56,7 +56,7 @@ bool OfdXmlSignature::CheckSm3()
         SetVerifyFailure(QStringLiteral("签名描述文件无法解析：%1").arg(GetPath()));
         return false;
     }
-    const XmlNodePtr references = root->FindDescendant(ReferencesName, XmlSearchDepth::Any);
+    const XmlNodePtr references = root->FindDescendant(ReferencesName, XmlSearchDepth::Any());
     if (!references) {
         qCWarning(lcSign, "OfdXmlSignature::CheckSm3: References node not found");
         SetVerifyFailure(QStringLiteral("签名描述中没有被签名文件的列表"));
@@ -109,9 +109,7 @@ QString OfdXmlSignature::SignedValueFailure()
         return QStringLiteral("签名描述中没有签名值文件");
     if (!signedValue)
         return QStringLiteral("签名值文件缺失或为空：%1").arg(signedValuePath);
-    if (signedValue->GetFormat() == 0)
-        return QStringLiteral("签名值的格式无法识别");
-    return QStringLiteral("签名值校验未通过");
+    return signedValue->GetFailureText();
 }
 
 QString OfdXmlSignature::GetVerifyFailure() const

@@ -109,14 +109,17 @@ private slots:
         QCOMPARE(fixture.signatures->GetSignatures(list), 3);
     }
 
-    void VerificationIsNotClaimed()
+    void VerifyAllNamesTheFirstFailure()
     {
         QString message;
         QVERIFY(!OfdXmlSignatureManage().VerifyAll(message));
         QCOMPARE(message, QString("文件中没有签章信息！"));
-        QVERIFY(!Parse(ThreeSignatures()).signatures->VerifyAll(message));
-        QVERIFY(!message.isEmpty());
-        QVERIFY(message != QString("验证成功！"));
+        const Fixture fixture = Parse(ThreeSignatures());
+        QVERIFY(!fixture.signatures->VerifyAll(message));
+        QCOMPARE(message, QStringLiteral("验证失败！\n第1个签章：签名描述中没有被签名文件的列表"));
+        OfdSignatureList list;
+        fixture.signatures->GetSignatures(list);
+        QCOMPARE(list.at(1)->GetDigestState(), int(OfdXmlSignature::StateUnknown));
     }
 };
 

@@ -1,0 +1,88 @@
+#include "model/OfdFileManage.h"
+#include "sign/OfdSignatureSeal.h"
+#include "sign/OfdSignedValue.h"
+#include "sign/OfdXmlSignature.h"
+#include "support/CorpusFiles.h"
+#include "support/OpenedDocument.h"
+#include "support/TestMain.h"
+
+#include <QFile>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+#include <atomic>
+
+namespace {
+
+QByteArray SealedInvoice()
+{
+    QFile file(InTreeCorpusFile(QStringLiteral("ofdrw_converter_h.ofd")));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What one thread learns of the signature, asked all at once with the others.
+struct Answer
+{
+    bool verified = false;
+    const OfdSignatureSeal *seal = nullptr;
+    const OfdSignedValue *signedValue = nullptr;
+};
+
+} // namespace
+
+class TestSignatureVerifyThreads : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Seal items and the document check may verify one signature at the same moment,
+    // each on its first use: all agree, and the seal and signed value are made once.
+    void OneSignatureVerifiedFromManyThreads()
+    {
+        const QByteArray package = SealedInvoice();
+        QVERIFY(!package.isEmpty());
+        const int threads = 8;
+        QThreadPool pool;
+        pool.setMaxThreadCount(threads);
+        for (int round = 0; round < 10; ++round) {
+            const QSharedPointer<OfdFileManage> document = OpenOfdDocument(package);
+            OfdSignatureList signatures;
+            QCOMPARE(document->GetSignatures(signatures), 2);
+            const QSharedPointer<OfdXmlSignature> signature = signatures.at(round % 2);
+            std::atomic<int> waiting{threads};
+            QList<QFuture<Answer>> futures;
+            for (int i = 0; i < threads; ++i) {
+                futures.append(QtConcurrent::run(&pool, [signature, &waiting, i] {
+                    // Everyone starts together, so the first uses overlap.
+                    --waiting;
+                    while (waiting.load() > 0)
+                        QThread::yieldCurrentThread();
+                    Answer answer;
+                    if (i % 2 == 0) {
+                        answer.verified = signature->Verify();
+                        answer.seal = signature->GetSeal().data();
+                    } else {
+                        answer.seal = signature->GetSeal().data();
+                        answer.verified = signature->Verify();
+                    }
+                    answer.signedValue = signature->GetSignedValue().data();
+                    return answer;
+                }));
+            }
+            const Answer first = futures.first().result();
+            QVERIFY(first.verified);
+            QVERIFY(first.seal && first.signedValue);
+            for (const QFuture<Answer> &future : qAsConst(futures)) {
+                const Answer answer = future.result();
+                QVERIFY(answer.verified);
+                QCOMPARE(answer.seal, first.seal);
+                QCOMPARE(answer.signedValue, first.signedValue);
+            }
+            QCOMPARE(signature->GetDigestState(), int(OfdXmlSignature::StatePassed));
+            QCOMPARE(signature->GetSignedValueState(), int(OfdXmlSignature::StatePassed));
+        }
+    }
+};
+
+OFD_TEST_MAIN(TestSignatureVerifyThreads)
+#include "tst_signatureverifythreads.moc"
