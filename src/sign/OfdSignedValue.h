@@ -7,8 +7,7 @@
 #include <QDateTime>
 #include <QSharedPointer>
 #include <QString>
-
-class Asn1Object_BitString;
+#include <QStringList>
 
 // One signed value (the SignedValue file of a signature) in one of three formats. Parsing
 // checks that its data hash equals the expected digest of Signature.xml, that its signer
@@ -65,9 +64,10 @@ private:
     bool ParseSign2020();
     bool ParseSign2014();
     bool ParseSignGmt0010();
-    bool CheckDataHash(const QSharedPointer<Asn1Object_BitString> &bits, const char *operation);
-    bool LoadCertificate(const QByteArray &certificate);
+    bool CheckDataHash(const QString &nodeId, const char *operation);
+    bool LoadCertificate(const QByteArray &certificateBytes);
     bool Verify(const QByteArray &signedBytes);
+    bool HasNodes(const QStringList &nodeIds) const;
     bool Fail(Failure reason);
 
     bool valid = false;
