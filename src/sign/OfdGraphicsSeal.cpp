@@ -36,6 +36,9 @@ bool VerifyOnPool(const QSharedPointer<OfdXmlSignature> &signature)
     return false;
 }
 
+// Above the page's content, seals and annotations, which the bubble partly covers.
+constexpr double TipZValue = 29000;
+
 QRectF ScaledRect(const QRectF &fraction, double width, double height)
 {
     return QRectF(fraction.x() * width, fraction.y() * height, fraction.width() * width, fraction.height() * height);
@@ -309,7 +312,9 @@ OfdGraphicsSealTip *OfdGraphicsSeal::CreateSealTip()
     const QRectF rect = GetSealRect();
     auto *sealTip = new OfdGraphicsSealTip;
     sealTip->setPos(pos());
-    sealTip->setZValue(100);
+    // Kind 5 keeps it an overlay: never hidden by tile mode nor recorded into a tile.
+    sealTip->SetItemKind(5);
+    sealTip->setZValue(TipZValue);
     sealTip->SetAnchor(rect.x() + rect.width() / 2, rect.y() + 2 * rect.height() / 3);
     sealTip->SetTitle(QStringLiteral("电子印章信息"));
     const QColor black(Qt::black);

@@ -24,16 +24,15 @@ bool OfdXmlSignature::Verify()
     }
     int state = signedValueState.load();
     if (state == StateUnknown) {
-        const int verdict = ParseSignDataInner() ? StatePassed : StateFailed;
+        const bool valid = ParseSignDataInner();
+        if (!valid)
+            SetVerifyFailure(SignedValueFailure());
         // A concurrent run may have recorded its verdict first; that one stands.
+        const int verdict = valid ? StatePassed : StateFailed;
         if (signedValueState.compare_exchange_strong(state, verdict))
             state = verdict;
     }
-    if (state != StatePassed) {
-        SetVerifyFailure(SignedValueFailure());
-        return false;
-    }
-    return true;
+    return state == StatePassed;
 }
 
 bool OfdXmlSignature::CheckDigests()

@@ -187,7 +187,8 @@ private slots:
         QVERIFY(seal->IsVerifyStarted());
         OfdGraphicsSealTip *tip = seal->GetTip();
         QVERIFY(tip && tip->isVisible() && tip->scene() == page.scene.data());
-        QCOMPARE(tip->zValue(), 100.0);
+        // Above the seal it partly covers.
+        QVERIFY(tip->zValue() > seal->zValue());
         const double pixelsPerMm = 96 / 25.4;
         QCOMPARE(tip->GetAnchor(), QPointF(40 * pixelsPerMm, (20 + 40 * 2.0 / 3) * pixelsPerMm));
         QStringList lines = TipLines(tip);
