@@ -156,10 +156,12 @@ private slots:
         QCOMPARE(capture.Count("falling back to 600DPI bitmap rendering"), 1);
     }
 
-    void SealWithoutPictureHasNoItem()
+    // A seal file of random bytes still makes a seal record: the item stands and paints nothing.
+    void RandomSealBytesPaintNothing()
     {
         const SealedPage page = BuildPage("random bytes, no DER");
-        QVERIFY(!page.Seal());
+        QVERIFY(page.Seal());
+        QVERIFY(IsPageBlue(PixelAtMm(Render(*page.scene), 40, 40)));
     }
 
     void LayerSelectionShowsOnlyListedSeals()

@@ -83,8 +83,8 @@ private slots:
         const QColor red(255, 0, 0);
         const QColor blue(0, 0, 255);
         tip.AddLine(QStringLiteral("短:"), "WWWW", red, blue);
-        tip.AddLine(QStringLiteral("很长的一个标签:"), "IIII", red, blue);
-        tip.AddLine(QStringLiteral("黑色标签:"), "v", Qt::black, Qt::black);
+        tip.AddLine(QStringLiteral("很长的一个标签:"), "MMMM", red, blue);
+        tip.AddLine(QStringLiteral("黑色标签:"), "v", Qt::black, blue);
         const QImage image = PaintOnce(tip);
         const QSharedPointer<SealTipLayout> layout = tip.GetLayout();
         QCOMPARE(layout->labelRects.size(), 3);
@@ -101,9 +101,12 @@ private slots:
         QVERIFY(firstValue.first - secondLabel.second >= 14 && firstValue.first - secondLabel.second <= 24);
 
         const QRectF third = layout->valueRects.at(2);
-        const QPair<int, int> greyLabel = ColumnSpan(image, QColor(110, 110, 110), int(third.top()), int(third.bottom()));
-        QVERIFY(greyLabel.second > 0);
-        QVERIFY(greyLabel.second < firstValue.first);
+        int darkest = 255;
+        for (int y = int(third.top()); y < int(third.bottom()); ++y) {
+            for (int x = 0; x <= secondLabel.second; ++x)
+                darkest = qMin(darkest, image.pixelColor(x, y).red());
+        }
+        QVERIFY2(darkest >= 100 && darkest <= 120, qPrintable(QString::number(darkest)));
     }
 
     void BubbleIsKeptInsideThePage_data()

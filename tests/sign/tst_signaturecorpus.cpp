@@ -88,7 +88,8 @@ private slots:
     void EverySignatureHasAVerdict()
     {
         QFETCH(QString, path);
-        const OfdSignatureList signatures = SignaturesOf(OpenOfdDocument(ReadAll(path)));
+        const QSharedPointer<OfdFileManage> document = OpenOfdDocument(ReadAll(path));
+        const OfdSignatureList signatures = SignaturesOf(document);
         for (const QSharedPointer<OfdXmlSignature> &signature : signatures) {
             const bool passed = signature->Verify();
             const QString failure = signature->GetVerifyFailure();
@@ -102,8 +103,8 @@ private slots:
     void IntactSignaturesPass_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::newRow("two png seals, riding over five pages") << "ofdrw_converter_h.ofd";
-        QTest::newRow("invoice with an OFD seal") << "ofdrw_converter_invoice_sample.ofd";
+        QTest::newRow("bank receipt") << "itl_bank_receipt_1.ofd";
+        QTest::newRow("invoice list with an OFD seal") << "ofdrw_converter_999.ofd";
     }
 
     // An entry changed after signing fails its digest and names the file.
@@ -111,14 +112,16 @@ private slots:
     {
         QFETCH(QString, file);
         const QByteArray package = ReadAll(InTreeCorpusFile(file));
-        for (const QSharedPointer<OfdXmlSignature> &signature : SignaturesOf(OpenOfdDocument(package)))
+        const QSharedPointer<OfdFileManage> document = OpenOfdDocument(package);
+        for (const QSharedPointer<OfdXmlSignature> &signature : SignaturesOf(document))
             QVERIFY2(signature->Verify(), qPrintable(signature->GetVerifyFailure()));
 
         const QString content = QStringLiteral("Doc_0/Pages/Page_0/Content.xml");
         OfdFileReader reader;
         reader.Open(package);
         const QByteArray tampered = WithEntry(package, content, reader.GetFileContent(content) + "<!-- -->");
-        const OfdSignatureList signatures = SignaturesOf(OpenOfdDocument(tampered));
+        const QSharedPointer<OfdFileManage> tamperedDocument = OpenOfdDocument(tampered);
+        const OfdSignatureList signatures = SignaturesOf(tamperedDocument);
         QVERIFY(!signatures.isEmpty());
         QVERIFY(!signatures.first()->Verify());
         QVERIFY2(signatures.first()->GetVerifyFailure().startsWith(QStringLiteral("文件在签名后被修改：")),

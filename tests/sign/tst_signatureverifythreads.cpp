@@ -69,17 +69,21 @@ private slots:
                     return answer;
                 }));
             }
+            // The first signature covers Signatures.xml, which the second signing changed.
+            const bool passes = round % 2 == 1;
             const Answer first = futures.first().result();
-            QVERIFY(first.verified);
+            QCOMPARE(first.verified, passes);
             QVERIFY(first.seal && first.signedValue);
             for (const QFuture<Answer> &future : qAsConst(futures)) {
                 const Answer answer = future.result();
-                QVERIFY(answer.verified);
+                QCOMPARE(answer.verified, passes);
                 QCOMPARE(answer.seal, first.seal);
                 QCOMPARE(answer.signedValue, first.signedValue);
             }
-            QCOMPARE(signature->GetDigestState(), int(OfdXmlSignature::StatePassed));
-            QCOMPARE(signature->GetSignedValueState(), int(OfdXmlSignature::StatePassed));
+            const int state = passes ? OfdXmlSignature::StatePassed : OfdXmlSignature::StateFailed;
+            QCOMPARE(signature->GetDigestState(), state);
+            QCOMPARE(signature->GetSignedValueState(), state);
+            QCOMPARE(signature->GetVerifyFailure().isEmpty(), passes);
         }
     }
 };

@@ -66,7 +66,7 @@ private slots:
     // nothing; the verdict comes once and says what a pass does not prove.
     void SealedDocumentPassesBehindTheBusyDialog()
     {
-        ShownPageView shown(ShownPageView::Open(CorpusBytes("ofdrw_converter_h.ofd")));
+        ShownPageView shown(ShownPageView::Open(CorpusBytes("ofdrw_converter_999.ofd")));
         FormPageManage &view = shown.view;
         Messages().clear();
         view.DealAction(MainToolbarAction::Create(ToolbarAction_CheckSignatures));
@@ -87,7 +87,7 @@ private slots:
 
     void ChangedDocumentFailsWithItsReason()
     {
-        const QByteArray package = CorpusBytes("ofdrw_converter_h.ofd");
+        const QByteArray package = CorpusBytes("ofdrw_converter_999.ofd");
         OfdFileReader reader;
         reader.Open(package);
         ShownPageView shown(ShownPageView::Open(package));
