@@ -276,9 +276,18 @@ void OfdGraphicsSeal::hoverEnterEvent(QGraphicsSceneHoverEvent *event)
 
 void OfdGraphicsSeal::hoverLeaveEvent(QGraphicsSceneHoverEvent *event)
 {
-    if (tip)
+    if (tip) {
         tip->setVisible(false);
+        RepaintPage();
+    }
     OfdGraphicsItem::hoverLeaveEvent(event);
+}
+
+// The page scene is shown through the document view, which repaints when the scene asks.
+void OfdGraphicsSeal::RepaintPage()
+{
+    if (auto *pageScene = qobject_cast<OfdPageScene *>(scene()))
+        pageScene->RequestRepaint();
 }
 
 void OfdGraphicsSeal::ShowTip()
@@ -292,6 +301,7 @@ void OfdGraphicsSeal::ShowTip()
     tip->ApplyInverseZoom();
     tip->setVisible(true);
     tip->update();
+    RepaintPage();
 }
 
 void OfdGraphicsSeal::RefreshTip()

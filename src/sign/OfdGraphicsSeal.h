@@ -63,6 +63,7 @@ private:
     // Boundary without a Clip.
     QRectF ClipFraction() const;
     void DropVectorSeal();
+    void RepaintPage();
     // The seal picture as premultiplied ARGB32 with white made transparent; null when none.
     QImage PreparedBitmap();
 
