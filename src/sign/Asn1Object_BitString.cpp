@@ -3,9 +3,8 @@
 #include "sign/Asn1Node.h"
 
 Asn1Object_BitString::Asn1Object_BitString(const QSharedPointer<Asn1Node> &bitNode)
-    : node(bitNode)
 {
-    const QByteArray content = node->GetContent();
+    const QByteArray content = bitNode->GetContent();
     if (content.isEmpty())
         return;
     unusedBits = quint8(content.at(0));

@@ -13,7 +13,6 @@ public:
     int GetUnusedBits() const { return unusedBits; }
 
 private:
-    QSharedPointer<Asn1Node> node;
     QByteArray bits;
     int unusedBits = 0;
 };

@@ -4,7 +4,6 @@
 
 Asn1Object_IA5String::Asn1Object_IA5String(const QSharedPointer<Asn1Node> &textNode, int kind)
     : Asn1Object(kind)
-    , node(textNode)
     , text(DecodeAsn1Text(textNode->GetContent(), kind))
 {
 }

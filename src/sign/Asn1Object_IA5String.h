@@ -15,7 +15,6 @@ public:
     static QString DecodeAsn1Text(const QByteArray &content, int kind);
 
 private:
-    QSharedPointer<Asn1Node> node;
     QString text;
 };
 

@@ -3,9 +3,8 @@
 #include "sign/Asn1Node.h"
 
 Asn1Object_Integer::Asn1Object_Integer(const QSharedPointer<Asn1Node> &integerNode)
-    : node(integerNode)
 {
-    const QByteArray content = node->GetContent();
+    const QByteArray content = integerNode->GetContent();
     if (content.isEmpty())
         return;
     // Two's complement: start from the sign, keep the low 32 bits of longer values.

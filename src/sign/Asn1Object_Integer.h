@@ -13,7 +13,6 @@ public:
     int GetInt() const override;
 
 private:
-    QSharedPointer<Asn1Node> node;
     int value = 0;
 };
 

@@ -3,8 +3,7 @@
 #include "sign/Asn1Node.h"
 
 Asn1Object_OctetString::Asn1Object_OctetString(const QSharedPointer<Asn1Node> &octetNode)
-    : node(octetNode)
-    , content(octetNode->GetContent())
+    : content(octetNode->GetContent())
 {
 }
 

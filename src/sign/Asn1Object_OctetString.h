@@ -12,7 +12,6 @@ public:
     QByteArray GetBytes() const override;
 
 private:
-    QSharedPointer<Asn1Node> node;
     QByteArray content;
 };
 

@@ -14,7 +14,6 @@ int Field(const QString &text, int from, int length)
 } // namespace
 
 Asn1Object_Time::Asn1Object_Time(const QSharedPointer<Asn1Node> &timeNode)
-    : node(timeNode)
 {
     const QDateTime parsed = ParseTimeText(Asn1Object_IA5String::DecodeAsn1Text(timeNode->GetContent(), TagIa5String));
     dateTime = parsed.timeSpec() == Qt::UTC ? parsed.toOffsetFromUtc(offsetSeconds) : parsed;

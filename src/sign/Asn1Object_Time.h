@@ -21,7 +21,6 @@ public:
 
 private:
     int offsetSeconds = ShownOffsetSeconds;
-    QSharedPointer<Asn1Node> node;
     QDateTime dateTime;
 };
 

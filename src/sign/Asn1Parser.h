@@ -17,7 +17,6 @@ public:
     bool IsValid() const;
     // The node with that id (also in an invalid tree); null when none.
     QSharedPointer<Asn1Node> GetNode(const QString &nodeId) const;
-    QSharedPointer<Asn1Node> GetRoot() const { return root; }
 
 private:
     QSharedPointer<Asn1Node> root;

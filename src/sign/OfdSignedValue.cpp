@@ -43,16 +43,19 @@ const QString SdSignedData = QStringLiteral("0.0*1.1*2.0");
 const QString SdVersion = QStringLiteral("0.0*1.1*2.0*3.0");
 const QString SdCertificates = QStringLiteral("0.0*1.1*2.0*3.3");
 const QString SdAttributes = QStringLiteral("0.0*1.1*2.0*3.4*4.0*5.3");
-const QString SdSigningTime = QStringLiteral("0.0*1.1*2.0*3.4*4.0*5.3*6.1*7.1*8.0");
-const QString SdMessageDigest = QStringLiteral("0.0*1.1*2.0*3.4*4.0*5.3*6.2*7.1*8.0");
+const QString SigningTimeOid = QStringLiteral("1.2.840.113549.1.9.5");
+const QString MessageDigestOid = QStringLiteral("1.2.840.113549.1.9.4");
 const QString SdAlgorithm = QStringLiteral("0.0*1.1*2.0*3.4*4.0*5.4*6.0");
 const QString SdSignature = QStringLiteral("0.0*1.1*2.0*3.4*4.0*5.5");
+// Without authenticated attributes the signature covers the content itself: here the digest.
+const QString SdContent = QStringLiteral("0.0*1.1*2.0*3.2*4.1*5.0");
+const QString SdPlainAlgorithm = QStringLiteral("0.0*1.1*2.0*3.4*4.0*5.3*6.0");
+const QString SdPlainSignature = QStringLiteral("0.0*1.1*2.0*3.4*4.0*5.4");
 
-// X.509 v3: tbsCertificate's validity, subject and subjectPublicKey.
-const QString CertValidFrom = QStringLiteral("0.0*1.0*2.4*3.0");
-const QString CertValidTo = QStringLiteral("0.0*1.0*2.4*3.1");
-const QString CertSubject = QStringLiteral("0.0*1.0*2.5");
-const QString CertPublicKey = QStringLiteral("0.0*1.0*2.6*3.1");
+// The places of tbsCertificate's validity, subject and subjectPublicKeyInfo in an X.509 v3 certificate.
+constexpr int TbsValidity = 4;
+constexpr int TbsSubject = 5;
+constexpr int TbsPublicKeyInfo = 6;
 
 constexpr int RawSignatureLength = 64;
 constexpr int ScalarLength = 32;
@@ -94,9 +97,17 @@ QByteArray AdjustSignValue(const QByteArray &signValue)
     return FitScalar(r->GetContent()) + FitScalar(s->GetContent());
 }
 
+// A tbsCertificate field by its place in a v3 certificate; v1 certificates lack the [0] version before it.
+QString TbsField(const Asn1Parser &certificate, int v3Index)
+{
+    const QSharedPointer<Asn1Node> first = certificate.GetNode(QStringLiteral("0.0*1.0*2.0"));
+    const bool versioned = first && first->GetTagClass() == Asn1Object::ClassContextSpecific;
+    return QStringLiteral("0.0*1.0*2.%1").arg(versioned ? v3Index : v3Index - 1);
+}
+
 QByteArray GetCertPublicKey(const Asn1Parser &certificate)
 {
-    const auto key = ReadAs<Asn1Object_BitString>(certificate, CertPublicKey);
+    const auto key = ReadAs<Asn1Object_BitString>(certificate, TbsField(certificate, TbsPublicKeyInfo) + "*3.1");
     return key ? key->GetBytes() : QByteArray();
 }
 
@@ -127,6 +138,20 @@ QByteArray CertificateBytes(const QSharedPointer<Asn1Node> &node)
     return {};
 }
 
+// The first value of the authenticated attribute of that type; a SET keeps them in any order.
+QSharedPointer<Asn1Node> AttributeValue(const QSharedPointer<Asn1Node> &attributes, const QString &typeOid)
+{
+    for (const QSharedPointer<Asn1Node> &attribute : attributes->GetChildren()) {
+        const QVector<QSharedPointer<Asn1Node>> &parts = attribute->GetChildren();
+        if (parts.size() < 2 || parts.at(1)->GetChildren().isEmpty())
+            continue;
+        const auto type = qSharedPointerDynamicCast<Asn1Object_ObjectIdentifier>(Asn1Object::FromNode(parts.first()));
+        if (type && type->GetText() == typeOid)
+            return parts.at(1)->GetChildren().first();
+    }
+    return {};
+}
+
 QString NameValueText(const QSharedPointer<Asn1Node> &value)
 {
     const QByteArray content = value->GetContent();
@@ -141,7 +166,7 @@ QString NameValueText(const QSharedPointer<Asn1Node> &value)
 
 QString SubjectCommonName(const Asn1Parser &certificate)
 {
-    const QSharedPointer<Asn1Node> subject = certificate.GetNode(CertSubject);
+    const QSharedPointer<Asn1Node> subject = certificate.GetNode(TbsField(certificate, TbsSubject));
     if (!subject)
         return {};
     for (const QSharedPointer<Asn1Node> &relativeName : subject->GetChildren()) {
@@ -251,7 +276,8 @@ bool OfdSignedValue::ParseSign2014()
     if (!time)
         return Fail(FailureMissingField);
     const QByteArray timeBytes = time->GetBytes();
-    signTime = ParseTimeInfo2014(QString::fromUtf8(timeBytes.left(timeBytes.indexOf('\0'))));
+    const int textEnd = timeBytes.indexOf('\0');
+    signTime = ParseTimeInfo2014(QString::fromUtf8(textEnd < 0 ? timeBytes : timeBytes.left(textEnd)));
     const auto algorithm = ReadAs<Asn1Object_ObjectIdentifier>(tree, V1Algorithm);
     if (!algorithm)
         return Fail(FailureMissingField);
@@ -272,13 +298,19 @@ bool OfdSignedValue::ParseSign2014()
 
 bool OfdSignedValue::ParseSignGmt0010()
 {
-    if (!HasNodes({SdVersion, SdSigningTime, SdMessageDigest, SdSignedData, SdAttributes, SdCertificates,
-                   SdAlgorithm, SdSignature}))
+    const QSharedPointer<Asn1Node> attributes = tree.GetNode(SdAttributes);
+    // In that place a SEQUENCE is the algorithm of a signer that signed the content itself.
+    if (attributes && attributes->GetTagClass() == Asn1Object::ClassUniversal
+        && attributes->GetTagNumber() == Asn1Object::TagSequence)
+        return ParseSignGmt0010Content();
+    if (!HasNodes({SdVersion, SdSignedData, SdAttributes, SdCertificates, SdAlgorithm, SdSignature}))
         return Fail(FailureMissingField);
-    QByteArray signedBytes = tree.GetNode(SdAttributes)->GetEncoded();
+    QByteArray signedBytes = attributes->GetEncoded();
     const auto versionValue = ReadAs<Asn1Object_Integer>(tree, SdVersion);
-    const auto time = ReadAs<Asn1Object_Time>(tree, SdSigningTime);
-    const auto digest = ReadAs<Asn1Object_OctetString>(tree, SdMessageDigest);
+    const auto time = qSharedPointerDynamicCast<Asn1Object_Time>(
+        Asn1Object::FromNode(AttributeValue(attributes, SigningTimeOid)));
+    const auto digest = qSharedPointerDynamicCast<Asn1Object_OctetString>(
+        Asn1Object::FromNode(AttributeValue(attributes, MessageDigestOid)));
     if (!versionValue || !time || !digest)
         return Fail(FailureMissingField);
     version = versionValue->GetInt();
@@ -301,6 +333,32 @@ bool OfdSignedValue::ParseSignGmt0010()
     if (signedBytes.startsWith(AttributesImplicitTag))
         signedBytes[0] = SetOfTag;
     return Verify(signedBytes);
+}
+
+bool OfdSignedValue::ParseSignGmt0010Content()
+{
+    if (!HasNodes({SdVersion, SdContent, SdCertificates, SdPlainAlgorithm, SdPlainSignature}))
+        return Fail(FailureMissingField);
+    const auto versionValue = ReadAs<Asn1Object_Integer>(tree, SdVersion);
+    const auto digest = ReadAs<Asn1Object_OctetString>(tree, SdContent);
+    if (!versionValue || !digest)
+        return Fail(FailureMissingField);
+    version = versionValue->GetInt();
+    dataHash = digest->GetBytes();
+    if (QString::fromLatin1(dataHash.toBase64()) != expectedDataHash)
+        return Fail(FailureDataHashMismatch);
+    const QByteArray certificateBytes = CertificateBytes(tree.GetNode(SdCertificates));
+    if (certificateBytes.isEmpty())
+        return Fail(FailureMissingField);
+    if (!LoadCertificate(certificateBytes))
+        return false;
+    const auto algorithm = ReadAs<Asn1Object_ObjectIdentifier>(tree, SdPlainAlgorithm);
+    const auto signatureValue = ReadAs<Asn1Object_OctetString>(tree, SdPlainSignature);
+    if (!algorithm || !signatureValue)
+        return Fail(FailureMissingField);
+    signatureAlgorithm = algorithm->GetText();
+    signature = signatureValue->GetBytes();
+    return Verify(dataHash);
 }
 
 bool OfdSignedValue::CheckDataHash(const QString &nodeId, const char *operation)
@@ -326,23 +384,23 @@ bool OfdSignedValue::CheckDataHash(const QString &nodeId, const char *operation)
     return Fail(FailureDataHashMismatch);
 }
 
-// The certificate must be DER and valid at the signing time (now when the time is unknown).
+// The certificate must be DER and, when the value carries its signing time, valid then.
 // Nothing ties it to a trusted issuer: no trust list is kept.
 bool OfdSignedValue::LoadCertificate(const QByteArray &certificateBytes)
 {
     certificate->Parse(certificateBytes);
     if (!certificate->IsValid())
         return Fail(FailureBadCertificate);
-    const auto from = ReadAs<Asn1Object_Time>(*certificate, CertValidFrom);
-    const auto to = ReadAs<Asn1Object_Time>(*certificate, CertValidTo);
+    const QString validity = TbsField(*certificate, TbsValidity);
+    const auto from = ReadAs<Asn1Object_Time>(*certificate, validity + "*3.0");
+    const auto to = ReadAs<Asn1Object_Time>(*certificate, validity + "*3.1");
     if (!from || !to || !from->GetDateTime().isValid() || !to->GetDateTime().isValid())
         return Fail(FailureBadCertificate);
     certValidFrom = from->GetDateTime();
     certValidTo = to->GetDateTime();
     signerName = SubjectCommonName(*certificate);
-    const QDateTime when = signTime.isValid() ? signTime : QDateTime::currentDateTime();
-    if (when < certValidFrom || when > certValidTo) {
-        qCWarning(lcSign) << "OfdSignedValue::LoadCertificate: signer certificate not valid at" << when
+    if (signTime.isValid() && (signTime < certValidFrom || signTime > certValidTo)) {
+        qCWarning(lcSign) << "OfdSignedValue::LoadCertificate: signer certificate not valid at" << signTime
                           << "valid from" << certValidFrom << "to" << certValidTo;
         return Fail(FailureCertificateNotValidAtSigningTime);
     }

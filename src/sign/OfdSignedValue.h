@@ -11,10 +11,11 @@
 
 // One signed value (the SignedValue file of a signature) in one of three formats. Parsing
 // checks that its data hash equals the expected digest of Signature.xml, that its signer
-// certificate parses and was valid at the signing time, and that the SM2 signature holds
-// under the certificate's key. A valid value proves the signed bytes are intact and were
-// signed with that certificate's key; whose certificate it is was not checked against any
-// trust list (GetSignerName gives the name it claims). Parsed once by one thread, then only read.
+// certificate parses and was valid at the signing time (when the value carries one), and
+// that the SM2 signature holds under the certificate's key. A valid value proves the
+// signed bytes are intact and were signed with that certificate's key; whose certificate
+// it is was not checked against any trust list (GetSignerName gives the name it claims).
+// Parsed once by one thread, then only read.
 class OfdSignedValue
 {
 public:
@@ -64,6 +65,7 @@ private:
     bool ParseSign2020();
     bool ParseSign2014();
     bool ParseSignGmt0010();
+    bool ParseSignGmt0010Content();
     bool CheckDataHash(const QString &nodeId, const char *operation);
     bool LoadCertificate(const QByteArray &certificateBytes);
     bool Verify(const QByteArray &signedBytes);

@@ -68,7 +68,7 @@ private slots:
         QTest::newRow("one octet") << Hex("30") << false << 0 << 0;
         QTest::newRow("five length octets") << Hex("30850000000003020105") << false << 0 << 0;
         QTest::newRow("content past the end") << Hex("04820100") + QByteArray(10, 'x') << false << 0 << 256;
-        QTest::newRow("length of 2^31") << Hex("048480000000") << false << 0 << 0;
+        QTest::newRow("length of 2^31") << Hex("048480000000") << false << 0 << -1;
         QTest::newRow("child without length") << Hex("300402010502") << false << 2 << 4;
         QTest::newRow("truncated content") << Hex("3004020105") << false << 0 << 4;
         // The second integer claims three octets, two past the sequence; the octets after

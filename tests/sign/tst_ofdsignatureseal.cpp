@@ -1,13 +1,14 @@
 #include "core/OfdFileReader.h"
 #include "core/OfdUnits.h"
+#include "print/OfdToImage.h"
 #include "sign/OfdSignatureSeal.h"
 #include "sign/OfdSignedValue.h"
 #include "sign/SealPicture.h"
 #include "support/CorpusFiles.h"
-#include "support/DebugCapture.h"
 #include "support/DerBuilder.h"
 #include "support/SealDerBuilder.h"
 #include "support/TestMain.h"
+#include "view/OfdPageScene.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -262,9 +263,13 @@ private slots:
         QCOMPARE(GetDpi(), screenDpi);
         const QImage image = picture->image;
         QVERIFY(!image.isNull());
-        // A seal some 40 mm wide is close to 945 pixels at 600 dpi.
+        OfdToImage document;
+        QVERIFY(document.ParseOfdData(picture->data, 0));
+        const QSharedPointer<OfdPageScene> page = document.GetPageScene(0);
         const double pixelsPerMm = OfdSignatureSeal::BitmapDpi / 25.4;
-        QVERIFY2(image.width() > 20 * pixelsPerMm && image.width() < 60 * pixelsPerMm, qPrintable(QString::number(image.width())));
+        QVERIFY(qAbs(image.width() - page->GetPageWidthMm() * pixelsPerMm) <= 1);
+        QVERIFY(qAbs(image.height() - page->GetPageHeightMm() * pixelsPerMm) <= 1);
+        QVERIFY(image.width() > 500);
         QVERIFY(IsWhite(image.pixel(0, 0)));
         const QPoint centre(image.width() / 2, image.height() / 2);
         int red = 0;
@@ -278,9 +283,8 @@ private slots:
         SealDer::SealFields fields;
         fields.picture = "not an image";
         OfdSignatureSeal seal;
-        DebugCapture capture;
+        QTest::ignoreMessage(QtWarningMsg, "OfdSignatureSeal::ParseSealImage - Failed to load image data");
         QVERIFY(!seal.ParseSeal(SealDer::Seal2020(fields)));
-        QCOMPARE(capture.Count("OfdSignatureSeal::ParseSealImage - Failed to load image data"), 1);
         QVERIFY(seal.GetPicture());
         QVERIFY(seal.GetPicture()->image.isNull());
         QCOMPARE(seal.GetSealName(), fields.name);

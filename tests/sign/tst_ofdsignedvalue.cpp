@@ -44,12 +44,21 @@ struct PackageSignature
     QByteArray signedValue;
 };
 
-PackageSignature FromPackage(const QString &path, const QString &folder, const QString &valueName = "SignedValue.dat")
+// From a package (a path ending in .ofd and the folder inside it) or from a folder of tests/sign/data.
+PackageSignature LoadSignature(const QString &path, const QString &folder)
 {
+    if (!path.endsWith(".ofd")) {
+        const QDir dir(TestSourcePath("sign/data/" + folder));
+        QFile xml(dir.filePath("Signature.xml"));
+        QFile value(dir.filePath("SignedValue.dat"));
+        if (!xml.open(QIODevice::ReadOnly) || !value.open(QIODevice::ReadOnly))
+            return {};
+        return {xml.readAll(), value.readAll()};
+    }
     OfdFileReader reader;
     if (!reader.Open(path))
         return {};
-    return {reader.GetFileContent(folder + "/Signature.xml"), reader.GetFileContent(folder + "/" + valueName)};
+    return {reader.GetFileContent(folder + "/Signature.xml"), reader.GetFileContent(folder + "/SignedValue.dat")};
 }
 
 QByteArray FlipLast(QByteArray bytes)
@@ -72,7 +81,13 @@ private slots:
         QTest::addColumn<QString>("signTime");
         QTest::newRow("GB/T 38540, png seal") << InTreeCorpusFile("itl_bank_receipt_1.ofd") << "Doc_0/Signs/Sign_0"
                                               << int(OfdSignedValue::FormatGbt38540) << "2022-02-21 14:25:31";
-        QTest::newRow("GM/T 0010 signedData")
+        QTest::newRow("GB/T 38540, X.509 v1 certificate") << QString() << "bker_sign"
+                                                          << int(OfdSignedValue::FormatGbt38540) << "2022-03-28 15:13:54";
+        QTest::newRow("GM/T 0010 with attributes") << QString() << "railway_sign" << int(OfdSignedValue::FormatGmt0010)
+                                                   << "2022-03-17 15:20:54";
+        QTest::newRow("GM/T 0010, attributes in another order")
+            << QString() << "imagenotfound_sign" << int(OfdSignedValue::FormatGmt0010) << "2022-11-01 17:22:33";
+        QTest::newRow("GM/T 0010 over the digest itself")
             << TestSourcePath("render/data/corpus/ofdrw_layout_keyword.ofd") << "Doc_0/Signs/Sign_3"
             << int(OfdSignedValue::FormatGmt0010) << "";
     }
@@ -83,7 +98,7 @@ private slots:
         QFETCH(QString, folder);
         QFETCH(int, format);
         QFETCH(QString, signTime);
-        const PackageSignature signature = FromPackage(package, folder);
+        const PackageSignature signature = LoadSignature(package, folder);
         QVERIFY(!signature.signedValue.isEmpty());
         const auto value = Parse(signature.signedValue, signature.signatureXml);
         QCOMPARE(int(value->GetFormat()), format);
@@ -95,14 +110,13 @@ private slots:
         QCOMPARE(value->GetSealData().isEmpty(), format == OfdSignedValue::FormatGmt0010);
 
         // Made for another Signature.xml: the hash check fails, seal and time stay readable.
-        DebugCapture capture;
+        if (format == OfdSignedValue::FormatGbt38540)
+            QTest::ignoreMessage(QtWarningMsg, "OfdSignedValue::ParseSign2020: DataHash mismatch, document may have been tampered");
         const auto other = Parse(signature.signedValue, signature.signatureXml + ' ');
         QVERIFY(!other->IsValid());
         QCOMPARE(other->GetFailure(), OfdSignedValue::FailureDataHashMismatch);
         QCOMPARE(other->GetSignTimeText(), value->GetSignTimeText());
         QCOMPARE(other->GetSealData(), value->GetSealData());
-        if (format == OfdSignedValue::FormatGbt38540)
-            QCOMPARE(capture.Count("OfdSignedValue::ParseSign2020: DataHash mismatch, document may have been tampered"), 1);
     }
 
     void VerifiesEachFormat_data()

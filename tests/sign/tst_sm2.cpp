@@ -1,5 +1,4 @@
 #include "sign/Sm2.h"
-#include "support/DebugCapture.h"
 #include "support/Sm2TestSigner.h"
 #include "support/TestMain.h"
 #include "support/TestSourcePath.h"
@@ -9,8 +8,6 @@
 #include <openssl/pem.h>
 
 #include <QtConcurrent>
-
-#include <numeric>
 
 namespace {
 
@@ -115,9 +112,8 @@ private slots:
         QFETCH(QByteArray, key);
         QFETCH(QByteArray, signature);
         QFETCH(QString, message);
-        DebugCapture capture;
+        QTest::ignoreMessage(QtCriticalMsg, qPrintable(message));
         QVERIFY(!Verify(key, ofd::Sm2::DefaultUserId, signature, "m"));
-        QVERIFY(capture.Count(message) > 0);
     }
 
     void ManyThreadsVerifyAtOnce()
@@ -127,12 +123,13 @@ private slots:
         const QByteArray message("shared");
         const QByteArray good = signer.SignRaw(message).toHex();
         const QByteArray bad = Flipped(signer.SignRaw(message), 10).toHex();
-        QVector<int> runs(64);
-        std::iota(runs.begin(), runs.end(), 0);
-        const QVector<bool> results = QtConcurrent::blockingMapped(runs, [&](int run) {
-            return Verify(key, ofd::Sm2::DefaultUserId, run % 2 ? bad : good, message) == (run % 2 == 0);
-        });
-        QVERIFY(!results.contains(false));
+        QVector<QFuture<bool>> runs;
+        for (int run = 0; run < 64; ++run)
+            runs << QtConcurrent::run([&, run] {
+                return Verify(key, ofd::Sm2::DefaultUserId, run % 2 ? bad : good, message) == (run % 2 == 0);
+            });
+        for (QFuture<bool> &run : runs)
+            QVERIFY(run.result());
     }
 };
 
