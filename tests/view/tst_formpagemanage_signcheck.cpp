@@ -21,11 +21,17 @@ QByteArray CorpusBytes(const QString &name)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Every read fails as the worst of libraries might: by throwing.
+// Every read on a worker fails as the worst of libraries might: by throwing. Pages
+// built on the GUI thread meanwhile read nothing.
 class ThrowingDocument : public FakeFileManage
 {
 public:
-    QByteArray ReadFile(const QString &) override { throw std::runtime_error("read failed"); }
+    QByteArray ReadFile(const QString &path) override
+    {
+        if (QThread::currentThread() != qApp->thread())
+            throw std::runtime_error("read failed");
+        return FakeFileManage::ReadFile(path);
+    }
 };
 
 QList<RecordingNotifier::Message> &Messages()
