@@ -109,6 +109,22 @@ private slots:
         QCOMPARE(fixture.signatures->GetSignatures(list), 3);
     }
 
+    // A BaseLoc climbing out of the package names no file of it; the verdict says so.
+    void BaseLocOutsideThePackageFails()
+    {
+        OfdPackageBuilder builder;
+        builder.SetXml("Doc_0/Signs/Signatures.xml",
+                       Part("Signatures", "<ofd:Signature ID=\"1\" BaseLoc=\"../../../../../etc/Signature.xml\"/>"));
+        builder.SetXml("Doc_0/Signs/Sign_0/Signature.xml", SignatureXml(Stamp("a", "1")));
+        const Fixture fixture = Parse(builder);
+        OfdSignatureList list;
+        fixture.signatures->GetSignatures(list);
+        QVERIFY(!list.first()->GetPath().startsWith(QLatin1String("..")));
+        QString message;
+        QVERIFY(!fixture.signatures->VerifyAll(message));
+        QCOMPARE(message, QStringLiteral("验证失败！\n第1个签章：签名描述文件缺失或无法解析：%1").arg(list.first()->GetPath()));
+    }
+
     void VerifyAllNamesTheFirstFailure()
     {
         QString message;
