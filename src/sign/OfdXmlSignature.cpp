@@ -10,7 +10,6 @@
 #include "sign/SignatureProvider.h"
 #include "sign/StampAnnot.h"
 
-#include <QMutexLocker>
 
 namespace {
 
@@ -40,8 +39,8 @@ bool OfdXmlSignature::PasrseXml(const QByteArray &bytes)
     sealPathLoc.clear();
     signedValuePath.clear();
     {
-        QMutexLocker sealLocker(&sealMutex);
-        QMutexLocker valueLocker(&signedValueMutex);
+        std::lock_guard<std::mutex> sealLocker(sealMutex);
+        std::lock_guard<std::mutex> valueLocker(signedValueMutex);
         seal.reset();
         _signedValue.reset();
     }
@@ -100,7 +99,7 @@ bool OfdXmlSignature::EnsureParsed()
 {
     if (parsed.load(std::memory_order_acquire))
         return true;
-    QMutexLocker locker(&parseMutex);
+    std::lock_guard<std::mutex> locker(parseMutex);
     if (parsed.load(std::memory_order_acquire))
         return true;
     if (GetPath().isEmpty())
@@ -194,7 +193,7 @@ void OfdXmlSignature::EnsureSeal()
 {
     if (!EnsureParsed())
         return;
-    QMutexLocker locker(&sealMutex);
+    std::lock_guard<std::mutex> locker(sealMutex);
     if (!seal)
         ParseSeal();
 }
@@ -202,13 +201,13 @@ void OfdXmlSignature::EnsureSeal()
 QSharedPointer<OfdSignatureSeal> OfdXmlSignature::GetSeal()
 {
     EnsureSeal();
-    QMutexLocker locker(&sealMutex);
+    std::lock_guard<std::mutex> locker(sealMutex);
     return seal;
 }
 
 bool OfdXmlSignature::ParseSignDataInner()
 {
-    QMutexLocker locker(&signedValueMutex);
+    std::lock_guard<std::mutex> locker(signedValueMutex);
     if (_signedValue)
         return _signedValue->IsValid();
     if (signedValuePath.isEmpty())
@@ -242,7 +241,7 @@ QSharedPointer<OfdSignedValue> OfdXmlSignature::GetSignedValue()
 
 QSharedPointer<OfdSignedValue> OfdXmlSignature::CurrentSignedValue() const
 {
-    QMutexLocker locker(&signedValueMutex);
+    std::lock_guard<std::mutex> locker(signedValueMutex);
     return _signedValue;
 }
 

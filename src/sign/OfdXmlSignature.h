@@ -5,11 +5,11 @@
 
 #include <QEnableSharedFromThis>
 #include <QList>
-#include <QMutex>
 #include <QSharedPointer>
 #include <QString>
 
 #include <atomic>
+#include <mutex>
 
 class OfdSignatureSeal;
 class OfdSignedValue;
@@ -95,15 +95,15 @@ private:
     StampAnnotList stamps;
     QString sealPathLoc;
     std::atomic<bool> parsed{false};
-    // Guards the first parse.
-    QMutex parseMutex;
+    // Guards the first parse. Standard mutexes, so that thread checkers see them.
+    std::mutex parseMutex;
     // Guard the making of the seal and of the signed value; a thread that holds the
     // seal's lock may take the signed value's, never the other way round.
-    mutable QMutex sealMutex;
-    mutable QMutex signedValueMutex;
+    mutable std::mutex sealMutex;
+    mutable std::mutex signedValueMutex;
     QSharedPointer<OfdSignatureSeal> seal;
     QSharedPointer<OfdSignedValue> _signedValue;
-    mutable QMutex failureMutex;
+    mutable std::mutex failureMutex;
     QString verifyFailure;
 };
 

@@ -5,7 +5,6 @@
 #include "sign/OfdSignedValue.h"
 #include "sign/SignLog.h"
 
-#include <QMutexLocker>
 
 namespace {
 
@@ -113,12 +112,12 @@ QString OfdXmlSignature::SignedValueFailure()
 
 QString OfdXmlSignature::GetVerifyFailure() const
 {
-    QMutexLocker locker(&failureMutex);
+    std::lock_guard<std::mutex> locker(failureMutex);
     return verifyFailure;
 }
 
 void OfdXmlSignature::SetVerifyFailure(const QString &text)
 {
-    QMutexLocker locker(&failureMutex);
+    std::lock_guard<std::mutex> locker(failureMutex);
     verifyFailure = text;
 }

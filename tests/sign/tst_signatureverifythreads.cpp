@@ -7,10 +7,10 @@
 #include "support/TestMain.h"
 
 #include <QFile>
-#include <QThreadPool>
-#include <QtConcurrent>
 
 #include <atomic>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -42,22 +42,22 @@ private slots:
         const QByteArray package = SealedInvoice();
         QVERIFY(!package.isEmpty());
         const int threads = 8;
-        QThreadPool pool;
-        pool.setMaxThreadCount(threads);
         for (int round = 0; round < 10; ++round) {
             const QSharedPointer<OfdFileManage> document = OpenOfdDocument(package);
             OfdSignatureList signatures;
             QCOMPARE(document->GetSignatures(signatures), 2);
             const QSharedPointer<OfdXmlSignature> signature = signatures.at(round % 2);
+            // Plain threads, so that a thread checker sees every hand-over.
             std::atomic<int> waiting{threads};
-            QList<QFuture<Answer>> futures;
+            std::vector<Answer> answers(threads);
+            std::vector<std::thread> workers;
             for (int i = 0; i < threads; ++i) {
-                futures.append(QtConcurrent::run(&pool, [signature, &waiting, i] {
+                workers.emplace_back([signature, &waiting, &answers, i] {
                     // Everyone starts together, so the first uses overlap.
                     --waiting;
                     while (waiting.load() > 0)
-                        QThread::yieldCurrentThread();
-                    Answer answer;
+                        std::this_thread::yield();
+                    Answer &answer = answers[i];
                     if (i % 2 == 0) {
                         answer.verified = signature->Verify();
                         answer.seal = signature->GetSeal().data();
@@ -66,16 +66,16 @@ private slots:
                         answer.verified = signature->Verify();
                     }
                     answer.signedValue = signature->GetSignedValue().data();
-                    return answer;
-                }));
+                });
             }
+            for (std::thread &worker : workers)
+                worker.join();
             // The first signature covers Signatures.xml, which the second signing changed.
             const bool passes = round % 2 == 1;
-            const Answer first = futures.first().result();
+            const Answer first = answers.front();
             QCOMPARE(first.verified, passes);
             QVERIFY(first.seal && first.signedValue);
-            for (const QFuture<Answer> &future : qAsConst(futures)) {
-                const Answer answer = future.result();
+            for (const Answer &answer : answers) {
                 QCOMPARE(answer.verified, passes);
                 QCOMPARE(answer.seal, first.seal);
                 QCOMPARE(answer.signedValue, first.signedValue);
