@@ -73,8 +73,9 @@ private slots:
         QBENCHMARK_ONCE {
             for (const SignedFile &file : files) {
                 for (int index = 0; index < file.signatures; ++index) {
+                    const QSharedPointer<OfdFileManage> document = OpenOfdDocument(file.package);
                     OfdSignatureList signatures;
-                    OpenOfdDocument(file.package)->GetSignatures(signatures);
+                    document->GetSignatures(signatures);
                     QElapsedTimer timer;
                     timer.start();
                     signatures.at(index)->Verify();
