@@ -120,8 +120,8 @@ void FormOfdView::DealSealAction(const QSharedPointer<MainToolbarAction> &action
 
 void FormOfdView::DealCheckSign()
 {
-    // Later: FormPageManage::DealCheckSign, with the seals and signatures.
-    qCWarning(lcDocwindow) << "[FormOfdView::DealCheckSign] not available yet";
+    if (pageManage)
+        pageManage->DealCheckSign();
 }
 
 bool FormOfdView::EnsureSealLogin()

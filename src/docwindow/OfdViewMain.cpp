@@ -35,9 +35,9 @@ const ToolEntry Tools[] = {
     // Later: organising pages and merging files, with the page organiser.
     {"btnMergeFiles", " 整理页面", "organize_pages", "organize_pages", NoAction, false},
     {"btnMerge", " 合并文件", "combine_files", "merge_files", NoAction, false},
-    // Later: filling and signing and checking seals, with the seals and signatures.
+    // Later: filling and signing, with the signing back-ends.
     {"btnAddSeal", " 填写并签名", "fill_and_sign", "add_signature", NoAction, false},
-    {"btnCheckSign", " 验章", "validate_signature", "check_signature", ToolbarAction_CheckSignatures, false},
+    {"btnCheckSign", " 验章", "validate_signature", "check_signature", ToolbarAction_CheckSignatures, true},
     // Later: placing image stamps, with the annotations.
     {"btnAddAnnotImgSeal", " 添加图章", "add_stamp", "add_image_seal", ToolbarAction_AddImageStamp, false},
     // Later: adding and clearing watermarks, with the watermarks.

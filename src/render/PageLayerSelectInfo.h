@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QSharedPointer>
+#include <QStringList>
 
 class OfdPageTemplate;
 
@@ -13,10 +14,14 @@ class PageLayerSelectInfo
 public:
     // True when a shown template has this TemplateID (the ID of its template page).
     bool IsTemplateShown(int templateId) const;
+    // True when the seals of the signature with this SignedValue path are shown.
+    bool IsSealKeyShown(const QString &key) const { return shownSeals.contains(key); }
 
     bool contentVisible = true;
     bool annotVisible = true;
     QList<QSharedPointer<OfdPageTemplate>> shownTemplates;
+    // The SignedValue paths of the signatures whose seals are shown.
+    QStringList shownSeals;
 };
 
 #endif // PAGELAYERSELECTINFO_H

@@ -5,21 +5,29 @@
 
 #include <QEnableSharedFromThis>
 #include <QList>
-#include <QMutex>
 #include <QSharedPointer>
 #include <QString>
 
 #include <atomic>
+#include <mutex>
 
+class OfdSignatureSeal;
+class OfdSignedValue;
+class ReferenceManage;
+class SignatureProvider;
 class StampAnnot;
 
 using StampAnnotList = QList<QSharedPointer<StampAnnot>>;
 
 // One signature part (the Signature.xml of a Signature entry). It reads the part on
-// the first question asked of it; any thread may ask.
+// the first question asked of it and makes its seal and its signed value on first
+// demand; any thread may ask, and several may verify it at once.
 class OfdXmlSignature : public OfdXml, public QEnableSharedFromThis<OfdXmlSignature>
 {
 public:
+    // Verdicts of the digest and signed-value checks.
+    enum VerifyState : int { StateUnknown = 0, StateRunning = 1, StateFailed = 2, StatePassed = 3 };
+
     OfdXmlSignature();
     ~OfdXmlSignature() override;
 
@@ -32,20 +40,71 @@ public:
     void SetId(const QString &value) { id = value; }
     QString GetId() const { return id; }
 
+    // What the parsed part says; empty or null when it does not parse.
     QString GetSignedValuePath();
+    QString GetSealPath();
+    QSharedPointer<SignatureProvider> GetProvider();
+    QString GetSignatureMethod();
+    QString GetSignatureDateTime();
+    QSharedPointer<ReferenceManage> GetReferenceManage();
     // Appends the stamps on the page (all of them for a page ID of 0 or less).
     int GetStampAnnots(int pageId, StampAnnotList &stamps);
     bool HasStampOnPage(int pageId);
 
+    // The seal's DER bytes: the seal file, else the seal inside the signed value.
+    QByteArray GetSealData();
+    void EnsureSeal();
+    // Null when no seal data could be had.
+    QSharedPointer<OfdSignatureSeal> GetSeal();
+    // Loads the signed value once and answers its verdict.
+    bool ParseSignDataInner();
+    bool EnsureSignedValue();
+    // Null when the signed value could not be read.
+    QSharedPointer<OfdSignedValue> GetSignedValue();
+    int GetSignedValueFormat();
+    QString GetSealStandardName();
+
+    // Both checks: the digests of the referenced files, then the signed value.
+    bool Verify();
+    bool CheckDigests();
+    bool CheckSm3();
+    bool CheckFileSm3(const XmlNodePtr &reference);
+    int GetDigestState() const { return digestState.load(); }
+    int GetSignedValueState() const { return signedValueState.load(); }
+    // Why the last check failed, for the user; empty while nothing failed.
+    QString GetVerifyFailure() const;
+
 private:
     void ParseSignedInfo(const XmlNodePtr &signedInfo);
+    void ParseSeal();
+    QSharedPointer<OfdSignedValue> CurrentSignedValue() const;
+    void SetVerifyFailure(const QString &text);
+    // The user's text for a signed value that did not pass.
+    QString SignedValueFailure();
 
     int index = -1;
     QString id;
+    QByteArray rawXml;
+    std::atomic<int> digestState{StateUnknown};
+    std::atomic<int> signedValueState{StateUnknown};
     QString signedValuePath;
+    QSharedPointer<SignatureProvider> provider;
+    QString signatureMethod;
+    QString signatureDateTime;
+    QSharedPointer<ReferenceManage> _referenceManage;
     StampAnnotList stamps;
+    QString sealPathLoc;
     std::atomic<bool> parsed{false};
-    QMutex parseMutex;
+    // Guards the first parse. Standard mutexes, so that thread checkers see them.
+    std::mutex parseMutex;
+    // Guard the making of the seal and of the signed value; a thread that holds the
+    // seal's lock may take the signed value's, never the other way round.
+    mutable std::mutex sealMutex;
+    mutable std::mutex signedValueMutex;
+    QSharedPointer<OfdSignatureSeal> seal;
+    QSharedPointer<OfdSignedValue> _signedValue;
+    mutable std::mutex failureMutex;
+    QString verifyFailure;
 };
 
 #endif // OFDXMLSIGNATURE_H

@@ -54,12 +54,25 @@ int OfdXmlSignatureManage::GetPageSignatures(int pageId, QList<QSharedPointer<Of
 
 bool OfdXmlSignatureManage::VerifyAll(QString &message) const
 {
-    if (signatures.isEmpty()) {
-        message = QStringLiteral("文件中没有签章信息！");
-        return false;
+    const QPair<bool, QString> verdict = VerifySignatures(signatures);
+    message = verdict.second;
+    return verdict.first;
+}
+
+QPair<bool, QString> OfdXmlSignatureManage::VerifySignatures(const QList<QSharedPointer<OfdXmlSignature>> &signatures)
+{
+    int verified = 0;
+    for (const QSharedPointer<OfdXmlSignature> &signature : signatures) {
+        if (!signature)
+            continue;
+        if (!signature->Verify()) {
+            return {false, QStringLiteral("验证失败！\n第%1个签章：%2")
+                               .arg(signature->GetIndex() + 1)
+                               .arg(signature->GetVerifyFailure())};
+        }
+        ++verified;
     }
-    // Later: the digest and signed-value checks, with the seals and signatures.
-    // Until then no signature is reported valid.
-    message = QStringLiteral("暂不支持验证签章，签章有效性未知！");
-    return false;
+    if (verified == 0)
+        return {false, QStringLiteral("文件中没有签章信息！")};
+    return {true, QStringLiteral("验证成功！")};
 }

@@ -4,6 +4,7 @@
 #include "model/OfdXml.h"
 
 #include <QList>
+#include <QPair>
 #include <QSharedPointer>
 #include <QString>
 
@@ -27,6 +28,11 @@ public:
     int GetPageSignatures(int pageId, QList<QSharedPointer<OfdXmlSignature>> &list) const;
     // Sets the verdict text; true only when every signature has been verified.
     bool VerifyAll(QString &message) const;
+    // Verifies the signatures in order up to the first that fails, skipping null entries:
+    // true and "验证成功！" when at least one was verified and none failed; false with
+    // "验证失败！" and the failing signature's reason on its own line, or with
+    // "文件中没有签章信息！" when there was nothing to verify.
+    static QPair<bool, QString> VerifySignatures(const QList<QSharedPointer<OfdXmlSignature>> &signatures);
 
 private:
     QList<QSharedPointer<OfdXmlSignature>> signatures;

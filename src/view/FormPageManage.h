@@ -37,7 +37,9 @@ class OfdPagePreloader;
 class OfdPageScene;
 class OfdViewLifecycle;
 class OfdViewStatus;
+class OfdXmlSignature;
 class QHBoxLayout;
+class QProgressDialog;
 class QLayout;
 class QScrollArea;
 class QScrollBar;
@@ -249,6 +251,16 @@ public:
     void SetRotationDegree(double angle);
     void SetEditMode(int editType, bool on);
 
+    // The signature check (FormPageManage_SignCheck.cpp).
+    // Verifies every signature of the document on the global pool behind a busy dialog
+    // and shows the verdict; a request while one runs only brings the dialog back.
+    void DealCheckSign();
+    int GetDocumentSignatures(QVector<QSharedPointer<OfdXmlSignature>> &signatures) const;
+    void ShowSignCheckDialog();
+    void CloseSignCheckDialog();
+    static void ShowSignCheckResult(QWidget *parent, const QString &text);
+    bool IsSignCheckRunning() const { return _signCheckRunning; }
+
     // Search and AI citations.
     // Starts a search, or shows the next hit when the text is the same as before.
     void SearchText(const QString &text);
@@ -425,6 +437,8 @@ private:
     DocPageLists _docPageLists;
     FormOfdView *_ofdView = nullptr;
     QString _sealPassword;
+    bool _signCheckRunning = false;
+    QPointer<QProgressDialog> _signCheckDialog;
     OfdAnnotOpers *_annotOpers = nullptr;
     QPointer<OfdCommandStack> _commandStack;
     QString _filePath;

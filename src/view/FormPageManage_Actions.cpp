@@ -121,8 +121,9 @@ void FormPageManage::ExecuteAction(const QSharedPointer<MainToolbarAction> &acti
         _ofdViewStatus->SetAnnotText(action->text);
         _ofdViewStatus->SetViewType(action->param);
         // Later: refreshing each page's annotation selection frame, with the annotations.
+    } else if (id == ToolbarAction_CheckSignatures) {
+        DealCheckSign();
     }
-    // Later: the signature check, with the seals and signatures.
     // Later: the document's text recognition, with the OCR.
 }
 

@@ -11,6 +11,7 @@
 #include "render/CreateGraphicsItem.h"
 #include "render/OfdGraphicsBatchLayer.h"
 #include "render/OfdGraphicsItem.h"
+#include "sign/OfdGraphicsSeal.h"
 #include "sign/OfdXmlSignature.h"
 #include "view/OfdPageScene.h"
 #include "view/ViewLog.h"
@@ -182,13 +183,16 @@ void GraphicsItemLayerManage::AddSignatureSeals(int pageId, const QSharedPointer
         AddSealItem(signature, stamp);
 }
 
-// Later: seal pictures painted by the seal items, with the seals and signatures.
-// Until then a stamp adds no item.
+// A signature without a seal shows nothing on the page.
 void GraphicsItemLayerManage::AddSealItem(const QSharedPointer<OfdXmlSignature> &signature,
                                           const QSharedPointer<StampAnnot> &stamp)
 {
-    Q_UNUSED(stamp)
-    qCDebug(lcView) << "[GraphicsItemLayerManage::AddSealItem] seal not shown, signature" << signature->GetId();
+    if (!signature->GetSeal())
+        return;
+    auto *seal = new OfdGraphicsSeal;
+    seal->SetSignatureData(signature, stamp);
+    seal->SetItemKind(5);
+    AddLayerItem(seal, 0);
 }
 
 bool GraphicsItemLayerManage::IsAnnotVisible(int annotKey) const

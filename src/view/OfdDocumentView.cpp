@@ -2,6 +2,7 @@
 
 #include "core/StartupTrace.h"
 #include "view/NavPerfLog.h"
+#include "view/OfdPageCanvasItem.h"
 #include "view/PageTurnProbe.h"
 
 #include <QElapsedTimer>
@@ -348,8 +349,24 @@ void OfdDocumentView::mouseMoveEvent(QMouseEvent *event)
         HandDragMove(pos);
     } else {
         EndHandDrag();
+        if (event->buttons() == Qt::NoButton)
+            ForwardHandHover(pos);
     }
     event->accept();
+}
+
+void OfdDocumentView::ForwardHandHover(const QPoint &pos)
+{
+    OfdPageCanvasItem *canvas = nullptr;
+    for (QGraphicsItem *item : items(pos)) {
+        if ((canvas = dynamic_cast<OfdPageCanvasItem *>(item)))
+            break;
+    }
+    if (_hoverCanvas && _hoverCanvas != canvas)
+        _hoverCanvas->ForwardHover(QPointF(-1e6, -1e6));
+    _hoverCanvas = canvas;
+    if (canvas)
+        canvas->ForwardHover(canvas->mapFromScene(mapToScene(pos)));
 }
 
 void OfdDocumentView::mouseReleaseEvent(QMouseEvent *event)

@@ -4,9 +4,12 @@
 #include <QGraphicsView>
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 
 #include <functional>
+
+class OfdPageCanvasItem;
 
 class PageTurnOverlayWidget;
 class QGraphicsScene;
@@ -65,6 +68,9 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    // Under the hand tool the view takes no input, yet the pages still see the pointer
+    // pass over them (a seal shows its tip).
+    void ForwardHandHover(const QPoint &pos);
     void ZoomByWheel(QWheelEvent *event);
     void SmoothScrollByWheel(QWheelEvent *event);
     bool IsOverlayVisible() const;
@@ -73,6 +79,7 @@ private:
     double _zoomFactor = 1.0;
     bool _handMode = false;
     bool _handDragging = false;
+    QPointer<OfdPageCanvasItem> _hoverCanvas;
     QPoint _lastDragPos;
     QPropertyAnimation *_scrollAnimation = nullptr;
     int _wheelScrollLines = 3;

@@ -32,6 +32,7 @@ OfdPageCanvasItem::OfdPageCanvasItem(QGraphicsItem *parent)
 {
     setFlags(ItemUsesExtendedStyleOption | ItemIsFocusable | ItemAcceptsInputMethod);
     setAcceptedMouseButtons(Qt::AllButtons);
+    setAcceptHoverEvents(true);
 }
 
 void OfdPageCanvasItem::SetFormOfdPage(FormOfdPage *formOfdPage)
@@ -108,6 +109,26 @@ void OfdPageCanvasItem::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
     ForwardMouseEvent(event, QEvent::MouseMove);
     update();
     event->accept();
+}
+
+// The page scene's items see the pointer pass over them (a seal shows its tip) as moves
+// without buttons; leaving the page moves the pointer far off it.
+void OfdPageCanvasItem::ForwardHover(const QPointF &pos)
+{
+    QGraphicsSceneMouseEvent move(QEvent::GraphicsSceneMouseMove);
+    move.setPos(pos);
+    move.setLastPos(pos);
+    ForwardMouseEvent(&move, QEvent::MouseMove);
+}
+
+void OfdPageCanvasItem::hoverMoveEvent(QGraphicsSceneHoverEvent *event)
+{
+    ForwardHover(event->pos());
+}
+
+void OfdPageCanvasItem::hoverLeaveEvent(QGraphicsSceneHoverEvent *)
+{
+    ForwardHover(QPointF(-1e6, -1e6));
 }
 
 void OfdPageCanvasItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)

@@ -71,6 +71,8 @@ enum Probe {
     // The save dialog asked, as "caption|filter"; empty when none was asked.
     Probe_SaveDialog,
     Probe_CloseRequested,
+    // The text of the last message box.
+    Probe_Message,
     // Reaches the page view, which has nothing to do for it yet: no stand-in of the window speaks.
     Probe_Quiet,
 };
@@ -113,7 +115,7 @@ private slots:
         row(15) << discrete << Act(15) << Probe_Layout << QVariant("2 discrete");
         row(16) << discrete << Act(16) << Probe_Layout << QVariant("2 continuous");
         row(17) << ActionPtr() << Act(17, 0, 0, "发票") << Probe_Search << QVariant("发票");
-        row(18) << ActionPtr() << Act(18) << Probe_Log << QVariant("[FormOfdView::DealCheckSign] not available yet");
+        row(18) << ActionPtr() << Act(18) << Probe_Message << QVariant("文件中没有签章信息！");
         row(19) << ActionPtr() << Act(19) << Probe_Quiet << QVariant(0);
         row(20) << ActionPtr() << Act(20) << Probe_Quiet << QVariant(0);
         row(21) << ActionPtr() << Act(21) << Probe_Capture << QVariant(1);
@@ -178,6 +180,7 @@ private slots:
         QSignalSpy closeRequests(window, &FormOfdView::signalCloseFile);
         QStringList warnings;
         int windowLines = 0;
+        RecordingNotifier::Current()->messages.clear();
         {
             WarningCapture capture;
             window->DealMainToolbarAction(action);
@@ -233,6 +236,10 @@ private slots:
             break;
         case Probe_Quiet:
             QCOMPARE(windowLines, expected.toInt());
+            break;
+        case Probe_Message:
+            QVERIFY(!RecordingNotifier::Current()->messages.isEmpty());
+            QCOMPARE(RecordingNotifier::Current()->messages.last().text, expected.toString());
             break;
         }
     }

@@ -109,14 +109,33 @@ private slots:
         QCOMPARE(fixture.signatures->GetSignatures(list), 3);
     }
 
-    void VerificationIsNotClaimed()
+    // A BaseLoc climbing out of the package names no file of it; the verdict says so.
+    void BaseLocOutsideThePackageFails()
+    {
+        OfdPackageBuilder builder;
+        builder.SetXml("Doc_0/Signs/Signatures.xml",
+                       Part("Signatures", "<ofd:Signature ID=\"1\" BaseLoc=\"../../../../../etc/Signature.xml\"/>"));
+        builder.SetXml("Doc_0/Signs/Sign_0/Signature.xml", SignatureXml(Stamp("a", "1")));
+        const Fixture fixture = Parse(builder);
+        OfdSignatureList list;
+        fixture.signatures->GetSignatures(list);
+        QVERIFY(!list.first()->GetPath().startsWith(QLatin1String("..")));
+        QString message;
+        QVERIFY(!fixture.signatures->VerifyAll(message));
+        QCOMPARE(message, QStringLiteral("验证失败！\n第1个签章：签名描述文件缺失或无法解析：%1").arg(list.first()->GetPath()));
+    }
+
+    void VerifyAllNamesTheFirstFailure()
     {
         QString message;
         QVERIFY(!OfdXmlSignatureManage().VerifyAll(message));
         QCOMPARE(message, QString("文件中没有签章信息！"));
-        QVERIFY(!Parse(ThreeSignatures()).signatures->VerifyAll(message));
-        QVERIFY(!message.isEmpty());
-        QVERIFY(message != QString("验证成功！"));
+        const Fixture fixture = Parse(ThreeSignatures());
+        QVERIFY(!fixture.signatures->VerifyAll(message));
+        QCOMPARE(message, QStringLiteral("验证失败！\n第1个签章：签名描述中没有被签名文件的列表"));
+        OfdSignatureList list;
+        fixture.signatures->GetSignatures(list);
+        QCOMPARE(list.at(1)->GetDigestState(), int(OfdXmlSignature::StateUnknown));
     }
 };
 

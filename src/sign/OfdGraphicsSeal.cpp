@@ -1,0 +1,361 @@
+#include "sign/OfdGraphicsSeal.h"
+
+#include "core/OfdUnits.h"
+#include "core/OfdValueReaders.h"
+#include "model/ImageDecoding.h"
+#include "print/OfdToImage.h"
+#include "render/PageLayerSelectInfo.h"
+#include "sign/OfdGraphicsSealTip.h"
+#include "sign/OfdSignatureSeal.h"
+#include "sign/OfdSignedValue.h"
+#include "sign/OfdXmlSignature.h"
+#include "sign/SealPicture.h"
+#include "sign/SignLog.h"
+#include "sign/StampAnnot.h"
+#include "view/OfdPageScene.h"
+
+#include <QGraphicsScene>
+#include <QPainter>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+#include <cmath>
+
+namespace {
+
+// Runs on the pool: whatever goes wrong inside is a failed verification.
+bool VerifyOnPool(const QSharedPointer<OfdXmlSignature> &signature)
+{
+    try {
+        return signature && signature->Verify();
+    } catch (const std::exception &error) {
+        qCWarning(lcSign) << "[OfdGraphicsSeal::EnsureSealVerifyStarted] verification failed:" << error.what();
+    } catch (...) {
+        qCWarning(lcSign) << "[OfdGraphicsSeal::EnsureSealVerifyStarted] verification failed";
+    }
+    return false;
+}
+
+// Above the page's content, seals and annotations, which the bubble partly covers.
+constexpr double TipZValue = 29000;
+
+QRectF ScaledRect(const QRectF &fraction, double width, double height)
+{
+    return QRectF(fraction.x() * width, fraction.y() * height, fraction.width() * width, fraction.height() * height);
+}
+
+} // namespace
+
+OfdGraphicsSeal::OfdGraphicsSeal()
+{
+    setAcceptHoverEvents(true);
+}
+
+OfdGraphicsSeal::~OfdGraphicsSeal() = default;
+
+void OfdGraphicsSeal::SetSignatureData(const QSharedPointer<OfdXmlSignature> &boundSignature,
+                                       const QSharedPointer<StampAnnot> &boundStamp)
+{
+    signature = boundSignature;
+    stamp = boundStamp;
+    verifyStarted = false;
+    verifyFinished = false;
+    verifyPassed = false;
+    if (verifyWatcher) {
+        disconnect(verifyWatcher, nullptr, this, nullptr);
+        verifyWatcher->deleteLater();
+        verifyWatcher = nullptr;
+    }
+}
+
+// ---- rectangles ----
+
+QRectF OfdGraphicsSeal::GetSealRect() const
+{
+    if (sealRect)
+        return *sealRect;
+    QRectF rect;
+    if (stamp) {
+        const QRectF boundary = ParseRect(stamp->Boundary);
+        rect = boundary;
+        if (!stamp->Clip.isEmpty())
+            rect = boundary & ParseRect(stamp->Clip).translated(boundary.topLeft());
+        RectMmToPxInPlace(rect);
+    }
+    sealRect = QSharedPointer<QRectF>::create(rect);
+    return rect;
+}
+
+QRectF OfdGraphicsSeal::ClipFraction() const
+{
+    if (!stamp || stamp->Clip.isEmpty())
+        return QRectF(0, 0, 1, 1);
+    const QRectF boundary = ParseRect(stamp->Boundary);
+    const QRectF clip = ParseRect(stamp->Clip);
+    if (boundary.width() <= 0 || boundary.height() <= 0)
+        return QRectF();
+    return QRectF(clip.x() / boundary.width(), clip.y() / boundary.height(), clip.width() / boundary.width(),
+                  clip.height() / boundary.height());
+}
+
+QRectF OfdGraphicsSeal::GetVectorSourceRect() const
+{
+    if (!sealScene)
+        return QRectF(0, 0, 0, 0);
+    return ScaledRect(ClipFraction(), sealSceneRect.width(), sealSceneRect.height());
+}
+
+QRectF OfdGraphicsSeal::GetBitmapSourceRect(const QImage &image)
+{
+    if (!bitmapSourceRect)
+        bitmapSourceRect = QSharedPointer<QRectF>::create(ScaledRect(ClipFraction(), image.width(), image.height()));
+    return *bitmapSourceRect;
+}
+
+QRectF OfdGraphicsSeal::boundingRect() const
+{
+    return GetSealRect();
+}
+
+// ---- painting ----
+
+void OfdGraphicsSeal::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    if (!signature || !IsVisibleInView())
+        return;
+    if (!vectorPrepared)
+        PrepareVectorSeal();
+    if (vectorReady && sealScene)
+        PaintVectorSeal(painter);
+    else
+        PaintBitmapSeal(painter);
+}
+
+bool OfdGraphicsSeal::PrepareVectorSeal()
+{
+    if (vectorPrepared)
+        return vectorReady;
+    vectorPrepared = true;
+    const QSharedPointer<OfdSignatureSeal> seal = signature ? signature->GetSeal() : nullptr;
+    const QSharedPointer<SealPicture> picture = seal ? seal->GetPicture() : nullptr;
+    if (!picture || !picture->IsOfd() || picture->data.isEmpty())
+        return false;
+    sealRenderer = QSharedPointer<OfdToImage>::create();
+    if (!sealRenderer->ParseOfdData(picture->data, 0) || sealRenderer->GetPageCount() < 1) {
+        DropVectorSeal();
+        return false;
+    }
+    sealScene = sealRenderer->GetPageScene(0);
+    if (!sealScene) {
+        DropVectorSeal();
+        return false;
+    }
+    sealScene->TryCreateScene(true);
+    sealScene->setBackgroundBrush(QBrush(Qt::transparent));
+    sealSceneRect = sealScene->sceneRect();
+    if (sealSceneRect.width() <= 0 || sealSceneRect.height() <= 0) {
+        DropVectorSeal();
+        return false;
+    }
+    vectorReady = true;
+    return true;
+}
+
+void OfdGraphicsSeal::DropVectorSeal()
+{
+    sealScene.reset();
+    sealRenderer.reset();
+}
+
+void OfdGraphicsSeal::PaintVectorSeal(QPainter *painter)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setRenderHint(QPainter::TextAntialiasing, true);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    sealScene->render(painter, GetSealRect(), GetVectorSourceRect(), Qt::KeepAspectRatio);
+    painter->restore();
+}
+
+QImage OfdGraphicsSeal::PreparedBitmap()
+{
+    if (preparedBitmap)
+        return *preparedBitmap;
+    const QSharedPointer<OfdSignatureSeal> seal = signature->GetSeal();
+    const QSharedPointer<SealPicture> picture = seal ? seal->GetPicture() : nullptr;
+    if (!picture)
+        return QImage();
+    if (picture->image.isNull() && picture->IsOfd() && !picture->data.isEmpty()) {
+        qCDebug(lcSign, "OfdGraphicsSeal::PaintBitmapSeal - vector seal failed, falling back to 600DPI bitmap rendering");
+        seal->RenderBitmapSeal();
+    }
+    const QImage image = picture->image;
+    if (image.isNull())
+        return QImage();
+    const QImage prepared = image.hasAlphaChannel() ? image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                                    : RemoveWhiteBackground(image).convertToFormat(
+                                                        QImage::Format_ARGB32_Premultiplied);
+    preparedBitmap = QSharedPointer<QImage>::create(prepared);
+    return prepared;
+}
+
+void OfdGraphicsSeal::PaintBitmapSeal(QPainter *painter)
+{
+    const QImage bitmap = PreparedBitmap();
+    if (bitmap.isNull())
+        return;
+    const QRectF target = GetSealRect();
+    const QRectF source = GetBitmapSourceRect(bitmap);
+    painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    const QTransform &transform = painter->transform();
+    const double sx = std::abs(transform.m11()) < 0.0001 ? 1 : std::abs(transform.m11());
+    const double sy = std::abs(transform.m22()) < 0.0001 ? 1 : std::abs(transform.m22());
+    const int deviceWidth = qRound(sx * target.width());
+    const int deviceHeight = qRound(sy * target.height());
+    const int sourceWidth = qRound(source.width());
+    const int sourceHeight = qRound(source.height());
+    // Smooth downscaling once per device size, not on every paint.
+    if (deviceWidth > 0 && deviceHeight > 0
+        && (sourceWidth > deviceWidth * 1.2 || sourceHeight > deviceHeight * 1.2)) {
+        if (!scaledBitmap || scaledWidth != deviceWidth || scaledHeight != deviceHeight) {
+            const int left = qRound(source.x());
+            const int top = qRound(source.y());
+            const QRect part(left, top, qRound(source.x() + source.width()) - left,
+                             qRound(source.y() + source.height()) - top);
+            scaledBitmap = QSharedPointer<QImage>::create(
+                bitmap.copy(part).scaled(deviceWidth, deviceHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            scaledWidth = deviceWidth;
+            scaledHeight = deviceHeight;
+        }
+        painter->drawImage(target, *scaledBitmap);
+    } else {
+        painter->drawImage(target, bitmap, source);
+    }
+    painter->restore();
+}
+
+bool OfdGraphicsSeal::IsVisibleInView() const
+{
+    const QSharedPointer<PageLayerSelectInfo> selection = GetLayerSelectInfo();
+    if (!selection || !signature)
+        return true;
+    return selection->IsSealKeyShown(signature->GetSignedValuePath());
+}
+
+// ---- verification and tip ----
+
+void OfdGraphicsSeal::EnsureSealVerifyStarted()
+{
+    if (verifyStarted || !signature)
+        return;
+    verifyFinished = false;
+    verifyPassed = false;
+    verifyStarted = true;
+    auto *watcher = new QFutureWatcher<bool>(this);
+    verifyWatcher = watcher;
+    connect(watcher, &QFutureWatcher<bool>::finished, this, [this, watcher] { OnVerifyFinished(watcher); });
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), VerifyOnPool, signature));
+}
+
+void OfdGraphicsSeal::OnVerifyFinished(QFutureWatcher<bool> *watcher)
+{
+    verifyFinished = true;
+    verifyPassed = watcher->result();
+    if (verifyWatcher == watcher)
+        verifyWatcher = nullptr;
+    watcher->deleteLater();
+    RefreshTip();
+}
+
+void OfdGraphicsSeal::hoverEnterEvent(QGraphicsSceneHoverEvent *event)
+{
+    ShowTip();
+    OfdGraphicsItem::hoverEnterEvent(event);
+}
+
+void OfdGraphicsSeal::hoverLeaveEvent(QGraphicsSceneHoverEvent *event)
+{
+    if (tip) {
+        tip->setVisible(false);
+        RepaintPage();
+    }
+    OfdGraphicsItem::hoverLeaveEvent(event);
+}
+
+// The page scene is shown through the document view, which repaints when the scene asks.
+void OfdGraphicsSeal::RepaintPage()
+{
+    if (auto *pageScene = qobject_cast<OfdPageScene *>(scene()))
+        pageScene->RequestRepaint();
+}
+
+void OfdGraphicsSeal::ShowTip()
+{
+    EnsureSealVerifyStarted();
+    if (!tip) {
+        tip = CreateSealTip();
+        if (scene())
+            scene()->addItem(tip);
+    }
+    tip->ApplyInverseZoom();
+    tip->setVisible(true);
+    tip->update();
+    RepaintPage();
+}
+
+void OfdGraphicsSeal::RefreshTip()
+{
+    if (!tip || !scene())
+        return;
+    const bool wasVisible = tip->isVisible();
+    if (tip->scene())
+        tip->scene()->removeItem(tip);
+    delete tip;
+    tip = nullptr;
+    if (wasVisible)
+        ShowTip();
+}
+
+OfdGraphicsSealTip *OfdGraphicsSeal::CreateSealTip()
+{
+    const QRectF rect = GetSealRect();
+    auto *sealTip = new OfdGraphicsSealTip;
+    sealTip->setPos(pos());
+    // Kind 5 keeps it an overlay: never hidden by tile mode nor recorded into a tile.
+    sealTip->SetItemKind(5);
+    sealTip->setZValue(TipZValue);
+    sealTip->SetAnchor(rect.x() + rect.width() / 2, rect.y() + 2 * rect.height() / 3);
+    sealTip->SetTitle(QStringLiteral("电子印章信息"));
+    const QColor black(Qt::black);
+    const QColor red(220, 20, 60);
+    if (!verifyFinished) {
+        sealTip->AddLine(QStringLiteral("验证:"), QStringLiteral("正在验证..."), black, Qt::gray);
+    } else if (verifyPassed) {
+        sealTip->AddLine(QStringLiteral("验证:"), QStringLiteral("通过"), black, QColor(34, 139, 34));
+        // A pass proves the signed files unchanged, not who signed them.
+        sealTip->AddLine(QStringLiteral("证书:"), QStringLiteral("未与受信任的证书列表核对"), black,
+                         QColor(184, 134, 11));
+    } else {
+        sealTip->AddLine(QStringLiteral("验证:"), QStringLiteral("失败"), black, red);
+        const QString reason = signature ? signature->GetVerifyFailure() : QString();
+        if (!reason.isEmpty())
+            sealTip->AddLine(QStringLiteral("原因:"), reason, black, red);
+    }
+    sealTip->AddLine(QStringLiteral("签章标准:"), signature ? signature->GetSealStandardName() : QString(), black,
+                     black);
+    sealTip->SetMaxValueLength(30);
+    const QSharedPointer<OfdSignatureSeal> seal = signature ? signature->GetSeal() : nullptr;
+    if (seal) {
+        sealTip->AddLine(QStringLiteral("厂商ID:"), seal->GetVendorId(), black, black);
+        sealTip->AddLine(QStringLiteral("印章类型:"), seal->GetSealType(), black, black);
+        sealTip->AddLine(QStringLiteral("印章标识:"), seal->GetEsId(), black, black);
+        sealTip->AddLine(QStringLiteral("印章名称:"), seal->GetSealName(), black, black);
+        sealTip->AddLine(QStringLiteral("制作日期:"), seal->GetCreateDate(), black, black);
+        sealTip->AddLine(QStringLiteral("有效起始日期:"), seal->GetValidStart(), black, black);
+        sealTip->AddLine(QStringLiteral("有效结束日期:"), seal->GetValidEnd(), black, black);
+    }
+    if (const QSharedPointer<OfdSignedValue> signedValue = signature ? signature->GetSignedValue() : nullptr)
+        sealTip->AddLine(QStringLiteral("签章时间:"), signedValue->GetSignTimeText(), black, black);
+    return sealTip;
+}

@@ -1,0 +1,90 @@
+#ifndef OFDGRAPHICSSEAL_H
+#define OFDGRAPHICSSEAL_H
+
+#include "render/OfdGraphicsItem.h"
+
+#include <QFutureWatcher>
+#include <QImage>
+#include <QPointer>
+#include <QRectF>
+#include <QSharedPointer>
+
+class OfdGraphicsSealTip;
+class OfdPageScene;
+class OfdToImage;
+class OfdXmlSignature;
+class StampAnnot;
+
+// The seal of one stamp of a signature on its page: the seal picture drawn into the
+// stamp's Boundary (cut to its Clip), as vectors when the picture is an OFD document,
+// else as a bitmap with white made transparent. The first hover starts the signature's
+// verification on the global pool and shows a tip with the seal's data and the verdict.
+// Its coordinates are page-scene pixels. GUI thread only.
+class OfdGraphicsSeal : public OfdGraphicsItem
+{
+    Q_OBJECT
+public:
+    OfdGraphicsSeal();
+    ~OfdGraphicsSeal() override;
+
+    // Binds the item and forgets any verification, abandoning one still running.
+    void SetSignatureData(const QSharedPointer<OfdXmlSignature> &signature, const QSharedPointer<StampAnnot> &stamp);
+    QSharedPointer<OfdXmlSignature> GetSignature() const { return signature; }
+    void EnsureSealVerifyStarted();
+    bool IsVerifyStarted() const { return verifyStarted; }
+    bool IsVerifyFinished() const { return verifyFinished; }
+    bool IsVerifyPassed() const { return verifyPassed; }
+
+    void ShowTip();
+    void RefreshTip();
+    OfdGraphicsSealTip *CreateSealTip();
+    OfdGraphicsSealTip *GetTip() const { return tip; }
+
+    bool PrepareVectorSeal();
+    bool IsVectorReady() const { return vectorReady; }
+    void PaintVectorSeal(QPainter *painter);
+    void PaintBitmapSeal(QPainter *painter);
+    // The seal in page pixels, computed once.
+    QRectF GetSealRect() const;
+    QRectF GetVectorSourceRect() const;
+    QRectF GetBitmapSourceRect(const QImage &image);
+
+    bool IsVisibleInView() const override;
+    QRectF boundingRect() const override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+
+protected:
+    void hoverEnterEvent(QGraphicsSceneHoverEvent *event) override;
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override;
+
+private:
+    void OnVerifyFinished(QFutureWatcher<bool> *watcher);
+    // The part of the Clip in the Boundary, as fractions of the Boundary; the whole
+    // Boundary without a Clip.
+    QRectF ClipFraction() const;
+    void DropVectorSeal();
+    void RepaintPage();
+    // The seal picture as premultiplied ARGB32 with white made transparent; null when none.
+    QImage PreparedBitmap();
+
+    QSharedPointer<OfdXmlSignature> signature;
+    QSharedPointer<StampAnnot> stamp;
+    mutable QSharedPointer<QRectF> sealRect;
+    QSharedPointer<QRectF> bitmapSourceRect;
+    QSharedPointer<QImage> preparedBitmap;
+    QSharedPointer<QImage> scaledBitmap;
+    int scaledWidth = -1;
+    int scaledHeight = -1;
+    OfdGraphicsSealTip *tip = nullptr;
+    QPointer<QFutureWatcher<bool>> verifyWatcher;
+    bool verifyStarted = false;
+    bool verifyFinished = false;
+    bool verifyPassed = false;
+    bool vectorReady = false;
+    bool vectorPrepared = false;
+    QSharedPointer<OfdPageScene> sealScene;
+    QSharedPointer<OfdToImage> sealRenderer;
+    QRectF sealSceneRect;
+};
+
+#endif // OFDGRAPHICSSEAL_H

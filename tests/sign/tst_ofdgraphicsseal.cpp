@@ -1,0 +1,233 @@
+#include "render/PageLayerSelectInfo.h"
+#include "sign/OfdGraphicsSeal.h"
+#include "sign/OfdGraphicsSealTip.h"
+#include "sign/OfdXmlSignature.h"
+#include "sign/SealTipLine.h"
+#include "support/DebugCapture.h"
+#include "support/OpenedDocument.h"
+#include "support/SealFixture.h"
+#include "support/TestMain.h"
+#include "view/OfdPageScene.h"
+
+#include <QGraphicsSceneHoverEvent>
+#include <QPainter>
+
+namespace {
+
+using namespace SealFixture;
+
+struct SealedPage
+{
+    QSharedPointer<OfdFileManage> document;
+    QSharedPointer<OfdPageScene> scene;
+
+    OfdGraphicsSeal *Seal() const
+    {
+        for (QGraphicsItem *item : scene->items()) {
+            if (auto *seal = dynamic_cast<OfdGraphicsSeal *>(item))
+                return seal;
+        }
+        return nullptr;
+    }
+};
+
+SealedPage BuildPage(const QByteArray &seal, const QString &clip = QString())
+{
+    SealedPage page;
+    page.document = OpenOfdDocument(SealedPackage(seal, clip));
+    page.scene = QSharedPointer<OfdPageScene>::create();
+    page.scene->SetOfdFileManage(page.document);
+    page.scene->SetPageId(1);
+    page.scene->TryCreateScene(true);
+    return page;
+}
+
+QImage Render(QGraphicsScene &scene)
+{
+    QImage image(scene.sceneRect().size().toSize(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    scene.render(&painter, QRectF(QPointF(0, 0), scene.sceneRect().size()), scene.sceneRect());
+    return image;
+}
+
+// The pixel at a point given in millimetres on the page.
+QColor PixelAtMm(const QImage &image, double xMm, double yMm)
+{
+    const double pixelsPerMm = 96 / 25.4;
+    return image.pixelColor(int(xMm * pixelsPerMm), int(yMm * pixelsPerMm));
+}
+
+bool IsRed(const QColor &color)
+{
+    return color.red() > 200 && color.green() < 60 && color.blue() < 60;
+}
+
+bool IsPageBlue(const QColor &color)
+{
+    return color.blue() > 200 && color.red() < 60 && color.green() < 60;
+}
+
+QStringList TipLines(const OfdGraphicsSealTip *tip)
+{
+    QStringList lines;
+    for (const QSharedPointer<SealTipLine> &line : tip->GetLines())
+        lines.append(line->label + line->value);
+    return lines;
+}
+
+} // namespace
+
+class TestOfdGraphicsSeal : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { QThreadPool::globalInstance()->waitForDone(); }
+
+    // A seal picture without alpha loses its white; one with alpha is drawn as it is.
+    void BitmapSealFillsItsBoundary_data()
+    {
+        QTest::addColumn<bool>("alpha");
+        QTest::addColumn<bool>("cornerShowsPage");
+        QTest::newRow("white background") << false << true;
+        QTest::newRow("with alpha, opaque white") << true << false;
+    }
+
+    void BitmapSealFillsItsBoundary()
+    {
+        QFETCH(bool, alpha);
+        QFETCH(bool, cornerShowsPage);
+        QImage picture = DiscPicture(false);
+        if (alpha)
+            picture = picture.convertToFormat(QImage::Format_ARGB32);
+        const SealedPage page = BuildPage(Seal("PNG", PngBytes(picture)));
+        OfdGraphicsSeal *seal = page.Seal();
+        QVERIFY(seal);
+        QCOMPARE(seal->GetItemKind(), 5);
+        const double pixelsPerMm = 96 / 25.4;
+        QCOMPARE(seal->GetSealRect(), QRectF(20 * pixelsPerMm, 20 * pixelsPerMm, 40 * pixelsPerMm, 40 * pixelsPerMm));
+        const QImage image = Render(*page.scene);
+        QVERIFY(IsRed(PixelAtMm(image, 40, 40)));
+        QVERIFY(IsRed(PixelAtMm(image, 40, 25.5)));
+        QVERIFY(IsPageBlue(PixelAtMm(image, 40, 20.5)) == cornerShowsPage);
+        QVERIFY(IsPageBlue(PixelAtMm(image, 21, 21)) == cornerShowsPage);
+        QVERIFY(IsPageBlue(PixelAtMm(image, 70, 40)));
+        QVERIFY(!seal->IsVectorReady());
+    }
+
+    // The Clip is read inside the Boundary: the left half of the seal shows, at the
+    // scale of the whole Boundary.
+    void ClipCutsTheSeal()
+    {
+        const SealedPage page = BuildPage(Seal("PNG", PngBytes(DiscPicture(true))), "0 0 20 40");
+        OfdGraphicsSeal *seal = page.Seal();
+        const double pixelsPerMm = 96 / 25.4;
+        QCOMPARE(seal->GetSealRect(), QRectF(20 * pixelsPerMm, 20 * pixelsPerMm, 20 * pixelsPerMm, 40 * pixelsPerMm));
+        const QImage image = Render(*page.scene);
+        QVERIFY(IsRed(PixelAtMm(image, 30, 40)));
+        QVERIFY(IsRed(PixelAtMm(image, 39, 40)));
+        QVERIFY(IsPageBlue(PixelAtMm(image, 41, 40)));
+        QVERIFY(IsPageBlue(PixelAtMm(image, 50, 40)));
+    }
+
+    void OfdSealIsPaintedAsVectors()
+    {
+        const SealedPage page = BuildPage(Seal("ofd", OfdSealPicture()));
+        OfdGraphicsSeal *seal = page.Seal();
+        const QImage image = Render(*page.scene);
+        QVERIFY(seal->IsVectorReady());
+        // The seal's page is transparent: only its red square, 10 to 30 mm of 40, shows.
+        QVERIFY(IsRed(PixelAtMm(image, 40, 40)));
+        QVERIFY(IsRed(PixelAtMm(image, 31, 31)));
+        QVERIFY(IsPageBlue(PixelAtMm(image, 28, 28)));
+        QVERIFY(IsPageBlue(PixelAtMm(image, 52, 52)));
+    }
+
+    void BrokenOfdSealPaintsNothing()
+    {
+        const SealedPage page = BuildPage(Seal("OFD", "not a package"));
+        OfdGraphicsSeal *seal = page.Seal();
+        QVERIFY(seal);
+        DebugCapture capture;
+        const QImage image = Render(*page.scene);
+        QVERIFY(!seal->IsVectorReady());
+        QVERIFY(IsPageBlue(PixelAtMm(image, 40, 40)));
+        QCOMPARE(capture.Count("falling back to 600DPI bitmap rendering"), 1);
+    }
+
+    // A seal file of random bytes still makes a seal record: the item stands and paints nothing.
+    void RandomSealBytesPaintNothing()
+    {
+        const SealedPage page = BuildPage("random bytes, no DER");
+        QVERIFY(page.Seal());
+        QVERIFY(IsPageBlue(PixelAtMm(Render(*page.scene), 40, 40)));
+    }
+
+    void LayerSelectionShowsOnlyListedSeals()
+    {
+        const SealedPage page = BuildPage(Seal("PNG", PngBytes(DiscPicture(true))));
+        OfdGraphicsSeal *seal = page.Seal();
+        QVERIFY(seal->IsVisibleInView());
+        auto selection = QSharedPointer<PageLayerSelectInfo>::create();
+        page.scene->SetLayerDisplay(selection);
+        QVERIFY(!seal->IsVisibleInView());
+        QVERIFY(IsPageBlue(PixelAtMm(Render(*page.scene), 40, 40)));
+        selection->shownSeals.append("Doc_0/Signs/Sign_0/SignedValue.dat");
+        QVERIFY(seal->IsVisibleInView());
+    }
+
+    // The first hover starts the check; the tip says it runs, then shows the verdict
+    // with its reason, rebuilt while it is shown.
+    void HoverVerifiesAndTellsTheVerdict()
+    {
+        const SealedPage page = BuildPage(Seal("PNG", PngBytes(DiscPicture(true))));
+        OfdGraphicsSeal *seal = page.Seal();
+        QVERIFY(!seal->IsVerifyStarted());
+        QVERIFY(!seal->GetTip());
+        seal->ShowTip();
+        QVERIFY(seal->IsVerifyStarted());
+        OfdGraphicsSealTip *tip = seal->GetTip();
+        QVERIFY(tip && tip->isVisible() && tip->scene() == page.scene.data());
+        // Above the seal it partly covers.
+        QVERIFY(tip->zValue() > seal->zValue());
+        const double pixelsPerMm = 96 / 25.4;
+        QCOMPARE(tip->GetAnchor(), QPointF(40 * pixelsPerMm, (20 + 40 * 2.0 / 3) * pixelsPerMm));
+        QStringList lines = TipLines(tip);
+        QVERIFY(lines.first() == QStringLiteral("验证:正在验证...") || lines.first() == QStringLiteral("验证:失败"));
+        QTRY_VERIFY(seal->IsVerifyFinished());
+        QVERIFY(!seal->IsVerifyPassed());
+        tip = seal->GetTip();
+        QVERIFY(tip && tip->isVisible());
+        lines = TipLines(tip);
+        QCOMPARE(lines.at(0), QStringLiteral("验证:失败"));
+        QVERIFY(lines.at(1).startsWith(QStringLiteral("原因:")));
+        QVERIFY(lines.contains(QStringLiteral("签章标准:未知的签章标准")));
+        QVERIFY(lines.contains(QStringLiteral("印章名称:测试印章")));
+        QVERIFY(lines.contains(QStringLiteral("印章类型:3")));
+        QVERIFY(lines.contains(QStringLiteral("印章标识:esid-0001")));
+        QVERIFY(lines.contains(QStringLiteral("厂商ID:PELMORA-VID")));
+
+        // Leaving hides the tip; a hidden tip is not rebuilt until the next hover.
+        tip->setVisible(false);
+        seal->RefreshTip();
+        QVERIFY(!seal->GetTip());
+        seal->ShowTip();
+        QCOMPARE(TipLines(seal->GetTip()).first(), QStringLiteral("验证:失败"));
+    }
+
+    void RebindingAbandonsTheRunningCheck()
+    {
+        const SealedPage page = BuildPage(Seal("PNG", PngBytes(DiscPicture(true))));
+        OfdGraphicsSeal *seal = page.Seal();
+        seal->EnsureSealVerifyStarted();
+        seal->SetSignatureData(seal->GetSignature(), QSharedPointer<StampAnnot>());
+        QVERIFY(!seal->IsVerifyStarted());
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QVERIFY(!seal->IsVerifyFinished());
+    }
+};
+
+OFD_TEST_MAIN(TestOfdGraphicsSeal)
+#include "tst_ofdgraphicsseal.moc"
