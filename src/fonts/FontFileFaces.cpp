@@ -2,6 +2,7 @@
 
 #include "core/OfdCommon.h"
 #include "fonts/FontFamilyNames.h"
+#include "fonts/FreeTypeFace.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -81,6 +82,7 @@ FontFileFace DescribeFace(FT_Face face, int faceIndex)
         if (CompactFamilyKey(name).endsWith(QLatin1String("sc")))
             result.simplifiedChinese = true;
     }
+    result.nameRecords = ReadNameRecords(face);
     return result;
 }
 

@@ -16,15 +16,35 @@
 namespace {
 
 const quint32 kMagic = 0x50464E54;
-const quint32 kVersion = 1;
+const quint32 kVersion = 2;
+
+void WriteRecords(QDataStream &stream, const QVector<QSharedPointer<FontNameRecord>> &records)
+{
+    stream << qint32(records.size());
+    for (const QSharedPointer<FontNameRecord> &record : records)
+        stream << record->platformId << record->encodingId << record->languageId << record->nameId << record->text;
+}
+
+void ReadRecords(QDataStream &stream, QVector<QSharedPointer<FontNameRecord>> &records)
+{
+    qint32 count = 0;
+    stream >> count;
+    for (qint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
+        auto record = QSharedPointer<FontNameRecord>::create();
+        stream >> record->platformId >> record->encodingId >> record->languageId >> record->nameId >> record->text;
+        records.append(record);
+    }
+}
 
 void WriteFiles(QDataStream &stream, const QVector<FontScanCache::ScannedFile> &files)
 {
     stream << qint32(files.size());
     for (const FontScanCache::ScannedFile &file : files) {
         stream << file.path << qint32(file.faces.size());
-        for (const FontFileFace &face : file.faces)
+        for (const FontFileFace &face : file.faces) {
             stream << qint32(face.faceIndex) << face.familyNames << face.bold << face.italic << face.simplifiedChinese;
+            WriteRecords(stream, face.nameRecords);
+        }
     }
 }
 
@@ -41,6 +61,7 @@ void ReadFiles(QDataStream &stream, QVector<FontScanCache::ScannedFile> &files)
             FontFileFace face;
             qint32 faceIndex = 0;
             stream >> faceIndex >> face.familyNames >> face.bold >> face.italic >> face.simplifiedChinese;
+            ReadRecords(stream, face.nameRecords);
             face.faceIndex = faceIndex;
             file.faces.append(face);
         }

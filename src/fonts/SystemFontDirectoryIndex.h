@@ -2,6 +2,7 @@
 #define SYSTEMFONTDIRECTORYINDEX_H
 
 #include "fonts/FontNameRecord.h"
+#include "fonts/FontScanCache.h"
 #include "fonts/SystemFontFile.h"
 
 #include <QHash>
@@ -24,8 +25,6 @@ public:
 
     explicit SystemFontDirectoryIndex(FaceSink sink = FaceSink());
 
-    // The system font folders, Qt's font locations first, each string once.
-    static QStringList DefaultFontDirectories();
     // Paths of the font files under the folder and its subfolders, in the iterator's order.
     static QStringList ListFontFiles(const QString &directory);
     // Trimmed, lower case, without spaces, hyphens and underscores.
@@ -33,6 +32,9 @@ public:
 
     // The one scan; returns at once when a scan has started before.
     void ScanSystemFontDirectories(const QStringList &directories);
+    // Takes the faces of a folder walk done before instead of reading the files; counts as
+    // the one scan.
+    void IndexScannedFiles(const QVector<FontScanCache::ScannedFile> &files);
     bool IsScanned() const { return scanned; }
     // Indexes every face of the file (all faces of a collection).
     void IndexFontFile(const QString &path);
@@ -44,6 +46,7 @@ public:
     QString FindSystemFontFile(const QString &family, const QString &style) const;
 
 private:
+    void AddFace(const QString &path, int faceIndex, const QVector<QSharedPointer<FontNameRecord>> &nameRecords);
     void AddFamilyKey(const QString &key, int id);
 
     FaceSink sink;

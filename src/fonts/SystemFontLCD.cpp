@@ -3,8 +3,8 @@
 #include "fonts/FontFamilyNames.h"
 #include "fonts/FontFileFaces.h"
 #include "fonts/FontsLog.h"
-#include "fonts/ScannedFontIndex.h"
 #include "fonts/SystemFontAliases.h"
+#include "fonts/SystemFontDirectories.h"
 #include "fonts/SystemFontSearch.h"
 
 #include <QDebug>
@@ -45,9 +45,16 @@ QImage CoverageToImage(const FT_Bitmap &bitmap, const QColor &color)
 } // namespace
 
 SystemFontLCD::SystemFontLCD(const QStringList &searchDirectories, int scanFileLimit)
-    : injectedDirectories(searchDirectories)
+    : SystemFontLCD(searchDirectories,
+                    std::make_shared<ScannedFontIndex>(
+                        searchDirectories.isEmpty() ? GetFontSearchDirectories() : searchDirectories, scanFileLimit))
 {
-    scannedIndex = std::make_shared<ScannedFontIndex>(SearchDirectories(), scanFileLimit);
+}
+
+SystemFontLCD::SystemFontLCD(const QStringList &searchDirectories, std::shared_ptr<ScannedFontIndex> folderIndex)
+    : injectedDirectories(searchDirectories)
+    , scannedIndex(std::move(folderIndex))
+{
     scannedIndex->StartInBackground();
     Initialize();
 }
@@ -61,7 +68,7 @@ SystemFontLCD::~SystemFontLCD()
 
 SystemFontLCD *SystemFontLCD::Instance()
 {
-    static SystemFontLCD instance;
+    static SystemFontLCD instance(SystemFontDirectories(), SystemScannedFontIndex());
     return &instance;
 }
 
@@ -333,11 +340,16 @@ SystemFontLocation SystemFontLCD::SearchInstalledSubstitutes(const QString &name
 
 // In a collection the face carrying the family wins; else the Simplified
 // Chinese face (Debian's Noto CJK collections begin with the Japanese one).
+// The folder index knows the faces of the files it walked: opening every face of a
+// CJK collection costs tens of milliseconds.
 int SystemFontLCD::PickFaceIndex(const QString &path, const FontSpec &spec)
 {
     if (!IsFontCollectionFileName(path))
         return 0;
-    const QVector<FontFileFace> faces = ReadFontFileFaces(library, path);
+    scannedIndex->WaitUntilScanned();
+    QVector<FontFileFace> faces;
+    if (!scannedIndex->FindFileFaces(path, faces))
+        faces = ReadFontFileFaces(library, path);
     int index = FindFamilyFace(faces, spec.family, spec.bold, spec.italic);
     if (index < 0)
         index = FindSimplifiedChineseFace(faces);

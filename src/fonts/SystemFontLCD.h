@@ -1,6 +1,7 @@
 #ifndef SYSTEMFONTLCD_H
 #define SYSTEMFONTLCD_H
 
+#include "fonts/ScannedFontIndex.h"
 #include "fonts/SystemFontLocation.h"
 #include "fonts/SystemGlyphBitmap.h"
 
@@ -15,7 +16,6 @@
 typedef struct FT_LibraryRec_ *FT_Library;
 typedef struct FT_FaceRec_ *FT_Face;
 
-class ScannedFontIndex;
 struct FontSpec;
 
 // Finds the installed font file (and the face inside a collection) that stands
@@ -26,13 +26,12 @@ struct FontSpec;
 class SystemFontLCD
 {
 public:
-    // Files the folder index walks at most: bounds its cost on huge font trees by count, not by time.
-    static const int kDefaultScanFileLimit = 50000;
-
     // searchDirectories replaces the system font folders (tests); empty means the system ones.
-    // Starts the folder index in the background at once.
+    // Starts its own folder index in the background at once.
     explicit SystemFontLCD(const QStringList &searchDirectories = QStringList(),
-                           int scanFileLimit = kDefaultScanFileLimit);
+                           int scanFileLimit = ScannedFontIndex::kDefaultFileLimit);
+    // Looks in the folders through a folder index shared with others, which must cover them.
+    SystemFontLCD(const QStringList &searchDirectories, std::shared_ptr<ScannedFontIndex> folderIndex);
     ~SystemFontLCD();
     SystemFontLCD(const SystemFontLCD &) = delete;
     SystemFontLCD &operator=(const SystemFontLCD &) = delete;
