@@ -48,7 +48,8 @@ public:
     GlyphBitmap RenderGlyphBitmap(const QString &fontName, const QByteArray &fontBytes, uint glyph,
                                   const QColor &color, float size) const;
 
-    // Null when the file cannot be opened as a font (tried again on the next request).
+    // Null when the file cannot be opened as a font. A missing file is tried again on the next
+    // request; a file that exists and is refused is not.
     // faceIndex picks a face of a collection.
     AppFontEngine *GetEngineByFile(const QString &path, int faceIndex = 0) const;
     // The outline of the character's glyph (a code point); the default outline when the file

@@ -26,7 +26,7 @@ public:
     AppFontEngine *GetEngine(const QByteArray &bytes);
     // The registered engine, or null; creates nothing.
     AppFontEngine *FindEngine(const QByteArray &bytes);
-    // Null when the file does not open as a font.
+    // Null when the file does not open as a font; a file that exists and is refused stays refused.
     AppFontEngine *GetEngineByFile(const QString &path, int faceIndex);
 
 private:
@@ -50,6 +50,9 @@ private:
     QMutex mutex;
     QHash<quint64, QVector<QSharedPointer<Entry>>> entriesByContent;
     QHash<const char *, Entry *> entriesByBuffer;
+    // Apart from the fonts of documents: opening a large installed face must not hold up their lookups.
+    QMutex fileMutex;
+    // Null for a file that exists and does not open.
     QHash<QPair<QString, int>, QSharedPointer<AppFontEngine>> fileEngines;
 };
 
