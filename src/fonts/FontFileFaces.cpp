@@ -83,6 +83,11 @@ FontFileFace DescribeFace(FT_Face face, int faceIndex)
             result.simplifiedChinese = true;
     }
     result.nameRecords = ReadNameRecords(face);
+    // Licences and descriptions are most of a name table; only their languages count.
+    for (const QSharedPointer<FontNameRecord> &record : qAsConst(result.nameRecords)) {
+        if (!record->IsFamilyName() && !record->IsStyleName())
+            record->text.clear();
+    }
     return result;
 }
 

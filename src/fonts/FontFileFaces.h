@@ -19,7 +19,7 @@ struct FontFileFace
     bool italic = false;
     // The face is the Simplified Chinese one of a regional collection.
     bool simplifiedChinese = false;
-    // The whole name table, for the font lists.
+    // The whole name table, for the font lists; texts of family and style entries only.
     QVector<QSharedPointer<FontNameRecord>> nameRecords;
 };
 

@@ -112,6 +112,7 @@ SystemFontLocation SystemFontLCD::FindFontFace(const QString &name)
     if (cached != pathCache.constEnd())
         return cached.value();
     const SystemFontLocation result = ResolveUncached(name);
+    folderFiles.clear();
     pathCache.insert(name, result);
     return result;
 }
@@ -280,11 +281,11 @@ SystemFontLocation SystemFontLCD::SearchFontFile(const QString &name)
 }
 
 // Exact file names directly inside each folder: the common fonts are found without the index.
-QString SystemFontLCD::ProbeFontFile(const QStringList &candidates) const
+QString SystemFontLCD::ProbeFontFile(const QStringList &candidates)
 {
     for (const QString &directory : SearchDirectories()) {
-        const QDir folder(directory);
-        if (!folder.exists())
+        const QSet<QString> &files = FolderFileNames(directory);
+        if (files.isEmpty())
             continue;
         for (const QString &candidate : candidates) {
             QStringList forms;
@@ -293,14 +294,24 @@ QString SystemFontLCD::ProbeFontFile(const QStringList &candidates) const
             AppendUniqueTrimmed(forms, candidate.toUpper());
             for (const QString &form : qAsConst(forms)) {
                 for (const QString &extension : FontFileExtensions()) {
-                    const QFileInfo file(folder.filePath(form + extension));
-                    if (file.isFile())
-                        return file.absoluteFilePath();
+                    if (files.contains(form + extension))
+                        return QFileInfo(QDir(directory).filePath(form + extension)).absoluteFilePath();
                 }
             }
         }
     }
     return QString();
+}
+
+// Every spelling of every candidate in every folder would be thousands of file-system calls.
+const QSet<QString> &SystemFontLCD::FolderFileNames(const QString &directory)
+{
+    auto found = folderFiles.find(directory);
+    if (found == folderFiles.end()) {
+        const QStringList names = QDir(directory).entryList(QDir::Files | QDir::Hidden);
+        found = folderFiles.insert(directory, QSet<QString>(names.cbegin(), names.cend()));
+    }
+    return found.value();
 }
 
 QString SystemFontLCD::LookupScannedFontFile(const QStringList &candidates)

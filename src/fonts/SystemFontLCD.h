@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QImage>
 #include <QMutex>
+#include <QSet>
 #include <QStringList>
 
 #include <memory>
@@ -65,7 +66,8 @@ private:
     QStringList SearchDirectories() const;
     SystemFontLocation ResolveUncached(const QString &name);
     SystemFontLocation SearchFontFile(const QString &name);
-    QString ProbeFontFile(const QStringList &candidates) const;
+    QString ProbeFontFile(const QStringList &candidates);
+    const QSet<QString> &FolderFileNames(const QString &directory);
     QString LookupScannedFontFile(const QStringList &candidates);
     SystemFontLocation FindMonospaceFallbackFile();
     SystemFontLocation SearchInstalledSubstitutes(const QString &name);
@@ -77,6 +79,8 @@ private:
     std::shared_ptr<ScannedFontIndex> scannedIndex;
     QHash<QString, LoadedSystemFont> faceCache;
     QHash<QString, SystemFontLocation> pathCache;
+    // The files directly in each search folder, read once per resolution.
+    QHash<QString, QSet<QString>> folderFiles;
     QMutex mutex;
 };
 
