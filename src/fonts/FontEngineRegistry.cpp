@@ -107,3 +107,14 @@ AppFontEngine *FontEngineRegistry::GetEngineByFile(const QString &path, int face
         fileEngines.insert(key, QSharedPointer<AppFontEngine>());
     return nullptr;
 }
+
+QVector<SystemFontLocation> FontEngineRegistry::OpenedFileFaces()
+{
+    QMutexLocker locker(&fileMutex);
+    QVector<SystemFontLocation> faces;
+    for (auto it = fileEngines.cbegin(); it != fileEngines.cend(); ++it) {
+        if (it.value())
+            faces.append({it.key().first, it.key().second});
+    }
+    return faces;
+}

@@ -1,6 +1,8 @@
 #ifndef FONTENGINEREGISTRY_H
 #define FONTENGINEREGISTRY_H
 
+#include "fonts/SystemFontLocation.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -28,6 +30,8 @@ public:
     AppFontEngine *FindEngine(const QByteArray &bytes);
     // Null when the file does not open as a font; a file that exists and is refused stays refused.
     AppFontEngine *GetEngineByFile(const QString &path, int faceIndex);
+    // The faces of font files opened so far, in no particular order.
+    QVector<SystemFontLocation> OpenedFileFaces();
 
 private:
     // Buffers remembered per engine besides its own: documents open at the same time
