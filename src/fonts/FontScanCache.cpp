@@ -41,11 +41,22 @@ void WriteFiles(QDataStream &stream, const QVector<FontScanCache::ScannedFile> &
     stream << qint32(files.size());
     for (const FontScanCache::ScannedFile &file : files) {
         stream << file.path << qint32(file.faces.size());
-        for (const FontFileFace &face : file.faces) {
+        for (const FontFileFace &face : file.faces)
             stream << qint32(face.faceIndex) << face.familyNames << face.bold << face.italic << face.simplifiedChinese;
-            WriteRecords(stream, face.nameRecords);
-        }
     }
+}
+
+// The name tables of every face, in the order of the files and faces.
+QByteArray NameTables(const QVector<FontScanCache::ScannedFile> &files)
+{
+    QByteArray tables;
+    QDataStream stream(&tables, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_5_15);
+    for (const FontScanCache::ScannedFile &file : files) {
+        for (const FontFileFace &face : file.faces)
+            WriteRecords(stream, face.nameRecords);
+    }
+    return tables;
 }
 
 // Stops at the first unreadable entry: the stream status tells.
@@ -61,7 +72,6 @@ void ReadFiles(QDataStream &stream, QVector<FontScanCache::ScannedFile> &files)
             FontFileFace face;
             qint32 faceIndex = 0;
             stream >> faceIndex >> face.familyNames >> face.bold >> face.italic >> face.simplifiedChinese;
-            ReadRecords(stream, face.nameRecords);
             face.faceIndex = faceIndex;
             file.faces.append(face);
         }
@@ -152,6 +162,7 @@ bool FontScanCache::Load(ScanResult &result) const
     qint32 walkedFiles = 0;
     fields >> walkedFiles >> loaded.complete;
     ReadFiles(fields, loaded.files);
+    fields >> loaded.nameTables;
     if (fields.status() != QDataStream::Ok)
         return false;
     loaded.walkedFiles = walkedFiles;
@@ -169,6 +180,7 @@ bool FontScanCache::Save(const ScanResult &result) const
         fields.setVersion(QDataStream::Qt_5_15);
         fields << qint32(result.walkedFiles) << result.complete;
         WriteFiles(fields, result.files);
+        fields << (result.nameTables.isEmpty() ? NameTables(result.files) : result.nameTables);
     }
     QSaveFile file(filePath);
     if (!file.open(QIODevice::WriteOnly))
@@ -181,4 +193,24 @@ bool FontScanCache::Save(const ScanResult &result) const
         return false;
     }
     return true;
+}
+
+bool FontScanCache::ReadNameTables(QVector<ScannedFile> &files, const QByteArray &nameTables)
+{
+    if (nameTables.isEmpty())
+        return true;
+    QDataStream stream(nameTables);
+    stream.setVersion(QDataStream::Qt_5_15);
+    for (ScannedFile &file : files) {
+        for (FontFileFace &face : file.faces)
+            ReadRecords(stream, face.nameRecords);
+    }
+    if (stream.status() == QDataStream::Ok)
+        return true;
+    qCWarning(lcFonts) << "[FontScanCache::ReadNameTables] Unreadable name tables";
+    for (ScannedFile &file : files) {
+        for (FontFileFace &face : file.faces)
+            face.nameRecords.clear();
+    }
+    return false;
 }

@@ -89,9 +89,15 @@ QStringList ScannedFontIndex::FamilyNames() const
     return familyNames;
 }
 
-const QVector<FontScanCache::ScannedFile> &ScannedFontIndex::Files() const
+QVector<FontScanCache::ScannedFile> ScannedFontIndex::Files()
 {
-    return scanResult.files;
+    QMutexLocker locker(&namesMutex);
+    if (!namesRead) {
+        namesRead = true;
+        namedFiles = scanResult.files;
+        FontScanCache::ReadNameTables(namedFiles, scanResult.nameTables);
+    }
+    return namedFiles;
 }
 
 bool ScannedFontIndex::FindFileFaces(const QString &path, QVector<FontFileFace> &faces) const

@@ -44,8 +44,9 @@ public:
     SystemFontLocation FindFaceByFamily(const QString &familyKey, bool bold, bool italic) const;
     // Every family name of every indexed face, each once, in scan order.
     QStringList FamilyNames() const;
-    // Every font file the walk found, with the Type 1 files the resolver leaves out, in walk order.
-    const QVector<FontScanCache::ScannedFile> &Files() const;
+    // Every font file the walk found, with the Type 1 files the resolver leaves out, in walk
+    // order; their faces' name tables are read on the first call.
+    QVector<FontScanCache::ScannedFile> Files();
     // The faces of a file the walk found; false when it did not find it.
     bool FindFileFaces(const QString &path, QVector<FontFileFace> &faces) const;
 
@@ -78,6 +79,9 @@ private:
     QHash<QString, QString> filesByKey;
     QHash<QString, QVector<IndexedFace>> facesByFamily;
     QStringList familyNames;
+    QMutex namesMutex;
+    bool namesRead = false;
+    QVector<FontScanCache::ScannedFile> namedFiles;
 };
 
 #endif // SCANNEDFONTINDEX_H
