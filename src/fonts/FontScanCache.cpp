@@ -16,7 +16,7 @@
 namespace {
 
 const quint32 kMagic = 0x50464E54;
-const quint32 kVersion = 2;
+const quint32 kVersion = 3;
 
 void WriteRecords(QDataStream &stream, const QVector<QSharedPointer<FontNameRecord>> &records)
 {
