@@ -56,6 +56,10 @@ public:
     // is unusable or does not map the character.
     GlyphOutline GetGlyphPathFromFile(const QString &path, uint code, float size) const;
     float GetAscentFromFile(const QString &path, float size) const;
+    // Starts opening the face of an installed family on the global pool, once per family:
+    // opening a CJK face takes milliseconds, which then pass beside the caller's own work.
+    // Families that are not installed are left alone.
+    static void PrepareInstalledFamily(const QString &family);
 };
 
 #endif // APPFONTMANAGE_H

@@ -68,8 +68,9 @@ SystemFontLCD::~SystemFontLCD()
 
 SystemFontLCD *SystemFontLCD::Instance()
 {
-    static SystemFontLCD instance(SystemFontDirectories(), SystemScannedFontIndex());
-    return &instance;
+    // Kept until the process ends: pool tasks may still resolve names while it exits.
+    static auto *instance = new SystemFontLCD(SystemFontDirectories(), SystemScannedFontIndex());
+    return instance;
 }
 
 bool SystemFontLCD::Initialize()
