@@ -13,8 +13,9 @@
 
 #include <functional>
 
-// The installed font faces under a list of folders, read once with FreeType, answering
-// which file (and face of a collection) holds a family and style. Every face that opens
+// The installed font faces under a list of folders, read once with FreeType (or taken from
+// a folder walk made before), answering which file (and face of a collection) holds a
+// family and style. Every face that opens
 // is also handed to a sink with its name-table entries. Filled by one scan on one
 // thread; lookups must wait until the scan has finished.
 class SystemFontDirectoryIndex
