@@ -4,9 +4,29 @@
 #include "fonts/AppFontFamilyIndex.h"
 #include "fonts/FontEngineRegistry.h"
 #include "fonts/FreeTypeFace.h"
+#include "fonts/SystemFontLCD.h"
 
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
 #include <QThreadPool>
 #include <QtConcurrent>
+
+namespace {
+
+// Adds the family to the prepared ones; false when it was there already.
+bool MarkPrepared(const QString &family)
+{
+    static QBasicMutex mutex;
+    static auto *prepared = new QSet<QString>;
+    QMutexLocker locker(&mutex);
+    if (prepared->contains(family))
+        return false;
+    prepared->insert(family);
+    return true;
+}
+
+} // namespace
 
 void AppFontmanage::Init()
 {
@@ -117,4 +137,18 @@ float AppFontmanage::GetAscentFromFile(const QString &path, float size) const
 {
     AppFontEngine *engine = path.isEmpty() ? nullptr : GetEngineByFile(path);
     return engine ? engine->GetAscent(size) : size;
+}
+
+void AppFontmanage::PrepareInstalledFamily(const QString &family)
+{
+    if (family.isEmpty() || !MarkPrepared(family))
+        return;
+    QtConcurrent::run(QThreadPool::globalInstance(), [family] {
+        SystemFontLCD *resolver = SystemFontLCD::Instance();
+        if (!resolver->InstalledFamilyNames().contains(family))
+            return;
+        const SystemFontLocation location = resolver->FindFontFace(family);
+        if (!location.IsEmpty())
+            FontEngineRegistry::Instance().GetEngineByFile(location.filePath, location.faceIndex);
+    });
 }

@@ -48,13 +48,18 @@ public:
     GlyphBitmap RenderGlyphBitmap(const QString &fontName, const QByteArray &fontBytes, uint glyph,
                                   const QColor &color, float size) const;
 
-    // Null when the file cannot be opened as a font (tried again on the next request).
+    // Null when the file cannot be opened as a font. A missing file is tried again on the next
+    // request; a file that exists and is refused is not.
     // faceIndex picks a face of a collection.
     AppFontEngine *GetEngineByFile(const QString &path, int faceIndex = 0) const;
     // The outline of the character's glyph (a code point); the default outline when the file
     // is unusable or does not map the character.
     GlyphOutline GetGlyphPathFromFile(const QString &path, uint code, float size) const;
     float GetAscentFromFile(const QString &path, float size) const;
+    // Starts opening the face of an installed family on the global pool, once per family:
+    // opening a CJK face takes milliseconds, which then pass beside the caller's own work.
+    // Families that are not installed are left alone.
+    static void PrepareInstalledFamily(const QString &family);
 };
 
 #endif // APPFONTMANAGE_H

@@ -2,6 +2,7 @@
 
 #include "fonts/AppFontEngine.h"
 
+#include <QFileInfo>
 #include <QMutexLocker>
 
 FontEngineRegistry &FontEngineRegistry::Instance()
@@ -91,12 +92,29 @@ AppFontEngine *FontEngineRegistry::FindEngine(const QByteArray &bytes)
 AppFontEngine *FontEngineRegistry::GetEngineByFile(const QString &path, int faceIndex)
 {
     const QPair<QString, int> key(path, faceIndex);
-    QMutexLocker locker(&mutex);
-    if (const QSharedPointer<AppFontEngine> engine = fileEngines.value(key))
-        return engine.data();
+    QMutexLocker locker(&fileMutex);
+    const auto found = fileEngines.constFind(key);
+    if (found != fileEngines.constEnd())
+        return found.value().data();
     auto engine = QSharedPointer<AppFontEngine>::create();
-    if (!engine->LoadFromFile(path, faceIndex))
-        return nullptr;
-    fileEngines.insert(key, engine);
-    return engine.data();
+    if (engine->LoadFromFile(path, faceIndex)) {
+        fileEngines.insert(key, engine);
+        return engine.data();
+    }
+    // Text asks for every glyph: a file FreeType refuses is not read again. A missing
+    // file may still arrive.
+    if (QFileInfo::exists(path))
+        fileEngines.insert(key, QSharedPointer<AppFontEngine>());
+    return nullptr;
+}
+
+QVector<SystemFontLocation> FontEngineRegistry::OpenedFileFaces()
+{
+    QMutexLocker locker(&fileMutex);
+    QVector<SystemFontLocation> faces;
+    for (auto it = fileEngines.cbegin(); it != fileEngines.cend(); ++it) {
+        if (it.value())
+            faces.append({it.key().first, it.key().second});
+    }
+    return faces;
 }

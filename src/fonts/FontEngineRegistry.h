@@ -1,6 +1,8 @@
 #ifndef FONTENGINEREGISTRY_H
 #define FONTENGINEREGISTRY_H
 
+#include "fonts/SystemFontLocation.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -26,8 +28,10 @@ public:
     AppFontEngine *GetEngine(const QByteArray &bytes);
     // The registered engine, or null; creates nothing.
     AppFontEngine *FindEngine(const QByteArray &bytes);
-    // Null when the file does not open as a font.
+    // Null when the file does not open as a font; a file that exists and is refused stays refused.
     AppFontEngine *GetEngineByFile(const QString &path, int faceIndex);
+    // The faces of font files opened so far, in no particular order.
+    QVector<SystemFontLocation> OpenedFileFaces();
 
 private:
     // Buffers remembered per engine besides its own: documents open at the same time
@@ -50,6 +54,9 @@ private:
     QMutex mutex;
     QHash<quint64, QVector<QSharedPointer<Entry>>> entriesByContent;
     QHash<const char *, Entry *> entriesByBuffer;
+    // Apart from the fonts of documents: opening a large installed face must not hold up their lookups.
+    QMutex fileMutex;
+    // Null for a file that exists and does not open.
     QHash<QPair<QString, int>, QSharedPointer<AppFontEngine>> fileEngines;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/OfdCommon.h"
 #include "fonts/FontFamilyNames.h"
+#include "fonts/FreeTypeFace.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -80,6 +81,12 @@ FontFileFace DescribeFace(FT_Face face, int faceIndex)
     for (const QString &name : result.familyNames) {
         if (CompactFamilyKey(name).endsWith(QLatin1String("sc")))
             result.simplifiedChinese = true;
+    }
+    result.nameRecords = ReadNameRecords(face);
+    // Licences and descriptions are most of a name table; only their languages count.
+    for (const QSharedPointer<FontNameRecord> &record : qAsConst(result.nameRecords)) {
+        if (!record->IsFamilyName() && !record->IsStyleName())
+            record->text.clear();
     }
     return result;
 }

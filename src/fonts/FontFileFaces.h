@@ -1,13 +1,15 @@
 #ifndef FONTFILEFACES_H
 #define FONTFILEFACES_H
 
+#include "fonts/FontNameRecord.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
 typedef struct FT_LibraryRec_ *FT_Library;
 
-// What the system font resolver needs to know of one face of a font file.
+// What the installed-font indexes need to know of one face of a font file.
 struct FontFileFace
 {
     int faceIndex = 0;
@@ -17,6 +19,8 @@ struct FontFileFace
     bool italic = false;
     // The face is the Simplified Chinese one of a regional collection.
     bool simplifiedChinese = false;
+    // The whole name table, for the font lists; texts of family and style entries only.
+    QVector<QSharedPointer<FontNameRecord>> nameRecords;
 };
 
 // Opens every face of the file on the library and reads its names; empty when

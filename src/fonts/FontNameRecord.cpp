@@ -52,3 +52,13 @@ bool FontNameRecord::IsLatinEntry() const
         return encodingId != 25;
     return true;
 }
+
+QList<QString> CollectNameTexts(const QVector<QSharedPointer<FontNameRecord>> &records, quint16 nameId)
+{
+    QList<QString> names;
+    for (const QSharedPointer<FontNameRecord> &record : records) {
+        if (record->nameId == nameId && !names.contains(record->text))
+            names.append(record->text);
+    }
+    return names;
+}

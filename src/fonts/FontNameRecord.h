@@ -1,7 +1,10 @@
 #ifndef FONTNAMERECORD_H
 #define FONTNAMERECORD_H
 
+#include <QList>
+#include <QSharedPointer>
 #include <QString>
+#include <QVector>
 
 // One entry of a font's SFNT name table with its decoded text.
 struct FontNameRecord
@@ -24,5 +27,8 @@ struct FontNameRecord
     // English, or any entry whose encoding is not a Chinese one.
     bool IsLatinEntry() const;
 };
+
+// Distinct texts of the entries with the name ID, in table order; an empty text counts too.
+QList<QString> CollectNameTexts(const QVector<QSharedPointer<FontNameRecord>> &records, quint16 nameId);
 
 #endif // FONTNAMERECORD_H

@@ -16,7 +16,25 @@
 namespace {
 
 const quint32 kMagic = 0x50464E54;
-const quint32 kVersion = 1;
+const quint32 kVersion = 3;
+
+void WriteRecords(QDataStream &stream, const QVector<QSharedPointer<FontNameRecord>> &records)
+{
+    stream << qint32(records.size());
+    for (const QSharedPointer<FontNameRecord> &record : records)
+        stream << record->platformId << record->encodingId << record->languageId << record->nameId << record->text;
+}
+
+void ReadRecords(QDataStream &stream, QVector<QSharedPointer<FontNameRecord>> &records)
+{
+    qint32 count = 0;
+    stream >> count;
+    for (qint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
+        auto record = QSharedPointer<FontNameRecord>::create();
+        stream >> record->platformId >> record->encodingId >> record->languageId >> record->nameId >> record->text;
+        records.append(record);
+    }
+}
 
 void WriteFiles(QDataStream &stream, const QVector<FontScanCache::ScannedFile> &files)
 {
@@ -26,6 +44,19 @@ void WriteFiles(QDataStream &stream, const QVector<FontScanCache::ScannedFile> &
         for (const FontFileFace &face : file.faces)
             stream << qint32(face.faceIndex) << face.familyNames << face.bold << face.italic << face.simplifiedChinese;
     }
+}
+
+// The name tables of every face, in the order of the files and faces.
+QByteArray NameTables(const QVector<FontScanCache::ScannedFile> &files)
+{
+    QByteArray tables;
+    QDataStream stream(&tables, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_5_15);
+    for (const FontScanCache::ScannedFile &file : files) {
+        for (const FontFileFace &face : file.faces)
+            WriteRecords(stream, face.nameRecords);
+    }
+    return tables;
 }
 
 // Stops at the first unreadable entry: the stream status tells.
@@ -131,6 +162,7 @@ bool FontScanCache::Load(ScanResult &result) const
     qint32 walkedFiles = 0;
     fields >> walkedFiles >> loaded.complete;
     ReadFiles(fields, loaded.files);
+    fields >> loaded.nameTables;
     if (fields.status() != QDataStream::Ok)
         return false;
     loaded.walkedFiles = walkedFiles;
@@ -148,6 +180,7 @@ bool FontScanCache::Save(const ScanResult &result) const
         fields.setVersion(QDataStream::Qt_5_15);
         fields << qint32(result.walkedFiles) << result.complete;
         WriteFiles(fields, result.files);
+        fields << (result.nameTables.isEmpty() ? NameTables(result.files) : result.nameTables);
     }
     QSaveFile file(filePath);
     if (!file.open(QIODevice::WriteOnly))
@@ -160,4 +193,24 @@ bool FontScanCache::Save(const ScanResult &result) const
         return false;
     }
     return true;
+}
+
+bool FontScanCache::ReadNameTables(QVector<ScannedFile> &files, const QByteArray &nameTables)
+{
+    if (nameTables.isEmpty())
+        return true;
+    QDataStream stream(nameTables);
+    stream.setVersion(QDataStream::Qt_5_15);
+    for (ScannedFile &file : files) {
+        for (FontFileFace &face : file.faces)
+            ReadRecords(stream, face.nameRecords);
+    }
+    if (stream.status() == QDataStream::Ok)
+        return true;
+    qCWarning(lcFonts) << "[FontScanCache::ReadNameTables] Unreadable name tables";
+    for (ScannedFile &file : files) {
+        for (FontFileFace &face : file.faces)
+            face.nameRecords.clear();
+    }
+    return false;
 }

@@ -29,6 +29,9 @@ public:
         // Files walked, font or not; complete is false when the file cap stopped the walk.
         int walkedFiles = 0;
         bool complete = true;
+        // A loaded result's name tables as kept on disk: only the font lists need them, so
+        // ReadNameTables reads them on demand. Empty after a walk, whose faces carry them.
+        QByteArray nameTables;
     };
 
     // The folders in walk order and the walk's file cap, which decides its result too. The
@@ -43,6 +46,9 @@ public:
     QString FilePath() const;
     // Where the caches of every list of folders lie; empty when the user has no cache folder.
     static QString CacheFolder();
+    // Gives the faces of a loaded result their name tables; false when they cannot be read,
+    // and the faces then keep none.
+    static bool ReadNameTables(QVector<ScannedFile> &files, const QByteArray &nameTables);
 
 private:
     void TakeFolderStamp();

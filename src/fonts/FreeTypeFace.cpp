@@ -126,6 +126,25 @@ bool ParseCidGlyphName(const char *name, uint &cid)
     return true;
 }
 
+int NameCount(FT_Face face)
+{
+    return face && FT_IS_SFNT(face) ? int(FT_Get_Sfnt_Name_Count(face)) : 0;
+}
+
+QSharedPointer<FontNameRecord> ReadNameRecord(FT_Face face, int index)
+{
+    FT_SfntName entry;
+    if (index < 0 || index >= NameCount(face) || FT_Get_Sfnt_Name(face, FT_UInt(index), &entry) != 0)
+        return QSharedPointer<FontNameRecord>();
+    auto record = QSharedPointer<FontNameRecord>::create();
+    record->platformId = entry.platform_id;
+    record->encodingId = entry.encoding_id;
+    record->languageId = entry.language_id;
+    record->nameId = entry.name_id;
+    record->text = DecodeSfntName(entry);
+    return record;
+}
+
 } // namespace
 
 FreeTypeFace::FreeTypeFace() = default;
@@ -420,21 +439,12 @@ int FreeTypeFace::ProbeGlyph(uint glyph, float size)
 
 int FreeTypeFace::GetNameCount() const
 {
-    return face && FT_IS_SFNT(face) ? int(FT_Get_Sfnt_Name_Count(face)) : 0;
+    return NameCount(face);
 }
 
 QSharedPointer<FontNameRecord> FreeTypeFace::GetNameRecord(int index) const
 {
-    FT_SfntName entry;
-    if (index < 0 || index >= GetNameCount() || FT_Get_Sfnt_Name(face, FT_UInt(index), &entry) != 0)
-        return QSharedPointer<FontNameRecord>();
-    auto record = QSharedPointer<FontNameRecord>::create();
-    record->platformId = entry.platform_id;
-    record->encodingId = entry.encoding_id;
-    record->languageId = entry.language_id;
-    record->nameId = entry.name_id;
-    record->text = DecodeSfntName(entry);
-    return record;
+    return ReadNameRecord(face, index);
 }
 
 QString FreeTypeFace::GetNameText(int index, int &nameId) const
@@ -448,31 +458,26 @@ QString FreeTypeFace::GetNameText(int index, int &nameId) const
 
 QVector<QSharedPointer<FontNameRecord>> FreeTypeFace::GetNameRecords() const
 {
-    QVector<QSharedPointer<FontNameRecord>> records;
-    const int count = GetNameCount();
-    for (int i = 0; i < count; ++i) {
-        if (const QSharedPointer<FontNameRecord> record = GetNameRecord(i))
-            records.append(record);
-    }
-    return records;
-}
-
-QList<QString> FreeTypeFace::CollectNames(int nameId) const
-{
-    QList<QString> names;
-    for (const QSharedPointer<FontNameRecord> &record : GetNameRecords()) {
-        if (record->nameId == nameId && !names.contains(record->text))
-            names.append(record->text);
-    }
-    return names;
+    return ReadNameRecords(face);
 }
 
 QList<QString> FreeTypeFace::GetFamilyNames() const
 {
-    return CollectNames(1);
+    return CollectNameTexts(GetNameRecords(), 1);
 }
 
 QList<QString> FreeTypeFace::GetStyleNames() const
 {
-    return CollectNames(2);
+    return CollectNameTexts(GetNameRecords(), 2);
+}
+
+QVector<QSharedPointer<FontNameRecord>> ReadNameRecords(FT_Face face)
+{
+    QVector<QSharedPointer<FontNameRecord>> records;
+    const int count = NameCount(face);
+    for (int i = 0; i < count; ++i) {
+        if (const QSharedPointer<FontNameRecord> record = ReadNameRecord(face, i))
+            records.append(record);
+    }
+    return records;
 }

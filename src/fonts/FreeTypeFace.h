@@ -81,12 +81,15 @@ private:
     GlyphBitmap RenderGray(uint glyph, const QColor &color, float size, int loadFlags, bool premultiplied,
                            const QPoint &phase = QPoint());
     void BuildCidMap();
-    QList<QString> CollectNames(int nameId) const;
 
     FT_Face face = nullptr;
     QByteArray fontData;
     QHash<uint, int> cidMap;
     bool cidMapBuilt = false;
 };
+
+// The entries of the face's SFNT name table with their decoded texts, in table order;
+// empty for a face that is not SFNT. The caller serialises use of the face.
+QVector<QSharedPointer<FontNameRecord>> ReadNameRecords(FT_Face face);
 
 #endif // FREETYPEFACE_H

@@ -5,6 +5,7 @@
 #include "fonts/FontsLog.h"
 #include "fonts/SystemFontSearch.h"
 
+#include <QAtomicInt>
 #include <QDebug>
 #include <QDir>
 #include <QDirIterator>
@@ -16,6 +17,8 @@
 #include FT_FREETYPE_H
 
 namespace {
+
+QAtomicInt walkCount;
 
 bool IsInsideAny(const QString &folder, const QStringList &roots)
 {
@@ -36,6 +39,11 @@ ScannedFontIndex::ScannedFontIndex(const QStringList &directories, int fileLimit
 
 void ScannedFontIndex::StartInBackground()
 {
+    {
+        QMutexLocker locker(&stateMutex);
+        if (state != State::NotStarted)
+            return;
+    }
     std::shared_ptr<ScannedFontIndex> self = shared_from_this();
     QThreadPool::globalInstance()->start([self] { self->WaitUntilScanned(); });
 }
@@ -54,6 +62,11 @@ void ScannedFontIndex::WaitUntilScanned()
     }
     while (state != State::Done)
         scanFinished.wait(&stateMutex);
+}
+
+int ScannedFontIndex::WalkCount()
+{
+    return walkCount.loadAcquire();
 }
 
 QString ScannedFontIndex::FindFileByKey(const QString &key) const
@@ -76,19 +89,41 @@ QStringList ScannedFontIndex::FamilyNames() const
     return familyNames;
 }
 
+QVector<FontScanCache::ScannedFile> ScannedFontIndex::Files()
+{
+    QMutexLocker locker(&namesMutex);
+    if (!namesRead) {
+        namesRead = true;
+        namedFiles = scanResult.files;
+        FontScanCache::ReadNameTables(namedFiles, scanResult.nameTables);
+    }
+    return namedFiles;
+}
+
+bool ScannedFontIndex::FindFileFaces(const QString &path, QVector<FontFileFace> &faces) const
+{
+    const auto found = fileIndexByPath.constFind(path);
+    if (found == fileIndexByPath.constEnd())
+        return false;
+    faces = scanResult.files.at(found.value()).faces;
+    return true;
+}
+
 void ScannedFontIndex::Scan()
 {
     const QStringList walked = WalkedDirectories();
     const FontScanCache cache(walked, fileLimit);
-    FontScanCache::ScanResult result;
-    if (!cache.Load(result)) {
-        result = Walk(walked);
-        cache.Save(result);
+    if (!cache.Load(scanResult)) {
+        scanResult = Walk(walked);
+        cache.Save(scanResult);
     }
-    if (!result.complete)
-        qCWarning(lcFonts).noquote() << "[SystemFontLCD] Font scan stopped after" << result.walkedFiles << "files";
-    for (const FontScanCache::ScannedFile &file : qAsConst(result.files))
-        IndexFile(file);
+    if (!scanResult.complete)
+        qCWarning(lcFonts).noquote() << "[SystemFontLCD] Font scan stopped after" << scanResult.walkedFiles
+                                     << "files";
+    for (int i = 0; i < scanResult.files.size(); ++i) {
+        fileIndexByPath.insert(scanResult.files.at(i).path, i);
+        IndexFile(scanResult.files.at(i));
+    }
 }
 
 QStringList ScannedFontIndex::WalkedDirectories() const
@@ -108,6 +143,7 @@ QStringList ScannedFontIndex::WalkedDirectories() const
 // Its own FreeType library: the scan runs beside the resolver's face loading.
 FontScanCache::ScanResult ScannedFontIndex::Walk(const QStringList &walked) const
 {
+    walkCount.ref();
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0)
         library = nullptr;
@@ -133,7 +169,7 @@ bool ScannedFontIndex::WalkDirectory(FT_Library library, const QString &director
             return false;
         ++result.walkedFiles;
         const QString path = QFileInfo(it.next()).absoluteFilePath();
-        if (IsFontFileName(path) && !indexedPaths.contains(path)) {
+        if (IsListedFontFileName(path) && !indexedPaths.contains(path)) {
             indexedPaths.insert(path);
             result.files.append({path, ReadFontFileFaces(library, path)});
         }
@@ -141,9 +177,12 @@ bool ScannedFontIndex::WalkDirectory(FT_Library library, const QString &director
     return true;
 }
 
+// Type 1 files are listed for the font lists only.
 void ScannedFontIndex::IndexFile(const FontScanCache::ScannedFile &file)
 {
     const QString &path = file.path;
+    if (!IsFontFileName(path))
+        return;
     const QString key = CompactFamilyKey(QFileInfo(path).completeBaseName());
     if (!key.isEmpty() && !filesByKey.contains(key))
         filesByKey.insert(key, path);

@@ -15,20 +15,27 @@
 
 typedef struct FT_LibraryRec_ *FT_Library;
 
-// The installed font files under a list of folders, walked once: file-name keys
-// and the family names of every face (collections included). The walk is
-// complete up to a cap on the number of files, so its answers do not depend on
-// how busy the machine is. Its result is kept on disk and taken again while the
-// folders are unchanged, so a run opens no font file to index them. It runs on the
+// The installed font files under a list of folders, walked once: file-name keys,
+// the family names of every face (collections included) and their whole name tables.
+// The walk is complete up to a cap on the number of files, so its answers do not
+// depend on how busy the machine is. Its result is kept on disk and taken again while
+// the folders are unchanged, so a run opens no font file to index them. It runs on the
 // global thread pool; whoever needs it first waits for it, or runs it when the
-// pool has not started it yet.
+// pool has not started it yet. The system font resolver and the font lists' indexes
+// of a process share one walk.
 class ScannedFontIndex : public std::enable_shared_from_this<ScannedFontIndex>
 {
 public:
+    // Files a walk visits at most: bounds its cost on huge font trees by count, not by time.
+    static const int kDefaultFileLimit = 50000;
+
     ScannedFontIndex(const QStringList &directories, int fileLimit);
 
+    // Queues the scan on the global pool unless it has started.
     void StartInBackground();
     void WaitUntilScanned();
+    // Folder walks this process has made, cached results not counted.
+    static int WalkCount();
 
     // Only valid after WaitUntilScanned.
     // Path of the first font file whose compact base-name key is key; empty when none.
@@ -37,6 +44,11 @@ public:
     SystemFontLocation FindFaceByFamily(const QString &familyKey, bool bold, bool italic) const;
     // Every family name of every indexed face, each once, in scan order.
     QStringList FamilyNames() const;
+    // Every font file the walk found, with the Type 1 files the resolver leaves out, in walk
+    // order; their faces' name tables are read on the first call.
+    QVector<FontScanCache::ScannedFile> Files();
+    // The faces of a file the walk found; false when it did not find it.
+    bool FindFileFaces(const QString &path, QVector<FontFileFace> &faces) const;
 
 private:
     struct IndexedFace
@@ -62,9 +74,14 @@ private:
     QWaitCondition scanFinished;
     State state = State::NotStarted;
     // Filled by the scanning thread only, read after the scan is done.
+    FontScanCache::ScanResult scanResult;
+    QHash<QString, int> fileIndexByPath;
     QHash<QString, QString> filesByKey;
     QHash<QString, QVector<IndexedFace>> facesByFamily;
     QStringList familyNames;
+    QMutex namesMutex;
+    bool namesRead = false;
+    QVector<FontScanCache::ScannedFile> namedFiles;
 };
 
 #endif // SCANNEDFONTINDEX_H

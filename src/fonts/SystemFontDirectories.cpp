@@ -1,7 +1,9 @@
 #include "SystemFontDirectories.h"
 
 #include "fonts/AppFontFamilyIndex.h"
+#include "fonts/ScannedFontIndex.h"
 #include "fonts/SystemFontDirectoryIndex.h"
+#include "fonts/SystemFontSearch.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -32,12 +34,22 @@ void SetSystemFontDirectories(const QStringList &directories)
 QStringList SystemFontDirectories()
 {
     QMutexLocker locker(&directoriesMutex);
-    return injectedDirectories.isEmpty() ? SystemFontDirectoryIndex::DefaultFontDirectories() : injectedDirectories;
+    return injectedDirectories.isEmpty() ? GetFontSearchDirectories() : injectedDirectories;
+}
+
+std::shared_ptr<ScannedFontIndex> SystemScannedFontIndex()
+{
+    // Kept until the process ends, like the resolver that holds it.
+    static auto *index = new std::shared_ptr<ScannedFontIndex>(
+        std::make_shared<ScannedFontIndex>(SystemFontDirectories(), ScannedFontIndex::kDefaultFileLimit));
+    return *index;
 }
 
 void ScanSystemFontDirectories()
 {
-    ProcessIndex().ScanSystemFontDirectories(SystemFontDirectories());
+    const std::shared_ptr<ScannedFontIndex> walk = SystemScannedFontIndex();
+    walk->WaitUntilScanned();
+    ProcessIndex().IndexScannedFiles(walk->Files());
 }
 
 QSharedPointer<SystemFontFile> FindSystemFontFace(const QString &family, const QString &style)

@@ -2,36 +2,13 @@
 
 #include "core/OfdCommon.h"
 #include "fonts/FreeTypeFace.h"
+#include "fonts/SystemFontSearch.h"
 
 #include <QDir>
 #include <QDirIterator>
-#include <QStandardPaths>
-
-namespace {
-
-bool HasFontExtension(const QString &path)
-{
-    static const char *const extensions[] = {".ttf", ".ttc", ".otf", ".otc", ".pfb", ".pfa"};
-    for (const char *extension : extensions) {
-        if (path.endsWith(QLatin1String(extension), Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 SystemFontDirectoryIndex::SystemFontDirectoryIndex(FaceSink sink) : sink(std::move(sink))
 {
-}
-
-QStringList SystemFontDirectoryIndex::DefaultFontDirectories()
-{
-    QStringList directories = QStandardPaths::standardLocations(QStandardPaths::FontsLocation);
-    directories << QStringLiteral("/usr/share/fonts") << QStringLiteral("/usr/local/share/fonts")
-                << QDir::homePath() + QStringLiteral("/.local/share/fonts") << QDir::homePath() + QStringLiteral("/.fonts");
-    directories.removeDuplicates();
-    return directories;
 }
 
 QStringList SystemFontDirectoryIndex::ListFontFiles(const QString &directory)
@@ -42,7 +19,7 @@ QStringList SystemFontDirectoryIndex::ListFontFiles(const QString &directory)
     QDirIterator it(directory, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        if (HasFontExtension(path))
+        if (IsListedFontFileName(path))
             files.append(path);
     }
     return files;
@@ -68,6 +45,19 @@ void SystemFontDirectoryIndex::ScanSystemFontDirectories(const QStringList &dire
     }
 }
 
+void SystemFontDirectoryIndex::IndexScannedFiles(const QVector<FontScanCache::ScannedFile> &files)
+{
+    if (scanned)
+        return;
+    scanned = true;
+    for (const FontScanCache::ScannedFile &file : files) {
+        if (!IsListedFontFileName(file.path))
+            continue;
+        for (const FontFileFace &face : file.faces)
+            AddFace(file.path, face.faceIndex, face.nameRecords);
+    }
+}
+
 void SystemFontDirectoryIndex::IndexFontFile(const QString &path)
 {
     const QByteArray bytes = ReadFileBytes(path);
@@ -79,17 +69,23 @@ void SystemFontDirectoryIndex::IndexFontFile(const QString &path)
         if (!face.LoadFromData(bytes, faceIndex))
             continue;
         faceCount = face.GetFaceCount();
-        auto record = QSharedPointer<SystemFontFile>::create();
-        record->id = ++recordCounter;
-        record->filePath = path;
-        record->faceIndex = faceIndex;
-        record->familyNames = face.GetFamilyNames();
-        record->styleNames = face.GetStyleNames();
-        if (!record->familyNames.isEmpty())
-            RegisterSystemFontFile(record);
-        if (sink)
-            sink(path, faceIndex, face.GetNameRecords());
+        AddFace(path, faceIndex, face.GetNameRecords());
     }
+}
+
+void SystemFontDirectoryIndex::AddFace(const QString &path, int faceIndex,
+                                       const QVector<QSharedPointer<FontNameRecord>> &nameRecords)
+{
+    auto record = QSharedPointer<SystemFontFile>::create();
+    record->id = ++recordCounter;
+    record->filePath = path;
+    record->faceIndex = faceIndex;
+    record->familyNames = CollectNameTexts(nameRecords, 1);
+    record->styleNames = CollectNameTexts(nameRecords, 2);
+    if (!record->familyNames.isEmpty())
+        RegisterSystemFontFile(record);
+    if (sink)
+        sink(path, faceIndex, nameRecords);
 }
 
 void SystemFontDirectoryIndex::AddFamilyKey(const QString &key, int id)

@@ -2,6 +2,7 @@
 #define SYSTEMFONTDIRECTORYINDEX_H
 
 #include "fonts/FontNameRecord.h"
+#include "fonts/FontScanCache.h"
 #include "fonts/SystemFontFile.h"
 
 #include <QHash>
@@ -12,8 +13,9 @@
 
 #include <functional>
 
-// The installed font faces under a list of folders, read once with FreeType, answering
-// which file (and face of a collection) holds a family and style. Every face that opens
+// The installed font faces under a list of folders, read once with FreeType (or taken from
+// a folder walk made before), answering which file (and face of a collection) holds a
+// family and style. Every face that opens
 // is also handed to a sink with its name-table entries. Filled by one scan on one
 // thread; lookups must wait until the scan has finished.
 class SystemFontDirectoryIndex
@@ -24,8 +26,6 @@ public:
 
     explicit SystemFontDirectoryIndex(FaceSink sink = FaceSink());
 
-    // The system font folders, Qt's font locations first, each string once.
-    static QStringList DefaultFontDirectories();
     // Paths of the font files under the folder and its subfolders, in the iterator's order.
     static QStringList ListFontFiles(const QString &directory);
     // Trimmed, lower case, without spaces, hyphens and underscores.
@@ -33,6 +33,9 @@ public:
 
     // The one scan; returns at once when a scan has started before.
     void ScanSystemFontDirectories(const QStringList &directories);
+    // Takes the faces of a folder walk done before instead of reading the files; counts as
+    // the one scan.
+    void IndexScannedFiles(const QVector<FontScanCache::ScannedFile> &files);
     bool IsScanned() const { return scanned; }
     // Indexes every face of the file (all faces of a collection).
     void IndexFontFile(const QString &path);
@@ -44,6 +47,7 @@ public:
     QString FindSystemFontFile(const QString &family, const QString &style) const;
 
 private:
+    void AddFace(const QString &path, int faceIndex, const QVector<QSharedPointer<FontNameRecord>> &nameRecords);
     void AddFamilyKey(const QString &key, int id);
 
     FaceSink sink;

@@ -3,8 +3,8 @@
 #include "fonts/FontFamilyNames.h"
 #include "fonts/FontFileFaces.h"
 #include "fonts/FontsLog.h"
-#include "fonts/ScannedFontIndex.h"
 #include "fonts/SystemFontAliases.h"
+#include "fonts/SystemFontDirectories.h"
 #include "fonts/SystemFontSearch.h"
 
 #include <QDebug>
@@ -45,9 +45,16 @@ QImage CoverageToImage(const FT_Bitmap &bitmap, const QColor &color)
 } // namespace
 
 SystemFontLCD::SystemFontLCD(const QStringList &searchDirectories, int scanFileLimit)
-    : injectedDirectories(searchDirectories)
+    : SystemFontLCD(searchDirectories,
+                    std::make_shared<ScannedFontIndex>(
+                        searchDirectories.isEmpty() ? GetFontSearchDirectories() : searchDirectories, scanFileLimit))
 {
-    scannedIndex = std::make_shared<ScannedFontIndex>(SearchDirectories(), scanFileLimit);
+}
+
+SystemFontLCD::SystemFontLCD(const QStringList &searchDirectories, std::shared_ptr<ScannedFontIndex> folderIndex)
+    : injectedDirectories(searchDirectories)
+    , scannedIndex(std::move(folderIndex))
+{
     scannedIndex->StartInBackground();
     Initialize();
 }
@@ -61,8 +68,9 @@ SystemFontLCD::~SystemFontLCD()
 
 SystemFontLCD *SystemFontLCD::Instance()
 {
-    static SystemFontLCD instance;
-    return &instance;
+    // Kept until the process ends: pool tasks may still resolve names while it exits.
+    static auto *instance = new SystemFontLCD(SystemFontDirectories(), SystemScannedFontIndex());
+    return instance;
 }
 
 bool SystemFontLCD::Initialize()
@@ -105,6 +113,7 @@ SystemFontLocation SystemFontLCD::FindFontFace(const QString &name)
     if (cached != pathCache.constEnd())
         return cached.value();
     const SystemFontLocation result = ResolveUncached(name);
+    folderFiles.clear();
     pathCache.insert(name, result);
     return result;
 }
@@ -273,11 +282,11 @@ SystemFontLocation SystemFontLCD::SearchFontFile(const QString &name)
 }
 
 // Exact file names directly inside each folder: the common fonts are found without the index.
-QString SystemFontLCD::ProbeFontFile(const QStringList &candidates) const
+QString SystemFontLCD::ProbeFontFile(const QStringList &candidates)
 {
     for (const QString &directory : SearchDirectories()) {
-        const QDir folder(directory);
-        if (!folder.exists())
+        const QSet<QString> &files = FolderFileNames(directory);
+        if (files.isEmpty())
             continue;
         for (const QString &candidate : candidates) {
             QStringList forms;
@@ -286,14 +295,24 @@ QString SystemFontLCD::ProbeFontFile(const QStringList &candidates) const
             AppendUniqueTrimmed(forms, candidate.toUpper());
             for (const QString &form : qAsConst(forms)) {
                 for (const QString &extension : FontFileExtensions()) {
-                    const QFileInfo file(folder.filePath(form + extension));
-                    if (file.isFile())
-                        return file.absoluteFilePath();
+                    if (files.contains(form + extension))
+                        return QFileInfo(QDir(directory).filePath(form + extension)).absoluteFilePath();
                 }
             }
         }
     }
     return QString();
+}
+
+// Every spelling of every candidate in every folder would be thousands of file-system calls.
+const QSet<QString> &SystemFontLCD::FolderFileNames(const QString &directory)
+{
+    auto found = folderFiles.find(directory);
+    if (found == folderFiles.end()) {
+        const QStringList names = QDir(directory).entryList(QDir::Files | QDir::Hidden);
+        found = folderFiles.insert(directory, QSet<QString>(names.cbegin(), names.cend()));
+    }
+    return found.value();
 }
 
 QString SystemFontLCD::LookupScannedFontFile(const QStringList &candidates)
@@ -333,11 +352,16 @@ SystemFontLocation SystemFontLCD::SearchInstalledSubstitutes(const QString &name
 
 // In a collection the face carrying the family wins; else the Simplified
 // Chinese face (Debian's Noto CJK collections begin with the Japanese one).
+// The folder index knows the faces of the files it walked: opening every face of a
+// CJK collection costs tens of milliseconds.
 int SystemFontLCD::PickFaceIndex(const QString &path, const FontSpec &spec)
 {
     if (!IsFontCollectionFileName(path))
         return 0;
-    const QVector<FontFileFace> faces = ReadFontFileFaces(library, path);
+    scannedIndex->WaitUntilScanned();
+    QVector<FontFileFace> faces;
+    if (!scannedIndex->FindFileFaces(path, faces))
+        faces = ReadFontFileFaces(library, path);
     int index = FindFamilyFace(faces, spec.family, spec.bold, spec.italic);
     if (index < 0)
         index = FindSimplifiedChineseFace(faces);

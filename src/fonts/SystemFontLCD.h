@@ -1,6 +1,7 @@
 #ifndef SYSTEMFONTLCD_H
 #define SYSTEMFONTLCD_H
 
+#include "fonts/ScannedFontIndex.h"
 #include "fonts/SystemFontLocation.h"
 #include "fonts/SystemGlyphBitmap.h"
 
@@ -8,6 +9,7 @@
 #include <QHash>
 #include <QImage>
 #include <QMutex>
+#include <QSet>
 #include <QStringList>
 
 #include <memory>
@@ -15,7 +17,6 @@
 typedef struct FT_LibraryRec_ *FT_Library;
 typedef struct FT_FaceRec_ *FT_Face;
 
-class ScannedFontIndex;
 struct FontSpec;
 
 // Finds the installed font file (and the face inside a collection) that stands
@@ -26,13 +27,12 @@ struct FontSpec;
 class SystemFontLCD
 {
 public:
-    // Files the folder index walks at most: bounds its cost on huge font trees by count, not by time.
-    static const int kDefaultScanFileLimit = 50000;
-
     // searchDirectories replaces the system font folders (tests); empty means the system ones.
-    // Starts the folder index in the background at once.
+    // Starts its own folder index in the background at once.
     explicit SystemFontLCD(const QStringList &searchDirectories = QStringList(),
-                           int scanFileLimit = kDefaultScanFileLimit);
+                           int scanFileLimit = ScannedFontIndex::kDefaultFileLimit);
+    // Looks in the folders through a folder index shared with others, which must cover them.
+    SystemFontLCD(const QStringList &searchDirectories, std::shared_ptr<ScannedFontIndex> folderIndex);
     ~SystemFontLCD();
     SystemFontLCD(const SystemFontLCD &) = delete;
     SystemFontLCD &operator=(const SystemFontLCD &) = delete;
@@ -66,7 +66,8 @@ private:
     QStringList SearchDirectories() const;
     SystemFontLocation ResolveUncached(const QString &name);
     SystemFontLocation SearchFontFile(const QString &name);
-    QString ProbeFontFile(const QStringList &candidates) const;
+    QString ProbeFontFile(const QStringList &candidates);
+    const QSet<QString> &FolderFileNames(const QString &directory);
     QString LookupScannedFontFile(const QStringList &candidates);
     SystemFontLocation FindMonospaceFallbackFile();
     SystemFontLocation SearchInstalledSubstitutes(const QString &name);
@@ -78,6 +79,8 @@ private:
     std::shared_ptr<ScannedFontIndex> scannedIndex;
     QHash<QString, LoadedSystemFont> faceCache;
     QHash<QString, SystemFontLocation> pathCache;
+    // The files directly in each search folder, read once per resolution.
+    QHash<QString, QSet<QString>> folderFiles;
     QMutex mutex;
 };
 

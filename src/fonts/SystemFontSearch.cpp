@@ -145,6 +145,11 @@ bool IsFontFileName(const QString &fileName)
     return EndsWithAny(fileName, {".ttf", ".ttc", ".otf", ".otc"});
 }
 
+bool IsListedFontFileName(const QString &fileName)
+{
+    return EndsWithAny(fileName, {".ttf", ".ttc", ".otf", ".otc", ".pfb", ".pfa"});
+}
+
 bool IsFontCollectionFileName(const QString &fileName)
 {
     return EndsWithAny(fileName, {".ttc", ".otc"});

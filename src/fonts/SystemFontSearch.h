@@ -28,7 +28,10 @@ QStringList BuildFontFileCandidates(const QString &name);
 QStringList GetFontSearchDirectories();
 // The extensions probed and indexed, in probe order.
 const QStringList &FontFileExtensions();
+// Files the resolver opens: TrueType and OpenType fonts and collections.
 bool IsFontFileName(const QString &fileName);
+// Files the installed-font index lists: those and Type 1 fonts (.pfb, .pfa).
+bool IsListedFontFileName(const QString &fileName);
 bool IsFontCollectionFileName(const QString &fileName);
 
 #endif // SYSTEMFONTSEARCH_H

@@ -77,6 +77,10 @@ bool OfdGraphicsText::CreateQtFont()
     SetPointSize(*made, PointSizeOf(textObject->Size));
     SetHinting(*made, name, resolved);
     qtFont = made;
+    // GetAscent of a text object with a font resource needs the installed face: it opens
+    // while Qt matches the font.
+    if (font)
+        AppFontmanage::PrepareInstalledFamily(resolved);
     return true;
 }
 

@@ -22,6 +22,7 @@ private slots:
     void emptyBytesGiveARegisteredFacelessEngine();
     void codePointsOutsideBmp();
     void fileOperations();
+    void refusedFileIsOpenedOnce();
     void collectionFacesGetTheirOwnEngines();
     void concurrentFirstRequestsGetOneEngine();
     void warmUp();
@@ -161,6 +162,21 @@ void TestAppFontmanage::fileOperations()
     QVERIFY(unmapped.path.isEmpty());
     QVERIFY(!fonts.GetGlyphPathFromFile(QString(), 'A', 20.0f).valid);
     QCOMPARE(fonts.GetAscentFromFile(QString(), 20.0f), 20.0f);
+}
+
+// Text asks for the file on every glyph of every paint.
+void TestAppFontmanage::refusedFileIsOpenedOnce()
+{
+    const QString path = QDir::tempPath() + QStringLiteral("/refused.ttf");
+    QVERIFY(WriteFileBytes(path, QByteArray(500, 'x')));
+    QVERIFY(!fonts.GetEngineByFile(path));
+    QVERIFY(!fonts.GetGlyphPathFromFile(path, 'A', 20.0f).valid);
+    // Were it opened again, it would now load.
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::copy(GeneratedPath(QStringLiteral("outlines.ttf")), path));
+    QVERIFY(!fonts.GetEngineByFile(path));
+    QVERIFY(!fonts.GetGlyphPathFromFile(path, 'A', 20.0f).valid);
+    QCOMPARE(fonts.GetAscentFromFile(path, 20.0f), 20.0f);
 }
 
 void TestAppFontmanage::collectionFacesGetTheirOwnEngines()

@@ -21,7 +21,6 @@ private slots:
     void lookupsByFamilyAndStyle();
     void everyOpenedFaceReachesTheSink();
     void directoryListedTwiceIsScannedTwice();
-    void defaultDirectories();
 
 private:
     struct SinkCall
@@ -209,14 +208,6 @@ void TestSystemFontDirectoryIndex::directoryListedTwiceIsScannedTwice()
     QCOMPARE(faces, 8);
     QCOMPARE(twice.FindSystemFontFile(QStringLiteral("DejaVu Sans"), QStringLiteral("Book")),
              folder + QStringLiteral("/DejaVuSans.ttf"));
-}
-
-void TestSystemFontDirectoryIndex::defaultDirectories()
-{
-    QStringList directories = SystemFontDirectoryIndex::DefaultFontDirectories();
-    QVERIFY(directories.contains(QStringLiteral("/usr/share/fonts")));
-    QVERIFY(directories.contains(QDir::homePath() + QStringLiteral("/.fonts")));
-    QCOMPARE(directories.removeDuplicates(), 0);
 }
 
 OFD_TEST_MAIN(TestSystemFontDirectoryIndex)

@@ -1,0 +1,89 @@
+#include "FontFixtures.h"
+#include "fonts/AppFontFamilyIndex.h"
+#include "fonts/ScannedFontIndex.h"
+#include "fonts/SystemFontDirectories.h"
+#include "fonts/SystemFontLCD.h"
+#include "support/TestMain.h"
+
+#include <QDirIterator>
+
+#include <ctime>
+
+#include <sys/time.h>
+
+using namespace FontFixtures;
+
+// The installed fonts of a process are walked once, for the font lists' indexes and the
+// system font resolver alike, and not at all while the walk kept on disk is valid.
+namespace {
+
+bool CopyInto(const QString &source, const QString &target)
+{
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    return QFile::copy(source, target);
+}
+
+// Folders changed moments ago are walked again in every run: they look installed long ago.
+bool SettleFolders(const QString &folder)
+{
+    QStringList folders{folder};
+    QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        folders.append(it.next());
+    const time_t past = std::time(nullptr) - 3600;
+    const timeval times[2] = {{past, 0}, {past, 0}};
+    for (const QString &path : qAsConst(folders)) {
+        if (::utimes(QFile::encodeName(path).constData(), times) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Overwrites the start of the file in place (its folder keeps its time): FreeType no longer opens it.
+bool Scramble(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && file.write(QByteArray(64, 'x')) == 64;
+}
+
+} // namespace
+
+class TestInstalledFontWalk : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyIndexTakesTheKeptWalk()
+    {
+        QVERIFY2(!GeneratedFolder().isEmpty(), "fixture fonts need python3-fonttools");
+        QTemporaryDir root;
+        const QString folder = root.filePath(QStringLiteral("fonts"));
+        const QString names = folder + QStringLiteral("/names.ttf");
+        const QString noto = folder + QStringLiteral("/cjk/NotoSansCJK-Regular.ttc");
+        QVERIFY(CopyInto(GeneratedPath(QStringLiteral("names.ttf")), names));
+        QVERIFY(CopyInto(NotoSansCjkPath(), noto));
+        QVERIFY(SettleFolders(folder));
+        // An earlier run walked the folders.
+        ScannedFontIndex({folder}, ScannedFontIndex::kDefaultFileLimit).WaitUntilScanned();
+        QCOMPARE(ScannedFontIndex::WalkCount(), 1);
+        // From here on only the kept walk knows what the files hold.
+        QVERIFY(Scramble(names));
+        QVERIFY(Scramble(noto));
+
+        SetSystemFontDirectories({folder});
+        AppFontFamilyIndex *index = AppFontFamilyIndex::Instance();
+        QCOMPARE(index->GetFaces().size(), 11);
+        QCOMPARE(index->GetFaces().first()->GetFamilyName(), QStringLiteral("宋体"));
+        QCOMPARE(FindSystemFontFile(QStringLiteral("宋体"), QString()), names);
+        SystemFontLCD *resolver = SystemFontLCD::Instance();
+        QVERIFY(resolver->InstalledFamilyNames().contains(QStringLiteral("Noto Sans CJK SC")));
+        // Found by its file name; the Simplified Chinese face is picked from the walk's faces.
+        const SystemFontLocation location = resolver->FindFontFace(QStringLiteral("Noto Sans CJK SC"));
+        QCOMPARE(location.filePath, noto);
+        QCOMPARE(location.faceIndex, kNotoSansCjkScFace);
+        QCOMPARE(ScannedFontIndex::WalkCount(), 1);
+    }
+};
+
+OFD_TEST_MAIN(TestInstalledFontWalk)
+#include "tst_installedfontwalk.moc"
