@@ -265,7 +265,7 @@ private:
     void Warn(const QString &text);
     PrintSideOrder::Mode SideMode() const;
     // Colour, paper, orientation and duplex as the options say.
-    void ConfigurePrinter(QPrinter *printer, const QPageSize &pageSize, QPageLayout::Orientation orientation) const;
+    void ConfigurePrinter(PrintDevice &device, const QPageSize &pageSize, QPageLayout::Orientation orientation) const;
     // Called once the printable area of the first sheet is known.
     using BeforeSides = std::function<void(const PrintRunState &state,
                                            const QList<QSharedPointer<FormOfdPage>> &pages)>;

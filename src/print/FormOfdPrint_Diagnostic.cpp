@@ -146,7 +146,7 @@ bool FormOfdPrint::ExportDiagnosticPdf(const QString &outputPath, int dpi, const
     if (native && !device->IsValid())
         return Fail(error, tr("打印诊断目标打印机不可用。"));
     const QPageLayout::Orientation orientation = OrientationFor(range.pages.first());
-    ConfigurePrinter(printer, _paperSizes.at(paper), orientation);
+    ConfigurePrinter(*device, _paperSizes.at(paper), orientation);
 
     QPainter painter;
     if (!device->Begin(painter))

@@ -74,6 +74,8 @@ void FormOfdPrint::Init(int currentPage)
     FollowPageOrientation(CurrentPreviewPage());
     ConnectOptions();
     _updatingRange = true;
+    // No page is previewed yet, so the preview opens on the caller's current page.
+    _rangePages.clear();
     _previewIndex = 0;
     RefreshRange();
     _updatingRange = false;

@@ -43,14 +43,15 @@ PrintSideOrder::Mode FormOfdPrint::SideMode() const
     return PrintSideOrder::Mode::OneSided;
 }
 
-void FormOfdPrint::ConfigurePrinter(QPrinter *printer, const QPageSize &pageSize,
+void FormOfdPrint::ConfigurePrinter(PrintDevice &device, const QPageSize &pageSize,
                                     QPageLayout::Orientation orientation) const
 {
     const bool duplex = SideMode() == PrintSideOrder::Mode::PrinterTwoSided;
+    QPrinter *printer = device.Printer();
     printer->setColorMode(ui->checkBoxGray->isChecked() ? QPrinter::GrayScale : QPrinter::Color);
     printer->setPageSize(pageSize);
     printer->setPageOrientation(orientation);
-    printer->setDuplex(duplex ? DuplexModeFor(orientation == QPageLayout::Landscape) : QPrinter::DuplexNone);
+    device.SetDuplex(duplex ? DuplexModeFor(orientation == QPageLayout::Landscape) : QPrinter::DuplexNone);
 }
 
 void FormOfdPrint::Warn(const QString &text)
@@ -101,7 +102,7 @@ void FormOfdPrint::RunPrint()
         return;
     }
     const QPageLayout::Orientation orientation = OrientationFor(range.pages.first());
-    ConfigurePrinter(device->Printer(), pageSize, orientation);
+    ConfigurePrinter(*device, pageSize, orientation);
     _lastPrinterName = device->Name();
     QPainter painter;
     if (!device->Begin(painter)) {
@@ -172,14 +173,13 @@ QPrinter::DuplexMode FormOfdPrint::DuplexModeFor(bool landscape)
 
 void FormOfdPrint::PrintPageToSheet(FormOfdPage *page, PrintRunState &state)
 {
-    QPrinter *printer = state.printer->Printer();
     if (page) {
         const QPageLayout::Orientation orientation = OrientationFor(page);
         if (orientation != state.orientation) {
             state.orientation = orientation;
-            printer->setPageOrientation(orientation);
-            printer->setDuplex(state.duplex ? DuplexModeFor(orientation == QPageLayout::Landscape)
-                                            : QPrinter::DuplexNone);
+            state.printer->Printer()->setPageOrientation(orientation);
+            state.printer->SetDuplex(state.duplex ? DuplexModeFor(orientation == QPageLayout::Landscape)
+                                                  : QPrinter::DuplexNone);
         }
     }
     if (state.sheetsStarted > 0) {

@@ -23,6 +23,11 @@ bool PrintDevice::IsValid() const
     return printer->isValid();
 }
 
+void PrintDevice::SetDuplex(QPrinter::DuplexMode mode)
+{
+    printer->setDuplex(mode);
+}
+
 bool PrintDevice::Begin(QPainter &painter)
 {
     return painter.begin(printer.data());

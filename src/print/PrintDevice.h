@@ -1,11 +1,11 @@
 #ifndef PRINTDEVICE_H
 #define PRINTDEVICE_H
 
+#include <QPrinter>
 #include <QScopedPointer>
 #include <QString>
 
 class QPainter;
-class QPrinter;
 
 // The printer of one print job. Its QPrinter carries the job's settings (paper,
 // orientation, duplex, colour, resolution, output file); the sheets are painted through
@@ -22,6 +22,8 @@ public:
     QPrinter *Printer() const { return printer.data(); }
     virtual QString Name() const;
     virtual bool IsValid() const;
+    // Printers without two-sided printing (a PDF writer) ignore it.
+    virtual void SetDuplex(QPrinter::DuplexMode mode);
     // Starts the painter on the first sheet side.
     virtual bool Begin(QPainter &painter);
     // Starts the next sheet side with the printer's current settings.

@@ -19,6 +19,7 @@ public:
     }
 
     QString Name() const override { return name; }
+    void SetDuplex(QPrinter::DuplexMode mode) override { duplex = mode; }
     bool IsValid() const override { return name != recording->invalidPrinter; }
 
     bool Begin(QPainter &painter) override
@@ -59,7 +60,7 @@ private:
         side.image = QImage(qMax(1, qCeil(area.width())), qMax(1, qCeil(area.height())), QImage::Format_RGB32);
         side.image.fill(Qt::white);
         side.orientation = printer->pageLayout().orientation();
-        side.duplex = printer->duplex();
+        side.duplex = duplex;
         side.colorMode = printer->colorMode();
         side.paperMm = printer->pageLayout().fullRect(QPageLayout::Millimeter).size();
         recording->sides.append(side);
@@ -71,6 +72,7 @@ private:
 
     QString name;
     QSharedPointer<RecordingPrintSystem::Recording> recording;
+    QPrinter::DuplexMode duplex = QPrinter::DuplexNone;
 };
 } // namespace
 
