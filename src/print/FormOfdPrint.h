@@ -266,9 +266,9 @@ private:
     PrintSideOrder::Mode SideMode() const;
     // Colour, paper, orientation and duplex as the options say.
     void ConfigurePrinter(PrintDevice &device, const QPageSize &pageSize, QPageLayout::Orientation orientation) const;
-    // Called once the printable area of the first sheet is known.
-    using BeforeSides = std::function<void(const PrintRunState &state,
-                                           const QList<QSharedPointer<FormOfdPage>> &pages)>;
+    // Called once the printable area of the first sheet is known, with a fresh copy of the
+    // first page.
+    using BeforeSides = std::function<void(const PrintRunState &state, const QSharedPointer<FormOfdPage> &first)>;
     // Paints fresh copies of the pages in the job's side order on the begun printer and
     // ends it; false when the printer did not take every side.
     bool PrintSides(PrintDevice &device, QPainter &painter, const QList<FormOfdPage *> &rangePages,

@@ -152,11 +152,10 @@ bool FormOfdPrint::ExportDiagnosticPdf(const QString &outputPath, int dpi, const
     if (!device->Begin(painter))
         return Fail(error, tr("打印诊断 PDF 任务启动失败。"));
     QString text;
-    const bool written = PrintSides(*device, painter, range.pages, orientation, false,
-                                    [&](const PrintRunState &state, const QList<QSharedPointer<FormOfdPage>> &pages) {
-                                        if (metrics)
-                                            text = DiagnosticMetrics(state, pages.value(0).data());
-                                    });
+    const BeforeSides measure = [&](const PrintRunState &state, const QSharedPointer<FormOfdPage> &first) {
+        text = DiagnosticMetrics(state, first.data());
+    };
+    const bool written = PrintSides(*device, painter, range.pages, orientation, false, metrics ? measure : nullptr);
     if (!written)
         return Fail(error, tr("打印诊断 PDF 写入失败。"));
     if (metrics)

@@ -116,15 +116,14 @@ void FormOfdPrint::RunPrint()
     accept();
 }
 
+// Each side gets a fresh copy of its page, dropped once the side is printed: a long job
+// never holds the scenes of all its pages at once.
 bool FormOfdPrint::PrintSides(PrintDevice &device, QPainter &painter, const QList<FormOfdPage *> &rangePages,
                               QPageLayout::Orientation orientation, bool promptBetweenPasses,
                               const BeforeSides &beforeSides)
 {
     const PrintSideOrder::Mode mode = SideMode();
     DpiScope dpi(72);
-    const QList<QSharedPointer<FormOfdPage>> pages = CreatePrintPages(rangePages);
-    for (const QSharedPointer<FormOfdPage> &page : pages)
-        page->SuspendTileMode();
     PrintRunState state;
     state.printer = &device;
     state.painter = &painter;
@@ -134,8 +133,8 @@ bool FormOfdPrint::PrintSides(PrintDevice &device, QPainter &painter, const QLis
     state.duplex = mode == PrintSideOrder::Mode::PrinterTwoSided;
     ReadPrintableArea(state);
     if (beforeSides)
-        beforeSides(state, pages);
-    const QVector<QVector<int>> passes = PrintSideOrder::Passes(mode, pages.size(), ui->spinBoxCount->value(),
+        beforeSides(state, CreatePrintPages(rangePages.mid(0, 1)).value(0));
+    const QVector<QVector<int>> passes = PrintSideOrder::Passes(mode, rangePages.size(), ui->spinBoxCount->value(),
                                                                 ui->checkBoxDescOrder->isChecked());
     for (int pass = 0; pass < passes.size(); ++pass) {
         if (pass > 0 && promptBetweenPasses
@@ -144,13 +143,17 @@ bool FormOfdPrint::PrintSides(PrintDevice &device, QPainter &painter, const QLis
                                              QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok)
                    != QMessageBox::Ok)
             break;
-        for (const int side : passes.at(pass))
-            PrintPageToSheet(side == PrintSideOrder::BlankSide ? nullptr : pages.at(side).data(), state);
+        for (const int side : passes.at(pass)) {
+            const QSharedPointer<FormOfdPage> page =
+                side == PrintSideOrder::BlankSide ? nullptr : CreatePrintPages({rangePages.at(side)}).value(0);
+            if (page)
+                page->SuspendTileMode();
+            PrintPageToSheet(page.data(), state);
+            if (page)
+                page->ResumeTileMode();
+        }
     }
-    const bool ended = device.End(painter);
-    for (const QSharedPointer<FormOfdPage> &page : pages)
-        page->ResumeTileMode();
-    return ended && !state.sheetFailed;
+    return device.End(painter) && !state.sheetFailed;
 }
 
 void FormOfdPrint::ReadPrintableArea(PrintRunState &state)
