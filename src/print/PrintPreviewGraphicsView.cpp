@@ -140,11 +140,6 @@ void PrintPreviewGraphicsView::FitPage()
     viewport()->update();
 }
 
-void PrintPreviewGraphicsView::wheelEvent(QWheelEvent *event)
-{
-    QGraphicsView::wheelEvent(event);
-}
-
 void PrintPreviewGraphicsView::resizeEvent(QResizeEvent *event)
 {
     QGraphicsView::resizeEvent(event);

@@ -31,8 +31,7 @@ public:
     double Zoom() const { return _zoom; }
 
 protected:
-    // Scrolls, never zooms.
-    void wheelEvent(QWheelEvent *event) override;
+    // Keeps the sheet fitted; the wheel keeps the view's own scrolling and never zooms.
     void resizeEvent(QResizeEvent *event) override;
 
 private:

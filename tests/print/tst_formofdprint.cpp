@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QWheelEvent>
 
 namespace {
 const QSizeF A4(210, 297);
@@ -397,6 +398,11 @@ private slots:
 
         dialog->GetForm()->comboBoxRatio->setValue(50);
         QTRY_VERIFY(Near(PageItemRect(*dialog), QRectF(189, 267.3, 378, 534.6), 0.5));
+        const double zoom = view->transform().m11();
+        QWheelEvent wheel(QPointF(50, 50), view->viewport()->mapToGlobal(QPoint(50, 50)), QPoint(), QPoint(0, 120),
+                          Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view->viewport(), &wheel);
+        QCOMPARE(view->transform().m11(), zoom);
         // The whole sheet stays in view when the dialog shrinks.
         dialog->resize(820, 680);
         QTRY_VERIFY(view->Zoom() * view->PageRect().height() <= view->viewport()->height() + 1);
