@@ -9,9 +9,13 @@
 #include "print/PrintSmokeMode.h"
 #include "services/CrashHandler.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QDir>
+#include <QTextStream>
 #include <QTranslator>
+
+#include <cstdio>
 
 namespace {
 void InstallQtTranslation(QTranslator &translator)
@@ -51,6 +55,19 @@ int RunSingleInstance(int &argc, char **argv)
     // Later: UpdateManager::ScheduleHealthConfirmation(10000), with the online services.
     return app.exec();
 }
+
+// The print diagnostic mode: no window, no event loop, no single-instance check.
+int RunPrintSmoke(int &argc, char **argv, const QStringList &arguments)
+{
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
+    QApplication app(argc, argv);
+    AppStartup::ApplyDefaultCodecAndFont();
+    AppStartup::ConfigureRuntime(false);
+    InitScreenDpi();
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return static_cast<int>(PrintSmokeMode::Run(arguments, out, err));
+}
 }
 
 int main(int argc, char *argv[])
@@ -63,7 +80,7 @@ int main(int argc, char *argv[])
 
     const QStringList arguments = AppStartup::ArgumentList(argc, argv);
     if (AppStartup::HasPrintSmokeFlag(arguments))
-        return static_cast<int>(PrintSmokeMode::Run(arguments));
+        return RunPrintSmoke(argc, argv, arguments);
     const LaunchMode mode = AppStartup::DetectLaunchMode(arguments);
     SetLaunchMode(mode);
     if (mode == LaunchMode::Plugin)

@@ -6,6 +6,8 @@
 #include "core/OfdFileDialogs.h"
 #include "core/OfdNotifier.h"
 #include "docwindow/DocwindowLog.h"
+#include "print/FormOfdPrint.h"
+#include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"
 #include "view/LastSavePath.h"
 #include "view/MainToolbarAction.h"
@@ -17,6 +19,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopedPointer>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QTabBar>
@@ -84,9 +87,6 @@ void FormOfdView::InitFileActions()
     connect(ui->btnFileSave, &QPushButton::clicked, this, &FormOfdView::OnSaveButtonClicked);
     connect(ui->btnDocProperty, &QPushButton::clicked, this, &FormOfdView::OnPropertyButtonClicked);
     connect(ui->btnFilePrint, &QPushButton::clicked, this, &FormOfdView::OnPrintButtonClicked);
-    // Later: the print dialog FormOfdPrint, with the printing.
-    ui->btnFilePrint->setEnabled(false);
-    ui->btnFilePrint->setToolTip(tr("打印（暂不可用）"));
     // Later: the properties dialog DialogAttribute, with the document security.
     ui->btnDocProperty->setEnabled(false);
     ui->btnDocProperty->setToolTip(tr("文档属性（暂不可用）"));
@@ -342,8 +342,15 @@ void FormOfdView::Print()
         return;
     if (!pageManage)
         return;
-    // Later: the print dialog FormOfdPrint over every page from the current one, with the printing.
-    qCWarning(lcDocwindow) << "[FormOfdView::Print] print dialog not available yet";
+    QList<FormOfdPage *> pages;
+    for (int i = 0; i < pageManage->GetPageCount(); ++i) {
+        if (FormOfdPage *page = pageManage->GetPageAt(i))
+            pages.append(page);
+    }
+    QScopedPointer<FormOfdPrint> dialog(new FormOfdPrint(this));
+    dialog->SetPages(pages);
+    dialog->Init(pageManage->GetCurrentPageIndex());
+    dialog->exec();
 }
 
 void FormOfdView::ShowDocumentProperties(bool withParent)

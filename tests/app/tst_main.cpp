@@ -159,10 +159,11 @@ private slots:
         FakeRunningInstance running;
         QVERIFY(running.Listen());
         QProcess process;
+        // The flag in other letter cases enters the mode, whose own search then misses it.
         StartProgram(process, {"--PRINT-Smoke-pdf", "in.ofd", root});
         QVERIFY(Finishes(process, 60000));
-        QCOMPARE(process.exitCode(), 1);
-        QVERIFY(process.readAllStandardError().contains("not available yet"));
+        QCOMPARE(process.exitCode(), 2);
+        QVERIFY(process.readAllStandardError().contains("usage: Pelmoraofd.exe --print-smoke-pdf"));
         QCOMPARE(running.frames, 0);
     }
 };

@@ -255,7 +255,7 @@ private slots:
         QTest::newRow("export_png") << "export_png" << true << "dialog: 将OFD保存为图片";
         QTest::newRow("export_jpg") << "export_jpg" << true << "dialog: 将OFD保存为图片";
         QTest::newRow("save_as") << "save_as" << true << "dialog: 保存OFD文件";
-        QTest::newRow("print") << "print" << true << "[FormOfdView::Print] print dialog not available yet";
+        QTest::newRow("print") << "print" << true << "dialog: 打印";
         QTest::newRow("other letter case") << "Export_PDF" << false << QString();
         QTest::newRow("unknown") << "delete_everything" << false << QString();
         QTest::newRow("blank") << "   " << false << QString();
@@ -281,6 +281,15 @@ private slots:
             qWarning().noquote() << "dialog:" << caption;
             return QString();
         });
+        // Modal dialogs that a command runs are named and closed at once.
+        QTimer modalCloser;
+        connect(&modalCloser, &QTimer::timeout, [] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                qWarning().noquote() << "dialog:" << dialog->windowTitle();
+                dialog->reject();
+            }
+        });
+        modalCloser.start(10);
         WarningCapture capture;
         const bool ran = paged.window->RunNamedCommand(name);
         const QStringList warnings = capture.captured;

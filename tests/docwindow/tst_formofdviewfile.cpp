@@ -6,13 +6,17 @@
 #include "core/OfdFileDialogs.h"
 #include "core/OfdFileReader.h"
 #include "docwindow/FormOfdView.h"
+#include "print/FormOfdPrint.h"
 #include "view/FormPageManage.h"
 #include "view/LastSavePath.h"
 #include "view/MainToolbarAction.h"
 #include "view/OfdViewStatus.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
 #include <QTabBar>
 #include <QtTest>
 
@@ -123,6 +127,30 @@ struct WarningCapture
 };
 
 // A hosted window with the document at path opened and its first page shown.
+// Cancels every print dialog that runs modally while it lives and notes what it showed.
+struct PrintDialogCloser
+{
+    PrintDialogCloser()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            auto *dialog = qobject_cast<FormOfdPrint *>(QApplication::activeModalWidget());
+            if (!dialog || dialog == last)
+                return;
+            ++dialogs;
+            last = dialog;
+            previewPages = dialog->GetPreviewPages().size();
+            currentChoice = dialog->GetForm()->radioButtonPageRangeCur->text();
+            dialog->GetForm()->pushButtonCancel->click();
+        });
+        timer.start(10);
+    }
+    QTimer timer;
+    int dialogs = 0;
+    QPointer<FormOfdPrint> last;
+    int previewPages = 0;
+    QString currentChoice;
+};
+
 struct OpenedWindow : HostedDocumentWindow
 {
     explicit OpenedWindow(const QString &path)
@@ -242,7 +270,7 @@ private slots:
         QVERIFY(opened.active);
         const FormOfdView::Form *f = opened.window->GetForm();
         QVERIFY(f->btnFileSave->isEnabled());
-        QVERIFY(!f->btnFilePrint->isEnabled());
+        QVERIFY(f->btnFilePrint->isEnabled());
         // With the file gone, a save in place has to ask where to.
         QVERIFY(RemoveFile(path));
         SaveDialogAnswers dialog;
@@ -252,6 +280,21 @@ private slots:
         QTest::keySequence(opened.window.data(), QKeySequence::Save);
         QCOMPARE(dialog.asked.size(), 2);
         QCOMPARE(dialog.asked[1].caption, QString("保存OFD文件"));
+    }
+
+    // The print button runs the print dialog modally over every page of the window, on
+    // the window's current page, and the dialog is gone when it closes.
+    void PrintButtonRunsThePrintDialog()
+    {
+        FormOfdView *window = threePages->window.data();
+        PrintDialogCloser closer;
+        window->GetForm()->btnFilePrint->click();
+        QCOMPARE(closer.dialogs, 1);
+        QCOMPARE(closer.previewPages, 3);
+        QCOMPARE(closer.currentChoice,
+                 QStringLiteral("当前选中页(第%1页)").arg(window->GetPageManage()->GetCurrentPageIndex() + 1));
+        QVERIFY(closer.last.isNull());
+        QVERIFY(Notes().messages.isEmpty());
     }
 
     void SaveAsProposesACopyInTheLastSaveFolder()
@@ -490,15 +533,14 @@ private slots:
         status->SetModelType(OfdModelType_PageEdit);
         status->SetEditModified(true);
         LeavePromptAnswers prompt(FormOfdView::LeaveAnswer_Cancel);
-        WarningCapture warnings;
-        const QString printed = QStringLiteral("[FormOfdView::Print]");
+        PrintDialogCloser printed;
 
         opened.window->OnPrintButtonClicked();
         QCOMPARE(prompt.tips, QStringList(QString()));
         QCOMPARE(bar->currentIndex(), int(FormOfdView::MainTab_Edit));
         QCOMPARE(status->GetModelType(), int(OfdModelType_PageEdit));
         QVERIFY(status->IsEditModified());
-        QCOMPARE(warnings.Count(printed), 0);
+        QCOMPARE(printed.dialogs, 0);
 
         // Not saving leaves the editor; only then does printing go ahead.
         prompt.answer = FormOfdView::LeaveAnswer_Discard;
@@ -506,7 +548,7 @@ private slots:
         QCOMPARE(bar->currentIndex(), int(FormOfdView::MainTab_AllTools));
         QCOMPARE(status->GetModelType(), int(OfdModelType_Read));
         QVERIFY(!status->IsEditModified());
-        QCOMPARE(warnings.Count(printed), 1);
+        QCOMPARE(printed.dialogs, 1);
     }
 
     void CloseDuringALeavePromptRunsAfterIt_data()

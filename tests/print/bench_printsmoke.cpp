@@ -1,0 +1,84 @@
+#include "core/OfdCommon.h"
+#include "print/PrintSmokeMode.h"
+#include "support/CorpusFiles.h"
+#include "support/MixedDocumentPackage.h"
+#include "support/TestMain.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+namespace {
+// The peak resident memory of this process in kB since the last reset.
+qint64 PeakResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// Lets the peak start again from the present resident size.
+void ResetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+} // namespace
+
+// The whole print diagnostic run in this process: parse, page scenes, and the ten PDF exports.
+class BenchPrintSmoke : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir folder;
+    QSet<QString> warmedUp;
+
+private slots:
+    void DiagnosticRun_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("corpus, 11 pages") << InTreeCorpusFile("ofdrw_sign_doc1File.ofd") << 11;
+        const QString generated = folder.filePath("mixed100.ofd");
+        WriteFileBytes(generated, MixedDocumentPackage::Build(100));
+        QTest::newRow("generated, 100 mixed pages") << generated << 100;
+    }
+    void DiagnosticRun()
+    {
+        QFETCH(QString, input);
+        QFETCH(int, pages);
+        // QtTest first runs a benchmark as a warm-up whose figure it drops; a run this long
+        // needs none, so the warm-up only reports an empty result.
+        if (!warmedUp.contains(QTest::currentDataTag())) {
+            warmedUp.insert(QTest::currentDataTag());
+            QTest::setBenchmarkResult(0, QTest::WalltimeMilliseconds);
+            return;
+        }
+        QString report;
+        QString errors;
+        ResetPeak();
+        const qint64 before = PeakResidentKb();
+        QTextStream out(&report);
+        QTextStream err(&errors);
+        QElapsedTimer timer;
+        timer.start();
+        const PrintSmokeMode::ExitCode code =
+            PrintSmokeMode::Run({"pelmoraofd", "--print-smoke-pdf", input, folder.filePath("out")}, out, err);
+        QTest::setBenchmarkResult(timer.elapsed(), QTest::WalltimeMilliseconds);
+        QCOMPARE(code, PrintSmokeMode::ExitCode::Passed);
+        QVERIFY(report.contains(QStringLiteral("totalPages=%1").arg(pages)));
+        qInfo().noquote() << QStringLiteral("peak resident memory %1 MB (%2 MB before the run)")
+                                 .arg(PeakResidentKb() / 1024)
+                                 .arg(before / 1024);
+    }
+};
+
+OFD_TEST_MAIN(BenchPrintSmoke)
+#include "bench_printsmoke.moc"
