@@ -1,7 +1,11 @@
 #include "OfdToImage.h"
 
+#include "core/DpiScope.h"
 #include "core/OfdFileReader.h"
 #include "model/OfdFileManage.h"
+#include "model/OfdPageTemplate.h"
+#include "model/OfdPageTemplateList.h"
+#include "model/OfdXmlPage.h"
 #include "print/PrintLog.h"
 #include "render/TileRasterizer.h"
 #include "view/FormOfdPage.h"
@@ -12,24 +16,91 @@
 #include <QImage>
 #include <QPainter>
 #include <QQueue>
+#include <QSet>
 #include <QThreadPool>
 #include <QtConcurrent>
 
 namespace {
-// A page on its way to the sink: rasterising on the pool, or painted already.
-struct PendingPageImage
+// Finished images wait for the sink in page order; past this many bytes in flight no new
+// page starts until the oldest is handed over.
+constexpr qint64 MaxBytesInFlight = qint64(128) * 1024 * 1024;
+
+// Pool thread: the page's content and its template pages parsed as the scene build would
+// parse them. Under the renderer's dpi, so what parsing already converts to pixels is what
+// gets painted. Each part is parsed once under its own lock: a page the scene build reaches
+// first is parsed there and this finds it done.
+void ParsePageAhead(const QSharedPointer<OfdFileManage> &document, int pageId, double dpi)
 {
+    const DpiScope scope(dpi);
+    const QSharedPointer<OfdXmlPage> page = document->GetPage(pageId);
+    if (!page)
+        return;
+    page->EnsureParsed();
+    const QSharedPointer<OfdPageTemplateList> templates = page->GetTemplates();
+    if (!templates)
+        return;
+    for (const QSharedPointer<OfdPageTemplate> &reference : templates->GetItems()) {
+        if (const QSharedPointer<OfdXmlPage> templatePage = document->GetTemplatePage(reference->GetTemplateID()))
+            templatePage->EnsureParsed();
+    }
+}
+
+// Parses the pages of a list on the global pool, a few positions ahead of the scene builds.
+class PageParseAhead
+{
+public:
+    PageParseAhead(const QSharedPointer<OfdFileManage> &document, const QVector<int> &pageIndexes)
+        : document(document), pageIndexes(pageIndexes), dpi(DpiScope::CurrentDpi()),
+          window(2 * qMax(1, QThreadPool::globalInstance()->maxThreadCount()))
+    {
+    }
+    // Jobs hold the document themselves; waiting only keeps a run from outliving its call.
+    ~PageParseAhead()
+    {
+        for (QFuture<void> &job : jobs)
+            job.waitForFinished();
+    }
+    PageParseAhead(const PageParseAhead &) = delete;
+    PageParseAhead &operator=(const PageParseAhead &) = delete;
+
+    // The scene build has come to this position of the list.
+    void Reach(int position)
+    {
+        while (!jobs.isEmpty() && jobs.head().isFinished())
+            jobs.dequeue();
+        const int end = document ? qMin(position + 1 + window, pageIndexes.size()) : 0;
+        for (; started < end; ++started) {
+            const int pageId = document->GetPageIdAt(pageIndexes.at(started));
+            if (pageId < 0 || parsed.contains(pageId))
+                continue;
+            parsed.insert(pageId);
+            jobs.enqueue(QtConcurrent::run(&ParsePageAhead, document, pageId, dpi));
+        }
+    }
+
+private:
+    const QSharedPointer<OfdFileManage> document;
+    const QVector<int> pageIndexes;
+    const double dpi;
+    const int window;
+    int started = 0;
+    QSet<int> parsed;
+    QQueue<QFuture<void>> jobs;
+};
+} // namespace
+
+// A page on its way to the sink: rasterising on the pool, or painted already.
+struct OfdToImage::PendingPageImage
+{
+    QImage Take() { return pooled ? job.result() : image; }
+
     int pageIndex = -1;
     bool pooled = false;
+    // What its image takes once made.
+    qint64 bytes = 0;
     QFuture<QImage> job;
     QImage image;
 };
-
-QImage TakeImage(PendingPageImage &pending)
-{
-    return pending.pooled ? pending.job.result() : pending.image;
-}
-} // namespace
 
 bool OfdToImage::ParseOfdData(const QByteArray &data, int docIndex)
 {
@@ -104,43 +175,55 @@ int OfdToImage::RenderPageImages(const QVector<int> &pageIndexes, float scale, c
 {
     // Enough pages in flight to keep the pool busy while this thread records the next one.
     const int maxPending = 2 * qMax(1, TileRasterizer::Pool()->maxThreadCount());
+    PageParseAhead parseAhead(document, pageIndexes);
     QQueue<PendingPageImage> pending;
+    qint64 pendingBytes = 0;
     int handedOver = 0;
     bool stopped = false;
     const auto handOldest = [&] {
         PendingPageImage oldest = pending.dequeue();
-        const QImage image = TakeImage(oldest);
+        pendingBytes -= oldest.bytes;
+        const QImage image = oldest.Take();
         if (!stopped && !sink(oldest.pageIndex, image))
             stopped = true;
         if (!stopped)
             ++handedOver;
     };
-    for (const int pageIndex : pageIndexes) {
-        if (stopped)
-            break;
-        PendingPageImage next;
-        next.pageIndex = pageIndex;
-        if (IsPageIndex(pageIndex)) {
-            const QSharedPointer<FormOfdPage> page = CreateOfdPage(pageIndex);
-            page->ShowViewReal();
-            TileRenderCmdBuffer buffer = page->RecordPageImage(scale);
-            next.pooled = TileRasterizer::FitsTileCaps(buffer.width, buffer.height);
-            if (next.pooled)
-                next.job = QtConcurrent::run(TileRasterizer::Pool(), &TileRasterizer::RasterizeToImage,
-                                             std::move(buffer));
-            else
-                page->RenderPageImage(next.image, scale);
-        } else {
-            qCWarning(lcPrint) << "[OfdToImage::RenderPageImages] page index out of range:" << pageIndex;
-        }
+    for (int position = 0; position < pageIndexes.size() && !stopped; ++position) {
+        parseAhead.Reach(position);
+        PendingPageImage next = StartPageImage(pageIndexes.at(position), scale);
+        pendingBytes += next.bytes;
         pending.enqueue(std::move(next));
-        if (pending.size() >= maxPending)
+        while (pending.size() >= maxPending || (pendingBytes > MaxBytesInFlight && !pending.isEmpty()))
             handOldest();
     }
     // Jobs still running finish before their buffers and images go, even once the sink stopped.
     while (!pending.isEmpty())
         handOldest();
     return handedOver;
+}
+
+// Recorded here and rasterised on the tile pool; a page too large for the pool is painted here.
+OfdToImage::PendingPageImage OfdToImage::StartPageImage(int pageIndex, float scale) const
+{
+    PendingPageImage next;
+    next.pageIndex = pageIndex;
+    if (!IsPageIndex(pageIndex)) {
+        qCWarning(lcPrint) << "[OfdToImage::RenderPageImages] page index out of range:" << pageIndex;
+        return next;
+    }
+    const QSharedPointer<FormOfdPage> page = CreateOfdPage(pageIndex);
+    page->ShowViewReal();
+    TileRenderCmdBuffer buffer = page->RecordPageImage(scale);
+    next.pooled = TileRasterizer::FitsTileCaps(buffer.width, buffer.height);
+    if (next.pooled) {
+        next.bytes = qint64(buffer.width) * buffer.height * 4;
+        next.job = QtConcurrent::run(TileRasterizer::Pool(), &TileRasterizer::RasterizeToImage, std::move(buffer));
+    } else {
+        page->RenderPageImage(next.image, scale);
+        next.bytes = next.image.sizeInBytes();
+    }
+    return next;
 }
 
 void OfdToImage::CreateAllPages()
