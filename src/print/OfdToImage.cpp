@@ -20,6 +20,8 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
+#include <memory>
+
 namespace {
 // Finished images wait for the sink in page order; past this many bytes in flight no new
 // page starts until the oldest is handed over.
@@ -89,17 +91,22 @@ private:
 };
 } // namespace
 
-// A page on its way to the sink: rasterising on the pool, or painted already.
+// A page on its way to the sink: rasterising on the pool, or painted already. A pooled job
+// leaves its image in the shared slot rather than as the future's result, which would hold
+// on to it until the pool lets go of the finished job.
 struct OfdToImage::PendingPageImage
 {
-    QImage Take() { return pooled ? job.result() : image; }
+    QImage Take()
+    {
+        job.waitForFinished();
+        return std::move(*image);
+    }
 
     int pageIndex = -1;
-    bool pooled = false;
     // What its image takes once made.
     qint64 bytes = 0;
-    QFuture<QImage> job;
-    QImage image;
+    QFuture<void> job;
+    std::shared_ptr<QImage> image = std::make_shared<QImage>();
 };
 
 bool OfdToImage::ParseOfdData(const QByteArray &data, int docIndex)
@@ -178,20 +185,26 @@ int OfdToImage::RenderPageImages(const QVector<int> &pageIndexes, float scale, c
     PageParseAhead parseAhead(document, pageIndexes);
     QQueue<PendingPageImage> pending;
     qint64 pendingBytes = 0;
+    // Images the sink let go, painted again: fresh page-sized memory costs more than the paint.
+    QVector<QImage> spares;
     int handedOver = 0;
     bool stopped = false;
     const auto handOldest = [&] {
-        PendingPageImage oldest = pending.dequeue();
-        pendingBytes -= oldest.bytes;
-        const QImage image = oldest.Take();
-        if (!stopped && !sink(oldest.pageIndex, image))
+        const int pageIndex = pending.head().pageIndex;
+        pendingBytes -= pending.head().bytes;
+        QImage image = pending.head().Take();
+        pending.dequeue();
+        if (!stopped && !sink(pageIndex, image))
             stopped = true;
         if (!stopped)
             ++handedOver;
+        if (image.isDetached() && spares.size() < maxPending)
+            spares.append(std::move(image));
     };
     for (int position = 0; position < pageIndexes.size() && !stopped; ++position) {
         parseAhead.Reach(position);
-        PendingPageImage next = StartPageImage(pageIndexes.at(position), scale);
+        PendingPageImage next = StartPageImage(pageIndexes.at(position), scale,
+                                               spares.isEmpty() ? QImage() : spares.takeLast());
         pendingBytes += next.bytes;
         pending.enqueue(std::move(next));
         while (pending.size() >= maxPending || (pendingBytes > MaxBytesInFlight && !pending.isEmpty()))
@@ -203,8 +216,9 @@ int OfdToImage::RenderPageImages(const QVector<int> &pageIndexes, float scale, c
     return handedOver;
 }
 
-// Recorded here and rasterised on the tile pool; a page too large for the pool is painted here.
-OfdToImage::PendingPageImage OfdToImage::StartPageImage(int pageIndex, float scale) const
+// Recorded here and rasterised on the tile pool into the spare image when it fits; a page
+// too large for the pool is painted here.
+OfdToImage::PendingPageImage OfdToImage::StartPageImage(int pageIndex, float scale, QImage spare) const
 {
     PendingPageImage next;
     next.pageIndex = pageIndex;
@@ -215,13 +229,19 @@ OfdToImage::PendingPageImage OfdToImage::StartPageImage(int pageIndex, float sca
     const QSharedPointer<FormOfdPage> page = CreateOfdPage(pageIndex);
     page->ShowViewReal();
     TileRenderCmdBuffer buffer = page->RecordPageImage(scale);
-    next.pooled = TileRasterizer::FitsTileCaps(buffer.width, buffer.height);
-    if (next.pooled) {
+    if (TileRasterizer::FitsTileCaps(buffer.width, buffer.height)) {
         next.bytes = qint64(buffer.width) * buffer.height * 4;
-        next.job = QtConcurrent::run(TileRasterizer::Pool(), &TileRasterizer::RasterizeToImage, std::move(buffer));
+        // Moved on into the rasteriser, so that nothing else holds the spare while it is painted.
+        next.job = QtConcurrent::run(TileRasterizer::Pool(), [buffer = std::move(buffer), spare = std::move(spare),
+                                                              image = next.image]() mutable {
+            *image = TileRasterizer::RasterizeToImage(buffer, std::move(spare));
+        });
     } else {
-        page->RenderPageImage(next.image, scale);
-        next.bytes = next.image.sizeInBytes();
+        *next.image = std::move(spare);
+        // A page that fails is handed over as a null image, never the spare's old page.
+        if (!page->RenderPageImage(*next.image, scale))
+            *next.image = QImage();
+        next.bytes = next.image->sizeInBytes();
     }
     return next;
 }

@@ -47,7 +47,7 @@ private:
 
     bool IsPageIndex(int pageIndex) const { return pageIndex >= 0 && pageIndex < GetPageCount(); }
 
-    PendingPageImage StartPageImage(int pageIndex, float scale) const;
+    PendingPageImage StartPageImage(int pageIndex, float scale, QImage spare) const;
 
     QSharedPointer<OfdFileManage> document;
     QVector<QSharedPointer<FormOfdPage>> pages;

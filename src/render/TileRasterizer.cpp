@@ -164,22 +164,25 @@ QThreadPool *TileRasterizer::Pool()
     return TilePool();
 }
 
-QImage TileRasterizer::RasterizeToImage(const TileRenderCmdBuffer &buffer)
+QImage TileRasterizer::RasterizeToImage(const TileRenderCmdBuffer &buffer, QImage target)
 {
     if (buffer.width <= 0 || buffer.height <= 0)
         return QImage();
-    QImage image(buffer.width, buffer.height, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull()) {
+    // Painting a shared image would copy it first; a fresh one costs no more.
+    const QSize size(buffer.width, buffer.height);
+    if (target.size() != size || target.format() != QImage::Format_ARGB32_Premultiplied || !target.isDetached())
+        target = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    if (target.isNull()) {
         qCWarning(lcRender) << "[TileRasterizer::RasterizeToImage] image not allocated:" << buffer.width << "x"
                             << buffer.height;
         return QImage();
     }
-    image.fill(Qt::white);
-    QPainter painter(&image);
+    target.fill(Qt::white);
+    QPainter painter(&target);
     ResetPainter(painter);
     buffer.Replay(&painter);
     painter.end();
-    return image;
+    return target;
 }
 
 QImage TileRasterizer::FallbackImage(const QImage &image, int side)

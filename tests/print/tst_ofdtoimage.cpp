@@ -262,6 +262,31 @@ private slots:
         }
     }
 
+    // Images the sink keeps are never painted over by later pages, while those it lets go
+    // are painted again: each kept image still shows its own page after the run.
+    void KeptImagesStayTheirPages()
+    {
+        const double dpi = 96.0;
+        DpiScope scope(dpi);
+        OfdToImage toImage;
+        QVERIFY(toImage.ParseOfdData(MarkedPages(13), 0));
+        QVector<int> asked;
+        for (int round = 0; round < 3; ++round) {
+            for (int index = 0; index < 13; ++index)
+                asked.append(index);
+        }
+        QVector<QImage> kept;
+        const int handed = toImage.RenderPageImages(asked, 1.0f, [&kept](int pageIndex, const QImage &image) {
+            if (pageIndex % 3 == 0)
+                kept.append(image);
+            return true;
+        });
+        QCOMPARE(handed, asked.size());
+        QCOMPARE(kept.size(), 15);
+        for (int i = 0; i < kept.size(); ++i)
+            QCOMPARE(MarkedPage(kept.at(i), dpi), (i % 5) * 3);
+    }
+
     // The sink stops the run: nothing more is handed over, and what is pending still finishes.
     void SinkStopsTheRun()
     {

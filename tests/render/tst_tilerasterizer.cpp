@@ -56,6 +56,7 @@ private slots:
     void fallbackComesWithTheTile_data();
     void fallbackComesWithTheTile();
     void rasterizingToAnImageMatchesTheTile();
+    void rasterizingIntoATarget();
 };
 
 void TstTileRasterizer::tileThreadCount_data()
@@ -277,6 +278,32 @@ void TstTileRasterizer::rasterizingToAnImageMatchesTheTile()
     QCOMPARE(image.format(), QImage::Format_ARGB32_Premultiplied);
     QCOMPARE(image, TileCompare::Rasterize(buffer));
     QVERIFY(TileRasterizer::RasterizeToImage(TileRenderCmdBuffer()).isNull());
+}
+
+// A target of the buffer's size is painted in place, whatever it held; one that is shared
+// or of another size is left alone and a new image painted instead.
+void TstTileRasterizer::rasterizingIntoATarget()
+{
+    const TileRenderCmdBuffer buffer = TileCompare::Record(QSize(60, 40), [](QPainter &painter) {
+        painter.fillRect(QRectF(10, 10, 20, 10), QColor(200, 0, 0));
+    });
+    const QImage expected = TileRasterizer::RasterizeToImage(buffer);
+    QImage target(60, 40, QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::black);
+    const uchar *memory = target.constBits();
+    const QImage painted = TileRasterizer::RasterizeToImage(buffer, std::move(target));
+    QCOMPARE(painted.constBits(), memory);
+    QCOMPARE(painted, expected);
+
+    QImage shared(60, 40, QImage::Format_ARGB32_Premultiplied);
+    shared.fill(Qt::black);
+    const QImage holder = shared;
+    QCOMPARE(TileRasterizer::RasterizeToImage(buffer, shared), expected);
+    QCOMPARE(holder.pixelColor(15, 15), QColor(Qt::black));
+    QImage small(30, 40, QImage::Format_ARGB32_Premultiplied);
+    small.fill(Qt::black);
+    QCOMPARE(TileRasterizer::RasterizeToImage(buffer, small), expected);
+    QCOMPARE(small.pixelColor(15, 15), QColor(Qt::black));
 }
 
 OFD_TEST_MAIN(TstTileRasterizer)
