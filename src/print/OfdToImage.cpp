@@ -180,8 +180,9 @@ QPixmap OfdToImage::GetPageImage(int pageIndex, float scale) const
 
 int OfdToImage::RenderPageImages(const QVector<int> &pageIndexes, float scale, const PageImageSink &sink) const
 {
-    // Enough pages in flight to keep the pool busy while this thread records the next one.
-    const int maxPending = 2 * qMax(1, TileRasterizer::Pool()->maxThreadCount());
+    // One page per pool thread in flight besides the one this thread records: more would
+    // not paint sooner, only take more fresh page-sized memory, whose first touch is dear.
+    const int maxPending = 1 + qMax(1, TileRasterizer::Pool()->maxThreadCount());
     PageParseAhead parseAhead(document, pageIndexes);
     QQueue<PendingPageImage> pending;
     qint64 pendingBytes = 0;
