@@ -19,12 +19,24 @@ bool IsFilteredOut(const QStringList &filter, const QStringRef &localName)
     return true;
 }
 
-// The common tree builder. Skipped subtrees are read token by token so that the
-// depth limit holds for them too. On any error the root is cleared.
-bool BuildTree(XmlNodePtr &root, QXmlStreamReader &reader, const QStringList &filter, bool quiet)
+// Children of one element that are handed to a callback instead of being built: those of
+// the first element with the name among the root and its children.
+struct ChildDiversion
+{
+    QString parentName;
+    std::function<void(const QXmlStreamReader &)> take;
+};
+
+// The common tree builder. Skipped subtrees are read token by token so that the depth
+// limit holds for them too. On any error the root is cleared.
+bool BuildTree(XmlNodePtr &root, QXmlStreamReader &reader, const QStringList &filter, bool quiet,
+               const ChildDiversion *diversion = nullptr)
 {
     root.reset();
     XmlNodePtr current;
+    // The element whose children are diverted, once found, and whether one was.
+    XmlNode *divertedParent = nullptr;
+    bool diverted = false;
     int depth = 0;
     int skipFromDepth = 0;
     while (!reader.atEnd()) {
@@ -37,6 +49,12 @@ bool BuildTree(XmlNodePtr &root, QXmlStreamReader &reader, const QStringList &fi
             }
             if (skipFromDepth > 0)
                 break;
+            if (divertedParent && current.data() == divertedParent) {
+                diversion->take(reader);
+                diverted = true;
+                skipFromDepth = depth;
+                break;
+            }
             const XmlNodePtr node = XmlNode::Create();
             if (!current) {
                 root = node;
@@ -48,6 +66,8 @@ bool BuildTree(XmlNodePtr &root, QXmlStreamReader &reader, const QStringList &fi
             }
             current = node;
             XmlNodeReadStartElement(reader, *node);
+            if (diversion && !divertedParent && depth <= 2 && reader.name() == diversion->parentName)
+                divertedParent = node.data();
             break;
         }
         case QXmlStreamReader::EndElement:
@@ -59,7 +79,9 @@ bool BuildTree(XmlNodePtr &root, QXmlStreamReader &reader, const QStringList &fi
             }
             break;
         case QXmlStreamReader::Characters:
-            if (skipFromDepth == 0 && current && current->GetChildren().isEmpty() && !reader.text().isEmpty()) {
+            // Text after a diverted child is left out with it, as a built child would end the text.
+            if (skipFromDepth == 0 && current && current->GetChildren().isEmpty() && !reader.text().isEmpty()
+                && !(diverted && current.data() == divertedParent)) {
                 QString joined = current->GetText();
                 joined.append(reader.text());
                 current->SetText(joined);
@@ -142,6 +164,19 @@ XmlNodePtr ParseXmlTree(const QByteArray &bytes, const QStringList &filter)
 XmlNodePtr ParseXml(const QByteArray &bytes)
 {
     return ParseXmlTree(bytes, QStringList());
+}
+
+XmlNodePtr ParseXmlDivertingChildren(const QByteArray &bytes, const QString &parentName,
+                                     const std::function<void(const QXmlStreamReader &)> &take)
+{
+    XmlNodePtr root;
+    if (bytes.isEmpty())
+        return root;
+    QXmlStreamReader reader;
+    InitOfdXmlReader(reader, bytes);
+    const ChildDiversion diversion{parentName, take};
+    BuildTree(root, reader, QStringList(), false, &diversion);
+    return root;
 }
 
 XmlNodePtr ParseXmlKeepChild(const QByteArray &bytes, const QString &childName)

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QXmlStreamReader;
 
 // Elements nested deeper than this make a part not well-formed.
@@ -19,6 +21,11 @@ XmlNodePtr ParseXml(const QByteArray &bytes);
 XmlNodePtr ParseXmlKeepChild(const QByteArray &bytes, const QString &childName);
 XmlNodePtr ParseXmlKeepChildren(const QByteArray &bytes, const QString &childName, const QString &otherChildName);
 XmlNodePtr ParseXmlTree(const QByteArray &bytes, const QStringList &filter);
+// The tree of ParseXml without the child elements of the first element named parentName
+// among the root and its children (nor the text between them): each such child is handed
+// to take, with the reader on its start element, and its subtree skipped.
+XmlNodePtr ParseXmlDivertingChildren(const QByteArray &bytes, const QString &parentName,
+                                     const std::function<void(const QXmlStreamReader &)> &take);
 bool ParseXmlInto(XmlNodePtr &root, const QByteArray &bytes);
 bool ParseXmlIntoKeepChild(XmlNodePtr &root, const QByteArray &bytes, const QString &childName);
 

@@ -39,6 +39,8 @@ public:
 
 protected:
     const XmlNodePtr &ParsedRoot() const { return rootNode; }
+    // For parts that build their tree in their own way.
+    void SetParsedRoot(const XmlNodePtr &root) { rootNode = root; }
 
 private:
     int docIndex = 0;

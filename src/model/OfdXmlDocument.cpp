@@ -2,11 +2,16 @@
 
 #include "core/OfdValueReaders.h"
 #include "core/OfdXmlVocabulary.h"
+#include "core/XmlParseWrite.h"
 #include "model/OfdBookmarks.h"
 #include "model/OfdFileManageBase.h"
 #include "model/OfdOutlines.h"
 #include "model/OfdPageEntry.h"
 #include "model/OfdPermissions.h"
+
+#include <QXmlStreamReader>
+
+#include <limits>
 
 namespace Vocabulary = OfdXmlVocabulary;
 
@@ -27,8 +32,17 @@ OfdXmlDocument::~OfdXmlDocument() = default;
 bool OfdXmlDocument::PasrseXml(const QByteArray &bytes)
 {
     Reset();
-    const bool parsed = OfdXml::PasrseXml(bytes);
-    ParsePages();
+    SetParsedRoot(ParseXmlDivertingChildren(bytes, Vocabulary::Pages,
+                                            [this](const QXmlStreamReader &reader) { AddPageReference(reader); }));
+    const bool parsed = !ParsedRoot().isNull();
+    if (parsed) {
+        partBytes = bytes;
+        NoteObjectId(largestPageId);
+    } else {
+        // Nothing of a part that is not well-formed is used, its pages neither.
+        pageReferences.clear();
+        pageIdMap.clear();
+    }
     ParseTemplatePages();
     publicResPaths = GetResPaths(Vocabulary::PublicRes);
     documentResPaths = GetResPaths(Vocabulary::DocumentRes);
@@ -38,8 +52,10 @@ bool OfdXmlDocument::PasrseXml(const QByteArray &bytes)
 
 void OfdXmlDocument::Reset()
 {
-    pageEntries.clear();
+    pageReferences.clear();
     pageIdMap.clear();
+    largestPageId = 0;
+    partBytes = QByteArray();
     templateIndexMap.clear();
     templateBaseLocMap.clear();
     publicResPaths.clear();
@@ -48,6 +64,7 @@ void OfdXmlDocument::Reset()
         std::lock_guard<std::mutex> locker(cacheMutex);
         pageAreaCache.clear();
         locationCache.clear();
+        pageNodesAdded = false;
     }
     std::lock_guard<std::mutex> locker(partsMutex);
     outlines.reset();
@@ -75,9 +92,19 @@ int OfdXmlDocument::GetMaxUnitID() const
     return value;
 }
 
+XmlNodePtr OfdXmlDocument::GetRootNode()
+{
+    std::lock_guard<std::mutex> locker(cacheMutex);
+    if (!pageNodesAdded) {
+        pageNodesAdded = true;
+        AddPageNodes();
+    }
+    return ParsedRoot();
+}
+
 int OfdXmlDocument::GetPageCount() const
 {
-    return pageEntries.size();
+    return pageReferences.size();
 }
 
 int OfdXmlDocument::GetPageIndex(int pageId) const
@@ -85,9 +112,22 @@ int OfdXmlDocument::GetPageIndex(int pageId) const
     return pageIdMap.value(pageId, -1);
 }
 
+int OfdXmlDocument::GetPageIdAt(int index) const
+{
+    return index >= 0 && index < pageReferences.size() ? pageReferences.at(index).id : -1;
+}
+
 QSharedPointer<OfdPageEntry> OfdXmlDocument::GetPageEntry(int index) const
 {
-    return index >= 0 && index < pageEntries.size() ? pageEntries.at(index) : QSharedPointer<OfdPageEntry>();
+    if (index < 0 || index >= pageReferences.size())
+        return {};
+    const PageReference &page = pageReferences.at(index);
+    const auto entry = QSharedPointer<OfdPageEntry>::create();
+    entry->PageKind = OfdPageEntry::Page;
+    entry->PageIndex = index;
+    entry->ID = page.idWrittenAsNumber ? QString::number(page.id) : page.idText;
+    entry->BaseLoc = ResolveText(page.baseLoc);
+    return entry;
 }
 
 int OfdXmlDocument::GetTemplateIndex(int templateId) const
@@ -192,30 +232,53 @@ QSharedPointer<OfdPermissions> OfdXmlDocument::GetPermissions()
     std::lock_guard<std::mutex> locker(partsMutex);
     if (!permissions) {
         permissions = QSharedPointer<OfdPermissions>::create();
-        permissions->SetDocumentRoot(ParsedRoot());
+        // Its text is the whole part, pages included.
+        permissions->SetDocumentRoot(GetRootNode());
         permissions->ParseXml(GetPermissionsNode());
     }
     return permissions;
 }
 
-void OfdXmlDocument::ParsePages()
+void OfdXmlDocument::AddPageReference(const QXmlStreamReader &reader)
+{
+    if (reader.name() != Vocabulary::Page)
+        return;
+    PageReference page;
+    QString idText;
+    bool idSeen = false;
+    bool baseLocSeen = false;
+    // The first attribute of each name, as the tree's attribute lookup finds it.
+    for (const QXmlStreamAttribute &attribute : reader.attributes()) {
+        if (!idSeen && attribute.name() == Vocabulary::ID) {
+            idText = attribute.value().toString();
+            idSeen = true;
+        } else if (!baseLocSeen && attribute.name() == Vocabulary::BaseLoc) {
+            page.baseLoc = attribute.value().toString();
+            baseLocSeen = true;
+        }
+    }
+    page.id = TextToInt(idText);
+    page.idWrittenAsNumber = idText == QString::number(page.id);
+    if (!page.idWrittenAsNumber)
+        page.idText = idText;
+    pageIdMap.insert(page.id, pageReferences.size());
+    if (page.id < std::numeric_limits<int>::max())
+        largestPageId = qMax(largestPageId, page.id);
+    pageReferences.append(page);
+}
+
+// The Page elements read again from the part's bytes and moved under the tree's Pages element.
+void OfdXmlDocument::AddPageNodes()
 {
     const XmlNodePtr pages = FindInRootOrChildren(Vocabulary::Pages);
-    if (!pages)
+    const XmlNodePtr whole = pages ? ParseXml(partBytes) : XmlNodePtr();
+    const XmlNodePtr wholePages = whole ? whole->FindDescendant(Vocabulary::Pages, XmlSearchDepth::Children())
+                                        : XmlNodePtr();
+    partBytes = QByteArray();
+    if (!wholePages)
         return;
-    const XmlNodeList pageNodes = pages->GetChildrenByName(Vocabulary::Page);
-    pageEntries.reserve(pageNodes.size());
-    for (const XmlNodePtr &node : pageNodes) {
-        const auto entry = QSharedPointer<OfdPageEntry>::create();
-        entry->PageKind = OfdPageEntry::Page;
-        entry->PageIndex = pageEntries.size();
-        entry->ID = node->GetId();
-        entry->BaseLoc = ResolveText(node->GetBaseLoc());
-        const int pageId = TextToInt(entry->ID);
-        pageIdMap.insert(pageId, entry->PageIndex);
-        NoteObjectId(pageId);
-        pageEntries.append(entry);
-    }
+    for (const XmlNodePtr &child : wholePages->GetChildren())
+        pages->AppendChild(child);
 }
 
 void OfdXmlDocument::ParseTemplatePages()

@@ -14,6 +14,7 @@ class OfdBookmarks;
 class OfdOutlines;
 class OfdPageEntry;
 class OfdPermissions;
+class QXmlStreamReader;
 
 // Document.xml of one DocBody: pages, template pages, default page boxes, resource
 // and part locations, bookmarks, outlines and permissions.
@@ -22,6 +23,11 @@ class OfdPermissions;
 // and only read afterwards; the caches and the bookmark, outline and permission
 // models are built on first use under their own locks. Parse before sharing the
 // part between threads.
+//
+// A long document has one Page element per page: the parse reads them as a stream into
+// a flat table of IDs and locations, and makes neither a tree node nor an entry object for
+// any of them. The tree gets its Page elements, as written, on the first request for the
+// whole tree (GetRootNode), which is what a writer of Document.xml serialises.
 class OfdXmlDocument : public OfdXml
 {
 public:
@@ -29,6 +35,8 @@ public:
     ~OfdXmlDocument() override;
 
     bool PasrseXml(const QByteArray &bytes) override;
+    // The whole tree, Page elements included.
+    XmlNodePtr GetRootNode() override;
 
     XmlNodePtr GetCommonDataNode() const;
     XmlNodePtr GetPermissionsNode() const;
@@ -37,6 +45,9 @@ public:
 
     int GetPageCount() const;
     int GetPageIndex(int pageId) const;
+    // -1 outside the page table.
+    int GetPageIdAt(int index) const;
+    // A new entry each time.
     QSharedPointer<OfdPageEntry> GetPageEntry(int index) const;
     int GetTemplateIndex(int templateId) const;
     QString GetTemplateBaseLoc(int templateId) const;
@@ -55,22 +66,39 @@ public:
     QSharedPointer<OfdPermissions> GetPermissions();
 
 private:
+    // One Page element of Pages: its ID and its BaseLoc as written.
+    struct PageReference
+    {
+        int id = 0;
+        // The ID text, kept only when it is not the decimal form of the number.
+        bool idWrittenAsNumber = false;
+        QString idText;
+        QString baseLoc;
+    };
+
     void Reset();
-    void ParsePages();
+    void AddPageReference(const QXmlStreamReader &reader);
+    void AddPageNodes();
     void ParseTemplatePages();
     QStringList GetResPaths(const QString &name) const;
     XmlNodePtr FindInRootOrChildren(const QString &name) const;
     QString ResolveText(const QString &text) const;
     void NoteObjectId(int id) const;
 
-    QVector<QSharedPointer<OfdPageEntry>> pageEntries;
+    QVector<PageReference> pageReferences;
     QHash<int, int> pageIdMap;
+    int largestPageId = 0;
+    // The bytes parsed, until the Page elements are added to the tree.
+    QByteArray partBytes;
+    bool pageNodesAdded = false;
     QHash<int, int> templateIndexMap;
     QHash<int, QString> templateBaseLocMap;
     QStringList publicResPaths;
     QStringList documentResPaths;
 
-    mutable std::mutex cacheMutex; // guards the two caches and the tree edits of CreateCustomTagsLocation
+    // Guards the two caches, the tree edits of CreateCustomTagsLocation and the Page
+    // elements added to the tree.
+    mutable std::mutex cacheMutex;
     mutable QHash<int, QRectF> pageAreaCache;
     mutable QHash<QString, QString> locationCache;
 

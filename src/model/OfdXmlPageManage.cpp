@@ -1,8 +1,8 @@
 #include "OfdXmlPageManage.h"
 
-#include "core/OfdValueReaders.h"
 #include "model/OfdFileManageBase.h"
 #include "model/OfdPageEntry.h"
+#include "model/OfdXmlDocument.h"
 #include "model/OfdXmlPage.h"
 
 void OfdXmlPageManage::SetFileManage(const QSharedPointer<OfdFileManageBase> &document)
@@ -15,22 +15,10 @@ void OfdXmlPageManage::Build()
     const QSharedPointer<OfdFileManageBase> document = fileManage.toStrongRef();
     if (!document)
         return;
-    const int count = qMax(document->GetPageCount(), 0);
-    entries.clear();
-    pageIds.clear();
-    pageIdMap.clear();
-    entries.reserve(count);
-    pageIds.reserve(count);
-    pageIdMap.reserve(count);
-    for (int position = 0; position < count; ++position) {
-        const QSharedPointer<OfdPageEntry> entry = document->GetPageEntry(position);
-        const int pageId = entry ? TextToInt(entry->ID) : 0;
-        entries.append(entry);
-        pageIds.append(pageId);
-        pageIdMap.insert(pageId, position);
-    }
+    pageTable = document->GetXmlDocument();
+    pageCount = pageTable ? pageTable->GetPageCount() : 0;
     std::lock_guard<std::mutex> locker(pagesMutex);
-    pages = QVector<QSharedPointer<OfdXmlPage>>(count);
+    pages = QVector<QSharedPointer<OfdXmlPage>>(pageCount);
 }
 
 QSharedPointer<OfdXmlPage> OfdXmlPageManage::GetPage(int position) const
@@ -47,18 +35,18 @@ QSharedPointer<OfdXmlPage> OfdXmlPageManage::GetPage(int position) const
     page = QSharedPointer<OfdXmlPage>::create();
     page->SetWeakSelf(page);
     page->SetFileManage(document);
-    page->SetPageEntry(entries.at(position), QByteArray());
+    page->SetPageEntry(pageTable->GetPageEntry(position), QByteArray());
     return page;
 }
 
 int OfdXmlPageManage::GetPageIdAt(int position) const
 {
-    return IsPosition(position) ? pageIds.at(position) : -1;
+    return IsPosition(position) ? pageTable->GetPageIdAt(position) : -1;
 }
 
 int OfdXmlPageManage::GetPageIndexById(int pageId) const
 {
-    return pageIdMap.value(pageId, -1);
+    return pageTable ? pageTable->GetPageIndex(pageId) : -1;
 }
 
 QRectF OfdXmlPageManage::GetPageBox(int position, int boxType) const

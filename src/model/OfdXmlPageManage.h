@@ -1,7 +1,6 @@
 #ifndef OFDXMLPAGEMANAGE_H
 #define OFDXMLPAGEMANAGE_H
 
-#include <QHash>
 #include <QRectF>
 #include <QSharedPointer>
 #include <QVector>
@@ -10,17 +9,18 @@
 #include <mutex>
 
 class OfdFileManageBase;
-class OfdPageEntry;
+class OfdXmlDocument;
 class OfdXmlPage;
 
 // The page parts of one opened document in page order. The page list is built while
-// the document opens; each page part is made on its first request, once, under a
-// mutex, so a long document costs no page object until a page is used.
+// the document opens from the document's page table, which answers the ID questions;
+// each page part, with its entry, is made on its first request, once, under a mutex,
+// so a long document costs no page object until a page is used.
 class OfdXmlPageManage
 {
 public:
     void SetFileManage(const QSharedPointer<OfdFileManageBase> &document);
-    // Records every page entry and ID; no page part is made and no content is read.
+    // Takes the document's page table; no page part is made and no content is read.
     void Build();
 
     QSharedPointer<OfdXmlPage> GetPage(int position) const;
@@ -32,12 +32,11 @@ public:
     int MadePageCount() const;
 
 private:
-    bool IsPosition(int position) const { return position >= 0 && position < entries.size(); }
+    bool IsPosition(int position) const { return position >= 0 && position < pageCount; }
 
     QWeakPointer<OfdFileManageBase> fileManage;
-    QVector<QSharedPointer<OfdPageEntry>> entries;
-    QVector<int> pageIds;
-    QHash<int, int> pageIdMap;
+    QSharedPointer<OfdXmlDocument> pageTable;
+    int pageCount = 0;
 
     mutable std::mutex pagesMutex; // guards the page parts made on first request
     mutable QVector<QSharedPointer<OfdXmlPage>> pages;

@@ -6,13 +6,13 @@
 #include "model/OfdTypeColor.h"
 #include "model/OfdTypeColorSpace.h"
 #include "render/GlyphGammaTable.h"
+#include "render/MeasurePaintDevice.h"
 #include "render/OfdGraphicsTextInfo.h"
 #include "render/TextPenPool.h"
 #include "render/TextPens.h"
 
 #include <QGradient>
 #include <QPainter>
-#include <QPicture>
 
 namespace {
 
@@ -299,8 +299,8 @@ void OfdGraphicsText::PreparePaintPens()
 void OfdGraphicsText::MeasureLayout()
 {
     RestoreRenderCaches();
-    QPicture picture;
-    QPainter painter(&picture);
+    MeasurePaintDevice device;
+    QPainter painter(&device);
     PaintContext context;
     context.firstPaint = firstPaintPending;
     context.rebuild = firstPaintPending || layoutDirty || !cachedBounds;

@@ -13,6 +13,8 @@
 
 #include <cmath>
 
+#include <sys/mman.h>
+
 namespace {
 
 // Each pool thread keeps its drawing surface and an active painter between jobs.
@@ -54,6 +56,43 @@ QThreadPool *TilePool()
         return made;
     }();
     return pool;
+}
+
+// Page images are mapped on huge pages where the system gives them: touched for the first
+// time 4 KiB at a time, fresh memory can cost more than painting the page (about 30 µs a
+// page fault on a virtual machine: 60 ms for an A4 page at 150 dpi, against 3 ms).
+constexpr size_t HugePageBytes = size_t(2) * 1024 * 1024;
+
+struct PageImageMapping
+{
+    void *memory;
+    size_t bytes;
+};
+
+void UnmapPageImage(void *info)
+{
+    const auto *mapping = static_cast<PageImageMapping *>(info);
+    munmap(mapping->memory, mapping->bytes);
+    delete mapping;
+}
+
+QImage NewPageImage(const QSize &size)
+{
+    const QImage::Format format = QImage::Format_ARGB32_Premultiplied;
+    const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
+    const size_t bytes = size_t(bytesPerLine) * size_t(size.height());
+    if (bytes < HugePageBytes)
+        return QImage(size, format);
+    // Room to start the image on a huge-page boundary.
+    const size_t mapped = bytes + HugePageBytes;
+    void *memory = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        return QImage(size, format);
+    auto *aligned = reinterpret_cast<uchar *>((reinterpret_cast<quintptr>(memory) + HugePageBytes - 1)
+                                              & ~quintptr(HugePageBytes - 1));
+    madvise(aligned, bytes, MADV_HUGEPAGE);
+    return QImage(aligned, size.width(), size.height(), bytesPerLine, format, &UnmapPageImage,
+                  new PageImageMapping{memory, mapped});
 }
 
 const QBrush &TransparentBrush()
@@ -164,22 +203,25 @@ QThreadPool *TileRasterizer::Pool()
     return TilePool();
 }
 
-QImage TileRasterizer::RasterizeToImage(const TileRenderCmdBuffer &buffer)
+QImage TileRasterizer::RasterizeToImage(const TileRenderCmdBuffer &buffer, QImage target)
 {
     if (buffer.width <= 0 || buffer.height <= 0)
         return QImage();
-    QImage image(buffer.width, buffer.height, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull()) {
+    // Painting a shared image would copy it first; a fresh one costs no more.
+    const QSize size(buffer.width, buffer.height);
+    if (target.size() != size || target.format() != QImage::Format_ARGB32_Premultiplied || !target.isDetached())
+        target = NewPageImage(size);
+    if (target.isNull()) {
         qCWarning(lcRender) << "[TileRasterizer::RasterizeToImage] image not allocated:" << buffer.width << "x"
                             << buffer.height;
         return QImage();
     }
-    image.fill(Qt::white);
-    QPainter painter(&image);
+    target.fill(Qt::white);
+    QPainter painter(&target);
     ResetPainter(painter);
     buffer.Replay(&painter);
     painter.end();
-    return image;
+    return target;
 }
 
 QImage TileRasterizer::FallbackImage(const QImage &image, int side)

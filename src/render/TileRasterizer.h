@@ -42,9 +42,10 @@ public:
     static int TileThreadCount(int idealThreadCount);
     // The pool tiles are rasterised on; page images of many pages may be rasterised there too.
     static QThreadPool *Pool();
-    // The buffer rasterised on the calling thread into a white image of its own, at its
-    // size; a null image when that cannot be allocated or the buffer is empty.
-    static QImage RasterizeToImage(const TileRenderCmdBuffer &buffer);
+    // The buffer rasterised on the calling thread into a white image at its size: the target
+    // when it has that size and format and nothing else shares it, else a new image. A null
+    // image when that cannot be allocated or the buffer is empty.
+    static QImage RasterizeToImage(const TileRenderCmdBuffer &buffer, QImage target = QImage());
     // The image shrunk to fit a square of the side, or the image itself when it fits.
     static QImage FallbackImage(const QImage &image, int side);
 

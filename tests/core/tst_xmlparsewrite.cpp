@@ -280,6 +280,43 @@ private slots:
         QCOMPARE(into->GetChildren().at(0)->GetAttributeInt(QStringLiteral("TemplateID"), 0), 2);
     }
 
+    // The children of the first element of the name among the root and its children go to the
+    // callback, in order, and nothing of them (nor the text between them) into the tree; the
+    // rest is the tree of the whole parse.
+    void DivertedChildrenStayOutOfTheTree()
+    {
+        const QByteArray document("<ofd:Document xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:CommonData>"
+                                  "<ofd:Pages>deeper, kept</ofd:Pages></ofd:CommonData>\n"
+                                  "<ofd:Pages>\n <ofd:Page ID=\"1\"/>\n <!-- two --><ofd:Page ID=\"2\"><ofd:X/></ofd:Page>"
+                                  "\n <ofd:Other ID=\"3\"/>\n</ofd:Pages>\n"
+                                  "<ofd:Pages><ofd:Page ID=\"4\"/></ofd:Pages></ofd:Document>");
+        QStringList handed;
+        const XmlNodePtr root = ParseXmlDivertingChildren(document, QStringLiteral("Pages"),
+                                                          [&handed](const QXmlStreamReader &reader) {
+                                                              handed.append(reader.name().toString() + QLatin1Char('=')
+                                                                            + reader.attributes().value("ID"));
+                                                          });
+        QVERIFY(root);
+        QCOMPARE(handed, QStringList({"Page=1", "Page=2", "Other=3"}));
+        const XmlNodeList pages = root->GetChildrenByName(QStringLiteral("Pages"));
+        QCOMPARE(pages.size(), 2);
+        QVERIFY(pages.at(0)->GetChildren().isEmpty());
+        QCOMPARE(pages.at(0)->GetText(), QStringLiteral("\n "));
+        QCOMPARE(pages.at(1)->GetChildren().size(), 1);
+        QCOMPARE(root->GetChild(QStringLiteral("CommonData"))->GetChild(QStringLiteral("Pages"))->GetText(),
+                 QStringLiteral("deeper, kept"));
+        // Put back, the children make the tree of the whole parse.
+        const XmlNodePtr whole = ParseXml(document);
+        const XmlNodePtr wholePages = whole->GetChild(QStringLiteral("Pages"));
+        for (const XmlNodePtr &child : wholePages->GetChildren())
+            pages.at(0)->AppendChild(child);
+        QCOMPARE(root->ToXml(), whole->ToXml());
+
+        ExpectParseFailureLog();
+        QVERIFY(!ParseXmlDivertingChildren("<ofd:Document><ofd:Pages><ofd:Page></ofd:Pages>", QStringLiteral("Pages"),
+                                           [](const QXmlStreamReader &) {}));
+    }
+
     void MalformedInputGivesNoTree_data()
     {
         QTest::addColumn<QByteArray>("input");

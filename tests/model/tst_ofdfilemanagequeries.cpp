@@ -245,9 +245,11 @@ private slots:
         QCOMPARE(created->GetFirstTag()->GetRootNode()->Name, QString("电子公文"));
         QCOMPARE(document->GetCustomTags(), created);
         QCOMPARE(document->CreateCustomTags(), created);
-        // Document.xml in the package overlay names the new part once.
+        // Document.xml in the package overlay names the new part once, and still every page.
         const QString documentXml = QString::fromUtf8(document->ReadFile("Doc_0/Document.xml"));
         QCOMPARE(documentXml.count("Tags/CustomTags.xml"), 1);
+        QVERIFY(document->GetPageCount() > 0);
+        QCOMPARE(documentXml.count("<ofd:Page "), document->GetPageCount());
     }
 
     void AttachmentsAreReadOnce()

@@ -241,6 +241,53 @@ private slots:
         QCOMPARE(reread->GetAnnotationsLocation(), part->GetAnnotationsLocation());
     }
 
+    // What a writer of Document.xml serialises is the whole part: the tree asked for whole is
+    // the tree of a plain parse, Page elements and all, also after an edit of the part.
+    void WholeTreeHasEveryPageAsWritten_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("full document") << QByteArray(FullDocument);
+        QTest::newRow("odd pages")
+            << QByteArray("<ofd:Document xmlns:ofd=\"http://www.ofdspec.org/2016\" xmlns:x=\"urn:x\">"
+                          "<ofd:Pages>\n<!-- c --><ofd:Page BaseLoc=\"P/1.xml\" ID=\" 7 \" x:Mark=\"m\">"
+                          "<x:Note>n &amp; m</x:Note></ofd:Page>\n<Page ID=\"8\" BaseLoc=\"P/2.xml\"/>\n</ofd:Pages>"
+                          "<ofd:Pages><ofd:Page ID=\"9\"/></ofd:Pages></ofd:Document>");
+        QTest::newRow("no pages") << QByteArray(BareDocument);
+    }
+
+    void WholeTreeHasEveryPageAsWritten()
+    {
+        QFETCH(QByteArray, bytes);
+        const auto part = MakeDocumentPart(bytes);
+        const auto edited = MakeDocumentPart(bytes);
+        edited->CreateCustomTagsLocation();
+        QCOMPARE(part->GetRootNode()->ToXml(), ParseXml(bytes)->ToXml());
+        const XmlNodePtr expected = ParseXml(bytes);
+        expected->CreateChildWithText(QStringLiteral("CustomTags"), QStringLiteral("Tags/CustomTags.xml"), true)
+            ->SetPrefix(expected->GetPrefix());
+        QCOMPARE(edited->GetRootNode()->ToXml(), expected->ToXml());
+        QCOMPARE(edited->GetRootNode(), edited->GetRootNode());
+    }
+
+    // Page IDs as written: numbers, text and missing ones.
+    void PageIdsAsWritten()
+    {
+        const auto part = MakeDocumentPart(FullDocument);
+        const QStringList written = {"5", "5", "abc", "12"};
+        for (int index = 0; index < written.size(); ++index) {
+            QCOMPARE(part->GetPageEntry(index)->ID, written.at(index));
+            QCOMPARE(part->GetPageIdAt(index), written.at(index).toInt());
+        }
+        QCOMPARE(part->GetPageIdAt(4), -1);
+        const auto odd = MakeDocumentPart("<ofd:Document xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:Pages>"
+                                          "<ofd:Page ID=\"007\"/><ofd:Page/><ofd:Page ID=\"\"/></ofd:Pages></ofd:Document>");
+        QCOMPARE(odd->GetPageEntry(0)->ID, QStringLiteral("007"));
+        QCOMPARE(odd->GetPageIdAt(0), 7);
+        QVERIFY(odd->GetPageEntry(1)->ID.isNull());
+        QVERIFY(!odd->GetPageEntry(2)->ID.isNull() && odd->GetPageEntry(2)->ID.isEmpty());
+        QCOMPARE(odd->GetPageIndex(0), 2);
+    }
+
     void BadInputGivesNeutralAnswers_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -310,6 +357,7 @@ private slots:
             QRectF box;
             QString location;
             int templateIndex = 0;
+            XmlNodePtr root;
         };
         QVector<Seen> seen(16);
         std::vector<std::thread> threads;
@@ -321,6 +369,7 @@ private slots:
                 result.outlines = part->GetOutlines();
                 result.permissions = part->GetPermissions();
                 result.templateIndex = part->GetTemplateIndex(8);
+                result.root = part->GetRootNode();
             });
         }
         for (std::thread &thread : threads)
@@ -332,7 +381,10 @@ private slots:
             QCOMPARE(result.box, QRectF(10, 10, 190, 277));
             QCOMPARE(result.location, QStringLiteral("Doc_0/Annots/Annotations.xml"));
             QCOMPARE(result.templateIndex, 1);
+            QCOMPARE(result.root, part->GetRootNode());
         }
+        // The Page elements were added to the tree once.
+        QCOMPARE(part->GetRootNode()->GetChild(QStringLiteral("Pages"))->GetChildren().size(), 5);
         QVERIFY(seen.first().bookmarks && seen.first().outlines && seen.first().permissions);
     }
 };

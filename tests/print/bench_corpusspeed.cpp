@@ -457,7 +457,9 @@ private slots:
                                       Ms(Median(FromJson(result["warm150"]))));
     }
 
-    // The corpus file of eleven pages rendered whole with the thread pool capped at 1 and 4.
+    // The corpus file of eleven pages rendered whole with the thread pools capped at 1 and 4:
+    // again and again in one opened document (warm), and once in each newly opened document
+    // (fresh, as an export meets it: the pages are parsed in the pass; opening is not timed).
     void allPagesOnOneAndFourThreads()
     {
         QString elevenPages;
@@ -469,29 +471,40 @@ private slots:
             }
         }
         QVERIFY2(!elevenPages.isEmpty(), "no corpus file of 11 pages");
-        OfdToImage toImage;
-        QVERIFY(toImage.ParseOfdData(ReadFileBytes(elevenPages), 0));
+        const QByteArray bytes = ReadFileBytes(elevenPages);
+        OfdToImage warm;
+        QVERIFY(warm.ParseOfdData(bytes, 0));
         // Untimed: the first passes still load fonts and fill caches.
-        QVERIFY(RenderAllPages(toImage));
-        QVERIFY(RenderAllPages(toImage));
+        QVERIFY(RenderAllPages(warm));
+        QVERIFY(RenderAllPages(warm));
         // Alternating caps, so neither gains from what the other left warm.
         const int threadCaps[] = {1, 4};
-        QVector<double> runs[2];
+        QVector<double> warmRuns[2];
+        QVector<double> freshRuns[2];
         for (int round = 0; round < ThreadRounds(); ++round) {
             for (int which = 0; which < 2; ++which) {
                 const PoolCap cap(threadCaps[which]);
                 QElapsedTimer timer;
                 timer.start();
-                QVERIFY(RenderAllPages(toImage));
-                runs[which].append(ElapsedMs(timer));
+                QVERIFY(RenderAllPages(warm));
+                warmRuns[which].append(ElapsedMs(timer));
+                OfdToImage fresh;
+                QVERIFY(fresh.ParseOfdData(bytes, 0));
+                timer.restart();
+                QVERIFY(RenderAllPages(fresh));
+                freshRuns[which].append(ElapsedMs(timer));
             }
         }
-        const QVector<double> medians = {Median(runs[0]), Median(runs[1])};
-        qInfo().noquote() << QStringLiteral("%1, all 11 pages at %2 dpi: 1 thread %3 ms, 4 threads %4 ms (%5x)")
-                                 .arg(QFileInfo(elevenPages).fileName())
-                                 .arg(ThreadDpi())
-                                 .arg(Ms(medians.at(0)), Ms(medians.at(1)))
-                                 .arg(medians.at(0) / medians.at(1), 0, 'f', 2);
+        for (const QVector<double> *runs : {warmRuns, freshRuns}) {
+            const double one = Median(runs[0]);
+            const double four = Median(runs[1]);
+            qInfo().noquote() << QStringLiteral("%1, all 11 pages at %2 dpi, %3: 1 thread %4 ms, 4 threads %5 ms (%6x)")
+                                     .arg(QFileInfo(elevenPages).fileName())
+                                     .arg(ThreadDpi())
+                                     .arg(runs == warmRuns ? QStringLiteral("warm") : QStringLiteral("fresh document"))
+                                     .arg(Ms(one), Ms(four))
+                                     .arg(one / four, 0, 'f', 2);
+        }
     }
 };
 

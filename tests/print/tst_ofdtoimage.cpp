@@ -65,8 +65,8 @@ QByteArray TwoPagePackage()
 }
 
 // Pages of 100 x 20 mm; page i holds one blue 5 mm square at x = 4 + 7 i mm, so each
-// image tells which page it shows.
-QByteArray MarkedPages(int pageCount)
+// image tells which page it shows. The content of the broken page, if any, is replaced.
+QByteArray MarkedPages(int pageCount, int brokenPage = -1, const QByteArray &brokenContent = QByteArray())
 {
     OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
     QString pages;
@@ -81,7 +81,26 @@ QByteArray MarkedPages(int pageCount)
         builder.SetXml(QStringLiteral("Doc_0/Pages/Page_%1/Content.xml").arg(index), Page(square));
     }
     builder.SetDocumentXml(pageCount * 10 + 10, pages, QStringLiteral("0 0 100 20"));
+    const QString broken = QStringLiteral("Doc_0/Pages/Page_%1/Content.xml").arg(brokenPage);
+    if (brokenPage >= 0 && brokenContent.isEmpty())
+        builder.RemoveEntry(broken);
+    else if (brokenPage >= 0)
+        builder.SetEntry(broken, brokenContent);
     return builder.Build();
+}
+
+// Every image a run over all pages hands over, in the order handed.
+QVector<QImage> RenderAllPages(const OfdToImage &toImage)
+{
+    QVector<int> all;
+    for (int index = 0; index < toImage.GetPageCount(); ++index)
+        all.append(index);
+    QVector<QImage> images;
+    toImage.RenderPageImages(all, 1.0f, [&images](int, const QImage &image) {
+        images.append(image);
+        return true;
+    });
+    return images;
 }
 
 // The page whose square the image of MarkedPages shows; -1 for none or more than one.
@@ -243,6 +262,31 @@ private slots:
         }
     }
 
+    // Images the sink keeps are never painted over by later pages, while those it lets go
+    // are painted again: each kept image still shows its own page after the run.
+    void KeptImagesStayTheirPages()
+    {
+        const double dpi = 96.0;
+        DpiScope scope(dpi);
+        OfdToImage toImage;
+        QVERIFY(toImage.ParseOfdData(MarkedPages(13), 0));
+        QVector<int> asked;
+        for (int round = 0; round < 3; ++round) {
+            for (int index = 0; index < 13; ++index)
+                asked.append(index);
+        }
+        QVector<QImage> kept;
+        const int handed = toImage.RenderPageImages(asked, 1.0f, [&kept](int pageIndex, const QImage &image) {
+            if (pageIndex % 3 == 0)
+                kept.append(image);
+            return true;
+        });
+        QCOMPARE(handed, asked.size());
+        QCOMPARE(kept.size(), 15);
+        for (int i = 0; i < kept.size(); ++i)
+            QCOMPARE(MarkedPage(kept.at(i), dpi), (i % 5) * 3);
+    }
+
     // The sink stops the run: nothing more is handed over, and what is pending still finishes.
     void SinkStopsTheRun()
     {
@@ -255,6 +299,59 @@ private slots:
         const int handed = toImage.RenderPageImages(all, 1.0f, [&calls](int, const QImage &) { return ++calls < 3; });
         QCOMPARE(calls, 3);
         QCOMPARE(handed, 2);
+    }
+
+    // A page whose content cannot be read comes as a blank page in its place; the pages
+    // around it keep theirs.
+    void BrokenPageKeepsItsNeighbours_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("part missing") << QByteArray();
+        QTest::newRow("not XML") << QByteArray("\x89PNG\r\n not a page");
+        QTest::newRow("cut short") << QByteArray("<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:Content>"
+                                                 "<ofd:Layer ID=\"9\"><ofd:PathObject ID=\"10\" Boundary=\"4");
+    }
+
+    void BrokenPageKeepsItsNeighbours()
+    {
+        QFETCH(QByteArray, content);
+        const double dpi = 96.0;
+        DpiScope scope(dpi);
+        OfdToImage toImage;
+        QVERIFY(toImage.ParseOfdData(MarkedPages(5, 2, content), 0));
+        const QVector<QImage> images = RenderAllPages(toImage);
+        QCOMPARE(images.size(), 5);
+        for (int index = 0; index < 5; ++index) {
+            QVERIFY(!images.at(index).isNull());
+            QCOMPARE(MarkedPage(images.at(index), dpi), index == 2 ? -1 : index);
+        }
+        QCOMPARE(DarkPixels(images.at(2), images.at(2).rect()), 0);
+    }
+
+    // Parsed ahead on the pool, every corpus page comes out exactly as when its content was
+    // parsed here first; at another resolution than the screen's, as the parse happens on
+    // threads that have none of their own.
+    void ParsingAheadKeepsEveryPixel()
+    {
+        DpiScope scope(150);
+        int pages = 0;
+        for (const QString &path : CorpusFiles()) {
+            const QByteArray bytes = ReadFileBytes(path);
+            OfdToImage parsedHere;
+            OfdToImage parsedAhead;
+            QVERIFY(parsedHere.ParseOfdData(bytes, 0) && parsedAhead.ParseOfdData(bytes, 0));
+            for (int index = 0; index < parsedHere.GetPageCount(); ++index)
+                QVERIFY(parsedHere.GetPageScene(index));
+            const QVector<QImage> expected = RenderAllPages(parsedHere);
+            const QVector<QImage> images = RenderAllPages(parsedAhead);
+            QCOMPARE(images.size(), expected.size());
+            for (int index = 0; index < images.size(); ++index) {
+                QVERIFY2(!images.at(index).isNull() && images.at(index) == expected.at(index),
+                         qPrintable(QStringLiteral("%1 page %2").arg(QFileInfo(path).fileName()).arg(index)));
+            }
+            pages += images.size();
+        }
+        QVERIFY(pages > 10);
     }
 
     // Recorded and rasterised on the pool, every corpus page looks like the page painted

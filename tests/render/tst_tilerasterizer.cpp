@@ -55,7 +55,10 @@ private slots:
     void jobsStartFromAFreshPainterState();
     void fallbackComesWithTheTile_data();
     void fallbackComesWithTheTile();
+    void rasterizingToAnImageMatchesTheTile_data();
     void rasterizingToAnImageMatchesTheTile();
+    void rasterizingIntoATarget_data();
+    void rasterizingIntoATarget();
 };
 
 void TstTileRasterizer::tileThreadCount_data()
@@ -264,19 +267,72 @@ void TstTileRasterizer::fallbackComesWithTheTile()
     QCOMPARE(fallback.pixelColor(3 * fallback.width() / 4, fallback.height() / 2), QColor(Qt::red));
 }
 
-// A page image rasterised in one go on the calling thread equals the tile of the same buffer.
+void TstTileRasterizer::rasterizingToAnImageMatchesTheTile_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("small") << QSize(120, 80);
+    // Large enough for memory of its own on huge pages.
+    QTest::newRow("A4 at 150 dpi") << QSize(1240, 1754);
+}
+
+// A page image rasterised in one go on the calling thread equals the tile of the same buffer,
+// also in a copy that outlives the image it came from.
 void TstTileRasterizer::rasterizingToAnImageMatchesTheTile()
 {
-    const TileRenderCmdBuffer buffer = TileCompare::Record(QSize(120, 80), [](QPainter &painter) {
+    QFETCH(QSize, size);
+    const TileRenderCmdBuffer buffer = TileCompare::Record(size, [](QPainter &painter) {
         painter.setBrush(QColor(0, 128, 0, 160));
         painter.setPen(QPen(Qt::blue, 2.5));
         painter.drawEllipse(QRectF(10.5, 5.25, 90, 60));
         painter.fillRect(QRectF(60, 40, 50, 30), QColor(255, 0, 0, 90));
     });
-    const QImage image = TileRasterizer::RasterizeToImage(buffer);
-    QCOMPARE(image.format(), QImage::Format_ARGB32_Premultiplied);
-    QCOMPARE(image, TileCompare::Rasterize(buffer));
+    const QImage expected = TileCompare::Rasterize(buffer);
+    QImage copy;
+    {
+        const QImage image = TileRasterizer::RasterizeToImage(buffer);
+        QCOMPARE(image.format(), QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(image, expected);
+        copy = image;
+    }
+    QCOMPARE(copy, expected);
     QVERIFY(TileRasterizer::RasterizeToImage(TileRenderCmdBuffer()).isNull());
+}
+
+// A target of the buffer's size is painted in place, whatever it held; one that is shared
+// or of another size is left alone and a new image painted instead.
+void TstTileRasterizer::rasterizingIntoATarget_data()
+{
+    rasterizingToAnImageMatchesTheTile_data();
+}
+
+void TstTileRasterizer::rasterizingIntoATarget()
+{
+    QFETCH(QSize, size);
+    const TileRenderCmdBuffer buffer = TileCompare::Record(size, [](QPainter &painter) {
+        painter.fillRect(QRectF(10, 10, 20, 10), QColor(200, 0, 0));
+    });
+    const QImage expected = TileCompare::Rasterize(buffer);
+    // Either kind of image is painted again in place: one of its own and one from the rasteriser.
+    QImage target(size, QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::black);
+    const uchar *memory = target.constBits();
+    const QImage painted = TileRasterizer::RasterizeToImage(buffer, std::move(target));
+    QCOMPARE(painted.constBits(), memory);
+    QCOMPARE(painted, expected);
+    QImage again = TileRasterizer::RasterizeToImage(buffer);
+    again.fill(Qt::black);
+    const uchar *againMemory = again.constBits();
+    QCOMPARE(TileRasterizer::RasterizeToImage(buffer, std::move(again)).constBits(), againMemory);
+
+    QImage shared(size, QImage::Format_ARGB32_Premultiplied);
+    shared.fill(Qt::black);
+    const QImage holder = shared;
+    QCOMPARE(TileRasterizer::RasterizeToImage(buffer, shared), expected);
+    QCOMPARE(holder.pixelColor(15, 15), QColor(Qt::black));
+    QImage small(size.width() / 2, size.height(), QImage::Format_ARGB32_Premultiplied);
+    small.fill(Qt::black);
+    QCOMPARE(TileRasterizer::RasterizeToImage(buffer, small), expected);
+    QCOMPARE(small.pixelColor(15, 15), QColor(Qt::black));
 }
 
 OFD_TEST_MAIN(TstTileRasterizer)
