@@ -93,7 +93,14 @@ void OfdPageScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
         ResetTextDragState();
         EraseAnnotsAt(event->scenePos());
     }
+    // A frame that this press has just put around an annotation must not take the press
+    // as a handle drag: the frame takes only the presses routed to it above.
+    AnnotSelectItem *frame = _annotSelectItem.data();
+    if (frame)
+        frame->setAcceptedMouseButtons(Qt::NoButton);
     QGraphicsScene::mousePressEvent(event);
+    if (frame && _annotSelectItem)
+        frame->setAcceptedMouseButtons(Qt::LeftButton);
 }
 
 // In reading mode a press on an annotation selects it; elsewhere it clears the selection

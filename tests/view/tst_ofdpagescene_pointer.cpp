@@ -135,6 +135,17 @@ private slots:
         QCOMPARE(rect->pos(), QPointF(0, 0));
     }
 
+    // A press on the edge of an annotation that is not selected yet selects and drags it,
+    // even where the frame it gets puts a handle.
+    void PressOnEdgeDragsNotResizes()
+    {
+        OfdGraphicsAnnot *rect = DrawRect(QPointF(100, 300), QPointF(200, 340));
+        scene->ClearAnnotSelection();
+        Drag(*scene, QPointF(150, 300), QPointF(150, 320));
+        QCOMPARE(rect->pos(), QPointF(0, 20));
+        QCOMPARE(rect->GetBoundaryRect(), QRectF(100, 300, 100, 40));
+    }
+
     // A drag moves the selection, kept on the page, and one command undoes it.
     void MoveClampedAndUndone()
     {
