@@ -1,5 +1,6 @@
 #include "docwindow/FormOfdView.h"
 
+#include "annot/OfdAnnotOpers.h"
 #include "docwindow/OfdCommandStack.h"
 #include "docwindow/OfdToolManager.h"
 #include "view/DocPageList.h"
@@ -39,6 +40,7 @@ FormOfdView::FormOfdView(QWidget *parent)
 {
     SetupUi();
     viewStatus = QSharedPointer<OfdViewStatus>::create();
+    annotOpers = QSharedPointer<OfdAnnotOpers>::create();
     connect(viewStatus.data(), &OfdViewStatus::SignalFileModifyStat, this, [this] { emit SignalFileModifyStat(this); });
     connect(viewStatus.data(), &OfdViewStatus::SignalOfdModelTypeChange, this,
             [this](EN_OfdModelType, EN_OfdModelType newType) {

@@ -371,7 +371,7 @@ private:
     int docKind = 0;
     MainWindow *mainWindow = nullptr;
     QString displayPath;
-    // Later: the annotation selection controller OfdAnnotOpers, with the annotations.
+    // The selected annotations of this document, shared by every page scene.
     QSharedPointer<OfdAnnotOpers> annotOpers;
     // Every panel created so far, children of the tool column.
     QList<OfdViewBase *> toolPanels;

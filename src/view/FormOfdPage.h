@@ -45,6 +45,7 @@ public:
     void SetPageUsage(int usage) { _pageUsage = usage; }
     int GetPageUsage() const { return _pageUsage; }
     void SetPageManage(FormPageManage *formPageManage) { _formPageManage = formPageManage; }
+    FormPageManage *GetPageManage() const { return _formPageManage; }
     void SetOfdFileManage(const QSharedPointer<OfdFileManage> &ofdFileManage);
     QSharedPointer<OfdFileManage> GetOfdFileManage() const { return _ofdFileManage; }
     int GetFileManageId() const;

@@ -80,6 +80,7 @@ public:
     void SetOfdFileManage(const QSharedPointer<OfdFileManage> &ofdFileManage) { _ofdFileManage = ofdFileManage; }
     void SetDocPageLists(const DocPageLists &docPageLists) { _docPageLists = docPageLists; }
     void SetOfdView(FormOfdView *ofdView, OfdAnnotOpers *annotOpers);
+    OfdAnnotOpers *GetAnnotOpers() const { return _annotOpers; }
     void SetSealPassword(const QString &password) { _sealPassword = password; }
     void SetFilePath(const QString &filePath) { _filePath = filePath; }
     void SetViewStatus(const QSharedPointer<OfdViewStatus> &viewStatus);

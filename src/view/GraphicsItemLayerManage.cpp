@@ -18,6 +18,12 @@
 
 #include <QDebug>
 
+namespace {
+
+const double annotationZ = 20000;
+
+} // namespace
+
 GraphicsItemLayerManage::GraphicsItemLayerManage() = default;
 
 GraphicsItemLayerManage::~GraphicsItemLayerManage()
@@ -204,13 +210,20 @@ bool GraphicsItemLayerManage::IsAnnotVisible(int annotKey) const
     return true;
 }
 
+// Drawn annotations and those read from the file alike stand above the page content:
+// below it, markups on a scanned page would be covered by the page picture.
 void GraphicsItemLayerManage::AddNewAnnot(OfdGraphicsAnnot *annot)
 {
-    if (!annot)
+    if (!annot || _annotItems.contains(annot))
         return;
-    if (!_annotItems.contains(annot))
-        _annotItems.append(annot);
-    if (_scene && annot->scene() != _scene)
+    _annotItems.append(annot);
+    if (_scene && annot->scene() == _scene) {
+        qCDebug(lcView) << "[AddNewAnnot] show() branch (WRONG) annotType=" << annot->GetAnnotKind();
+        annot->show();
+        return;
+    }
+    annot->setZValue(annotationZ);
+    if (_scene)
         _scene->addItem(annot);
 }
 

@@ -1,6 +1,7 @@
 #ifndef GRAPHICSITEMLAYERMANAGE_H
 #define GRAPHICSITEMLAYERMANAGE_H
 
+#include "core/XmlNode.h"
 #include "model/OfdXmlPageBlock.h"
 
 #include <QHash>
@@ -16,6 +17,10 @@ class OfdGraphicsItemParentAnnot;
 class OfdPageLayer;
 class OfdPageScene;
 class StampAnnot;
+class AnnotSummary;
+class OfdXmlAnnot;
+class PageAnnotSummary;
+class OfdXmlAnnotation;
 class OfdXmlPage;
 class OfdXmlSignature;
 class QGraphicsItem;
@@ -55,8 +60,20 @@ public:
     bool IsAnnotVisible(int annotKey) const;
     // Annotation items of the page, drawn or loaded.
     const QList<OfdGraphicsAnnot *> &GetAnnotItems() const { return _annotItems; }
-    // Lists the item and puts it into the scene; the scene owns it.
+    // Lists the item and puts it into the scene above the page content; the scene owns it.
     void AddNewAnnot(OfdGraphicsAnnot *annot);
+    // Builds the items of every annotation of one annotation file of the page.
+    void ParseAnnot(const QSharedPointer<OfdXmlAnnotation> &annotations);
+    // Retires a listed annotation item by its annotation ID; false when none has it.
+    bool DeleteAnnotFromNewAdd(int annotId);
+    // Takes a listed item out of the scene and keeps it until the manager ends.
+    void RetireAnnotItem(OfdGraphicsAnnot *annot);
+    OfdGraphicsAnnot *FindAnnotItemById(int annotId) const;
+    // The summaries of the annotations shown by their appearance, links left out.
+    void BuildAnnotSummaries(const QSharedPointer<PageAnnotSummary> &page) const;
+    QSharedPointer<AnnotSummary> MakeAnnotSummary(const QSharedPointer<OfdGraphicsItemParentAnnot> &context) const;
+    // The Annot element every annotation item writes for itself, for saving.
+    QList<XmlNodePtr> CollectAnnotNodes() const;
     // Unlists the item without retiring it: whoever took it out owns it.
     void ForgetAnnotItem(OfdGraphicsAnnot *annot);
 
@@ -67,6 +84,11 @@ private:
     bool IsBatchable(const OfdPageObjectList &objects) const;
     OfdGraphicsItem *CreateItem(const QSharedPointer<OfdPageItem> &object) const;
     void BuildBatchLayer(const OfdPageObjectList &objects, int group);
+    void ParseOneAnnot(const QSharedPointer<OfdXmlAnnot> &annot);
+    // Items drawn from the appearance's page objects under a new annotation context.
+    void AddAppearanceItems(const QSharedPointer<OfdXmlAnnot> &annot, const OfdPageObjectList &objects, bool isLink);
+    OfdGraphicsAnnot *CreateMarkupItem(const QSharedPointer<OfdXmlAnnot> &annot) const;
+    OfdGraphicsAnnot *CreateEllipseItem(const QSharedPointer<OfdXmlAnnot> &annot) const;
 
     OfdPageScene *_scene = nullptr;
     QSharedPointer<OfdFileManage> _fileManage;

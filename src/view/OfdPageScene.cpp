@@ -122,7 +122,7 @@ void OfdPageScene::BuildSceneItems()
     _layerManage->BuildPageLayers(page, false);
     BuildTemplates(page);
     _layerManage->BuildPageSeals(page);
-    // Later: annotation items through the layer manager, with the annotations.
+    LoadAnnotations();
 
     const QList<OfdGraphicsItem *> items = StackItems();
     AddItemsToScene(items);
@@ -264,6 +264,8 @@ void OfdPageScene::keyPressEvent(QKeyEvent *event)
 // In the edit models the page editor takes the keys.
 void OfdPageScene::HandleCanvasKeyPress(QKeyEvent *event)
 {
+    if (event->key() == Qt::Key_Delete)
+        DeleteSelectedAnnots();
     if (_viewStatus && _viewStatus->IsEditModel()) {
         emit SignalKeyPressEvent(this, event);
         event->accept();

@@ -21,6 +21,9 @@
 #include <QVector>
 
 class AnnotLinkParamCallback;
+class AnnotSelectItem;
+class PageAnnotSummary;
+class OfdAnnotOpers;
 class FormOfdPage;
 class GraphicsItemLayerManage;
 class OfdCommandStack;
@@ -199,6 +202,33 @@ public:
     void RemoveAnnotItem(OfdGraphicsAnnot *annot);
     void ClearAnnotSelection();
     void RefreshAnnotSelectItem();
+    // Reads the page's annotation files and builds their items.
+    void LoadAnnotations();
+    // The document window's selection manager; without one the scene keeps its own.
+    void SetAnnotOpers(OfdAnnotOpers *annotOpers);
+    OfdAnnotOpers *GetAnnotOpers();
+    AnnotSelectItem *GetAnnotSelectItem() const;
+    OfdGraphicsAnnot *GetDrawingAnnot() const { return _drawingAnnot.data(); }
+    // Picking, the selection frame, drawing, erasing, moving and deleting annotations.
+    void PressAnnotSelect(QGraphicsSceneMouseEvent *event);
+    void UpdateAnnotSelectFrame();
+    void BeginDrawAnnot(QGraphicsSceneMouseEvent *event);
+    void UpdateDrawAnnot(QGraphicsSceneMouseEvent *event);
+    void EraseAnnotsAt(const QPointF &scenePos);
+    void MoveSelectedAnnots(QGraphicsSceneMouseEvent *event);
+    void DeleteSelectedAnnots();
+    void DragSelectedAnnots(QGraphicsSceneMouseEvent *event);
+    void ReleaseDrawAnnot(QGraphicsSceneMouseEvent *event);
+    void DoubleClickDrawAnnot(QGraphicsSceneMouseEvent *event);
+    void FinishDrawAnnot();
+    // The page's annotations for the annotation list: those shown by their appearance,
+    // then the annotation items by ID.
+    QSharedPointer<PageAnnotSummary> GetPageAnnotSummary();
+    // A markup annotation of the tool's kind over the selected text.
+    void CreateAnnotFromSelection(int viewType);
+    // An annotation deleted from its own menu: retired by the layer manager.
+    void ForgetAnnot(OfdGraphicsAnnot *annot);
+    OfdGraphicsAnnot *FindAnnotItemById(int annotId) const;
 
 signals:
     void SignalSelectPageText(OfdPageScene *sender);
@@ -215,6 +245,10 @@ signals:
 protected:
     void drawBackground(QPainter *painter, const QRectF &rect) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
 
 private slots:
     // Building.
@@ -254,6 +288,16 @@ private:
 
     // Page objects.
     void RefreshTilesForMarks(bool changed);
+
+    // Pointer events.
+    bool EmitEditMouseEvent(QGraphicsSceneMouseEvent *event, int eventType);
+    void ResetTextDragState();
+    bool IsOnAnnotFrameControl(const QPointF &scenePos) const;
+    void PressTextSelect(QGraphicsSceneMouseEvent *event);
+    void EmitHandDragMove(QGraphicsSceneMouseEvent *event);
+    // The annotation nearest the point within 8 units, else the top annotation under it.
+    OfdGraphicsAnnot *PickAnnotAt(const QPointF &scenePos) const;
+    void HideAnnotSelectItem();
 
     // The page, its controller and the document.
     int _pageId = -1;
@@ -296,6 +340,14 @@ private:
     int _textDragItemCount = -1;
     QList<QPointer<OfdGraphicsText>> _tileSelectedTexts;
     QSharedPointer<SceneDragInfo> _dragInfo = QSharedPointer<SceneDragInfo>::create();
+
+    // Annotations: the selection, the frame, the drag of the selection and drawing.
+    QPointer<OfdAnnotOpers> _annotOpers;
+    OfdAnnotOpers *_ownAnnotOpers = nullptr;
+    QPointer<AnnotSelectItem> _annotSelectItem;
+    bool _annotDragActive = false;
+    QPointF _annotDragOrigin;
+    QPointer<OfdGraphicsAnnot> _drawingAnnot;
 
     // Page objects.
     QHash<int, QSharedPointer<QList<OfdGraphicsItem *>>> _textItemsById;

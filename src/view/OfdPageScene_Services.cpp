@@ -19,7 +19,9 @@ void OfdPageScene::SetFormOfdPage(FormOfdPage *formOfdPage)
 {
     if (formOfdPage && formOfdPage->GetPageUsage() == DocumentViewPage)
         _formOfdPage = formOfdPage;
-    // Later: the shared annotation selection controller, with the annotations.
+    // The document's selection manager; off-screen pages keep their own.
+    if (_formOfdPage && _formOfdPage->GetPageManage() && _formOfdPage->GetPageManage()->GetAnnotOpers())
+        SetAnnotOpers(_formOfdPage->GetPageManage()->GetAnnotOpers());
 }
 
 FormOfdPage *OfdPageScene::GetFormOfdPage() const

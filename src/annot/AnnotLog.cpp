@@ -1,0 +1,3 @@
+#include "annot/AnnotLog.h"
+
+Q_LOGGING_CATEGORY(lcAnnot, "pelmora.annot")

@@ -1,0 +1,133 @@
+#include "annot/AnnotXmlWriter.h"
+
+#include "annot/OfdGraphicsAnnot.h"
+#include "core/OfdCommon.h"
+#include "core/OfdPackageNames.h"
+#include "core/OfdUnits.h"
+#include "model/OfdFileManage.h"
+#include "view/OfdPageScene.h"
+
+#include <algorithm>
+
+namespace {
+
+XmlNodePtr Element(const QString &name)
+{
+    const XmlNodePtr node = XmlNode::Create(name);
+    node->SetPrefix(OfdPackageNames::Prefix);
+    return node;
+}
+
+XmlNodePtr Child(const XmlNodePtr &parent, const QString &name)
+{
+    return parent->AppendChild(Element(name));
+}
+
+QString BoundaryText(const QRectF &rect)
+{
+    return QStringLiteral("%1 %2 %3 %4")
+        .arg(AnnotXmlWriter::Number(rect.x()), AnnotXmlWriter::Number(rect.y()),
+             AnnotXmlWriter::Number(rect.width()), AnnotXmlWriter::Number(rect.height()));
+}
+
+// From the document's counter, so that no later annotation or object gets the same ID.
+int NewAppearanceObjectId(const OfdGraphicsAnnot &annot)
+{
+    OfdPageScene *scene = annot.GetPageScene();
+    const QSharedPointer<OfdFileManage> document = scene ? scene->GetOfdFileManage() : nullptr;
+    return document ? document->NewObjectId() : annot.GetAnnotId() + 1;
+}
+
+} // namespace
+
+AnnotXmlWriter::AnnotXmlWriter(const OfdGraphicsAnnot &annotation)
+    : annot(annotation)
+{
+}
+
+QString AnnotXmlWriter::Number(double value)
+{
+    return QStringLiteral("%1").arg(value);
+}
+
+QString AnnotXmlWriter::ColorValue(const QColor &color)
+{
+    return QStringLiteral("%1 %2 %3").arg(color.red()).arg(color.green()).arg(color.blue());
+}
+
+QString AnnotXmlWriter::PointText(const QPointF &point)
+{
+    return Number(point.x()) + QLatin1Char(' ') + Number(point.y());
+}
+
+QPointF AnnotXmlWriter::AddItemPoint(const QPointF &itemPoint)
+{
+    const QPointF mm = PxToMm(itemPoint + annot.pos());
+    points.append(mm);
+    return mm;
+}
+
+void AnnotXmlWriter::AddItemRect(const QRectF &itemRect)
+{
+    const double factor = MmPerPixel();
+    const QRectF mm((itemRect.x() + annot.pos().x()) * factor, (itemRect.y() + annot.pos().y()) * factor,
+                    itemRect.width() * factor, itemRect.height() * factor);
+    points.append(mm.topLeft());
+    points.append(mm.bottomRight());
+}
+
+void AnnotXmlWriter::CloseBoundary(double marginMm, bool raiseToZero)
+{
+    if (points.isEmpty())
+        return;
+    double minX = points.first().x(), maxX = minX;
+    double minY = points.first().y(), maxY = minY;
+    for (const QPointF &point : qAsConst(points)) {
+        minX = std::min(minX, point.x());
+        maxX = std::max(maxX, point.x());
+        minY = std::min(minY, point.y());
+        maxY = std::max(maxY, point.y());
+    }
+    double x = minX - marginMm;
+    double y = minY - marginMm;
+    if (raiseToZero) {
+        x = std::max(x, 0.0);
+        y = std::max(y, 0.0);
+    }
+    boundary = QRectF(x, y, maxX + marginMm - x, maxY + marginMm - y);
+}
+
+XmlNodePtr AnnotXmlWriter::BuildPathAnnot(bool boundaryOnAnnot, const QString &path, bool withLineWidth, bool fill,
+                                          const QColor &color) const
+{
+    if (points.isEmpty())
+        return XmlNodePtr();
+    const XmlNodePtr root = Element(QStringLiteral("Annot"));
+    root->AddAttribute(QStringLiteral("Type"), annot.GetType());
+    root->AddAttribute(QStringLiteral("Subtype"), annot.GetSubtype());
+    root->AddAttribute(QStringLiteral("Creator"), annot.GetCreator());
+    root->AddAttribute(QStringLiteral("LastModDate"), DateTimeText(annot.GetLastModDate()));
+    root->AddAttribute(QStringLiteral("ID"), QString::number(annot.GetAnnotId()));
+    // A hidden annotation stays hidden after saving.
+    if (!annot.IsAnnotVisible())
+        root->AddAttribute(QStringLiteral("Visible"), QStringLiteral("false"));
+    const QString boundaryText = BoundaryText(boundary);
+    if (boundaryOnAnnot)
+        root->AddAttribute(QStringLiteral("Boundary"), boundaryText);
+    const XmlNodePtr appearance = Child(root, QStringLiteral("Appearance"));
+    appearance->AddAttribute(QStringLiteral("Boundary"), boundaryText);
+    const XmlNodePtr object = Child(appearance, QStringLiteral("PathObject"));
+    object->AddAttribute(QStringLiteral("ID"), QString::number(NewAppearanceObjectId(annot)));
+    if (fill) {
+        object->AddAttribute(QStringLiteral("Fill"), QStringLiteral("true"));
+        object->AddAttribute(QStringLiteral("Stroke"), QStringLiteral("false"));
+    }
+    object->AddAttribute(QStringLiteral("Boundary"),
+                         QStringLiteral("0 0 %1 %2").arg(Number(boundary.width()), Number(boundary.height())));
+    if (withLineWidth)
+        object->AddAttribute(QStringLiteral("LineWidth"), QString::number(annot.GetLineWidth() * MmPerPixel(), 'g', 6));
+    const XmlNodePtr colorNode = Child(object, fill ? QStringLiteral("FillColor") : QStringLiteral("StrokeColor"));
+    colorNode->AddAttribute(QStringLiteral("Value"), ColorValue(color));
+    Child(object, QStringLiteral("AbbreviatedData"))->SetText(path);
+    return root;
+}

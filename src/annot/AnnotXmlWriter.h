@@ -1,0 +1,46 @@
+#ifndef ANNOTXMLWRITER_H
+#define ANNOTXMLWRITER_H
+
+#include "core/XmlNode.h"
+
+#include <QColor>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+class OfdGraphicsAnnot;
+
+// Builds the "Annot" element of one annotation, all in page millimetres: the envelope,
+// the Appearance and one PathObject whose path the caller writes with the points made
+// relative to the boundary.
+class AnnotXmlWriter
+{
+public:
+    explicit AnnotXmlWriter(const OfdGraphicsAnnot &annot);
+
+    // Item pixels to page millimetres; the point joins the boundary.
+    QPointF AddItemPoint(const QPointF &itemPoint);
+    // A rectangle in item pixels joins the boundary as it is, without margin.
+    void AddItemRect(const QRectF &itemRect);
+    bool HasPoints() const { return !points.isEmpty(); }
+    // The boundary around the points, grown by the margin and kept off negative edges.
+    void CloseBoundary(double marginMm, bool raiseToZero);
+    QRectF GetBoundary() const { return boundary; }
+    QPointF Relative(const QPointF &pointMm) const { return pointMm - boundary.topLeft(); }
+
+    // The element with the path object; null when no point was written.
+    XmlNodePtr BuildPathAnnot(bool boundaryOnAnnot, const QString &path, bool withLineWidth, bool fill,
+                              const QColor &color) const;
+
+    static QString Number(double value);
+    static QString ColorValue(const QColor &color);
+    static QString PointText(const QPointF &point);
+
+private:
+    const OfdGraphicsAnnot &annot;
+    QList<QPointF> points;
+    QRectF boundary;
+};
+
+#endif // ANNOTXMLWRITER_H

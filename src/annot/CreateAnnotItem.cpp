@@ -1,0 +1,43 @@
+#include "annot/OfdGraphicsAnnot.h"
+
+#include "annot/OfdGraphicsAnnotArrow.h"
+#include "annot/OfdGraphicsAnnotEllipse.h"
+#include "annot/OfdGraphicsAnnotLine.h"
+#include "annot/OfdGraphicsAnnotRect.h"
+#include "annot/QGraphicsAnnotTextLine.h"
+#include "annot/QGraphicsTextHighlight.h"
+
+#include <array>
+
+// Kinds whose class is not built yet (pen, text box, point lists, link, picture and
+// review marks) give no item; callers treat that as "no annotation".
+OfdGraphicsAnnot *CreateAnnotItem(int kind)
+{
+    switch (kind) {
+    case AnnotKindLine:
+        return new OfdGraphicsAnnotLine;
+    case AnnotKindArrow:
+        return new OfdGraphicsAnnotArrow;
+    case AnnotKindRect:
+        return new OfdGraphicsAnnotRect;
+    case AnnotKindEllipse:
+        return new OfdGraphicsAnnotEllipse;
+    case AnnotKindHighlight:
+        return new QGraphicsTextHighlight;
+    case AnnotKindSquiggly:
+    case AnnotKindUnderline:
+    case AnnotKindStrikeout:
+        return new QGraphicsAnnotTextLine(kind);
+    default:
+        return nullptr;
+    }
+}
+
+int AnnotKindFromToolType(int toolType)
+{
+    static const std::array<int, 25> kinds = {1,  2,  3,  4,  5,  9,  7,  8,  11, 14, 15, 0,  6,
+                                              10, 12, 13, 16, 17, 18, 19, 20, 21, 22, 23, 24};
+    if (toolType < 5 || toolType > 29)
+        return AnnotKindNone;
+    return kinds[toolType - 5];
+}

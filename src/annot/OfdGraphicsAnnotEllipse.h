@@ -1,0 +1,22 @@
+#ifndef OFDGRAPHICSANNOTELLIPSE_H
+#define OFDGRAPHICSANNOTELLIPSE_H
+
+#include "annot/OfdGraphicsAnnot.h"
+
+// The "Ellipse" annotation between its start and end point.
+class OfdGraphicsAnnotEllipse : public OfdGraphicsAnnot
+{
+public:
+    int GetAnnotKind() const override { return AnnotKindEllipse; }
+    QString GetType() const override { return QStringLiteral("Path"); }
+    QString GetSubtype() const override { return QStringLiteral("Ellipse"); }
+    XmlNodePtr CreateAnnotNode() const override;
+    double DistanceTo(const QPointF &scenePos) const override;
+    bool IsResizable() const override { return true; }
+    void SetGeometryFromRect(const QRectF &itemRect) override;
+
+    QRectF boundingRect() const override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+};
+
+#endif // OFDGRAPHICSANNOTELLIPSE_H

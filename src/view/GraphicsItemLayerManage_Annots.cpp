@@ -1,0 +1,350 @@
+#include "view/GraphicsItemLayerManage.h"
+
+#include "annot/OfdGraphicsAnnot.h"
+#include "annot/OfdGraphicsItemParentAnnot.h"
+#include "core/OfdUnits.h"
+#include "core/OfdValueReaders.h"
+#include "core/XmlNode.h"
+#include "model/OfdFileManage.h"
+#include "model/OfdPageItem.h"
+#include "model/OfdPageItemImage.h"
+#include "model/OfdXmlAnnot.h"
+#include "model/OfdXmlAnnotAppearance.h"
+#include "model/OfdXmlAnnotation.h"
+#include "model/OfdXmlPageBlock.h"
+#include "render/OfdGraphicsItem.h"
+#include "view/AnnotSummary.h"
+#include "view/OfdPageScene.h"
+#include "view/PageAnnotSummary.h"
+#include "view/ViewLog.h"
+
+#include <QDebug>
+#include <QMap>
+
+#include <cmath>
+
+namespace {
+
+// Millimetres beyond which a boundary is taken as broken rather than as a very large page.
+const double largestBoundaryMm = 100000;
+const int markupGroupTokens = 13;
+
+bool IsLinkAnnot(const QString &type, const QString &subtype)
+{
+    return type.compare(QLatin1String("Link"), Qt::CaseInsensitive) == 0
+        || subtype.compare(QLatin1String("Link"), Qt::CaseInsensitive) == 0;
+}
+
+QMap<QString, int> BuildReviewKindMap()
+{
+    static const char *const names[] = {"ReviewMemo",    "ReviewRemove",   "ReviewInsert",
+                                        "ReviewReplace", "ReviewMove",     "ReviewRowBig",
+                                        "ReviewRowSmall", "ReviewBackward", "ReviewForward"};
+    QMap<QString, int> kinds;
+    int kind = AnnotKindReviewFirst;
+    for (const char *name : names)
+        kinds.insert(QLatin1String(name), kind++);
+    return kinds;
+}
+
+int MarkupKind(const QString &subtype)
+{
+    if (subtype == QLatin1String("Highlight"))
+        return AnnotKindHighlight;
+    if (subtype == QLatin1String("Squiggly"))
+        return AnnotKindSquiggly;
+    if (subtype == QLatin1String("Underline"))
+        return AnnotKindUnderline;
+    if (subtype == QLatin1String("Strikeout"))
+        return AnnotKindStrikeout;
+    return AnnotKindNone;
+}
+
+XmlNodePtr GetAppearancePathObject(const QSharedPointer<OfdXmlAnnot> &annot)
+{
+    const XmlNodePtr node = annot ? annot->GetNode() : XmlNodePtr();
+    const XmlNodePtr appearance = node ? node->GetChild(QStringLiteral("Appearance")) : XmlNodePtr();
+    return appearance ? appearance->GetChild(QStringLiteral("PathObject")) : XmlNodePtr();
+}
+
+QString AppearanceBoundary(const QSharedPointer<OfdXmlAnnot> &annot)
+{
+    const QSharedPointer<OfdXmlAnnotAppearance> appearance = annot->GetAppearance();
+    return appearance ? appearance->GetBoundary() : QString();
+}
+
+// A boundary that is absent passes; one that is there must be four finite numbers of sane size.
+bool IsUsableBoundary(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return true;
+    if (parts.size() != 4)
+        return false;
+    for (const QString &part : parts) {
+        bool ok = false;
+        const double value = part.toDouble(&ok);
+        if (!ok || !std::isfinite(value) || std::abs(value) > largestBoundaryMm)
+            return false;
+    }
+    return true;
+}
+
+bool IsUsableRect(const QRectF &rect)
+{
+    return IsUsableBoundary(QStringLiteral("%1 %2 %3 %4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height()));
+}
+
+// The colour of the path's StrokeColor, else FillColor: three whole numbers or none.
+bool ReadPathColor(const XmlNodePtr &path, Qt::SplitBehavior split, QColor &color)
+{
+    XmlNodePtr colorNode = path ? path->GetChild(QStringLiteral("StrokeColor")) : XmlNodePtr();
+    if (!colorNode && path)
+        colorNode = path->GetChild(QStringLiteral("FillColor"));
+    if (!colorNode)
+        return false;
+    const QStringList parts = colorNode->GetAttribute(QStringLiteral("Value")).split(QLatin1Char(' '), split);
+    const bool exact = split == Qt::KeepEmptyParts ? parts.size() == 3 : parts.size() >= 3;
+    if (!exact)
+        return false;
+    color = QColor(parts.at(0).toInt(), parts.at(1).toInt(), parts.at(2).toInt(), 255);
+    return color.isValid();
+}
+
+QPointF AppearanceOffset(const QSharedPointer<OfdXmlAnnot> &annot)
+{
+    const QStringList parts = AppearanceBoundary(annot).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (parts.size() < 2)
+        return QPointF();
+    return QPointF(parts.at(0).toDouble(), parts.at(1).toDouble());
+}
+
+// Rectangles drawn as "M x0 y0 L x1 y1 L x2 y2 L x3 y3 C", in pixels.
+QList<QRectF> ReadMarkupRects(const XmlNodePtr &path, const QPointF &offset)
+{
+    QList<QRectF> rects;
+    const XmlNodePtr data = path ? path->GetChild(QStringLiteral("AbbreviatedData")) : XmlNodePtr();
+    const QStringList tokens = data ? data->GetText().split(QLatin1Char(' '), Qt::SkipEmptyParts) : QStringList();
+    if (tokens.isEmpty() || tokens.size() % markupGroupTokens != 0)
+        return rects;
+    for (int i = 0; i < tokens.size(); i += markupGroupTokens) {
+        if (tokens.at(i) != QLatin1String("M") || tokens.at(i + 3) != QLatin1String("L")
+            || tokens.at(i + 6) != QLatin1String("L") || tokens.at(i + 9) != QLatin1String("L")
+            || tokens.at(i + 12) != QLatin1String("C"))
+            continue;
+        const double x0 = tokens.at(i + 1).toDouble();
+        const double y0 = tokens.at(i + 2).toDouble();
+        QRectF rect(x0 + offset.x(), y0 + offset.y(), tokens.at(i + 7).toDouble() - x0,
+                    tokens.at(i + 8).toDouble() - y0);
+        if (!IsUsableRect(rect))
+            continue;
+        RectMmToPxInPlace(rect);
+        rects.append(rect);
+    }
+    return rects;
+}
+
+// An annotation read from the file keeps its author.
+void KeepFileCreator(OfdGraphicsAnnot *item, const QSharedPointer<OfdXmlAnnot> &annot)
+{
+    const QString creator = annot->GetCreator();
+    if (!creator.isEmpty())
+        item->SetCreator(creator);
+}
+
+} // namespace
+
+void GraphicsItemLayerManage::ParseAnnot(const QSharedPointer<OfdXmlAnnotation> &annotations)
+{
+    if (!annotations)
+        return;
+    for (const QSharedPointer<OfdXmlAnnot> &annot : annotations->GetAnnots())
+        ParseOneAnnot(annot);
+}
+
+void GraphicsItemLayerManage::ParseOneAnnot(const QSharedPointer<OfdXmlAnnot> &annot)
+{
+    const QSharedPointer<OfdXmlAnnotAppearance> appearance = annot ? annot->GetAppearance() : nullptr;
+    const QSharedPointer<OfdXmlPageBlock> block = appearance ? appearance->GetPageBlock() : nullptr;
+    const QSharedPointer<OfdPageObjectList> objects = block ? block->GetPageItems() : nullptr;
+    if (!objects || objects->isEmpty())
+        return;
+    const XmlNodePtr node = annot->GetNode();
+    if (!IsUsableBoundary(appearance->GetBoundary())
+        || !IsUsableBoundary(node->GetAttribute(QStringLiteral("Boundary")))) {
+        qCWarning(lcView) << "[GraphicsItemLayerManage::ParseAnnot] skip annotation with unusable boundary"
+                          << "annotId:" << annot->GetID();
+        return;
+    }
+    const QString type = annot->GetType();
+    const QString subtype = annot->GetSubtype();
+    if (IsLinkAnnot(type, subtype)) {
+        AddAppearanceItems(annot, *objects, true);
+        return;
+    }
+    // Review marks come from the factory once it builds them; until then their
+    // appearance shows them.
+    static const QMap<QString, int> reviewKinds = BuildReviewKindMap();
+    OfdGraphicsAnnot *item = nullptr;
+    if (type == QLatin1String("Highlight") && !reviewKinds.contains(subtype))
+        item = CreateMarkupItem(annot);
+    else if (type == QLatin1String("Path") && subtype == QLatin1String("Ellipse"))
+        item = CreateEllipseItem(annot);
+    if (item) {
+        AddNewAnnot(item);
+        return;
+    }
+    AddAppearanceItems(annot, *objects, false);
+}
+
+void GraphicsItemLayerManage::AddAppearanceItems(const QSharedPointer<OfdXmlAnnot> &annot,
+                                                 const OfdPageObjectList &objects, bool isLink)
+{
+    auto context = QSharedPointer<OfdGraphicsItemParentAnnot>::create();
+    context->SetAnnot(annot);
+    if (_fileManage)
+        context->SetAnnotKey(_fileManage->NewObjectId());
+    _annotParents.append(context);
+    const int group = annot->IsHighlight() ? 1 : 3;
+    const int kind = !isLink && annot->IsWatermark() ? 4 : 2;
+    for (const QSharedPointer<OfdPageItem> &object : objects) {
+        if (isLink && object && object->GetType() == OfdPageItem::TypeImage) {
+            const auto image = object.dynamicCast<OfdPageItemImage>();
+            if (image && image->ResourceID <= 0 && image->Substitution <= 0) {
+                qCWarning(lcView) << "[GraphicsItemLayerManage::ParseAnnot] skip non-renderable link item"
+                                  << "annotId:" << annot->GetID() << "itemId:" << object->ID;
+                continue;
+            }
+        }
+        OfdGraphicsItem *item = CreateItem(object);
+        if (!item)
+            continue;
+        item->SetItemKind(kind);
+        item->InsertParentContext(0, context);
+        AddLayerItem(item, group);
+    }
+}
+
+OfdGraphicsAnnot *GraphicsItemLayerManage::CreateMarkupItem(const QSharedPointer<OfdXmlAnnot> &annot) const
+{
+    const XmlNodePtr path = GetAppearancePathObject(annot);
+    const int kind = MarkupKind(annot->GetSubtype());
+    const QList<QRectF> rects = path ? ReadMarkupRects(path, AppearanceOffset(annot)) : QList<QRectF>();
+    if (kind == AnnotKindNone || rects.isEmpty())
+        return nullptr;
+    OfdGraphicsAnnot *item = CreateAnnotItem(kind);
+    if (!item)
+        return nullptr;
+    QColor color(255, 0, 0, 255);
+    ReadPathColor(path, Qt::KeepEmptyParts, color);
+    item->SetAnnotId(int(annot->GetID().toUInt()));
+    item->SetPageScene(_scene);
+    KeepFileCreator(item, annot);
+    item->SetColor(color);
+    item->SetTextRect(rects);
+    item->SetAnnotVisible(annot->IsVisible());
+    item->BeginDraw(rects.constFirst().topLeft());
+    item->FinishDraw(rects.constLast().bottomRight());
+    return item;
+}
+
+OfdGraphicsAnnot *GraphicsItemLayerManage::CreateEllipseItem(const QSharedPointer<OfdXmlAnnot> &annot) const
+{
+    const XmlNodePtr path = GetAppearancePathObject(annot);
+    const XmlNodePtr data = path ? path->GetChild(QStringLiteral("AbbreviatedData")) : XmlNodePtr();
+    if (data && !data->GetText().trimmed().isEmpty())
+        return nullptr;
+    QString boundary = annot->GetNode()->GetAttribute(QStringLiteral("Boundary")).trimmed();
+    if (boundary.isEmpty())
+        boundary = AppearanceBoundary(annot);
+    QRectF rect = ParseRect(boundary);
+    if (!(rect.width() > 0 && rect.height() > 0))
+        return nullptr;
+    RectMmToPxInPlace(rect);
+    OfdGraphicsAnnot *item = CreateAnnotItem(AnnotKindEllipse);
+    if (!item)
+        return nullptr;
+    QColor color(255, 0, 0, 255);
+    ReadPathColor(path, Qt::SkipEmptyParts, color);
+    item->SetAnnotId(annot->GetID().toInt());
+    item->SetPageScene(_scene);
+    KeepFileCreator(item, annot);
+    item->SetColor(color);
+    bool ok = false;
+    const double width = path ? path->GetAttribute(QStringLiteral("LineWidth")).toDouble(&ok) : 0;
+    if (ok && width > 0)
+        item->SetLineWidth(float(width * PixelsPerMm()));
+    item->SetAnnotVisible(annot->IsVisible());
+    item->BeginDraw(rect.topLeft());
+    item->UpdateDraw(true, rect.bottomRight());
+    item->FinishDraw(rect.bottomRight());
+    return item;
+}
+
+OfdGraphicsAnnot *GraphicsItemLayerManage::FindAnnotItemById(int annotId) const
+{
+    for (OfdGraphicsAnnot *item : _annotItems) {
+        if (item->GetAnnotId() == annotId)
+            return item;
+    }
+    return nullptr;
+}
+
+bool GraphicsItemLayerManage::DeleteAnnotFromNewAdd(int annotId)
+{
+    OfdGraphicsAnnot *item = FindAnnotItemById(annotId);
+    if (!item) {
+        qCWarning(lcView) << "GraphicsItemLayerManage::DeleteAnnotFromNewAdd failed, annotId not found: " << annotId;
+        return false;
+    }
+    RetireAnnotItem(item);
+    return true;
+}
+
+void GraphicsItemLayerManage::RetireAnnotItem(OfdGraphicsAnnot *annot)
+{
+    if (!annot || !_annotItems.removeOne(annot))
+        return;
+    if (annot->scene())
+        annot->scene()->removeItem(annot);
+    annot->hide();
+    _retiredItems.append(annot);
+}
+
+QSharedPointer<AnnotSummary>
+GraphicsItemLayerManage::MakeAnnotSummary(const QSharedPointer<OfdGraphicsItemParentAnnot> &context) const
+{
+    const QSharedPointer<OfdXmlAnnot> annot = context ? context->GetAnnot() : nullptr;
+    if (!annot)
+        return nullptr;
+    auto summary = QSharedPointer<AnnotSummary>::create();
+    summary->SetID(context->GetAnnotKey());
+    summary->SetCreator(annot->GetCreator());
+    summary->SetDateText(annot->GetLastModDate());
+    summary->SetType(annot->GetType());
+    summary->SetSubtype(annot->GetSubtype());
+    summary->SetVisible(context->IsVisible());
+    return summary;
+}
+
+void GraphicsItemLayerManage::BuildAnnotSummaries(const QSharedPointer<PageAnnotSummary> &page) const
+{
+    if (!page)
+        return;
+    for (const QSharedPointer<OfdGraphicsItemParentAnnot> &context : _annotParents) {
+        const QSharedPointer<OfdXmlAnnot> annot = context->GetAnnot();
+        if (!annot || IsLinkAnnot(annot->GetType(), annot->GetSubtype()))
+            continue;
+        page->AddAnnot(MakeAnnotSummary(context));
+    }
+}
+
+QList<XmlNodePtr> GraphicsItemLayerManage::CollectAnnotNodes() const
+{
+    QList<XmlNodePtr> nodes;
+    for (OfdGraphicsAnnot *annot : _annotItems) {
+        if (const XmlNodePtr node = annot->CreateAnnotNode())
+            nodes.append(node);
+    }
+    return nodes;
+}

@@ -1,0 +1,143 @@
+#include "docwindow/HostedDocumentWindow.h"
+#include "support/TestMain.h"
+
+#include "annot/AnnotSelectItem.h"
+#include "annot/OfdAnnotOpers.h"
+#include "docwindow/FormOfdView.h"
+#include "docwindow/OfdCommandStack.h"
+#include "view/FormOfdPage.h"
+#include "view/FormPageManage.h"
+#include "view/MainToolbarAction.h"
+#include "view/OfdDocumentView.h"
+#include "view/OfdPageCanvasItem.h"
+#include "view/OfdPageScene.h"
+#include "view/OfdViewStatus.h"
+
+#include <QDir>
+#include <QThreadPool>
+#include <QtTest>
+
+namespace {
+
+const int OpenTimeoutMs = 30000;
+
+QString InvoicePath()
+{
+    return QString::fromLocal8Bit(qgetenv("PELMORA_TEST_SOURCE_DIR"))
+        + QStringLiteral("/model/data/corpus/ofdrw_converter_invoice_sample.ofd");
+}
+
+// Keeps the picture as <PELMORA_SHOT_DIR>/<name>.png when that variable is set.
+void KeepShot(QWidget *window, const QString &name)
+{
+    const QString dir = QString::fromLocal8Bit(qgetenv("PELMORA_SHOT_DIR"));
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    window->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// Draws, moves, resizes and deletes annotations with the mouse in a document window,
+// as a user does, on the invoice's first page.
+struct AnnotWindow : HostedDocumentWindow
+{
+    OfdDocumentView *View() const { return window->GetPageManage()->findChild<OfdDocumentView *>(); }
+    OfdPageScene *Scene() const { return window->GetPageManage()->GetPageAt(0)->GetPageScene().data(); }
+
+    // A point of the first page (page-scene pixels) in the page view's viewport.
+    QPoint ViewportPoint(const QPointF &pagePoint) const
+    {
+        for (QGraphicsItem *item : View()->scene()->items()) {
+            auto *canvas = dynamic_cast<OfdPageCanvasItem *>(item);
+            if (!canvas || canvas->GetPageScene().data() != Scene())
+                continue;
+            const double scale = canvas->boundingRect().width() / Scene()->GetPageWidth();
+            return View()->mapFromScene(canvas->mapToScene(pagePoint * scale));
+        }
+        return QPoint();
+    }
+
+    void Tool(int viewType) const
+    {
+        window->DealMainToolbarAction(MainToolbarAction::CreateViewType(viewType));
+    }
+
+    void Drag(const QPointF &from, const QPointF &to) const
+    {
+        QWidget *viewport = View()->viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, ViewportPoint(from));
+        for (int step = 1; step <= 4; ++step) {
+            QMouseEvent move(QEvent::MouseMove, ViewportPoint(from + (to - from) * step / 4.0), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &move);
+        }
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, ViewportPoint(to));
+    }
+};
+
+} // namespace
+
+class TestAnnotWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { QVERIFY(QThreadPool::globalInstance()->waitForDone(OpenTimeoutMs)); }
+
+    void DrawMoveResizeDeleteUndo()
+    {
+        AnnotWindow shot;
+        QVERIFY(shot.exposed);
+        QVERIFY(shot.window->OpenFile(InvoicePath()));
+        QVERIFY(shot.WaitOpenReady(OpenTimeoutMs));
+        QTRY_VERIFY(shot.window->GetPageManage()->GetPageAt(0)->GetPageScene());
+        OfdPageScene *scene = shot.Scene();
+        const int before = scene->GetAnnotItems().size();
+
+        shot.Tool(OfdViewType_Rect);
+        shot.Drag(QPointF(100, 120), QPointF(260, 200));
+        shot.Tool(OfdViewType_Arrow);
+        shot.Drag(QPointF(300, 240), QPointF(480, 160));
+        shot.Tool(OfdViewType_Highlight);
+        shot.Drag(QPointF(60, 60), QPointF(700, 95));
+        QTest::qWait(100);
+        KeepShot(&shot.host, "annot_1_drawn");
+        QCOMPARE(scene->GetAnnotItems().size(), before + 3);
+        OfdGraphicsAnnot *rect = scene->GetAnnotItems().at(before);
+        OfdGraphicsAnnot *arrow = scene->GetAnnotItems().at(before + 1);
+        QCOMPARE(rect->GetAnnotKind(), int(AnnotKindRect));
+        QCOMPARE(arrow->GetAnnotKind(), int(AnnotKindArrow));
+        QCOMPARE(scene->GetAnnotItems().at(before + 2)->GetAnnotKind(), int(AnnotKindHighlight));
+
+        // Move the rectangle, then resize it by its bottom-right handle.
+        shot.Tool(OfdViewType_AnnotSelect);
+        shot.Drag(QPointF(180, 120), QPointF(230, 300));
+        QCOMPARE(rect->pos(), QPointF(50, 180));
+        QTRY_VERIFY(scene->GetAnnotSelectItem() && scene->GetAnnotSelectItem()->isVisible());
+        const QPointF corner = scene->GetAnnotSelectItem()->OuterRect().bottomRight();
+        shot.Drag(corner, corner + QPointF(60, 30));
+        QVERIFY(qAbs(rect->GetBoundaryRect().width() - 220) < 2);
+        QTest::qWait(100);
+        KeepShot(&shot.host, "annot_2_moved_resized");
+
+        // Select the arrow and delete it with the Delete key; undo and redo through the window's stack.
+        shot.Drag(QPointF(390, 200), QPointF(390, 200));
+        QVERIFY(scene->GetAnnotOpers()->IsSelected(arrow));
+        QTest::keyClick(shot.View()->viewport(), Qt::Key_Delete);
+        QVERIFY(arrow->scene() == nullptr);
+        QTest::qWait(100);
+        KeepShot(&shot.host, "annot_3_deleted");
+        OfdCommandStack *stack = shot.window->GetPageManage()->GetCommandStack();
+        QVERIFY(stack);
+        stack->Undo();
+        QCOMPARE(arrow->scene(), scene);
+        QTest::qWait(100);
+        KeepShot(&shot.host, "annot_4_undone");
+        stack->Redo();
+        QVERIFY(arrow->scene() == nullptr);
+        QVERIFY(shot.window->GetViewStatus()->IsFileModified());
+    }
+};
+
+OFD_TEST_MAIN(TestAnnotWindow)
+#include "tst_annotwindow.moc"
