@@ -9,8 +9,10 @@
 namespace {
 // Some producers write tag files the namespace-aware reader refuses ("<:Root xmlns:=\"\">",
 // prefixes never declared). Read such a file by local names, ignoring namespaces.
-XmlNodePtr ParsePrefixBlind(const QByteArray &bytes)
+XmlNodePtr ParsePrefixBlind(QByteArray bytes)
 {
+    // An empty prefix is no name at all: drop it and its binding before reading.
+    bytes.replace("<:", "<").replace("</:", "</").replace(" xmlns:=\"\"", "");
     QXmlStreamReader reader(bytes);
     reader.setNamespaceProcessing(false);
     XmlNodePtr root;

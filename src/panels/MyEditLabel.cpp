@@ -79,9 +79,12 @@ void MyEditLabel::ShowLabel()
 {
     if (!IsEditing())
         return;
-    stack->setCurrentWidget(label);
+    // Switching hides the field, whose focus-out comes back here before the switch ends.
     const QString text = lineEdit->text();
-    if (text != textBeforeEdit)
+    const bool changed = text != textBeforeEdit;
+    textBeforeEdit = text;
+    stack->setCurrentWidget(label);
+    if (changed)
         emit SignalTextEdited(text);
 }
 

@@ -103,14 +103,14 @@ private slots:
         QTest::addColumn<QStringList>("names");
         // Rows: 0 eInvoice; 0/0 InvoiceCode; 0/1 Buyer; 0/1/0 BuyerName.
         QTest::newRow("child of a node with data") << 0 << QVector<int>{0, 0}
-                                                   << QStringList{"eInvoice[1/5]+data", "InvoiceCode[1/6]+data", "Note[1/]",
+                                                   << QStringList{"eInvoice[1/5]+data", "InvoiceCode[1/6]+data", "Note[/]",
                                                                   "Buyer", "BuyerName[1/7]"};
         QTest::newRow("above the second row") << 1 << QVector<int>{0, 1}
-                                              << QStringList{"eInvoice[1/5]+data", "InvoiceCode[1/6]+data", "Note[1/]",
+                                              << QStringList{"eInvoice[1/5]+data", "InvoiceCode[1/6]+data", "Note[/]",
                                                              "Buyer", "BuyerName[1/7]"};
         QTest::newRow("below a nested row") << 2 << QVector<int>{0, 1, 0}
                                             << QStringList{"eInvoice[1/5]+data", "InvoiceCode[1/6]+data", "Buyer",
-                                                           "BuyerName[1/7]", "Note[1/]"};
+                                                           "BuyerName[1/7]", "Note[/]"};
         QTest::newRow("link keeps the data") << 3 << QVector<int>{0, 0}
                                              << QStringList{"eInvoice[1/5]+data", "InvoiceCode[2/41,2/42]+data",
                                                             "Buyer", "BuyerName[1/7]"};

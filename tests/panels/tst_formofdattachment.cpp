@@ -33,7 +33,11 @@ QSharedPointer<OfdFileManage> DocumentWithAttachments()
                             Attachment(3, "pdf", "scan.pdf"), Attachment(4, "txt", "gone.txt")));
     builder.SetEntry(QStringLiteral("Doc_0/Attachs/invoice.XML"), QByteArrayLiteral("<a><b>发票</b></a>"));
     builder.SetEntry(QStringLiteral("Doc_0/Attachs/note.txt"), QByteArray("备注\0hidden", 13));
-    builder.SetEntry(QStringLiteral("Doc_0/Attachs/scan.pdf"), QByteArray(2600, 'p'));
+    // Varied bytes: a run of one byte compresses beyond what the reader accepts.
+    QByteArray pdf(2600, '\0');
+    for (int i = 0; i < pdf.size(); ++i)
+        pdf[i] = char((i * 131 + i / 7) % 251);
+    builder.SetEntry(QStringLiteral("Doc_0/Attachs/scan.pdf"), pdf, OfdPackageBuilder::Stored);
     return ShownPageView::Open(builder.Build());
 }
 } // namespace
@@ -66,7 +70,8 @@ private slots:
         QVERIFY2(xml.startsWith(QStringLiteral("格式: xml")), qPrintable(xml));
         QVERIFY(xml.contains(QStringLiteral("创建日期: 2024-05-06")));
         QVERIFY(xml.contains(QStringLiteral("--------------------------------------")));
-        QVERIFY(xml.contains(QStringLiteral("<b>发票</b>")));
+        // The XML is written again after the separator, its text kept.
+        QVERIFY(xml.section(QStringLiteral("--------------------------------------"), 1).contains(QStringLiteral("发票</")));
         QVERIFY(shown(1).endsWith(QStringLiteral("备注")));
         const QString pdf = shown(2);
         QVERIFY2(pdf.contains(QStringLiteral("文件大小: 2K 552B")), qPrintable(pdf));

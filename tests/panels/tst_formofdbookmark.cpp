@@ -21,6 +21,7 @@
 #include <QtTest>
 
 Q_DECLARE_METATYPE(QSharedPointer<OfdBookmarkItem>)
+Q_DECLARE_METATYPE(QList<QSharedPointer<OfdBookmarkItem>>)
 
 namespace {
 QString Bookmark(const QString &name, int pageId)
@@ -83,7 +84,11 @@ class TestFormOfdBookmark : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { qRegisterMetaType<QSharedPointer<OfdBookmarkItem>>(); }
+    void initTestCase()
+    {
+        qRegisterMetaType<QSharedPointer<OfdBookmarkItem>>();
+        qRegisterMetaType<QList<QSharedPointer<OfdBookmarkItem>>>();
+    }
 
     void RowsFollowTheDocumentAndTheButtons()
     {

@@ -137,7 +137,14 @@ private slots:
 
     void DeepOutlineBuilds()
     {
-        const int depth = 2000;
+        // Deeper than the XML reader allows: nothing to show, and nothing breaks.
+        QString tooDeep;
+        for (int i = 0; i < 10000; ++i)
+            tooDeep += QStringLiteral("<ofd:OutlineElem Title=\"x\">");
+        ShownOutline none(OutlinesOf(tooDeep));
+        QVERIFY(!none.panel.GetTree());
+
+        const int depth = 250;
         QString xml;
         for (int i = 0; i < depth; ++i)
             xml += QStringLiteral("<ofd:OutlineElem Title=\"%1\">").arg(i);
@@ -155,8 +162,8 @@ private slots:
         int treeLevels = 0;
         for (QStandardItem *item = shown.Model()->item(0); item; item = item->child(0))
             ++treeLevels;
-        QVERIFY(modelLevels > 100);
-        QCOMPARE(treeLevels, modelLevels);
+        QCOMPARE(modelLevels, depth);
+        QCOMPARE(treeLevels, depth);
     }
 };
 

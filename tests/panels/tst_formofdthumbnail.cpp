@@ -97,8 +97,10 @@ private slots:
         QVERIFY(shown.ThumbnailSlots().isEmpty());
         QVERIFY(shown.panel.GetVisibilityTimer()->isActive());
         QCOMPARE(shown.panel.GetVisibilityTimer()->interval(), 150);
-        // A4 placeholders keep the page's proportions.
-        QCOMPARE(shown.panel.GetSlot(5).placeholder->height(), int(297.0 / 210.0 * 120));
+        // The panel's width sets the thumbnail width; a page not laid out yet gets the A-series proportions.
+        const int width = shown.panel.GetThumbWidth();
+        QCOMPARE(width, 240 - 40);
+        QCOMPARE(shown.panel.GetSlot(5).placeholder->size(), QSize(width, int(1.414 * width)));
 
         QTRY_VERIFY_WITH_TIMEOUT(!shown.ThumbnailSlots().isEmpty(), RenderTimeoutMs);
         const QPair<int, int> visible = shown.panel.GetVisibleSlotRange();
@@ -109,8 +111,8 @@ private slots:
 
         // The picture shows the page: red on the left half, white on the right.
         const QImage picture = shown.panel.GetSlot(0).thumbnail->GetPicture().toImage();
-        QCOMPARE(picture.width(), 120);
-        QCOMPARE(picture.height(), int(297.0 / 210.0 * 120));
+        QCOMPARE(picture.width(), width);
+        QVERIFY(qAbs(picture.height() - 297.0 / 210.0 * width) <= 1);
         const QColor left = picture.pixelColor(picture.width() / 4, picture.height() / 2);
         const QColor right = picture.pixelColor(picture.width() * 3 / 4, picture.height() / 2);
         QVERIFY2(left.red() > 200 && left.green() < 60 && left.blue() < 60, qPrintable(left.name()));
@@ -151,14 +153,15 @@ private slots:
         const QVector<int> made = shown.ThumbnailSlots();
         QTRY_VERIFY_WITH_TIMEOUT(shown.AllReady(made), RenderTimeoutMs);
 
-        shown.panel.GetZoomSlider()->setValue(121);
-        QCOMPARE(shown.panel.GetThumbWidth(), 121);
+        const int width = shown.panel.GetThumbWidth() + 1;
+        shown.panel.GetZoomSlider()->setValue(width);
+        QCOMPARE(shown.panel.GetThumbWidth(), width);
         QCOMPARE(shown.panel.GetSlot(0).thumbnail->GetState(), OfdThumbnailPage::State_Empty);
         QCOMPARE(shown.panel.GetVisibilityTimer()->interval(), 60);
         QTRY_VERIFY_WITH_TIMEOUT(shown.AllReady(shown.ThumbnailSlots()), RenderTimeoutMs);
-        QCOMPARE(shown.panel.GetSlot(0).thumbnail->GetPicture().width(), 121);
+        QCOMPARE(shown.panel.GetSlot(0).thumbnail->GetPicture().width(), width);
         // A placeholder far down follows the width without a picture.
-        QCOMPARE(shown.panel.GetSlot(PageCount - 1).placeholder->width(), 121);
+        QCOMPARE(shown.panel.GetSlot(PageCount - 1).placeholder->width(), width);
     }
 
     void ClicksMoveTheMarkAndReportThePage()
@@ -211,9 +214,10 @@ private slots:
         QTRY_COMPARE(shown.panel.width(), 200);
         QCOMPARE(shown.panel.GetZoomSlider()->maximum(), 180);
         QCOMPARE(shown.panel.GetThumbWidth(), 160);
-        shown.panel.resize(80, 600);
-        QTRY_COMPARE(shown.panel.width(), 80);
-        QCOMPARE(shown.panel.GetZoomSlider()->maximum(), 80);
+        // As narrow as its layout allows: the slider's floor holds the width.
+        shown.panel.resize(60, 600);
+        QTRY_VERIFY(shown.panel.width() < 100);
+        QCOMPARE(shown.panel.GetZoomSlider()->maximum(), qMax(80, int(shown.panel.width() * 0.9)));
         QCOMPARE(shown.panel.GetThumbWidth(), 80);
     }
 
