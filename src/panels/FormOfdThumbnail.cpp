@@ -23,6 +23,8 @@ const int ZoomDelayMs = 60;
 // Slots before and after the visible ones that get their picture too.
 const int SlotLookAround = 2;
 const double FallbackAspect = 1.414;
+// More slots than any viewport shows at the least width: the layout is not settled.
+const int MaxVisibleSlots = 64;
 
 QLabel *MakeZoomLabel(QWidget *parent, const QString &text)
 {
@@ -216,9 +218,15 @@ void FormOfdThumbnail::ThumbEnsureVisibleSlots()
     NavPerfScope perf("ThumbEnsureVisibleSlots", -1, PerfThresholdMs);
     if (slots_.isEmpty())
         return;
+    // Slots not laid out yet all sit at the top and would all count as visible.
+    verticalLayoutScroll->activate();
     const QPair<int, int> range = GetVisibleSlotRange();
     if (range.first < 0)
         return;
+    if (range.second - range.first >= MaxVisibleSlots) {
+        StartVisibleTimer(ScrollDelayMs);
+        return;
+    }
     const int end = qMin(range.second + SlotLookAround, slots_.size() - 1);
     for (int i = qMax(0, range.first - SlotLookAround); i <= end; ++i) {
         ThumbEnsureSlotVisible(i);

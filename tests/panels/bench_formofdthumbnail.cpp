@@ -65,17 +65,15 @@ private slots:
             QVERIFY(QTest::qWaitFor([&panel] { return VisibleReady(panel); }, ReadyTimeoutMs));
             const qint64 first = clock.elapsed();
 
-            // End to end in viewport steps, letting each pass run.
+            // End to end in twenty jumps, each waiting for the debounced pass to make its pictures.
             QScrollBar *bar = panel.GetScrollArea()->verticalScrollBar();
             clock.restart();
-            int steps = 0;
-            for (int value = 0; value <= bar->maximum(); value += bar->pageStep(), ++steps) {
-                bar->setValue(value);
-                panel.ThumbEnsureVisibleSlots();
+            const int steps = 20;
+            for (int step = 1; step <= steps; ++step) {
+                bar->setValue(bar->maximum() * step / steps);
+                QVERIFY(QTest::qWaitFor([&panel] { return VisibleReady(panel); }, ReadyTimeoutMs));
             }
-            bar->setValue(bar->maximum());
-            QVERIFY(QTest::qWaitFor([&panel] { return VisibleReady(panel); }, ReadyTimeoutMs));
-            qInfo("pages %d: slots built in %lld ms, first thumbnails after %lld ms, %d scroll steps end to end "
+            qInfo("pages %d: slots built in %lld ms, first thumbnails after %lld ms, %d jumps end to end "
                   "in %lld ms, resident memory +%lld KiB",
                   PageCount, built, first, steps, clock.elapsed(), ResidentKib() - before);
         }

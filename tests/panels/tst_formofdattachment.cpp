@@ -28,6 +28,7 @@ QSharedPointer<OfdFileManage> DocumentWithAttachments()
     builder.SetXml(QStringLiteral("Doc_0/Attachs/Attachments.xml"),
                    QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
                                   "<ofd:Attachments xmlns:ofd=\"http://www.ofdspec.org/2016\">%1%2%3%4"
+                                  "<ofd:Attachment ID=\"5\" Format=\"txt\"> note.txt </ofd:Attachment>"
                                   "</ofd:Attachments>")
                        .arg(Attachment(1, "xml", "invoice.XML"), Attachment(2, "txt", "note.txt"),
                             Attachment(3, "pdf", "scan.pdf"), Attachment(4, "txt", "gone.txt")));
@@ -57,7 +58,7 @@ private slots:
         panel.SetFileManage(document);
         panel.LoadAttachments(list);
         QListWidget *files = panel.GetList();
-        QCOMPARE(files->count(), 4);
+        QCOMPARE(files->count(), 5);
         QCOMPARE(files->item(0)->text(), QStringLiteral("invoice.XML"));
         QCOMPARE(files->item(3)->data(1).toInt(), 3);
 
@@ -77,11 +78,14 @@ private slots:
         QVERIFY2(pdf.contains(QStringLiteral("文件大小: 2K 552B")), qPrintable(pdf));
         QVERIFY(pdf.trimmed().endsWith(QStringLiteral("--------------------------------------")));
         QCOMPARE(shown(3), QStringLiteral("错误:无法读取文件内容"));
+        // A location written as the element's text, as some banks' receipts have it.
+        QCOMPARE(files->item(4)->text(), QStringLiteral("note.txt"));
+        QVERIFY(shown(4).endsWith(QStringLiteral("备注")));
 
         auto stray = new QListWidgetItem(QStringLiteral("x"));
         stray->setData(1, 9);
         files->addItem(stray);
-        QCOMPARE(shown(4), QStringLiteral("错误:无效的附件索引"));
+        QCOMPARE(shown(5), QStringLiteral("错误:无效的附件索引"));
 
         // The panel does not keep a closed document alive.
         document.reset();
