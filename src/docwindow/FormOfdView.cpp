@@ -63,7 +63,8 @@ FormOfdView::FormOfdView(QWidget *parent)
     ui->leftBarEnum->setFixedWidth(SideColumnWidth);
     // Only the button column shows until a side panel opens.
     ui->leftBarView->hide();
-    // The side panels, the properties dialog and the AI side bar are not part of the program yet.
+    // Side panels come alive with SetupSideButtons; the properties dialog and the AI side bar are not part of
+    // the program yet.
     for (QWidget *missing : {ui->btnOutline, ui->btnThumb, ui->btnCustomFlag, ui->btnPageBookmark, ui->btnAnnotation,
                              ui->btnPageLayer, ui->btnAttachment, ui->btnDocProperty, ui->btnAIAssistant})
         missing->setEnabled(false);

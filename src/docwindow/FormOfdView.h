@@ -16,6 +16,15 @@
 #include <functional>
 
 class DocPageList;
+class CustomtagItem;
+class FormOfdAttachment;
+class FormOfdCustomtag;
+class OfdPageScene;
+class FormOfdBookmark;
+class FormOfdOutline;
+class FormOfdThumbnail;
+class OfdBookmarkItem;
+class OutlineItem;
 class EditActionEvent;
 class FormPageManage;
 class LeftAlignMenu;
@@ -44,6 +53,7 @@ class QSplitter;
 class QStackedWidget;
 class QTabBar;
 class QTimer;
+class QVariantAnimation;
 class QToolButton;
 class QPushButton;
 class QVBoxLayout;
@@ -187,7 +197,7 @@ public:
     void InsertImageAtClick();
     // Follows each Goto event of an outline entry's action.
     void RunOutlineAction(const QSharedPointer<OfdOutlineElem> &element, const QSharedPointer<OfdOutlineAction> &action);
-    // Only "XYZ" destinations are followed; false when nothing moved.
+    // "XYZ" and the fit kinds are followed; false when nothing moved.
     bool GotoOutlineEvent(const QSharedPointer<OfdOutlineElem> &element,
                           const QSharedPointer<OfdOuline_ActionEventGoto> &destination);
 
@@ -207,6 +217,42 @@ public:
     void ShowPageView(bool fullScreen);
     // Called by the main window once the window is set up.
     void BuildViewModeMenu();
+
+    // Side panels (FormOfdView_SidePanels.cpp).
+    // The panels beside the page view, by the id their button carries.
+    enum SidePanelId : int {
+        SidePanel_None = 0,
+        SidePanel_Thumbnails = 1,
+        SidePanel_Outline = 2,
+        SidePanel_CustomTags = 3,
+        SidePanel_Layers = 4,
+        SidePanel_Attachments = 5,
+        SidePanel_AnnotList = 6,
+        SidePanel_Bookmarks = 7,
+    };
+    void OnSideButtonClicked(QObject *button);
+    void ShowSidePanel(int id);
+    void HideSidePanel();
+    QObject *FindSidePanel(int id) const;
+    int GetCurrentSidePanel() const { return currentSidePanel; }
+    int GetSideAreaWidth() const { return sideAreaWidth; }
+    void ToggleThumbnails();
+    void ToggleOutline();
+    void ToggleBookmarks();
+    void ToggleAttachments();
+    void ToggleCustomTags();
+    // Null until first opened.
+    FormOfdThumbnail *GetThumbnailPanel() const { return thumbnailPanel; }
+    FormOfdOutline *GetOutlinePanel() const { return outlinePanel; }
+    FormOfdBookmark *GetBookmarkPanel() const { return bookmarkPanel; }
+    FormOfdAttachment *GetAttachmentPanel() const { return attachmentPanel; }
+    FormOfdCustomtag *GetCustomTagPanel() const { return customTagPanel; }
+    // Highlights the objects of a custom-tag node and its descendants on the pages.
+    void EventShowCustomtagNode(FormOfdCustomtag *sender, CustomtagItem *item);
+    // Keeps edited custom-tag text as the tag file's new content for the next save.
+    void EventCustomtagDataModify(FormOfdCustomtag *sender, const QByteArray &xmlData);
+    // Makes a bookmark of the current page and lists it.
+    void AddBookmarkAtCurrentPage();
 
     // Tools, panels and undo (FormOfdView_Tools.cpp).
     // False when the tab is refused or its subsystem is missing; the tab bar then stays put.
@@ -273,6 +319,7 @@ signals:
     void SignalFileModifyStat(FormOfdView *sender);
     void SignalDocumentOpened(FormOfdView *sender, int pageCount);
     void SignalFirstPageReady(FormOfdView *sender);
+    void SignalSendPageScene(QVector<QSharedPointer<OfdPageScene>> scenes);
 
 protected:
     bool event(QEvent *event) override;
@@ -352,6 +399,25 @@ private:
     bool DealClearWatermarks();
     bool DealEncryptDocument();
 
+    // Side panels (FormOfdView_SidePanels.cpp).
+    void SetupSideButtons();
+    QList<QPushButton *> SideButtons() const;
+    void SetSideButtonChecked(QObject *button);
+    void AnimateSidePane(int width);
+    void AddSidePanel(QWidget *panel, int id);
+    FormOfdThumbnail *CreateThumbnailPanel();
+    void FitThumbnailWidth();
+    void OnThumbnailSelectPage(FormOfdThumbnail *sender, int pageIndex);
+    void OnPageViewChanged();
+    void OnSplitterMoved(int pos, int index);
+    void StartSplitterSettle(int ms);
+    void EventOutlineAction(FormOfdOutline *sender, OutlineItem *item, const QSharedPointer<OfdOutlineAction> &action);
+    void OnBookmarkSelected(const QSharedPointer<OfdBookmarkItem> &bookmark);
+    void OnBookmarksRemoved(const QList<QSharedPointer<OfdBookmarkItem>> &bookmarks);
+    void OnBookmarkRenamed(const QSharedPointer<OfdBookmarkItem> &bookmark, const QString &name);
+    // Closes the pane and drops every panel of the document shown before.
+    void DropSidePanels();
+
     // Page navigation, view modes and zoom (FormOfdView_Navigation.cpp).
     void InitViewControls();
     void InitPageButtons();
@@ -417,6 +483,21 @@ private:
     // Null until the view controls are set up.
     LeftAlignMenu *viewModeMenu = nullptr;
     QAction *doublePageEntry = nullptr;
+
+    // Side panels (FormOfdView_SidePanels.cpp).
+    bool sideButtonsReady = false;
+    // The width of the pane when last open; 0 before the first opening.
+    int sideAreaWidth = 0;
+    QVariantAnimation *sidePanelAnimation = nullptr;
+    int currentSidePanel = SidePanel_None;
+    // Children of the panel stack once made.
+    FormOfdThumbnail *thumbnailPanel = nullptr;
+    FormOfdOutline *outlinePanel = nullptr;
+    FormOfdBookmark *bookmarkPanel = nullptr;
+    FormOfdAttachment *attachmentPanel = nullptr;
+    FormOfdCustomtag *customTagPanel = nullptr;
+    // Resizes the thumbnails once a splitter drag pauses.
+    QTimer *splitterSettleTimer = nullptr;
 };
 
 #endif // FORMOFDVIEW_H

@@ -283,7 +283,14 @@ void FormOfdView::RunOutlineAction(const QSharedPointer<OfdOutlineElem> &element
 bool FormOfdView::GotoOutlineEvent(const QSharedPointer<OfdOutlineElem> &element,
                                    const QSharedPointer<OfdOuline_ActionEventGoto> &destination)
 {
-    if (!destination || destination->Type != QLatin1String(OutlineXyzType) || !pageManage || !document)
+    if (!destination || !pageManage || !document)
+        return false;
+    const QString &type = destination->Type;
+    const bool xyz = type == QLatin1String(OutlineXyzType);
+    // The fit kinds go to their page and edge; the zoom is the reader's.
+    const bool fit = type == QLatin1String("Fit") || type == QLatin1String("FitH") || type == QLatin1String("FitV")
+                     || type == QLatin1String("FitR");
+    if (!xyz && !fit)
         return false;
     const QSharedPointer<OfdFileManage> owner =
         element ? element->GetFileManage().dynamicCast<OfdFileManage>() : QSharedPointer<OfdFileManage>();
@@ -291,15 +298,17 @@ bool FormOfdView::GotoOutlineEvent(const QSharedPointer<OfdOutlineElem> &element
         pageManage->FindPageIndex(QSharedPointer<OfdPageId>::create(owner, destination->PageID.toInt()));
     if (pageIndex < 0)
         return false;
-    const double zoom = NumberOrZero(destination->Zoom);
+    const double zoom = xyz ? NumberOrZero(destination->Zoom) : 0.0;
     const bool zoomChanges = zoom != 0 && !qFuzzyCompare(zoom, viewStatus->GetZoom());
     if (zoomChanges) {
         DealMainToolbarAction(MainToolbarAction::Create(ToolbarAction_ZoomTo, zoom));
         // The page view lays out at the new zoom now, so the scroll below lands where it should.
         ApplyPendingViewChange();
     }
-    const int x = int(NumberOrZero(destination->Left) * PixelsPerMm());
-    const int y = int(NumberOrZero(destination->Top) * PixelsPerMm());
+    const bool usesLeft = xyz || type == QLatin1String("FitV") || type == QLatin1String("FitR");
+    const bool usesTop = xyz || type == QLatin1String("FitH") || type == QLatin1String("FitR");
+    const int x = usesLeft ? int(NumberOrZero(destination->Left) * PixelsPerMm()) : 0;
+    const int y = usesTop ? int(NumberOrZero(destination->Top) * PixelsPerMm()) : 0;
     if (!zoomChanges) {
         pageManage->ScrollToPage(pageIndex, x, y);
         return true;

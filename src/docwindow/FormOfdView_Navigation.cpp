@@ -1,6 +1,7 @@
 #include "docwindow/FormOfdView.h"
 
 #include "docwindow/LeftAlignMenu.h"
+#include "panels/FormOfdThumbnail.h"
 #include "view/FormPageManage.h"
 #include "view/OfdViewStatus.h"
 
@@ -41,8 +42,8 @@ int NormalizedRotation(int degrees)
 
 void FormOfdView::BuildViewModeMenu()
 {
-    // Later: SetupSideButtons and the AI assistant toggle ToggleAiSidebar on btnAIAssistant, with the navigation
-    // side panels and the AI side bar.
+    SetupSideButtons();
+    // Later: the AI assistant toggle ToggleAiSidebar on btnAIAssistant, with the AI side bar.
     InitViewControls();
 }
 
@@ -289,8 +290,9 @@ void FormOfdView::UpdatePageNavigation(int currentIndex, int pageCount)
 void FormOfdView::OnPageIndexChanged()
 {
     RefreshPageNavigation();
-    // Later: marking the page in the thumbnail panel and telling the AI side bar, with the navigation side panels
-    // and the AI side bar.
+    if (thumbnailPanel && currentSidePanel == SidePanel_Thumbnails)
+        thumbnailPanel->SetCurrentPage(GetCurrentPageIndex());
+    // Later: telling the AI side bar, with the AI side bar.
 }
 
 void FormOfdView::ShowPageView(bool fullScreen)

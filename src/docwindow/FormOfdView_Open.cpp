@@ -114,7 +114,8 @@ void FormOfdView::StartDeferredOpen(const QSharedPointer<OfdFileReader> &reader)
 
 void FormOfdView::ResetForOpen()
 {
-    // Later: closing the side panels and forgetting the AI selection, with the side panels and the AI side bar.
+    // Later: forgetting the AI selection, with the AI side bar.
+    DropSidePanels();
     docPageLists->clear();
     document.reset();
     DropPageView();
@@ -174,6 +175,7 @@ bool FormOfdView::FinalizeOpen(const QSharedPointer<OfdFileManage> &parsed)
     pageManage->SetFilePath(filePath);
     connect(pageManage, &FormPageManage::SignalFirstPageReady, this, &FormOfdView::OnFirstPageReady);
     connect(pageManage, &FormPageManage::SignalPageIndexChanged, this, &FormOfdView::OnPageIndexChanged);
+    connect(pageManage, &FormPageManage::SignalPageViewChanged, this, &FormOfdView::OnPageViewChanged);
     openState = OpenState_Shown;
     SetNavigationControlsReady(false);
     pageManage->ShowPages(false);
@@ -183,6 +185,7 @@ bool FormOfdView::FinalizeOpen(const QSharedPointer<OfdFileManage> &parsed)
     ui->stackedWidgetPage->setCurrentWidget(pageManage);
     StartupTrace(QStringLiteral("document_widget_shown"));
     RefreshPageNavigation();
+    OnPageViewChanged();
     emit SignalDocumentOpened(this, pageManage->GetPageCount());
     StartupTrace(QStringLiteral("document_finalize_end"));
     return true;

@@ -19,6 +19,10 @@ public:
     // Reads the name and replaces the destination; a Bookmark without Dest keeps the defaults.
     void ParseXml(const XmlNodePtr &node);
     QString GetName() const { return name; }
+    // Renames the entry and its element, so a save writes the new name.
+    void SetName(const QString &value);
+    // The Bookmark element read; null for an entry made without one.
+    XmlNodePtr GetNode() const { return node; }
     QSharedPointer<OfdBookmarkDest> GetDest() const { return destination; }
     void SetFileManage(const QWeakPointer<OfdFileManageBase> &document) { fileManage = document; }
     QSharedPointer<OfdFileManageBase> GetFileManage() const { return fileManage.toStrongRef(); }
@@ -27,6 +31,7 @@ private:
     QSharedPointer<OfdBookmarkDest> destination;
     QWeakPointer<OfdFileManageBase> fileManage;
     QString name;
+    XmlNodePtr node;
 };
 
 #endif // OFDBOOKMARKITEM_H

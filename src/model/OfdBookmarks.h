@@ -18,6 +18,9 @@ public:
     void ParseXml(const XmlNodePtr &node);
     QList<QSharedPointer<OfdBookmarkItem>> GetItems() const { return items; }
     bool IsEmpty() const { return items.isEmpty(); }
+    void AppendItem(const QSharedPointer<OfdBookmarkItem> &item) { items.append(item); }
+    // False when the entry is not in the list.
+    bool RemoveItem(const QSharedPointer<OfdBookmarkItem> &item) { return items.removeOne(item); }
 
 private:
     QWeakPointer<OfdFileManageBase> fileManage;

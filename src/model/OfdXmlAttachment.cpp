@@ -14,10 +14,12 @@ bool OfdXmlAttachment::ParseXml(const XmlNodePtr &element)
 {
     if (!element)
         return true;
-    if (const XmlNodePtr location = element->GetChild(OfdXmlVocabulary::FileLoc)) {
+    // Some producers write the location as the element's own text instead of a FileLoc child.
+    const XmlNodePtr location = element->GetChild(OfdXmlVocabulary::FileLoc);
+    const QString reference = location ? location->GetText() : element->GetText().trimmed();
+    if (location || !reference.isEmpty()) {
         // Without an owner the location still resolves inside the package.
-        fileLoc = owner ? owner->ResolvePath(location->GetText())
-                        : OfdPathHelper::Resolve(QString(), location->GetText());
+        fileLoc = owner ? owner->ResolvePath(reference) : OfdPathHelper::Resolve(QString(), reference);
     }
     attributes += element->GetAttributes();
     return true;

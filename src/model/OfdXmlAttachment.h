@@ -19,7 +19,7 @@ public:
 
     // The "ID" attribute in decimal; 0 when absent or not a number.
     int GetID() const;
-    // Null when the element had no FileLoc.
+    // Null when the element had neither a FileLoc nor a location as its text.
     QString GetFileLoc() const { return fileLoc; }
     // The first attribute of that name; empty when there is none.
     QString GetAttribute(const QString &name) const;

@@ -327,7 +327,7 @@ private slots:
             QCOMPARE(paged.View()->GetPageAt(page)->GetSearchText(), QStringLiteral("合计"));
     }
 
-    void OutlineGotoFollowsXyzDestinations_data()
+    void OutlineGotoFollowsDestinations_data()
     {
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("pageId");
@@ -338,11 +338,14 @@ private slots:
         QTest::newRow("zoom 0 keeps the zoom") << "XYZ" << "14" << "0" << true << 3 << 1.0;
         QTest::newRow("no zoom keeps the zoom") << "XYZ" << "13" << "" << true << 2 << 1.0;
         QTest::newRow("new zoom, then scroll") << "XYZ" << "14" << "0.5" << true << 3 << 0.5;
-        QTest::newRow("Fit is ignored") << "Fit" << "14" << "0.5" << false << 0 << 1.0;
+        QTest::newRow("Fit goes to the page, zoom kept") << "Fit" << "14" << "0.5" << true << 3 << 1.0;
+        QTest::newRow("FitH goes to the page") << "FitH" << "13" << "" << true << 2 << 1.0;
+        QTest::newRow("FitR goes to the page") << "FitR" << "14" << "2" << true << 3 << 1.0;
+        QTest::newRow("unknown kind is ignored") << "Spread" << "14" << "0.5" << false << 0 << 1.0;
         QTest::newRow("unknown page") << "XYZ" << "99" << "0.5" << false << 0 << 1.0;
     }
 
-    void OutlineGotoFollowsXyzDestinations()
+    void OutlineGotoFollowsDestinations()
     {
         QFETCH(QString, type);
         QFETCH(QString, pageId);

@@ -134,7 +134,7 @@ private slots:
         OfdXmlCustomTag tag;
         QVERIFY(tag.PasrseXml(InvoiceTags));
         const auto root = tag.GetRootNode();
-        QVERIFY(!tag.PasrseXml("<:Root xmlns:=\"\"/>"));
+        QVERIFY(!tag.PasrseXml("<Root><unclosed></Root>"));
         QCOMPARE(tag.GetRootNode(), root);
         QCOMPARE(tag.GetXmlData(), QByteArray(InvoiceTags));
     }
@@ -151,8 +151,11 @@ private slots:
         QTest::newRow("no FileLoc") << QStringLiteral("<ofd:CustomTag/>") << QString();
         QTest::newRow("missing file") << CustomTag(QStringLiteral("Missing.xml")) << QString();
         QTest::newRow("empty file") << CustomTag(QStringLiteral("Empty.xml")) << QString();
-        QTest::newRow("empty default prefix") << CustomTag(QStringLiteral("EmptyPrefix.xml")) << QString();
-        QTest::newRow("undeclared prefix") << CustomTag(QStringLiteral("Undeclared.xml")) << QString();
+        // Namespace forms the strict reader refuses are read by local names.
+        QTest::newRow("empty default prefix") << CustomTag(QStringLiteral("EmptyPrefix.xml"))
+                                              << QStringLiteral("Doc_0/Tags/EmptyPrefix.xml");
+        QTest::newRow("undeclared prefix") << CustomTag(QStringLiteral("Undeclared.xml"))
+                                           << QStringLiteral("Doc_0/Tags/Undeclared.xml");
     }
 
     void LoadTag()
@@ -178,7 +181,9 @@ private slots:
         QCOMPARE(tag->GetPath(), expectedPath);
         QCOMPARE(tag->GetDocIndex(), 2);
         QCOMPARE(tag->GetFileManage().data(), document.data());
-        QCOMPARE(tag->GetRootNode()->Name, QStringLiteral("eInvoice"));
+        const QHash<QString, QString> rootNames{{QStringLiteral("Doc_0/Tags/EmptyPrefix.xml"), QStringLiteral("params")},
+                                                {QStringLiteral("Doc_0/Tags/Undeclared.xml"), QStringLiteral("Root")}};
+        QCOMPARE(tag->GetRootNode()->Name, rootNames.value(expectedPath, QStringLiteral("eInvoice")));
     }
 
     void IndexKeepsTheTagsThatLoad()
@@ -187,7 +192,7 @@ private slots:
             .SetXml(IndexPath, Index(CustomTag(QStringLiteral("Missing.xml")) + QStringLiteral("<ofd:CustomTag/>")
                                      + CustomTag(QStringLiteral("Broken.xml")) + QStringLiteral("<ofd:Other/>")
                                      + CustomTag(QStringLiteral("CustomTag.xml"))))
-            .SetXml(QStringLiteral("Doc_0/Tags/Broken.xml"), QStringLiteral("<:Root xmlns:=\"\"><a/></:Root>"))
+            .SetXml(QStringLiteral("Doc_0/Tags/Broken.xml"), QStringLiteral("<Root><a></Root>"))
             .SetXml(QStringLiteral("Doc_0/Tags/CustomTag.xml"), InvoiceTags));
         const auto index = MakeIndex(document);
         QVERIFY(index->PasrseXml(document->ReadFile(IndexPath)));

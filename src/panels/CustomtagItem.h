@@ -1,0 +1,33 @@
+#ifndef CUSTOMTAGITEM_H
+#define CUSTOMTAGITEM_H
+
+#include <QSharedPointer>
+#include <QStandardItem>
+
+class OfdCustomTagNode;
+class OfdFileManageBase;
+class OutlineNameTransfer;
+
+// A row of the custom-tag tree: one tag node under its display name, with rows for its
+// child nodes.
+class CustomtagItem : public QStandardItem
+{
+public:
+    CustomtagItem(const QSharedPointer<OutlineNameTransfer> &nameTransfer,
+                  const QSharedPointer<OfdFileManageBase> &document);
+
+    void SetNode(const QSharedPointer<OfdCustomTagNode> &node);
+    QSharedPointer<OfdCustomTagNode> GetNode() const { return node; }
+    void SetDocument(const QSharedPointer<OfdFileManageBase> &value) { document = value; }
+    QSharedPointer<OfdFileManageBase> GetDocument() const { return document; }
+    void UpdateText();
+    // Row numbers from the top-level row down to this row.
+    QVector<int> RowPath() const;
+
+private:
+    QSharedPointer<OutlineNameTransfer> nameTransfer;
+    QSharedPointer<OfdCustomTagNode> node;
+    QSharedPointer<OfdFileManageBase> document;
+};
+
+#endif // CUSTOMTAGITEM_H

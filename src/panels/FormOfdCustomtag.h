@@ -1,0 +1,95 @@
+#ifndef FORMOFDCUSTOMTAG_H
+#define FORMOFDCUSTOMTAG_H
+
+#include <QByteArray>
+#include <QPointF>
+#include <QSharedPointer>
+#include <QVector>
+#include <QWidget>
+
+#include <functional>
+
+class CustomtagItem;
+class CustomtagTree;
+class FormHeaderCustomtag;
+class OfdPageScene;
+class OfdXmlCustomTag;
+class OfdXmlCustomTagManage;
+class OutlineNameTransfer;
+class QLabel;
+class QPlainTextEdit;
+class QStandardItemModel;
+class QVBoxLayout;
+
+// The custom-tag side panel: the document's first tag file as a tree under the
+// e-invoice display names, the ObjectData texts of the node clicked, and edits of the
+// file (link, insert, delete, export). Every edit goes through the file's text, which
+// the tag model reads again and the panel reports with SignalCustomtagDataModify.
+class FormOfdCustomtag : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Asks for a node name and, when withPage, a page number; false when cancelled.
+    using NodeNamePrompt = std::function<bool(QWidget *parent, bool withPage, QString *name, QString *page)>;
+    // Tests answer the node dialog here; an empty function brings the dialog back.
+    static void SetNodeNamePrompt(const NodeNamePrompt &prompt);
+
+    explicit FormOfdCustomtag(QWidget *parent = nullptr);
+
+    void SetCustomTags(const QSharedPointer<OfdXmlCustomTagManage> &tags, bool defaultTagsCreated);
+    CustomtagTree *GetTree() const { return tree; }
+    QStandardItemModel *GetModel() const;
+    QByteArray GetXmlText() const { return xmlText; }
+    QWidget *GetCustomDataBox() const { return widgetCustomData; }
+    QPlainTextEdit *GetCustomDataText() const { return plainTextEditCustomData; }
+    FormHeaderCustomtag *GetHeader() const { return formHeader; }
+
+    // The node operations of the context menu.
+    void LinkSelection(CustomtagItem *item);
+    void InsertChildNode(CustomtagItem *item);
+    void InsertNodeAbove(CustomtagItem *item);
+    void InsertNodeBelow(CustomtagItem *item);
+    void DeleteNode(CustomtagItem *item);
+    void AddRootNode();
+    // Writes the tag file's text to the path; false when it cannot be written.
+    bool ExportXmlTo(const QString &path);
+
+public slots:
+    void GetPageScene(const QVector<QSharedPointer<OfdPageScene>> &scenes);
+
+signals:
+    void SignalShowCustomtagNode(FormOfdCustomtag *sender, CustomtagItem *customtagItem);
+    void SignalClickClose(FormOfdCustomtag *sender);
+    void SignalCustomtagDataModify(FormOfdCustomtag *sender, QByteArray xmlData);
+
+private slots:
+    void TreeNodeClick(CustomtagTree *sender, CustomtagItem *customtagItem);
+    void TreeNodeRClick(CustomtagTree *sender, CustomtagItem *customtagItem, QPointF &pt);
+
+private:
+    void SetupUi();
+    void BuildTree();
+    void AppendRootRow(QStandardItemModel *model);
+    void InsertNode(CustomtagItem *item, int placement);
+    // Takes the edited text, has the tag model read it and rebuilds the rows.
+    void ApplyEdit(const QByteArray &text);
+    void ShowCustomData(CustomtagItem *item);
+    void ExportXml();
+    void Warn(const QString &text);
+    QString PageRefOf(const QString &pageNumber) const;
+
+    FormHeaderCustomtag *formHeader = nullptr;
+    QVBoxLayout *verticalLayout_2 = nullptr;
+    QWidget *widgetCustomData = nullptr;
+    QPlainTextEdit *plainTextEditCustomData = nullptr;
+    QSharedPointer<OutlineNameTransfer> nameTransfer;
+    CustomtagTree *tree = nullptr;
+    QByteArray xmlText;
+    QVector<QSharedPointer<OfdPageScene>> pageScenes;
+    bool defaultTagsCreated = false;
+    QSharedPointer<OfdXmlCustomTag> tag;
+    QSharedPointer<OfdXmlCustomTagManage> tags;
+};
+
+#endif // FORMOFDCUSTOMTAG_H

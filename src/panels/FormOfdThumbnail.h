@@ -1,0 +1,85 @@
+#ifndef FORMOFDTHUMBNAIL_H
+#define FORMOFDTHUMBNAIL_H
+
+#include <QList>
+#include <QPair>
+#include <QVector>
+#include <QWidget>
+
+class FormHeader;
+class FormOfdPage;
+class OfdThumbnailPage;
+class QScrollArea;
+class QSlider;
+class QTimer;
+class QVBoxLayout;
+
+// The thumbnail side panel: one slot per page, a placeholder of the page's proportions
+// until the slot comes near the visible part, then a thumbnail. Pictures are made only
+// for the visible slots and two on either side, once scrolling or zooming pauses.
+class FormOfdThumbnail : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // A slot has a placeholder or a thumbnail, never both.
+    struct ThumbSlot
+    {
+        QWidget *placeholder = nullptr;
+        OfdThumbnailPage *thumbnail = nullptr;
+        FormOfdPage *page = nullptr;
+    };
+
+    explicit FormOfdThumbnail(QWidget *parent = nullptr);
+
+    // Rebuilds only when the pages differ from the shown ones.
+    void ThumbCreateView(const QVector<FormOfdPage *> &pages);
+    void SetCurrentPage(int pageIndex);
+    void SetThumbWidth(int width);
+    int GetThumbWidth() const { return thumbWidth; }
+    int GetSlotHeight(int pageIndex) const;
+    int GetSlotCount() const { return slots_.size(); }
+    const ThumbSlot &GetSlot(int pageIndex) const { return slots_.at(pageIndex); }
+    OfdThumbnailPage *GetSelectedThumbnail() const { return selectedThumbnail; }
+    QSlider *GetZoomSlider() const { return sliderZoom; }
+    QScrollArea *GetScrollArea() const { return scrollArea; }
+    QTimer *GetVisibilityTimer() const { return visibilityTimer; }
+    // The first and last slot in view; (-1, -1) when none.
+    QPair<int, int> GetVisibleSlotRange() const;
+    void ThumbEnsureVisibleSlots();
+    void ThumbEnsureSlotVisible(int pageIndex);
+    void StartVisibleTimer(int ms);
+
+signals:
+    void SignalSelectPage(FormOfdThumbnail *sender, int pageIndex);
+    void SignalClickClose(FormOfdThumbnail *sender);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private slots:
+    void VerticalScrollBarValueChanged(int value);
+    void OnPageShowSelectFlag(OfdThumbnailPage *page);
+    void OnClickClose(FormHeader *sender);
+    void OnZoomSliderValueChanged(int value);
+
+private:
+    void SetupUi();
+    void ThumbCreateViewInner(const QVector<FormOfdPage *> &pages);
+    void ThumbClearView();
+    void ReplaceInLayout(QWidget *placeholder, QWidget *thumbnail, int pageIndex);
+    QWidget *SlotWidget(const ThumbSlot &slot) const;
+
+    int thumbWidth = 120;
+    QVector<FormOfdPage *> pageList;
+    QList<ThumbSlot> slots_;
+    OfdThumbnailPage *selectedThumbnail = nullptr;
+    QTimer *visibilityTimer = nullptr;
+    FormHeader *formHeader = nullptr;
+    QSlider *sliderZoom = nullptr;
+    QScrollArea *scrollArea = nullptr;
+    QWidget *scrollAreaWidgetContents = nullptr;
+    QVBoxLayout *verticalLayoutScroll = nullptr;
+};
+
+#endif // FORMOFDTHUMBNAIL_H

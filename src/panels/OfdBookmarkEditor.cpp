@@ -1,0 +1,117 @@
+#include "panels/OfdBookmarkEditor.h"
+
+#include "core/OfdXmlVocabulary.h"
+#include "model/OfdBookmarkItem.h"
+#include "model/OfdBookmarks.h"
+#include "model/OfdChangedPart.h"
+#include "model/OfdFileManage.h"
+#include "model/OfdXmlDocument.h"
+#include "panels/PanelsLog.h"
+
+namespace {
+const QString BookmarksName = QStringLiteral("Bookmarks");
+const QString BookmarkName = QStringLiteral("Bookmark");
+// Elements that follow Bookmarks in a Document element.
+const char *const LaterSiblings[] = {"Annotations", "Attachments", "CustomTags", "Extensions"};
+
+XmlNodePtr MakeElement(const XmlNodePtr &like, const QString &name)
+{
+    XmlNodePtr node = XmlNode::Create(name);
+    node->SetPrefix(like->GetPrefix());
+    node->SetNamespaceUri(like->GetNamespaceUri());
+    return node;
+}
+
+XmlNodePtr BookmarksNodeOf(const XmlNodePtr &root)
+{
+    if (XmlNodePtr existing = root->GetChild(BookmarksName))
+        return existing;
+    const XmlNodePtr node = MakeElement(root, BookmarksName);
+    for (const char *later : LaterSiblings) {
+        if (const XmlNodePtr sibling = root->GetChild(QLatin1String(later)))
+            return root->InsertChild(sibling, node);
+    }
+    return root->AppendChild(node);
+}
+
+bool IsOwnBookmark(const QSharedPointer<OfdBookmarks> &list, const QSharedPointer<OfdBookmarkItem> &bookmark)
+{
+    return list && bookmark && list->GetItems().contains(bookmark);
+}
+} // namespace
+
+OfdBookmarkEditor::OfdBookmarkEditor(const QSharedPointer<OfdFileManage> &document)
+    : document(document)
+{
+}
+
+QSharedPointer<OfdBookmarkItem> OfdBookmarkEditor::AddBookmark(const QString &name, int pageId, double zoom)
+{
+    const QSharedPointer<OfdXmlDocument> part = document ? document->GetXmlDocument() : nullptr;
+    const XmlNodePtr root = part ? part->GetRootNode() : nullptr;
+    if (!root) {
+        qCWarning(lcPanels) << "[OfdBookmarkEditor::AddBookmark] the document has no Document.xml tree";
+        return nullptr;
+    }
+    const QSharedPointer<OfdBookmarks> existing = document->GetBookmarks();
+    const XmlNodePtr node = MakeElement(root, BookmarkName);
+    node->AddAttribute(OfdXmlVocabulary::Name, name);
+    const XmlNodePtr dest = MakeElement(root, OfdXmlVocabulary::Dest);
+    dest->AddAttribute(OfdXmlVocabulary::Type, QStringLiteral("XYZ"));
+    dest->AddAttributeInt(OfdXmlVocabulary::PageID, pageId);
+    dest->AddAttribute(QStringLiteral("Left"), QStringLiteral("0"));
+    dest->AddAttribute(QStringLiteral("Top"), QStringLiteral("0"));
+    dest->AddAttribute(QStringLiteral("Zoom"), QString::number(zoom > 0 ? zoom : 1.0));
+    node->AppendChild(dest);
+    BookmarksNodeOf(root)->AppendChild(node);
+
+    QSharedPointer<OfdBookmarkItem> bookmark;
+    if (existing) {
+        bookmark = QSharedPointer<OfdBookmarkItem>::create();
+        bookmark->SetFileManage(document.toWeakRef());
+        bookmark->ParseXml(node);
+        existing->AppendItem(bookmark);
+    } else if (const QSharedPointer<OfdBookmarks> made = document->GetBookmarks()) {
+        // The list is read from the tree on first use, the new element with it.
+        bookmark = made->GetItems().isEmpty() ? nullptr : made->GetItems().constLast();
+    }
+    RecordDocumentPart();
+    return bookmark;
+}
+
+bool OfdBookmarkEditor::RemoveBookmarks(const QList<QSharedPointer<OfdBookmarkItem>> &bookmarks)
+{
+    const QSharedPointer<OfdBookmarks> list = document ? document->GetBookmarks() : nullptr;
+    bool removed = false;
+    for (const QSharedPointer<OfdBookmarkItem> &bookmark : bookmarks) {
+        if (!IsOwnBookmark(list, bookmark))
+            continue;
+        list->RemoveItem(bookmark);
+        if (const XmlNodePtr node = bookmark->GetNode())
+            node->RemoveFromParent();
+        removed = true;
+    }
+    if (removed)
+        RecordDocumentPart();
+    return removed;
+}
+
+bool OfdBookmarkEditor::RenameBookmark(const QSharedPointer<OfdBookmarkItem> &bookmark, const QString &name)
+{
+    const QSharedPointer<OfdBookmarks> list = document ? document->GetBookmarks() : nullptr;
+    if (!IsOwnBookmark(list, bookmark) || bookmark->GetName() == name)
+        return false;
+    bookmark->SetName(name);
+    RecordDocumentPart();
+    return true;
+}
+
+void OfdBookmarkEditor::RecordDocumentPart()
+{
+    const QSharedPointer<OfdXmlDocument> part = document->GetXmlDocument();
+    auto changed = QSharedPointer<OfdChangedPart>::create();
+    changed->Path = part->GetPath();
+    changed->Data = part->GetRootNode()->ToXml().toUtf8();
+    changed->Kind = OfdChangedPart::Replaced;
+    document->AddChangedPart(changed);
+}

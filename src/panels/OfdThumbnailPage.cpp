@@ -1,0 +1,219 @@
+#include "panels/OfdThumbnailPage.h"
+
+#include "panels/PanelsLog.h"
+#include "render/TileRasterizer.h"
+#include "render/TileRecordingDevice.h"
+#include "view/FormOfdPage.h"
+#include "view/NavPerfScope.h"
+#include "view/OfdPageScene.h"
+
+#include <QFutureWatcher>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QtConcurrent>
+
+#include <cmath>
+
+namespace {
+// Pages are drawn at twice the shown size and scaled down, which keeps small text sharp.
+const int Oversampling = 2;
+const int FrameMargin = 16;
+const double FallbackAspect = 1.414;
+const int FallbackWidth = 200;
+
+QImage RasterizeThumbnail(const TileRenderCmdBuffer &buffer, const QSize &shown)
+{
+    const QImage full = TileRasterizer::RasterizeToImage(buffer);
+    if (full.isNull())
+        return QImage();
+    return full.scaled(shown, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+} // namespace
+
+OfdThumbnailPage::OfdThumbnailPage(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("OfdThumbnailPage"));
+    resize(400, 300);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void OfdThumbnailPage::SetFormOfdPage(FormOfdPage *page)
+{
+    formPage = page;
+    pageScene.reset();
+}
+
+void OfdThumbnailPage::SetPageScene(const QSharedPointer<OfdPageScene> &scene)
+{
+    pageScene = scene;
+    formPage = nullptr;
+}
+
+void OfdThumbnailPage::SetThumbWidth(double width)
+{
+    if (std::abs(targetWidth - width) > 0.1) {
+        ++generation;
+        if (state == State_Ready)
+            ClearThumbnail();
+    }
+    targetWidth = width;
+    UpdateDisplaySize();
+    if (displayWidth > 0 && displayHeight > 0)
+        setFixedSize(displayWidth + FrameMargin, displayHeight + FrameMargin);
+    else
+        ApplyFallbackSize();
+}
+
+void OfdThumbnailPage::ApplyFallbackSize()
+{
+    setFixedSize(int(targetWidth + FrameMargin), int(FallbackAspect * targetWidth + FrameMargin));
+}
+
+void OfdThumbnailPage::SetSelected(bool value)
+{
+    if (selected == value)
+        return;
+    selected = value;
+    update();
+}
+
+void OfdThumbnailPage::UpdateDisplaySize()
+{
+    double a = 0.0;
+    double b = 0.0;
+    if (formPage) {
+        a = formPage->GetViewWidth();
+        b = formPage->GetViewHeight();
+    } else if (pageScene) {
+        pageScene->TryCreateScene(false);
+        a = pageScene->GetPageWidth();
+        b = pageScene->GetPageHeight();
+    }
+    if (a <= 0 || b <= 0)
+        return;
+    displayWidth = int(targetWidth);
+    displayHeight = int(targetWidth / a * b);
+}
+
+QSharedPointer<OfdPageScene> OfdThumbnailPage::GetPageScene()
+{
+    if (!pageScene && formPage)
+        pageScene = formPage->GetOrCreatePageScene();
+    return pageScene;
+}
+
+void OfdThumbnailPage::ClearThumbnail()
+{
+    state = State_Empty;
+    picture = QPixmap();
+}
+
+void OfdThumbnailPage::GenerateThumbnail()
+{
+    NavPerfScope perf("ThumbGenerate", pageIndex, 4);
+    if (state != State_Empty)
+        return;
+    const QSharedPointer<OfdPageScene> scene = GetPageScene();
+    if (!scene)
+        return;
+    state = State_Rendering;
+    scene->TryCreateScene(true);
+    const double w = scene->GetPageWidth();
+    const double h = scene->GetPageHeight();
+    if (w <= 0 || h <= 0) {
+        qCWarning(lcPanels) << "OfdThumbnailPage::GenerateThumbnail - Invalid scene size:" << w << "x" << h;
+        state = State_Empty;
+        return;
+    }
+    QSize shown(displayWidth, displayHeight);
+    if (displayWidth <= 0 || displayHeight <= 0) {
+        const int width = targetWidth > 0 ? int(targetWidth) : FallbackWidth;
+        shown = QSize(width, int(width / w * h));
+    }
+    const int imageWidth = Oversampling * shown.width();
+    const int imageHeight = qMax(1, Oversampling * shown.height());
+
+    // A page shown by tiles has them set aside while recording, so its own items paint;
+    // other pages are not pushed into tile mode by the thumbnail.
+    const bool tiled = scene->IsTileModeActive();
+    TileRecordingDevice device(imageWidth, imageHeight);
+    QPainter painter(&device);
+    painter.setRenderHints(TileRasterizer::PainterHints());
+    if (tiled)
+        scene->SuspendTileMode();
+    scene->SetBackgroundSkipped(true);
+    scene->render(&painter, QRectF(0, 0, imageWidth, imageHeight), QRectF(0, 0, w, h), Qt::KeepAspectRatio);
+    scene->SetBackgroundSkipped(false);
+    if (tiled)
+        scene->ResumeTileMode();
+    painter.end();
+
+    renderGeneration = generation;
+    if (!renderWatcher) {
+        renderWatcher = new QFutureWatcher<QImage>(this);
+        connect(renderWatcher, &QFutureWatcher<QImage>::finished, this, &OfdThumbnailPage::OnRenderFinished);
+    }
+    renderWatcher->setFuture(QtConcurrent::run(TileRasterizer::Pool(), RasterizeThumbnail, device.TakeBuffer(), shown));
+}
+
+void OfdThumbnailPage::OnRenderFinished()
+{
+    const QImage image = renderWatcher->result();
+    if (state != State_Rendering)
+        return;
+    if (renderGeneration != generation || image.isNull()) {
+        // Stale or failed: the next visibility pass tries again.
+        state = State_Empty;
+        update();
+        return;
+    }
+    picture = QPixmap::fromImage(image);
+    state = State_Ready;
+    setFixedSize(picture.width() + FrameMargin, picture.height() + FrameMargin);
+    update();
+}
+
+void OfdThumbnailPage::mousePressEvent(QMouseEvent *event)
+{
+    Q_UNUSED(event)
+    if (selected)
+        return;
+    SetSelected(true);
+    emit SignalShowSelectFlag(this);
+}
+
+void OfdThumbnailPage::paintEvent(QPaintEvent *event)
+{
+    Q_UNUSED(event)
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    const QRect r = rect();
+    if (selected)
+        painter.fillRect(r, QColor(229, 243, 255));
+    if (picture.isNull()) {
+        if (!selected)
+            painter.fillRect(r, QColor(245, 247, 249));
+        painter.setPen(QPen(QColor(192, 192, 192), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRect(0, 0, width() - 2, height() - 2));
+        if (state == State_Rendering) {
+            painter.setPen(QColor(153, 153, 153));
+            painter.drawText(r, Qt::AlignCenter, QStringLiteral("..."));
+        }
+        return;
+    }
+    const int pw = picture.width();
+    const int ph = picture.height();
+    const int x = (width() - pw) / 2;
+    const int y = (height() - ph) / 2;
+    painter.setBrush(Qt::NoBrush);
+    if (selected) {
+        painter.setPen(QPen(QColor(0, 120, 215), 2));
+        painter.drawRect(QRect(x - 2, y - 2, pw + 3, ph + 3));
+    } else {
+        painter.setPen(QPen(QColor(192, 192, 192), 1));
+        painter.drawRect(QRect(x - 1, y - 1, pw + 1, ph + 1));
+    }
+    painter.drawPixmap(x, y, picture);
+}

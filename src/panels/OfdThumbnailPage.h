@@ -1,0 +1,74 @@
+#ifndef OFDTHUMBNAILPAGE_H
+#define OFDTHUMBNAILPAGE_H
+
+#include <QImage>
+#include <QPixmap>
+#include <QSharedPointer>
+#include <QWidget>
+
+class FormOfdPage;
+class OfdPageScene;
+template<typename T>
+class QFutureWatcher;
+
+// A small picture of one page with its frame and the current-page mark. The page is
+// recorded on the GUI thread and rasterised on the tile pool, so a slow page never
+// blocks the panel; the picture stays until the width changes.
+class OfdThumbnailPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum State : int {
+        State_Empty = 0,
+        State_Rendering = 1,
+        State_Ready = 2,
+    };
+
+    explicit OfdThumbnailPage(QWidget *parent = nullptr);
+
+    // Binds to a page controller and drops any bound scene.
+    void SetFormOfdPage(FormOfdPage *page);
+    // Binds to a scene and drops any controller.
+    void SetPageScene(const QSharedPointer<OfdPageScene> &scene);
+    void SetPageIndex(int index) { pageIndex = index; }
+    int GetPageIndex() const { return pageIndex; }
+    void SetThumbWidth(double width);
+    void SetSelected(bool selected);
+    bool IsSelected() const { return selected; }
+    State GetState() const { return state; }
+    QPixmap GetPicture() const { return picture; }
+    // Held from the first request on; built through the controller when missing.
+    QSharedPointer<OfdPageScene> GetPageScene();
+    // Starts a render when there is no picture and none is running.
+    void GenerateThumbnail();
+    void ClearThumbnail();
+    void UpdateDisplaySize();
+
+signals:
+    void SignalShowSelectFlag(OfdThumbnailPage *page);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void OnRenderFinished();
+    void ApplyFallbackSize();
+
+    QSharedPointer<OfdPageScene> pageScene;
+    FormOfdPage *formPage = nullptr;
+    int pageIndex = -1;
+    State state = State_Empty;
+    QPixmap picture;
+    double targetWidth = 0.0;
+    int displayWidth = -1;
+    int displayHeight = -1;
+    bool selected = false;
+    // A width change while a render runs makes its result stale.
+    int generation = 0;
+    int renderGeneration = 0;
+    QFutureWatcher<QImage> *renderWatcher = nullptr;
+};
+
+#endif // OFDTHUMBNAILPAGE_H

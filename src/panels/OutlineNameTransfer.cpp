@@ -1,0 +1,6 @@
+#include "panels/OutlineNameTransfer.h"
+
+QString OutlineNameTransfer::Translate(QString key)
+{
+    return key;
+}

@@ -1,0 +1,84 @@
+#include "support/BlankPagesPackage.h"
+#include "support/ShownPageView.h"
+#include "support/TestMain.h"
+
+#include "panels/FormOfdThumbnail.h"
+#include "panels/OfdThumbnailPage.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QtTest>
+
+namespace {
+const int PageCount = 2000;
+const int ReadyTimeoutMs = 60000;
+
+// The resident set of this process in kibibytes; -1 when unknown.
+qint64 ResidentKib()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+bool VisibleReady(const FormOfdThumbnail &panel)
+{
+    const QPair<int, int> range = panel.GetVisibleSlotRange();
+    if (range.first < 0)
+        return false;
+    for (int i = range.first; i <= range.second; ++i) {
+        const OfdThumbnailPage *thumbnail = panel.GetSlot(i).thumbnail;
+        if (!thumbnail || thumbnail->GetState() != OfdThumbnailPage::State_Ready)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+class BenchFormOfdThumbnail : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void FirstThumbnailsOfALargeDocument()
+    {
+        ShownPageView pages(ShownPageView::Open(BlankPagesPackage(QVector<QSizeF>(PageCount, QSizeF(210, 297)), 100,
+                                                                  10 * PageCount)));
+        QCOMPARE(pages.view.GetPageList().size(), PageCount);
+        const qint64 before = ResidentKib();
+        QBENCHMARK_ONCE {
+            FormOfdThumbnail panel;
+            panel.resize(240, 800);
+            panel.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&panel));
+            QElapsedTimer clock;
+            clock.start();
+            panel.ThumbCreateView(pages.view.GetPageList());
+            const qint64 built = clock.elapsed();
+            QVERIFY(QTest::qWaitFor([&panel] { return VisibleReady(panel); }, ReadyTimeoutMs));
+            const qint64 first = clock.elapsed();
+
+            // End to end in twenty jumps, each waiting for the debounced pass to make its pictures.
+            QScrollBar *bar = panel.GetScrollArea()->verticalScrollBar();
+            clock.restart();
+            const int steps = 20;
+            for (int step = 1; step <= steps; ++step) {
+                bar->setValue(bar->maximum() * step / steps);
+                QVERIFY(QTest::qWaitFor([&panel] { return VisibleReady(panel); }, ReadyTimeoutMs));
+            }
+            qInfo("pages %d: slots built in %lld ms, first thumbnails after %lld ms, %d jumps end to end "
+                  "in %lld ms, resident memory +%lld KiB",
+                  PageCount, built, first, steps, clock.elapsed(), ResidentKib() - before);
+        }
+    }
+};
+
+OFD_TEST_MAIN(BenchFormOfdThumbnail)
+#include "bench_formofdthumbnail.moc"

@@ -1,0 +1,233 @@
+#include "support/OfdPackageBuilder.h"
+#include "support/ShownPageView.h"
+#include "support/TestMain.h"
+
+#include "panels/FormOfdThumbnail.h"
+#include "panels/OfdThumbnailPage.h"
+#include "view/FormOfdPage.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+const int PageCount = 30;
+const int RenderTimeoutMs = 20000;
+
+// Pages of A4 whose left half is filled red, page IDs from 11.
+QByteArray HalfRedPages(int count)
+{
+    OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
+    QString pages;
+    for (int i = 0; i < count; ++i) {
+        pages += OfdPackageBuilder::PageEntry(11 + i, i);
+        builder.SetXml(QStringLiteral("Doc_0/Pages/Page_%1/Content.xml").arg(i),
+                       QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                                      "<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\">"
+                                      "<ofd:Content><ofd:Layer ID=\"%1\">"
+                                      "<ofd:PathObject ID=\"%2\" Boundary=\"0 0 105 297\" Fill=\"true\" Stroke=\"false\">"
+                                      "<ofd:FillColor Value=\"255 0 0\"/>"
+                                      "<ofd:AbbreviatedData>M 0 0 L 105 0 L 105 297 L 0 297 C</ofd:AbbreviatedData>"
+                                      "</ofd:PathObject></ofd:Layer></ofd:Content></ofd:Page>")
+                           .arg(1000 + 2 * i)
+                           .arg(1001 + 2 * i));
+    }
+    builder.SetDocumentXml(5000, pages);
+    return builder.Build();
+}
+
+struct ShownPanel
+{
+    ShownPageView pages{ShownPageView::Open(HalfRedPages(PageCount))};
+    FormOfdThumbnail panel;
+    bool exposed = false;
+
+    ShownPanel()
+    {
+        panel.resize(240, 600);
+        panel.show();
+        exposed = QTest::qWaitForWindowExposed(&panel);
+    }
+
+    QVector<int> ThumbnailSlots() const
+    {
+        QVector<int> made;
+        for (int i = 0; i < panel.GetSlotCount(); ++i) {
+            const FormOfdThumbnail::ThumbSlot &slot = panel.GetSlot(i);
+            if (slot.thumbnail && !slot.placeholder)
+                made.append(i);
+        }
+        return made;
+    }
+
+    bool AllReady(const QVector<int> &indexes) const
+    {
+        for (int i : indexes) {
+            if (panel.GetSlot(i).thumbnail->GetState() != OfdThumbnailPage::State_Ready)
+                return false;
+        }
+        return true;
+    }
+
+    static QVector<int> Range(int first, int last)
+    {
+        QVector<int> range;
+        for (int i = first; i <= last; ++i)
+            range.append(i);
+        return range;
+    }
+};
+} // namespace
+
+class TestFormOfdThumbnail : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void RendersOnlyVisibleSlotsAndTwoAround()
+    {
+        ShownPanel shown;
+        QVERIFY(shown.exposed);
+        shown.panel.ThumbCreateView(shown.pages.view.GetPageList());
+        QCOMPARE(shown.panel.GetSlotCount(), PageCount);
+        // Nothing is made before the quiet period ends.
+        QVERIFY(shown.ThumbnailSlots().isEmpty());
+        QVERIFY(shown.panel.GetVisibilityTimer()->isActive());
+        QCOMPARE(shown.panel.GetVisibilityTimer()->interval(), 150);
+        // The panel's width sets the thumbnail width; a page not laid out yet gets the A-series proportions.
+        const int width = shown.panel.GetThumbWidth();
+        QCOMPARE(width, 240 - 40);
+        QCOMPARE(shown.panel.GetSlot(5).placeholder->size(), QSize(width, int(1.414 * width)));
+
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.ThumbnailSlots().isEmpty(), RenderTimeoutMs);
+        const QPair<int, int> visible = shown.panel.GetVisibleSlotRange();
+        QCOMPARE(visible.first, 0);
+        QVERIFY(visible.second >= 0 && visible.second + 2 < PageCount - 1);
+        QCOMPARE(shown.ThumbnailSlots(), ShownPanel::Range(0, visible.second + 2));
+        QTRY_VERIFY_WITH_TIMEOUT(shown.AllReady(shown.ThumbnailSlots()), RenderTimeoutMs);
+
+        // The picture shows the page: red on the left half, white on the right.
+        const QImage picture = shown.panel.GetSlot(0).thumbnail->GetPicture().toImage();
+        QCOMPARE(picture.width(), width);
+        QVERIFY(qAbs(picture.height() - 297.0 / 210.0 * width) <= 1);
+        const QColor left = picture.pixelColor(picture.width() / 4, picture.height() / 2);
+        const QColor right = picture.pixelColor(picture.width() * 3 / 4, picture.height() / 2);
+        QVERIFY2(left.red() > 200 && left.green() < 60 && left.blue() < 60, qPrintable(left.name()));
+        QVERIFY2(right.red() > 240 && right.green() > 240 && right.blue() > 240, qPrintable(right.name()));
+    }
+
+    void ScrollingRendersOnceAfterTheLastStep()
+    {
+        ShownPanel shown;
+        QVERIFY(shown.exposed);
+        shown.panel.ThumbCreateView(shown.pages.view.GetPageList());
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.ThumbnailSlots().isEmpty(), RenderTimeoutMs);
+        const QVector<int> first = shown.ThumbnailSlots();
+
+        QScrollBar *bar = shown.panel.GetScrollArea()->verticalScrollBar();
+        for (int step = 1; step <= 10; ++step)
+            bar->setValue(bar->maximum() * step / 10);
+        QTimer *timer = shown.panel.GetVisibilityTimer();
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), 80);
+        // The steps in between made nothing.
+        QCOMPARE(shown.ThumbnailSlots(), first);
+
+        QTRY_VERIFY_WITH_TIMEOUT(shown.ThumbnailSlots().contains(PageCount - 1), RenderTimeoutMs);
+        const QPair<int, int> visible = shown.panel.GetVisibleSlotRange();
+        QCOMPARE(visible.second, PageCount - 1);
+        // The middle of the document, passed over, still has placeholders.
+        QVERIFY(!shown.ThumbnailSlots().contains(first.constLast() + 1));
+        QCOMPARE(shown.ThumbnailSlots(), first + ShownPanel::Range(visible.first - 2, PageCount - 1));
+    }
+
+    void ZoomClearsAndRerendersTheVisibleSlots()
+    {
+        ShownPanel shown;
+        QVERIFY(shown.exposed);
+        shown.panel.ThumbCreateView(shown.pages.view.GetPageList());
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.ThumbnailSlots().isEmpty(), RenderTimeoutMs);
+        const QVector<int> made = shown.ThumbnailSlots();
+        QTRY_VERIFY_WITH_TIMEOUT(shown.AllReady(made), RenderTimeoutMs);
+
+        const int width = shown.panel.GetThumbWidth() + 1;
+        shown.panel.GetZoomSlider()->setValue(width);
+        QCOMPARE(shown.panel.GetThumbWidth(), width);
+        QCOMPARE(shown.panel.GetSlot(0).thumbnail->GetState(), OfdThumbnailPage::State_Empty);
+        QCOMPARE(shown.panel.GetVisibilityTimer()->interval(), 60);
+        QTRY_VERIFY_WITH_TIMEOUT(shown.AllReady(shown.ThumbnailSlots()), RenderTimeoutMs);
+        QCOMPARE(shown.panel.GetSlot(0).thumbnail->GetPicture().width(), width);
+        // A placeholder far down follows the width without a picture.
+        QCOMPARE(shown.panel.GetSlot(PageCount - 1).placeholder->width(), width);
+    }
+
+    void ClicksMoveTheMarkAndReportThePage()
+    {
+        ShownPanel shown;
+        QVERIFY(shown.exposed);
+        shown.panel.ThumbCreateView(shown.pages.view.GetPageList());
+        QSignalSpy selected(&shown.panel, &FormOfdThumbnail::SignalSelectPage);
+        shown.panel.SetCurrentPage(0);
+        QVERIFY(shown.panel.GetSlot(0).thumbnail->IsSelected());
+        QCOMPARE(selected.count(), 0);
+        shown.panel.SetCurrentPage(-1);
+        shown.panel.SetCurrentPage(PageCount);
+        QCOMPARE(shown.panel.GetSelectedThumbnail(), shown.panel.GetSlot(0).thumbnail);
+
+        QTRY_VERIFY_WITH_TIMEOUT(shown.ThumbnailSlots().contains(1), RenderTimeoutMs);
+        OfdThumbnailPage *second = shown.panel.GetSlot(1).thumbnail;
+        QTest::mouseClick(second, Qt::LeftButton);
+        QCOMPARE(selected.count(), 1);
+        QCOMPARE(selected.at(0).at(1).toInt(), 1);
+        QVERIFY(!shown.panel.GetSlot(0).thumbnail->IsSelected());
+        QTest::mouseClick(second, Qt::LeftButton);
+        QCOMPARE(selected.count(), 1);
+    }
+
+    void SamePagesKeepTheirSlots()
+    {
+        ShownPanel shown;
+        QVERIFY(shown.exposed);
+        const QVector<FormOfdPage *> pages = shown.pages.view.GetPageList();
+        shown.panel.ThumbCreateView(pages);
+        QWidget *placeholder = shown.panel.GetSlot(PageCount - 1).placeholder;
+        shown.panel.ThumbCreateView(pages);
+        QCOMPARE(shown.panel.GetSlot(PageCount - 1).placeholder, placeholder);
+        QCOMPARE(shown.panel.GetVisibilityTimer()->interval(), 0);
+        // Other pages rebuild; no pages leave an empty panel.
+        shown.panel.ThumbCreateView(pages.mid(0, 3));
+        QCOMPARE(shown.panel.GetSlotCount(), 3);
+        shown.panel.ThumbCreateView({});
+        QCOMPARE(shown.panel.GetSlotCount(), 0);
+        shown.panel.ThumbEnsureVisibleSlots();
+        QCOMPARE(shown.panel.GetVisibleSlotRange(), qMakePair(-1, -1));
+    }
+
+    void ResizingFitsTheSlider()
+    {
+        ShownPanel shown;
+        QVERIFY(shown.exposed);
+        shown.panel.resize(200, 600);
+        QTRY_COMPARE(shown.panel.width(), 200);
+        QCOMPARE(shown.panel.GetZoomSlider()->maximum(), 180);
+        QCOMPARE(shown.panel.GetThumbWidth(), 160);
+        // As narrow as its layout allows: the slider's floor holds the width.
+        shown.panel.resize(60, 600);
+        QTRY_VERIFY(shown.panel.width() < 100);
+        QCOMPARE(shown.panel.GetZoomSlider()->maximum(), qMax(80, int(shown.panel.width() * 0.9)));
+        QCOMPARE(shown.panel.GetThumbWidth(), 80);
+    }
+
+    void PageWithoutSizeGetsAFallbackSlot()
+    {
+        FormOfdThumbnail panel;
+        QCOMPARE(panel.GetSlotHeight(0), int(1.414 * 120));
+        QCOMPARE(panel.GetSlotHeight(-3), int(1.414 * 120));
+    }
+};
+
+OFD_TEST_MAIN(TestFormOfdThumbnail)
+#include "tst_formofdthumbnail.moc"
