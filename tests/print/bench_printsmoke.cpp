@@ -34,6 +34,7 @@ void ResetPeak()
 } // namespace
 
 // The whole print diagnostic run in this process: parse, page scenes, and the ten PDF exports.
+// PELMORA_BENCH_FULL=1 takes a 100-page generated document in place of a 10-page one.
 class BenchPrintSmoke : public QObject
 {
     Q_OBJECT
@@ -46,9 +47,11 @@ private slots:
         QTest::addColumn<QString>("input");
         QTest::addColumn<int>("pages");
         QTest::newRow("corpus, 11 pages") << InTreeCorpusFile("ofdrw_sign_doc1File.ofd") << 11;
-        const QString generated = folder.filePath("mixed100.ofd");
-        WriteFileBytes(generated, MixedDocumentPackage::Build(100));
-        QTest::newRow("generated, 100 mixed pages") << generated << 100;
+        // The long document takes over a minute; CTest's single run keeps it short.
+        const int mixedPages = qEnvironmentVariableIntValue("PELMORA_BENCH_FULL") == 1 ? 100 : 10;
+        const QString generated = folder.filePath(QStringLiteral("mixed%1.ofd").arg(mixedPages));
+        WriteFileBytes(generated, MixedDocumentPackage::Build(mixedPages));
+        QTest::newRow("generated, mixed pages") << generated << mixedPages;
     }
     void DiagnosticRun()
     {
