@@ -316,19 +316,8 @@ bool OfdSignedValue::ParseSignGmt0010()
     version = versionValue->GetInt();
     signTime = time->GetDateTime();
     dataHash = digest->GetBytes();
-    if (QString::fromLatin1(dataHash.toBase64()) != expectedDataHash)
-        return Fail(FailureDataHashMismatch);
-    const QByteArray certificateBytes = CertificateBytes(tree.GetNode(SdCertificates));
-    if (certificateBytes.isEmpty())
-        return Fail(FailureMissingField);
-    if (!LoadCertificate(certificateBytes))
+    if (!ReadSignerGmt0010(SdAlgorithm, SdSignature))
         return false;
-    const auto algorithm = ReadAs<Asn1Object_ObjectIdentifier>(tree, SdAlgorithm);
-    const auto signatureValue = ReadAs<Asn1Object_OctetString>(tree, SdSignature);
-    if (!algorithm || !signatureValue)
-        return Fail(FailureMissingField);
-    signatureAlgorithm = algorithm->GetText();
-    signature = signatureValue->GetBytes();
     // The signature covers the attributes encoded as a SET OF, not under their implicit tag.
     if (signedBytes.startsWith(AttributesImplicitTag))
         signedBytes[0] = SetOfTag;
@@ -345,6 +334,14 @@ bool OfdSignedValue::ParseSignGmt0010Content()
         return Fail(FailureMissingField);
     version = versionValue->GetInt();
     dataHash = digest->GetBytes();
+    if (!ReadSignerGmt0010(SdPlainAlgorithm, SdPlainSignature))
+        return false;
+    return Verify(dataHash);
+}
+
+// The data hash against the expected one, then the signer's certificate, algorithm and signature.
+bool OfdSignedValue::ReadSignerGmt0010(const QString &algorithmNode, const QString &signatureNode)
+{
     if (QString::fromLatin1(dataHash.toBase64()) != expectedDataHash)
         return Fail(FailureDataHashMismatch);
     const QByteArray certificateBytes = CertificateBytes(tree.GetNode(SdCertificates));
@@ -352,13 +349,13 @@ bool OfdSignedValue::ParseSignGmt0010Content()
         return Fail(FailureMissingField);
     if (!LoadCertificate(certificateBytes))
         return false;
-    const auto algorithm = ReadAs<Asn1Object_ObjectIdentifier>(tree, SdPlainAlgorithm);
-    const auto signatureValue = ReadAs<Asn1Object_OctetString>(tree, SdPlainSignature);
+    const auto algorithm = ReadAs<Asn1Object_ObjectIdentifier>(tree, algorithmNode);
+    const auto signatureValue = ReadAs<Asn1Object_OctetString>(tree, signatureNode);
     if (!algorithm || !signatureValue)
         return Fail(FailureMissingField);
     signatureAlgorithm = algorithm->GetText();
     signature = signatureValue->GetBytes();
-    return Verify(dataHash);
+    return true;
 }
 
 bool OfdSignedValue::CheckDataHash(const QString &nodeId, const char *operation)

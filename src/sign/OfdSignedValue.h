@@ -66,6 +66,7 @@ private:
     bool ParseSign2014();
     bool ParseSignGmt0010();
     bool ParseSignGmt0010Content();
+    bool ReadSignerGmt0010(const QString &algorithmNode, const QString &signatureNode);
     bool CheckDataHash(const QString &nodeId, const char *operation);
     bool LoadCertificate(const QByteArray &certificateBytes);
     bool Verify(const QByteArray &signedBytes);

@@ -30,30 +30,7 @@ const QStringList CorpusNames = {"ofdrw_converter_invoice_sample.ofd", "itl_bank
 void KeepShot(const QImage &image, const QString &name)
 {
     QVERIFY(image.save(WindowShots::ShotPath(name + QStringLiteral(".png"))));
-    const QString dir = QString::fromLocal8Bit(qgetenv("PELMORA_SHOT_DIR"));
-    if (!dir.isEmpty()) {
-        QVERIFY(QDir().mkpath(dir));
-        QVERIFY(image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
-    }
-}
-
-// The window once its picture has stopped changing (layouts, tab animations).
-QImage SettledGrab(QWidget *window, bool *settled)
-{
-    QImage last = window->grab().toImage();
-    QElapsedTimer unchanged;
-    unchanged.start();
-    *settled = QTest::qWaitFor(
-        [&] {
-            const QImage now = window->grab().toImage();
-            if (now != last) {
-                last = now;
-                unchanged.restart();
-            }
-            return unchanged.elapsed() >= 400;
-        },
-        10000);
-    return last;
+    QVERIFY(WindowShots::KeepShot(image, name));
 }
 
 QStringList Rows(QTableWidget *table)
@@ -128,7 +105,7 @@ private slots:
             QVERIFY(AppFileRecord::GetInstance()->FindRecord(file)->IsStarred());
         QTest::mouseMove(window.GetForm()->stackedWidget, QPoint(5, 5));
         bool settled = false;
-        const QImage recentShot = SettledGrab(&window, &settled);
+        const QImage recentShot = WindowShots::SettledGrab(&window, &settled);
         QVERIFY(settled);
         KeepShot(recentShot, "home_recent");
         // Three filled stars, the OFD icons and the open button.
@@ -139,7 +116,7 @@ private slots:
         ClickEntry(home, 1);
         QTableWidget *starred = home->GetStarredList()->GetForm()->tableWidgetRecent;
         QCOMPARE(Rows(starred), Rows(recent));
-        KeepShot(SettledGrab(&window, &settled), "home_starred");
+        KeepShot(WindowShots::SettledGrab(&window, &settled), "home_starred");
         QVERIFY(settled);
     }
 
@@ -160,7 +137,7 @@ private slots:
         QTableWidget *table = home->GetDesktopBrowser()->GetFileTable();
         QCOMPARE(table->rowCount(), 4);
         bool settled = false;
-        const QImage shot = SettledGrab(&window, &settled);
+        const QImage shot = WindowShots::SettledGrab(&window, &settled);
         QVERIFY(settled);
         KeepShot(shot, "home_desktop");
         QVERIFY(WindowShots::PixelsNear(shot, QColor("#E8483F"), 24) > 20);
@@ -181,7 +158,7 @@ private slots:
         QVERIFY(text);
         QVERIFY(text->GetForm()->plainTextEdit->toPlainText().contains(QStringLiteral("叁佰壹拾捌圆整")));
         bool settled = false;
-        const QImage shot = SettledGrab(&window, &settled);
+        const QImage shot = WindowShots::SettledGrab(&window, &settled);
         QVERIFY(settled);
         KeepShot(shot, "text_tab");
         const QRect editor(text->GetForm()->plainTextEdit->mapTo(&window, QPoint(0, 0)),

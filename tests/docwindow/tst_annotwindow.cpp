@@ -1,4 +1,5 @@
 #include "docwindow/HostedDocumentWindow.h"
+#include "support/WindowShots.h"
 #include "support/TestMain.h"
 
 #include "annot/AnnotSelectItem.h"
@@ -25,16 +26,6 @@ QString InvoicePath()
 {
     return QString::fromLocal8Bit(qgetenv("PELMORA_TEST_SOURCE_DIR"))
         + QStringLiteral("/model/data/corpus/ofdrw_converter_invoice_sample.ofd");
-}
-
-// Keeps the picture as <PELMORA_SHOT_DIR>/<name>.png when that variable is set.
-void KeepShot(QWidget *window, const QString &name)
-{
-    const QString dir = QString::fromLocal8Bit(qgetenv("PELMORA_SHOT_DIR"));
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    window->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 // Draws, moves, resizes and deletes annotations with the mouse in a document window,
@@ -101,7 +92,7 @@ private slots:
         shot.Tool(OfdViewType_Highlight);
         shot.Drag(QPointF(60, 60), QPointF(700, 95));
         QTest::qWait(100);
-        KeepShot(&shot.host, "annot_1_drawn");
+        QVERIFY(WindowShots::KeepShot(shot.host.grab().toImage(), "annot_1_drawn"));
         QCOMPARE(scene->GetAnnotItems().size(), before + 3);
         OfdGraphicsAnnot *rect = scene->GetAnnotItems().at(before);
         OfdGraphicsAnnot *arrow = scene->GetAnnotItems().at(before + 1);
@@ -118,7 +109,7 @@ private slots:
         shot.Drag(corner, corner + QPointF(60, 30));
         QVERIFY(qAbs(rect->GetBoundaryRect().width() - 220) < 2);
         QTest::qWait(100);
-        KeepShot(&shot.host, "annot_2_moved_resized");
+        QVERIFY(WindowShots::KeepShot(shot.host.grab().toImage(), "annot_2_moved_resized"));
 
         // Select the arrow and delete it with the Delete key; undo and redo through the window's stack.
         shot.Drag(QPointF(390, 200), QPointF(390, 200));
@@ -126,13 +117,13 @@ private slots:
         QTest::keyClick(shot.View()->viewport(), Qt::Key_Delete);
         QVERIFY(arrow->scene() == nullptr);
         QTest::qWait(100);
-        KeepShot(&shot.host, "annot_3_deleted");
+        QVERIFY(WindowShots::KeepShot(shot.host.grab().toImage(), "annot_3_deleted"));
         OfdCommandStack *stack = shot.window->GetPageManage()->GetCommandStack();
         QVERIFY(stack);
         stack->Undo();
         QCOMPARE(arrow->scene(), scene);
         QTest::qWait(100);
-        KeepShot(&shot.host, "annot_4_undone");
+        QVERIFY(WindowShots::KeepShot(shot.host.grab().toImage(), "annot_4_undone"));
         stack->Redo();
         QVERIFY(arrow->scene() == nullptr);
         QVERIFY(shot.window->GetViewStatus()->IsFileModified());

@@ -1,5 +1,6 @@
 #include "docwindow/HostedDocumentWindow.h"
 #include "support/TestMain.h"
+#include "support/WindowShots.h"
 
 #include "docwindow/FormOfdView.h"
 #include "view/FormPageManage.h"
@@ -29,35 +30,7 @@ QString InvoicePath()
         + QStringLiteral("/model/data/corpus/ofdrw_converter_invoice_sample.ofd");
 }
 
-// The window once its picture has stopped changing; false in settled when it kept changing.
-QImage SettledGrab(QWidget *window, bool *settled)
-{
-    QImage last = window->grab().toImage();
-    QElapsedTimer unchanged;
-    unchanged.start();
-    *settled = QTest::qWaitFor(
-        [&] {
-            const QImage now = window->grab().toImage();
-            if (now != last) {
-                last = now;
-                unchanged.restart();
-            }
-            return unchanged.elapsed() >= SettledMs;
-        },
-        SettleTimeoutMs);
-    return last;
-}
-
 // Keeps the picture as <PELMORA_SHOT_DIR>/<name>.png when that variable is set.
-void KeepShot(const QImage &image, const QString &name)
-{
-    const QString dir = QString::fromLocal8Bit(qgetenv("PELMORA_SHOT_DIR"));
-    if (dir.isEmpty())
-        return;
-    QVERIFY(QDir().mkpath(dir));
-    QVERIFY(image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
-}
-
 bool IsPaper(QRgb pixel)
 {
     return qRed(pixel) >= 254 && qGreen(pixel) >= 254 && qBlue(pixel) >= 254;
@@ -146,8 +119,8 @@ struct ShotWindow : HostedDocumentWindow
     // Grabs the settled window, keeps it under name and probes its page.
     PageProbe Shoot(const QString &name, bool *settled)
     {
-        const QImage image = SettledGrab(&host, settled);
-        KeepShot(image, name);
+        const QImage image = WindowShots::SettledGrab(&host, settled, SettledMs, SettleTimeoutMs);
+        [&] { QVERIFY(WindowShots::KeepShot(image, name)); }();
         return ProbePage(image, Viewport());
     }
 };

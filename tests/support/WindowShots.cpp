@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QWidget>
 
 namespace WindowShots {
 
@@ -33,6 +36,32 @@ int PixelsNear(const QImage &image, const QColor &colour, int tolerance)
         }
     }
     return count;
+}
+
+QImage SettledGrab(QWidget *window, bool *settled, int settledMs, int timeoutMs)
+{
+    QImage last = window->grab().toImage();
+    QElapsedTimer unchanged;
+    unchanged.start();
+    *settled = QTest::qWaitFor(
+        [&] {
+            const QImage now = window->grab().toImage();
+            if (now != last) {
+                last = now;
+                unchanged.restart();
+            }
+            return unchanged.elapsed() >= settledMs;
+        },
+        timeoutMs);
+    return last;
+}
+
+bool KeepShot(const QImage &image, const QString &name)
+{
+    const QString dir = QString::fromLocal8Bit(qgetenv("PELMORA_SHOT_DIR"));
+    if (dir.isEmpty())
+        return true;
+    return QDir().mkpath(dir) && image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 } // namespace WindowShots

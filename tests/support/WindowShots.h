@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QString>
 
+class QWidget;
+
 // Window grabs kept as PNGs under the build folder, and pixel counts over them.
 namespace WindowShots {
 
@@ -17,6 +19,13 @@ int DarkPixels(const QImage &image, const QRect &rect);
 
 // Pixels of the whole image within tolerance of colour on every channel.
 int PixelsNear(const QImage &image, const QColor &colour, int tolerance);
+
+// The window once its picture has stayed the same for settledMs (layouts, deferred zooms, tiles,
+// animations); settled is false when it still changed after timeoutMs.
+QImage SettledGrab(QWidget *window, bool *settled, int settledMs = 400, int timeoutMs = 10000);
+
+// Keeps the picture as <PELMORA_SHOT_DIR>/<name>.png when that variable is set; false when it could not.
+bool KeepShot(const QImage &image, const QString &name);
 
 } // namespace WindowShots
 
