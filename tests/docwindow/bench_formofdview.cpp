@@ -23,10 +23,27 @@
 
 #include <malloc.h>
 
+// Page turns in the page view of a long generated document, as a reader presses PageDown
+// as fast as each page paints, and the resident memory the turns leave.
+//   quick (default, run once by CTest): 150 pages, 120 turns, memory after 20 and 120;
+//   full (PELMORA_BENCH_FULL=1): 1,000 pages, 1,000 turns, memory after 100 and 1,000.
+// At the last page the turns go back up, so every turn shows a page of its own kind.
 namespace {
 
-const int PageCount = 300;
-const int Turns = 50;
+struct Plan
+{
+    int pages = 0;
+    int turns = 0;
+    int earlyTurns = 0;
+};
+
+Plan BenchPlan()
+{
+    if (qEnvironmentVariableIntValue("PELMORA_BENCH_FULL") == 1)
+        return {1000, 1000, 100};
+    return {150, 120, 20};
+}
+
 const int OpenTimeoutMs = 60000;
 const int TurnTimeoutMs = 15000;
 // Far more than any page of the document leaves, far less than a blank page's border.
@@ -164,17 +181,17 @@ private slots:
     {
         QElapsedTimer timer;
         timer.start();
-        const QByteArray package = MixedDocumentPackage::Build(PageCount);
+        const QByteArray package = MixedDocumentPackage::Build(plan.pages);
         QVERIFY2(!package.isEmpty(), "the embedded fixture font could not be made");
-        documentPath = QDir::tempPath() + QStringLiteral("/mixed_300.ofd");
+        documentPath = QDir::tempPath() + QStringLiteral("/mixed_%1.ofd").arg(plan.pages);
         QVERIFY(WriteFileBytes(documentPath, package));
-        qInfo("fixture: %d pages, %.1f MiB, made in %lld ms", PageCount, package.size() / 1048576.0,
+        qInfo("fixture: %d pages, %.1f MiB, made in %lld ms", plan.pages, package.size() / 1048576.0,
               timer.elapsed());
     }
 
     void cleanup() { QVERIFY(QThreadPool::globalInstance()->waitForDone(OpenTimeoutMs)); }
 
-    // Open to the first painted page, then PageDown as fast as each page paints.
+    // Open to the first painted page, then turn pages as fast as each page paints.
     void OpenThenTurnPages()
     {
         HostedDocumentWindow hosted;
@@ -199,7 +216,7 @@ private slots:
 
         FormPageManage *pages = window->GetPageManage();
         QVERIFY(pages);
-        QCOMPARE(pages->GetPageCount(), PageCount);
+        QCOMPARE(pages->GetPageCount(), plan.pages);
         auto *view = pages->findChild<OfdDocumentView *>();
         QVERIFY(view);
         view->setFocus();
@@ -207,34 +224,42 @@ private slots:
         TurnPaintWatch watch(pages, view);
         QVector<double> turnMs;
         QVector<QVector<double>> kindMs(MixedDocumentPackage::PageKind_Count);
-        for (int turn = 0; turn < Turns; ++turn) {
+        double residentEarlyMib = -1;
+        bool down = true;
+        for (int turn = 0; turn < plan.turns; ++turn) {
             const int from = pages->GetCurrentPageIndex();
-            watch.Arm(from + 1);
+            down = down ? from + 1 < plan.pages : from == 0;
+            const int to = down ? from + 1 : from - 1;
+            watch.Arm(to);
             // Through the window's key binding, as the user presses it.
-            QTest::keyClick(view, Qt::Key_PageDown);
+            QTest::keyClick(view, down ? Qt::Key_PageDown : Qt::Key_PageUp);
             const double ms = watch.Wait(TurnTimeoutMs);
-            QVERIFY2(ms >= 0, qPrintable(QStringLiteral("page %1 did not paint after PageDown").arg(from + 2)));
-            QCOMPARE(pages->GetCurrentPageIndex(), from + 1);
+            QVERIFY2(ms >= 0, qPrintable(QStringLiteral("page %1 did not paint after the turn").arg(to + 1)));
+            QCOMPARE(pages->GetCurrentPageIndex(), to);
             const int ink = InkPixels(view->viewport()->grab().toImage());
-            QVERIFY2(ink >= LeastInkPixels, qPrintable(QStringLiteral("page %1 looks blank: %2 ink pixels")
-                                                           .arg(from + 2)
-                                                           .arg(ink)));
+            QVERIFY2(ink >= LeastInkPixels,
+                     qPrintable(QStringLiteral("page %1 looks blank: %2 ink pixels").arg(to + 1).arg(ink)));
             turnMs.append(ms);
-            kindMs[MixedDocumentPackage::KindOfPage(from + 1)].append(ms);
+            kindMs[MixedDocumentPackage::KindOfPage(to)].append(ms);
+            if (turn + 1 == plan.earlyTurns)
+                residentEarlyMib = ProcStatusMib("VmRSS");
         }
+        const double residentLateMib = ProcStatusMib("VmRSS");
 
         qInfo("open to first painted page: %lld ms", firstPageMs);
-        qInfo().noquote() << QStringLiteral("%1 PageDown turns: %2").arg(Turns).arg(Figures(turnMs));
+        qInfo().noquote() << QStringLiteral("%1 turns: %2").arg(plan.turns).arg(Figures(turnMs));
         const char *kinds[] = {"embedded-font text", "installed-font text", "vector", "scanned image"};
         for (int kind = 0; kind < MixedDocumentPackage::PageKind_Count; ++kind)
             qInfo().noquote() << QStringLiteral("  to %1 pages: %2").arg(kinds[kind], Figures(kindMs.at(kind)));
-        qInfo("memory: peak (VmHWM%s) %.1f MiB; resident before opening %.1f MiB, once ready %.1f MiB, "
-              "after the turns %.1f MiB",
+        qInfo("memory: peak (VmHWM%s) %.1f MiB; resident before opening %.1f MiB, once ready %.1f MiB",
               peakFromOpening ? " since opening" : " of the whole process", ProcStatusMib("VmHWM"),
-              residentBeforeMib, residentOpenedMib, ProcStatusMib("VmRSS"));
+              residentBeforeMib, residentOpenedMib);
+        qInfo("resident after %d turns %.1f MiB, after %d turns %.1f MiB (%.0f %%)", plan.earlyTurns,
+              residentEarlyMib, plan.turns, residentLateMib, 100.0 * residentLateMib / residentEarlyMib);
     }
 
 private:
+    const Plan plan = BenchPlan();
     QString documentPath;
 };
 
