@@ -11,6 +11,7 @@
 #include <QThreadStorage>
 #include <QtConcurrent>
 
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -55,6 +56,8 @@ QThreadPool *TilePool()
     }();
     return pool;
 }
+
+std::atomic<TileRasterizer::JobHook> jobHook{nullptr};
 
 const QBrush &TransparentBrush()
 {
@@ -152,11 +155,18 @@ bool TileRasterizer::Start(TileRenderCmdBuffer buffer, double scale)
 TileRasterizer::TileImages TileRasterizer::RasterizeJob(const TileRenderCmdBuffer &buffer, int width, int height,
                                                         double scale, int fallbackSide)
 {
+    if (const JobHook hook = jobHook.load())
+        hook();
     TileImages images;
     images.tile = RasterizeTile(buffer, width, height, scale);
     if (fallbackSide > 0 && !images.tile.isNull())
         images.fallback = FallbackImage(images.tile, fallbackSide);
     return images;
+}
+
+void TileRasterizer::SetJobHook(JobHook hook)
+{
+    jobHook.store(hook);
 }
 
 QThreadPool *TileRasterizer::Pool()

@@ -23,25 +23,34 @@
 
 #include <malloc.h>
 
-// Page turns in the page view of a long generated document, as a reader presses PageDown
-// as fast as each page paints, and the resident memory the turns leave.
-//   quick (default, run once by CTest): 150 pages, 120 turns, memory after 20 and 120;
-//   full (PELMORA_BENCH_FULL=1): 1,000 pages, 1,000 turns, memory after 100 and 1,000.
+// Page turns in the page view of a long generated document, and the resident memory they
+// leave. The turns come in two rhythms: back to back (the next key as soon as the page has
+// painted, so the turns take all the time the GUI thread needs per page) and paced (a key
+// every PELMORA_BENCH_TURN_MS milliseconds, 250 unless set, a reader flipping through).
+//   quick (default, run once by CTest): 150 pages, 60 + 60 turns, memory after 20 and 120;
+//   full (PELMORA_BENCH_FULL=1): 1,000 pages, 500 + 500 turns, memory after 100 and 1,000.
 // At the last page the turns go back up, so every turn shows a page of its own kind.
 namespace {
 
 struct Plan
 {
     int pages = 0;
-    int turns = 0;
+    int turnsPerRhythm = 0;
     int earlyTurns = 0;
 };
 
 Plan BenchPlan()
 {
     if (qEnvironmentVariableIntValue("PELMORA_BENCH_FULL") == 1)
-        return {1000, 1000, 100};
-    return {150, 120, 20};
+        return {1000, 500, 100};
+    return {150, 60, 20};
+}
+
+int PaceMs()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("PELMORA_BENCH_TURN_MS", &ok);
+    return ok && ms > 0 ? ms : 250;
 }
 
 const int OpenTimeoutMs = 60000;
@@ -92,8 +101,9 @@ int InkPixels(const QImage &image)
 }
 
 // Times a page turn from the key to the moment the event loop runs again after the first
-// paint of the document view (or of the page-turn image over it) that happens once the
-// page view has made the target page current and built its scene.
+// paint of the document view (or of the page-turn image over it) once the page view has made
+// the target page current and built its scene, and after which the viewport shows the
+// page's content: a paint of blank paper does not count.
 class TurnPaintWatch : public QObject
 {
 public:
@@ -127,10 +137,15 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (armed && event->type() == QEvent::Paint && IsInView(watched) && TargetShown()) {
+        if (armed && event->type() == QEvent::Paint && IsInView(watched) && TargetBuilt()) {
             armed = false;
             QTimer::singleShot(0, this, [this] {
-                paintedMs = clock.nsecsElapsed() / 1e6;
+                const double ms = clock.nsecsElapsed() / 1e6;
+                if (InkPixels(view->viewport()->grab().toImage()) < LeastInkPixels) {
+                    armed = true;
+                    return;
+                }
+                paintedMs = ms;
                 loop.quit();
             });
         }
@@ -144,7 +159,7 @@ private:
         return widget && (widget == view || view->isAncestorOf(widget));
     }
 
-    bool TargetShown() const
+    bool TargetBuilt() const
     {
         if (pages->GetCurrentPageIndex() != target)
             return false;
@@ -169,6 +184,27 @@ QString Figures(const QVector<double> &ms)
         .arg(Percentile(ms, 0.95), 0, 'f', 1)
         .arg(Percentile(ms, 1.0), 0, 'f', 1);
 }
+
+// The turn times of one rhythm, over all pages and by page kind.
+struct TurnTimes
+{
+    QVector<double> all;
+    QVector<QVector<double>> byKind = QVector<QVector<double>>(MixedDocumentPackage::PageKind_Count);
+
+    void Add(int page, double ms)
+    {
+        all.append(ms);
+        byKind[MixedDocumentPackage::KindOfPage(page)].append(ms);
+    }
+
+    void Report(const QString &rhythm) const
+    {
+        qInfo().noquote() << QStringLiteral("%1 turns %2: %3").arg(all.size()).arg(rhythm, Figures(all));
+        const char *kinds[] = {"embedded-font text", "installed-font text", "vector", "scanned image"};
+        for (int kind = 0; kind < MixedDocumentPackage::PageKind_Count; ++kind)
+            qInfo().noquote() << QStringLiteral("  to %1 pages: %2").arg(kinds[kind], Figures(byKind.at(kind)));
+    }
+};
 
 } // namespace
 
@@ -222,40 +258,40 @@ private slots:
         view->setFocus();
 
         TurnPaintWatch watch(pages, view);
-        QVector<double> turnMs;
-        QVector<QVector<double>> kindMs(MixedDocumentPackage::PageKind_Count);
+        TurnTimes backToBack;
+        TurnTimes paced;
         double residentEarlyMib = -1;
+        const int pace = PaceMs();
+        QElapsedTimer sincePress;
         bool down = true;
-        for (int turn = 0; turn < plan.turns; ++turn) {
+        for (int turn = 0; turn < 2 * plan.turnsPerRhythm; ++turn) {
+            const bool pacedTurn = turn >= plan.turnsPerRhythm;
+            if (pacedTurn && sincePress.isValid() && sincePress.elapsed() < pace)
+                QTest::qWait(int(pace - sincePress.elapsed()));
             const int from = pages->GetCurrentPageIndex();
             down = down ? from + 1 < plan.pages : from == 0;
             const int to = down ? from + 1 : from - 1;
             watch.Arm(to);
+            sincePress.start();
             // Through the window's key binding, as the user presses it.
             QTest::keyClick(view, down ? Qt::Key_PageDown : Qt::Key_PageUp);
             const double ms = watch.Wait(TurnTimeoutMs);
-            QVERIFY2(ms >= 0, qPrintable(QStringLiteral("page %1 did not paint after the turn").arg(to + 1)));
+            QVERIFY2(ms >= 0, qPrintable(QStringLiteral("page %1 did not show after the turn").arg(to + 1)));
             QCOMPARE(pages->GetCurrentPageIndex(), to);
-            const int ink = InkPixels(view->viewport()->grab().toImage());
-            QVERIFY2(ink >= LeastInkPixels,
-                     qPrintable(QStringLiteral("page %1 looks blank: %2 ink pixels").arg(to + 1).arg(ink)));
-            turnMs.append(ms);
-            kindMs[MixedDocumentPackage::KindOfPage(to)].append(ms);
+            (pacedTurn ? paced : backToBack).Add(to, ms);
             if (turn + 1 == plan.earlyTurns)
                 residentEarlyMib = ProcStatusMib("VmRSS");
         }
         const double residentLateMib = ProcStatusMib("VmRSS");
 
         qInfo("open to first painted page: %lld ms", firstPageMs);
-        qInfo().noquote() << QStringLiteral("%1 turns: %2").arg(plan.turns).arg(Figures(turnMs));
-        const char *kinds[] = {"embedded-font text", "installed-font text", "vector", "scanned image"};
-        for (int kind = 0; kind < MixedDocumentPackage::PageKind_Count; ++kind)
-            qInfo().noquote() << QStringLiteral("  to %1 pages: %2").arg(kinds[kind], Figures(kindMs.at(kind)));
+        backToBack.Report(QStringLiteral("back to back"));
+        paced.Report(QStringLiteral("one every %1 ms").arg(pace));
         qInfo("memory: peak (VmHWM%s) %.1f MiB; resident before opening %.1f MiB, once ready %.1f MiB",
               peakFromOpening ? " since opening" : " of the whole process", ProcStatusMib("VmHWM"),
               residentBeforeMib, residentOpenedMib);
         qInfo("resident after %d turns %.1f MiB, after %d turns %.1f MiB (%.0f %%)", plan.earlyTurns,
-              residentEarlyMib, plan.turns, residentLateMib, 100.0 * residentLateMib / residentEarlyMib);
+              residentEarlyMib, 2 * plan.turnsPerRhythm, residentLateMib, 100.0 * residentLateMib / residentEarlyMib);
     }
 
 private:
