@@ -132,7 +132,8 @@ QString OfdPageItemImage::PictureKey() const
     const QSharedPointer<OfdTypeMultiMedia> substituteMedia = GetSubstitutionMedia();
     picture = ::DecodedImage();
     picture.data = substituteMedia ? ReadSubstitutionData() : QByteArray();
-    const QSharedPointer<QImage> substitute = DecodeNamed(substituteMedia, picture.data, Substitution, substitutionWarnings);
+    const QSharedPointer<QImage> substitute =
+        DecodeNamed(substituteMedia, picture.data, Substitution, substitutionWarnings);
     if (!substitute)
         return {};
     picture.image = *substitute;

@@ -24,9 +24,11 @@
 #include <malloc.h>
 
 // Page turns in the page view of a long generated document, and the resident memory they
-// leave. The turns come in two rhythms: back to back (the next key as soon as the page has
-// painted, so the turns take all the time the GUI thread needs per page) and paced (a key
-// every PELMORA_BENCH_TURN_MS milliseconds, 250 unless set, a reader flipping through).
+// leave. Each turn is timed to the first paint showing the turned page and to the first one
+// showing its content. The turns come in two rhythms: back to back (the next key as soon as
+// the content has painted, so the turns take all the time the GUI thread and the tile pool
+// need per page) and paced (a key every PELMORA_BENCH_TURN_MS milliseconds, 250 unless set,
+// a reader flipping through).
 //   quick (default, run once by CTest): 150 pages, 60 + 60 turns, memory after 20 and 120;
 //   full (PELMORA_BENCH_FULL=1): 1,000 pages, 500 + 500 turns, memory after 100 and 1,000.
 // At the last page the turns go back up, so every turn shows a page of its own kind.
@@ -100,13 +102,20 @@ int InkPixels(const QImage &image)
     return ink;
 }
 
-// Times a page turn from the key to the moment the event loop runs again after the first
-// paint of the document view (or of the page-turn image over it) once the page view has made
-// the target page current and built its scene, and after which the viewport shows the
-// page's content: a paint of blank paper does not count.
+// Times a page turn from the key to the moment the event loop runs again after a paint of
+// the document view (or of the page-turn image over it) once the page view has made the
+// target page current and built its scene: the first such paint shows the turned page, and
+// the first one after which the viewport holds the page's content shows its content (a page
+// still waiting for its tile is blank paper until then).
 class TurnPaintWatch : public QObject
 {
 public:
+    struct Times
+    {
+        double pageMs = -1;
+        double contentMs = -1;
+    };
+
     TurnPaintWatch(FormPageManage *pages, OfdDocumentView *view) : pages(pages), view(view)
     {
         timeout.setSingleShot(true);
@@ -117,21 +126,21 @@ public:
     void Arm(int page)
     {
         target = page;
-        paintedMs = -1;
+        times = Times();
         armed = true;
         clock.start();
     }
 
-    // Milliseconds from Arm to the painted target page; negative when it did not paint in time.
-    double Wait(int timeoutMs)
+    // Negative times when the page or its content did not show in time.
+    Times Wait(int timeoutMs)
     {
-        if (paintedMs < 0) {
+        if (times.contentMs < 0) {
             timeout.start(timeoutMs);
             loop.exec();
             timeout.stop();
         }
         armed = false;
-        return paintedMs;
+        return times;
     }
 
 protected:
@@ -141,11 +150,13 @@ protected:
             armed = false;
             QTimer::singleShot(0, this, [this] {
                 const double ms = clock.nsecsElapsed() / 1e6;
+                if (times.pageMs < 0)
+                    times.pageMs = ms;
                 if (InkPixels(view->viewport()->grab().toImage()) < LeastInkPixels) {
                     armed = true;
                     return;
                 }
-                paintedMs = ms;
+                times.contentMs = ms;
                 loop.quit();
             });
         }
@@ -174,7 +185,7 @@ private:
     QElapsedTimer clock;
     int target = -1;
     bool armed = false;
-    double paintedMs = -1;
+    Times times;
 };
 
 QString Figures(const QVector<double> &ms)
@@ -188,21 +199,25 @@ QString Figures(const QVector<double> &ms)
 // The turn times of one rhythm, over all pages and by page kind.
 struct TurnTimes
 {
-    QVector<double> all;
-    QVector<QVector<double>> byKind = QVector<QVector<double>>(MixedDocumentPackage::PageKind_Count);
+    QVector<double> page;
+    QVector<double> content;
+    QVector<QVector<double>> contentByKind = QVector<QVector<double>>(MixedDocumentPackage::PageKind_Count);
 
-    void Add(int page, double ms)
+    void Add(int pageIndex, const TurnPaintWatch::Times &times)
     {
-        all.append(ms);
-        byKind[MixedDocumentPackage::KindOfPage(page)].append(ms);
+        page.append(times.pageMs);
+        content.append(times.contentMs);
+        contentByKind[MixedDocumentPackage::KindOfPage(pageIndex)].append(times.contentMs);
     }
 
     void Report(const QString &rhythm) const
     {
-        qInfo().noquote() << QStringLiteral("%1 turns %2: %3").arg(all.size()).arg(rhythm, Figures(all));
+        qInfo().noquote() << QStringLiteral("%1 turns %2: page shown %3").arg(page.size()).arg(rhythm, Figures(page));
+        qInfo().noquote() << QStringLiteral("  content shown %1").arg(Figures(content));
         const char *kinds[] = {"embedded-font text", "installed-font text", "vector", "scanned image"};
         for (int kind = 0; kind < MixedDocumentPackage::PageKind_Count; ++kind)
-            qInfo().noquote() << QStringLiteral("  to %1 pages: %2").arg(kinds[kind], Figures(byKind.at(kind)));
+            qInfo().noquote() << QStringLiteral("  content of %1 pages: %2")
+                                     .arg(kinds[kind], Figures(contentByKind.at(kind)));
     }
 };
 
@@ -275,10 +290,11 @@ private slots:
             sincePress.start();
             // Through the window's key binding, as the user presses it.
             QTest::keyClick(view, down ? Qt::Key_PageDown : Qt::Key_PageUp);
-            const double ms = watch.Wait(TurnTimeoutMs);
-            QVERIFY2(ms >= 0, qPrintable(QStringLiteral("page %1 did not show after the turn").arg(to + 1)));
+            const TurnPaintWatch::Times times = watch.Wait(TurnTimeoutMs);
+            QVERIFY2(times.contentMs >= 0,
+                     qPrintable(QStringLiteral("page %1 did not show its content after the turn").arg(to + 1)));
             QCOMPARE(pages->GetCurrentPageIndex(), to);
-            (pacedTurn ? paced : backToBack).Add(to, ms);
+            (pacedTurn ? paced : backToBack).Add(to, times);
             if (turn + 1 == plan.earlyTurns)
                 residentEarlyMib = ProcStatusMib("VmRSS");
         }
