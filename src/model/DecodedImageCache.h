@@ -22,6 +22,8 @@ struct DecodedImage
     QString format;
     QSize fullSize;
     bool substitution = false;
+    // An ImageMask was named but did not decode: the picture is shown unmasked.
+    bool maskFailed = false;
 
     bool IsReduced() const { return image.size() != fullSize; }
 };

@@ -547,6 +547,13 @@ QSharedPointer<OfdXmlPage> OfdFileManage::GetPage(int pageId)
                             : QSharedPointer<OfdXmlPage>();
 }
 
+void OfdFileManage::ReleasePage(int pageId)
+{
+    const DocBodyPtr body = CurrentBody();
+    if (body->pageManage)
+        body->pageManage->ReleasePage(body->pageManage->GetPageIndexById(pageId));
+}
+
 QSharedPointer<OfdPageTemplateList> OfdFileManage::GetPageTemplates(int pageId)
 {
     const QSharedPointer<OfdXmlPage> page = GetPage(pageId);

@@ -1,7 +1,9 @@
 #include "OfdPageItemImage.h"
 
 #include "core/OfdXmlVocabulary.h"
+#include "core/ImageFormats.h"
 #include "model/ImageDecoding.h"
+#include "model/ModelLog.h"
 #include "model/OfdFileManageBase.h"
 #include "model/OfdTypeMultiMedia.h"
 
@@ -12,6 +14,11 @@ namespace {
 
 const QString SubstitutionName = QStringLiteral("Substitution");
 const QString ImageMaskName = QStringLiteral("ImageMask");
+
+QString MediaFileOf(const QSharedPointer<OfdTypeMultiMedia> &media)
+{
+    return media ? media->MediaFile : QString();
+}
 
 } // namespace
 
@@ -94,13 +101,115 @@ QByteArray OfdPageItemImage::ReadMaskData() const
     return ReadMediaData(GetMaskMedia());
 }
 
-QSharedPointer<QImage> OfdPageItemImage::DecodeMedia(const QSharedPointer<OfdTypeMultiMedia> &media,
-                                                     const QByteArray &bytes) const
+struct OfdPageItemImage::ResourceWarnings
 {
-    // JBIG2 goes through jbig2dec here too, so preloading takes that work off the GUI thread.
-    return media ? LoadImageBytes(bytes, media->Format) : QSharedPointer<QImage>();
+    const char *noMedia;
+    const char *noData;
+    const char *failed;
+};
+
+const OfdPageItemImage::ResourceWarnings OfdPageItemImage::substitutionWarnings{
+    "Substitution media info not found, ID:", "Substitution image data empty, File:",
+    "Failed to load substitution image:"};
+const OfdPageItemImage::ResourceWarnings OfdPageItemImage::maskWarnings{
+    "Image mask media info not found, ID:", "Image mask data empty, File:", "Failed to load image mask:"};
+
+QString OfdPageItemImage::PictureKey() const
+{
+    return MediaFileOf(GetMultiMedia()) + QLatin1Char('|') + MediaFileOf(GetMaskMedia()) + QLatin1Char('|')
+        + MediaFileOf(GetSubstitutionMedia());
 }
 
+::DecodedImage OfdPageItemImage::DecodePicture(const QSize &paintedSize, const QByteArray &primaryBytes) const
+{
+    ::DecodedImage picture;
+    const QSharedPointer<OfdTypeMultiMedia> media = GetMultiMedia();
+    const QByteArray bytes = !media ? QByteArray() : !primaryBytes.isEmpty() ? primaryBytes : ReadImageData();
+    if (!bytes.isEmpty() && DecodePrimary(*media, bytes, paintedSize, picture))
+        return picture;
+    if (Substitution <= 0)
+        return {};
+    const QSharedPointer<OfdTypeMultiMedia> substituteMedia = GetSubstitutionMedia();
+    picture = ::DecodedImage();
+    picture.data = substituteMedia ? ReadSubstitutionData() : QByteArray();
+    const QSharedPointer<QImage> substitute =
+        DecodeNamed(substituteMedia, picture.data, Substitution, substitutionWarnings);
+    if (!substitute)
+        return {};
+    picture.image = *substitute;
+    picture.format = ResolveImageFormatName(substituteMedia->Format, picture.data);
+    picture.fullSize = substitute->size();
+    picture.substitution = true;
+    return picture;
+}
+
+bool OfdPageItemImage::DecodePrimary(const OfdTypeMultiMedia &media, const QByteArray &bytes, const QSize &paintedSize,
+                                     ::DecodedImage &picture) const
+{
+    const QString format = ResolveImageFormatName(media.Format, bytes);
+    const ImageFormatType type = ImageFormatFromName(format);
+    const bool jbig2 = type == ImageFormatType::Jbig2;
+    picture.data = jbig2 ? DecodeJbig2(bytes) : bytes;
+    picture.format = jbig2 ? QStringLiteral("PBM") : format;
+    if (IsQtImageFormat(type) && !IsImageFormatReadable(format))
+        qCWarning(lcModel) << "Format" << format << "may not be supported by Qt image plugins";
+    const QSharedPointer<QImage> decoded = LoadImageBytes(picture.data, picture.format, paintedSize, &picture.fullSize);
+    if (!decoded) {
+        qCWarning(lcModel) << "Failed to load primary image:"
+                           << "Format:" << media.Format << "Normalized:" << format << "File:" << media.MediaFile
+                           << "Size:" << bytes.size() << "bytes";
+        return false;
+    }
+    picture.image = *decoded;
+    if (ImageMask < 1)
+        return true;
+    const QSharedPointer<QImage> mask = DecodeMask();
+    if (!mask) {
+        picture.maskFailed = true;
+        return true;
+    }
+    QImage masked = picture.image.convertToFormat(QImage::Format_ARGB32);
+    ApplyImageMask(masked, *mask);
+    masked.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+    picture.image = masked;
+    return true;
+}
+
+QSharedPointer<QImage> OfdPageItemImage::DecodeSubstitution() const
+{
+    if (Substitution <= 0)
+        return {};
+    const QSharedPointer<OfdTypeMultiMedia> media = GetSubstitutionMedia();
+    return DecodeNamed(media, media ? ReadSubstitutionData() : QByteArray(), Substitution, substitutionWarnings);
+}
+
+QSharedPointer<QImage> OfdPageItemImage::DecodeMask() const
+{
+    if (ImageMask < 1)
+        return {};
+    const QSharedPointer<OfdTypeMultiMedia> media = GetMaskMedia();
+    return DecodeNamed(media, media ? ReadMaskData() : QByteArray(), ImageMask, maskWarnings);
+}
+
+QSharedPointer<QImage> OfdPageItemImage::DecodeNamed(const QSharedPointer<OfdTypeMultiMedia> &media,
+                                                     const QByteArray &bytes, int id,
+                                                     const ResourceWarnings &warnings) const
+{
+    if (!media) {
+        qCWarning(lcModel) << warnings.noMedia << id;
+        return {};
+    }
+    if (bytes.isEmpty()) {
+        qCWarning(lcModel) << warnings.noData << media->MediaFile;
+        return {};
+    }
+    const QSharedPointer<QImage> decoded = LoadImageBytes(bytes, media->Format);
+    if (!decoded)
+        qCWarning(lcModel) << warnings.failed << "Format:" << media->Format << "File:" << media->MediaFile;
+    return decoded;
+}
+
+// Through the document's cache: the image items of the page find the same picture there.
 bool OfdPageItemImage::LoadImage()
 {
     QMutexLocker locker(&decodeMutex);
@@ -108,35 +217,15 @@ bool OfdPageItemImage::LoadImage()
         return !DecodedImage.isNull();
     DecodeAttempted = true;
     SubstitutionUsed = false;
-    return DecodeLocked();
-}
-
-bool OfdPageItemImage::DecodeLocked()
-{
-    const QSharedPointer<OfdTypeMultiMedia> media = GetMultiMedia();
-    QSharedPointer<QImage> image = DecodeMedia(media, ReadMediaData(media));
-    if (!image && Substitution > 0) {
-        const QSharedPointer<OfdTypeMultiMedia> substitute = GetSubstitutionMedia();
-        image = DecodeMedia(substitute, ReadMediaData(substitute));
-        SubstitutionUsed = !image.isNull();
-    }
-    if (!image)
+    const QSharedPointer<OfdFileManageBase> document = GetFileManage();
+    const auto decode = [this](const QSize &size) { return DecodePicture(size); };
+    const ::DecodedImage picture =
+        document ? document->GetImageCache().Obtain(PictureKey(), QSize(), decode) : decode(QSize());
+    // A picture whose mask did not decode is left to the image item, which decodes it itself.
+    if (picture.image.isNull() || picture.maskFailed)
         return false;
-    if (ImageMask > 0) {
-        const QSharedPointer<OfdTypeMultiMedia> maskMedia = GetMaskMedia();
-        const QSharedPointer<QImage> mask = DecodeMedia(maskMedia, ReadMediaData(maskMedia));
-        if (!mask) {
-            SubstitutionUsed = false;
-            return false;
-        }
-        QImage masked = image->convertToFormat(QImage::Format_ARGB32);
-        ApplyImageMask(masked, *mask);
-        masked.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
-        *image = masked;
-    }
-    if (image->format() != QImage::Format_ARGB32_Premultiplied)
-        *image = image->convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    DecodedImage = image;
+    DecodedImage = QSharedPointer<QImage>::create(picture.image);
+    SubstitutionUsed = picture.substitution;
     return true;
 }
 

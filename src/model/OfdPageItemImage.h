@@ -1,6 +1,7 @@
 #ifndef OFDPAGEITEMIMAGE_H
 #define OFDPAGEITEMIMAGE_H
 
+#include "model/DecodedImageCache.h"
 #include "model/OfdPageItem.h"
 
 #include <QByteArray>
@@ -31,7 +32,19 @@ public:
     QByteArray ReadSubstitutionData() const;
     QByteArray ReadMaskData() const;
 
-    // Decodes the picture once, with its mask applied; true when a picture is held.
+    // The picture as every painter of the object shows it, decoded for the painted size
+    // (invalid: full size): the primary resource (its bytes read unless given), masked when
+    // its ImageMask decodes, else the Substitution unmasked. A null image when neither decodes.
+    ::DecodedImage DecodePicture(const QSize &paintedSize, const QByteArray &primaryBytes = QByteArray()) const;
+    // Names every resource the picture is decoded from, as the document's picture cache keys it.
+    QString PictureKey() const;
+    // The Substitution and ImageMask pictures on their own; null, with a warning naming what
+    // failed, when missing or undecodable.
+    QSharedPointer<QImage> DecodeSubstitution() const;
+    QSharedPointer<QImage> DecodeMask() const;
+
+    // Decodes the picture once at full size through the document's picture cache and keeps
+    // it; true when a picture is held. A picture whose ImageMask does not decode is not kept.
     bool LoadImage();
     // Hands the decoded picture out and forgets it; decoding is not tried again.
     QSharedPointer<QImage> TakeDecodedImage(bool *substitutionUsed = nullptr);
@@ -43,9 +56,13 @@ public:
 private:
     QSharedPointer<OfdTypeMultiMedia> MediaOf(int id) const;
     QByteArray ReadMediaData(const QSharedPointer<OfdTypeMultiMedia> &media) const;
-    // The picture of the resource, or empty.
-    QSharedPointer<QImage> DecodeMedia(const QSharedPointer<OfdTypeMultiMedia> &media, const QByteArray &bytes) const;
-    bool DecodeLocked();
+    bool DecodePrimary(const OfdTypeMultiMedia &media, const QByteArray &bytes, const QSize &paintedSize,
+                       ::DecodedImage &picture) const;
+    struct ResourceWarnings;
+    static const ResourceWarnings substitutionWarnings;
+    static const ResourceWarnings maskWarnings;
+    QSharedPointer<QImage> DecodeNamed(const QSharedPointer<OfdTypeMultiMedia> &media, const QByteArray &bytes, int id,
+                                       const ResourceWarnings &warnings) const;
 
     mutable QMutex decodeMutex;
     QSharedPointer<QImage> DecodedImage;

@@ -235,6 +235,12 @@ QSharedPointer<OfdPageTemplateList> OfdXmlPage::GetAreaTemplates()
     return areaTemplates;
 }
 
+bool OfdXmlPage::HasRootTree()
+{
+    std::lock_guard<std::mutex> lock(pageMutex);
+    return !ParsedRoot().isNull();
+}
+
 XmlNodePtr OfdXmlPage::GetRootNode()
 {
     // Under the page mutex, so it never meets a parse loading or releasing the bytes.

@@ -54,6 +54,8 @@ public:
     QSharedPointer<OfdPageTemplateList> GetTemplates();
     // The complete element tree, built on demand for editing and saving.
     XmlNodePtr GetRootNode() override;
+    // Whether that tree was built; such a part may hold changes not written anywhere else.
+    bool HasRootTree();
 
 private:
     void LoadContent();

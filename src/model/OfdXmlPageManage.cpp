@@ -39,6 +39,23 @@ QSharedPointer<OfdXmlPage> OfdXmlPageManage::GetPage(int position) const
     return page;
 }
 
+void OfdXmlPageManage::ReleasePage(int position)
+{
+    if (!IsPosition(position))
+        return;
+    QSharedPointer<OfdXmlPage> page;
+    {
+        std::lock_guard<std::mutex> locker(pagesMutex);
+        page = pages[position];
+    }
+    // Asked outside the list's mutex: a part's own mutex is never taken under it.
+    if (!page || page->HasRootTree())
+        return;
+    std::lock_guard<std::mutex> locker(pagesMutex);
+    if (pages[position] == page)
+        pages[position].reset();
+}
+
 int OfdXmlPageManage::GetPageIdAt(int position) const
 {
     return IsPosition(position) ? pageTable->GetPageIdAt(position) : -1;

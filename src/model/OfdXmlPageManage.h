@@ -24,6 +24,10 @@ public:
     void Build();
 
     QSharedPointer<OfdXmlPage> GetPage(int position) const;
+    // Forgets the page part made for the position, so that its parsed content goes once no
+    // one else holds it; the next request makes and reads the part afresh. A part whose
+    // element tree was built is kept.
+    void ReleasePage(int position);
     int GetPageIdAt(int position) const;
     // When IDs repeat, the later page answers.
     int GetPageIndexById(int pageId) const;

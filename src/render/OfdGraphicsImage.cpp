@@ -1,6 +1,5 @@
 #include "render/OfdGraphicsImage.h"
 
-#include "core/ImageFormats.h"
 #include "core/OfdUnits.h"
 #include "edit/EditHelpers.h"
 #include "model/ImageDecoding.h"
@@ -45,18 +44,6 @@ QSize PaintedSize(const QTransform &transform, const QRectF &target)
     return QSize(qCeil(across.length()), qCeil(down.length()));
 }
 
-QString MediaFileOf(const QSharedPointer<OfdTypeMultiMedia> &media)
-{
-    return media ? media->MediaFile : QString();
-}
-
-// Names every resource the picture may be decoded from.
-QString SourceKey(const OfdPageItemImage &object)
-{
-    return MediaFileOf(object.GetMultiMedia()) + QLatin1Char('|') + MediaFileOf(object.GetMaskMedia())
-        + QLatin1Char('|') + MediaFileOf(object.GetSubstitutionMedia());
-}
-
 QSharedPointer<QImage> Premultiplied(const QSharedPointer<QImage> &img)
 {
     if (img->format() != QImage::Format_ARGB32_Premultiplied)
@@ -65,13 +52,6 @@ QSharedPointer<QImage> Premultiplied(const QSharedPointer<QImage> &img)
 }
 
 } // namespace
-
-struct OfdGraphicsImage::ResourceWarnings
-{
-    const char *noMedia;
-    const char *noData;
-    const char *failed;
-};
 
 OfdGraphicsImage::OfdGraphicsImage(QGraphicsItem *parent)
     : OfdGraphicsItem(parent), editInfo(QSharedPointer<EditImageInfo>::create())
@@ -293,8 +273,8 @@ bool OfdGraphicsImage::ObtainImage(const QSize &paintedSize)
     // new size decodes them again without reading the part.
     const QByteArray known = reducedFor.isValid() ? editInfo->GetImageData() : QByteArray();
     const QSharedPointer<OfdFileManageBase> document = object->GetFileManage();
-    const auto decode = [this, &object, &known](const QSize &size) { return DecodeSources(*object, size, known); };
-    const DecodedImage decoded = document ? document->GetImageCache().Obtain(SourceKey(*object), paintedSize, decode)
+    const auto decode = [&object, &known](const QSize &size) { return object->DecodePicture(size, known); };
+    const DecodedImage decoded = document ? document->GetImageCache().Obtain(object->PictureKey(), paintedSize, decode)
                                           : decode(paintedSize);
     if (decoded.image.isNull()) {
         image = held;
@@ -305,25 +285,6 @@ bool OfdGraphicsImage::ObtainImage(const QSize &paintedSize)
     if (!held)
         editInfo->InitAlpha(object->Alpha / 255.0);
     return true;
-}
-
-DecodedImage OfdGraphicsImage::DecodeSources(const OfdPageItemImage &object, const QSize &paintedSize,
-                                             const QByteArray &primaryBytes)
-{
-    const QSharedPointer<OfdTypeMultiMedia> media = object.GetMultiMedia();
-    const QByteArray bytes = !media ? QByteArray() : !primaryBytes.isEmpty() ? primaryBytes : object.ReadImageData();
-    QSize fullSize;
-    bool loaded = !bytes.isEmpty() && LoadPrimaryImage(object, *media, bytes, paintedSize, &fullSize);
-    if (!loaded) {
-        if (!bytes.isEmpty())
-            image.reset();
-        loaded = object.Substitution > 0 && LoadSubstitutionImage();
-        if (loaded)
-            fullSize = image->size();
-    }
-    if (!loaded)
-        return {};
-    return DecodedImage{*image, editInfo->GetImageData(), editInfo->GetFormat(), fullSize, fromSubstitution};
 }
 
 void OfdGraphicsImage::HoldDecoded(const DecodedImage &decoded, const QSize &paintedSize)
@@ -358,70 +319,18 @@ bool OfdGraphicsImage::TakePreloadedImage(OfdPageItemImage &object)
     return true;
 }
 
-bool OfdGraphicsImage::LoadPrimaryImage(const OfdPageItemImage &object, const OfdTypeMultiMedia &media,
-                                        const QByteArray &bytes, const QSize &paintedSize, QSize *fullSize)
-{
-    const QString format = ResolveImageFormatName(media.Format, bytes);
-    const ImageFormatType type = ImageFormatFromName(format);
-    const bool jbig2 = type == ImageFormatType::Jbig2;
-    const QByteArray data = jbig2 ? DecodeJbig2(bytes) : bytes;
-    editInfo->SetFormat(jbig2 ? QStringLiteral("PBM") : format);
-    if (IsQtImageFormat(type) && !IsImageFormatReadable(format))
-        qCWarning(lcRender) << "Format" << format << "may not be supported by Qt image plugins";
-    const QSharedPointer<QImage> decoded =
-        LoadImageBytes(data, jbig2 ? QStringLiteral("PBM") : format, paintedSize, fullSize);
-    if (!decoded) {
-        qCWarning(lcRender) << "Failed to load primary image:"
-                   << "Format:" << media.Format << "Normalized:" << format << "File:" << media.MediaFile
-                   << "Size:" << bytes.size() << "bytes";
-        return false;
-    }
-    image = decoded;
-    if (object.ImageMask >= 1 && LoadImageMask()) {
-        QImage masked = image->convertToFormat(QImage::Format_ARGB32);
-        ApplyImageMask(masked, *maskImage);
-        masked.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
-        *image = masked;
-    }
-    editInfo->SetImageData(data);
-    fromSubstitution = false;
-    return true;
-}
-
-QSharedPointer<QImage> OfdGraphicsImage::LoadNamedImage(const QSharedPointer<OfdTypeMultiMedia> &media,
-                                                        const QByteArray &bytes, int id,
-                                                        const ResourceWarnings &warnings)
-{
-    if (!media) {
-        qCWarning(lcRender) << warnings.noMedia << id;
-        return {};
-    }
-    if (bytes.isEmpty()) {
-        qCWarning(lcRender) << warnings.noData << media->MediaFile;
-        return {};
-    }
-    const QSharedPointer<QImage> decoded = LoadImageBytes(bytes, media->Format);
-    if (!decoded)
-        qCWarning(lcRender) << warnings.failed << "Format:" << media->Format << "File:" << media->MediaFile;
-    return decoded;
-}
-
 bool OfdGraphicsImage::LoadSubstitutionImage()
 {
     const QSharedPointer<OfdPageItemImage> object = GetImageObject();
     if (!object || object->Substitution <= 0)
         return false;
-    static const ResourceWarnings warnings{"Substitution media info not found, ID:",
-                                           "Substitution image data empty, File:",
-                                           "Failed to load substitution image:"};
-    const QSharedPointer<OfdTypeMultiMedia> media = object->GetSubstitutionMedia();
-    const QByteArray bytes = media ? object->ReadSubstitutionData() : QByteArray();
-    substitutionImage = LoadNamedImage(media, bytes, object->Substitution, warnings);
+    substitutionImage = object->DecodeSubstitution();
     if (!substitutionImage)
         return false;
     image = substitutionImage;
     fromSubstitution = true;
-    editInfo->SetFormat(ResolveImageFormatName(media->Format, bytes));
+    const QByteArray bytes = object->ReadSubstitutionData();
+    editInfo->SetFormat(ResolveImageFormatName(object->GetSubstitutionMedia()->Format, bytes));
     editInfo->SetImageData(bytes);
     return true;
 }
@@ -431,11 +340,7 @@ bool OfdGraphicsImage::LoadImageMask()
     const QSharedPointer<OfdPageItemImage> object = GetImageObject();
     if (!object || object->ImageMask < 1)
         return false;
-    static const ResourceWarnings warnings{"Image mask media info not found, ID:", "Image mask data empty, File:",
-                                           "Failed to load image mask:"};
-    const QSharedPointer<OfdTypeMultiMedia> media = object->GetMaskMedia();
-    const QByteArray bytes = media ? object->ReadMaskData() : QByteArray();
-    const QSharedPointer<QImage> mask = LoadNamedImage(media, bytes, object->ImageMask, warnings);
+    const QSharedPointer<QImage> mask = object->DecodeMask();
     if (!mask)
         return false;
     maskImage = mask;

@@ -84,18 +84,9 @@ private:
     bool TakePreloadedImage(OfdPageItemImage &object);
     // CreateImage for a painted size (invalid: full size), through the document's cache.
     bool ObtainImage(const QSize &paintedSize);
-    // The primary resource (read unless its bytes are given), else the Substitution.
-    DecodedImage DecodeSources(const OfdPageItemImage &object, const QSize &paintedSize,
-                               const QByteArray &primaryBytes);
     void HoldDecoded(const DecodedImage &decoded, const QSize &paintedSize);
     // A reduced image no longer matching the painted size is obtained again.
     bool NeedsRedecode(const QSize &paintedSize) const;
-    bool LoadPrimaryImage(const OfdPageItemImage &object, const OfdTypeMultiMedia &media, const QByteArray &bytes,
-                          const QSize &paintedSize, QSize *fullSize);
-    struct ResourceWarnings;
-    // Decodes the Substitution or ImageMask resource; null, with its warning, on failure.
-    QSharedPointer<QImage> LoadNamedImage(const QSharedPointer<OfdTypeMultiMedia> &media, const QByteArray &bytes,
-                                          int id, const ResourceWarnings &warnings);
     // Sets the painter up for the object's unit square, records the frame when
     // measuring, and returns the square.
     QRectF PlaceImage(QPainter *painter);

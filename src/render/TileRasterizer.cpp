@@ -11,6 +11,7 @@
 #include <QThreadStorage>
 #include <QtConcurrent>
 
+#include <atomic>
 #include <cmath>
 
 #include <sys/mman.h>
@@ -94,6 +95,8 @@ QImage NewPageImage(const QSize &size)
     return QImage(aligned, size.width(), size.height(), bytesPerLine, format, &UnmapPageImage,
                   new PageImageMapping{memory, mapped});
 }
+
+std::atomic<TileRasterizer::JobHook> jobHook{nullptr};
 
 const QBrush &TransparentBrush()
 {
@@ -191,11 +194,18 @@ bool TileRasterizer::Start(TileRenderCmdBuffer buffer, double scale)
 TileRasterizer::TileImages TileRasterizer::RasterizeJob(const TileRenderCmdBuffer &buffer, int width, int height,
                                                         double scale, int fallbackSide)
 {
+    if (const JobHook hook = jobHook.load())
+        hook();
     TileImages images;
     images.tile = RasterizeTile(buffer, width, height, scale);
     if (fallbackSide > 0 && !images.tile.isNull())
         images.fallback = FallbackImage(images.tile, fallbackSide);
     return images;
+}
+
+void TileRasterizer::SetJobHook(JobHook hook)
+{
+    jobHook.store(hook);
 }
 
 QThreadPool *TileRasterizer::Pool()

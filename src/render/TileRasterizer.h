@@ -48,6 +48,10 @@ public:
     static QImage RasterizeToImage(const TileRenderCmdBuffer &buffer, QImage target = QImage());
     // The image shrunk to fit a square of the side, or the image itself when it fits.
     static QImage FallbackImage(const QImage &image, int side);
+    // Called on the thread of every tile job before it rasterises, so tests can see where
+    // tiles are made; null for none.
+    using JobHook = void (*)();
+    static void SetJobHook(JobHook hook);
 
 signals:
     // The rendered tile; a null image when it could not be allocated (paint directly then).

@@ -339,7 +339,15 @@ void FormOfdPage::ClearSceneCache()
     _ofdPageScene->clear();
     _ofdPageScene->ResetSceneState();
     _viewShown = false;
+    ReleasePageModel();
     emit SignalPageUnloaded(this);
+}
+
+void FormOfdPage::ReleasePageModel()
+{
+    if (!_ofdFileManage || (_ofdPageScene && _ofdPageScene->IsSceneBuilt()))
+        return;
+    _ofdFileManage->ReleasePage(_pageId);
 }
 
 // Annotation items live only in the scene until the document is saved.

@@ -70,6 +70,9 @@ public:
     bool ShowPageViewLightweight(bool pageOffset, double zoom, double rotation);
     void ApplyPendingSceneUpdates();
     bool IsViewShown() const { return _ofdPageScene && _viewShown; }
+    // Lets the document drop the page's parsed content while no scene items are built from
+    // it; the next build reads the page again.
+    void ReleasePageModel();
 
     double GetZoom() const { return _zoom; }
     double GetRotation() const { return _rotation; }

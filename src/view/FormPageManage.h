@@ -231,7 +231,7 @@ public:
 
     // Page-turn image.
     // Hands the document view an image of the page as it will look at the scroll values
-    // (left, top), painted from ready tiles; false when refused.
+    // (left, top): the part of its ready tile that the viewport will show; false when refused.
     bool PreparePageTurnOverlay(int page, int left, int top);
 
     // Actions, zoom and rotation.

@@ -11,6 +11,7 @@
 #include "view/OfdDocumentView.h"
 #include "view/OfdPageId.h"
 #include "view/OfdPagePreloader.h"
+#include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
 #include "view/PageLayerInfo.h"
 #include "view/PageTurnProbe.h"
@@ -215,6 +216,8 @@ void FormPageManage::ScrollToPage(int page, int left, int top)
     if (PreparePageTurnOverlay(page, horizontalTarget, verticalTarget))
         NavPerfLog("PageTurnOverlayShown", page, 0, 0,
                    QString("top=%1 left=%2").arg(verticalTarget).arg(horizontalTarget));
+    else if (const QSharedPointer<OfdPageScene> scene = GetPageScene(page))
+        scene->HurryTileRender();
     if (_scrollSettleTimer) {
         killTimer(_scrollSettleTimer);
         _scrollSettleTimer = 0;

@@ -10,7 +10,6 @@
 
 #include <QElapsedTimer>
 #include <QImage>
-#include <QPainter>
 #include <QScrollBar>
 
 namespace {
@@ -29,6 +28,15 @@ bool Skip(int page, const QString &detail)
 QString RectText(const QRect &rect)
 {
     return QString("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
+
+// The part of the image inside rect, sharing the image's pixels: nothing is copied or painted.
+QImage SharedPart(const QImage &image, const QRect &rect)
+{
+    auto *held = new QImage(image);
+    const uchar *bits = held->constBits() + rect.y() * held->bytesPerLine() + rect.x() * (held->depth() / 8);
+    return QImage(bits, rect.width(), rect.height(), held->bytesPerLine(), held->format(),
+                  [](void *info) { delete static_cast<QImage *>(info); }, held);
 }
 } // namespace
 
@@ -103,33 +111,18 @@ bool FormPageManage::PreparePageTurnOverlay(int page, int left, int top)
     update &= viewRect;
     if (update.isEmpty())
         return Skip(page, "emptyUpdateRect");
-    const QRectF source((image.x() - target.x()) / zoom, (image.y() - target.y()) / zoom, image.width() / zoom,
-                        image.height() / zoom);
-    if (source.width() <= 0 || source.height() <= 0)
-        return Skip(page, "emptyExposedRect");
+    // Items above the tile need the scene painted, and a tile of another zoom needs scaling:
+    // neither is done here.
+    const QImage tile = scene->GetTurnTile();
+    if (tile.size() != target.size())
+        return Skip(page, QString("noTurnTile tile=%1x%2").arg(tile.width()).arg(tile.height()));
 
     QElapsedTimer timer;
     if (IsNavProfileEnabled())
         timer.start();
-    QImage picture(image.size(), QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.scale(zoom, zoom);
-    painter.translate(-source.x(), -source.y());
-    if (!scene->TileFastPath(&painter, source, page)) {
-        painter.end();
-        return Skip(page, "paintTileFastFailed");
-    }
-    QPen frame(QColor(200, 200, 200, 255), 1.0);
-    frame.setCosmetic(true);
-    painter.setPen(frame);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRectF(0, 0, formPage->GetViewWidth(), formPage->GetViewHeight()));
-    painter.end();
-
-    _docView->ShowPageTurnOverlay(picture, image, update, page, OverlayShowMs);
+    const QRectF frame(target.topLeft(), QSizeF(zoom * formPage->GetViewWidth(), zoom * formPage->GetViewHeight()));
+    _docView->ShowPageTurnOverlay(SharedPart(tile, image.translated(-target.topLeft())), image, update, page,
+                                  OverlayShowMs, frame);
     NavPerfLog("PageTurnOverlayPrepare", page, timer.isValid() ? timer.elapsed() : 0, 0,
                QString("image=%1 update=%2").arg(RectText(image), RectText(update)));
     return true;

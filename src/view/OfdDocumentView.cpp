@@ -103,13 +103,14 @@ public:
     }
 
     void SetContent(const QImage &image, const QRect &imageRect, const QRect &viewportRect, const QBrush &background,
-                    int page)
+                    int page, const QRectF &frame)
     {
         _image = image;
         _imageRect = imageRect;
         _viewportRect = viewportRect;
         _background = background;
         _page = page;
+        _frame = frame;
     }
 
     void Clear()
@@ -118,6 +119,7 @@ public:
         _imageRect = QRect();
         _viewportRect = QRect();
         _page = -1;
+        _frame = QRectF();
     }
 
 protected:
@@ -132,7 +134,11 @@ protected:
         const QRect target = _imageRect.translated(-_viewportRect.topLeft());
         const QRect part = target.intersected(paintRect);
         if (!part.isEmpty() && !_image.isNull()) {
+            // The image stands for paper: what it leaves see-through shows white.
+            if (_image.hasAlphaChannel())
+                painter.fillRect(part, Qt::white);
             painter.drawImage(part, _image, QRect(part.topLeft() - target.topLeft(), part.size()));
+            DrawFrame(painter, part);
         }
         if (!IsNavProfileEnabled()) {
             return;
@@ -152,11 +158,28 @@ protected:
     }
 
 private:
+    // The border the page's canvas draws, limited to the image as if it were painted into it.
+    void DrawFrame(QPainter &painter, const QRect &part) const
+    {
+        if (!_frame.isValid())
+            return;
+        painter.save();
+        painter.setClipRect(part);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPen pen(QColor(200, 200, 200, 255), 1.0);
+        pen.setCosmetic(true);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(_frame.translated(-_viewportRect.topLeft()));
+        painter.restore();
+    }
+
     QImage _image;
     QRect _imageRect;
     QRect _viewportRect;
     QBrush _background;
     int _page = -1;
+    QRectF _frame;
 };
 
 OfdDocumentView::OfdDocumentView(QWidget *parent) : QGraphicsView(parent)
@@ -389,7 +412,7 @@ void OfdDocumentView::scrollContentsBy(int dx, int dy)
 }
 
 void OfdDocumentView::ShowPageTurnOverlay(const QImage &image, const QRect &imageRect, const QRect &updateRect,
-                                          int page, int hideAfterMs)
+                                          int page, int hideAfterMs, const QRectF &frame)
 {
     if (image.isNull() || !imageRect.isValid() || !updateRect.isValid() || !viewport()) {
         return;
@@ -408,7 +431,8 @@ void OfdDocumentView::ShowPageTurnOverlay(const QImage &image, const QRect &imag
     if (!_pageTurnOverlay) {
         _pageTurnOverlay = new PageTurnOverlayWidget(viewport());
     }
-    _pageTurnOverlay->SetContent(_pageTurnImage, _pageTurnImageRect, _pageTurnViewportRect, backgroundBrush(), page);
+    _pageTurnOverlay->SetContent(_pageTurnImage, _pageTurnImageRect, _pageTurnViewportRect, backgroundBrush(), page,
+                                 frame);
     _pageTurnOverlay->setGeometry(_pageTurnViewportRect);
     _pageTurnOverlay->raise();
     _pageTurnOverlay->show();

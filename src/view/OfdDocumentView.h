@@ -42,9 +42,12 @@ public:
     void SetSmoothScrollValue(int value);
 
     // Covers the viewport with image (at imageRect, viewport pixels) until hideAfterMs
-    // have passed since the newest show; hideAfterMs <= 0 keeps it up.
+    // have passed since the newest show; hideAfterMs <= 0 keeps it up. A valid frame is the
+    // page's border (viewport pixels), drawn over the image.
     void ShowPageTurnOverlay(const QImage &image, const QRect &imageRect, const QRect &updateRect, int page,
-                             int hideAfterMs);
+                             int hideAfterMs, const QRectF &frame = QRectF());
+    // The image the overlay shows; null while it is hidden.
+    QImage GetPageTurnImage() const { return _pageTurnImage; }
     void HidePageTurnOverlay();
 
     // Written by the page view: wheel through the animation, or hand the angle delta

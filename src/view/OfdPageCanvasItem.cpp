@@ -4,6 +4,7 @@
 #include "view/NavPerfScope.h"
 #include "view/OfdPageScene.h"
 #include "view/PageRotation.h"
+#include "view/PageTurnProbe.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -14,10 +15,13 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
+#include <QTimer>
 
 namespace {
 const QColor backgroundColor(255, 255, 255, 255);
 const QColor borderColor(200, 200, 200, 255);
+// How long after a page turn a page may wait for its tile; later it is rendered directly.
+const qint64 TurnTileWaitMs = 1000;
 
 QPen BorderPen()
 {
@@ -61,6 +65,8 @@ void OfdPageCanvasItem::SetPageScene(const QSharedPointer<OfdPageScene> &pageSce
     if (_pageScene)
         disconnect(_pageScene.data(), nullptr, this, nullptr);
     _pageScene = pageScene;
+    if (_pageScene)
+        connect(_pageScene.data(), &OfdPageScene::SignalTileArrived, this, [this] { update(); });
     update();
 }
 
@@ -215,10 +221,26 @@ void OfdPageCanvasItem::paint(QPainter *painter, const QStyleOptionGraphicsItem 
     if (_pageScene && _pageScene->IsSceneBuilt()) {
         if (degrees != 0)
             PaintRotated(painter, exposed, degrees);
-        else if (!_pageScene->TileFastPath(painter, exposed, page))
+        else if (!_pageScene->TileFastPath(painter, exposed, page) && !WaitsForTile())
             _pageScene->render(painter, exposed, exposed, Qt::KeepAspectRatio);
     }
     DrawBorder(painter, itemRect, exposed, degrees);
+}
+
+bool OfdPageCanvasItem::WaitsForTile()
+{
+    const PageTurnProbe &probe = PageTurnProbe::Instance();
+    const qint64 elapsed = probe.clickTimer.isValid() ? probe.clickTimer.elapsed() : TurnTileWaitMs;
+    if (elapsed >= TurnTileWaitMs || !_pageScene->IsTileComing())
+        return false;
+    if (!_tileWaitEndArmed) {
+        _tileWaitEndArmed = true;
+        QTimer::singleShot(int(TurnTileWaitMs - elapsed), this, [this] {
+            _tileWaitEndArmed = false;
+            update();
+        });
+    }
+    return true;
 }
 
 int OfdPageCanvasItem::RotationDegrees() const

@@ -68,10 +68,15 @@ private:
     QTransform PageToItem(int degrees) const;
     QPointF CursorPosition() const;
     QString PaintDetail(int degrees, const QRectF &exposed) const;
+    // During a page turn a page whose tile is on its way shows blank paper until the tile
+    // arrives, instead of rendering all its items on the GUI thread first.
+    bool WaitsForTile();
     void FillBackground(QPainter *painter, const QRectF &exposed, int degrees) const;
     void PaintRotated(QPainter *painter, const QRectF &exposed, int degrees) const;
     void DrawBorder(QPainter *painter, const QRectF &itemRect, const QRectF &exposed, int degrees) const;
 
+    // A repaint is due when the wait for the tile ends without one.
+    bool _tileWaitEndArmed = false;
     QSharedPointer<OfdPageScene> _pageScene;
     FormOfdPage *_formOfdPage = nullptr;
     double _width = 0;

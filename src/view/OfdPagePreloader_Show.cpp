@@ -191,15 +191,17 @@ void OfdPagePreloader::UnloadPageLocked(int page)
     EmitMemoryStats();
 }
 
-// A forgotten prepared page: its model stays parsed, but its computed glyphs would never be
-// taken by a scene, so they go.
+// A forgotten prepared page: its parsed model, decoded pictures and computed glyphs would
+// never be taken by a scene, so they go.
 void OfdPagePreloader::ForgetPage(int page)
 {
     _pageStates.remove(page);
     _prepareTimes.remove(page);
     _priorityOverrides.remove(page);
-    if (FormOfdPage *formPage = _pageProvider ? _pageProvider(page) : nullptr)
+    if (FormOfdPage *formPage = _pageProvider ? _pageProvider(page) : nullptr) {
         EvictPreparedGlyphs(formPage);
+        formPage->ReleasePageModel();
+    }
 }
 
 void OfdPagePreloader::EvictPreparedGlyphs(FormOfdPage *page)

@@ -19,7 +19,6 @@
 
 #include <QDebug>
 #include <QKeyEvent>
-#include <QTimer>
 
 #include <cmath>
 
@@ -128,7 +127,7 @@ void OfdPageScene::BuildSceneItems()
     AddItemsToScene(items);
     IndexTextItemsById(items);
     if (!IsTileModeActive())
-        QTimer::singleShot(0, this, &OfdPageScene::ScheduleTileRender);
+        _tileScheduler->PostTileRender();
 }
 
 // Templates in the order the page lists them; a missing template page is skipped.

@@ -108,6 +108,13 @@ public:
     void SuspendTileMode();
     void ResumeTileMode();
     bool IsTileModeReady() const;
+    // A tile is on its way and will be shown when it arrives (SignalTileArrived).
+    bool IsTileComing() const;
+    // The page is being turned to: a tile render waiting out a delay starts now.
+    void HurryTileRender();
+    // The tile rasterised on the tile pool, when it covers the page with nothing shown above
+    // it; a page turn shows it as it is. Null otherwise.
+    QImage GetTurnTile() const;
     bool IsTileModeActive() const;
     bool IsUnrotated() const;
     int GetTileGeneration() const;
@@ -241,6 +248,8 @@ signals:
     void SignalSceneMouseEvent(QSharedPointer<SceneMosueEvent> mouseEvent);
     void SignalKeyPressEvent(OfdPageScene *sender, QKeyEvent *event);
     void SignalShowAnnotEditMenu(OfdGraphicsAnnot *annot, QPointF pt);
+    // A tile job of the page ended: a view showing the page repaints it.
+    void SignalTileArrived();
 
 protected:
     void drawBackground(QPainter *painter, const QRectF &rect) override;

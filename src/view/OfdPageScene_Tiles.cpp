@@ -47,6 +47,21 @@ bool OfdPageScene::IsTileModeReady() const
     return _tileScheduler->IsTileModeReady();
 }
 
+bool OfdPageScene::IsTileComing() const
+{
+    return _tileScheduler->IsTileComing();
+}
+
+void OfdPageScene::HurryTileRender()
+{
+    _tileScheduler->HurryTileRender();
+}
+
+QImage OfdPageScene::GetTurnTile() const
+{
+    return _tileScheduler->GetTurnTile();
+}
+
 bool OfdPageScene::IsTileModeActive() const
 {
     return _tileScheduler->IsTileModeActive();
@@ -84,4 +99,5 @@ void OfdPageScene::ConnectTileScheduler()
     connect(_tileScheduler, &PageTileScheduler::SignalLeavingTileMode, this, &OfdPageScene::ClearTileTextState);
     connect(_tileScheduler, &PageTileScheduler::SignalTilesInvalidated, this,
             [this] { emit SignalSceneNeedsRepaint(this); });
+    connect(_tileScheduler, &PageTileScheduler::SignalTileArrived, this, &OfdPageScene::SignalTileArrived);
 }

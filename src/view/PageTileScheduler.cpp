@@ -71,6 +71,11 @@ PageTileScheduler::PageTileScheduler(OfdPageScene *scene)
     : QObject(scene)
     , _scene(scene)
 {
+    _deferTimer.setSingleShot(true);
+    connect(&_deferTimer, &QTimer::timeout, this, [this] {
+        _tileRenderDeferred = false;
+        ScheduleTileRender();
+    });
 }
 
 bool PageTileScheduler::IsUnrotated() const
@@ -92,9 +97,35 @@ int PageTileScheduler::PageNumber() const
     return _scene->GetFormOfdPage() ? _scene->GetFormOfdPage()->GetPageLabel() : -1;
 }
 
+bool PageTileScheduler::IsTileComing() const
+{
+    const QSharedPointer<OfdViewStatus> viewStatus = _scene->GetViewStatus();
+    if (!_scene->IsSceneBuilt() || _tileSuspendCount > 0 || !IsUnrotated() || IsTileModeReady()
+        || (viewStatus && viewStatus->IsEditModel()))
+        return false;
+    return _tileRenderPosted || _tileRenderDeferred || _tileRenderPending
+        || (_tileRasterizer && _tileRasterizer->IsBusy());
+}
+
+void PageTileScheduler::PostTileRender()
+{
+    _tileRenderPosted = true;
+    QTimer::singleShot(0, this, &PageTileScheduler::ScheduleTileRender);
+}
+
+void PageTileScheduler::HurryTileRender()
+{
+    if (!_tileRenderDeferred)
+        return;
+    _deferTimer.stop();
+    _tileRenderDeferred = false;
+    PostTileRender();
+}
+
 void PageTileScheduler::ScheduleTileRender()
 {
     NavPerfScope scope("ScheduleTileRender", PageNumber(), 8);
+    _tileRenderPosted = false;
     const QSharedPointer<OfdViewStatus> viewStatus = _scene->GetViewStatus();
     if (!viewStatus || _tileSuspendCount > 0)
         return;
@@ -108,6 +139,7 @@ void PageTileScheduler::ScheduleTileRender()
     if (DeferTileRender())
         return;
     _tileRenderDeferred = false;
+    _deferTimer.stop();
     const double zoom = viewStatus->GetZoom() > 0 ? viewStatus->GetZoom() : 1.0;
     const QRectF rect = _scene->sceneRect();
     const int width = qMax(1, int(std::floor(zoom * rect.width() + 0.5)));
@@ -161,10 +193,7 @@ bool PageTileScheduler::DeferTileRender()
     if (_tileRenderDeferred)
         return true;
     _tileRenderDeferred = true;
-    QTimer::singleShot(qMax(minRetryMs, delay), this, [this] {
-        _tileRenderDeferred = false;
-        ScheduleTileRender();
-    });
+    _deferTimer.start(qMax(minRetryMs, delay));
     return true;
 }
 
@@ -214,8 +243,13 @@ void PageTileScheduler::OnTileReady(const QImage &image, int generation, const Q
 {
     NavPerfScope scope("OnTileReady", PageNumber(), 8);
     scope._detail = QString("gen=%1 image=%2x%3").arg(generation).arg(image.width()).arg(image.height());
-    if (!_scene->IsSceneBuilt() || image.isNull() || _tileSuspendCount > 0)
+    if (!_scene->IsSceneBuilt() || _tileSuspendCount > 0)
         return;
+    // Nothing to show: the page is painted directly again.
+    if (image.isNull()) {
+        emit SignalTileArrived();
+        return;
+    }
     if (!IsUnrotated()) {
         _tileRenderPending = false;
         return;
@@ -223,7 +257,7 @@ void PageTileScheduler::OnTileReady(const QImage &image, int generation, const Q
     if (generation != _tileGeneration) {
         if (_tileRenderPending) {
             _tileRenderPending = false;
-            QTimer::singleShot(0, this, &PageTileScheduler::ScheduleTileRender);
+            PostTileRender();
         }
         return;
     }
@@ -240,6 +274,7 @@ void PageTileScheduler::OnTileReady(const QImage &image, int generation, const Q
         _tileFallbackImage = fallback.isNull() ? TileRasterizer::FallbackImage(image, fallbackSide) : fallback;
         _tileItem->SetFallbackImage(_tileFallbackImage);
     }
+    _coveringTile = coversPage ? image : QImage();
     if (_tileModeActive) {
         _scene->update();
     } else if (coversPage || !_tileFallbackImage.isNull()) {
@@ -249,6 +284,7 @@ void PageTileScheduler::OnTileReady(const QImage &image, int generation, const Q
         _tileItem->hide();
         _scene->update();
     }
+    emit SignalTileArrived();
 }
 
 void PageTileScheduler::EnsureTileItem(const QRectF &rect)
@@ -302,6 +338,7 @@ void PageTileScheduler::DropTiles()
 {
     _tileRenderPending = false;
     _tileRenderDeferred = false;
+    _deferTimer.stop();
     DeactivateTileMode();
     if (_tileItem) {
         _tileItem->SetTileImage(QImage(), QRectF());
@@ -309,6 +346,7 @@ void PageTileScheduler::DropTiles()
         _tileItem->hide();
     }
     _tileFallbackImage = QImage();
+    _coveringTile = QImage();
 }
 
 void PageTileScheduler::AskForTileRender()
@@ -316,7 +354,7 @@ void PageTileScheduler::AskForTileRender()
     if (_tileRasterizer && _tileRasterizer->IsBusy())
         _tileRenderPending = true;
     else
-        QTimer::singleShot(0, this, &PageTileScheduler::ScheduleTileRender);
+        PostTileRender();
 }
 
 void PageTileScheduler::RefreshTiles()
@@ -340,6 +378,7 @@ void PageTileScheduler::InvalidateTiles()
     ++_tileGeneration;
     DeactivateTileMode();
     _tileFallbackImage = QImage();
+    _coveringTile = QImage();
     if (_tileItem) {
         _tileItem->SetTileImage(QImage(), QRectF());
         _tileItem->SetFallbackImage(QImage());
@@ -371,6 +410,7 @@ void PageTileScheduler::ForgetTileItem()
     DeactivateTileMode();
     delete _tileItem;
     _tileItem = nullptr;
+    _coveringTile = QImage();
 }
 
 bool PageTileScheduler::TileFastPath(QPainter *painter, const QRectF &rect, int page)
@@ -422,5 +462,21 @@ void PageTileScheduler::ResetTileState()
     ++_tileGeneration;
     _tileRenderPending = _tileRasterizer && _tileRasterizer->IsBusy();
     _tileRenderDeferred = false;
+    _deferTimer.stop();
+    _tileRenderPosted = false;
     _tileFallbackImage = QImage();
+    _coveringTile = QImage();
+}
+
+QImage PageTileScheduler::GetTurnTile() const
+{
+    return IsTileModeReady() && !HasItemsAboveTile() ? _coveringTile : QImage();
+}
+
+// Annotations, seals, watermarks and text kept visible above the tile need the scene to paint.
+bool PageTileScheduler::HasItemsAboveTile() const
+{
+    const QList<QGraphicsItem *> items = _scene->items(_scene->sceneRect(), Qt::IntersectsItemBoundingRect);
+    return std::any_of(items.cbegin(), items.cend(),
+                       [this](const QGraphicsItem *item) { return item != _tileItem && item->isVisible(); });
 }

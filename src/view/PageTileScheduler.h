@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QObject>
 #include <QRectF>
+#include <QTimer>
 
 class OfdPageScene;
 class OfdPageTileItem;
@@ -24,6 +25,10 @@ public:
 
     // Rendering
     void ScheduleTileRender();
+    // Asks for ScheduleTileRender on the next turn of the event loop.
+    void PostTileRender();
+    // The page is being turned to: a render waiting out a delay starts now.
+    void HurryTileRender();
     // The fallback is the tile shrunk on the pool; a null one has it shrunk here.
     void OnTileReady(const QImage &image, int generation, const QRectF &tileSceneRect,
                      const QImage &fallback = QImage());
@@ -36,6 +41,9 @@ public:
     void SuspendTileMode();
     void ResumeTileMode();
     bool IsTileModeReady() const;
+    // A tile of the current content is on its way: asked for, waiting out a delay or being
+    // rasterised, and it will be shown when it arrives.
+    bool IsTileComing() const;
     bool IsTileModeActive() const { return _tileModeActive; }
     bool IsUnrotated() const;
     int GetTileGeneration() const { return _tileGeneration; }
@@ -44,6 +52,9 @@ public:
     bool TileFastPath(QPainter *painter, const QRectF &rect, int page);
     // The fast path is rendering the overlay items; the scene then draws no background.
     bool IsPaintingTileOverlay() const { return _paintingTileOverlay; }
+    // The tile as rasterised on the tile pool, when it covers the page and no item shows above
+    // it, so that a page turn can show it as it is; null otherwise.
+    QImage GetTurnTile() const;
 
     // Unloading
     // Takes the tile item out before the controller clears the scene's items.
@@ -56,6 +67,8 @@ signals:
     void SignalLeavingTileMode();
     // The pictures were dropped for a content change and the scene was updated.
     void SignalTilesInvalidated();
+    // A tile job for the current content ended: what the page shows may have changed.
+    void SignalTileArrived();
 
 private:
     bool DeferTileRender();
@@ -65,6 +78,7 @@ private:
     void DropTiles();
     void AskForTileRender();
     int PageNumber() const;
+    bool HasItemsAboveTile() const;
 
     OfdPageScene *_scene = nullptr;
     // Owned by the scene like any item once added.
@@ -73,10 +87,15 @@ private:
     bool _tileModeActive = false;
     int _tileGeneration = 0;
     bool _tileRenderPending = false;
+    bool _tileRenderPosted = false;
     bool _tileRenderDeferred = false;
     int _tileSuspendCount = 0;
     bool _paintingTileOverlay = false;
     QImage _tileFallbackImage;
+    // Runs ScheduleTileRender once a delay is over; active exactly while _tileRenderDeferred.
+    QTimer _deferTimer;
+    // The tile the tile item shows when it covers the page; null otherwise.
+    QImage _coveringTile;
 };
 
 // Restarted on every vertical scroll of the document view; tile recording waits for

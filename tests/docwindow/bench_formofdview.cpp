@@ -23,10 +23,38 @@
 
 #include <malloc.h>
 
+// Page turns in the page view of a long generated document, and the resident memory they
+// leave. Each turn is timed to the first paint showing the turned page and to the first one
+// showing its content. The turns come in two rhythms: back to back (the next key as soon as
+// the content has painted, so the turns take all the time the GUI thread and the tile pool
+// need per page) and paced (a key every PELMORA_BENCH_TURN_MS milliseconds, 250 unless set,
+// a reader flipping through).
+//   quick (default, run once by CTest): 150 pages, 60 + 60 turns, memory after 20 and 120;
+//   full (PELMORA_BENCH_FULL=1): 1,000 pages, 500 + 500 turns, memory after 100 and 1,000.
+// At the last page the turns go back up, so every turn shows a page of its own kind.
 namespace {
 
-const int PageCount = 300;
-const int Turns = 50;
+struct Plan
+{
+    int pages = 0;
+    int turnsPerRhythm = 0;
+    int earlyTurns = 0;
+};
+
+Plan BenchPlan()
+{
+    if (qEnvironmentVariableIntValue("PELMORA_BENCH_FULL") == 1)
+        return {1000, 500, 100};
+    return {150, 60, 20};
+}
+
+int PaceMs()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("PELMORA_BENCH_TURN_MS", &ok);
+    return ok && ms > 0 ? ms : 250;
+}
+
 const int OpenTimeoutMs = 60000;
 const int TurnTimeoutMs = 15000;
 // Far more than any page of the document leaves, far less than a blank page's border.
@@ -74,12 +102,20 @@ int InkPixels(const QImage &image)
     return ink;
 }
 
-// Times a page turn from the key to the moment the event loop runs again after the first
-// paint of the document view (or of the page-turn image over it) that happens once the
-// page view has made the target page current and built its scene.
+// Times a page turn from the key to the moment the event loop runs again after a paint of
+// the document view (or of the page-turn image over it) once the page view has made the
+// target page current and built its scene: the first such paint shows the turned page, and
+// the first one after which the viewport holds the page's content shows its content (a page
+// still waiting for its tile is blank paper until then).
 class TurnPaintWatch : public QObject
 {
 public:
+    struct Times
+    {
+        double pageMs = -1;
+        double contentMs = -1;
+    };
+
     TurnPaintWatch(FormPageManage *pages, OfdDocumentView *view) : pages(pages), view(view)
     {
         timeout.setSingleShot(true);
@@ -90,30 +126,37 @@ public:
     void Arm(int page)
     {
         target = page;
-        paintedMs = -1;
+        times = Times();
         armed = true;
         clock.start();
     }
 
-    // Milliseconds from Arm to the painted target page; negative when it did not paint in time.
-    double Wait(int timeoutMs)
+    // Negative times when the page or its content did not show in time.
+    Times Wait(int timeoutMs)
     {
-        if (paintedMs < 0) {
+        if (times.contentMs < 0) {
             timeout.start(timeoutMs);
             loop.exec();
             timeout.stop();
         }
         armed = false;
-        return paintedMs;
+        return times;
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (armed && event->type() == QEvent::Paint && IsInView(watched) && TargetShown()) {
+        if (armed && event->type() == QEvent::Paint && IsInView(watched) && TargetBuilt()) {
             armed = false;
             QTimer::singleShot(0, this, [this] {
-                paintedMs = clock.nsecsElapsed() / 1e6;
+                const double ms = clock.nsecsElapsed() / 1e6;
+                if (times.pageMs < 0)
+                    times.pageMs = ms;
+                if (InkPixels(view->viewport()->grab().toImage()) < LeastInkPixels) {
+                    armed = true;
+                    return;
+                }
+                times.contentMs = ms;
                 loop.quit();
             });
         }
@@ -127,7 +170,7 @@ private:
         return widget && (widget == view || view->isAncestorOf(widget));
     }
 
-    bool TargetShown() const
+    bool TargetBuilt() const
     {
         if (pages->GetCurrentPageIndex() != target)
             return false;
@@ -142,7 +185,7 @@ private:
     QElapsedTimer clock;
     int target = -1;
     bool armed = false;
-    double paintedMs = -1;
+    Times times;
 };
 
 QString Figures(const QVector<double> &ms)
@@ -152,6 +195,31 @@ QString Figures(const QVector<double> &ms)
         .arg(Percentile(ms, 0.95), 0, 'f', 1)
         .arg(Percentile(ms, 1.0), 0, 'f', 1);
 }
+
+// The turn times of one rhythm, over all pages and by page kind.
+struct TurnTimes
+{
+    QVector<double> page;
+    QVector<double> content;
+    QVector<QVector<double>> contentByKind = QVector<QVector<double>>(MixedDocumentPackage::PageKind_Count);
+
+    void Add(int pageIndex, const TurnPaintWatch::Times &times)
+    {
+        page.append(times.pageMs);
+        content.append(times.contentMs);
+        contentByKind[MixedDocumentPackage::KindOfPage(pageIndex)].append(times.contentMs);
+    }
+
+    void Report(const QString &rhythm) const
+    {
+        qInfo().noquote() << QStringLiteral("%1 turns %2: page shown %3").arg(page.size()).arg(rhythm, Figures(page));
+        qInfo().noquote() << QStringLiteral("  content shown %1").arg(Figures(content));
+        const char *kinds[] = {"embedded-font text", "installed-font text", "vector", "scanned image"};
+        for (int kind = 0; kind < MixedDocumentPackage::PageKind_Count; ++kind)
+            qInfo().noquote() << QStringLiteral("  content of %1 pages: %2")
+                                     .arg(kinds[kind], Figures(contentByKind.at(kind)));
+    }
+};
 
 } // namespace
 
@@ -164,17 +232,17 @@ private slots:
     {
         QElapsedTimer timer;
         timer.start();
-        const QByteArray package = MixedDocumentPackage::Build(PageCount);
+        const QByteArray package = MixedDocumentPackage::Build(plan.pages);
         QVERIFY2(!package.isEmpty(), "the embedded fixture font could not be made");
-        documentPath = QDir::tempPath() + QStringLiteral("/mixed_300.ofd");
+        documentPath = QDir::tempPath() + QStringLiteral("/mixed_%1.ofd").arg(plan.pages);
         QVERIFY(WriteFileBytes(documentPath, package));
-        qInfo("fixture: %d pages, %.1f MiB, made in %lld ms", PageCount, package.size() / 1048576.0,
+        qInfo("fixture: %d pages, %.1f MiB, made in %lld ms", plan.pages, package.size() / 1048576.0,
               timer.elapsed());
     }
 
     void cleanup() { QVERIFY(QThreadPool::globalInstance()->waitForDone(OpenTimeoutMs)); }
 
-    // Open to the first painted page, then PageDown as fast as each page paints.
+    // Open to the first painted page, then turn pages as fast as each page paints.
     void OpenThenTurnPages()
     {
         HostedDocumentWindow hosted;
@@ -199,42 +267,51 @@ private slots:
 
         FormPageManage *pages = window->GetPageManage();
         QVERIFY(pages);
-        QCOMPARE(pages->GetPageCount(), PageCount);
+        QCOMPARE(pages->GetPageCount(), plan.pages);
         auto *view = pages->findChild<OfdDocumentView *>();
         QVERIFY(view);
         view->setFocus();
 
         TurnPaintWatch watch(pages, view);
-        QVector<double> turnMs;
-        QVector<QVector<double>> kindMs(MixedDocumentPackage::PageKind_Count);
-        for (int turn = 0; turn < Turns; ++turn) {
+        TurnTimes backToBack;
+        TurnTimes paced;
+        double residentEarlyMib = -1;
+        const int pace = PaceMs();
+        QElapsedTimer sincePress;
+        bool down = true;
+        for (int turn = 0; turn < 2 * plan.turnsPerRhythm; ++turn) {
+            const bool pacedTurn = turn >= plan.turnsPerRhythm;
+            if (pacedTurn && sincePress.isValid() && sincePress.elapsed() < pace)
+                QTest::qWait(int(pace - sincePress.elapsed()));
             const int from = pages->GetCurrentPageIndex();
-            watch.Arm(from + 1);
+            down = down ? from + 1 < plan.pages : from == 0;
+            const int to = down ? from + 1 : from - 1;
+            watch.Arm(to);
+            sincePress.start();
             // Through the window's key binding, as the user presses it.
-            QTest::keyClick(view, Qt::Key_PageDown);
-            const double ms = watch.Wait(TurnTimeoutMs);
-            QVERIFY2(ms >= 0, qPrintable(QStringLiteral("page %1 did not paint after PageDown").arg(from + 2)));
-            QCOMPARE(pages->GetCurrentPageIndex(), from + 1);
-            const int ink = InkPixels(view->viewport()->grab().toImage());
-            QVERIFY2(ink >= LeastInkPixels, qPrintable(QStringLiteral("page %1 looks blank: %2 ink pixels")
-                                                           .arg(from + 2)
-                                                           .arg(ink)));
-            turnMs.append(ms);
-            kindMs[MixedDocumentPackage::KindOfPage(from + 1)].append(ms);
+            QTest::keyClick(view, down ? Qt::Key_PageDown : Qt::Key_PageUp);
+            const TurnPaintWatch::Times times = watch.Wait(TurnTimeoutMs);
+            QVERIFY2(times.contentMs >= 0,
+                     qPrintable(QStringLiteral("page %1 did not show its content after the turn").arg(to + 1)));
+            QCOMPARE(pages->GetCurrentPageIndex(), to);
+            (pacedTurn ? paced : backToBack).Add(to, times);
+            if (turn + 1 == plan.earlyTurns)
+                residentEarlyMib = ProcStatusMib("VmRSS");
         }
+        const double residentLateMib = ProcStatusMib("VmRSS");
 
         qInfo("open to first painted page: %lld ms", firstPageMs);
-        qInfo().noquote() << QStringLiteral("%1 PageDown turns: %2").arg(Turns).arg(Figures(turnMs));
-        const char *kinds[] = {"embedded-font text", "installed-font text", "vector", "scanned image"};
-        for (int kind = 0; kind < MixedDocumentPackage::PageKind_Count; ++kind)
-            qInfo().noquote() << QStringLiteral("  to %1 pages: %2").arg(kinds[kind], Figures(kindMs.at(kind)));
-        qInfo("memory: peak (VmHWM%s) %.1f MiB; resident before opening %.1f MiB, once ready %.1f MiB, "
-              "after the turns %.1f MiB",
+        backToBack.Report(QStringLiteral("back to back"));
+        paced.Report(QStringLiteral("one every %1 ms").arg(pace));
+        qInfo("memory: peak (VmHWM%s) %.1f MiB; resident before opening %.1f MiB, once ready %.1f MiB",
               peakFromOpening ? " since opening" : " of the whole process", ProcStatusMib("VmHWM"),
-              residentBeforeMib, residentOpenedMib, ProcStatusMib("VmRSS"));
+              residentBeforeMib, residentOpenedMib);
+        qInfo("resident after %d turns %.1f MiB, after %d turns %.1f MiB (%.0f %%)", plan.earlyTurns,
+              residentEarlyMib, 2 * plan.turnsPerRhythm, residentLateMib, 100.0 * residentLateMib / residentEarlyMib);
     }
 
 private:
+    const Plan plan = BenchPlan();
     QString documentPath;
 };
 

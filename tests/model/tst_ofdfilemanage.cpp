@@ -174,6 +174,24 @@ private slots:
         QVERIFY(weak.isNull());
     }
 
+    // A released page part goes with its parsed content once no one holds it, and the page
+    // reads again on the next request; a part whose element tree was built stays.
+    void ReleasedPagePartIsReadAgain()
+    {
+        const auto document = Open(Rich().Build());
+        QCOMPARE(ParsedObjectCount(*document, 3), 1);
+        const QWeakPointer<OfdXmlPage> released = document->GetPage(3);
+        document->ReleasePage(3);
+        QVERIFY(released.isNull());
+        QVERIFY(document->GetPage(3)->GetLayers().isEmpty());
+        QCOMPARE(ParsedObjectCount(*document, 3), 1);
+
+        const QSharedPointer<OfdXmlPage> edited = document->GetPage(1);
+        QVERIFY(edited->GetRootNode());
+        document->ReleasePage(1);
+        QCOMPARE(document->GetPage(1), edited);
+    }
+
     void InstanceNumbersAreDistinct()
     {
         OfdFileManage first;

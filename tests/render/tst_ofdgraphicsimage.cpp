@@ -724,6 +724,47 @@ private slots:
         QTest::newRow("PNG well above its painted size") << "PNG" << PngBytes(ramp.scaled(1000, 1000));
     }
 
+    // Preloading decodes through the document's cache with the items' own rules: an item of
+    // another object showing the same picture finds it there, and a page looks the same
+    // whether or not it was preloaded, also for a substitute under a mask.
+    void PreloadSharesTheItemsDecode_data()
+    {
+        QTest::addColumn<QString>("attributes");
+        QTest::addColumn<QColor>("rightHalf");
+        QTest::newRow("masked picture") << "ResourceID=\"1\" ImageMask=\"3\"" << QColor(Qt::white);
+        QTest::newRow("substitute under a mask") << "ResourceID=\"4\" Substitution=\"2\" ImageMask=\"3\""
+                                                 << QColor(Qt::blue);
+    }
+
+    void PreloadSharesTheItemsDecode()
+    {
+        QFETCH(QString, attributes);
+        QFETCH(QColor, rightHalf);
+        QImage red(8, 8, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        document->AddMedia(1, QStringLiteral("PNG"), PngBytes(red));
+        document->AddMedia(2, QStringLiteral("PNG"), SolidPng(8, 8, Qt::blue));
+        QImage mask(4, 4, QImage::Format_RGB32);
+        mask.fill(Qt::black);
+        for (int y = 0; y < 4; ++y) {
+            mask.setPixel(0, y, qRgb(255, 255, 255));
+            mask.setPixel(1, y, qRgb(255, 255, 255));
+        }
+        document->AddMedia(3, QStringLiteral("PNG"), PngBytes(mask));
+        document->AddMedia(4, QStringLiteral("PNG"), QByteArray("damaged"));
+        const QSharedPointer<OfdPageItemImage> preloaded = ReadImageObject(document, attributes);
+        if (attributes.contains("\"4\""))
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Failed to load primary image: "));
+        QVERIFY(preloaded->LoadImage());
+        QCOMPARE(document->GetImageCache().GetDecodeCount(), 1);
+
+        const auto fresh = MakeItem(ReadImageObject(document, attributes));
+        const QImage freshCanvas = Paint(*fresh);
+        QCOMPARE(document->GetImageCache().GetDecodeCount(), 1);
+        VERIFY_PIXEL(freshCanvas, 45, 30, rightHalf);
+        QCOMPARE(Paint(*MakeItem(preloaded)), freshCanvas);
+    }
+
     void PaintsUnreducedPicturesAsTheFullDecode()
     {
         QFETCH(QString, format);

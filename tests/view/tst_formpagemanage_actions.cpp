@@ -65,10 +65,13 @@ struct ShownView : ShownPageView
     }
 
     // The preloader shows the first page; its paint unlocks the view actions.
+    // The view reports its first page ready when any page has painted, and the preloader
+    // may show a neighbour before page 0 on a busy machine: the tests need page 0 itself.
     bool WaitFirstPage()
     {
         QSignalSpy ready(&view, &FormPageManage::SignalFirstPageReady);
-        return Lifecycle()->IsFirstPageReady() || ready.wait(5000);
+        return (Lifecycle()->IsFirstPageReady() || ready.wait(5000))
+            && QTest::qWaitFor([this] { return view.GetPageAt(0)->IsViewShown(); }, 5000);
     }
 
     // The page and the share of its height at the viewport's vertical centre.

@@ -9,6 +9,7 @@
 #include "model/OfdBookmarkDest.h"
 #include "model/OfdBookmarkItem.h"
 #include "model/OfdFileManage.h"
+#include "render/TileRasterizer.h"
 #include "view/DocPageList.h"
 #include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"
@@ -23,7 +24,10 @@
 #include "view/PageOrderMap.h"
 #include "view/PageTurnProbe.h"
 
+#include <QMutex>
 #include <QScrollBar>
+#include <QSet>
+#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -73,6 +77,25 @@ struct NavProfileOn
         ResetNavProfileSettings();
     }
 };
+
+// The threads tile jobs ran on, recorded through the rasterizer's job hook.
+QSet<QThread *> &TileThreads()
+{
+    static QSet<QThread *> threads;
+    return threads;
+}
+
+QMutex &TileThreadsMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+void RecordTileThread()
+{
+    QMutexLocker locker(&TileThreadsMutex());
+    TileThreads().insert(QThread::currentThread());
+}
 
 // A page view in a shown window, set up as the document window does it.
 struct ShownView : ShownPageView
@@ -464,12 +487,17 @@ private slots:
     }
 
     // A page turn to a page with ready tiles covers the viewport with its image for a moment.
+    // The image is the part of the page's tile that the viewport shows, made on the tile pool:
+    // its pixels are the tile's own, nothing is painted or copied on the GUI thread.
     void PageTurnShowsTheOverlay()
     {
         NavProfileOn profile;
         ShownView shown(ShownPageView::Open(SixPagePackage()));
         QVERIFY(shown.exposed);
-        QVERIFY(shown.TilesReady(1));
+        TileRasterizer::SetJobHook(RecordTileThread);
+        const bool tilesReady = shown.TilesReady(1);
+        TileRasterizer::SetJobHook(nullptr);
+        QVERIFY(tilesReady);
         QVERIFY(!shown.OverlayVisible());
         DebugCapture capture;
         shown.view.DealPageIndexAction(Action(24));
@@ -477,7 +505,42 @@ private slots:
         QVERIFY2(capture.Count("PageTurnOverlayShown") == 1, qPrintable(capture.lines.join('\n')));
         QCOMPARE(capture.Count("PageTurnOverlayPrepare"), 1);
         QVERIFY(shown.OverlayVisible());
+
+        const QImage overlay = shown.DocView()->GetPageTurnImage();
+        const QImage tile = shown.view.GetPageScene(1)->GetTurnTile();
+        QVERIFY(!overlay.isNull() && !tile.isNull());
+        QVERIFY(overlay.constBits() >= tile.constBits());
+        QVERIFY(overlay.constBits() < tile.constBits() + tile.sizeInBytes());
+        {
+            QMutexLocker locker(&TileThreadsMutex());
+            QVERIFY(!TileThreads().isEmpty());
+            QVERIFY(!TileThreads().contains(QThread::currentThread()));
+            TileThreads().clear();
+        }
         QVERIFY(QTest::qWaitFor([&shown] { return !shown.OverlayVisible(); }, 2000));
+    }
+
+    // A page built while another page was being turned to waits before recording its tile;
+    // turned to itself, it records at once.
+    void TurnedToPageRecordsItsTileAtOnce()
+    {
+        qputenv("PELMORAOFD_NAV_TILE_IDLE_MS", "600000");
+        ResetNavProfileSettings();
+        ShownView shown(ShownPageView::Open(SixPagePackage()));
+        QVERIFY(shown.exposed);
+        PageTurnProbe::Instance().Arm(0);
+        shown.view.GetPageAt(1)->ShowViewReal();
+        const QSharedPointer<OfdPageScene> scene = shown.view.GetPageScene(1);
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+        QVERIFY(scene->IsTileComing());
+        QVERIFY(!scene->IsTileModeReady());
+        shown.view.DealPageIndexAction(Action(24));
+        QCOMPARE(shown.view.GetCurrentPageIndex(), 1);
+        const bool ready = QTest::qWaitFor([&scene] { return scene->IsTileModeReady(); });
+        qunsetenv("PELMORAOFD_NAV_TILE_IDLE_MS");
+        ResetNavProfileSettings();
+        QVERIFY(ready);
     }
 
     void PageTurnOverlayRefusals_data()
@@ -487,6 +550,7 @@ private slots:
         QTest::newRow("old click") << "notRecent elapsed=-1";
         QTest::newRow("rotated") << "degree=90";
         QTest::newRow("short page") << "smoothPartialTarget image=";
+        QTest::newRow("item above the tile") << "noTurnTile tile=0x0";
     }
 
     void PageTurnOverlayRefusals()
@@ -505,6 +569,8 @@ private slots:
             probe.clickTimer.invalidate();
         if (reason.startsWith("degree"))
             shown.view.GetPageAt(target)->ShowPageViewLightweight(false, 1.0, 90);
+        if (reason.startsWith("noTurnTile"))
+            shown.view.GetPageScene(target)->addRect(QRectF(10, 10, 20, 20));
         DebugCapture capture;
         shown.view.MoveToPage(target, true);
         QCOMPARE(shown.view.GetCurrentPageIndex(), target);

@@ -6,6 +6,7 @@
 #include "view/OfdPageCanvasItem.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
+#include "view/PageTurnProbe.h"
 
 #include <QGraphicsRectItem>
 #include <QGraphicsSceneMouseEvent>
@@ -215,6 +216,29 @@ private slots:
             QCOMPARE(image.pixelColor(int(Px(width / 2)), 0), border);
         }
         QCOMPARE(image.pixelColor(1, int(Px(height / 2))), white);
+    }
+
+    // During a page turn a page whose tile is on its way is blank paper rather than painted
+    // item by item on the GUI thread; the tile's arrival repaints it from the tile.
+    void TurnedToPageWaitsForItsTile()
+    {
+        QGraphicsScene document;
+        ShownPage shown;
+        document.addItem(&shown.canvas);
+        PageTurnProbe::Instance().Arm(0);
+        QVERIFY(shown.Scene().IsTileComing());
+        QCOMPARE(At(Paint(shown.canvas), 10, 10), white);
+        QSignalSpy repainted(&document, &QGraphicsScene::changed);
+        int repaintsBefore = -1;
+        connect(&shown.Scene(), &OfdPageScene::SignalTileArrived, this, [&] { repaintsBefore = repainted.count(); });
+        QTRY_VERIFY(repaintsBefore >= 0);
+        PageTurnProbe::Instance().clickTimer.invalidate();
+        QVERIFY(shown.Scene().IsTileModeReady());
+        QVERIFY(!shown.Scene().IsTileComing());
+        // Well before the wait for the tile would end and repaint the page anyway.
+        QTRY_VERIFY_WITH_TIMEOUT(repainted.count() > repaintsBefore, 200);
+        QCOMPARE(At(Paint(shown.canvas), 10, 10), red);
+        document.removeItem(&shown.canvas);
     }
 
     // Only the exposed rectangle is painted, also where a rotated page's source was

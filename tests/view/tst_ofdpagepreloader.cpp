@@ -606,6 +606,37 @@ private slots:
             QVERIFY(!reported.contains(page));
     }
 
+    // What a page left behind goes with it: the scene's items and tile, and the parsed page
+    // part with its pictures, also for a page that was only prepared; kept pages keep theirs.
+    void UnloadedPagesReleaseWhatTheyLeftBehind()
+    {
+        const QSharedPointer<OfdFileManage> document = OpenAs<OfdFileManage>();
+        PreloadRig rig(document);
+        rig.preloader->SetConfig(Config(3, 1, true, 2));
+        QVERIFY(rig.ShowAround(5));
+        QTRY_COMPARE(rig.State(8), int(OfdPagePreloader::Prepared));
+        const QSharedPointer<OfdPageScene> scene = rig.pages.at(5)->GetPageScene();
+        QTRY_VERIFY(scene->IsTileModeReady());
+        const QWeakPointer<OfdXmlPage> shownPart = document->GetPage(document->GetPageIdAt(5));
+        const QWeakPointer<OfdXmlPage> preparedPart = document->GetPage(document->GetPageIdAt(8));
+        QVERIFY(IsParsed(document, 5) && IsParsed(document, 8));
+
+        rig.preloader->OnCurrentPageChanged(40);
+        QTRY_VERIFY(!rig.pages.at(5)->IsViewShown());
+        QTRY_COMPARE(rig.State(8), int(OfdPagePreloader::NotLoaded));
+        QVERIFY(scene->items().isEmpty());
+        QVERIFY(!scene->IsTileModeReady());
+        QVERIFY(shownPart.isNull());
+        QVERIFY(preparedPart.isNull());
+        QTRY_VERIFY(rig.pages.at(40)->IsViewShown());
+        QVERIFY(IsParsed(document, 40));
+
+        // Coming back reads the page again.
+        QVERIFY(rig.ShowAround(5));
+        QVERIFY(!scene->items().isEmpty());
+        QVERIFY(IsParsed(document, 5));
+    }
+
     void PageWithEditsKeepsItsScene()
     {
         const QSharedPointer<OfdFileManage> document = OpenAs<OfdFileManage>();
