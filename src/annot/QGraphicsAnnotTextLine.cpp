@@ -118,12 +118,7 @@ void QGraphicsAnnotTextLine::DrawWave(QPainter *painter, const QPointF &a, const
 
 double QGraphicsAnnotTextLine::DistanceTo(const QPointF &scenePos) const
 {
-    const QPointF p = scenePos - pos();
-    for (const QRectF &rect : charRects) {
-        if (rect.adjusted(-2, -2, 2, 2).contains(p))
-            return 0;
-    }
-    return GetBoundaryRect().contains(p) ? 0 : 1e10;
+    return DistanceToTextRects(charRects, GetBoundaryRect(), scenePos - pos());
 }
 
 QRectF QGraphicsAnnotTextLine::boundingRect() const

@@ -54,12 +54,7 @@ void QGraphicsTextHighlight::SetTextRect(const QList<QRectF> &rects)
 
 double QGraphicsTextHighlight::DistanceTo(const QPointF &scenePos) const
 {
-    const QPointF p = scenePos - pos();
-    for (const QRectF &row : rows) {
-        if (row.adjusted(-2, -2, 2, 2).contains(p))
-            return 0;
-    }
-    return GetBoundaryRect().contains(p) ? 0 : 1e10;
+    return DistanceToTextRects(rows, GetBoundaryRect(), scenePos - pos());
 }
 
 QRectF QGraphicsTextHighlight::boundingRect() const

@@ -83,3 +83,12 @@ void DrawSelectionRect(QPainter *painter, const QRectF &rect)
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(rect);
 }
+
+double DistanceToTextRects(const QList<QRectF> &rects, const QRectF &boundary, const QPointF &point)
+{
+    for (const QRectF &rect : rects) {
+        if (rect.adjusted(-2, -2, 2, 2).contains(point))
+            return 0;
+    }
+    return boundary.contains(point) ? 0 : 1e10;
+}

@@ -18,6 +18,8 @@ void AddRectToRowGroup(QList<QList<QRectF>> &groups, const QRectF &rect);
 void MergeTextRectsIntoRows(const QList<QRectF> &source, QList<QRectF> &rows);
 // Normalises the rectangles and drops the invalid ones, logging how many went.
 void RemoveInvalidTextRects(QList<QRectF> &rects, const char *prefix, int annotId, int kind);
+// 0 when the point is within 2 units of a rectangle or inside the boundary, otherwise far away.
+double DistanceToTextRects(const QList<QRectF> &rects, const QRectF &boundary, const QPointF &point);
 // The blue outline of a selected markup.
 void DrawSelectionRect(QPainter *painter, const QRectF &rect);
 
