@@ -22,7 +22,7 @@ struct LibraryNotice
 const LibraryNotice Notices[] = {
     {"FreeType - Version 2.6.3", "Copyright (C) 1996-2016 David Turner, Robert Wilhelm and Werner Lemberg.",
      "https://www.freetype.org"},
-    {"Jbig2dec - Version 0.17", "Copyright (C) 2001-2019 Artifex Software, Inc.", "https://jbig2dec.com"},
+    {"Jbig2dec - Version 0.19", "Copyright (C) 2001-2020 Artifex Software, Inc.", "https://jbig2dec.com"},
     {"PDFium", "Copyright 2014-2020 The PDFium Authors.", "https://pdfium.googlesource.com/pdfium"},
     {"zlib", "Copyright (C) 1995-2017 Jean-loup Gailly and Mark Adler.", "https://zlib.net"},
 };

@@ -1,62 +1,187 @@
 #include "model/ImageDecoding.h"
 
 #include "core/ImageFormats.h"
-#include "core/OfdCommon.h"
 #include "model/ModelLog.h"
 #include "model/OfdPageItemImage.h"
 
 #include <QBuffer>
 #include <QDebug>
-#include <QFileInfo>
 #include <QImageReader>
-#include <QProcess>
-#include <QUuid>
 
 #include <algorithm>
-#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+
+// The library's header uses the fixed-width integer types without including them.
+#include <jbig2.h>
 
 namespace {
 
-std::atomic<int> jbig2TimeLimitMs{10000};
-
-constexpr int StartTimeoutMs = 3000;
-
-// QProcess turns the arguments into the local 8-bit encoding once, the same way QFile
-// names the files, so the paths are handed over unchanged.
-int RunJbig2dec(const QStringList &arguments)
+// The decoder's allocator hooks: every block carries its size in front, so that what the
+// decoder holds can be counted and capped. One per decode, so decodes on several threads
+// never share it.
+struct Jbig2Memory
 {
-    QProcess process;
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(QStringLiteral("jbig2dec"), arguments);
-    if (!process.waitForStarted(StartTimeoutMs)) {
-        qCWarning(lcModel) << "[DecodeJbig2] jbig2dec did not start:" << process.errorString();
-        return -1;
-    }
-    const int limit = Jbig2TimeLimitMs();
-    if (!process.waitForFinished(limit) && process.state() != QProcess::NotRunning) {
-        process.kill();
-        process.waitForFinished(StartTimeoutMs);
-        qCWarning(lcModel) << "[DecodeJbig2] jbig2dec killed after" << limit << "ms";
-        return -2;
-    }
-    if (process.exitStatus() == QProcess::CrashExit) {
-        qCWarning(lcModel) << "[DecodeJbig2] jbig2dec crashed";
-        return -3;
-    }
-    return process.exitCode();
+    Jbig2Allocator hooks; // first, so the decoder's pointer to it is one to this record
+    size_t used = 0;
+    size_t limit = 0;
+    bool refused = false;
+};
+
+constexpr size_t BlockHeaderBytes = alignof(std::max_align_t);
+
+Jbig2Memory *MemoryOf(Jbig2Allocator *allocator)
+{
+    return reinterpret_cast<Jbig2Memory *>(allocator);
 }
 
-// A PBM image never takes more than a byte per pixel.
-QByteArray ReadPbmOutput(const QString &path)
+size_t BlockSize(void *block)
 {
-    if (QFileInfo(path).size() > OfdPageItemImage::MaxImagePixels) {
-        qCWarning(lcModel) << "[DecodeJbig2] Image too large, not read:" << path;
-        return {};
+    size_t size = 0;
+    memcpy(&size, static_cast<char *>(block) - BlockHeaderBytes, sizeof size);
+    return size;
+}
+
+void *PlaceBlock(Jbig2Memory *memory, void *raw, size_t size)
+{
+    if (!raw)
+        return nullptr;
+    memory->used += size;
+    memcpy(raw, &size, sizeof size);
+    return static_cast<char *>(raw) + BlockHeaderBytes;
+}
+
+bool WithinLimit(Jbig2Memory *memory, size_t held, size_t size)
+{
+    if (size <= memory->limit - BlockHeaderBytes && memory->used - held <= memory->limit - BlockHeaderBytes - size)
+        return true;
+    memory->refused = true;
+    return false;
+}
+
+void *Jbig2Alloc(Jbig2Allocator *allocator, size_t size)
+{
+    Jbig2Memory *memory = MemoryOf(allocator);
+    if (!WithinLimit(memory, 0, size))
+        return nullptr;
+    return PlaceBlock(memory, malloc(BlockHeaderBytes + size), size);
+}
+
+void Jbig2Free(Jbig2Allocator *allocator, void *block)
+{
+    if (!block)
+        return;
+    MemoryOf(allocator)->used -= BlockSize(block);
+    free(static_cast<char *>(block) - BlockHeaderBytes);
+}
+
+void *Jbig2Realloc(Jbig2Allocator *allocator, void *block, size_t size)
+{
+    if (!block)
+        return Jbig2Alloc(allocator, size);
+    Jbig2Memory *memory = MemoryOf(allocator);
+    const size_t held = BlockSize(block);
+    if (!WithinLimit(memory, held, size))
+        return nullptr;
+    void *raw = realloc(static_cast<char *>(block) - BlockHeaderBytes, BlockHeaderBytes + size);
+    if (!raw)
+        return nullptr;
+    memory->used -= held;
+    return PlaceBlock(memory, raw, size);
+}
+
+// The decoder's first fatal message, logged once when the decode fails.
+void NoteJbig2Error(void *data, const char *message, Jbig2Severity severity, uint32_t)
+{
+    auto *firstFatal = static_cast<QByteArray *>(data);
+    if (severity == JBIG2_SEVERITY_FATAL && firstFatal->isEmpty())
+        *firstFatal = message;
+}
+
+// One decoder context with its optional globals; everything is released with it.
+class Jbig2Session
+{
+public:
+    explicit Jbig2Session(size_t limit)
+    {
+        memory.hooks = {Jbig2Alloc, Jbig2Free, Jbig2Realloc};
+        memory.limit = limit;
     }
-    return ReadFileBytes(path);
+    ~Jbig2Session()
+    {
+        if (page)
+            jbig2_release_page(context, page);
+        if (context)
+            jbig2_ctx_free(context);
+        if (globals)
+            jbig2_global_ctx_free(globals);
+    }
+    Jbig2Session(const Jbig2Session &) = delete;
+    Jbig2Session &operator=(const Jbig2Session &) = delete;
+
+    bool ReadGlobals(const QByteArray &bytes)
+    {
+        Jbig2Ctx *reader = NewContext(JBIG2_OPTIONS_EMBEDDED, nullptr);
+        if (!reader)
+            return false;
+        if (jbig2_data_in(reader, Data(bytes), size_t(bytes.size())) < 0) {
+            jbig2_ctx_free(reader);
+            return false;
+        }
+        globals = jbig2_make_global_ctx(reader);
+        return globals;
+    }
+
+    // The first page; null when the bytes hold none that decodes.
+    const Jbig2Image *ReadPage(const QByteArray &bytes, bool embedded)
+    {
+        context = NewContext(embedded ? JBIG2_OPTIONS_EMBEDDED : Jbig2Options(0), globals);
+        if (!context || jbig2_data_in(context, Data(bytes), size_t(bytes.size())) < 0)
+            return nullptr;
+        page = jbig2_page_out(context);
+        // An embedded stream may end without an end-of-page segment.
+        if (!page && jbig2_complete_page(context) >= 0)
+            page = jbig2_page_out(context);
+        return page;
+    }
+
+    QByteArray FirstError() const
+    {
+        return memory.refused ? QByteArrayLiteral("memory limit reached") : firstFatal;
+    }
+
+private:
+    static const unsigned char *Data(const QByteArray &bytes)
+    {
+        return reinterpret_cast<const unsigned char *>(bytes.constData());
+    }
+
+    Jbig2Ctx *NewContext(Jbig2Options options, Jbig2GlobalCtx *globalContext)
+    {
+        return jbig2_ctx_new(&memory.hooks, options, globalContext, NoteJbig2Error, &firstFatal);
+    }
+
+    Jbig2Memory memory;
+    QByteArray firstFatal;
+    Jbig2GlobalCtx *globals = nullptr;
+    Jbig2Ctx *context = nullptr;
+    Jbig2Image *page = nullptr;
+};
+
+// Both store a set bit as a black pixel, rows from the top, the leftmost pixel in the
+// highest bit; only the row padding differs.
+QByteArray PageToPbm(const Jbig2Image &page)
+{
+    const QByteArray header = QByteArrayLiteral("P4\n") + QByteArray::number(page.width) + ' '
+                              + QByteArray::number(page.height) + '\n';
+    const int rowBytes = int((page.width + 7) / 8);
+    QByteArray pbm(header.size() + rowBytes * int(page.height), Qt::Uninitialized);
+    memcpy(pbm.data(), header.constData(), size_t(header.size()));
+    for (uint32_t y = 0; y < page.height; ++y)
+        memcpy(pbm.data() + header.size() + int(y) * rowBytes, page.data + size_t(y) * page.stride, size_t(rowBytes));
+    return pbm;
 }
 
 // A picture within this factor of the painted size is decoded whole, as drawing it
@@ -147,34 +272,23 @@ QString ResolveImageFormatName(const QString &formatName, const QByteArray &byte
     return ImageFormatName(detected);
 }
 
-int Jbig2TimeLimitMs()
-{
-    return jbig2TimeLimitMs;
-}
-
-void SetJbig2TimeLimitMs(int milliseconds)
-{
-    jbig2TimeLimitMs = milliseconds;
-}
-
-QByteArray DecodeJbig2(const QByteArray &bytes)
+QByteArray DecodeJbig2(const QByteArray &bytes, const QByteArray &globals)
 {
     if (bytes.isEmpty())
         return {};
-    const QString tag = QUuid::createUuid().toString(QUuid::WithoutBraces).left(12);
-    const QString folder = AppDataBaseDir();
-    const QString input = folder + QStringLiteral("jbig2_") + tag + QStringLiteral(".jb2");
-    const QString output = folder + QStringLiteral("pbm_") + tag + QStringLiteral(".pbm");
-    // A failed write shows as a failed decode.
-    WriteFileBytes(input, bytes);
-    QStringList arguments;
-    if (DetectImageFormat(bytes) != ImageFormatType::Jbig2)
-        arguments << QStringLiteral("-e");
-    arguments << QStringLiteral("-t") << QStringLiteral("pbm") << QStringLiteral("-o") << output << input;
-    const QByteArray pbm = RunJbig2dec(arguments) == 0 ? ReadPbmOutput(output) : QByteArray();
-    RemoveFile(input);
-    RemoveFile(output);
-    return pbm;
+    Jbig2Session session(Jbig2MemoryLimitBytes);
+    const Jbig2Image *page = nullptr;
+    if (globals.isEmpty() || session.ReadGlobals(globals))
+        page = session.ReadPage(bytes, DetectImageFormat(bytes) != ImageFormatType::Jbig2);
+    if (!page) {
+        qCWarning(lcModel) << "[DecodeJbig2] JBIG2 stream not decoded:" << session.FirstError();
+        return {};
+    }
+    if (qint64(page->width) * page->height > OfdPageItemImage::MaxImagePixels) {
+        qCWarning(lcModel) << "[DecodeJbig2] Image too large, not decoded:" << page->width << "x" << page->height;
+        return {};
+    }
+    return PageToPbm(*page);
 }
 
 bool IsReducibleImageFormat(const QString &formatName)

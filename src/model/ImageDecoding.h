@@ -8,6 +8,8 @@
 #include <QSize>
 #include <QString>
 
+#include <cstddef>
+
 // Decoding of OFD image resources and the pixel operations that go with it. The
 // decoders keep no state and may run on any thread (preloading decodes off the GUI
 // thread); QImage only, never QPixmap.
@@ -16,13 +18,14 @@
 // JBIG2 file header), else the normalised name (embedded JBIG2 streams have no header).
 QString ResolveImageFormatName(const QString &formatName, const QByteArray &bytes);
 
-// Runs "jbig2dec" (found on the search path) on the bytes and returns the PBM image it
-// writes; empty when it is missing, fails, crashes or outlives the time limit. Bytes
-// without the JBIG2 file header are taken as an embedded stream.
-QByteArray DecodeJbig2(const QByteArray &bytes);
-// How long jbig2dec may run before it is killed.
-int Jbig2TimeLimitMs();
-void SetJbig2TimeLimitMs(int milliseconds);
+// Decodes the first page of JBIG2 bytes in-process and returns it as a PBM image; empty
+// for anything that is not a decodable page. Bytes without the JBIG2 file header are taken
+// as an embedded stream; global segments come either within the bytes (page association 0)
+// or as a separate globals stream. All the decoder's memory, for the globals and the page
+// together, is bounded by Jbig2MemoryLimitBytes, and pages above
+// OfdPageItemImage::MaxImagePixels are refused.
+QByteArray DecodeJbig2(const QByteArray &bytes, const QByteArray &globals = QByteArray());
+constexpr size_t Jbig2MemoryLimitBytes = size_t(64) * 1024 * 1024;
 
 // True for formats whose decoder reduces the size natively while decoding (JPEG scales
 // its blocks down), so a picture shown small costs a fraction of a full decode.
@@ -32,7 +35,7 @@ bool IsReducibleImageFormat(const QString &formatName);
 // which case the painted size (never above the full size in either direction).
 QSize ImageDecodeSize(const QSize &fullSize, const QSize &paintedSize);
 
-// The bytes read as an image of the format (JBIG2 through jbig2dec, other formats
+// The bytes read as an image of the format (JBIG2 through DecodeJbig2, other formats
 // through Qt with the format as hint when Qt knows it). Null for empty or undecodable
 // bytes and for images above OfdPageItemImage::MaxImagePixels, whose size is read
 // before any pixel is decoded. A valid painted size lets reducible formats decode at

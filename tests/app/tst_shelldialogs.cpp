@@ -153,7 +153,7 @@ private slots:
         const QString plain = text->toPlainText();
         QVERIFY(plain.startsWith("本软件使用了下列开源库"));
         int previous = -1;
-        for (const char *name : {"FreeType - Version 2.6.3", "Jbig2dec - Version 0.17", "PDFium", "zlib"}) {
+        for (const char *name : {"FreeType - Version 2.6.3", "Jbig2dec - Version 0.19", "PDFium", "zlib"}) {
             const int at = plain.indexOf(name);
             QVERIFY2(at > previous, name);
             previous = at;

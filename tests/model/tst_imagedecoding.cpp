@@ -2,10 +2,11 @@
 #include "core/OfdCommon.h"
 #include "model/ImageDecoding.h"
 #include "model/PageObjectFixture.h"
+#include "support/PeakResident.h"
 #include "support/TestMain.h"
 
 #include <QBuffer>
-#include <QTextCodec>
+#include <QRegularExpression>
 #include <QtMath>
 
 using namespace ImageFixture;
@@ -77,88 +78,7 @@ private:
     static bool IsBlack(const QImage &image, int x, int y) { return qGray(image.pixel(x, y)) < 64; }
 
 private slots:
-    void cleanup() { SetJbig2TimeLimitMs(10000); }
-
-    void Jbig2decOutcomes_data()
-    {
-        QTest::addColumn<int>("outcome");
-        QTest::addColumn<QString>("warning");
-        QTest::addColumn<bool>("decoded");
-        // Only the hang waits out its limit; a script that ends may take longer than 200 ms
-        // to run on a busy machine.
-        QTest::addColumn<int>("limitMs");
-        QTest::newRow("success") << int(FakeJbig2dec::Success) << QString() << true << 10000;
-        QTest::newRow("failure exit") << int(FakeJbig2dec::FailureExit) << QString() << false << 10000;
-        QTest::newRow("crash") << int(FakeJbig2dec::Crash) << "^\\[DecodeJbig2\\] jbig2dec crashed" << false
-                               << 10000;
-        QTest::newRow("hang") << int(FakeJbig2dec::Hang) << "^\\[DecodeJbig2\\] jbig2dec killed after 200 ms" << false
-                              << 200;
-        QTest::newRow("missing") << int(FakeJbig2dec::Missing) << "^\\[DecodeJbig2\\] jbig2dec did not start" << false
-                                 << 10000;
-    }
-
-    // Whatever the program does, a PBM comes back only from a clean exit, nothing
-    // hangs beyond the time limit and the temporary files are gone.
-    void Jbig2decOutcomes()
-    {
-        QFETCH(int, outcome);
-        QFETCH(QString, warning);
-        QFETCH(bool, decoded);
-        QFETCH(int, limitMs);
-        SetJbig2TimeLimitMs(limitMs);
-        FakeJbig2dec fake{FakeJbig2dec::Outcome(outcome)};
-        if (!warning.isEmpty())
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
-        const QByteArray pbm = DecodeJbig2(QrCodeJbig2());
-        QCOMPARE(pbm, decoded ? SmallPbm() : QByteArray());
-        QVERIFY(Jbig2Leftovers(AppDataBaseDir()).isEmpty());
-    }
-
-    void PassesTheStreamAndEmbeddedFlag()
-    {
-        FakeJbig2dec fake(FakeJbig2dec::Success);
-        const QByteArray file = QrCodeJbig2();
-        QVERIFY(!DecodeJbig2(file).isEmpty());
-        QStringList arguments = fake.Arguments();
-        QCOMPARE(arguments.size(), 5);
-        QCOMPARE(arguments.mid(0, 3), QStringList({"-t", "pbm", "-o"}));
-        QVERIFY(arguments.at(3).startsWith(AppDataBaseDir() + "pbm_"));
-        QVERIFY(arguments.at(4).startsWith(AppDataBaseDir() + "jbig2_"));
-        QCOMPARE(fake.Input(), file);
-
-        // A stream without the file header is an embedded one.
-        const QByteArray embedded = WithoutFileHeader(file);
-        QVERIFY(!DecodeJbig2(embedded).isEmpty());
-        arguments = fake.Arguments();
-        QCOMPARE(arguments.value(0), QStringLiteral("-e"));
-        QCOMPARE(arguments.size(), 6);
-        QCOMPARE(fake.Input(), embedded);
-    }
-
-    // The temporary paths reach jbig2dec as the files were written, whatever the
-    // locale's encoding does to a round trip through UTF-8.
-    void KeepsNonAsciiTemporaryPaths()
-    {
-        const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
-        QTextCodec *savedCodec = QTextCodec::codecForLocale();
-        const QString dataHome = QDir::tempPath() + QStringLiteral("/数据文件夹");
-        QVERIFY(QDir().mkpath(dataHome));
-        qputenv("XDG_DATA_HOME", dataHome.toUtf8());
-        QTextCodec::setCodecForLocale(QTextCodec::codecForName("ISO-8859-1"));
-        QByteArray pbm;
-        QStringList leftovers;
-        {
-            FakeJbig2dec fake(FakeJbig2dec::Success);
-            pbm = DecodeJbig2(QrCodeJbig2());
-            leftovers = Jbig2Leftovers(AppDataBaseDir());
-        }
-        QTextCodec::setCodecForLocale(savedCodec);
-        qputenv("XDG_DATA_HOME", savedDataHome);
-        QCOMPARE(pbm, SmallPbm());
-        QVERIFY(leftovers.isEmpty());
-    }
-
-    void RealJbig2decDecodesACorpusStream_data()
+    void DecodesACorpusStream_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("format");
@@ -169,12 +89,10 @@ private slots:
         QTest::newRow("file under a wrong name") << file << "XYZ";
     }
 
-    void RealJbig2decDecodesACorpusStream()
+    void DecodesACorpusStream()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, format);
-        if (!HasJbig2dec())
-            QSKIP("jbig2dec is not installed");
         const QImage image = DecodeImageBytes(bytes, format);
         QCOMPARE(image.size(), QSize(100, 100));
         // The finder patterns of the QR code: dark ring, light ring, dark core.
@@ -184,6 +102,76 @@ private slots:
             QVERIFY(IsBlack(image, corner.x() + 8, corner.y() + 8));
         }
         QVERIFY(!IsBlack(image, 85, 85));
+    }
+
+    void GivesThePageAsPbm()
+    {
+        const QByteArray pbm = DecodeJbig2(BlankPageStream(9, 2));
+        // Rows padded to whole bytes, white as zero bits.
+        QCOMPARE(pbm, QByteArray("P4\n9 2\n\0\0\0\0", 11));
+    }
+
+    // Global segments, in a stream of their own or ahead of the page's segments in the
+    // same stream: the page's halftone region draws a pattern the globals define.
+    void UsesGlobalSegments_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("globals");
+        QTest::newRow("globals stream") << HalftonePageStream() << PatternGlobals();
+        QTest::newRow("within the stream") << PatternGlobals() + HalftonePageStream() << QByteArray();
+    }
+
+    void UsesGlobalSegments()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, globals);
+        const QImage image = QImage::fromData(DecodeJbig2(bytes, globals), "PBM");
+        QCOMPARE(image.size(), QSize(16, 8));
+        for (int y = 0; y < 8; ++y) {
+            QVERIFY(IsBlack(image, 0, y) && IsBlack(image, 7, y));
+            QVERIFY(!IsBlack(image, 8, y) && !IsBlack(image, 15, y));
+        }
+    }
+
+    void RefusesUndecodableJbig2_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("globals");
+        const QByteArray file = QrCodeJbig2();
+        QTest::newRow("text") << QByteArray("not a JBIG2 stream at all") << QByteArray();
+        QTest::newRow("file header, then junk") << file.left(13) + QByteArray(64, '\xa5') << QByteArray();
+        QTest::newRow("segment of an unknown type") << QByteArray("\0\0\0\1\x3d\0\1\0\0\0\0", 11) << QByteArray();
+        QTest::newRow("pattern missing") << HalftonePageStream() << QByteArray();
+        QTest::newRow("globals are junk") << HalftonePageStream() << QByteArray("\xff\xff\xff\xff\x10\0\0", 7);
+        QTest::newRow("empty") << QByteArray() << QByteArray();
+    }
+
+    void RefusesUndecodableJbig2()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, globals);
+        if (!bytes.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^\\[DecodeJbig2\\] JBIG2 stream not decoded:"));
+        QVERIFY(DecodeJbig2(bytes, globals).isEmpty());
+    }
+
+    // A page of 100,000 x 100,000 pixels would take 1.25 GB at one bit a pixel: the
+    // decoder's allocator refuses it, so the process never holds it.
+    void RefusesAHugePageWithinTheMemoryLimit()
+    {
+        const PeakResident peak;
+        QTest::ignoreMessage(QtWarningMsg, "[DecodeJbig2] JBIG2 stream not decoded: \"memory limit reached\"");
+        QVERIFY(DecodeJbig2(BlankPageStream(100000, 100000)).isEmpty());
+        QVERIFY(peak.IsActive());
+        const double limitMib = Jbig2MemoryLimitBytes / 1048576.0 + 16;
+        QVERIFY2(peak.GrowthMib() < limitMib, qPrintable(QString::number(peak.GrowthMib())));
+    }
+
+    // Within the memory limit, but above the pixels any decoded image may have.
+    void RefusesAPageAboveTheImageLimit()
+    {
+        QTest::ignoreMessage(QtWarningMsg, "[DecodeJbig2] Image too large, not decoded: 20000 x 20000");
+        QVERIFY(DecodeJbig2(BlankPageStream(20000, 20000)).isEmpty());
     }
 
     void RefusesOversizedImagesBeforeDecoding_data()

@@ -165,8 +165,6 @@ private slots:
 
     void SavesJbig2AsPng()
     {
-        if (!HasJbig2dec())
-            QSKIP("jbig2dec is not installed");
         EditImageInfo info;
         info.SetFormat(QStringLiteral("JB2"));
         info.SetImageData(WithoutFileHeader(QrCodeJbig2()));

@@ -224,7 +224,6 @@ private slots:
     void cleanup()
     {
         FinishScaling();
-        SetJbig2TimeLimitMs(10000);
     }
 
     void DrawsTheImageIntoItsBoundary_data()
@@ -260,7 +259,7 @@ private slots:
         QCOMPARE(item->GetImageObjectId(), 5);
     }
 
-    void DrawsJbig2ThroughJbig2dec_data()
+    void DrawsJbig2_data()
     {
         QTest::addColumn<QString>("format");
         QTest::addColumn<QByteArray>("bytes");
@@ -269,12 +268,10 @@ private slots:
         QTest::newRow("unnamed, recognised by its header") << "" << QrCodeJbig2();
     }
 
-    void DrawsJbig2ThroughJbig2dec()
+    void DrawsJbig2()
     {
         QFETCH(QString, format);
         QFETCH(QByteArray, bytes);
-        if (!HasJbig2dec())
-            QSKIP("jbig2dec is not installed");
         document->AddMedia(1, format, bytes);
         const QString place = QStringLiteral("Boundary=\"0 0 100 100\" CTM=\"100 0 0 100 0 0\"");
         const auto item = MakeItem(ReadImageObject(document, "ResourceID=\"1\"", place));
@@ -339,21 +336,18 @@ private slots:
         VERIFY_PIXEL(Paint(*item), 30, 30, shown);
     }
 
-    void FallsBackWhenJbig2decFails_data()
+    void FallsBackWhenJbig2IsUndecodable_data()
     {
-        QTest::addColumn<int>("outcome");
-        QTest::newRow("failure exit") << int(FakeJbig2dec::FailureExit);
-        QTest::newRow("crash") << int(FakeJbig2dec::Crash);
-        QTest::newRow("hang") << int(FakeJbig2dec::Hang);
-        QTest::newRow("missing") << int(FakeJbig2dec::Missing);
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("junk after the file header") << QrCodeJbig2().left(13) + QByteArray(40, '\x5a');
+        QTest::newRow("page too large") << BlankPageStream(100000, 100000);
     }
 
-    void FallsBackWhenJbig2decFails()
+    void FallsBackWhenJbig2IsUndecodable()
     {
-        QFETCH(int, outcome);
-        SetJbig2TimeLimitMs(200);
-        FakeJbig2dec fake{FakeJbig2dec::Outcome(outcome)};
-        document->AddMedia(1, QStringLiteral("GBIG2"), QrCodeJbig2());
+        QFETCH(QByteArray, bytes);
+        document->AddMedia(1, QStringLiteral("GBIG2"), bytes);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^\\[DecodeJbig2\\] JBIG2 stream not decoded:"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Failed to load primary image: Format: \"GBIG2\" "
                                                               "Normalized: \"JB2\""));
         const auto item = MakeItem(ReadImageObject(document, "ResourceID=\"1\" Substitution=\"2\""));
@@ -804,8 +798,6 @@ private slots:
     // A JBIG2 page of an opened package, as the document holds it.
     void PaintsAJbig2ImageOfAnOpenedDocument()
     {
-        if (!HasJbig2dec())
-            QSKIP("jbig2dec is not installed");
         const QString resources = QStringLiteral(
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ofd:Res xmlns:ofd=\"http://www.ofdspec.org/2016\" "
             "BaseLoc=\"Res\"><ofd:MultiMedias><ofd:MultiMedia ID=\"69\" Type=\"Image\" Format=\"GBIG2\">"
