@@ -169,6 +169,7 @@ void OfdFileReader::ListEntries()
             entries.append(archive->getCurrentFileName());
     }
     archiveNames = QSet<QString>(entries.cbegin(), entries.cend());
+    rejectedEntries.clear();
     for (const QString &name : qAsConst(entries)) {
         if (name.endsWith(OfdPackageNames::EncryptMarker, Qt::CaseInsensitive))
             encryptIni = true;
@@ -285,12 +286,18 @@ QStringList OfdFileReader::CaseVariants(const QString &key) const
 QByteArray OfdFileReader::GetFileContentInner(const QString &name)
 {
     // A name missing from the listing is never looked for in the archive, which would walk every entry.
-    if (name.isEmpty() || !archive || !archiveNames.contains(name) || !archive->setCurrentFile(name))
+    if (name.isEmpty() || !archive || !archiveNames.contains(name))
+        return QByteArray();
+    if (rejectedEntries.contains(name)) {
+        qCDebug(lcCore) << "[OfdFileReader] ZIP entry rejected before, not read again:" << name;
+        return QByteArray();
+    }
+    if (!archive->setCurrentFile(name))
         return QByteArray();
     QuaZipFile entry(archive.get());
     if (!entry.open(QIODevice::ReadOnly)) {
         qCWarning(lcCore) << "OfdFileReader::GetFileContentInner: failed to open zip entry:" << name;
-        return QByteArray();
+        return RejectEntry(name);
     }
     QuaZipFileInfo64 info;
     const bool known = entry.getFileInfo(&info);
@@ -298,7 +305,7 @@ QByteArray OfdFileReader::GetFileContentInner(const QString &name)
     const qint64 compressed = known ? qint64(info.compressedSize) : 0;
     if (known && !EntryWithinLimits(name, declared, compressed)) {
         entry.close();
-        return QByteArray();
+        return RejectEntry(name);
     }
     QByteArray bytes;
     // One byte past the declared size shows a longer entry without growing the buffer.
@@ -310,13 +317,21 @@ QByteArray OfdFileReader::GetFileContentInner(const QString &name)
     if (bytes.capacity() > bytes.size() + 1)
         bytes.squeeze();
     if (!EntryWithinLimits(name, bytes.size(), compressed))
-        return QByteArray();
+        return RejectEntry(name);
     // A short read or a CRC mismatch means a damaged part: never hand on part of it.
     if (!readOk || entry.getZipError() != UNZ_OK || (known && bytes.size() != declared)) {
         qCWarning(lcCore) << "[OfdFileReader] Corrupt ZIP entry, rejected:" << name;
-        return QByteArray();
+        return RejectEntry(name);
     }
     return bytes.isEmpty() ? QByteArray() : bytes;
+}
+
+// Called with the lock held for writing. A bomb shared by many pages would otherwise be
+// inflated up to the entry cap again on every request.
+QByteArray OfdFileReader::RejectEntry(const QString &name)
+{
+    rejectedEntries.insert(name);
+    return QByteArray();
 }
 
 bool OfdFileReader::EntryWithinLimits(const QString &name, qint64 uncompressed, qint64 compressed)

@@ -69,6 +69,7 @@ private:
     void ListEntries();
     QByteArray ReadEntryResolved(const QString &name, QString *cacheKey);
     QByteArray GetFileContentInner(const QString &name);
+    QByteArray RejectEntry(const QString &name);
     QString OverlayKey(const QString &name) const;
     QStringList CaseVariants(const QString &key) const;
 
@@ -78,6 +79,9 @@ private:
     QStringList entries;
     // The names stored in the archive, for lookups without walking it.
     QSet<QString> archiveNames;
+    // Entries refused once (too large, too compressed, damaged), never inflated again while
+    // this package is open; guarded by the lock.
+    QSet<QString> rejectedEntries;
     bool encryptIni = false;
     // Declared so that the archive goes first, then the device, buffer and bytes it reads.
     QByteArray packageBytes;

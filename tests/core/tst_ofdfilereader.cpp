@@ -5,10 +5,12 @@
 #include <quazip/quazip.h>
 
 #include <QBuffer>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtConcurrent>
 
+#include <algorithm>
 #include <atomic>
 #include <numeric>
 
@@ -17,6 +19,57 @@ namespace {
 const QString ContentPart = QStringLiteral("Doc_0/Pages/Page_0/Content.xml");
 const QString DocumentPart = QStringLiteral("Doc_0/Document.xml");
 const QString CorruptLine = QStringLiteral("[OfdFileReader] Corrupt ZIP entry, rejected: \"%1\"");
+
+// Every message written while it lives, with its type.
+class MessageLog
+{
+public:
+    MessageLog() : previous(qInstallMessageHandler(Handle)) { current = this; }
+    ~MessageLog()
+    {
+        qInstallMessageHandler(previous);
+        current = nullptr;
+    }
+    MessageLog(const MessageLog &) = delete;
+    MessageLog &operator=(const MessageLog &) = delete;
+
+    int Count(QtMsgType type, const QString &part) const
+    {
+        return int(std::count_if(messages.cbegin(), messages.cend(), [&](const QPair<QtMsgType, QString> &message) {
+            return message.first == type && message.second.contains(part);
+        }));
+    }
+
+    QString Warnings() const
+    {
+        QStringList lines;
+        for (const QPair<QtMsgType, QString> &message : messages) {
+            if (message.first == QtWarningMsg)
+                lines << message.second;
+        }
+        return lines.join(QLatin1Char('\n'));
+    }
+
+private:
+    static void Handle(QtMsgType type, const QMessageLogContext &, const QString &text)
+    {
+        if (current)
+            current->messages.append({type, text});
+    }
+
+    static inline MessageLog *current = nullptr;
+    QtMessageHandler previous;
+    QVector<QPair<QtMsgType, QString>> messages;
+};
+
+// Bytes that hardly compress, the same on every run.
+QByteArray Noise(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator(18);
+    generator.fillRange(reinterpret_cast<quint32 *>(bytes.data()), size / 4);
+    return bytes;
+}
 
 QByteArray Pattern(int size)
 {
@@ -246,6 +299,48 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, qPrintable(CorruptLine.arg(name)));
         QVERIFY(reader.GetFileContent(name).isNull());
         QVERIFY(!reader.GetFileContent(ContentPart).isEmpty());
+    }
+
+    // An entry refused once is never inflated again while the package is open: 200 pages
+    // sharing one bomb-like picture cost one inflate, not 200.
+    void RejectedEntryNotReadAgain_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("declaredSize"); // -1 keeps the true size and damages the data instead
+        QTest::addColumn<QString>("warning");
+        // Inflated up to its declared size, then found to be something else.
+        QTest::newRow("declared smaller than it inflates") << Noise(65536) << qint64(60000)
+                                                           << "Corrupt ZIP entry, rejected";
+        QTest::newRow("compression ratio") << QByteArray(2 * 1024 * 1024, '\0') << qint64(2 * 1024 * 1024)
+                                           << "SECURITY: Suspicious compression ratio";
+        QTest::newRow("declared too large") << Pattern(2000) << qint64(OfdFileReader::MaxEntryBytes + 1)
+                                            << "SECURITY: ZIP entry too large, rejected";
+        QTest::newRow("damaged data") << Pattern(2000) << qint64(-1) << "Corrupt ZIP entry, rejected";
+    }
+
+    void RejectedEntryNotReadAgain()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, declaredSize);
+        QFETCH(QString, warning);
+        const QString name = QStringLiteral("Doc_0/Res/shared.png");
+        QByteArray zip = OfdPackageBuilder::Minimal().SetEntry(name, bytes).Build();
+        bytes.clear();
+        QVERIFY(declaredSize < 0 ? OfdPackageBuilder::CorruptEntryData(&zip, name)
+                                 : OfdPackageBuilder::SetDeclaredSize(&zip, name, quint32(declaredSize)));
+        OfdFileReader reader;
+        QVERIFY(reader.Open(zip));
+        MessageLog log;
+        for (int page = 0; page < 200; ++page)
+            QVERIFY(reader.GetFileContent(name).isNull());
+        QVERIFY2(log.Count(QtWarningMsg, warning) == 1 && log.Count(QtWarningMsg, QString()) == 1,
+                 qPrintable(log.Warnings()));
+        QCOMPARE(log.Count(QtDebugMsg, "ZIP entry rejected before, not read again"), 199);
+        // The rest of the package stays readable, and a new opening reads the entry afresh.
+        QVERIFY(!reader.GetFileContent(ContentPart).isEmpty());
+        QVERIFY(reader.Open(zip));
+        QVERIFY(reader.GetFileContent(name).isNull());
+        QCOMPARE(log.Count(QtWarningMsg, warning), 2);
     }
 
     void CachedUpToFourMebibytes_data()
