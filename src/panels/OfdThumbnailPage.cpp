@@ -1,6 +1,7 @@
 #include "panels/OfdThumbnailPage.h"
 
 #include "panels/PanelsLog.h"
+#include "render/PageImageBudget.h"
 #include "render/TileRasterizer.h"
 #include "render/TileRecordingDevice.h"
 #include "view/FormOfdPage.h"
@@ -126,13 +127,22 @@ void OfdThumbnailPage::GenerateThumbnail()
         state = State_Empty;
         return;
     }
-    QSize shown(displayWidth, displayHeight);
+    QSizeF wanted(displayWidth, displayHeight);
     if (displayWidth <= 0 || displayHeight <= 0) {
-        const int width = targetWidth > 0 ? int(targetWidth) : FallbackWidth;
-        shown = QSize(width, int(width / w * h));
+        const double width = targetWidth > 0 ? int(targetWidth) : FallbackWidth;
+        wanted = QSizeF(width, width / w * h);
     }
-    const int imageWidth = Oversampling * shown.width();
-    const int imageHeight = qMax(1, Oversampling * shown.height());
+    // A page of an extreme shape asks for a thumbnail of an extreme size: both the shown
+    // picture and the oversampled one it is scaled from stay within the budget.
+    const QSize shown = PageImageBudget::Fit(wanted.width(), qMax(1.0, wanted.height()), "OfdThumbnailPage");
+    const QSize image = PageImageBudget::Fit(Oversampling * double(shown.width()), Oversampling * double(shown.height()),
+                                             "OfdThumbnailPage");
+    if (image.isEmpty()) {
+        state = State_Empty;
+        return;
+    }
+    const int imageWidth = image.width();
+    const int imageHeight = image.height();
 
     // A page shown by tiles has them set aside while recording, so its own items paint;
     // other pages are not pushed into tile mode by the thumbnail.

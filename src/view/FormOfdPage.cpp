@@ -2,6 +2,7 @@
 
 #include "core/OfdUnits.h"
 #include "model/OfdFileManage.h"
+#include "render/PageImageBudget.h"
 #include "render/PageLayerSelectInfo.h"
 #include "render/TileRasterizer.h"
 #include "render/TileRecordingDevice.h"
@@ -499,9 +500,8 @@ QSize FormOfdPage::PageImageSize(float scale) const
 {
     if (!_ofdPageScene)
         return QSize();
-    const int width = int(std::ceil(_ofdPageScene->GetPageWidth() * scale));
-    const int height = int(std::ceil(_ofdPageScene->GetPageHeight() * scale));
-    return width > 0 && height > 0 ? QSize(width, height) : QSize();
+    return PageImageBudget::Fit(_ofdPageScene->GetPageWidth() * scale, _ofdPageScene->GetPageHeight() * scale,
+                                "FormOfdPage");
 }
 
 void FormOfdPage::PaintOnWhite(QPainter &painter, const QSize &size) const

@@ -198,7 +198,8 @@ private:
     void SetDisplayedSize(bool pageOffset, double pageWidth, double pageHeight);
     double SceneOrCachedWidth() const;
     double SceneOrCachedHeight() const;
-    // The pixel size of the page image at the scale; empty without a scene or page area.
+    // The pixel size of the page image at the scale, within the page image budget; empty
+    // without a scene or page area.
     QSize PageImageSize(float scale) const;
     // Paints the whole scene onto a painter whose device is already white and of that size.
     void PaintOnWhite(QPainter &painter, const QSize &size) const;

@@ -1,11 +1,16 @@
 #include "support/OfdPackageBuilder.h"
+#include "support/PeakResident.h"
 #include "support/ShownPageView.h"
 #include "support/TestMain.h"
 
 #include "panels/FormOfdThumbnail.h"
 #include "panels/OfdThumbnailPage.h"
+#include "core/DpiScope.h"
+#include "print/OfdToImage.h"
+#include "render/PageImageBudget.h"
 #include "view/FormOfdPage.h"
 
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -219,6 +224,39 @@ private slots:
         QTRY_VERIFY(shown.panel.width() < 100);
         QCOMPARE(shown.panel.GetZoomSlider()->maximum(), qMax(80, int(shown.panel.width() * 0.9)));
         QCOMPARE(shown.panel.GetThumbWidth(), 80);
+    }
+
+    // A page 2000 times as tall as it is wide asks for a 200 x 400,000 thumbnail drawn at
+    // twice that: it comes within the pixel budget and the paint range, at a bounded cost.
+    void ExtremePageShapeStaysWithinTheBudget()
+    {
+        DpiScope scope(96);
+        OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
+        builder.SetDocumentXml(10, OfdPackageBuilder::PageEntry(1, 0), QStringLiteral("0 0 10 20000"));
+        builder.SetXml(QStringLiteral("Doc_0/Pages/Page_0/Content.xml"),
+                       QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                                      "<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:Content>"
+                                      "<ofd:Layer ID=\"2\"><ofd:PathObject ID=\"3\" Boundary=\"0 0 10 20000\" "
+                                      "Fill=\"true\" Stroke=\"false\"><ofd:FillColor Value=\"255 0 0\"/>"
+                                      "<ofd:AbbreviatedData>M 0 0 L 10 0 L 10 20000 L 0 20000 C</ofd:AbbreviatedData>"
+                                      "</ofd:PathObject></ofd:Layer></ofd:Content></ofd:Page>"));
+        OfdToImage toImage;
+        QVERIFY(toImage.ParseOfdData(builder.Build(), 0));
+        OfdThumbnailPage thumbnail;
+        thumbnail.SetPageScene(toImage.GetPageScene(0));
+        thumbnail.SetThumbWidth(200);
+        const PeakResident peak;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^\\[PageImageBudget::Fit\\] .* for OfdThumbnailPage$"));
+        thumbnail.GenerateThumbnail();
+        QTRY_COMPARE_WITH_TIMEOUT(thumbnail.GetState(), OfdThumbnailPage::State_Ready, RenderTimeoutMs);
+        const QImage picture = thumbnail.GetPicture().toImage();
+        QVERIFY(picture.height() <= PageImageBudget::MaxSide);
+        QVERIFY(picture.height() > PageImageBudget::MaxSide / 2);
+        QVERIFY(qAbs(picture.height() / double(picture.width()) - 2000) < 200);
+        QCOMPARE(picture.pixelColor(picture.width() / 2, picture.height() / 2), QColor(Qt::red));
+        QVERIFY(peak.IsActive());
+        // The picture asked for would have been 320 megapixels, 1.2 GiB.
+        QVERIFY2(peak.GrowthMib() < 64, qPrintable(QString::number(peak.GrowthMib())));
     }
 
     void PageWithoutSizeGetsAFallbackSlot()

@@ -4,8 +4,10 @@
 #include "core/OfdUnits.h"
 #include "model/OfdFileManage.h"
 #include "print/OfdToImage.h"
+#include "render/PageImageBudget.h"
 #include "render/TileCompare.h"
 #include "support/OfdPackageBuilder.h"
+#include "support/PeakResident.h"
 #include "support/TestMain.h"
 #include "view/FormOfdPage.h"
 #include "view/OfdPageScene.h"
@@ -14,6 +16,8 @@
 #include <cmath>
 #include <QFileInfo>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -414,6 +418,85 @@ private slots:
         page->GetPageScene()->render(&painter, QRectF(plain.rect()), page->GetPageScene()->sceneRect());
         painter.end();
         QCOMPARE(plain.pixelColor(2, 2), QColor(Qt::white));
+    }
+
+    // A page far above the pixel budget comes at the largest scale within it, drawn whole,
+    // and the process never holds more than about one budget-sized image for it.
+    void HugePageWithinThePixelBudget_data()
+    {
+        QTest::addColumn<double>("sideMm");
+        QTest::addColumn<bool>("pooledRun"); // RenderPageImages instead of GetPageImage
+        QTest::newRow("6000 x 6000 mm") << 6000.0 << false;
+        QTest::newRow("100 x 100 m") << 100000.0 << false;
+        QTest::newRow("6000 x 6000 mm, pooled run") << 6000.0 << true;
+    }
+
+    void HugePageWithinThePixelBudget()
+    {
+        QFETCH(double, sideMm);
+        QFETCH(bool, pooledRun);
+        DpiScope scope(96);
+        const QString half = QString::number(sideMm / 2, 'f', 0);
+        const QString side = QString::number(sideMm, 'f', 0);
+        OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
+        builder.SetDocumentXml(10, OfdPackageBuilder::PageEntry(1, 0), QStringLiteral("0 0 %1 %1").arg(side));
+        // The right half of the page blue.
+        builder.SetXml("Doc_0/Pages/Page_0/Content.xml",
+                       Page(QStringLiteral("<ofd:PathObject ID=\"2\" Boundary=\"%1 0 %1 %2\" Fill=\"true\" "
+                                           "Stroke=\"false\"><ofd:FillColor Value=\"0 0 255\"/><ofd:AbbreviatedData>"
+                                           "M 0 0 L %1 0 L %1 %2 L 0 %2 C</ofd:AbbreviatedData></ofd:PathObject>")
+                                .arg(half, side)));
+        OfdToImage toImage;
+        QVERIFY(toImage.ParseOfdData(builder.Build(), 0));
+        // 512 MiB of ARGB32 at most, and what painting, parsing and the library around it take.
+        const double limitMib = PageImageBudget::MaxPixels * 4 / 1048576.0 + 160;
+        const PeakResident peak;
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^\\[PageImageBudget::Fit\\] page image of .* above the budget of "
+                                                "134217728 pixels and 32767 a side; made at 11585 x 11585"));
+        QImage image;
+        if (pooledRun)
+            toImage.RenderPageImages({0}, 1.0f, [&image](int, const QImage &painted) { image = painted; return true; });
+        else
+            image = toImage.GetPageImage(0, 1.0f).toImage();
+        QVERIFY(peak.IsActive());
+        QVERIFY2(peak.GrowthMib() < limitMib, qPrintable(QString::number(peak.GrowthMib())));
+        QVERIFY(!image.isNull());
+        QVERIFY(qint64(image.width()) * image.height() <= PageImageBudget::MaxPixels);
+        QCOMPARE(image.width(), image.height());
+        QCOMPARE(image.pixelColor(image.width() / 4, image.height() / 2), QColor(Qt::white));
+        QCOMPARE(image.pixelColor(image.width() * 3 / 4, image.height() / 2), QColor(Qt::blue));
+    }
+
+    // The JBIG2 QR code of a bank receipt shows on a first start, when no data folder
+    // exists yet: decoding needs no file anywhere.
+    void Jbig2ImageOfACorpusPageWithAFreshHome()
+    {
+        QTemporaryDir folder;
+        const QString home = folder.filePath(QStringLiteral("home"));
+        QVERIFY(QDir().mkpath(home));
+        const QByteArray savedHome = qgetenv("HOME");
+        const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("HOME", QFile::encodeName(home));
+        qunsetenv("XDG_DATA_HOME");
+        QImage image;
+        {
+            OfdToImage toImage;
+            if (toImage.ParseOfdData(ReadFileBytes(InTreeCorpusFile(QStringLiteral("itl_bank_receipt_1.ofd"))), 0))
+                image = toImage.GetPageImage(0, 1.0f).toImage();
+        }
+        const QStringList leftInHome = QDir(home).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        qputenv("HOME", savedHome);
+        qputenv("XDG_DATA_HOME", savedDataHome);
+        QVERIFY(!image.isNull());
+        QVERIFY2(leftInHome.isEmpty(), qPrintable(leftInHome.join(' ')));
+        // The image object: 20 mm square at (170, 102.9911) mm; a QR code is about half dark.
+        const double ppm = PixelsPerMm();
+        const QRect code(int(170 * ppm) + 1, int(102.9911 * ppm) + 1, int(20 * ppm) - 2, int(20 * ppm) - 2);
+        const int dark = DarkPixels(image, code);
+        QVERIFY2(dark > code.width() * code.height() / 4, qPrintable(QString::number(dark)));
+        // The dark core of the top-left finder pattern, 3.5 of 100 code pixels wide, 8.5 in.
+        QVERIFY(qGray(image.pixel(int((170 + 20 * 0.085) * ppm), int((102.9911 + 20 * 0.085) * ppm))) < 96);
     }
 
     // Every page of every corpus sample as PNG at 96 and 150 dpi, for looking at.
