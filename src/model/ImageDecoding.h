@@ -25,7 +25,10 @@ QString ResolveImageFormatName(const QString &formatName, const QByteArray &byte
 // together, is bounded by Jbig2MemoryLimitBytes, and pages above
 // OfdPageItemImage::MaxImagePixels are refused.
 QByteArray DecodeJbig2(const QByteArray &bytes, const QByteArray &globals = QByteArray());
-constexpr size_t Jbig2MemoryLimitBytes = size_t(64) * 1024 * 1024;
+// Room for a page of MaxImagePixels (12.5 MB at a bit a pixel) with a region as large and the
+// dictionaries of real documents; it also bounds the pixels a hostile stream makes the decoder
+// work through before its page is found too large.
+constexpr size_t Jbig2MemoryLimitBytes = size_t(32) * 1024 * 1024;
 
 // True for formats whose decoder reduces the size natively while decoding (JPEG scales
 // its blocks down), so a picture shown small costs a fraction of a full decode.

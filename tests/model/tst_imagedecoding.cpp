@@ -167,11 +167,31 @@ private slots:
         QVERIFY2(peak.GrowthMib() < limitMib, qPrintable(QString::number(peak.GrowthMib())));
     }
 
-    // Within the memory limit, but above the pixels any decoded image may have.
-    void RefusesAPageAboveTheImageLimit()
+    // Pages up to the pixels any decoded image may have come through; above that they are
+    // refused, by the size check or, further up, by the memory limit.
+    void LimitsThePageSize_data()
     {
-        QTest::ignoreMessage(QtWarningMsg, "[DecodeJbig2] Image too large, not decoded: 20000 x 20000");
-        QVERIFY(DecodeJbig2(BlankPageStream(20000, 20000)).isEmpty());
+        QTest::addColumn<quint32>("width");
+        QTest::addColumn<quint32>("height");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("the largest page") << quint32(10000) << quint32(10000) << QString();
+        QTest::newRow("above the image limit") << quint32(12000) << quint32(12000)
+                                               << "[DecodeJbig2] Image too large, not decoded: 12000 x 12000";
+        QTest::newRow("above the memory limit") << quint32(20000) << quint32(20000)
+                                                << "[DecodeJbig2] JBIG2 stream not decoded: \"memory limit reached\"";
+    }
+
+    void LimitsThePageSize()
+    {
+        QFETCH(quint32, width);
+        QFETCH(quint32, height);
+        QFETCH(QString, warning);
+        if (!warning.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+        const QByteArray pbm = DecodeJbig2(BlankPageStream(width, height));
+        QCOMPARE(pbm.isEmpty(), !warning.isEmpty());
+        if (!pbm.isEmpty())
+            QCOMPARE(QImage::fromData(pbm, "PBM").size(), QSize(int(width), int(height)));
     }
 
     void RefusesOversizedImagesBeforeDecoding_data()
