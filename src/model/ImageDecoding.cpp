@@ -14,8 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 
-// The library's header uses the fixed-width integer types without including them.
+// The library's header uses the fixed-width integer types without including them, and
+// defines inline away for C compilers that lack it, which C++ keeps as its keyword.
 #include <jbig2.h>
+#undef inline
 
 namespace {
 
