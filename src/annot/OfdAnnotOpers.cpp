@@ -121,6 +121,48 @@ bool OfdAnnotOpers::ClearSelectForScene(OfdPageScene *scene)
     return true;
 }
 
+void OfdAnnotOpers::RemoveSelectedAnnot()
+{
+    PruneInvalidSelected("RemoveSelectedAnnot");
+    RemoveSelectedWhere(false);
+}
+
+OfdPageScene *OfdAnnotOpers::RemoveSelectedReview()
+{
+    PruneInvalidSelected("RemoveSelectedReview");
+    return RemoveSelectedWhere(true);
+}
+
+bool OfdAnnotOpers::IsReviewMark(const OfdGraphicsAnnot *annot)
+{
+    const int kind = annot->GetAnnotKind();
+    return kind >= AnnotKindReviewFirst && kind <= AnnotKindReviewLast;
+}
+
+OfdPageScene *OfdAnnotOpers::RemoveSelectedWhere(bool reviewMarks)
+{
+    if (selection.isEmpty())
+        return nullptr;
+    OfdPageScene *scene = GetSelectionScene();
+    QList<QPointer<OfdGraphicsAnnot>> kept;
+    bool deleted = false;
+    for (OfdGraphicsAnnot *annot : GetSelectedAnnots()) {
+        if (IsReviewMark(annot) != reviewMarks) {
+            kept.append(annot);
+            continue;
+        }
+        annot->DeleteFromScene();
+        deleted = true;
+    }
+    selection = kept;
+    if (deleted && scene) {
+        // The frame may still be bound to a deleted annotation.
+        scene->RefreshAnnotSelectItem();
+        scene->update();
+    }
+    return scene;
+}
+
 void OfdAnnotOpers::StartMove(OfdPageScene *scene, const QRectF &bounds)
 {
     PruneInvalidSelected("StartMove");

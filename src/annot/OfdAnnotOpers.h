@@ -29,6 +29,10 @@ public:
     bool select(OfdGraphicsAnnot *annot, bool toggle);
     bool clearSelect();
     bool ClearSelectForScene(OfdPageScene *scene);
+    // Deletes the selected annotations except the review marks, which stay selected.
+    void RemoveSelectedAnnot();
+    // Deletes the selected review marks and keeps the rest selected; the selection's scene.
+    OfdPageScene *RemoveSelectedReview();
     // Remembers where the selected annotations of the scene stand before a drag.
     void StartMove(OfdPageScene *scene, const QRectF &bounds);
     // Places them at their drag origins plus the offset, kept inside the bounds.
@@ -36,6 +40,9 @@ public:
 
 private:
     static bool IsMovable(const OfdGraphicsAnnot *annot);
+    static bool IsReviewMark(const OfdGraphicsAnnot *annot);
+    // Deletes the selected annotations of one family; the others stay selected.
+    OfdPageScene *RemoveSelectedWhere(bool reviewMarks);
     QList<OfdGraphicsAnnot *> MovingAnnots(OfdPageScene *scene) const;
 
     QList<QPointer<OfdGraphicsAnnot>> selection;

@@ -14,6 +14,7 @@
 
 class AnnotSummary;
 class OfdPageScene;
+class OfdXmlAnnot;
 class QPen;
 
 // Annotation kinds of the factory; 11 to 13 are the text lines, 16 to 24 the review marks.
@@ -90,6 +91,9 @@ public:
     void SetCreator(const QString &name) { creator = name; }
     QDateTime GetLastModDate() const { return lastModDate; }
     void SetFileModified(bool modified);
+    // The document's annotation the item was read from; null for a drawn one.
+    void SetSourceAnnot(const QSharedPointer<OfdXmlAnnot> &annot) { sourceAnnot = annot; }
+    QSharedPointer<OfdXmlAnnot> GetSourceAnnot() const { return sourceAnnot; }
     void DeleteFromScene();
     // What the annotation list shows of the annotation.
     QSharedPointer<AnnotSummary> GetAnnotInfo() const;
@@ -117,6 +121,7 @@ protected:
     QPointF endPoint;
     bool finished = false;
     bool closed = false;
+    QSharedPointer<OfdXmlAnnot> sourceAnnot;
 };
 
 // A new item of the kind's class; null for a kind without one.

@@ -102,6 +102,8 @@ void OfdGraphicsItemParentAnnot::TransformPainter(QPainter *painter, const bool 
 
 bool OfdGraphicsItemParentAnnot::IsVisible() const
 {
+    if (visibleChoice >= 0)
+        return visibleChoice == 1;
     return !annot || annot->IsVisible();
 }
 

@@ -25,7 +25,8 @@ public:
     void ApplyToItem(QGraphicsItem *item) override;
     void PreparePainter(QPainter *painter) override;
     void TransformPainter(QPainter *painter, const bool *clip) override;
-    // The annotation's Visible attribute.
+    // Shown or hidden from the annotation list; until then the annotation's Visible attribute.
+    void SetVisible(bool shown) { visibleChoice = shown ? 1 : 0; }
     bool IsVisible() const override;
     bool IsAnnotation() const override;
 
@@ -34,6 +35,8 @@ private:
     bool GetFit(QRectF &appearance, QRectF &target, double &sx, double &sy) const;
 
     QSharedPointer<OfdXmlAnnot> annot;
+    // -1 until the user chooses, then 0 or 1.
+    int visibleChoice = -1;
 };
 
 #endif // OFDGRAPHICSITEMPARENTANNOT_H

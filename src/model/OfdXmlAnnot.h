@@ -18,6 +18,9 @@ class OfdXmlAnnot
 public:
     void SetSelf(const QSharedPointer<OfdXmlAnnot> &annot) { self = annot; }
     void SetOwner(const QSharedPointer<OfdXmlAnnotation> &file) { owner = file; }
+    // The position in its file as read; a removed annotation goes back there.
+    void SetFileOrder(int index) { fileOrder = index; }
+    int GetFileOrder() const { return fileOrder; }
     // The file part holding the annotation; empty once that part is gone.
     QSharedPointer<OfdXmlAnnotation> GetOwner() const { return owner.toStrongRef(); }
     QSharedPointer<OfdFileManageBase> GetFileManage() const;
@@ -50,6 +53,7 @@ private:
     QWeakPointer<OfdXmlAnnot> self;
     QWeakPointer<OfdXmlAnnotation> owner;
     XmlNodePtr node;
+    int fileOrder = 0;
     QSharedPointer<OfdXmlAnnotAppearance> appearance;
     QSharedPointer<OfdXmlAnnotParameters> parameters;
 };

@@ -1,6 +1,8 @@
 #include "OfdXmlAnnotation.h"
 
 #include "core/OfdXmlVocabulary.h"
+#include "model/OfdChangedPart.h"
+#include "model/OfdFileManage.h"
 #include "model/OfdXmlAnnot.h"
 #include "model/OfdXmlAnnotationsPage.h"
 
@@ -23,6 +25,7 @@ void OfdXmlAnnotation::AddAnnot(const XmlNodePtr &annotNode)
     const auto annot = QSharedPointer<OfdXmlAnnot>::create();
     annot->SetSelf(annot);
     annot->SetOwner(sharedFromThis());
+    annot->SetFileOrder(annots.size());
     annot->ParseXml(annotNode);
     annots.append(annot);
 }
@@ -35,4 +38,41 @@ void OfdXmlAnnotation::SetPage(const QSharedPointer<OfdXmlAnnotationsPage> &entr
 int OfdXmlAnnotation::GetPageId() const
 {
     return page ? page->PageID : 0;
+}
+
+bool OfdXmlAnnotation::RemoveAnnot(const QSharedPointer<OfdXmlAnnot> &annot)
+{
+    if (!annot || !annots.removeOne(annot))
+        return false;
+    if (const XmlNodePtr node = annot->GetNode())
+        node->RemoveFromParent();
+    return true;
+}
+
+bool OfdXmlAnnotation::RestoreAnnot(const QSharedPointer<OfdXmlAnnot> &annot)
+{
+    const XmlNodePtr root = ParsedRoot();
+    if (!annot || !root || annots.contains(annot) || annot->GetOwner().data() != this)
+        return false;
+    int index = 0;
+    while (index < annots.size() && annots.at(index)->GetFileOrder() < annot->GetFileOrder())
+        ++index;
+    const XmlNodePtr next = index < annots.size() ? annots.at(index)->GetNode() : XmlNodePtr();
+    if (annot->GetNode() && !(next && root->InsertChild(next, annot->GetNode())))
+        root->AppendChild(annot->GetNode());
+    annots.insert(index, annot);
+    return true;
+}
+
+void OfdXmlAnnotation::RecordChanged()
+{
+    const QSharedPointer<OfdFileManage> document = GetFileManage().dynamicCast<OfdFileManage>();
+    const XmlNodePtr root = ParsedRoot();
+    if (!document || !root)
+        return;
+    auto part = QSharedPointer<OfdChangedPart>::create();
+    part->Path = GetPath();
+    part->Data = root->ToXml().toUtf8();
+    part->Kind = OfdChangedPart::Replaced;
+    document->AddChangedPart(part);
 }

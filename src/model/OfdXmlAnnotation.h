@@ -24,6 +24,13 @@ public:
     int GetPageId() const;
     // Callers may erase entries.
     QVector<QSharedPointer<OfdXmlAnnot>> &GetAnnots() { return annots; }
+    bool Contains(const QSharedPointer<OfdXmlAnnot> &annot) const { return annots.contains(annot); }
+    // Takes the annotation and its element out of the file; false when it is not in it.
+    bool RemoveAnnot(const QSharedPointer<OfdXmlAnnot> &annot);
+    // Puts a removed annotation of this file back at its place in file order.
+    bool RestoreAnnot(const QSharedPointer<OfdXmlAnnot> &annot);
+    // Records the file as it now stands as a changed part of its document, for saving.
+    void RecordChanged();
 
 private:
     void AddAnnot(const XmlNodePtr &annotNode);

@@ -1,5 +1,6 @@
 #include "FormOfdPage.h"
 
+#include "annot/OfdAnnotOpers.h"
 #include "core/OfdUnits.h"
 #include "model/OfdFileManage.h"
 #include "render/PageImageBudget.h"
@@ -334,6 +335,8 @@ void FormOfdPage::ClearSceneCache()
                    << "has unsaved annotations, skip unload to prevent data loss";
         return;
     }
+    // The selection and its frame must not outlive the items they point at.
+    _ofdPageScene->GetAnnotOpers()->ClearSelectForScene(_ofdPageScene.data());
     _ofdPageScene->ReleaseItemCaches();
     // The tile item is the scene's own; take it out before clear() deletes the items.
     _ofdPageScene->ForgetTileItem();

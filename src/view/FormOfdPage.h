@@ -18,6 +18,7 @@
 #include <QVector>
 
 class AnnotLinkParamCallback;
+struct AnnotItemChangeInfo;
 class FormPageManage;
 class OfdCustomTagObjectRef;
 class OfdFileManage;
@@ -142,6 +143,10 @@ public:
     void SetLayerDisplay(const QSharedPointer<PageLayerSelectInfo> &layerDisplay);
     void HandleKeyPress(QKeyEvent *event);
     QRectF GetMouseDragRect() const;
+    // A change from the annotation list, handed to the page's scene.
+    void DealAnnotItemChanged(const QSharedPointer<AnnotItemChangeInfo> &change);
+    // The scene's selection frame follows the selection and the current tool.
+    void RefreshAnnotSelectItem();
     // The page view as link-parameter callback; null without a page view.
     AnnotLinkParamCallback *GetAnnotLinkParamCallback() const;
 

@@ -4,7 +4,10 @@
 #include "model/OfdPageEntry.h"
 #include "view/FormPageManage.h"
 #include "view/OfdPageScene.h"
+#include "view/ViewLog.h"
 
+#include <QDebug>
+#include <QKeyEvent>
 #include <QPaintDevice>
 #include <QPainter>
 
@@ -102,8 +105,24 @@ void FormOfdPage::HandleKeyPress(QKeyEvent *event)
 {
     if (!_ofdPageScene)
         return;
-    // Later: Delete removing the scene's selected annotations, with the annotations.
+    if (event->key() == Qt::Key_Delete)
+        _ofdPageScene->DeleteSelectedAnnots();
     emit SignalKeyPressEvent(_ofdPageScene.data(), event);
+}
+
+void FormOfdPage::DealAnnotItemChanged(const QSharedPointer<AnnotItemChangeInfo> &change)
+{
+    if (!_ofdPageScene) {
+        qCWarning(lcView) << "DealAnnotItemChanged: _ofdPageScene is null, pageId=" << _pageId;
+        return;
+    }
+    _ofdPageScene->DealAnnotItemChanged(change);
+}
+
+void FormOfdPage::RefreshAnnotSelectItem()
+{
+    if (_ofdPageScene)
+        _ofdPageScene->RefreshAnnotSelectItem();
 }
 
 QRectF FormOfdPage::GetMouseDragRect() const

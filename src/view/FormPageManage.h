@@ -24,6 +24,7 @@
 
 #include <functional>
 
+struct AnnotItemChangeInfo;
 class DocPageList;
 class FormOfdPage;
 class FormOfdView;
@@ -244,6 +245,10 @@ public:
     // Whether the page shown before the action is shown again after it. Actions 1 and 2
     // switch to the hand and the text tool here.
     bool KeepsCurrentPage(int actionId);
+    // A change from the annotation list: kind 1 turns to the page, the page's scene takes the others.
+    void DealAnnotItemChanged(const QSharedPointer<AnnotItemChangeInfo> &change);
+    // Deletes the selected annotations other than review marks, without an undo command.
+    void RemoveSelectedAnnots();
     void ZoomTo(double zoom);
     // Re-shows every page at the arguments and lays them out again; true when any page changed.
     bool ApplyViewChange(bool doublePageFlag, double zoom, double rotation);

@@ -1,9 +1,12 @@
 #include "view/FormPageManage.h"
 
+#include "annot/OfdAnnotOpers.h"
 #include "core/ShellServices.h"
+#include "view/AnnotItemChangeInfo.h"
 #include "view/FormOfdPage.h"
 #include "view/MainToolbarAction.h"
 #include "view/OfdDocumentView.h"
+#include "view/OfdPageId.h"
 #include "view/OfdPageCanvasItem.h"
 #include "view/OfdPagePreloader.h"
 #include "view/OfdPageScene.h"
@@ -120,7 +123,8 @@ void FormPageManage::ExecuteAction(const QSharedPointer<MainToolbarAction> &acti
     } else if (id == ToolbarAction_SetViewType) {
         _ofdViewStatus->SetAnnotText(action->text);
         _ofdViewStatus->SetViewType(action->param);
-        // Later: refreshing each page's annotation selection frame, with the annotations.
+        for (FormOfdPage *page : qAsConst(_listPages))
+            page->RefreshAnnotSelectItem();
     } else if (id == ToolbarAction_CheckSignatures) {
         DealCheckSign();
     }
@@ -334,4 +338,29 @@ void FormPageManage::SetEditMode(int, bool on)
         if (const QSharedPointer<OfdPageScene> scene = page->GetPageScene())
             scene->DeactivateTileMode();
     }
+}
+
+void FormPageManage::DealAnnotItemChanged(const QSharedPointer<AnnotItemChangeInfo> &change)
+{
+    if (!change || !change->page)
+        return;
+    const QSharedPointer<OfdPageId> pageId = change->page->MakePageId();
+    FormOfdPage *page = FindPageByRef(pageId);
+    if (!page) {
+        qCWarning(lcView) << "[FormPageManage::DealAnnotItemChanged] page not found" << change->page->GetPageId();
+        return;
+    }
+    if (change->kind != AnnotItemChangeInfo::Activate) {
+        page->DealAnnotItemChanged(change);
+        return;
+    }
+    const int index = FindPageIndex(pageId);
+    if (index >= 0 && index != GetCurrentPageIndex())
+        ScrollToPage(index, 0, 0);
+}
+
+void FormPageManage::RemoveSelectedAnnots()
+{
+    if (_annotOpers)
+        _annotOpers->RemoveSelectedAnnot();
 }

@@ -422,7 +422,7 @@ FormPageManage::PdfExportResult FormPageManage::SaveToPdfInner(const QString &ta
             scene->render(&painter, target, QRectF(0, 0, scene->GetPageWidth(), scene->GetPageHeight()),
                           Qt::IgnoreAspectRatio);
         }
-        // Later: refreshing the export page's annotation selection frame, with the annotations.
+        exportPage->RefreshAnnotSelectItem();
         ++result.exportedCount;
         QApplication::processEvents();
     }

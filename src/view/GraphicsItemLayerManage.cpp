@@ -217,6 +217,8 @@ void GraphicsItemLayerManage::AddNewAnnot(OfdGraphicsAnnot *annot)
     if (!annot || _annotItems.contains(annot))
         return;
     _annotItems.append(annot);
+    // An item read from the document and put back by undo returns to its file.
+    KeepSourceInModel(annot->GetSourceAnnot(), true);
     if (_scene && annot->scene() == _scene) {
         qCDebug(lcView) << "[AddNewAnnot] show() branch (WRONG) annotType=" << annot->GetAnnotKind();
         annot->show();
@@ -229,7 +231,8 @@ void GraphicsItemLayerManage::AddNewAnnot(OfdGraphicsAnnot *annot)
 
 void GraphicsItemLayerManage::ForgetAnnotItem(OfdGraphicsAnnot *annot)
 {
-    _annotItems.removeOne(annot);
+    if (annot && _annotItems.removeOne(annot))
+        KeepSourceInModel(annot->GetSourceAnnot(), false);
 }
 
 // The scene has deleted the items it held. Retired items stay until the manager ends:

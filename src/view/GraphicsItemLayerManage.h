@@ -18,6 +18,7 @@ class OfdPageLayer;
 class OfdPageScene;
 class StampAnnot;
 class AnnotSummary;
+struct AnnotItemChangeInfo;
 class OfdXmlAnnot;
 class PageAnnotSummary;
 class OfdXmlAnnotation;
@@ -76,6 +77,19 @@ public:
     QList<XmlNodePtr> CollectAnnotNodes() const;
     // Unlists the item without retiring it: whoever took it out owns it.
     void ForgetAnnotItem(OfdGraphicsAnnot *annot);
+    // Retires every annotation item.
+    void RemoveAllAnnotItems();
+    QSharedPointer<OfdGraphicsItemParentAnnot> FindAnnotParent(int annotKey) const;
+    // Retires the appearance items of the annotation and takes it out of the document.
+    void RemoveParentAnnot(const QSharedPointer<OfdGraphicsItemParentAnnot> &context);
+    // Every annotation of the page except the links.
+    void RemoveAllAnnots();
+    // The watermark annotations with that ID, all of them for an empty ID; true when any.
+    bool RemoveWatermarkAnnots(const QString &watermarkId);
+    bool SetAnnotVisible(const QSharedPointer<AnnotSummary> &summary, int visible);
+    bool DeleteAnnotBySummary(const QSharedPointer<AnnotItemChangeInfo> &change);
+    // A change the annotation list made: visibility, deletion or modification.
+    void DealAnnotItemChanged(const QSharedPointer<AnnotItemChangeInfo> &change);
 
     // Forgets every list after the scene deleted its items (page unload).
     void ClearAll();
@@ -89,6 +103,9 @@ private:
     void AddAppearanceItems(const QSharedPointer<OfdXmlAnnot> &annot, const OfdPageObjectList &objects, bool isLink);
     OfdGraphicsAnnot *CreateMarkupItem(const QSharedPointer<OfdXmlAnnot> &annot) const;
     OfdGraphicsAnnot *CreateEllipseItem(const QSharedPointer<OfdXmlAnnot> &annot) const;
+    // Removes the annotation from its file in the document, or puts it back.
+    static void KeepSourceInModel(const QSharedPointer<OfdXmlAnnot> &annot, bool present);
+    void RetireItem(QGraphicsItem *item);
 
     OfdPageScene *_scene = nullptr;
     QSharedPointer<OfdFileManage> _fileManage;

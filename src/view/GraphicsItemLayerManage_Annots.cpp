@@ -13,8 +13,10 @@
 #include "model/OfdXmlAnnotation.h"
 #include "model/OfdXmlPageBlock.h"
 #include "render/OfdGraphicsItem.h"
+#include "view/AnnotItemChangeInfo.h"
 #include "view/AnnotSummary.h"
 #include "view/OfdPageScene.h"
+#include "view/OfdViewStatus.h"
 #include "view/PageAnnotSummary.h"
 #include "view/ViewLog.h"
 
@@ -238,6 +240,7 @@ OfdGraphicsAnnot *GraphicsItemLayerManage::CreateMarkupItem(const QSharedPointer
     QColor color(255, 0, 0, 255);
     ReadPathColor(path, Qt::KeepEmptyParts, color);
     item->SetAnnotId(int(annot->GetID().toUInt()));
+    item->SetSourceAnnot(annot);
     item->SetPageScene(_scene);
     KeepFileCreator(item, annot);
     item->SetColor(color);
@@ -267,6 +270,7 @@ OfdGraphicsAnnot *GraphicsItemLayerManage::CreateEllipseItem(const QSharedPointe
     QColor color(255, 0, 0, 255);
     ReadPathColor(path, Qt::SkipEmptyParts, color);
     item->SetAnnotId(annot->GetID().toInt());
+    item->SetSourceAnnot(annot);
     item->SetPageScene(_scene);
     KeepFileCreator(item, annot);
     item->SetColor(color);
@@ -305,10 +309,143 @@ void GraphicsItemLayerManage::RetireAnnotItem(OfdGraphicsAnnot *annot)
 {
     if (!annot || !_annotItems.removeOne(annot))
         return;
-    if (annot->scene())
-        annot->scene()->removeItem(annot);
-    annot->hide();
-    _retiredItems.append(annot);
+    KeepSourceInModel(annot->GetSourceAnnot(), false);
+    RetireItem(annot);
+}
+
+void GraphicsItemLayerManage::RetireItem(QGraphicsItem *item)
+{
+    if (item->scene())
+        item->scene()->removeItem(item);
+    item->hide();
+    if (!_retiredItems.contains(item))
+        _retiredItems.append(item);
+}
+
+void GraphicsItemLayerManage::KeepSourceInModel(const QSharedPointer<OfdXmlAnnot> &annot, bool present)
+{
+    const QSharedPointer<OfdXmlAnnotation> file = annot ? annot->GetOwner() : nullptr;
+    if (!file)
+        return;
+    const bool changed = present ? file->RestoreAnnot(annot) : file->RemoveAnnot(annot);
+    if (changed)
+        file->RecordChanged();
+}
+
+void GraphicsItemLayerManage::RemoveAllAnnotItems()
+{
+    const QList<OfdGraphicsAnnot *> items = _annotItems;
+    for (OfdGraphicsAnnot *annot : items)
+        RetireAnnotItem(annot);
+}
+
+QSharedPointer<OfdGraphicsItemParentAnnot> GraphicsItemLayerManage::FindAnnotParent(int annotKey) const
+{
+    for (const QSharedPointer<OfdGraphicsItemParentAnnot> &context : _annotParents) {
+        if (context->GetAnnotKey() == annotKey)
+            return context;
+    }
+    return nullptr;
+}
+
+void GraphicsItemLayerManage::RemoveParentAnnot(const QSharedPointer<OfdGraphicsItemParentAnnot> &context)
+{
+    if (!context || !_annotParents.removeOne(context))
+        return;
+    const QList<OfdGraphicsItem *> items = _items;
+    for (OfdGraphicsItem *item : items) {
+        if (!item->HasParentContext(context))
+            continue;
+        RemoveLayerItem(item);
+        RetireItem(item);
+    }
+    KeepSourceInModel(context->GetAnnot(), false);
+}
+
+void GraphicsItemLayerManage::RemoveAllAnnots()
+{
+    const QVector<QSharedPointer<OfdGraphicsItemParentAnnot>> contexts = _annotParents;
+    for (const QSharedPointer<OfdGraphicsItemParentAnnot> &context : contexts) {
+        const QSharedPointer<OfdXmlAnnot> annot = context->GetAnnot();
+        if (!annot || !IsLinkAnnot(annot->GetType(), annot->GetSubtype()))
+            RemoveParentAnnot(context);
+    }
+    RemoveAllAnnotItems();
+}
+
+bool GraphicsItemLayerManage::RemoveWatermarkAnnots(const QString &watermarkId)
+{
+    QVector<QSharedPointer<OfdGraphicsItemParentAnnot>> found;
+    for (const QSharedPointer<OfdGraphicsItemParentAnnot> &context : qAsConst(_annotParents)) {
+        const QSharedPointer<OfdXmlAnnot> annot = context->GetAnnot();
+        if (annot && annot->IsWatermark() && (watermarkId.isEmpty() || annot->GetID() == watermarkId))
+            found.append(context);
+    }
+    for (const QSharedPointer<OfdGraphicsItemParentAnnot> &context : qAsConst(found))
+        RemoveParentAnnot(context);
+    return !found.isEmpty();
+}
+
+bool GraphicsItemLayerManage::SetAnnotVisible(const QSharedPointer<AnnotSummary> &summary, int visible)
+{
+    if (!summary)
+        return false;
+    if (const QSharedPointer<OfdGraphicsItemParentAnnot> context = FindAnnotParent(summary->GetID())) {
+        context->SetVisible(visible != 0);
+        return true;
+    }
+    if (OfdGraphicsAnnot *item = _scene ? _scene->FindAnnotItemById(summary->GetID()) : nullptr) {
+        item->SetAnnotVisible(visible != 0);
+        return true;
+    }
+    qCWarning(lcView) << "[GraphicsItemLayerManage::SetAnnotVisible] annot not found" << summary->GetID();
+    return false;
+}
+
+bool GraphicsItemLayerManage::DeleteAnnotBySummary(const QSharedPointer<AnnotItemChangeInfo> &change)
+{
+    return change && change->annotation && DeleteAnnotFromNewAdd(change->annotation->GetID());
+}
+
+void GraphicsItemLayerManage::DealAnnotItemChanged(const QSharedPointer<AnnotItemChangeInfo> &change)
+{
+    if (!change)
+        return;
+    const QSharedPointer<OfdViewStatus> viewStatus = _scene ? _scene->GetViewStatus() : nullptr;
+    switch (change->kind) {
+    case AnnotItemChangeInfo::Visibility:
+        if (!change->page)
+            return;
+        if (change->annotation) {
+            SetAnnotVisible(change->annotation, change->ticked);
+            return;
+        }
+        for (const QSharedPointer<AnnotSummary> &summary : change->page->GetAnnots()) {
+            if (!summary)
+                break;
+            SetAnnotVisible(summary, change->ticked);
+        }
+        return;
+    case AnnotItemChangeInfo::Delete:
+        if (!change->page)
+            return;
+        if (viewStatus)
+            viewStatus->SetFileModified(true);
+        if (!change->annotation) {
+            RemoveAllAnnots();
+        } else if (const QSharedPointer<OfdGraphicsItemParentAnnot> context = FindAnnotParent(change->annotation->GetID())) {
+            RemoveParentAnnot(context);
+        } else {
+            DeleteAnnotBySummary(change);
+        }
+        return;
+    case AnnotItemChangeInfo::ColorChanged:
+        if (viewStatus)
+            viewStatus->SetFileModified(true);
+        return;
+    default:
+        qCWarning(lcView) << "[GraphicsItemLayerManage::DealAnnotItemChanged] unknown event" << change->kind;
+    }
 }
 
 QSharedPointer<AnnotSummary>

@@ -1,5 +1,6 @@
 #include "OfdPageScene.h"
 
+#include "annot/OfdAnnotOpers.h"
 #include "core/OfdUnits.h"
 #include "docwindow/OfdCommandStack.h"
 #include "model/OfdFileManage.h"
@@ -201,6 +202,11 @@ void OfdPageScene::ResetSceneState()
         _commandStack->RemoveCommandsOfScene(this);
     ResetSearchState();
     ResetTextSelectState();
+    OfdAnnotOpers *opers = _annotOpers ? _annotOpers.data() : _ownAnnotOpers;
+    if (opers && opers->ClearSelectForScene(this))
+        qCWarning(lcView) << "OfdPageScene::ResetSceneState - page" << _pageId
+                          << "clear annot selection bound to unloading scene";
+    _annotDragActive = false;
 }
 
 void OfdPageScene::InvalidateRenderCaches()

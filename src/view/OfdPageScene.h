@@ -21,6 +21,7 @@
 #include <QVector>
 
 class AnnotLinkParamCallback;
+struct AnnotItemChangeInfo;
 class AnnotSelectItem;
 class PageAnnotSummary;
 class OfdAnnotOpers;
@@ -236,6 +237,8 @@ public:
     // An annotation deleted from its own menu: retired by the layer manager.
     void ForgetAnnot(OfdGraphicsAnnot *annot);
     OfdGraphicsAnnot *FindAnnotItemById(int annotId) const;
+    // A change from the annotation list: visibility, deletion or modification.
+    void DealAnnotItemChanged(const QSharedPointer<AnnotItemChangeInfo> &change);
 
 signals:
     void SignalSelectPageText(OfdPageScene *sender);
@@ -258,6 +261,7 @@ protected:
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
 
 private slots:
     // Building.
@@ -307,6 +311,8 @@ private:
     // The annotation nearest the point within 8 units, else the top annotation under it.
     OfdGraphicsAnnot *PickAnnotAt(const QPointF &scenePos) const;
     void HideAnnotSelectItem();
+    // Annotations that left the scene leave the selection and its frame.
+    void DropRemovedFromSelection();
 
     // The page, its controller and the document.
     int _pageId = -1;

@@ -7,6 +7,7 @@
 #include "docwindow/OfdAnnotMoveCmd.h"
 #include "docwindow/OfdCommandStack.h"
 #include "model/OfdFileManage.h"
+#include "view/AnnotItemChangeInfo.h"
 #include "view/GraphicsItemLayerManage.h"
 #include "view/OfdViewStatus.h"
 #include "view/PageAnnotSummary.h"
@@ -36,7 +37,27 @@ void OfdPageScene::ForgetAnnot(OfdGraphicsAnnot *annot)
         _drawingAnnot = nullptr;
     // By the item itself: annotations read without an ID share one.
     _layerManage->RetireAnnotItem(annot);
+    DropRemovedFromSelection();
     emit SignalAnnotChanged(this);
+}
+
+void OfdPageScene::DealAnnotItemChanged(const QSharedPointer<AnnotItemChangeInfo> &change)
+{
+    _layerManage->DealAnnotItemChanged(change);
+    DropRemovedFromSelection();
+    RequestRepaint();
+}
+
+void OfdPageScene::DropRemovedFromSelection()
+{
+    OfdAnnotOpers *opers = GetAnnotOpers();
+    bool dropped = false;
+    for (OfdGraphicsAnnot *annot : opers->GetSelectedAnnots()) {
+        if (annot->scene() != this && annot->GetPageScene() == this)
+            dropped = opers->select(annot, true) || dropped;
+    }
+    if (dropped || (_annotSelectItem && !_annotSelectItem->GetAnnot()))
+        UpdateAnnotSelectFrame();
 }
 
 OfdGraphicsAnnot *OfdPageScene::FindAnnotItemById(int annotId) const

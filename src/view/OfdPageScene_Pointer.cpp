@@ -3,10 +3,12 @@
 #include "annot/AnnotSelectItem.h"
 #include "annot/OfdAnnotOpers.h"
 #include "view/OfdViewStatus.h"
+#include "view/SceneTextInputTarget.h"
 #include "view/ViewLog.h"
 
 #include <QDebug>
 #include <QGraphicsSceneMouseEvent>
+#include <QInputMethodEvent>
 
 namespace {
 
@@ -230,4 +232,20 @@ void OfdPageScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
             PressAnnotSelect(event);
     }
     QGraphicsScene::mouseDoubleClickEvent(event);
+}
+
+// In the edit models committed text goes to the text block being edited.
+void OfdPageScene::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (_viewStatus && _viewStatus->IsEditModel() && !event->commitString().isEmpty()) {
+        for (QGraphicsItem *item : items(Qt::DescendingOrder)) {
+            auto *target = dynamic_cast<SceneTextInputTarget *>(item);
+            if (target && target->IsTextEditing()) {
+                target->InputText(event->commitString());
+                event->accept();
+                return;
+            }
+        }
+    }
+    QGraphicsScene::inputMethodEvent(event);
 }

@@ -417,6 +417,55 @@ private slots:
         QCOMPARE(appearance->GetBoundary(), QStringLiteral("0 0 1 1"));
     }
 
+    // Annotations taken out and put back in any order return to their places in the
+    // file and in its element tree.
+    void RemoveAndRestoreKeepFileOrder_data()
+    {
+        QTest::addColumn<QList<int>>("removed");
+        QTest::addColumn<QList<int>>("restored");
+        QTest::addColumn<QString>("afterRemoval");
+        QTest::addColumn<QString>("afterRestore");
+        QTest::newRow("middle") << QList<int>{1} << QList<int>{1} << "1 3" << "1 2 3";
+        QTest::newRow("first and last, reversed") << QList<int>{0, 2} << QList<int>{2, 0} << "2" << "1 2 3";
+        QTest::newRow("all, in order") << QList<int>{0, 1, 2} << QList<int>{0, 1, 2} << "" << "1 2 3";
+        QTest::newRow("all, last first") << QList<int>{2, 1, 0} << QList<int>{2, 0, 1} << "" << "1 2 3";
+        QTest::newRow("only some back") << QList<int>{0, 1} << QList<int>{1} << "3" << "2 3";
+    }
+
+    void RemoveAndRestoreKeepFileOrder()
+    {
+        QFETCH(QList<int>, removed);
+        QFETCH(QList<int>, restored);
+        QFETCH(QString, afterRemoval);
+        QFETCH(QString, afterRestore);
+        const auto file = QSharedPointer<OfdXmlAnnotation>::create();
+        QVERIFY(file->PasrseXml(AnnotFile(SimpleAnnot(1) + SimpleAnnot(2) + SimpleAnnot(3)).toUtf8()));
+        const QVector<QSharedPointer<OfdXmlAnnot>> annots = file->GetAnnots();
+        const auto ids = [&file] {
+            QStringList list, tree;
+            for (const QSharedPointer<OfdXmlAnnot> &annot : file->GetAnnots())
+                list << annot->GetID();
+            for (const XmlNodePtr &node : file->GetRootNode()->GetChildren())
+                tree << node->GetAttribute(QStringLiteral("ID"));
+            return list == tree ? list.join(' ') : QStringLiteral("tree differs: ") + tree.join(' ');
+        };
+        for (int index : removed)
+            QVERIFY(file->RemoveAnnot(annots.at(index)));
+        QVERIFY(!file->RemoveAnnot(annots.at(removed.first())));
+        QCOMPARE(ids(), afterRemoval);
+        for (int index : restored)
+            QVERIFY(file->RestoreAnnot(annots.at(index)));
+        QVERIFY(!file->RestoreAnnot(annots.at(restored.first())));
+        QCOMPARE(ids(), afterRestore);
+        // An annotation of another file never enters this one.
+        const auto other = QSharedPointer<OfdXmlAnnotation>::create();
+        QVERIFY(other->PasrseXml(AnnotFile(SimpleAnnot(9)).toUtf8()));
+        const QSharedPointer<OfdXmlAnnot> stranger = other->GetAnnots().at(0);
+        QVERIFY(other->RemoveAnnot(stranger));
+        QVERIFY(!file->RestoreAnnot(stranger));
+        QCOMPARE(ids(), afterRestore);
+    }
+
     void ConcurrentFirstRequestsReadEachFileOnce()
     {
         constexpr int PageCount = 40;

@@ -5,6 +5,9 @@
 #include "support/TestMain.h"
 #include "support/WindowShots.h"
 
+#include "annot/AnnotSelectItem.h"
+#include "annot/OfdAnnotOpers.h"
+#include "annot/OfdGraphicsAnnot.h"
 #include "core/OfdCommon.h"
 #include "core/OfdUnits.h"
 #include "view/DocPageList.h"
@@ -222,6 +225,27 @@ private slots:
         QCOMPARE(status->GetViewType(), int(OfdViewType_Hand));
         QVERIFY(!view.KeepsCurrentPage(2));
         QCOMPARE(status->GetViewType(), int(OfdViewType_TextSelect));
+    }
+
+    // A new annotation tool makes every page's selection frame follow its selection again.
+    void AnnotToolRefreshesSelectionFrames()
+    {
+        ShownView shown(OpenFivePages());
+        QVERIFY(shown.WaitFirstPage());
+        const QSharedPointer<OfdPageScene> scene = shown.view.GetPageAt(0)->GetPageScene();
+        OfdGraphicsAnnot *rect = CreateAnnotItem(AnnotKindRect);
+        rect->SetRectGeometry(QRectF(Px(10), Px(10), Px(20), Px(10)));
+        rect->SetPageScene(scene.data());
+        scene->AddAnnotItem(rect);
+        QVERIFY(scene->GetAnnotOpers()->select(rect, false));
+        scene->UpdateAnnotSelectFrame();
+        QVERIFY(scene->GetAnnotSelectItem()->isVisible());
+        // Clearing the selection alone leaves the frame where it was.
+        scene->GetAnnotOpers()->clearSelect();
+        QVERIFY(scene->GetAnnotSelectItem()->isVisible());
+        shown.view.DealAction(Action(ToolbarAction_SetViewType, 0, OfdViewType_Rect));
+        QCOMPARE(shown.status->GetViewType(), int(OfdViewType_Rect));
+        QVERIFY(!scene->GetAnnotSelectItem()->isVisible());
     }
 
     // Steps along the ladder, stops at its ends; every page and the view follow.
