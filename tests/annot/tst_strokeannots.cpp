@@ -2,6 +2,7 @@
 #include "annot/OfdGraphicsAnnotPen.h"
 #include "annot/OfdGraphicsAnnotPolygon.h"
 #include "annot/OfdGraphicsAnnotPolyline.h"
+#include "annot/StrokeDrawing.h"
 #include "core/DpiScope.h"
 #include "support/TestMain.h"
 
@@ -13,42 +14,7 @@
 
 namespace {
 
-using Points = QList<QPointF>;
-
-// Clicks every vertex and ends with a double-click, as the page scene drives a point list.
-std::unique_ptr<OfdGraphicsAnnot> ClickVertices(int kind, const Points &vertices)
-{
-    std::unique_ptr<OfdGraphicsAnnot> annot(CreateAnnotItem(kind));
-    for (const QPointF &vertex : vertices) {
-        annot->BeginDraw(vertex);
-        annot->FinishDraw(vertex);
-        annot->UpdateDraw(false, vertex + QPointF(7, 3));
-    }
-    annot->CloseDraw(vertices.constLast());
-    annot->ClearPendingPoint();
-    return annot;
-}
-
-// One press-drag-release of the pen through the points.
-std::unique_ptr<OfdGraphicsAnnot> DragPen(const Points &points)
-{
-    std::unique_ptr<OfdGraphicsAnnot> pen(CreateAnnotItem(AnnotKindPen));
-    pen->BeginDraw(points.constFirst());
-    for (int i = 1; i + 1 < points.size(); ++i)
-        pen->UpdateDraw(true, points.at(i));
-    pen->FinishDraw(points.constLast());
-    return pen;
-}
-
-std::unique_ptr<OfdGraphicsAnnot> Build(int kind, const Points &points)
-{
-    return kind == AnnotKindPen ? DragPen(points) : ClickVertices(kind, points);
-}
-
-OfdGraphicsAnnotStrokes *Strokes(const std::unique_ptr<OfdGraphicsAnnot> &annot)
-{
-    return static_cast<OfdGraphicsAnnotStrokes *>(annot.get());
-}
+using namespace StrokeDrawing;
 
 int CountElements(const QPainterPath &path, QPainterPath::ElementType type)
 {
