@@ -196,6 +196,27 @@ private slots:
         QCOMPARE(annot->pos(), QPointF(0, 0));
     }
 
+    // A polyline left open by a change of tool ends as it stands, and the new tool draws.
+    void ToolChangeEndsOpenDrawing()
+    {
+        status->SetViewType(OfdViewType_Polyline);
+        Click(*scene, vertices.at(0));
+        Click(*scene, vertices.at(1));
+        OfdGraphicsAnnot *polyline = scene->GetDrawingAnnot();
+        QVERIFY(polyline);
+        status->SetViewType(OfdViewType_Rect);
+        Drag(*scene, QPointF(300, 500), QPointF(400, 560));
+        QCOMPARE(PlacedPoints(polyline), vertices.mid(0, 2));
+        QVERIFY(polyline->IsFinished());
+        QCOMPARE(scene->GetAnnotItems().size(), 2);
+        OfdGraphicsAnnot *rect = scene->GetAnnotItems().last();
+        QCOMPARE(rect->GetAnnotKind(), int(AnnotKindRect));
+        QCOMPARE(rect->GetBoundaryRect(), QRectF(300, 500, 100, 60));
+        stack->Undo();
+        stack->Undo();
+        QVERIFY(scene->GetAnnotItems().isEmpty());
+    }
+
     // A press with the pen and no drag keeps one point: nothing to paint or write.
     void PenClick()
     {
