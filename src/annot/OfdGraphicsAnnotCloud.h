@@ -15,7 +15,7 @@ public:
     QString GetType() const override { return QStringLiteral("Path"); }
     QString GetSubtype() const override { return QStringLiteral("Cloud"); }
     XmlNodePtr CreateAnnotNode() const override;
-    // 0 inside a scallop; else the distance to the nearest point of the outline's curves.
+    // 0 inside a scallop; else the distance to the nearest vertex, control point or scallop end.
     double DistanceTo(const QPointF &scenePos) const override;
 
     // The outline as a start point followed by one triple (control, control, end) per

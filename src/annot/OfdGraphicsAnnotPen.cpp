@@ -27,24 +27,15 @@ void AddSmoothedStroke(QPainterPath &target, const QList<QPointF> &points)
 
 } // namespace
 
-void OfdGraphicsAnnotPen::BeginDraw(const QPointF &scenePos)
-{
-    prepareGeometryChange();
-    AddPoint(scenePos);
-}
-
 void OfdGraphicsAnnotPen::UpdateDraw(bool pressed, const QPointF &scenePos)
 {
-    if (!pressed)
-        return;
-    prepareGeometryChange();
-    AddPoint(scenePos);
+    if (pressed)
+        AddPoint(scenePos);
 }
 
 // The empty stroke after the drawn one is where a further stroke would go.
 void OfdGraphicsAnnotPen::FinishDraw(const QPointF &scenePos)
 {
-    prepareGeometryChange();
     AddPoint(scenePos);
     strokes.append(AnnotStrokePtr::create());
     finished = true;

@@ -14,7 +14,6 @@ public:
     XmlNodePtr CreateAnnotNode() const override;
     // Measured along the recorded points, not the smoothed curve.
     double DistanceTo(const QPointF &scenePos) const override;
-    void BeginDraw(const QPointF &scenePos) override;
     void UpdateDraw(bool pressed, const QPointF &scenePos) override;
     void FinishDraw(const QPointF &scenePos) override;
 

@@ -4,12 +4,6 @@
 
 #include <algorithm>
 
-void OfdGraphicsAnnotPointList::BeginDraw(const QPointF &scenePos)
-{
-    prepareGeometryChange();
-    AddPoint(scenePos);
-}
-
 void OfdGraphicsAnnotPointList::UpdateDraw(bool pressed, const QPointF &scenePos)
 {
     Q_UNUSED(pressed)
@@ -24,7 +18,6 @@ void OfdGraphicsAnnotPointList::UpdateDraw(bool pressed, const QPointF &scenePos
 
 void OfdGraphicsAnnotPointList::FinishDraw(const QPointF &scenePos)
 {
-    prepareGeometryChange();
     finished = true;
     AddPoint(scenePos);
 }

@@ -10,7 +10,6 @@ class OfdGraphicsAnnotPointList : public OfdGraphicsAnnotStrokes
 {
 public:
     void ClearPendingPoint() override;
-    void BeginDraw(const QPointF &scenePos) override;
     void UpdateDraw(bool pressed, const QPointF &scenePos) override;
     void FinishDraw(const QPointF &scenePos) override;
     bool IsFinished() const override { return closed; }

@@ -16,6 +16,8 @@ public:
     bool IsResizable() const override { return true; }
     // Maps every placed point from the path's bounds onto the rectangle.
     void SetGeometryFromRect(const QRectF &itemRect) override;
+    // Every press places a point.
+    void BeginDraw(const QPointF &scenePos) override { AddPoint(scenePos); }
 
     void AddPoint(const QPointF &p);
     const QVector<AnnotStrokePtr> &GetStrokes() const { return strokes; }
