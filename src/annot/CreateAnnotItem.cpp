@@ -1,16 +1,20 @@
 #include "annot/OfdGraphicsAnnot.h"
 
 #include "annot/OfdGraphicsAnnotArrow.h"
+#include "annot/OfdGraphicsAnnotCloud.h"
 #include "annot/OfdGraphicsAnnotEllipse.h"
 #include "annot/OfdGraphicsAnnotLine.h"
+#include "annot/OfdGraphicsAnnotPen.h"
+#include "annot/OfdGraphicsAnnotPolygon.h"
+#include "annot/OfdGraphicsAnnotPolyline.h"
 #include "annot/OfdGraphicsAnnotRect.h"
 #include "annot/QGraphicsAnnotTextLine.h"
 #include "annot/QGraphicsTextHighlight.h"
 
 #include <array>
 
-// Kinds whose class is not built yet (pen, text box, point lists, link, picture and
-// review marks) give no item; callers treat that as "no annotation".
+// Kinds whose class is not built yet (text box, link, picture and review marks) give no
+// item; callers treat that as "no annotation".
 OfdGraphicsAnnot *CreateAnnotItem(int kind)
 {
     switch (kind) {
@@ -22,6 +26,14 @@ OfdGraphicsAnnot *CreateAnnotItem(int kind)
         return new OfdGraphicsAnnotRect;
     case AnnotKindEllipse:
         return new OfdGraphicsAnnotEllipse;
+    case AnnotKindPen:
+        return new OfdGraphicsAnnotPen;
+    case AnnotKindPolyline:
+        return new OfdGraphicsAnnotPolyline;
+    case AnnotKindPolygon:
+        return new OfdGraphicsAnnotPolygon;
+    case AnnotKindCloud:
+        return new OfdGraphicsAnnotCloud;
     case AnnotKindHighlight:
         return new QGraphicsTextHighlight;
     case AnnotKindSquiggly:

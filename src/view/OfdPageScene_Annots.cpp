@@ -211,11 +211,17 @@ void OfdPageScene::ClearAnnotSelection()
 
 void OfdPageScene::BeginDrawAnnot(QGraphicsSceneMouseEvent *event)
 {
-    if (_drawingAnnot) {
+    const int kind = _viewStatus ? AnnotKindFromToolType(_viewStatus->GetViewType()) : AnnotKindNone;
+    if (_drawingAnnot && _drawingAnnot->GetAnnotKind() == kind) {
         _drawingAnnot->BeginDraw(event->scenePos());
         return;
     }
-    const int kind = _viewStatus ? AnnotKindFromToolType(_viewStatus->GetViewType()) : AnnotKindNone;
+    // A point list left open when the tool changed ends as it stands; the press belongs
+    // to the new tool.
+    if (_drawingAnnot) {
+        _drawingAnnot->CloseDraw(event->scenePos());
+        FinishDrawAnnot();
+    }
     OfdGraphicsAnnot *annot = CreateAnnotItem(kind);
     // A tool without an annotation kind draws nothing.
     if (!annot)

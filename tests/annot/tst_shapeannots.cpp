@@ -35,6 +35,10 @@ private slots:
         QTest::newRow("arrow") << 2 << "Path" << "Arrow";
         QTest::newRow("rectangle") << 3 << "Path" << "Rectangle";
         QTest::newRow("ellipse") << 4 << "Path" << "Ellipse";
+        QTest::newRow("pen") << 5 << "Stamp" << "Tablet";
+        QTest::newRow("polyline") << 7 << "Path" << "Polyline";
+        QTest::newRow("polygon") << 8 << "Path" << "Polygon";
+        QTest::newRow("cloud") << 9 << "Path" << "Cloud";
         QTest::newRow("highlight") << 10 << "Highlight" << "Highlight";
         QTest::newRow("squiggly") << 11 << "Highlight" << "Squiggly";
         QTest::newRow("underline") << 12 << "Highlight" << "Underline";
@@ -51,7 +55,7 @@ private slots:
         QCOMPARE(annot->GetAnnotKind(), kind);
         QCOMPARE(annot->GetType(), type);
         QCOMPARE(annot->GetSubtype(), subtype);
-        QCOMPARE(annot->IsResizable(), kind <= 4);
+        QCOMPARE(annot->IsResizable(), kind <= 9);
         QCOMPARE(annot->GetItemKind(), 3);
     }
 
