@@ -32,12 +32,6 @@ PageLayerTreeItem *AsLayerItem(QStandardItem *item)
     return dynamic_cast<PageLayerTreeItem *>(item);
 }
 
-int KindOf(QStandardItem *item)
-{
-    const PageLayerTreeItem *layerItem = AsLayerItem(item);
-    return layerItem ? layerItem->GetData()->GetKind() : PageLayerNode_Folder;
-}
-
 // Depth first over the item and everything below it.
 void ForEachItem(QStandardItem *item, const std::function<void(QStandardItem *)> &visit)
 {
