@@ -89,6 +89,8 @@ private:
     void AddAppearanceItems(const QSharedPointer<OfdXmlAnnot> &annot, const OfdPageObjectList &objects, bool isLink);
     OfdGraphicsAnnot *CreateMarkupItem(const QSharedPointer<OfdXmlAnnot> &annot) const;
     OfdGraphicsAnnot *CreateEllipseItem(const QSharedPointer<OfdXmlAnnot> &annot) const;
+    // A review mark of the kind from the saved geometry; null when it is not readable.
+    OfdGraphicsAnnot *ParseReview(int kind, const QSharedPointer<OfdXmlAnnot> &annot) const;
 
     OfdPageScene *_scene = nullptr;
     QSharedPointer<OfdFileManage> _fileManage;
