@@ -140,6 +140,7 @@ public:
     QByteArray ReadPageContent() const;
     QByteArray GetPackageBytes() const;
     void SetLayerDisplay(const QSharedPointer<PageLayerSelectInfo> &layerDisplay);
+    QSharedPointer<PageLayerSelectInfo> GetLayerDisplay() const { return _layerDisplay; }
     void HandleKeyPress(QKeyEvent *event);
     QRectF GetMouseDragRect() const;
     // The page view as link-parameter callback; null without a page view.
