@@ -310,15 +310,15 @@ private slots:
     {
         LayerPanel layers;
         ShownPageView shown(layers.document);
-        shown.PaintAll();
         QObject::connect(&layers.panel, &FormOfdPageLayer::SignalPageLayerStatChanged, &shown.view,
                          [&](FormOfdPageLayer *, const QSharedPointer<PageLayerSelectInfoManage> &manage) {
                              shown.view.ApplyPageLayerState(manage);
                          });
         auto scene = [&](int index) { return shown.view.GetPageList().at(index)->GetPageScene(); };
-        QCOMPARE(Layers(*scene(0)), QStringLiteral("content template seal"));
-
+        // The pages get their records before their scenes are built; the scenes take them over.
+        QVERIFY(!scene(0));
         layers.Click("1/0/0");
+        shown.PaintAll();
         QCOMPARE(Layers(*scene(0)), QStringLiteral("template seal"));
         QCOMPARE(Layers(*scene(2)), QStringLiteral("content template seal"));
         QCOMPARE(shown.view.GetCurrentPageIndex(), 0);
