@@ -22,6 +22,10 @@ class FormOfdCustomtag;
 class OfdPageScene;
 class FormOfdBookmark;
 class FormOfdOutline;
+class FormOfdPageLayer;
+class FormPermissions;
+class PageLayerInfo;
+class PageLayerSelectInfoManage;
 class FormOfdThumbnail;
 class OfdBookmarkItem;
 class OutlineItem;
@@ -132,6 +136,7 @@ public:
         QPushButton *btnAnnotation = nullptr;
         QPushButton *btnPageLayer = nullptr;
         QPushButton *btnAttachment = nullptr;
+        QPushButton *btnPermissions = nullptr;
         QLineEdit *lineEditRightCurrentPage = nullptr;
         QLabel *labelRightTotalPages = nullptr;
         QPushButton *btnRightPageUp = nullptr;
@@ -229,6 +234,7 @@ public:
         SidePanel_Attachments = 5,
         SidePanel_AnnotList = 6,
         SidePanel_Bookmarks = 7,
+        SidePanel_Permissions = 8,
     };
     void OnSideButtonClicked(QObject *button);
     void ShowSidePanel(int id);
@@ -241,12 +247,16 @@ public:
     void ToggleBookmarks();
     void ToggleAttachments();
     void ToggleCustomTags();
+    void ToggleLayers();
+    void TogglePermissions();
     // Null until first opened.
     FormOfdThumbnail *GetThumbnailPanel() const { return thumbnailPanel; }
     FormOfdOutline *GetOutlinePanel() const { return outlinePanel; }
     FormOfdBookmark *GetBookmarkPanel() const { return bookmarkPanel; }
     FormOfdAttachment *GetAttachmentPanel() const { return attachmentPanel; }
     FormOfdCustomtag *GetCustomTagPanel() const { return customTagPanel; }
+    FormOfdPageLayer *GetLayerPanel() const { return layerPanel; }
+    FormPermissions *GetPermissionsPanel() const { return permissionsPanel; }
     // Highlights the objects of a custom-tag node and its descendants on the pages.
     void EventShowCustomtagNode(FormOfdCustomtag *sender, CustomtagItem *item);
     // Keeps edited custom-tag text as the tag file's new content for the next save.
@@ -496,6 +506,8 @@ private:
     FormOfdBookmark *bookmarkPanel = nullptr;
     FormOfdAttachment *attachmentPanel = nullptr;
     FormOfdCustomtag *customTagPanel = nullptr;
+    FormOfdPageLayer *layerPanel = nullptr;
+    FormPermissions *permissionsPanel = nullptr;
     // Resizes the thumbnails once a splitter drag pauses.
     QTimer *splitterSettleTimer = nullptr;
 };

@@ -14,6 +14,8 @@
 #include "model/OfdXmlCustomTagManage.h"
 #include "view/OfdPageScene.h"
 #include "panels/FormOfdOutline.h"
+#include "panels/FormOfdPageLayer.h"
+#include "panels/FormPermissions.h"
 #include "panels/FormOfdThumbnail.h"
 #include "panels/OfdBookmarkEditor.h"
 #include "panels/OutlineItem.h"
@@ -21,6 +23,7 @@
 #include "view/FormPageManage.h"
 #include "view/NavPerfScope.h"
 #include "view/OfdViewStatus.h"
+#include "view/PageLayerSelectInfoManage.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -65,7 +68,7 @@ void FormOfdView::SetupSideButtons()
         {ui->btnThumb, SidePanel_Thumbnails, "缩略图"},   {ui->btnOutline, SidePanel_Outline, "大纲"},
         {ui->btnCustomFlag, SidePanel_CustomTags, "标引"}, {ui->btnPageLayer, SidePanel_Layers, "图层"},
         {ui->btnAttachment, SidePanel_Attachments, "附件"}, {ui->btnAnnotation, SidePanel_AnnotList, "注释"},
-        {ui->btnPageBookmark, SidePanel_Bookmarks, "书签"},
+        {ui->btnPageBookmark, SidePanel_Bookmarks, "书签"}, {ui->btnPermissions, SidePanel_Permissions, "权限"},
     };
     for (const auto &entry : entries) {
         QPushButton *button = entry.button;
@@ -75,7 +78,8 @@ void FormOfdView::SetupSideButtons()
         connect(button, &QPushButton::clicked, this, [this, button] { OnSideButtonClicked(button); });
     }
     // The panels built so far; the others come with their subsystems.
-    for (QPushButton *button : {ui->btnThumb, ui->btnOutline, ui->btnCustomFlag, ui->btnAttachment, ui->btnPageBookmark})
+    for (QPushButton *button : {ui->btnThumb, ui->btnOutline, ui->btnCustomFlag, ui->btnPageLayer, ui->btnAttachment,
+                                ui->btnPageBookmark, ui->btnPermissions})
         button->setEnabled(true);
     splitterSettleTimer = new QTimer(this);
     splitterSettleTimer->setObjectName(QStringLiteral("splitterSettleTimer"));
@@ -86,8 +90,8 @@ void FormOfdView::SetupSideButtons()
 
 QList<QPushButton *> FormOfdView::SideButtons() const
 {
-    return {ui->btnThumb,      ui->btnOutline,    ui->btnCustomFlag,  ui->btnPageLayer,
-            ui->btnAttachment, ui->btnAnnotation, ui->btnPageBookmark};
+    return {ui->btnThumb,      ui->btnOutline,    ui->btnCustomFlag,   ui->btnPageLayer,
+            ui->btnAttachment, ui->btnAnnotation, ui->btnPageBookmark, ui->btnPermissions};
 }
 
 void FormOfdView::SetSideButtonChecked(QObject *button)
@@ -114,6 +118,12 @@ void FormOfdView::OnSideButtonClicked(QObject *button)
         break;
     case SidePanel_Bookmarks:
         ToggleBookmarks();
+        break;
+    case SidePanel_Layers:
+        ToggleLayers();
+        break;
+    case SidePanel_Permissions:
+        TogglePermissions();
         break;
     default:
         if (ui->leftBarView->isVisible())
@@ -382,6 +392,55 @@ void FormOfdView::ToggleCustomTags()
         ShowSidePanel(SidePanel_CustomTags);
 }
 
+void FormOfdView::ToggleLayers()
+{
+    if (!layerPanel) {
+        layerPanel = new FormOfdPageLayer(this);
+        connect(layerPanel, &FormOfdPageLayer::SignalClickClose, this, [this] { HideSidePanel(); });
+        connect(layerPanel, &FormOfdPageLayer::SignalPageLayerSelectChanged, this,
+                [this](FormOfdPageLayer *, const QSharedPointer<PageLayerInfo> &info) {
+                    if (pageManage)
+                        pageManage->GotoPageLayer(info);
+                });
+        connect(layerPanel, &FormOfdPageLayer::SignalPageLayerStatChanged, this,
+                [this](FormOfdPageLayer *, const QSharedPointer<PageLayerSelectInfoManage> &manage) {
+                    if (pageManage)
+                        pageManage->ApplyPageLayerState(manage);
+                });
+        AddSidePanel(layerPanel, SidePanel_Layers);
+        FormOfdPageLayer *panel = layerPanel;
+        // The page lists are enough; no document is needed.
+        FillLater(panel, layerPanel, [this, panel] {
+            panel->SetFileManage(docPageLists);
+            panel->RefreshTree();
+        });
+    }
+    if (currentSidePanel == SidePanel_Layers)
+        HideSidePanel();
+    else
+        ShowSidePanel(SidePanel_Layers);
+}
+
+void FormOfdView::TogglePermissions()
+{
+    if (!permissionsPanel) {
+        permissionsPanel = new FormPermissions(this);
+        connect(permissionsPanel, &FormPermissions::SignalClickClose, this, [this] { HideSidePanel(); });
+        AddSidePanel(permissionsPanel, SidePanel_Permissions);
+        FormPermissions *panel = permissionsPanel;
+        FillLater(panel, permissionsPanel, [this, panel] {
+            if (!document)
+                return;
+            panel->SetPermissions(document->GetPermissions());
+            panel->ShowPermissions();
+        });
+    }
+    if (currentSidePanel == SidePanel_Permissions)
+        HideSidePanel();
+    else
+        ShowSidePanel(SidePanel_Permissions);
+}
+
 void FormOfdView::EventShowCustomtagNode(FormOfdCustomtag *sender, CustomtagItem *item)
 {
     Q_UNUSED(sender)
@@ -457,7 +516,8 @@ void FormOfdView::DropSidePanels()
     // The panels hold pages and records of the document shown before.
     for (QWidget *panel : {static_cast<QWidget *>(thumbnailPanel), static_cast<QWidget *>(outlinePanel),
                            static_cast<QWidget *>(bookmarkPanel), static_cast<QWidget *>(attachmentPanel),
-                           static_cast<QWidget *>(customTagPanel)}) {
+                           static_cast<QWidget *>(customTagPanel), static_cast<QWidget *>(layerPanel),
+                           static_cast<QWidget *>(permissionsPanel)}) {
         if (panel) {
             ui->stackedWidgetLeftBar->removeWidget(panel);
             panel->deleteLater();
@@ -468,4 +528,6 @@ void FormOfdView::DropSidePanels()
     bookmarkPanel = nullptr;
     attachmentPanel = nullptr;
     customTagPanel = nullptr;
+    layerPanel = nullptr;
+    permissionsPanel = nullptr;
 }

@@ -557,6 +557,9 @@ void OfdFileManage::ReleasePage(int pageId)
 QSharedPointer<OfdPageTemplateList> OfdFileManage::GetPageTemplates(int pageId)
 {
     const QSharedPointer<OfdXmlPage> page = GetPage(pageId);
+    // A page not shown yet has read nothing; its Template references need only the light area parse.
+    if (page)
+        page->EnsureAreaParsed();
     const QSharedPointer<OfdPageTemplateList> templates = page ? page->GetTemplates() : nullptr;
     if (!templates)
         return {};

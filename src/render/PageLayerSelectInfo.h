@@ -3,25 +3,35 @@
 
 #include <QList>
 #include <QSharedPointer>
-#include <QStringList>
+#include <QString>
 
+class OfdFileManage;
 class OfdPageTemplate;
+class OfdSealStamp;
 
 // Which layers of one page the layer panel shows; page-object items read it when
-// they decide whether to paint.
+// they decide whether to paint. Made anew for every change of the panel.
 class PageLayerSelectInfo
 {
 public:
-    // True when a shown template has this TemplateID (the ID of its template page).
+    // Searches in list order for a template with this TemplateID.
     bool IsTemplateShown(int templateId) const;
-    // True when the seals of the signature with this SignedValue path are shown.
-    bool IsSealKeyShown(const QString &key) const { return shownSeals.contains(key); }
+    bool IsTemplateHidden(int templateId) const;
+    // Searches in list order for a seal whose SignedValue path is this key.
+    bool IsSealShown(const QString &key) const;
+    bool IsSealHidden(const QString &key) const;
 
+    int pageId = 0;
+    // Matched by object identity, never by file.
+    QSharedPointer<OfdFileManage> document;
     bool contentVisible = true;
+    // The panel had an annotations node for the page, so annotVisible means something.
+    bool hasAnnotState = false;
     bool annotVisible = true;
     QList<QSharedPointer<OfdPageTemplate>> shownTemplates;
-    // The SignedValue paths of the signatures whose seals are shown.
-    QStringList shownSeals;
+    QList<QSharedPointer<OfdPageTemplate>> hiddenTemplates;
+    QList<QSharedPointer<OfdSealStamp>> shownSeals;
+    QList<QSharedPointer<OfdSealStamp>> hiddenSeals;
 };
 
 #endif // PAGELAYERSELECTINFO_H

@@ -240,7 +240,7 @@ bool OfdGraphicsSeal::IsVisibleInView() const
     const QSharedPointer<PageLayerSelectInfo> selection = GetLayerSelectInfo();
     if (!selection || !signature)
         return true;
-    return selection->IsSealKeyShown(signature->GetSignedValuePath());
+    return selection->IsSealShown(signature->GetSignedValuePath());
 }
 
 // ---- verification and tip ----

@@ -129,6 +129,9 @@ void FormOfdPage::BindScene()
 {
     _ofdPageScene->SetPageUsage(_pageUsage);
     _ofdPageScene->SetFormOfdPage(_pageUsage == OfdPageSceneContext::DocumentViewPage ? this : nullptr);
+    // A scene rebuilt after an unload keeps the layers the user hid.
+    if (_layerDisplay)
+        _ofdPageScene->SetLayerDisplay(_layerDisplay);
 }
 
 void FormOfdPage::ConnectScene()

@@ -2,6 +2,7 @@
 
 #include "model/OfdFileManage.h"
 #include "model/OfdPageEntry.h"
+#include "render/PageLayerSelectInfo.h"
 #include "view/FormPageManage.h"
 #include "view/OfdPageScene.h"
 #include "view/ViewLog.h"
@@ -93,9 +94,11 @@ QByteArray FormOfdPage::GetPackageBytes() const
     return _ofdFileManage ? _ofdFileManage->ReadPackageBytes() : QByteArray();
 }
 
-// Later: the record's third flag, which may set the annotations-shown flag first, with the navigation side panels.
 void FormOfdPage::SetLayerDisplay(const QSharedPointer<PageLayerSelectInfo> &layerDisplay)
 {
+    // Without an annotations node for the page its annotations stay shown.
+    if (layerDisplay && !layerDisplay->hasAnnotState)
+        layerDisplay->annotVisible = true;
     _layerDisplay = layerDisplay;
     if (_ofdPageScene)
         _ofdPageScene->SetLayerDisplay(layerDisplay);

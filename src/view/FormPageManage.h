@@ -49,6 +49,7 @@ class QVBoxLayout;
 class MainToolbarAction;
 class OfdBookmarkItem;
 class PageLayerInfo;
+class PageLayerSelectInfoManage;
 class CrossPageTextSelection;
 class OfdGraphicsAnnot;
 class QImage;
@@ -226,7 +227,8 @@ public:
     void StepDiscretePage(bool forward);
     void SyncDiscretePageToScroll(int value, bool force);
     void GotoPageLayer(const QSharedPointer<PageLayerInfo> &info);
-    // Later: passing the layer panel's state to the pages (ApplyPageLayerState), with the navigation side panels.
+    // Hands every page its record of the layer panel's state, then goes to the page the user changed.
+    void ApplyPageLayerState(const QSharedPointer<PageLayerSelectInfoManage> &manage);
     void DealAnnotLink(const QSharedPointer<OfdBookmarkItem> &link);
     void GotoLinkDest();
 

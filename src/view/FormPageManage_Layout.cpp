@@ -113,8 +113,8 @@ void FormPageManage::CreatePages(const QSharedPointer<DocPageList> &docPageList)
     const QSharedPointer<OfdFileManage> document = docPageList->GetDocument();
     const int pageCount = document ? document->GetPageCount() : 0;
     for (const PageOrderMap::Mapping &mapping : docPageList->GetPageOrder()->GetMappings()) {
-        const int source = mapping->first;
-        const int position = mapping->second;
+        const int source = mapping->sourceIndex;
+        const int position = mapping->position;
         const int pageId = source >= 0 && source < pageCount ? document->GetPageIdAt(source) : -1;
         const QSharedPointer<OfdPageScene> scene = docPageList->FindScene(pageId);
         auto *page = new FormOfdPage(this);

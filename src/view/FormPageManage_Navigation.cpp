@@ -13,7 +13,9 @@
 #include "view/OfdPagePreloader.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
+#include "render/PageLayerSelectInfo.h"
 #include "view/PageLayerInfo.h"
+#include "view/PageLayerSelectInfoManage.h"
 #include "view/PageTurnProbe.h"
 #include "view/ViewLog.h"
 
@@ -419,11 +421,30 @@ void FormPageManage::GotoPageLayer(const QSharedPointer<PageLayerInfo> &info)
         return;
     for (int index = 0; index < _listPages.size(); ++index) {
         FormOfdPage *page = _listPages[index];
-        if (page->GetOfdFileManage() == info->ofdFileManage && page->GetPageId() == info->pageId) {
+        if (page->GetOfdFileManage() == info->GetDocument() && page->GetPageId() == info->GetPageId()) {
             MoveToPage(index, true);
             return;
         }
     }
+}
+
+void FormPageManage::ApplyPageLayerState(const QSharedPointer<PageLayerSelectInfoManage> &manage)
+{
+    if (!manage)
+        return;
+    int currentIndex = -1;
+    for (int index = 0; index < _listPages.size(); ++index) {
+        FormOfdPage *page = _listPages[index];
+        const QSharedPointer<PageLayerSelectInfo> record = manage->FindPage(page->GetOfdFileManage(), page->GetPageId());
+        if (!record)
+            continue;
+        page->SetLayerDisplay(record);
+        page->UpdateScene();
+        if (currentIndex < 0 && record == manage->GetCurrentPage())
+            currentIndex = index;
+    }
+    if (currentIndex >= 0)
+        MoveToPage(currentIndex, true);
 }
 
 void FormPageManage::DealAnnotLink(const QSharedPointer<OfdBookmarkItem> &link)

@@ -106,6 +106,8 @@ private:
     // Removes the annotation from its file in the document, or puts it back.
     static void KeepSourceInModel(const QSharedPointer<OfdXmlAnnot> &annot, bool present);
     void RetireItem(QGraphicsItem *item);
+    // A review mark of the kind from the saved geometry; null when it is not readable.
+    OfdGraphicsAnnot *ParseReview(int kind, const QSharedPointer<OfdXmlAnnot> &annot) const;
 
     OfdPageScene *_scene = nullptr;
     QSharedPointer<OfdFileManage> _fileManage;

@@ -184,9 +184,15 @@ void GraphicsItemLayerManage::ParseOneAnnot(const QSharedPointer<OfdXmlAnnot> &a
         AddAppearanceItems(annot, *objects, true);
         return;
     }
-    // Review marks come from the factory once it builds them; until then their
-    // appearance shows them.
+    // Review marks start hidden until review marks are shown; unreadable ones show their appearance.
     static const QMap<QString, int> reviewKinds = BuildReviewKindMap();
+    if (type == QLatin1String("Highlight") && reviewKinds.contains(subtype)) {
+        if (OfdGraphicsAnnot *review = ParseReview(reviewKinds.value(subtype), annot)) {
+            AddNewAnnot(review);
+            review->hide();
+            return;
+        }
+    }
     OfdGraphicsAnnot *item = nullptr;
     if (type == QLatin1String("Highlight") && !reviewKinds.contains(subtype))
         item = CreateMarkupItem(annot);

@@ -1,7 +1,9 @@
 #include "view/OfdPageScene.h"
 
+#include "annot/OfdGraphicsAnnot.h"
 #include "model/OfdFileManage.h"
 #include "model/OfdXmlPage.h"
+#include "render/PageLayerSelectInfo.h"
 #include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"
 #include "view/OfdViewStatus.h"
@@ -45,10 +47,18 @@ int OfdPageScene::GetPageIdFromModel() const
     return page ? page->GetPageId() : 0;
 }
 
-// Later: review marks following the annotations-shown flag, with the annotations.
 void OfdPageScene::SetLayerDisplay(const QSharedPointer<PageLayerSelectInfo> &layerDisplay)
 {
     _layerDisplay = layerDisplay;
+    if (layerDisplay) {
+        for (OfdGraphicsAnnot *annot : GetAnnotItems()) {
+            const int kind = annot->GetAnnotKind();
+            if (kind >= AnnotKindReviewFirst && kind <= AnnotKindReviewLast)
+                annot->setVisible(layerDisplay->annotVisible);
+        }
+    }
+    // Tiles and item caches were painted by the layers shown before.
+    InvalidateRenderCaches();
 }
 
 void OfdPageScene::RemoveItemIfOwned(QGraphicsItem *item)

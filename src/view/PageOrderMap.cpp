@@ -10,5 +10,8 @@ QSharedPointer<PageOrderMap> PageOrderMap::CreateIdentity(int pageCount)
 
 void PageOrderMap::AddMapping(int sourceIndex, int position)
 {
-    _mappings.append(Mapping::create(sourceIndex, position));
+    auto mapping = Mapping::create();
+    mapping->sourceIndex = sourceIndex;
+    mapping->position = position;
+    _mappings.append(mapping);
 }

@@ -1,21 +1,27 @@
 #ifndef PAGEORDERMAP_H
 #define PAGEORDERMAP_H
 
-#include <QPair>
 #include <QSharedPointer>
 #include <QVector>
+
+// One shown page: its 0-based index in the document and its 0-based position in the view.
+struct PageMapping
+{
+    int sourceIndex = 0;
+    int position = 0;
+};
 
 // Which page of a document sits at which position of the page view.
 class PageOrderMap
 {
 public:
-    using Mapping = QSharedPointer<QPair<int, int>>;
+    using Mapping = QSharedPointer<PageMapping>;
 
     // (i, i) for every page.
     static QSharedPointer<PageOrderMap> CreateIdentity(int pageCount);
 
     void AddMapping(int sourceIndex, int position);
-    // (source index in the document, position in the view), in the order they were added.
+    // The mappings in the order they were added.
     QVector<Mapping> GetMappings() const { return _mappings; }
 
 private:

@@ -1,3 +1,4 @@
+#include "model/OfdSealStamp.h"
 #include "render/PageLayerSelectInfo.h"
 #include "sign/OfdGraphicsSeal.h"
 #include "sign/OfdGraphicsSealTip.h"
@@ -173,7 +174,9 @@ private slots:
         page.scene->SetLayerDisplay(selection);
         QVERIFY(!seal->IsVisibleInView());
         QVERIFY(IsPageBlue(PixelAtMm(Render(*page.scene), 40, 40)));
-        selection->shownSeals.append("Doc_0/Signs/Sign_0/SignedValue.dat");
+        auto shown = QSharedPointer<OfdSealStamp>::create();
+        shown->SignedValuePath = "Doc_0/Signs/Sign_0/SignedValue.dat";
+        selection->shownSeals.append(shown);
         QVERIFY(seal->IsVisibleInView());
     }
 

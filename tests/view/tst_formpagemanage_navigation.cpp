@@ -476,12 +476,12 @@ private slots:
         ShownView shown(ShownPageView::Open(SixPagePackage()));
         QVERIFY(shown.exposed);
         auto info = QSharedPointer<PageLayerInfo>::create();
-        info->ofdFileManage = shown.document;
-        info->pageId = 14;
+        info->SetDocument(shown.document);
+        info->SetPageId(14);
         shown.view.GotoPageLayer(info);
         QCOMPARE(shown.view.GetCurrentPageIndex(), 3);
-        info->ofdFileManage = ShownPageView::Open(SixPagePackage());
-        info->pageId = 12;
+        info->SetDocument(ShownPageView::Open(SixPagePackage()));
+        info->SetPageId(12);
         shown.view.GotoPageLayer(info);
         QCOMPARE(shown.view.GetCurrentPageIndex(), 3);
     }

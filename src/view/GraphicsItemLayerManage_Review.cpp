@@ -1,0 +1,75 @@
+#include "view/GraphicsItemLayerManage.h"
+
+#include "annot/OfdGraphicsReview.h"
+#include "core/OfdUnits.h"
+#include "core/OfdValueReaders.h"
+#include "core/XmlNode.h"
+#include "model/OfdXmlAnnot.h"
+
+#include <cmath>
+
+namespace {
+
+const int reviewGroupTokens = 13;
+const double sameCoordinate = 1e-5;
+
+XmlNodePtr ChildOf(const XmlNodePtr &node, const char *name)
+{
+    return node ? node->GetChild(QLatin1String(name)) : XmlNodePtr();
+}
+
+// Axis-aligned rectangles "M x0 y0 L x0 y2 L x2 y2 L x2 y0 C" in millimetres; false at the first
+// group that is not one.
+bool ReadReviewRects(const QString &text, QList<QRectF> &rects)
+{
+    const QStringList tokens = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (tokens.size() % reviewGroupTokens != 0)
+        return false;
+    for (int i = 0; i < tokens.size(); i += reviewGroupTokens) {
+        if (tokens.at(i) != QLatin1String("M") || tokens.at(i + 3) != QLatin1String("L")
+            || tokens.at(i + 6) != QLatin1String("L") || tokens.at(i + 9) != QLatin1String("L")
+            || tokens.at(i + 12) != QLatin1String("C"))
+            return false;
+        double v[8];
+        const int at[8] = {1, 2, 4, 5, 7, 8, 10, 11};
+        for (int k = 0; k < 8; ++k) {
+            bool ok = false;
+            v[k] = tokens.at(i + at[k]).toDouble(&ok);
+            if (!ok || !std::isfinite(v[k]))
+                return false;
+        }
+        const bool aligned = std::abs(v[0] - v[2]) < sameCoordinate && std::abs(v[4] - v[6]) < sameCoordinate
+                             && std::abs(v[1] - v[7]) < sameCoordinate && std::abs(v[5] - v[3]) < sameCoordinate;
+        if (!aligned || !(v[0] < v[4]) || !(v[1] < v[5]))
+            return false;
+        QRectF rect(v[0], v[1], v[4] - v[0], v[5] - v[1]);
+        RectMmToPxInPlace(rect);
+        rects.append(rect);
+    }
+    return true;
+}
+
+} // namespace
+
+OfdGraphicsAnnot *GraphicsItemLayerManage::ParseReview(int kind, const QSharedPointer<OfdXmlAnnot> &annot) const
+{
+    const XmlNodePtr node = annot ? annot->GetNode() : XmlNodePtr();
+    const XmlNodePtr appearance = ChildOf(node, "Appearance");
+    QRectF boundary = appearance ? ParseRect(appearance->GetAttribute(QStringLiteral("Boundary"))) : QRectF();
+    if (!(boundary.width() > 0 && boundary.height() > 0))
+        return nullptr;
+    RectMmToPxInPlace(boundary);
+    const XmlNodePtr data = ChildOf(ChildOf(appearance, "PathObject"), "AbbreviatedData");
+    QList<QRectF> rects;
+    if (!data || !ReadReviewRects(data->GetText(), rects))
+        return nullptr;
+    auto *review = new OfdGraphicsReview(kind);
+    review->SetAnnotId(int(annot->GetID().toUInt()));
+    review->SetAnnotVisible(annot->IsVisible());
+    review->SetPageScene(_scene);
+    review->SetTextRects(boundary, rects);
+    review->SetDateAndCreator(annot->GetCreator(), annot->GetLastModDate());
+    const XmlNodePtr remark = ChildOf(node, "Remark");
+    review->SetRemark(remark ? remark->GetText() : QString());
+    return review;
+}
