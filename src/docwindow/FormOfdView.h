@@ -23,7 +23,6 @@ class OfdPageScene;
 class FormOfdBookmark;
 class FormOfdOutline;
 class FormOfdPageLayer;
-class FormPermissions;
 class PageLayerInfo;
 class PageLayerSelectInfoManage;
 class FormOfdThumbnail;
@@ -136,7 +135,6 @@ public:
         QPushButton *btnAnnotation = nullptr;
         QPushButton *btnPageLayer = nullptr;
         QPushButton *btnAttachment = nullptr;
-        QPushButton *btnPermissions = nullptr;
         QLineEdit *lineEditRightCurrentPage = nullptr;
         QLabel *labelRightTotalPages = nullptr;
         QPushButton *btnRightPageUp = nullptr;
@@ -234,7 +232,6 @@ public:
         SidePanel_Attachments = 5,
         SidePanel_AnnotList = 6,
         SidePanel_Bookmarks = 7,
-        SidePanel_Permissions = 8,
     };
     void OnSideButtonClicked(QObject *button);
     void ShowSidePanel(int id);
@@ -248,7 +245,6 @@ public:
     void ToggleAttachments();
     void ToggleCustomTags();
     void ToggleLayers();
-    void TogglePermissions();
     // Null until first opened.
     FormOfdThumbnail *GetThumbnailPanel() const { return thumbnailPanel; }
     FormOfdOutline *GetOutlinePanel() const { return outlinePanel; }
@@ -256,7 +252,6 @@ public:
     FormOfdAttachment *GetAttachmentPanel() const { return attachmentPanel; }
     FormOfdCustomtag *GetCustomTagPanel() const { return customTagPanel; }
     FormOfdPageLayer *GetLayerPanel() const { return layerPanel; }
-    FormPermissions *GetPermissionsPanel() const { return permissionsPanel; }
     // Highlights the objects of a custom-tag node and its descendants on the pages.
     void EventShowCustomtagNode(FormOfdCustomtag *sender, CustomtagItem *item);
     // Keeps edited custom-tag text as the tag file's new content for the next save.
@@ -507,7 +502,6 @@ private:
     FormOfdAttachment *attachmentPanel = nullptr;
     FormOfdCustomtag *customTagPanel = nullptr;
     FormOfdPageLayer *layerPanel = nullptr;
-    FormPermissions *permissionsPanel = nullptr;
     // Resizes the thumbnails once a splitter drag pauses.
     QTimer *splitterSettleTimer = nullptr;
 };

@@ -81,7 +81,7 @@ void FormOfdView::SetupIcons()
         {f.btnOutline, "outline"},     {f.btnThumb, "thumbnails"},
         {f.btnCustomFlag, "customtag"}, {f.btnPageBookmark, "bookmark"},
         {f.btnAnnotation, "annotation"}, {f.btnPageLayer, "layers"},
-        {f.btnAttachment, "attachment"}, {f.btnPermissions, "permissions"},
+        {f.btnAttachment, "attachment"},
         {f.btnRightPageUp, "pageup"},
         {f.btnRightPageDown, "pagedown"}, {f.btnRightRotate, "rotate"},
         {f.btnRightSinglePage, "pagelayout"}, {f.btnRightZoomIn, "zoomin"},
@@ -225,11 +225,10 @@ void FormOfdView::BuildSideButtons()
     f.btnAnnotation = MakeFixed<QPushButton>(f.leftBarEnum, "btnAnnotation", side);
     f.btnPageLayer = MakeFixed<QPushButton>(f.leftBarEnum, "btnPageLayer", side);
     f.btnAttachment = MakeFixed<QPushButton>(f.leftBarEnum, "btnAttachment", side);
-    f.btnPermissions = MakeFixed<QPushButton>(f.leftBarEnum, "btnPermissions", side);
     for (QWidget *button : {static_cast<QWidget *>(f.btnOutline), static_cast<QWidget *>(f.btnThumb),
                             static_cast<QWidget *>(f.btnCustomFlag), static_cast<QWidget *>(f.btnPageBookmark),
                             static_cast<QWidget *>(f.btnAnnotation), static_cast<QWidget *>(f.btnPageLayer),
-                            static_cast<QWidget *>(f.btnAttachment), static_cast<QWidget *>(f.btnPermissions)})
+                            static_cast<QWidget *>(f.btnAttachment)})
         column->addWidget(button, 0, Qt::AlignHCenter);
     column->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
 

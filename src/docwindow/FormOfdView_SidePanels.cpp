@@ -15,7 +15,6 @@
 #include "view/OfdPageScene.h"
 #include "panels/FormOfdOutline.h"
 #include "panels/FormOfdPageLayer.h"
-#include "panels/FormPermissions.h"
 #include "panels/FormOfdThumbnail.h"
 #include "panels/OfdBookmarkEditor.h"
 #include "panels/OutlineItem.h"
@@ -68,7 +67,7 @@ void FormOfdView::SetupSideButtons()
         {ui->btnThumb, SidePanel_Thumbnails, "缩略图"},   {ui->btnOutline, SidePanel_Outline, "大纲"},
         {ui->btnCustomFlag, SidePanel_CustomTags, "标引"}, {ui->btnPageLayer, SidePanel_Layers, "图层"},
         {ui->btnAttachment, SidePanel_Attachments, "附件"}, {ui->btnAnnotation, SidePanel_AnnotList, "注释"},
-        {ui->btnPageBookmark, SidePanel_Bookmarks, "书签"}, {ui->btnPermissions, SidePanel_Permissions, "权限"},
+        {ui->btnPageBookmark, SidePanel_Bookmarks, "书签"},
     };
     for (const auto &entry : entries) {
         QPushButton *button = entry.button;
@@ -79,7 +78,7 @@ void FormOfdView::SetupSideButtons()
     }
     // The panels built so far; the others come with their subsystems.
     for (QPushButton *button : {ui->btnThumb, ui->btnOutline, ui->btnCustomFlag, ui->btnPageLayer, ui->btnAttachment,
-                                ui->btnPageBookmark, ui->btnPermissions})
+                                ui->btnPageBookmark})
         button->setEnabled(true);
     splitterSettleTimer = new QTimer(this);
     splitterSettleTimer->setObjectName(QStringLiteral("splitterSettleTimer"));
@@ -91,7 +90,7 @@ void FormOfdView::SetupSideButtons()
 QList<QPushButton *> FormOfdView::SideButtons() const
 {
     return {ui->btnThumb,      ui->btnOutline,    ui->btnCustomFlag,   ui->btnPageLayer,
-            ui->btnAttachment, ui->btnAnnotation, ui->btnPageBookmark, ui->btnPermissions};
+            ui->btnAttachment, ui->btnAnnotation, ui->btnPageBookmark};
 }
 
 void FormOfdView::SetSideButtonChecked(QObject *button)
@@ -121,9 +120,6 @@ void FormOfdView::OnSideButtonClicked(QObject *button)
         break;
     case SidePanel_Layers:
         ToggleLayers();
-        break;
-    case SidePanel_Permissions:
-        TogglePermissions();
         break;
     default:
         if (ui->leftBarView->isVisible())
@@ -421,26 +417,6 @@ void FormOfdView::ToggleLayers()
         ShowSidePanel(SidePanel_Layers);
 }
 
-void FormOfdView::TogglePermissions()
-{
-    if (!permissionsPanel) {
-        permissionsPanel = new FormPermissions(this);
-        connect(permissionsPanel, &FormPermissions::SignalClickClose, this, [this] { HideSidePanel(); });
-        AddSidePanel(permissionsPanel, SidePanel_Permissions);
-        FormPermissions *panel = permissionsPanel;
-        FillLater(panel, permissionsPanel, [this, panel] {
-            if (!document)
-                return;
-            panel->SetPermissions(document->GetPermissions());
-            panel->ShowPermissions();
-        });
-    }
-    if (currentSidePanel == SidePanel_Permissions)
-        HideSidePanel();
-    else
-        ShowSidePanel(SidePanel_Permissions);
-}
-
 void FormOfdView::EventShowCustomtagNode(FormOfdCustomtag *sender, CustomtagItem *item)
 {
     Q_UNUSED(sender)
@@ -516,8 +492,7 @@ void FormOfdView::DropSidePanels()
     // The panels hold pages and records of the document shown before.
     for (QWidget *panel : {static_cast<QWidget *>(thumbnailPanel), static_cast<QWidget *>(outlinePanel),
                            static_cast<QWidget *>(bookmarkPanel), static_cast<QWidget *>(attachmentPanel),
-                           static_cast<QWidget *>(customTagPanel), static_cast<QWidget *>(layerPanel),
-                           static_cast<QWidget *>(permissionsPanel)}) {
+                           static_cast<QWidget *>(customTagPanel), static_cast<QWidget *>(layerPanel)}) {
         if (panel) {
             ui->stackedWidgetLeftBar->removeWidget(panel);
             panel->deleteLater();
@@ -529,5 +504,4 @@ void FormOfdView::DropSidePanels()
     attachmentPanel = nullptr;
     customTagPanel = nullptr;
     layerPanel = nullptr;
-    permissionsPanel = nullptr;
 }

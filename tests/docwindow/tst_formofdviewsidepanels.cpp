@@ -9,7 +9,6 @@
 #include "panels/FormOfdOutline.h"
 #include "panels/FormOfdPageLayer.h"
 #include "panels/FormOfdThumbnail.h"
-#include "panels/FormPermissions.h"
 #include "panels/TreeViewPageLayer.h"
 #include "render/PageLayerSelectInfo.h"
 #include "support/LayeredPackage.h"
@@ -45,13 +44,6 @@ struct SideWindow : PagedDocumentWindow
     }
 };
 
-QByteArray PermittedPackage(const QString &permissions)
-{
-    OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
-    const QString document = QString::fromUtf8(builder.Entry("Doc_0/Document.xml"));
-    builder.SetXml("Doc_0/Document.xml", QString(document).replace("</ofd:Pages>", "</ofd:Pages>" + permissions));
-    return builder.Build();
-}
 } // namespace
 
 class TestFormOfdViewSidePanels : public QObject
@@ -148,39 +140,6 @@ private slots:
         QTRY_COMPARE(side.View()->GetCurrentPageIndex(), 0);
         panel->OnItemClicked(panel->GetRowItems().at(0), 0);
         QTRY_COMPARE(side.View()->GetCurrentPageIndex(), 3);
-    }
-
-    void PermissionsPanelListsTheDocumentsPermissions_data()
-    {
-        QTest::addColumn<QString>("permissions");
-        QTest::addColumn<QStringList>("lines");
-        QTest::newRow("none") << QString()
-                              << QStringList{"是否允许编辑：支持", "可打印份数：不受限", "开始日期：无"};
-        QTest::newRow("restricted")
-            << "<ofd:Permissions><ofd:Edit>false</ofd:Edit><ofd:Print Printable=\"true\" Copies=\"2\"/>"
-               "<ofd:ValidPeriod StartDate=\"2024-01-01\"/></ofd:Permissions>"
-            << QStringList{"是否允许编辑：不支持", "可打印份数：2", "开始日期：2024-01-01"};
-    }
-
-    void PermissionsPanelListsTheDocumentsPermissions()
-    {
-        QFETCH(QString, permissions);
-        QFETCH(QStringList, lines);
-        SideWindow side;
-        QVERIFY(side.OpenPackage(PermittedPackage(permissions)));
-        QVERIFY(side.Form().btnPermissions->isEnabled());
-        side.Form().btnPermissions->click();
-        FormPermissions *panel = side.window->GetPermissionsPanel();
-        QVERIFY(panel);
-        QCOMPARE(side.window->GetCurrentSidePanel(), int(FormOfdView::SidePanel_Permissions));
-        QCOMPARE(side.Form().stackedWidgetLeftBar->currentWidget(), panel);
-        QTRY_COMPARE(panel->GetTextEdit()->toPlainText().split('\n').size(), 10);
-        const QStringList shown = panel->GetTextEdit()->toPlainText().split('\n');
-        QCOMPARE(shown.at(0), lines.at(0));
-        QCOMPARE(shown.at(7), lines.at(1));
-        QCOMPARE(shown.at(8), lines.at(2));
-        side.Form().btnPermissions->click();
-        QCOMPARE(side.window->GetCurrentSidePanel(), int(FormOfdView::SidePanel_None));
     }
 
     // The layer panel's changes reach the window's pages; pressing a page goes there.
