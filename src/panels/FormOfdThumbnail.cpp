@@ -141,6 +141,11 @@ void FormOfdThumbnail::ThumbCreateViewInner(const QVector<FormOfdPage *> &pages)
     perf._detail = QStringLiteral("pages=%1").arg(pages.size());
     ThumbClearView();
     pageList = pages;
+    // Widgets added to a shown parent are each shown on their own later, and every one of
+    // those shows lays out all slots again; shown together with their parent they take one pass.
+    const bool shown = scrollAreaWidgetContents->isVisible();
+    if (shown)
+        scrollAreaWidgetContents->hide();
     for (int i = 0; i < pages.size(); ++i) {
         auto *placeholder = new QWidget(scrollAreaWidgetContents);
         placeholder->setFixedSize(thumbWidth, GetSlotHeight(i));
@@ -163,6 +168,8 @@ void FormOfdThumbnail::ThumbCreateViewInner(const QVector<FormOfdPage *> &pages)
         slots_.append(ThumbSlot{placeholder, nullptr, pages.at(i)});
     }
     verticalLayoutScroll->addStretch();
+    if (shown)
+        scrollAreaWidgetContents->show();
     StartVisibleTimer(RebuildDelayMs);
 }
 

@@ -80,6 +80,19 @@ QSharedPointer<OfdPageScene> FormOfdPage::GetOrCreatePageScene()
     return _ofdPageScene;
 }
 
+// Image usage: the text takes no glyph lists the preloader made for the view's own scene.
+QSharedPointer<OfdPageScene> FormOfdPage::CreateDetachedScene() const
+{
+    QSharedPointer<OfdPageScene> scene(new OfdPageScene);
+    scene->SetOfdFileManage(_ofdFileManage);
+    scene->SetPageId(_pageId);
+    scene->SetViewStatus(_ofdViewStatus);
+    scene->SetPageUsage(OfdPageSceneContext::ImageRenderPage);
+    scene->SetLayerDisplay(_layerDisplay);
+    scene->TryCreateScene(true);
+    return scene;
+}
+
 void FormOfdPage::InitViewSize()
 {
     if (!_ofdFileManage) {

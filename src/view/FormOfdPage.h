@@ -59,6 +59,10 @@ public:
 
     QSharedPointer<OfdPageScene> GetPageScene() const { return _ofdPageScene; }
     QSharedPointer<OfdPageScene> GetOrCreatePageScene();
+    // A built scene of the page as the controller would build it, which the controller does
+    // not keep: pictures of a page the view does not show are made from it, and it goes with
+    // its last reference. Call ReleasePageModel once it has gone.
+    QSharedPointer<OfdPageScene> CreateDetachedScene() const;
     void InitViewSize();
     void CreatePageScene();
     void SetPageScene(const QSharedPointer<OfdPageScene> &scene);
