@@ -119,6 +119,8 @@ void FormOfdPage::CreatePageScene()
         _ofdPageScene->SetViewStatus(_ofdViewStatus);
         if (_formPageManage)
             _ofdPageScene->SetCommandStack(_formPageManage->GetCommandStack());
+        if (!_searchText.isEmpty())
+            _ofdPageScene->SearchText(_searchText);
     }
     BindScene();
     ConnectScene();
@@ -354,6 +356,12 @@ void FormOfdPage::ClearSceneCache()
     _viewShown = false;
     ReleasePageModel();
     emit SignalPageUnloaded(this);
+}
+
+void FormOfdPage::ReleaseUnshownScene()
+{
+    if (_ofdPageScene && _ofdPageScene->IsSceneBuilt() && !_viewShown)
+        ClearSceneCache();
 }
 
 void FormOfdPage::ReleasePageModel()
