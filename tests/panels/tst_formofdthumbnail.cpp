@@ -117,6 +117,9 @@ private slots:
         const QColor right = picture.pixelColor(picture.width() * 3 / 4, picture.height() / 2);
         QVERIFY2(left.red() > 200 && left.green() < 60 && left.blue() < 60, qPrintable(left.name()));
         QVERIFY2(right.red() > 240 && right.green() > 240 && right.blue() > 240, qPrintable(right.name()));
+        // The pictures are all that is kept: pages the view does not show are left without a scene.
+        for (FormOfdPage *page : shown.pages.view.GetPageList())
+            QVERIFY(!page->GetPageScene() || page->IsViewShown());
     }
 
     void ScrollingRendersOnceAfterTheLastStep()
@@ -142,6 +145,13 @@ private slots:
         // The middle of the document, passed over, still has placeholders.
         QVERIFY(!shown.ThumbnailSlots().contains(first.constLast() + 1));
         QCOMPARE(shown.ThumbnailSlots(), first + ShownPanel::Range(visible.first - 2, PageCount - 1));
+        // Pictures far above the view are let go; they are made again when scrolled back to.
+        QTRY_VERIFY_WITH_TIMEOUT(shown.AllReady(ShownPanel::Range(visible.first - 2, PageCount - 1)), RenderTimeoutMs);
+        QVERIFY(visible.first - 2 - 24 > 0);
+        QCOMPARE(shown.panel.GetSlot(0).thumbnail->GetState(), OfdThumbnailPage::State_Empty);
+        QVERIFY(shown.panel.GetSlot(0).thumbnail->GetPicture().isNull());
+        bar->setValue(0);
+        QTRY_VERIFY_WITH_TIMEOUT(shown.AllReady({0}), RenderTimeoutMs);
     }
 
     void ZoomClearsAndRerendersTheVisibleSlots()
