@@ -5,6 +5,7 @@
 #include "panels/FormOfdThumbnail.h"
 #include "panels/OfdThumbnailPage.h"
 #include "view/FormOfdPage.h"
+#include "view/OfdPageScene.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -229,6 +230,29 @@ private slots:
         QTRY_VERIFY(shown.panel.width() < 100);
         QCOMPARE(shown.panel.GetZoomSlider()->maximum(), qMax(80, int(shown.panel.width() * 0.9)));
         QCOMPARE(shown.panel.GetThumbWidth(), 80);
+    }
+
+    // A page the view has not built is drawn from a scene of its own, one the view shows from
+    // the view's scene: both give the same picture, and only the view keeps its scene.
+    void DetachedAndShownScenesGiveTheSamePicture()
+    {
+        ShownPageView pages(ShownPageView::Open(HalfRedPages(3)));
+        FormOfdPage *page = pages.view.GetPageList().at(2);
+        QVERIFY(!page->GetPageScene());
+        OfdThumbnailPage thumbnail;
+        thumbnail.SetFormOfdPage(page);
+        thumbnail.SetThumbWidth(90);
+        thumbnail.GenerateThumbnail();
+        QTRY_COMPARE_WITH_TIMEOUT(thumbnail.GetState(), OfdThumbnailPage::State_Ready, RenderTimeoutMs);
+        QVERIFY(!page->GetPageScene());
+        const QImage detached = thumbnail.GetPicture().toImage();
+
+        page->ShowViewReal();
+        thumbnail.ClearThumbnail();
+        thumbnail.GenerateThumbnail();
+        QTRY_COMPARE_WITH_TIMEOUT(thumbnail.GetState(), OfdThumbnailPage::State_Ready, RenderTimeoutMs);
+        QVERIFY(page->GetPageScene()->IsSceneBuilt());
+        QCOMPARE(thumbnail.GetPicture().toImage(), detached);
     }
 
     void PageWithoutSizeGetsAFallbackSlot()
