@@ -23,6 +23,8 @@ const int ZoomDelayMs = 60;
 // Slots before and after the visible ones that get their picture too.
 const int SlotLookAround = 2;
 const double FallbackAspect = 1.414;
+// Slots beyond those made on each side whose pictures stay for scrolling back.
+const int KeptPictureDistance = 24;
 // More slots than any viewport shows at the least width: the layout is not settled.
 const int MaxVisibleSlots = 64;
 
@@ -66,7 +68,9 @@ void FormOfdThumbnail::SetupUi()
 {
     setObjectName(QStringLiteral("FormOfdThumbnail"));
     resize(240, 600);
-    setStyleSheet(QStringLiteral("QWidget#FormOfdThumbnail { background-color: #FAFAFA; }\n"));
+    // The page numbers' rule stands here once rather than in a sheet of each label of its own.
+    setStyleSheet(QStringLiteral("QWidget#FormOfdThumbnail { background-color: #FAFAFA; }\n"
+                                 "QLabel#labelPageNumber { color: #666666; font-size: 13px; font-weight: bold; }\n"));
     setAttribute(Qt::WA_StyledBackground, true);
 
     auto *verticalLayoutMain = new QVBoxLayout(this);
@@ -141,6 +145,11 @@ void FormOfdThumbnail::ThumbCreateViewInner(const QVector<FormOfdPage *> &pages)
     perf._detail = QStringLiteral("pages=%1").arg(pages.size());
     ThumbClearView();
     pageList = pages;
+    // Widgets added to a shown parent are each shown on their own later, and every one of
+    // those shows lays out all slots again; shown together with their parent they take one pass.
+    const bool shown = scrollAreaWidgetContents->isVisible();
+    if (shown)
+        scrollAreaWidgetContents->hide();
     for (int i = 0; i < pages.size(); ++i) {
         auto *placeholder = new QWidget(scrollAreaWidgetContents);
         placeholder->setFixedSize(thumbWidth, GetSlotHeight(i));
@@ -152,8 +161,8 @@ void FormOfdThumbnail::ThumbCreateViewInner(const QVector<FormOfdPage *> &pages)
 
         auto *numberRow = new QHBoxLayout();
         auto *number = new QLabel(QString::number(i + 1), scrollAreaWidgetContents);
+        number->setObjectName(QStringLiteral("labelPageNumber"));
         number->setAlignment(Qt::AlignCenter);
-        number->setStyleSheet(QStringLiteral("color: #666666; font-size: 13px; font-weight: bold;"));
         numberRow->addItem(new QSpacerItem(2, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
         numberRow->addWidget(number);
         numberRow->addItem(new QSpacerItem(2, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
@@ -163,6 +172,8 @@ void FormOfdThumbnail::ThumbCreateViewInner(const QVector<FormOfdPage *> &pages)
         slots_.append(ThumbSlot{placeholder, nullptr, pages.at(i)});
     }
     verticalLayoutScroll->addStretch();
+    if (shown)
+        scrollAreaWidgetContents->show();
     StartVisibleTimer(RebuildDelayMs);
 }
 
@@ -228,10 +239,26 @@ void FormOfdThumbnail::ThumbEnsureVisibleSlots()
         return;
     }
     const int end = qMin(range.second + SlotLookAround, slots_.size() - 1);
+    // Every thumbnail shown would lay out all slots again at once: lay them out once after.
+    verticalLayoutScroll->setEnabled(false);
     for (int i = qMax(0, range.first - SlotLookAround); i <= end; ++i) {
         ThumbEnsureSlotVisible(i);
         if (OfdThumbnailPage *thumbnail = slots_.at(i).thumbnail)
             thumbnail->GenerateThumbnail();
+    }
+    verticalLayoutScroll->setEnabled(true);
+    verticalLayoutScroll->activate();
+    DropFarPictures(range.first - SlotLookAround - KeptPictureDistance, end + KeptPictureDistance);
+}
+
+// Pictures far from the view are made again when they come back, so that scrolling through
+// a long document does not keep one picture per page.
+void FormOfdThumbnail::DropFarPictures(int first, int last)
+{
+    for (int i = 0; i < slots_.size(); ++i) {
+        OfdThumbnailPage *thumbnail = slots_.at(i).thumbnail;
+        if (thumbnail && (i < first || i > last))
+            thumbnail->ClearThumbnail();
     }
 }
 
@@ -247,6 +274,7 @@ void FormOfdThumbnail::ThumbEnsureSlotVisible(int pageIndex)
     thumbnail->SetThumbWidth(thumbWidth);
     connect(thumbnail, &OfdThumbnailPage::SignalShowSelectFlag, this, &FormOfdThumbnail::OnPageShowSelectFlag);
     ReplaceInLayout(slot.placeholder, thumbnail, pageIndex);
+    thumbnail->show();
     delete slot.placeholder;
     slot.placeholder = nullptr;
     slot.thumbnail = thumbnail;

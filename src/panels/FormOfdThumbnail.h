@@ -67,6 +67,7 @@ private:
     void SetupUi();
     void ThumbCreateViewInner(const QVector<FormOfdPage *> &pages);
     void ThumbClearView();
+    void DropFarPictures(int first, int last);
     void ReplaceInLayout(QWidget *placeholder, QWidget *thumbnail, int pageIndex);
     QWidget *SlotWidget(const ThumbSlot &slot) const;
 

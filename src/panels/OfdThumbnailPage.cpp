@@ -97,11 +97,16 @@ void OfdThumbnailPage::UpdateDisplaySize()
     displayHeight = int(targetWidth / a * b);
 }
 
-QSharedPointer<OfdPageScene> OfdThumbnailPage::GetPageScene()
+// The page view's own scene when it has built one, so its unsaved work shows too; any other
+// page is drawn from a scene of its own that the thumbnail does not keep.
+QSharedPointer<OfdPageScene> OfdThumbnailPage::GetPageScene() const
 {
-    if (!pageScene && formPage)
-        pageScene = formPage->GetOrCreatePageScene();
-    return pageScene;
+    if (pageScene || !formPage)
+        return pageScene;
+    const QSharedPointer<OfdPageScene> shown = formPage->GetPageScene();
+    if (shown && shown->IsSceneBuilt())
+        return shown;
+    return formPage->CreateDetachedScene();
 }
 
 void OfdThumbnailPage::ClearThumbnail()
@@ -115,13 +120,24 @@ void OfdThumbnailPage::GenerateThumbnail()
     NavPerfScope perf("ThumbGenerate", pageIndex, 4);
     if (state != State_Empty)
         return;
-    const QSharedPointer<OfdPageScene> scene = GetPageScene();
+    QSharedPointer<OfdPageScene> scene = GetPageScene();
     if (!scene)
         return;
+    const bool detached = formPage && scene != formPage->GetPageScene();
+    RecordAndRasterize(*scene);
+    if (!detached)
+        return;
+    // The picture is all the thumbnail keeps: the page's scene and parsed content go now.
+    scene.reset();
+    formPage->ReleasePageModel();
+}
+
+void OfdThumbnailPage::RecordAndRasterize(OfdPageScene &scene)
+{
     state = State_Rendering;
-    scene->TryCreateScene(true);
-    const double w = scene->GetPageWidth();
-    const double h = scene->GetPageHeight();
+    scene.TryCreateScene(true);
+    const double w = scene.GetPageWidth();
+    const double h = scene.GetPageHeight();
     if (w <= 0 || h <= 0) {
         qCWarning(lcPanels) << "OfdThumbnailPage::GenerateThumbnail - Invalid scene size:" << w << "x" << h;
         state = State_Empty;
@@ -146,17 +162,17 @@ void OfdThumbnailPage::GenerateThumbnail()
 
     // A page shown by tiles has them set aside while recording, so its own items paint;
     // other pages are not pushed into tile mode by the thumbnail.
-    const bool tiled = scene->IsTileModeActive();
+    const bool tiled = scene.IsTileModeActive();
     TileRecordingDevice device(imageWidth, imageHeight);
     QPainter painter(&device);
     painter.setRenderHints(TileRasterizer::PainterHints());
     if (tiled)
-        scene->SuspendTileMode();
-    scene->SetBackgroundSkipped(true);
-    scene->render(&painter, QRectF(0, 0, imageWidth, imageHeight), QRectF(0, 0, w, h), Qt::KeepAspectRatio);
-    scene->SetBackgroundSkipped(false);
+        scene.SuspendTileMode();
+    scene.SetBackgroundSkipped(true);
+    scene.render(&painter, QRectF(0, 0, imageWidth, imageHeight), QRectF(0, 0, w, h), Qt::KeepAspectRatio);
+    scene.SetBackgroundSkipped(false);
     if (tiled)
-        scene->ResumeTileMode();
+        scene.ResumeTileMode();
     painter.end();
 
     renderGeneration = generation;

@@ -13,7 +13,7 @@ class QFutureWatcher;
 
 // A small picture of one page with its frame and the current-page mark. The page is
 // recorded on the GUI thread and rasterised on the tile pool, so a slow page never
-// blocks the panel; the picture stays until the width changes.
+// blocks the panel; the picture stays until the width changes, the page's scene does not.
 class OfdThumbnailPage : public QWidget
 {
     Q_OBJECT
@@ -38,8 +38,9 @@ public:
     bool IsSelected() const { return selected; }
     State GetState() const { return state; }
     QPixmap GetPicture() const { return picture; }
-    // Held from the first request on; built through the controller when missing.
-    QSharedPointer<OfdPageScene> GetPageScene();
+    // The scene the picture is drawn from: the bound one, the controller's when built, else
+    // a new one the thumbnail drops once drawn.
+    QSharedPointer<OfdPageScene> GetPageScene() const;
     // Starts a render when there is no picture and none is running.
     void GenerateThumbnail();
     void ClearThumbnail();
@@ -53,6 +54,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void RecordAndRasterize(OfdPageScene &scene);
     void OnRenderFinished();
     void ApplyFallbackSize();
 

@@ -82,6 +82,19 @@ QSharedPointer<OfdPageScene> FormOfdPage::GetOrCreatePageScene()
     return _ofdPageScene;
 }
 
+// Image usage: the text takes no glyph lists the preloader made for the view's own scene.
+QSharedPointer<OfdPageScene> FormOfdPage::CreateDetachedScene() const
+{
+    QSharedPointer<OfdPageScene> scene(new OfdPageScene);
+    scene->SetOfdFileManage(_ofdFileManage);
+    scene->SetPageId(_pageId);
+    scene->SetViewStatus(_ofdViewStatus);
+    scene->SetPageUsage(OfdPageSceneContext::ImageRenderPage);
+    scene->SetLayerDisplay(_layerDisplay);
+    scene->TryCreateScene(true);
+    return scene;
+}
+
 void FormOfdPage::InitViewSize()
 {
     if (!_ofdFileManage) {
@@ -108,6 +121,8 @@ void FormOfdPage::CreatePageScene()
         _ofdPageScene->SetViewStatus(_ofdViewStatus);
         if (_formPageManage)
             _ofdPageScene->SetCommandStack(_formPageManage->GetCommandStack());
+        if (!_searchText.isEmpty())
+            _ofdPageScene->SearchText(_searchText);
     }
     BindScene();
     ConnectScene();
@@ -348,6 +363,12 @@ void FormOfdPage::ClearSceneCache()
     _viewShown = false;
     ReleasePageModel();
     emit SignalPageUnloaded(this);
+}
+
+void FormOfdPage::ReleaseUnshownScene()
+{
+    if (_ofdPageScene && _ofdPageScene->IsSceneBuilt() && !_viewShown)
+        ClearSceneCache();
 }
 
 void FormOfdPage::ReleasePageModel()

@@ -60,6 +60,10 @@ public:
 
     QSharedPointer<OfdPageScene> GetPageScene() const { return _ofdPageScene; }
     QSharedPointer<OfdPageScene> GetOrCreatePageScene();
+    // A built scene of the page as the controller would build it, which the controller does
+    // not keep: pictures of a page the view does not show are made from it, and it goes with
+    // its last reference. Call ReleasePageModel once it has gone.
+    QSharedPointer<OfdPageScene> CreateDetachedScene() const;
     void InitViewSize();
     void CreatePageScene();
     void SetPageScene(const QSharedPointer<OfdPageScene> &scene);
@@ -74,6 +78,9 @@ public:
     // Lets the document drop the page's parsed content while no scene items are built from
     // it; the next build reads the page again.
     void ReleasePageModel();
+    // Unloads the scene as the view unloads a page, when it was built for export or text and
+    // the view does not show the page.
+    void ReleaseUnshownScene();
 
     double GetZoom() const { return _zoom; }
     double GetRotation() const { return _rotation; }
@@ -96,7 +103,7 @@ public:
     TileRenderCmdBuffer RecordPageImage(float scale) const;
 
     // Search
-    // An empty text clears the hits; another text creates the scene first.
+    // An empty text clears the hits; another is searched once the page's text has painted.
     void SearchText(const QString &text);
     void ClearSearch();
     int GetSearchHitCount() const;
@@ -228,6 +235,7 @@ private:
     QSharedPointer<PageLayerSelectInfo> _layerDisplay;
     double _pageWidth = -1.0;
     double _pageHeight = -1.0;
+    QString _searchText;
 };
 
 #endif // FORMOFDPAGE_H

@@ -2,15 +2,13 @@
 
 #include "view/OfdPageScene.h"
 
+// A page without a scene keeps the text for the scene the view builds when it shows the
+// page: a search over a long document makes no scene of its own for every page.
 void FormOfdPage::SearchText(const QString &text)
 {
-    // Clearing needs no scene; searching makes one so the page's text can be found.
-    if (text.isEmpty()) {
-        if (_ofdPageScene)
-            _ofdPageScene->SearchText(text);
-        return;
-    }
-    GetOrCreatePageScene()->SearchText(text);
+    _searchText = text;
+    if (_ofdPageScene)
+        _ofdPageScene->SearchText(text);
 }
 
 void FormOfdPage::ClearSearch()
@@ -41,7 +39,7 @@ QStringList FormOfdPage::GetSearchHitTexts(int length) const
 
 QString FormOfdPage::GetSearchText() const
 {
-    return _ofdPageScene ? _ofdPageScene->GetSearchText() : QString();
+    return _ofdPageScene ? _ofdPageScene->GetSearchText() : _searchText;
 }
 
 int FormOfdPage::GetCurrentSearchHitIndex() const

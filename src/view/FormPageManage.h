@@ -368,6 +368,8 @@ public:
     // The text of every page in list order, each followed by its page-number separator,
     // written as UTF-8; the page count, whether or not the write succeeded.
     int WriteDocumentText(const QString &path);
+    // Unloads the scenes built for export or text of pages the view does not show.
+    void ReleaseUnshownScenes();
     static QString NormalizeFilePath(const QString &path);
     void ClearAllSelectText();
     void ClearSearchAndSelection();

@@ -157,6 +157,8 @@ PendingPageImage StartPageImage(FormOfdPage *page, int index, int number, const 
         pending.outcome = write(page->GetPageImage(ImageScale).toImage(), file);
     }
     page->ResumeTileMode();
+    // The recording holds what the pool paints; a scene built only for it goes.
+    page->ReleaseUnshownScene();
     return pending;
 }
 

@@ -23,6 +23,15 @@ QString PageSeparator(int pageNumber)
 }
 } // namespace
 
+// Scenes built only to read their text go once it is read, as the view unloads pages.
+void FormPageManage::ReleaseUnshownScenes()
+{
+    for (FormOfdPage *page : qAsConst(_listPages)) {
+        if (page)
+            page->ReleaseUnshownScene();
+    }
+}
+
 int FormPageManage::WriteDocumentText(const QString &path)
 {
     QString text;

@@ -311,6 +311,11 @@ void FormPageManage::ForceInitPaint()
 
 int FormPageManage::ExportSvg(QString &path)
 {
+    QVector<FormOfdPage *> unshown;
+    for (FormOfdPage *page : qAsConst(_listPages)) {
+        if (!page->IsViewShown())
+            unshown.append(page);
+    }
     ForceInitPaint();
     // Only a dot of the file name starts an extension, not one of a folder name.
     const int dot = path.lastIndexOf(QLatin1Char('.'));
@@ -325,5 +330,8 @@ int FormPageManage::ExportSvg(QString &path)
             emit SignalExportWriteFailed(file);
         }
     }
+    // Pages shown only to be written are unloaded as the view unloads pages.
+    for (FormOfdPage *page : qAsConst(unshown))
+        page->ClearSceneCache();
     return _listPages.size();
 }

@@ -53,8 +53,11 @@ bool FormPageManage::PrepareTextStep(int count)
 
 int FormPageManage::ExportText(const QString &path)
 {
-    if (IsAllTextReady())
-        return WriteDocumentText(path);
+    if (IsAllTextReady()) {
+        const int pages = WriteDocumentText(path);
+        ReleaseUnshownScenes();
+        return pages;
+    }
     _pendingTextExports.append(path);
     PrepareTextStep(PagesPerStep);
     return _listPages.size();
@@ -73,6 +76,7 @@ void FormPageManage::ProcessPendingTextExports()
     _pendingTextExports.clear();
     for (const QString &path : paths)
         WriteDocumentText(path);
+    ReleaseUnshownScenes();
 }
 
 QStringList FormPageManage::CollectPageTexts()
@@ -89,6 +93,7 @@ QStringList FormPageManage::CollectPageTexts()
     QStringList texts;
     for (FormOfdPage *page : qAsConst(_listPages))
         texts.append(page && page->IsAllTextPainted() ? page->GetPageText() : QString());
+    ReleaseUnshownScenes();
     return texts;
 }
 

@@ -64,18 +64,24 @@ private slots:
             const qint64 built = clock.elapsed();
             QVERIFY(QTest::qWaitFor([&panel] { return VisibleReady(panel); }, ReadyTimeoutMs));
             const qint64 first = clock.elapsed();
+            const qint64 atFirst = ResidentKib() - before;
 
             // End to end in twenty jumps, each waiting for the debounced pass to make its pictures.
             QScrollBar *bar = panel.GetScrollArea()->verticalScrollBar();
             clock.restart();
             const int steps = 20;
+            qint64 halfway = 0;
             for (int step = 1; step <= steps; ++step) {
                 bar->setValue(bar->maximum() * step / steps);
                 QVERIFY(QTest::qWaitFor([&panel] { return VisibleReady(panel); }, ReadyTimeoutMs));
+                if (step == steps / 2)
+                    halfway = ResidentKib() - before;
             }
+            // Memory stays flat while scrolling when the end costs no more than the middle.
             qInfo("pages %d: slots built in %lld ms, first thumbnails after %lld ms, %d jumps end to end "
-                  "in %lld ms, resident memory +%lld KiB",
-                  PageCount, built, first, steps, clock.elapsed(), ResidentKib() - before);
+                  "in %lld ms; resident memory +%lld KiB at the first thumbnails, +%lld KiB halfway, "
+                  "+%lld KiB at the end",
+                  PageCount, built, first, steps, clock.elapsed(), atFirst, halfway, ResidentKib() - before);
         }
     }
 };

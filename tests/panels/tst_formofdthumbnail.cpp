@@ -9,6 +9,7 @@
 #include "print/OfdToImage.h"
 #include "render/PageImageBudget.h"
 #include "view/FormOfdPage.h"
+#include "view/OfdPageScene.h"
 
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -122,6 +123,9 @@ private slots:
         const QColor right = picture.pixelColor(picture.width() * 3 / 4, picture.height() / 2);
         QVERIFY2(left.red() > 200 && left.green() < 60 && left.blue() < 60, qPrintable(left.name()));
         QVERIFY2(right.red() > 240 && right.green() > 240 && right.blue() > 240, qPrintable(right.name()));
+        // The pictures are all that is kept: pages the view does not show are left without a scene.
+        for (FormOfdPage *page : shown.pages.view.GetPageList())
+            QVERIFY(!page->GetPageScene() || page->IsViewShown());
     }
 
     void ScrollingRendersOnceAfterTheLastStep()
@@ -147,6 +151,13 @@ private slots:
         // The middle of the document, passed over, still has placeholders.
         QVERIFY(!shown.ThumbnailSlots().contains(first.constLast() + 1));
         QCOMPARE(shown.ThumbnailSlots(), first + ShownPanel::Range(visible.first - 2, PageCount - 1));
+        // Pictures far above the view are let go; they are made again when scrolled back to.
+        QTRY_VERIFY_WITH_TIMEOUT(shown.AllReady(ShownPanel::Range(visible.first - 2, PageCount - 1)), RenderTimeoutMs);
+        QVERIFY(visible.first - 2 - 24 > 0);
+        QCOMPARE(shown.panel.GetSlot(0).thumbnail->GetState(), OfdThumbnailPage::State_Empty);
+        QVERIFY(shown.panel.GetSlot(0).thumbnail->GetPicture().isNull());
+        bar->setValue(0);
+        QTRY_VERIFY_WITH_TIMEOUT(shown.AllReady({0}), RenderTimeoutMs);
     }
 
     void ZoomClearsAndRerendersTheVisibleSlots()
@@ -257,6 +268,29 @@ private slots:
         QVERIFY(peak.IsActive());
         // The picture asked for would have been 320 megapixels, 1.2 GiB.
         QVERIFY2(peak.GrowthMib() < 64, qPrintable(QString::number(peak.GrowthMib())));
+    }
+
+    // A page the view has not built is drawn from a scene of its own, one the view shows from
+    // the view's scene: both give the same picture, and only the view keeps its scene.
+    void DetachedAndShownScenesGiveTheSamePicture()
+    {
+        ShownPageView pages(ShownPageView::Open(HalfRedPages(3)));
+        FormOfdPage *page = pages.view.GetPageList().at(2);
+        QVERIFY(!page->GetPageScene());
+        OfdThumbnailPage thumbnail;
+        thumbnail.SetFormOfdPage(page);
+        thumbnail.SetThumbWidth(90);
+        thumbnail.GenerateThumbnail();
+        QTRY_COMPARE_WITH_TIMEOUT(thumbnail.GetState(), OfdThumbnailPage::State_Ready, RenderTimeoutMs);
+        QVERIFY(!page->GetPageScene());
+        const QImage detached = thumbnail.GetPicture().toImage();
+
+        page->ShowViewReal();
+        thumbnail.ClearThumbnail();
+        thumbnail.GenerateThumbnail();
+        QTRY_COMPARE_WITH_TIMEOUT(thumbnail.GetState(), OfdThumbnailPage::State_Ready, RenderTimeoutMs);
+        QVERIFY(page->GetPageScene()->IsSceneBuilt());
+        QCOMPARE(thumbnail.GetPicture().toImage(), detached);
     }
 
     void PageWithoutSizeGetsAFallbackSlot()

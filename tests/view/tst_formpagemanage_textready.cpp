@@ -89,8 +89,10 @@ void TestFormPageManageTextReady::copyDocumentTextWaitsForEveryPage()
     QVERIFY(canvas);
     emit canvas->SignalCopyDoc(shown.view.GetPageAt(0));
 
-    QVERIFY(shown.view.IsAllTextReady());
     QCOMPARE(QApplication::clipboard()->text(), expected);
+    // Pages built only to be read are unloaded again; those in the window keep their scenes.
+    for (FormOfdPage *page : shown.view.GetPageList())
+        QCOMPARE(page->IsAllTextPainted(), page->IsViewShown());
 }
 
 void TestFormPageManageTextReady::pendingTextExportWritesOncePagesAreReady()

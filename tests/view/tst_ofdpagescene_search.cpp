@@ -389,10 +389,12 @@ private slots:
         QVERIFY(page.GetSearchText().isEmpty());
         page.SetCurrentSearchHit(0);
 
+        // A search makes no scene of its own; the scene made when the page is shown searches.
         page.SearchText(QStringLiteral("AB"));
-        QVERIFY(page.GetPageScene());
+        QVERIFY(!page.GetPageScene());
         QCOMPARE(page.GetSearchText(), QStringLiteral("AB"));
-        page.GetPageScene()->TryCreateScene(true);
+        page.GetOrCreatePageScene()->TryCreateScene(true);
+        QCOMPARE(page.GetPageScene()->GetSearchText(), QStringLiteral("AB"));
         RenderScene(*page.GetPageScene());
         QCOMPARE(page.GetSearchHitCount(), 2);
         page.SetCurrentSearchHit(1);
@@ -425,8 +427,7 @@ private slots:
         page.SetOfdFileManage(document);
         page.SetPageId(document->GetPageIdAt(0));
         page.SearchText(search);
-        const QSharedPointer<OfdPageScene> scene = page.GetPageScene();
-        QVERIFY(scene);
+        const QSharedPointer<OfdPageScene> scene = page.GetOrCreatePageScene();
         scene->TryCreateScene(true);
         RenderScene(*scene);
         QVERIFY(scene->IsAllTextPainted());
