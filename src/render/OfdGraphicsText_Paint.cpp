@@ -17,6 +17,8 @@
 #include <QPaintEngine>
 #include <QPainter>
 
+#include <cmath>
+
 namespace {
 
 // Marks under the text; made once and shared by every text item.
@@ -230,6 +232,7 @@ void OfdGraphicsText::PaintChars(QPainter *painter, const PaintContext &context)
     const double installedScale = qtOutlineBatch && !measureOnly ? InstalledImageScale(painter) : 0;
     if (installedScale > 0)
         PrepareInstalledGlyphImages(installedScale);
+    PrepareGlyphCull(painter, context.rebuild);
     batchActive = (embedded && mapped) || qtOutlineBatch;
     if (batchActive) {
         batchBrushSet = false;
@@ -256,6 +259,54 @@ void OfdGraphicsText::PaintChars(QPainter *painter, const PaintContext &context)
     }
     glyphImageMode = false;
     installedImages = InstalledGlyphImages();
+    glyphCullActive = false;
+}
+
+void OfdGraphicsText::PrepareGlyphCull(QPainter *painter, bool rebuild)
+{
+    glyphCullActive = false;
+    if (!textObject)
+        return;
+    // Half the reach around a character's origin holds its ink, whatever its shape or
+    // direction; the other half keeps text that runs a little past its Boundary.
+    const double em = std::fabs(double(textObject->Size)) * PixelsPerMm() * qMax(1.0, double(textObject->HScale));
+    glyphCullReach = 4 * qMax(1.0, std::isfinite(em) ? em : 1.0);
+    const double reach = glyphCullReach;
+    if (const QSharedPointer<QPainterPath> boundary = GetBoundaryShape(0)) {
+        glyphCullRect = boundary->boundingRect().adjusted(-reach, -reach, reach, reach);
+        glyphCullActive = true;
+    }
+    bool invertible = false;
+    const QTransform toDevice = painter->combinedTransform();
+    const QTransform toText = toDevice.inverted(&invertible);
+    // Records are made of every character the Boundary allows, wherever the pass draws.
+    if (rebuild || measureOnly || !invertible)
+        return;
+    const QPaintDevice *target = painter->device();
+    QRectF device = target && target->width() > 0 && target->height() > 0
+        ? QRectF(0, 0, target->width(), target->height())
+        : QRectF();
+    if (painter->hasClipping()) {
+        const QRectF clip = toDevice.mapRect(painter->clipBoundingRect());
+        device = device.isNull() ? clip : device.intersected(clip);
+    }
+    if (device.isNull())
+        return;
+    const QRectF shown = toText.mapRect(device).adjusted(-reach / 2, -reach / 2, reach / 2, reach / 2);
+    // Apart, they leave an empty area, where nothing shows.
+    glyphCullRect = glyphCullActive ? glyphCullRect.intersected(shown) : shown;
+    glyphCullActive = true;
+}
+
+bool OfdGraphicsText::IsGlyphCulled(const QPointF &origin) const
+{
+    if (!glyphCullActive)
+        return false;
+    if (!glyphCullRect.isValid())
+        return true;
+    const double half = glyphCullReach / 2;
+    return origin.x() + half < glyphCullRect.left() || origin.x() - half > glyphCullRect.right()
+        || origin.y() + half < glyphCullRect.top() || origin.y() - half > glyphCullRect.bottom();
 }
 
 void OfdGraphicsText::PaintCharsWithEdits(QPainter *painter, const PaintContext &context)
@@ -287,6 +338,8 @@ void OfdGraphicsText::DrawChar(QPainter *painter, const PaintContext &context, c
 {
     TextCharCell cell;
     if (!LocateTextChar(textObject, charIndex, GetAscent() * float(fontScale), cell))
+        return;
+    if (IsGlyphCulled(QPointF(cell.rect.x(), cell.rect.y() + cell.ascent)))
         return;
     const int glyphCode = MappedGlyphCode(*this, charIndex);
     const float hScale = textObject->HScale;

@@ -93,8 +93,8 @@ void FormOfdPage::InitViewSize()
     }
     _pageWidth = area.width() * PixelsPerMm();
     _pageHeight = area.height() * PixelsPerMm();
-    _pageRect.setWidth(qRound(_pageWidth));
-    _pageRect.setHeight(qRound(_pageHeight));
+    _pageRect.setWidth(RoundPixels(_pageWidth));
+    _pageRect.setHeight(RoundPixels(_pageHeight));
 }
 
 void FormOfdPage::CreatePageScene()
@@ -217,8 +217,8 @@ void FormOfdPage::SetDisplayedSize(bool pageOffset, double pageWidth, double pag
         qSwap(width, height);
     if (int(_rotation) == 0 && pageOffset)
         width += _ofdViewStatus->GetExtraPageWidth();
-    _pageRect.setWidth(qRound(width));
-    _pageRect.setHeight(qRound(height));
+    _pageRect.setWidth(RoundPixels(width));
+    _pageRect.setHeight(RoundPixels(height));
 }
 
 bool FormOfdPage::ShowPageView(bool pageOffset, double zoom, double rotation)
@@ -499,8 +499,8 @@ QSize FormOfdPage::PageImageSize(float scale) const
 {
     if (!_ofdPageScene)
         return QSize();
-    const int width = int(std::ceil(_ofdPageScene->GetPageWidth() * scale));
-    const int height = int(std::ceil(_ofdPageScene->GetPageHeight() * scale));
+    const int width = CeilPixels(_ofdPageScene->GetPageWidth() * scale);
+    const int height = CeilPixels(_ofdPageScene->GetPageHeight() * scale);
     return width > 0 && height > 0 ? QSize(width, height) : QSize();
 }
 
