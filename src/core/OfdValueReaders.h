@@ -22,8 +22,8 @@ struct PageMouseDrag;
 // Number lists are appended to the caller's list, never cleared.
 
 // Millimetres beyond this either way are held there when a rectangle is read: far past any
-// page, and small enough that pixels at any zoom and resolution still fit an int.
-constexpr double MaxCoordinateMm = 1e6;
+// page (10 km), and small enough that its pixels at print resolution still fit an int.
+constexpr double MaxCoordinateMm = 1e7;
 // A double narrowed to float without overflow: finite values beyond float's range are held at
 // its largest either way; NaN and infinities pass as they are.
 float NarrowToFloat(double value);

@@ -174,9 +174,9 @@ public:
     // End of a rebuilding pass: the cached bounds from the records and the Boundary.
     void UpdateCachedBounds();
     // Sets the area, in the placed painter's coordinates, where a character of this pass
-    // can show: near the Boundary and, for passes that keep no records, inside the clip and
-    // the device.
-    void PrepareGlyphCull(QPainter *painter, bool rebuild);
+    // can show: on the page and, for passes that keep no records, inside the clip and the
+    // device. The entry transform is the painter's before the item placed it.
+    void PrepareGlyphCull(QPainter *painter, const QTransform &entry, bool rebuild);
     // The character at this origin is too far outside that area to leave ink in it.
     bool IsGlyphCulled(const QPointF &origin) const;
 

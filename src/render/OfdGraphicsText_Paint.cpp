@@ -199,8 +199,9 @@ void OfdGraphicsText::PaintChars(QPainter *painter, const PaintContext &context)
 {
     QTransform t0;
     QTransform t1;
+    const QTransform entry = painter->transform();
     if (context.rebuild)
-        t0 = t1 = painter->transform();
+        t0 = t1 = entry;
     PrepareParentPainters(painter);
     OfdPaintOptions options;
     options.clipToBoundary = false;
@@ -232,7 +233,7 @@ void OfdGraphicsText::PaintChars(QPainter *painter, const PaintContext &context)
     const double installedScale = qtOutlineBatch && !measureOnly ? InstalledImageScale(painter) : 0;
     if (installedScale > 0)
         PrepareInstalledGlyphImages(installedScale);
-    PrepareGlyphCull(painter, context.rebuild);
+    PrepareGlyphCull(painter, entry, context.rebuild);
     batchActive = (embedded && mapped) || qtOutlineBatch;
     if (batchActive) {
         batchBrushSet = false;
@@ -262,37 +263,40 @@ void OfdGraphicsText::PaintChars(QPainter *painter, const PaintContext &context)
     glyphCullActive = false;
 }
 
-void OfdGraphicsText::PrepareGlyphCull(QPainter *painter, bool rebuild)
+void OfdGraphicsText::PrepareGlyphCull(QPainter *painter, const QTransform &entry, bool rebuild)
 {
     glyphCullActive = false;
-    if (!textObject)
+    bool invertible = false;
+    const QTransform toText = painter->transform().inverted(&invertible);
+    if (!textObject || !invertible)
         return;
-    // Half the reach around a character's origin holds its ink, whatever its shape or
-    // direction; the other half keeps text that runs a little past its Boundary.
+    // A character's ink lies within two ems of its origin, whatever its shape or direction.
     const double em = std::fabs(double(textObject->Size)) * PixelsPerMm() * qMax(1.0, double(textObject->HScale));
     glyphCullReach = 4 * qMax(1.0, std::isfinite(em) ? em : 1.0);
-    const double reach = glyphCullReach;
-    if (const QSharedPointer<QPainterPath> boundary = GetBoundaryShape(0)) {
-        glyphCullRect = boundary->boundingRect().adjusted(-reach, -reach, reach, reach);
+    // The page, for an item placed on it: what lies off the page never shows, and it makes
+    // no records either.
+    const QSizeF page = GetPageSizePx();
+    if (page.width() > 0 && page.height() > 0 && sceneTransform().isIdentity()) {
+        glyphCullRect = (entry * toText).mapRect(QRectF(QPointF(0, 0), page));
         glyphCullActive = true;
     }
-    bool invertible = false;
+    // The device and the clip change from pass to pass: only passes that keep no records
+    // leave out what falls outside them.
     const QTransform toDevice = painter->combinedTransform();
-    const QTransform toText = toDevice.inverted(&invertible);
-    // Records are made of every character the Boundary allows, wherever the pass draws.
+    const QTransform deviceToText = toDevice.inverted(&invertible);
     if (rebuild || measureOnly || !invertible)
         return;
     const QPaintDevice *target = painter->device();
-    QRectF device = target && target->width() > 0 && target->height() > 0
+    QRectF shown = target && target->width() > 0 && target->height() > 0
         ? QRectF(0, 0, target->width(), target->height())
         : QRectF();
     if (painter->hasClipping()) {
         const QRectF clip = toDevice.mapRect(painter->clipBoundingRect());
-        device = device.isNull() ? clip : device.intersected(clip);
+        shown = shown.isNull() ? clip : shown.intersected(clip);
     }
-    if (device.isNull())
+    if (shown.isNull())
         return;
-    const QRectF shown = toText.mapRect(device).adjusted(-reach / 2, -reach / 2, reach / 2, reach / 2);
+    shown = deviceToText.mapRect(shown);
     // Apart, they leave an empty area, where nothing shows.
     glyphCullRect = glyphCullActive ? glyphCullRect.intersected(shown) : shown;
     glyphCullActive = true;

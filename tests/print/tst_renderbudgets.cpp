@@ -57,7 +57,7 @@ QByteArray Package(const QString &objects, const QString &physicalBox = QStringL
         .Build();
 }
 
-// 3,000,000 characters in one text object whose Boundary holds the first few dozen.
+// 3,000,000 characters in one text object, on one line that runs off the page after some fifty.
 QByteArray HugeTextCode()
 {
     const QString text(3000000, QLatin1Char('H'));
@@ -186,10 +186,10 @@ private slots:
             << PackageMaker(HugeTextCode)
             << QStringLiteral("1 text objects lost 2900000 characters (at most 100000 a text object)") << 150
             << PageCheck([](const QImage &image) {
-                   // The first characters show inside the Boundary; the rest, running far off it
-                   // across the page, are not drawn.
-                   QVERIFY(InkIn(image, QRectF(10, 20, 100, 20)) > 100);
-                   QCOMPARE(InkIn(image, QRectF(172, 0, 38, 297)), 0);
+                   // The characters kept run along their line past the page's right edge.
+                   QVERIFY(InkIn(image, QRectF(10, 18, 100, 16)) > 100);
+                   QVERIFY(InkIn(image, QRectF(150, 18, 60, 16)) > 100);
+                   QCOMPARE(InkIn(image, QRectF(0, 40, 210, 257)), 0);
                });
         QTest::newRow("300,000 path objects")
             << PackageMaker(ManyObjects)
@@ -249,16 +249,17 @@ private slots:
     // that fits whole pixels, and a small picture of it shows its content.
     void HugePhysicalBoxIsHeld()
     {
-        const QByteArray package = Package(BlueBox(4, 0, 0, 500000, 500000), QStringLiteral("0 0 1e308 1e308"));
+        const QByteArray package = Package(BlueBox(4, 0, 0, 5000000, 5000000), QStringLiteral("0 0 1e308 1e308"));
         const DpiScope scope(Dpi);
         OfdToImage toImage;
         QVERIFY(toImage.ParseOfdData(package, 0));
         const QRectF area = toImage.GetFileManage()->GetPageArea(toImage.GetFileManage()->GetPageIdAt(0), 0);
         QCOMPARE(area, QRectF(0, 0, MaxCoordinateMm, MaxCoordinateMm));
-        const QImage image = toImage.GetPageImage(0, 0.0004f).toImage();
-        QCOMPARE(image.size(), QSize(400, 400));
+        // 1e7 mm at 2^-15 pixels a millimetre.
+        const QImage image = toImage.GetPageImage(0, 1.0f / 32768).toImage();
+        QCOMPARE(image.size(), QSize(306, 306));
         QVERIFY(IsBlue(image.pixel(100, 100)));
-        QVERIFY(IsWhite(image.pixel(300, 300)));
+        QVERIFY(IsWhite(image.pixel(250, 250)));
     }
 };
 
