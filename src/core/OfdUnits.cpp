@@ -10,6 +10,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStringList>
+
+#include <cmath>
 #include <QTransform>
 
 namespace {
@@ -195,4 +197,23 @@ QRectF UniteRects(const QList<QRectF> &rects)
     for (int i = 1; i < rects.size(); ++i)
         united = united | rects.at(i);
     return united;
+}
+
+namespace {
+
+double BoundPixels(double pixels)
+{
+    return std::isnan(pixels) ? 0 : qBound(-MaxWholePixels, pixels, MaxWholePixels);
+}
+
+} // namespace
+
+int RoundPixels(double pixels)
+{
+    return qRound(BoundPixels(pixels));
+}
+
+int CeilPixels(double pixels)
+{
+    return int(std::ceil(BoundPixels(pixels)));
 }

@@ -33,6 +33,12 @@ void RectPxToMmInPlace(QRectF &rect);
 QRectF RectPxToMm(const QRectF &rect);
 void RectMmToPxInPlace(QRectF &rect);
 
+// Whole pixels of a length or position, defined for every input: NaN gives 0, and values
+// beyond MaxWholePixels either way (infinities included) are held there.
+constexpr double MaxWholePixels = 1 << 30;
+int RoundPixels(double pixels);
+int CeilPixels(double pixels);
+
 double FontSizeMm(const QFont &font);
 int CssWeightToFontWeight(int ofdWeight);
 

@@ -12,8 +12,15 @@
 #include <QXmlStreamReader>
 
 #include <cmath>
+#include <limits>
 
 namespace {
+
+// Finite millimetres held within MaxCoordinateMm; NaN and infinities pass as they are.
+double BoundCoordinate(double value)
+{
+    return std::isfinite(value) ? qBound(-MaxCoordinateMm, value, MaxCoordinateMm) : value;
+}
 
 // More decimal digits than a double can tell apart are dropped.
 constexpr int MaxMantissaDigits = 19;
@@ -105,7 +112,7 @@ int AppendNumberList(const QChar *chars, int count, List &list)
 {
     using Value = typename List::value_type;
     return ForEachToken(chars, count, IsBlank, [&list](const QChar *token, int length) {
-        list.append(Value(float(ParseNumberFastChars(length, token))));
+        list.append(Value(NarrowToFloat(ParseNumberFastChars(length, token))));
     });
 }
 
@@ -165,7 +172,7 @@ float ParseHexNumber(const QChar *chars, int count)
     double value = 0;
     for (int i = 0; i < count && HexDigitValue(chars[i]) >= 0; ++i)
         value = value * 16 + HexDigitValue(chars[i]);
-    return float(value);
+    return NarrowToFloat(value);
 }
 
 int ParseFloatListChars(const QChar *chars, int count, QVector<float> &values)
@@ -178,7 +185,7 @@ int ParseFloatListChars(const QChar *chars, int count, QVector<float> &values)
         if (token->unicode() == '#')
             values.append(ParseHexNumber(token + 1, length - 1));
         else
-            values.append(float(ParseNumberFastChars(length, token)));
+            values.append(NarrowToFloat(ParseNumberFastChars(length, token)));
     });
 }
 
@@ -232,9 +239,17 @@ double ParseNumberFastChars(int count, const QChar *chars)
     return negative ? -value : value;
 }
 
+float NarrowToFloat(double value)
+{
+    constexpr double largest = std::numeric_limits<float>::max();
+    if (!std::isfinite(value))
+        return float(value);
+    return float(qBound(-largest, value, largest));
+}
+
 float ParseNumberFast(const QString &text)
 {
-    return float(ParseNumberFastChars(text.size(), text.constData()));
+    return NarrowToFloat(ParseNumberFastChars(text.size(), text.constData()));
 }
 
 int TextToInt(const QString &text)
@@ -325,7 +340,7 @@ bool XmlReaderAttributeBool(const QXmlStreamReader &reader, const QString &name,
 float XmlReaderAttributeFloat(const QXmlStreamReader &reader, const QString &name, float defaultValue)
 {
     const QStringRef value = AttributeValue(reader, name);
-    return value.isEmpty() ? defaultValue : float(ParseNumberFastChars(value.size(), value.constData()));
+    return value.isEmpty() ? defaultValue : NarrowToFloat(ParseNumberFastChars(value.size(), value.constData()));
 }
 
 double XmlReaderAttributeDouble(const QXmlStreamReader &reader, const QString &name, double defaultValue)
@@ -422,7 +437,7 @@ QRectF ParseRectChars(int count, const QChar *chars)
     int read = 0;
     ForEachToken(chars, count, IsWhiteSpace, [&](const QChar *token, int length) {
         if (read < 4)
-            numbers[read++] = float(ParseNumberFastChars(length, token));
+            numbers[read++] = float(BoundCoordinate(ParseNumberFastChars(length, token)));
     });
     if (read < 4)
         return QRectF();

@@ -21,6 +21,13 @@ struct PageMouseDrag;
 // reading stops at the first other character ("12px" is 12, " 5" is 0).
 // Number lists are appended to the caller's list, never cleared.
 
+// Millimetres beyond this either way are held there when a rectangle is read: far past any
+// page (10 km), and small enough that its pixels at print resolution still fit an int.
+constexpr double MaxCoordinateMm = 1e7;
+// A double narrowed to float without overflow: finite values beyond float's range are held at
+// its largest either way; NaN and infinities pass as they are.
+float NarrowToFloat(double value);
+
 // The fast decimal reader in double precision over a run of characters.
 double ParseNumberFastChars(int count, const QChar *chars);
 float ParseNumberFast(const QString &text);

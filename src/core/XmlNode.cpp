@@ -11,6 +11,7 @@
 #include <climits>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -262,8 +263,10 @@ float XmlNode::GetAttributeFloat(const QString &attributeName, float defaultValu
     double number = 0;
     if (!ReadNumber(GetAttribute(attributeName), &number))
         return defaultValue;
-    const float narrowed = static_cast<float>(number);
-    return std::isfinite(narrowed) ? narrowed : defaultValue;
+    // Past float's range the number would not convert: such a number is no number here.
+    if (!(std::fabs(number) <= double(std::numeric_limits<float>::max())))
+        return defaultValue;
+    return static_cast<float>(number);
 }
 
 double XmlNode::GetAttributeDouble(const QString &attributeName, double defaultValue) const

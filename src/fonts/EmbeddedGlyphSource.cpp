@@ -1,9 +1,12 @@
 #include "EmbeddedGlyphSource.h"
 
 #include "fonts/FontsLog.h"
+#include "fonts/FreeTypeFace.h"
 #include "fonts/FreeTypeOutline.h"
 
 #include <QtDebug>
+
+#include <cmath>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -86,6 +89,8 @@ int EmbeddedGlyphSource::LoadGlyph(const QString &faceKey, const QByteArray &fon
     const FT_Face face = OpenFace(faceKey, fontBytes);
     if (!face)
         return -2;
+    if (!(std::fabs(size) <= FreeTypeFace::MaxPixelsPerEm))
+        return -3;
     const FT_UInt pixels = FT_UInt(qMax(0, qRound(size)));
     if (FT_Set_Pixel_Sizes(face, pixels, 0) != 0)
         return -3;

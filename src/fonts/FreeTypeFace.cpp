@@ -14,6 +14,7 @@
 #include FT_GLYPH_H
 #include FT_SFNT_NAMES_H
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -246,6 +247,8 @@ int FreeTypeFace::GetGlyphIndex(uint code) const
 
 bool FreeTypeFace::SetSize(float size)
 {
+    if (!std::isfinite(size) || std::fabs(size) > MaxPixelsPerEm)
+        return false;
     const FT_F26Dot6 height = FT_F26Dot6(size * 64.0f + 0.5f);
     return FT_Set_Char_Size(face, 0, height, 72, 72) == 0;
 }

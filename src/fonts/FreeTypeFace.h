@@ -24,6 +24,10 @@ typedef struct FT_FaceRec_ *FT_Face;
 class FreeTypeFace
 {
 public:
+    // FreeType's largest size in pixels per em; larger or non-finite sizes are refused
+    // before they are turned into its fixed-point numbers.
+    static constexpr float MaxPixelsPerEm = 65535;
+
     FreeTypeFace();
     ~FreeTypeFace();
     FreeTypeFace(const FreeTypeFace &) = delete;

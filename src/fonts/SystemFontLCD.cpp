@@ -3,6 +3,7 @@
 #include "fonts/FontFamilyNames.h"
 #include "fonts/FontFileFaces.h"
 #include "fonts/FontsLog.h"
+#include "fonts/FreeTypeFace.h"
 #include "fonts/SystemFontAliases.h"
 #include "fonts/SystemFontDirectories.h"
 #include "fonts/SystemFontSearch.h"
@@ -240,7 +241,7 @@ QImage SystemFontLCD::RenderText(const QString &name, const QString &text, const
 SystemGlyphBitmap SystemFontLCD::RenderFaceGlyph(FT_Face face, uint code, const QColor &color, float size)
 {
     SystemGlyphBitmap result;
-    if (!(size > 0.0f) || !std::isfinite(size))
+    if (!(size > 0.0f) || !(size <= FreeTypeFace::MaxPixelsPerEm))
         return result;
     if (FT_Set_Char_Size(face, 0, FT_F26Dot6(size * 64.0f + 0.5f), kRenderDpi, kRenderDpi) != 0)
         return result;

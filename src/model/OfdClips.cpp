@@ -8,6 +8,7 @@
 #include "model/OfdClipArea.h"
 #include "model/OfdClipPath.h"
 #include "model/OfdTypeCTM.h"
+#include "model/PageBudget.h"
 
 #include <QDebug>
 
@@ -48,6 +49,25 @@ QSharedPointer<OfdClipArea> ReadArea(const QSharedPointer<XmlNode> &element)
     return area;
 }
 
+// What the clips cost the page's budget: each area, and each clip path past an area's first.
+int CountClipAreas(const QSharedPointer<XmlNode> &element)
+{
+    int count = 0;
+    for (const QSharedPointer<XmlNode> &clipElement : element->GetChildren()) {
+        if (clipElement->GetName() != OfdXmlVocabulary::Clip)
+            continue;
+        for (const QSharedPointer<XmlNode> &area : clipElement->GetChildren()) {
+            if (area->GetName() != OfdXmlVocabulary::Area)
+                continue;
+            int paths = 0;
+            for (const QSharedPointer<XmlNode> &child : area->GetChildren())
+                paths += child->GetName() == OfdXmlVocabulary::Path ? 1 : 0;
+            count += qMax(1, paths);
+        }
+    }
+    return count;
+}
+
 } // namespace
 
 void OfdClips::Parse(const QSharedPointer<XmlNode> &element)
@@ -55,6 +75,12 @@ void OfdClips::Parse(const QSharedPointer<XmlNode> &element)
     if (!element)
         return;
     ReadTransFlag(element, TransFlag);
+    // Clips past the page's budget hide their object: drawn unclipped it would show more
+    // than the document does.
+    if (!PageBudget::TakeClipAreas(CountClipAreas(element))) {
+        hidesAll = true;
+        return;
+    }
     for (const QSharedPointer<XmlNode> &clipElement : element->GetChildren()) {
         if (clipElement->GetName() != OfdXmlVocabulary::Clip)
             continue;
@@ -80,6 +106,8 @@ QSharedPointer<QPainterPath> OfdClips::GetClipPath()
 
 QSharedPointer<QPainterPath> OfdClips::BuildPath() const
 {
+    if (hidesAll)
+        return QSharedPointer<QPainterPath>::create();
     QSharedPointer<QPainterPath> result;
     for (const QSharedPointer<OfdClip> &clip : Clips) {
         if (clip)

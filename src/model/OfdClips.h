@@ -28,6 +28,8 @@ public:
     double CachedDpi = -1;
 
 private:
+    // Left out for the page's budget: nothing of the object shows.
+    bool hidesAll = false;
     std::mutex cacheMutex;
 };
 

@@ -36,8 +36,16 @@
 #include <QSet>
 
 #include <atomic>
+#include <cmath>
 
 namespace {
+
+// Positive sides and finite numbers: anything else cannot size a page.
+bool IsUsablePageBox(const QRectF &box)
+{
+    return box.width() > 0 && box.height() > 0 && std::isfinite(box.x()) && std::isfinite(box.y())
+        && std::isfinite(box.width()) && std::isfinite(box.height());
+}
 
 // The first object ID of a document that declares no MaxUnitID.
 constexpr int FirstNewObjectId = 10000;
@@ -598,10 +606,10 @@ QRectF OfdFileManage::GetPageArea(int pageId, int boxType)
     QRectF box;
     if (body->pageManage)
         box = body->pageManage->GetPageBox(body->pageManage->GetPageIndexById(pageId), boxType);
-    // A page without a box of its own takes the document's default page area.
-    if ((box.width() <= 0 || box.height() <= 0) && body->document)
+    // A page without a usable box of its own takes the document's default page area.
+    if (!IsUsablePageBox(box) && body->document)
         box = body->document->GetPageArea(boxType);
-    return box;
+    return IsUsablePageBox(box) ? box : QRectF();
 }
 
 // ---- resources ----

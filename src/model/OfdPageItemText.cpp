@@ -13,6 +13,8 @@
 
 #include <QMutexLocker>
 
+#include <cmath>
+
 namespace {
 
 const QString LineWidthName = QStringLiteral("LineWidth");
@@ -20,6 +22,12 @@ const QString WeightName = QStringLiteral("Weight");
 const QString ReadDirectionName = QStringLiteral("ReadDirection");
 const QString CharDirectionName = QStringLiteral("CharDirection");
 const QString HScaleName = QStringLiteral("HScale");
+
+// A text size held within the coordinate range; one that is not a number is no size.
+float BoundedTextSize(double size)
+{
+    return std::isfinite(size) ? float(qBound(-MaxCoordinateMm, size, MaxCoordinateMm)) : 0.0f;
+}
 
 } // namespace
 
@@ -44,7 +52,7 @@ void OfdPageItemText::ParseXml(const XmlNodePtr &element)
     ReadDirection = element->GetAttributeInt(ReadDirectionName, 0);
     CharDirection = element->GetAttributeInt(CharDirectionName, 0);
     Font = element->GetAttributeInt(OfdXmlVocabulary::Font, 0);
-    Size = element->GetAttributeFloat(OfdXmlVocabulary::Size, 0);
+    Size = BoundedTextSize(element->GetAttributeDouble(OfdXmlVocabulary::Size, 0));
     HScale = element->GetAttributeFloat(HScaleName, 1);
     const double lineWidth = element->GetAttributeDouble(LineWidthName, 0);
     if (lineWidth > 0)
@@ -135,7 +143,7 @@ void OfdPageItemText::ReadStreamAttributes(const QXmlStreamAttributes &attribute
     ReadDirection = intOr(runs[ReadDirectionRun], 0);
     CharDirection = intOr(runs[CharDirectionRun], 0);
     Font = intOr(runs[FontRun], 0);
-    Size = float(ParseDoubleChars(runs[SizeRun].count, runs[SizeRun].chars));
+    Size = BoundedTextSize(ParseDoubleChars(runs[SizeRun].count, runs[SizeRun].chars));
     if (runs[HScaleRun].present)
         HScale = float(ParseDoubleChars(runs[HScaleRun].count, runs[HScaleRun].chars));
     const double lineWidth = ParseDoubleChars(runs[LineWidthRun].count, runs[LineWidthRun].chars);

@@ -4,6 +4,7 @@
 #include "core/OfdUnits.h"
 #include "core/OfdValueReaders.h"
 #include "core/XmlNode.h"
+#include "model/PageBudget.h"
 
 namespace {
 
@@ -37,6 +38,16 @@ OfdPathOperands ScaledOperands(const OfdPathOperands &millimetres, double scale)
     return device;
 }
 
+qint64 CountCommandLetters(const QChar *chars, int count)
+{
+    qint64 letters = 0;
+    for (int i = 0; i < count; ++i) {
+        if (CodeOfLetter(chars[i]) != OfdPathCommand::None)
+            ++letters;
+    }
+    return letters;
+}
+
 } // namespace
 
 void OfdPathCommand::UpdateDeviceValues()
@@ -66,9 +77,10 @@ void ParseAbbreviatedData(OfdPathCommandList &commands, const QString &text)
 {
     if (text.isEmpty())
         return;
-    commands.reserve(commands.size() + 32);
     const QChar *chars = text.constData();
     const int count = text.size();
+    // Sized to the letters, as a path keeps its list: a guess would hold unused room per path.
+    commands.reserve(commands.size() + int(qMin<qint64>(CountCommandLetters(chars, count), PageBudget::MaxPathCommands)));
     OfdPathCommand current;
     bool hasCommand = false;
     int tokenStart = -1;
@@ -92,6 +104,12 @@ void ParseAbbreviatedData(OfdPathCommandList &commands, const QString &text)
         endToken(i);
         if (hasCommand)
             commands.append(current);
+        hasCommand = false;
+        // The rest of a path past its budget is left out, counted for the log.
+        if (commands.size() >= PageBudget::MaxPathCommands) {
+            PageBudget::NoteCut(PageBudget::PathCommandsCut, CountCommandLetters(chars + i, count - i));
+            return;
+        }
         current = OfdPathCommand();
         current.Command = code;
         current.Relative = c.unicode() >= 'a';

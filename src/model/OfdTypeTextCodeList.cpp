@@ -2,6 +2,7 @@
 
 #include "core/OfdNumberText.h"
 #include "model/OfdTypeTextCode.h"
+#include "model/PageBudget.h"
 
 #include <cmath>
 
@@ -47,11 +48,40 @@ QSharedPointer<OfdTypeTextCode> OfdTypeTextCodeList::NewTextCode() const
     return textCode;
 }
 
+bool OfdTypeTextCodeList::KeepWithinGlyphBudget(OfdTypeTextCode &textCode)
+{
+    const int length = OfdTypeTextCode::CountCodePoints(textCode.Text);
+    const int room = PageBudget::MaxTextObjectGlyphs - glyphsKept;
+    if (length <= room) {
+        glyphsKept += length;
+        return true;
+    }
+    PageBudget::NoteCut(PageBudget::GlyphsCut, length - room, glyphsCut == 0 ? 1 : 0);
+    glyphsCut += length - room;
+    glyphsKept += room;
+    if (room <= 0)
+        return false;
+    const QString &text = textCode.Text;
+    int units = 0;
+    for (int kept = 0; kept < room; ++kept) {
+        const bool pair = text.at(units).isHighSurrogate() && units + 1 < text.size() && text.at(units + 1).isLowSurrogate();
+        units += pair ? 2 : 1;
+    }
+    textCode.Text.truncate(units);
+    if (textCode.DeltaX.size() > room)
+        textCode.DeltaX.resize(room);
+    if (textCode.DeltaY.size() > room)
+        textCode.DeltaY.resize(room);
+    textCode.InvalidateOffsets();
+    return true;
+}
+
 void OfdTypeTextCodeList::AddTextCode(const QSharedPointer<XmlNode> &element)
 {
     QSharedPointer<OfdTypeTextCode> textCode = NewTextCode();
     textCode->Parse(element);
-    Items.append(textCode);
+    if (KeepWithinGlyphBudget(*textCode))
+        Items.append(textCode);
 }
 
 void OfdTypeTextCodeList::SetTextCodes(const QList<TextCodeRecord> &records)
@@ -63,7 +93,8 @@ void OfdTypeTextCodeList::SetTextCodes(const QList<TextCodeRecord> &records)
         textCode->DeltaX = record.DeltaX;
         textCode->DeltaY = record.DeltaY;
         textCode->Text = record.Text;
-        Items.append(textCode);
+        if (KeepWithinGlyphBudget(*textCode))
+            Items.append(textCode);
     }
     ComputeStartIndices();
 }

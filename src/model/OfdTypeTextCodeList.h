@@ -45,10 +45,14 @@ public:
 
 private:
     QSharedPointer<OfdTypeTextCode> NewTextCode() const;
+    // Shortens the text code to the glyphs left in the object's budget; false when none are.
+    bool KeepWithinGlyphBudget(OfdTypeTextCode &textCode);
     void EnsureStartIndices();
     void ComputeStartIndicesLocked();
 
     std::mutex indexMutex;
+    int glyphsKept = 0;
+    qint64 glyphsCut = 0;
 };
 
 #endif // OFDTYPETEXTCODELIST_H

@@ -13,6 +13,7 @@
 #include "model/OfdPageLayer.h"
 #include "model/OfdPageTemplate.h"
 #include "model/OfdPageTemplateList.h"
+#include "model/PageBudget.h"
 
 #include <QXmlStreamReader>
 
@@ -106,6 +107,7 @@ void OfdXmlPage::EnsureParsed()
     std::lock_guard<std::mutex> lock(pageMutex);
     if (fullyParsed.load(std::memory_order_relaxed))
         return;
+    const PageBudget budget(GetPageId());
     LoadContent();
     const auto block = QSharedPointer<OfdPageContentBlock>::create();
     block->SetKind(0);

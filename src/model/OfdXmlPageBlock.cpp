@@ -14,6 +14,7 @@
 #include "model/OfdPageItemText.h"
 #include "model/OfdPageLayer.h"
 #include "model/OfdTypeCTM.h"
+#include "model/PageBudget.h"
 
 #include <QDebug>
 #include <QXmlStreamReader>
@@ -206,6 +207,8 @@ void OfdXmlPageBlock::AddTreeObject(const XmlNodePtr &child, const QSharedPointe
         qCWarning(lcModel) << "[OfdXmlPageBlock::ParseXml] Unknown element type:" << child->GetName();
         return;
     }
+    if (!PageBudget::TakeObject())
+        return;
     LinkObject(item, document, weakSelf.toStrongRef(), context);
     item->ParseXml(child);
     AddPageItem(item);
@@ -222,7 +225,12 @@ void OfdXmlPageBlock::ParseStreamElementAt(QXmlStreamReader &reader, QStringView
 {
     const QSharedPointer<OfdXmlPageBlock> self = weakSelf.toStrongRef();
     const QSharedPointer<OfdFileManageBase> document = streamFileManage.toStrongRef();
-    if (localName == OfdXmlVocabulary::TextObject)
+    const bool object = localName == OfdXmlVocabulary::TextObject || localName == OfdXmlVocabulary::PathObject
+        || localName == OfdXmlVocabulary::ImageObject;
+    // Past the page's budget an object is skipped unread.
+    if (object && !PageBudget::TakeObject())
+        reader.skipCurrentElement();
+    else if (localName == OfdXmlVocabulary::TextObject)
         AddPageItem(ReadStreamObject<OfdPageItemText>(reader, document, self));
     else if (localName == OfdXmlVocabulary::PathObject)
         AddPageItem(ReadStreamObject<OfdPageItemPath>(reader, document, self));

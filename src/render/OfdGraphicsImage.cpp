@@ -155,7 +155,7 @@ QRectF OfdGraphicsImage::PlaceImage(QPainter *painter)
 void OfdGraphicsImage::DrawImage(QPainter *painter, const QRectF &target, const QImage &img)
 {
     const QRectF device = painter->transform().mapRect(target);
-    const QSize size(qRound(device.width()), qRound(device.height()));
+    const QSize size(RoundPixels(device.width()), RoundPixels(device.height()));
     if (size.width() < 1 || size.height() < 1 || IsNearSize(img, size)) {
         painter->drawImage(target, img, img.rect());
         return;

@@ -8,9 +8,9 @@
 #include "model/OfdTypeColor.h"
 #include "model/PathCommandsToPainterPath.h"
 #include "render/EditPathInfo.h"
+#include "render/MeasurePaintDevice.h"
 #include "render/OfdPaintOptions.h"
 
-#include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -170,9 +170,7 @@ QSharedPointer<QBrush> OfdGraphicsPath::CreateFillBrush() const
 
 bool OfdGraphicsPath::ApplyFillBrush(QPainter *painter)
 {
-    if (!brush)
-        brush = CreateFillBrush();
-    if (!brush)
+    if (!EnsureFillBrush())
         return false;
     painter->setBrush(*brush);
     return true;
@@ -187,10 +185,10 @@ void OfdGraphicsPath::FillPath(QPainter *painter, const OfdTypeColor &color)
         QRectF boundary;
         if (!GetBoundary(boundary))
             boundary = QRectF();
-        painter->setClipPath(*painterPath, Qt::IntersectClip);
+        painter->setClipPath(PaintedPath(), Qt::IntersectClip);
         color.PaintPattern(*painter, boundary, painterPath->boundingRect());
     } else if (ApplyFillBrush(painter)) {
-        painter->fillPath(*painterPath, *brush);
+        painter->fillPath(PaintedPath(), *brush);
     }
     painter->restore();
 }
@@ -232,14 +230,39 @@ void OfdGraphicsPath::SetupPen(QPen &newPen) const
         newPen.setDashOffset(PixelsPerMm() * path->DashOffset / width);
 }
 
-bool OfdGraphicsPath::ApplyPen(QPainter *painter)
+bool OfdGraphicsPath::EnsureFillBrush()
+{
+    if (!brush)
+        brush = CreateFillBrush();
+    return bool(brush);
+}
+
+bool OfdGraphicsPath::EnsurePen()
 {
     if (!pen) {
         pen = CreateStrokePen();
         if (pen)
             SetupPen(*pen);
     }
-    if (!pen)
+    return bool(pen);
+}
+
+void OfdGraphicsPath::PrepareDrawingTools()
+{
+    const OfdPageItemPath *path = PathObject();
+    if (!path)
+        return;
+    const OfdTypeColor *fillColor = path->Fill ? FillColour() : nullptr;
+    if (fillColor && !fillColor->HasPattern())
+        EnsureFillBrush();
+    const OfdTypeColor *strokeColor = StrokeColour();
+    if (path->Stroke && !(strokeColor && strokeColor->HasShading()))
+        EnsurePen();
+}
+
+bool OfdGraphicsPath::ApplyPen(QPainter *painter)
+{
+    if (!EnsurePen())
         return false;
     painter->setPen(*pen);
     return true;
@@ -348,13 +371,32 @@ void OfdGraphicsPath::DrawPath(QPainter *painter)
     if (!ApplyPen(painter) || DrawThinLine(painter))
         return;
     painter->setBrush(Qt::NoBrush);
-    painter->drawPath(*painterPath);
+    painter->drawPath(PaintedPath());
+}
+
+QPainterPath OfdGraphicsPath::PaintedPath() const
+{
+    // Qt keeps what it converts a filled, stroked or clipping path into inside the path's
+    // shared data, kilobytes that would stay with every item: it gets a copy of its own.
+    QPainterPath copy;
+    copy.setFillRule(painterPath->fillRule());
+    copy.addPath(*painterPath);
+    return copy;
 }
 
 void OfdGraphicsPath::PaintContent(QPainter *painter)
 {
     painter->setOpacity(painter->opacity() * alpha);
     const QTransform entry = painter->transform();
+    PlacePainter(painter);
+    paintedTransform = painter->transform() * entry.inverted();
+    DrawPath(painter);
+    if (geometryDirty)
+        UpdateRects();
+}
+
+void OfdGraphicsPath::PlacePainter(QPainter *painter)
+{
     ApplyOffset(painter);
     PrepareParentPainters(painter);
     OfdPaintOptions options;
@@ -365,10 +407,6 @@ void OfdGraphicsPath::PaintContent(QPainter *painter)
         BuildPainterPath();
     ApplyScale(painter);
     ApplyRotation(painter, painterPath->controlPointRect());
-    paintedTransform = painter->transform() * entry.inverted();
-    DrawPath(painter);
-    if (geometryDirty)
-        UpdateRects();
 }
 
 void OfdGraphicsPath::UpdateRects()
@@ -416,10 +454,15 @@ QRectF OfdGraphicsPath::boundingRect() const
 
 void OfdGraphicsPath::UpdateGeometry()
 {
-    QImage scratch(10, 10, QImage::Format_RGB32);
-    QPainter painter(&scratch);
+    // Placed as a paint places it, on a device that keeps nothing: the rectangles follow
+    // from the path's control points and the pen, with nothing drawn.
+    MeasurePaintDevice device;
+    QPainter painter(&device);
     geometryDirty = true;
-    PaintContent(&painter);
+    PlacePainter(&painter);
+    paintedTransform = painter.transform();
+    PrepareDrawingTools();
+    UpdateRects();
 }
 
 void OfdGraphicsPath::ResetRenderCache()
@@ -631,11 +674,10 @@ void OfdGraphicsPath::CollectPageLines(QList<QSharedPointer<EditPageLines>> &pag
     ExtractPageLines(*path, *lines);
     if (lines->IsEmpty())
         return;
-    QImage scratch(10, 10, QImage::Format_RGB32);
-    QPainter painter(&scratch);
-    const QTransform entry = painter.transform();
+    MeasurePaintDevice device;
+    QPainter painter(&device);
     PrepareParentPainters(&painter);
     ApplyPlacement(&painter, nullptr);
-    TransformPageLines(lines->allLines, painter.transform() * entry.inverted());
+    TransformPageLines(lines->allLines, painter.transform());
     pageLines.append(lines);
 }

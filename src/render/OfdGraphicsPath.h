@@ -55,7 +55,7 @@ public:
 
     // Drops the device-pixel geometry; the next paint rebuilds it at the current DPI.
     void ResetRenderCache();
-    // Recomputes the rectangles by painting once into a scratch image.
+    // Recomputes the rectangles from the path's bounds under the paint's placement.
     void UpdateGeometry();
     // Fill is on and the fill colour is a pattern.
     bool HasPatternFill() const;
@@ -74,13 +74,21 @@ private:
     void BuildPainterPath();
     QSharedPointer<QBrush> CreateFillBrush() const;
     QSharedPointer<QBrush> CreateShadingBrush(const OfdTypeColor &color) const;
+    bool EnsureFillBrush();
     bool ApplyFillBrush(QPainter *painter);
     QSharedPointer<QPen> CreateStrokePen() const;
     void SetupPen(QPen &newPen) const;
+    bool EnsurePen();
     bool ApplyPen(QPainter *painter);
+    // The brush and pen a paint would make, so that the rectangles account for the pen.
+    void PrepareDrawingTools();
 
     void PaintContent(QPainter *painter);
+    // Offset, parent contexts, placement, scale and rotation, as a paint applies them.
+    void PlacePainter(QPainter *painter);
     void DrawPath(QPainter *painter);
+    // The outline to hand to the painter, not sharing the item's data.
+    QPainterPath PaintedPath() const;
     void FillPath(QPainter *painter, const OfdTypeColor &color);
     void StrokeWithShading(QPainter *painter, const OfdTypeColor &color);
     // Draws a thin axis-aligned line on whole device pixels; false when the path is not one.

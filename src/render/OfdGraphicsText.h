@@ -173,6 +173,12 @@ public:
     void PaintSearchHits(QPainter *painter);
     // End of a rebuilding pass: the cached bounds from the records and the Boundary.
     void UpdateCachedBounds();
+    // Sets the area, in the placed painter's coordinates, where a character of this pass
+    // can show: on the page and, for passes that keep no records, inside the clip and the
+    // device. The entry transform is the painter's before the item placed it.
+    void PrepareGlyphCull(QPainter *painter, const QTransform &entry, bool rebuild);
+    // The character at this origin is too far outside that area to leave ink in it.
+    bool IsGlyphCulled(const QPointF &origin) const;
 
     // Selection, search and copying.
     bool HasSelection() const { return hasSelection; }
@@ -255,6 +261,10 @@ private:
     QSharedPointer<QRawFont> rawFont;
     float glyphPixelSize = 0;
     QHash<int, GlyphRunEntry> glyphRunCache;
+    // Of the current PaintChars pass.
+    bool glyphCullActive = false;
+    QRectF glyphCullRect;
+    double glyphCullReach = 0;
 };
 
 #endif // OFDGRAPHICSTEXT_H

@@ -17,6 +17,8 @@
 #include <QPaintEngine>
 #include <QPainter>
 
+#include <cmath>
+
 namespace {
 
 // Marks under the text; made once and shared by every text item.
@@ -197,8 +199,9 @@ void OfdGraphicsText::PaintChars(QPainter *painter, const PaintContext &context)
 {
     QTransform t0;
     QTransform t1;
+    const QTransform entry = painter->transform();
     if (context.rebuild)
-        t0 = t1 = painter->transform();
+        t0 = t1 = entry;
     PrepareParentPainters(painter);
     OfdPaintOptions options;
     options.clipToBoundary = false;
@@ -230,6 +233,7 @@ void OfdGraphicsText::PaintChars(QPainter *painter, const PaintContext &context)
     const double installedScale = qtOutlineBatch && !measureOnly ? InstalledImageScale(painter) : 0;
     if (installedScale > 0)
         PrepareInstalledGlyphImages(installedScale);
+    PrepareGlyphCull(painter, entry, context.rebuild);
     batchActive = (embedded && mapped) || qtOutlineBatch;
     if (batchActive) {
         batchBrushSet = false;
@@ -256,6 +260,57 @@ void OfdGraphicsText::PaintChars(QPainter *painter, const PaintContext &context)
     }
     glyphImageMode = false;
     installedImages = InstalledGlyphImages();
+    glyphCullActive = false;
+}
+
+void OfdGraphicsText::PrepareGlyphCull(QPainter *painter, const QTransform &entry, bool rebuild)
+{
+    glyphCullActive = false;
+    bool invertible = false;
+    const QTransform toText = painter->transform().inverted(&invertible);
+    if (!textObject || !invertible)
+        return;
+    // A character's ink lies within two ems of its origin, whatever its shape or direction.
+    const double em = std::fabs(double(textObject->Size)) * PixelsPerMm() * qMax(1.0, double(textObject->HScale));
+    glyphCullReach = 4 * qMax(1.0, std::isfinite(em) ? em : 1.0);
+    // The page, for an item placed on it: what lies off the page never shows, and it makes
+    // no records either.
+    const QSizeF page = GetPageSizePx();
+    if (page.width() > 0 && page.height() > 0 && sceneTransform().isIdentity()) {
+        glyphCullRect = (entry * toText).mapRect(QRectF(QPointF(0, 0), page));
+        glyphCullActive = true;
+    }
+    // The device and the clip change from pass to pass: only passes that keep no records
+    // leave out what falls outside them.
+    const QTransform toDevice = painter->combinedTransform();
+    const QTransform deviceToText = toDevice.inverted(&invertible);
+    if (rebuild || measureOnly || !invertible)
+        return;
+    const QPaintDevice *target = painter->device();
+    QRectF shown = target && target->width() > 0 && target->height() > 0
+        ? QRectF(0, 0, target->width(), target->height())
+        : QRectF();
+    if (painter->hasClipping()) {
+        const QRectF clip = toDevice.mapRect(painter->clipBoundingRect());
+        shown = shown.isNull() ? clip : shown.intersected(clip);
+    }
+    if (shown.isNull())
+        return;
+    shown = deviceToText.mapRect(shown);
+    // Apart, they leave an empty area, where nothing shows.
+    glyphCullRect = glyphCullActive ? glyphCullRect.intersected(shown) : shown;
+    glyphCullActive = true;
+}
+
+bool OfdGraphicsText::IsGlyphCulled(const QPointF &origin) const
+{
+    if (!glyphCullActive)
+        return false;
+    if (!glyphCullRect.isValid())
+        return true;
+    const double half = glyphCullReach / 2;
+    return origin.x() + half < glyphCullRect.left() || origin.x() - half > glyphCullRect.right()
+        || origin.y() + half < glyphCullRect.top() || origin.y() - half > glyphCullRect.bottom();
 }
 
 void OfdGraphicsText::PaintCharsWithEdits(QPainter *painter, const PaintContext &context)
@@ -287,6 +342,8 @@ void OfdGraphicsText::DrawChar(QPainter *painter, const PaintContext &context, c
 {
     TextCharCell cell;
     if (!LocateTextChar(textObject, charIndex, GetAscent() * float(fontScale), cell))
+        return;
+    if (IsGlyphCulled(QPointF(cell.rect.x(), cell.rect.y() + cell.ascent)))
         return;
     const int glyphCode = MappedGlyphCode(*this, charIndex);
     const float hScale = textObject->HScale;

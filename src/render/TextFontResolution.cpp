@@ -85,7 +85,7 @@ void UsePixelSize(QFont &font)
         return;
     const double pixels = PtToPx(points);
     if (pixels >= 1)
-        font.setPixelSize(qRound(pixels));
+        font.setPixelSize(RoundPixels(pixels));
 }
 
 QFont PixelSizedFont(const QFont &font)
@@ -99,7 +99,7 @@ void SetFontPointSize(QFont &font, double points)
 {
     const double pixels = PtToPx(points);
     if (pixels >= 1)
-        font.setPixelSize(qRound(pixels));
+        font.setPixelSize(RoundPixels(pixels));
     else if (points > 0)
         font.setPointSizeF(points);
 }

@@ -108,8 +108,8 @@ void FormOfdPage::InitViewSize()
     }
     _pageWidth = area.width() * PixelsPerMm();
     _pageHeight = area.height() * PixelsPerMm();
-    _pageRect.setWidth(qRound(_pageWidth));
-    _pageRect.setHeight(qRound(_pageHeight));
+    _pageRect.setWidth(RoundPixels(_pageWidth));
+    _pageRect.setHeight(RoundPixels(_pageHeight));
 }
 
 void FormOfdPage::CreatePageScene()
@@ -237,8 +237,8 @@ void FormOfdPage::SetDisplayedSize(bool pageOffset, double pageWidth, double pag
         qSwap(width, height);
     if (int(_rotation) == 0 && pageOffset)
         width += _ofdViewStatus->GetExtraPageWidth();
-    _pageRect.setWidth(qRound(width));
-    _pageRect.setHeight(qRound(height));
+    _pageRect.setWidth(RoundPixels(width));
+    _pageRect.setHeight(RoundPixels(height));
 }
 
 bool FormOfdPage::ShowPageView(bool pageOffset, double zoom, double rotation)

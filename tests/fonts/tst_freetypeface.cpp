@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QRandomGenerator>
 
+#include <limits>
+
 using namespace FontFixtures;
 
 class TestFreeTypeFace : public QObject
@@ -27,6 +29,8 @@ private slots:
     void outlineStartingOnControlPoint();
     void spaceIsValidEmptyOutline();
     void glyphBoxAscentAndRange();
+    void sizesBeyondFreeTypeAreRefused_data();
+    void sizesBeyondFreeTypeAreRefused();
     void renderedImagesCarryColourAndOffsets();
     void cidLookup_data();
     void cidLookup();
@@ -231,6 +235,33 @@ void TestFreeTypeFace::glyphBoxAscentAndRange()
     const uint outOfRange = uint(face->GetGlyphCount());
     QVERIFY(!face->GetGlyphOutline(outOfRange, 10.0f).valid);
     QCOMPARE(face->GetGlyphBox(outOfRange, 10.0f), QRectF(0, 0, 0, 0));
+}
+
+void TestFreeTypeFace::sizesBeyondFreeTypeAreRefused_data()
+{
+    QTest::addColumn<float>("size");
+    QTest::addColumn<bool>("drawn");
+    QTest::newRow("largest em") << FreeTypeFace::MaxPixelsPerEm << true;
+    QTest::newRow("past the largest em") << 70000.0f << false;
+    QTest::newRow("Size 1e308 as a float") << std::numeric_limits<float>::infinity() << false;
+    QTest::newRow("negative infinity") << -std::numeric_limits<float>::infinity() << false;
+    QTest::newRow("largest float") << std::numeric_limits<float>::max() << false;
+    QTest::newRow("not a number") << std::numeric_limits<float>::quiet_NaN() << false;
+}
+
+// Sizes that do not fit FreeType's fixed-point numbers never reach the conversion: the glyph
+// is refused, and the box and image are the empty ones.
+void TestFreeTypeFace::sizesBeyondFreeTypeAreRefused()
+{
+    QFETCH(float, size);
+    QFETCH(bool, drawn);
+    const QSharedPointer<FreeTypeFace> face = OpenGenerated(QStringLiteral("outlines.ttf"));
+    const uint glyph = uint(face->GetGlyphIndex('A'));
+    QCOMPARE(face->GetGlyphOutline(glyph, size).valid, drawn);
+    if (drawn)
+        return;
+    QCOMPARE(face->GetGlyphBox(glyph, size), QRectF(0, 0, 0, 0));
+    QVERIFY(!face->RenderGlyphBitmap(glyph, Qt::black, size).valid);
 }
 
 void TestFreeTypeFace::renderedImagesCarryColourAndOffsets()
