@@ -66,9 +66,13 @@ void ParseAbbreviatedData(OfdPathCommandList &commands, const QString &text)
 {
     if (text.isEmpty())
         return;
-    commands.reserve(commands.size() + 32);
     const QChar *chars = text.constData();
     const int count = text.size();
+    // Exactly the commands the text holds: a page keeps its paths parsed, mostly short ones.
+    int letters = 0;
+    for (int i = 0; i < count; ++i)
+        letters += chars[i].unicode() >= 'A' && CodeOfLetter(chars[i]) != OfdPathCommand::None;
+    commands.reserve(commands.size() + letters);
     OfdPathCommand current;
     bool hasCommand = false;
     int tokenStart = -1;

@@ -8,7 +8,7 @@
 #include <QPainterPath>
 #include <QThread>
 #include <QThreadPool>
-#include <QThreadStorage>
+#include <QMutex>
 #include <QtConcurrent>
 
 #include <atomic>
@@ -17,25 +17,6 @@
 #include <sys/mman.h>
 
 namespace {
-
-// Each pool thread keeps its drawing surface and an active painter between jobs.
-struct TileRasterTarget
-{
-    ~TileRasterTarget()
-    {
-        if (painter.isActive())
-            painter.end();
-    }
-
-    QImage image;
-    QPainter painter;
-};
-
-QThreadStorage<TileRasterTarget *> &RasterTargets()
-{
-    static QThreadStorage<TileRasterTarget *> targets;
-    return targets;
-}
 
 QThreadPool *TilePool();
 
@@ -110,23 +91,7 @@ const QPen &TransparentPen()
     return pen;
 }
 
-// The thread's surface at the size, begun; false when the image cannot be allocated.
-bool PrepareTarget(TileRasterTarget &target, int width, int height)
-{
-    if (target.image.size() != QSize(width, height)
-        || target.image.format() != QImage::Format_ARGB32_Premultiplied) {
-        if (target.painter.isActive())
-            target.painter.end();
-        target.image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
-        if (target.image.isNull())
-            return false;
-    }
-    if (!target.painter.isActive())
-        target.painter.begin(&target.image);
-    return true;
-}
-
-// Whatever the thread's previous job left in the painter is undone.
+// Every replay starts from the same painter state, whatever the painter's defaults.
 void ResetPainter(QPainter &painter)
 {
     painter.setWorldTransform(QTransform());
@@ -142,25 +107,69 @@ void ResetPainter(QPainter &painter)
     painter.setRenderHints(TileRasterizer::PainterHints(), true);
 }
 
+// Tiles handed out stay listed here; once the page view has let go of one, the next tile
+// of its size is painted into it instead of into fresh memory, whose first touch costs more
+// than painting the tile. At most MaxSpareTiles let-go tiles wait for reuse.
+class TileImageStore
+{
+public:
+    // A let-go tile of the size, or a new image; null when it cannot be allocated.
+    QImage Take(const QSize &size)
+    {
+        {
+            QMutexLocker locker(&mutex);
+            for (int index = 0; index < images.size(); ++index) {
+                if (images.at(index).size() == size && images.at(index).isDetached())
+                    return images.takeAt(index);
+            }
+        }
+        return NewPageImage(size);
+    }
+
+    void Keep(const QImage &image)
+    {
+        QMutexLocker locker(&mutex);
+        images.append(image);
+        int spares = 0;
+        for (int index = images.size() - 1; index >= 0; --index) {
+            if (images.at(index).isDetached() && ++spares > MaxSpareTiles)
+                images.removeAt(index);
+        }
+        // Past the cap the oldest are only unlisted: whoever holds them keeps them alive.
+        while (images.size() > MaxListedTiles)
+            images.removeFirst();
+    }
+
+private:
+    static constexpr int MaxSpareTiles = 2;
+    static constexpr int MaxListedTiles = 32;
+
+    QMutex mutex;
+    QVector<QImage> images;
+};
+
+TileImageStore &TileImages()
+{
+    static TileImageStore store;
+    return store;
+}
+
 QImage RasterizeTile(const TileRenderCmdBuffer &buffer, int width, int height, double scale)
 {
-    TileRasterTarget *target = RasterTargets().localData();
-    if (!target) {
-        target = new TileRasterTarget;
-        RasterTargets().setLocalData(target);
-    }
-    if (!PrepareTarget(*target, width, height)) {
+    QImage image = TileImages().Take(QSize(width, height));
+    if (image.isNull()) {
         qCWarning(lcRender) << "[TileRasterizer::Start] tile image not allocated:" << width << "x" << height;
         return QImage();
     }
-    QPainter &painter = target->painter;
+    image.fill(Qt::white);
+    QPainter painter(&image);
     ResetPainter(painter);
-    painter.fillRect(QRect(0, 0, width, height), Qt::white);
     if (scale != 1.0)
         painter.scale(scale, scale);
     buffer.Replay(&painter);
-    // The surface is reused by the thread's next job.
-    return target->image.copy();
+    painter.end();
+    TileImages().Keep(image);
+    return image;
 }
 
 } // namespace
