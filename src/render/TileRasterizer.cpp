@@ -11,6 +11,7 @@
 #include <QMutex>
 #include <QtConcurrent>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -107,18 +108,19 @@ void ResetPainter(QPainter &painter)
     painter.setRenderHints(TileRasterizer::PainterHints(), true);
 }
 
-// Tiles handed out stay listed here; once the page view has let go of one, the next tile
-// of its size is painted into it instead of into fresh memory, whose first touch costs more
-// than painting the tile. At most MaxSpareTiles let-go tiles wait for reuse.
+// Tiles handed out stay listed here, and page images their holders are done with are handed
+// in; once nobody else holds one, the next image of its size is painted into it instead of
+// into fresh memory, whose first touch (and, with several threads, whose unmapping) costs
+// more than painting the page. Let-go images wait for reuse up to MaxSpareBytes.
 class TileImageStore
 {
 public:
-    // A let-go tile of the size, or a new image; null when it cannot be allocated.
+    // A let-go image of the size, or a new one; null when it cannot be allocated.
     QImage Take(const QSize &size)
     {
         {
             QMutexLocker locker(&mutex);
-            for (int index = 0; index < images.size(); ++index) {
+            for (int index = images.size() - 1; index >= 0; --index) {
                 if (images.at(index).size() == size && images.at(index).isDetached())
                     return images.takeAt(index);
             }
@@ -128,27 +130,36 @@ public:
 
     void Keep(const QImage &image)
     {
+        QVector<QImage> dropped;
         QMutexLocker locker(&mutex);
-        images.append(image);
-        int spares = 0;
+        // Listed twice, an image would never count as let go.
+        if (std::none_of(images.cbegin(), images.cend(),
+                         [&image](const QImage &listed) { return listed.constBits() == image.constBits(); }))
+            images.append(image);
+        qint64 spareBytes = 0;
         for (int index = images.size() - 1; index >= 0; --index) {
-            if (images.at(index).isDetached() && ++spares > MaxSpareTiles)
-                images.removeAt(index);
+            if (!images.at(index).isDetached())
+                continue;
+            spareBytes += images.at(index).sizeInBytes();
+            if (spareBytes > MaxSpareBytes)
+                dropped.append(images.takeAt(index));
         }
         // Past the cap the oldest are only unlisted: whoever holds them keeps them alive.
-        while (images.size() > MaxListedTiles)
-            images.removeFirst();
+        while (images.size() > MaxListedImages)
+            dropped.append(images.takeFirst());
+        locker.unlock();
     }
 
 private:
-    static constexpr int MaxSpareTiles = 2;
-    static constexpr int MaxListedTiles = 32;
+    // About four A4 pages at 150 dpi, what the pool threads' own surfaces used to keep.
+    static constexpr qint64 MaxSpareBytes = qint64(40) * 1024 * 1024;
+    static constexpr int MaxListedImages = 32;
 
     QMutex mutex;
     QVector<QImage> images;
 };
 
-TileImageStore &TileImages()
+TileImageStore &ImageStore()
 {
     static TileImageStore store;
     return store;
@@ -156,7 +167,7 @@ TileImageStore &TileImages()
 
 QImage RasterizeTile(const TileRenderCmdBuffer &buffer, int width, int height, double scale)
 {
-    QImage image = TileImages().Take(QSize(width, height));
+    QImage image = ImageStore().Take(QSize(width, height));
     if (image.isNull()) {
         qCWarning(lcRender) << "[TileRasterizer::Start] tile image not allocated:" << width << "x" << height;
         return QImage();
@@ -168,7 +179,7 @@ QImage RasterizeTile(const TileRenderCmdBuffer &buffer, int width, int height, d
         painter.scale(scale, scale);
     buffer.Replay(&painter);
     painter.end();
-    TileImages().Keep(image);
+    ImageStore().Keep(image);
     return image;
 }
 
@@ -229,7 +240,7 @@ QImage TileRasterizer::RasterizeToImage(const TileRenderCmdBuffer &buffer, QImag
     // Painting a shared image would copy it first; a fresh one costs no more.
     const QSize size(buffer.width, buffer.height);
     if (target.size() != size || target.format() != QImage::Format_ARGB32_Premultiplied || !target.isDetached())
-        target = NewPageImage(size);
+        target = ImageStore().Take(size);
     if (target.isNull()) {
         qCWarning(lcRender) << "[TileRasterizer::RasterizeToImage] image not allocated:" << buffer.width << "x"
                             << buffer.height;
@@ -241,6 +252,12 @@ QImage TileRasterizer::RasterizeToImage(const TileRenderCmdBuffer &buffer, QImag
     buffer.Replay(&painter);
     painter.end();
     return target;
+}
+
+void TileRasterizer::RecycleImage(QImage image)
+{
+    if (!image.isNull() && image.isDetached() && image.format() == QImage::Format_ARGB32_Premultiplied)
+        ImageStore().Keep(image);
 }
 
 QImage TileRasterizer::FallbackImage(const QImage &image, int side)

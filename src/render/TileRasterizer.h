@@ -43,9 +43,12 @@ public:
     // The pool tiles are rasterised on; page images of many pages may be rasterised there too.
     static QThreadPool *Pool();
     // The buffer rasterised on the calling thread into a white image at its size: the target
-    // when it has that size and format and nothing else shares it, else a new image. A null
+    // when it has that size and format and nothing else shares it, else a recycled or new image. A null
     // image when that cannot be allocated or the buffer is empty.
     static QImage RasterizeToImage(const TileRenderCmdBuffer &buffer, QImage target = QImage());
+    // An image its holder is done with: painted into again by a later page image or tile of its
+    // size instead of fresh memory. Ignored while anything else still shares it.
+    static void RecycleImage(QImage image);
     // The image shrunk to fit a square of the side, or the image itself when it fits.
     static QImage FallbackImage(const QImage &image, int side);
     // Called on the thread of every tile job before it rasterises, so tests can see where
