@@ -217,8 +217,8 @@ int OfdToImage::RenderPageImages(const QVector<int> &pageIndexes, float scale, c
     while (!pending.isEmpty())
         handOldest();
     // The next run's pages are painted into them rather than into fresh memory.
-    for (QImage &spare : spares)
-        TileRasterizer::RecycleImage(std::move(spare));
+    while (!spares.isEmpty())
+        TileRasterizer::RecycleImage(spares.takeLast());
     return handedOver;
 }
 

@@ -128,14 +128,15 @@ public:
         return NewPageImage(size);
     }
 
-    void Keep(const QImage &image)
+    // Moved in, an image nobody else holds counts as let go at once.
+    void Keep(QImage image)
     {
         QVector<QImage> dropped;
         QMutexLocker locker(&mutex);
         // Listed twice, an image would never count as let go.
         if (std::none_of(images.cbegin(), images.cend(),
                          [&image](const QImage &listed) { return listed.constBits() == image.constBits(); }))
-            images.append(image);
+            images.append(std::move(image));
         qint64 spareBytes = 0;
         for (int index = images.size() - 1; index >= 0; --index) {
             if (!images.at(index).isDetached())
@@ -254,10 +255,15 @@ QImage TileRasterizer::RasterizeToImage(const TileRenderCmdBuffer &buffer, QImag
     return target;
 }
 
+QImage TileRasterizer::TakeImage(const QSize &size)
+{
+    return size.isEmpty() ? QImage() : ImageStore().Take(size);
+}
+
 void TileRasterizer::RecycleImage(QImage image)
 {
-    if (!image.isNull() && image.isDetached() && image.format() == QImage::Format_ARGB32_Premultiplied)
-        ImageStore().Keep(image);
+    if (!image.isNull() && image.format() == QImage::Format_ARGB32_Premultiplied)
+        ImageStore().Keep(std::move(image));
 }
 
 QImage TileRasterizer::FallbackImage(const QImage &image, int side)

@@ -46,8 +46,11 @@ public:
     // when it has that size and format and nothing else shares it, else a recycled or new image. A null
     // image when that cannot be allocated or the buffer is empty.
     static QImage RasterizeToImage(const TileRenderCmdBuffer &buffer, QImage target = QImage());
-    // An image its holder is done with: painted into again by a later page image or tile of its
-    // size instead of fresh memory. Ignored while anything else still shares it.
+    // An image for a page of the size: one handed in and let go since, else fresh memory on
+    // huge pages where the system gives them; null when it cannot be allocated.
+    static QImage TakeImage(const QSize &size);
+    // A painted image being handed out, or one its holder is done with: once nothing else
+    // holds it, a later page image or tile of its size is painted into it.
     static void RecycleImage(QImage image);
     // The image shrunk to fit a square of the side, or the image itself when it fits.
     static QImage FallbackImage(const QImage &image, int side);
