@@ -115,17 +115,22 @@ void ResetPainter(QPainter &painter)
 class TileImageStore
 {
 public:
-    // A let-go image of the size, or a new one; null when it cannot be allocated.
+    // A let-go image of the size, else null.
+    QImage TakeLetGo(const QSize &size)
+    {
+        QMutexLocker locker(&mutex);
+        for (int index = images.size() - 1; index >= 0; --index) {
+            if (images.at(index).size() == size && images.at(index).isDetached())
+                return images.takeAt(index);
+        }
+        return QImage();
+    }
+
+    // A let-go image of the size, or one on huge pages; null when it cannot be allocated.
     QImage Take(const QSize &size)
     {
-        {
-            QMutexLocker locker(&mutex);
-            for (int index = images.size() - 1; index >= 0; --index) {
-                if (images.at(index).size() == size && images.at(index).isDetached())
-                    return images.takeAt(index);
-            }
-        }
-        return NewPageImage(size);
+        QImage image = TakeLetGo(size);
+        return image.isNull() ? NewPageImage(size) : image;
     }
 
     // Moved in, an image nobody else holds counts as let go at once.
@@ -168,7 +173,11 @@ TileImageStore &ImageStore()
 
 QImage RasterizeTile(const TileRenderCmdBuffer &buffer, int width, int height, double scale)
 {
-    QImage image = ImageStore().Take(QSize(width, height));
+    // Tiles come and go often: fresh ones from the allocator, whose freed memory comes back
+    // sooner than new huge pages while the page view still holds more tiles than are listed.
+    QImage image = ImageStore().TakeLetGo(QSize(width, height));
+    if (image.isNull())
+        image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) {
         qCWarning(lcRender) << "[TileRasterizer::Start] tile image not allocated:" << width << "x" << height;
         return QImage();
