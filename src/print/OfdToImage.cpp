@@ -201,6 +201,8 @@ int OfdToImage::RenderPageImages(const QVector<int> &pageIndexes, float scale, c
             ++handedOver;
         if (image.isDetached() && spares.size() < maxPending)
             spares.append(std::move(image));
+        else
+            TileRasterizer::RecycleImage(std::move(image));
     };
     for (int position = 0; position < pageIndexes.size() && !stopped; ++position) {
         parseAhead.Reach(position);
@@ -214,6 +216,9 @@ int OfdToImage::RenderPageImages(const QVector<int> &pageIndexes, float scale, c
     // Jobs still running finish before their buffers and images go, even once the sink stopped.
     while (!pending.isEmpty())
         handOldest();
+    // The next run's pages are painted into them rather than into fresh memory.
+    while (!spares.isEmpty())
+        TileRasterizer::RecycleImage(spares.takeLast());
     return handedOver;
 }
 

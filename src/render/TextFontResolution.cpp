@@ -5,6 +5,9 @@
 
 #include <QFont>
 #include <QFontInfo>
+#include <QHash>
+#include <QPair>
+#include <QReadWriteLock>
 
 namespace {
 
@@ -28,6 +31,39 @@ bool HasCjkText(const QString &text)
         }
     }
     return false;
+}
+
+enum class FamilyPairKind : quint8 { Cjk, Latin, Other };
+
+FamilyPairKind ClassifyFamilyPair(const QString &nameA, const QString &nameB)
+{
+    if (IsCjkFamilyName(nameA) || IsCjkFamilyName(nameB))
+        return FamilyPairKind::Cjk;
+    return IsLatinFamilyName(nameA) || IsLatinFamilyName(nameB) ? FamilyPairKind::Latin : FamilyPairKind::Other;
+}
+
+// Every text item asks for its pair of family names, from the GUI thread and the pool; the
+// name tests take longer than the lookup. Few pairs ever occur; the bound only keeps odd
+// documents from growing it without end.
+FamilyPairKind CachedFamilyPairKind(const QString &nameA, const QString &nameB)
+{
+    using PairKey = QPair<QString, QString>;
+    constexpr int MaxPairs = 4096;
+    static QReadWriteLock lock;
+    static QHash<PairKey, FamilyPairKind> kinds;
+    const PairKey key(nameA, nameB);
+    {
+        QReadLocker reader(&lock);
+        const auto found = kinds.constFind(key);
+        if (found != kinds.constEnd())
+            return found.value();
+    }
+    const FamilyPairKind kind = ClassifyFamilyPair(nameA, nameB);
+    QWriteLocker writer(&lock);
+    if (kinds.size() >= MaxPairs)
+        kinds.clear();
+    kinds.insert(key, kind);
+    return kind;
 }
 
 } // namespace
@@ -65,9 +101,7 @@ bool IsLatinFamilyName(const QString &name)
 
 bool IsLatinRendering(const QString &nameA, const QString &nameB, const QString &text)
 {
-    if (HasCjkText(text) || IsCjkFamilyName(nameA) || IsCjkFamilyName(nameB))
-        return false;
-    return IsLatinFamilyName(nameA) || IsLatinFamilyName(nameB);
+    return !HasCjkText(text) && CachedFamilyPairKind(nameA, nameB) == FamilyPairKind::Latin;
 }
 
 QFont MakeAntialiasedFont(const QFont &font)

@@ -8,34 +8,16 @@
 #include <QPainterPath>
 #include <QThread>
 #include <QThreadPool>
-#include <QThreadStorage>
+#include <QMutex>
 #include <QtConcurrent>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
 #include <sys/mman.h>
 
 namespace {
-
-// Each pool thread keeps its drawing surface and an active painter between jobs.
-struct TileRasterTarget
-{
-    ~TileRasterTarget()
-    {
-        if (painter.isActive())
-            painter.end();
-    }
-
-    QImage image;
-    QPainter painter;
-};
-
-QThreadStorage<TileRasterTarget *> &RasterTargets()
-{
-    static QThreadStorage<TileRasterTarget *> targets;
-    return targets;
-}
 
 QThreadPool *TilePool();
 
@@ -110,23 +92,7 @@ const QPen &TransparentPen()
     return pen;
 }
 
-// The thread's surface at the size, begun; false when the image cannot be allocated.
-bool PrepareTarget(TileRasterTarget &target, int width, int height)
-{
-    if (target.image.size() != QSize(width, height)
-        || target.image.format() != QImage::Format_ARGB32_Premultiplied) {
-        if (target.painter.isActive())
-            target.painter.end();
-        target.image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
-        if (target.image.isNull())
-            return false;
-    }
-    if (!target.painter.isActive())
-        target.painter.begin(&target.image);
-    return true;
-}
-
-// Whatever the thread's previous job left in the painter is undone.
+// Every replay starts from the same painter state, whatever the painter's defaults.
 void ResetPainter(QPainter &painter)
 {
     painter.setWorldTransform(QTransform());
@@ -142,25 +108,89 @@ void ResetPainter(QPainter &painter)
     painter.setRenderHints(TileRasterizer::PainterHints(), true);
 }
 
+// Tiles handed out stay listed here, and page images their holders are done with are handed
+// in; once nobody else holds one, the next image of its size is painted into it instead of
+// into fresh memory, whose first touch (and, with several threads, whose unmapping) costs
+// more than painting the page. Let-go images wait for reuse up to MaxSpareBytes.
+class TileImageStore
+{
+public:
+    // A let-go image of the size, else null.
+    QImage TakeLetGo(const QSize &size)
+    {
+        QMutexLocker locker(&mutex);
+        for (int index = images.size() - 1; index >= 0; --index) {
+            if (images.at(index).size() == size && images.at(index).isDetached())
+                return images.takeAt(index);
+        }
+        return QImage();
+    }
+
+    // A let-go image of the size, or one on huge pages; null when it cannot be allocated.
+    QImage Take(const QSize &size)
+    {
+        QImage image = TakeLetGo(size);
+        return image.isNull() ? NewPageImage(size) : image;
+    }
+
+    // Moved in, an image nobody else holds counts as let go at once.
+    void Keep(QImage image)
+    {
+        QVector<QImage> dropped;
+        QMutexLocker locker(&mutex);
+        // Listed twice, an image would never count as let go.
+        if (std::none_of(images.cbegin(), images.cend(),
+                         [&image](const QImage &listed) { return listed.constBits() == image.constBits(); }))
+            images.append(std::move(image));
+        qint64 spareBytes = 0;
+        for (int index = images.size() - 1; index >= 0; --index) {
+            if (!images.at(index).isDetached())
+                continue;
+            spareBytes += images.at(index).sizeInBytes();
+            if (spareBytes > MaxSpareBytes)
+                dropped.append(images.takeAt(index));
+        }
+        // Past the cap the oldest are only unlisted: whoever holds them keeps them alive.
+        while (images.size() > MaxListedImages)
+            dropped.append(images.takeFirst());
+        locker.unlock();
+    }
+
+private:
+    // About four A4 pages at 150 dpi, what the pool threads' own surfaces used to keep.
+    static constexpr qint64 MaxSpareBytes = qint64(40) * 1024 * 1024;
+    static constexpr int MaxListedImages = 32;
+
+    QMutex mutex;
+    QVector<QImage> images;
+};
+
+TileImageStore &ImageStore()
+{
+    static TileImageStore store;
+    return store;
+}
+
 QImage RasterizeTile(const TileRenderCmdBuffer &buffer, int width, int height, double scale)
 {
-    TileRasterTarget *target = RasterTargets().localData();
-    if (!target) {
-        target = new TileRasterTarget;
-        RasterTargets().setLocalData(target);
-    }
-    if (!PrepareTarget(*target, width, height)) {
+    // Tiles come and go often: fresh ones from the allocator, whose freed memory comes back
+    // sooner than new huge pages while the page view still holds more tiles than are listed.
+    QImage image = ImageStore().TakeLetGo(QSize(width, height));
+    if (image.isNull())
+        image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) {
         qCWarning(lcRender) << "[TileRasterizer::Start] tile image not allocated:" << width << "x" << height;
         return QImage();
     }
-    QPainter &painter = target->painter;
+    image.fill(Qt::white);
+    QPainter painter(&image);
     ResetPainter(painter);
-    painter.fillRect(QRect(0, 0, width, height), Qt::white);
     if (scale != 1.0)
         painter.scale(scale, scale);
     buffer.Replay(&painter);
-    // The surface is reused by the thread's next job.
-    return target->image.copy();
+    painter.end();
+    ImageStore().Keep(image);
+    return image;
 }
 
 } // namespace
@@ -220,7 +250,7 @@ QImage TileRasterizer::RasterizeToImage(const TileRenderCmdBuffer &buffer, QImag
     // Painting a shared image would copy it first; a fresh one costs no more.
     const QSize size(buffer.width, buffer.height);
     if (target.size() != size || target.format() != QImage::Format_ARGB32_Premultiplied || !target.isDetached())
-        target = NewPageImage(size);
+        target = ImageStore().Take(size);
     if (target.isNull()) {
         qCWarning(lcRender) << "[TileRasterizer::RasterizeToImage] image not allocated:" << buffer.width << "x"
                             << buffer.height;
@@ -232,6 +262,17 @@ QImage TileRasterizer::RasterizeToImage(const TileRenderCmdBuffer &buffer, QImag
     buffer.Replay(&painter);
     painter.end();
     return target;
+}
+
+QImage TileRasterizer::TakeImage(const QSize &size)
+{
+    return size.isEmpty() ? QImage() : ImageStore().Take(size);
+}
+
+void TileRasterizer::RecycleImage(QImage image)
+{
+    if (!image.isNull() && image.format() == QImage::Format_ARGB32_Premultiplied)
+        ImageStore().Keep(std::move(image));
 }
 
 QImage TileRasterizer::FallbackImage(const QImage &image, int side)

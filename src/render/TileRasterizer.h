@@ -43,9 +43,15 @@ public:
     // The pool tiles are rasterised on; page images of many pages may be rasterised there too.
     static QThreadPool *Pool();
     // The buffer rasterised on the calling thread into a white image at its size: the target
-    // when it has that size and format and nothing else shares it, else a new image. A null
+    // when it has that size and format and nothing else shares it, else a recycled or new image. A null
     // image when that cannot be allocated or the buffer is empty.
     static QImage RasterizeToImage(const TileRenderCmdBuffer &buffer, QImage target = QImage());
+    // An image for a page of the size: one handed in and let go since, else fresh memory on
+    // huge pages where the system gives them; null when it cannot be allocated.
+    static QImage TakeImage(const QSize &size);
+    // A painted image being handed out, or one its holder is done with: once nothing else
+    // holds it, a later page image or tile of its size is painted into it.
+    static void RecycleImage(QImage image);
     // The image shrunk to fit a square of the side, or the image itself when it fits.
     static QImage FallbackImage(const QImage &image, int side);
     // Called on the thread of every tile job before it rasterises, so tests can see where

@@ -484,9 +484,12 @@ QPixmap FormOfdPage::GetPageImage(float scale) const
         qCWarning(lcView) << "GetPageImage: _ofdPageScene is null, pageId=" << _pageId;
         return QPixmap();
     }
-    QImage image;
+    // Memory of a page image let go since, or fresh on huge pages: first touches of fresh
+    // memory page by page cost more than painting most pages.
+    QImage image = TileRasterizer::TakeImage(PageImageSize(scale));
     if (!RenderPageImage(image, scale))
         return QPixmap();
+    TileRasterizer::RecycleImage(image);
     // Moved in, the image becomes the pixmap's memory without a copy.
     return QPixmap::fromImage(std::move(image));
 }

@@ -19,10 +19,10 @@ TileRenderCmdBuffer RightHalfRed(int width, int height)
     });
 }
 
-TileRenderCmdBuffer Filled(const QColor &color)
+TileRenderCmdBuffer Filled(const QColor &color, const QSize &size = QSize(40, 40))
 {
-    return TileCompare::Record(QSize(40, 40), [color](QPainter &painter) {
-        painter.fillRect(QRectF(0, 0, 40, 40), color);
+    return TileCompare::Record(size, [color, size](QPainter &painter) {
+        painter.fillRect(QRectF(QPointF(0, 0), size), color);
     });
 }
 
@@ -53,6 +53,7 @@ private slots:
     void tilesAboveTheCapsAreRefused_data();
     void tilesAboveTheCapsAreRefused();
     void jobsStartFromAFreshPainterState();
+    void heldTilesAreKeptLetGoTilesReused();
     void fallbackComesWithTheTile_data();
     void fallbackComesWithTheTile();
     void rasterizingToAnImageMatchesTheTile_data();
@@ -235,6 +236,34 @@ void TstTileRasterizer::jobsStartFromAFreshPainterState()
         QCOMPARE(clean.pixelColor(20, 20), QColor(Qt::green));
         QCOMPARE(clean.pixelColor(39, 39), QColor(Qt::green));
     }
+}
+
+// A tile the page view still holds is never painted over; one it has let go is painted into
+// again rather than a fresh image. A size of its own keeps other tests' tiles out of reach.
+void TstTileRasterizer::heldTilesAreKeptLetGoTilesReused()
+{
+    const QSize size(37, 41);
+    TileRasterizer rasterizer;
+    QSignalSpy ready(&rasterizer, &TileRasterizer::TileReady);
+    QVERIFY(rasterizer.Start(Filled(Qt::red, size), 1.0));
+    QImage held = WaitForTile(ready);
+    // The finished job's watcher holds the tile until it is deleted.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(rasterizer.Start(Filled(Qt::green, size), 1.0));
+    const QImage next = WaitForTile(ready);
+    QCOMPARE(held.pixelColor(20, 20), QColor(Qt::red));
+    QCOMPARE(next.pixelColor(20, 20), QColor(Qt::green));
+    QVERIFY(next.constBits() != held.constBits());
+
+    const uchar *letGo = held.constBits();
+    held = QImage();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(rasterizer.Start(Filled(Qt::blue, size), 1.0));
+    const QImage reused = WaitForTile(ready);
+    QVERIFY(reused.constBits() == letGo);
+    QCOMPARE(reused.pixelColor(20, 20), QColor(Qt::blue));
+    QCOMPARE(reused.pixelColor(0, 40), QColor(Qt::blue));
+    QCOMPARE(next.pixelColor(20, 20), QColor(Qt::green));
 }
 
 void TstTileRasterizer::fallbackComesWithTheTile_data()
