@@ -717,7 +717,7 @@ void XmlNode::WriteStartTag(QVector<XmlNamespaceDeclaration> &scope, QString &ou
     const auto declare = [&](const QString &declaredPrefix, const QString &uri) {
         out += declaredPrefix.isEmpty() ? QStringLiteral(" xmlns=\"")
                                         : QStringLiteral(" xmlns:%1=\"").arg(declaredPrefix);
-        out += XmlEscapeIfNeeded(uri) + QLatin1Char('"');
+        out += XmlEscapeAttributeIfNeeded(uri) + QLatin1Char('"');
         scope.append(XmlNamespaceDeclaration(declaredPrefix, uri));
     };
     // An element without a URI belongs wherever its prefix is bound; with the prefix
@@ -743,7 +743,7 @@ void XmlNode::WriteStartTag(QVector<XmlNamespaceDeclaration> &scope, QString &ou
         if (repeated)
             continue;
         out += QLatin1Char(' ') + attribute.first + QStringLiteral("=\"");
-        out += raw ? attribute.second : XmlEscapeIfNeeded(attribute.second);
+        out += raw ? attribute.second : XmlEscapeAttributeIfNeeded(attribute.second);
         out += QLatin1Char('"');
     }
     out += children.isEmpty() ? QStringLiteral(">") : QStringLiteral(">\r\n");

@@ -215,26 +215,27 @@ bool IsXmlChar(const QChar *text, int size, int at)
     return unit != 0xFFFE && unit != 0xFFFF;
 }
 
-bool IsSpecial(QChar c)
+// A carriage return always, and a tab or line break in an attribute, would be read back as a
+// line break or a space: they go as character references.
+bool IsSpecial(QChar c, bool attribute)
 {
-    return c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('"') || c == QLatin1Char('&');
+    return c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('"') || c == QLatin1Char('&')
+           || c == QLatin1Char('\r') || (attribute && (c == QLatin1Char('\t') || c == QLatin1Char('\n')));
 }
 
-} // namespace
-
-bool NeedsXmlEscape(const QString &text)
+bool NeedsEscape(const QString &text, bool attribute)
 {
     const QChar *data = text.constData();
     for (int i = 0; i < text.size(); ++i) {
-        if (IsSpecial(data[i]) || !IsXmlChar(data, text.size(), i))
+        if (IsSpecial(data[i], attribute) || !IsXmlChar(data, text.size(), i))
             return true;
     }
     return false;
 }
 
-QString XmlEscapeIfNeeded(const QString &text)
+QString EscapeIfNeeded(const QString &text, bool attribute)
 {
-    if (!NeedsXmlEscape(text))
+    if (!NeedsEscape(text, attribute))
         return text;
     // Characters XML cannot carry are dropped: written as they are, the part could
     // never be read again.
@@ -245,7 +246,27 @@ QString XmlEscapeIfNeeded(const QString &text)
         if (IsXmlChar(data, text.size(), i))
             kept.append(data[i]);
     }
-    return kept.toHtmlEscaped();
+    QString escaped = kept.toHtmlEscaped().replace(QLatin1Char('\r'), QLatin1String("&#13;"));
+    if (attribute)
+        escaped.replace(QLatin1Char('\t'), QLatin1String("&#9;")).replace(QLatin1Char('\n'), QLatin1String("&#10;"));
+    return escaped;
+}
+
+} // namespace
+
+bool NeedsXmlEscape(const QString &text)
+{
+    return NeedsEscape(text, false);
+}
+
+QString XmlEscapeIfNeeded(const QString &text)
+{
+    return EscapeIfNeeded(text, false);
+}
+
+QString XmlEscapeAttributeIfNeeded(const QString &value)
+{
+    return EscapeIfNeeded(value, true);
 }
 
 QString ReformatXml(const QByteArray &bytes)

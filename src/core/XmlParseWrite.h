@@ -40,6 +40,8 @@ bool XmlNodeParseOneChild(XmlNodePtr &root, QXmlStreamReader &reader, const QStr
 // Writing helpers.
 bool NeedsXmlEscape(const QString &text);
 QString XmlEscapeIfNeeded(const QString &text);
+// As XmlEscapeIfNeeded, with tabs and line breaks kept as character references.
+QString XmlEscapeAttributeIfNeeded(const QString &value);
 QString ReformatXml(const QByteArray &bytes);
 QString ReformatXmlRaw(const QByteArray &bytes);
 

@@ -27,7 +27,7 @@ class ScannedFontIndex : public std::enable_shared_from_this<ScannedFontIndex>
 {
 public:
     // Files a walk visits at most: bounds its cost on huge font trees by count, not by time.
-    static const int kDefaultFileLimit = 50000;
+    static constexpr int kDefaultFileLimit = 50000;
 
     ScannedFontIndex(const QStringList &directories, int fileLimit);
 

@@ -211,11 +211,18 @@ QSharedPointer<OfdXmlSignatureManage> OfdFileManage::ReadSignatures(const QShare
 
 bool OfdFileManage::ParseSignatures()
 {
+    // Reading the parts takes the state lock itself, so it is done before the lock is held.
+    const DocBodyPtr read = CurrentBody();
+    const int docBody = GetCurrentDocBody();
+    if (!read->document)
+        return false;
+    const QSharedPointer<OfdXmlSignatureManage> signatures = ReadSignatures(CurrentRoot(), docBody);
     std::lock_guard<std::mutex> lock(stateMutex);
-    if (!currentBody->document)
+    // Another DocBody opened meanwhile keeps its own signatures.
+    if (currentBody != read)
         return false;
     auto body = QSharedPointer<DocBodyParts>::create(*currentBody);
-    body->signatures = ReadSignatures(root, currentDocBody);
+    body->signatures = signatures;
     currentBody = body;
     if (currentDocBody < docBodies.size())
         docBodies[currentDocBody] = body;

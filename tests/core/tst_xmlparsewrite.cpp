@@ -230,6 +230,7 @@ private slots:
         QTest::newRow("quote") << "\"" << true << "&quot;";
         QTest::newRow("ampersand") << "&amp;" << true << "&amp;amp;";
         QTest::newRow("control character") << "a\x02z" << true << "az";
+        QTest::newRow("carriage return") << "a\r\nb" << true << "a&#13;\nb";
         QTest::newRow("surrogate pair kept") << QString::fromUcs4(U"\U0001F600") << false << QString::fromUcs4(U"\U0001F600");
         QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + "x" << true << "x";
     }
@@ -240,6 +241,19 @@ private slots:
         QFETCH(QString, escaped);
         QCOMPARE(NeedsXmlEscape(text), needs);
         QCOMPARE(XmlEscapeIfNeeded(text), escaped);
+    }
+
+    // A saved part reads back as the tree it was written from, whitespace included.
+    void WhitespaceReferencesSurviveWriting()
+    {
+        const XmlNodePtr root = ParseXml("<ofd:R A=\"x&#13;y&#9;z&#10;\" B=\"a  b\">t&#13;&#10;u</ofd:R>");
+        QVERIFY(root);
+        QCOMPARE(root->GetAttribute("A"), QString("x\ry\tz\n"));
+        const XmlNodePtr reread = ParseXml(root->ToXml().toUtf8());
+        QVERIFY(reread);
+        QCOMPARE(reread->GetAttribute("A"), QString("x\ry\tz\n"));
+        QCOMPARE(reread->GetAttribute("B"), QString("a  b"));
+        QCOMPARE(reread->GetText(), QString("t\r\nu"));
     }
 
     void RawWritesOnlyTheRootUnescaped()

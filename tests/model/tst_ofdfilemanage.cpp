@@ -421,6 +421,17 @@ private slots:
         QVERIFY(document->GetFont(2));
     }
 
+    // Reading the signatures again once the document is open (it used to wait on its own lock).
+    void ParseSignaturesAgainAfterOpening()
+    {
+        bool opened = false;
+        const auto document = Open(Rich().Build(), 0, &opened);
+        QVERIFY(opened);
+        QVERIFY(document->ParseSignatures());
+        OfdSignatureList signatures;
+        QCOMPARE(document->GetSignatures(signatures), 1);
+    }
+
     void ChangedPartsAreKeyedWithoutLeadingSlash()
     {
         OfdFileManage document;
