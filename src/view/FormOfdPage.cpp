@@ -489,7 +489,6 @@ QPixmap FormOfdPage::GetPageImage(float scale) const
     QImage image = TileRasterizer::TakeImage(PageImageSize(scale));
     if (!RenderPageImage(image, scale))
         return QPixmap();
-    TileRasterizer::RecycleImage(image);
     // Moved in, the image becomes the pixmap's memory without a copy.
     return QPixmap::fromImage(std::move(image));
 }
