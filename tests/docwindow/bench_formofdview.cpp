@@ -1,5 +1,6 @@
 #include "docwindow/HostedDocumentWindow.h"
 #include "support/MixedDocumentPackage.h"
+#include "support/PeakResident.h"
 #include "support/TestMain.h"
 
 #include "core/OfdCommon.h"
@@ -59,19 +60,6 @@ const int OpenTimeoutMs = 60000;
 const int TurnTimeoutMs = 15000;
 // Far more than any page of the document leaves, far less than a blank page's border.
 const int LeastInkPixels = 2000;
-
-// A /proc/self/status figure such as VmHWM, in MiB; -1 when missing.
-double ProcStatusMib(const QByteArray &field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong() / 1024.0;
-    }
-    return -1;
-}
 
 // Starts VmHWM afresh from the current resident size, so the peak leaves out the fixture's
 // making; false where the kernel does not allow it.
@@ -253,7 +241,7 @@ private slots:
         // What the fixture's making left in the heap goes back first.
         malloc_trim(0);
         const bool peakFromOpening = ResetPeakResident();
-        const double residentBeforeMib = ProcStatusMib("VmRSS");
+        const double residentBeforeMib = PeakResident::StatusMib("VmRSS");
 
         QElapsedTimer clock;
         qint64 firstPageMs = -1;
@@ -263,7 +251,7 @@ private slots:
         QVERIFY(window->OpenFile(documentPath));
         QVERIFY(firstPage.wait(OpenTimeoutMs));
         QVERIFY(hosted.WaitOpenReady(OpenTimeoutMs));
-        const double residentOpenedMib = ProcStatusMib("VmRSS");
+        const double residentOpenedMib = PeakResident::StatusMib("VmRSS");
 
         FormPageManage *pages = window->GetPageManage();
         QVERIFY(pages);
@@ -296,15 +284,15 @@ private slots:
             QCOMPARE(pages->GetCurrentPageIndex(), to);
             (pacedTurn ? paced : backToBack).Add(to, times);
             if (turn + 1 == plan.earlyTurns)
-                residentEarlyMib = ProcStatusMib("VmRSS");
+                residentEarlyMib = PeakResident::StatusMib("VmRSS");
         }
-        const double residentLateMib = ProcStatusMib("VmRSS");
+        const double residentLateMib = PeakResident::StatusMib("VmRSS");
 
         qInfo("open to first painted page: %lld ms", firstPageMs);
         backToBack.Report(QStringLiteral("back to back"));
         paced.Report(QStringLiteral("one every %1 ms").arg(pace));
         qInfo("memory: peak (VmHWM%s) %.1f MiB; resident before opening %.1f MiB, once ready %.1f MiB",
-              peakFromOpening ? " since opening" : " of the whole process", ProcStatusMib("VmHWM"),
+              peakFromOpening ? " since opening" : " of the whole process", PeakResident::StatusMib("VmHWM"),
               residentBeforeMib, residentOpenedMib);
         qInfo("resident after %d turns %.1f MiB, after %d turns %.1f MiB (%.0f %%)", plan.earlyTurns,
               residentEarlyMib, 2 * plan.turnsPerRhythm, residentLateMib, 100.0 * residentLateMib / residentEarlyMib);

@@ -13,15 +13,9 @@
 // the way the document window opens one.
 namespace DocumentPackages {
 
-inline QString Part(const QString &root, const QString &body, const QString &attributes = QString())
-{
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ofd:%1 xmlns:ofd=\"%2\"%3>%4</ofd:%1>\n")
-        .arg(root, OfdPackageBuilder::OfdNamespace, attributes, body);
-}
-
 inline QString PageContent(int objectId, const QString &area = QString(), const QString &templates = QString())
 {
-    return Part(QStringLiteral("Page"),
+    return OfdPackageBuilder::Part(QStringLiteral("Page"),
                 area + templates
                     + QStringLiteral("<ofd:Content><ofd:Layer ID=\"%1\" Type=\"Body\">"
                                      "<ofd:TextObject ID=\"%2\" Boundary=\"20 20 100 10\" Font=\"2\" Size=\"5\">"
@@ -37,13 +31,13 @@ inline OfdPackageBuilder Rich()
 {
     OfdPackageBuilder builder;
     builder.SetXml("OFD.xml",
-                   Part("OFD",
+                   OfdPackageBuilder::Part("OFD",
                         "<ofd:DocBody><ofd:DocInfo><ofd:DocID>rich</ofd:DocID><ofd:Title>Rich</ofd:Title>"
                         "</ofd:DocInfo><ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot>"
                         "<ofd:Signatures>Doc_0/Signs/Signatures.xml</ofd:Signatures></ofd:DocBody>",
                         " Version=\"1.0\" DocType=\"OFD\""));
     builder.SetXml("Doc_0/Document.xml",
-                   Part("Document",
+                   OfdPackageBuilder::Part("Document",
                         "<ofd:CommonData><ofd:MaxUnitID>250</ofd:MaxUnitID>"
                         "<ofd:PageArea><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:PageArea>"
                         "<ofd:PublicRes>PublicRes.xml</ofd:PublicRes>"
@@ -58,13 +52,13 @@ inline OfdPackageBuilder Rich()
                         "<ofd:Attachments>Attachs/Attachments.xml</ofd:Attachments>"
                         "<ofd:CustomTags>Tags/CustomTags.xml</ofd:CustomTags>"));
     builder.SetXml("Doc_0/PublicRes.xml",
-                   Part("Res",
+                   OfdPackageBuilder::Part("Res",
                         "<ofd:Fonts><ofd:Font ID=\"2\" FontName=\"SimSun\" FamilyName=\"SimSun\"></ofd:Font>"
                         "<ofd:Font ID=\"6\" FontName=\"Lost\" FamilyName=\"Lost\">"
                         "<ofd:FontFile>lost.ttf</ofd:FontFile></ofd:Font></ofd:Fonts>",
                         " BaseLoc=\"Res\""));
     builder.SetXml("Doc_0/DocumentRes.xml",
-                   Part("Res",
+                   OfdPackageBuilder::Part("Res",
                         "<ofd:ColorSpaces><ofd:ColorSpace ID=\"8\" Type=\"GRAY\"></ofd:ColorSpace></ofd:ColorSpaces>"
                         "<ofd:DrawParams><ofd:DrawParam ID=\"11\" LineWidth=\"0.5\"></ofd:DrawParam></ofd:DrawParams>"
                         "<ofd:MultiMedias><ofd:MultiMedia ID=\"9\" Type=\"Image\">"
@@ -79,30 +73,30 @@ inline OfdPackageBuilder Rich()
     builder.SetXml("Doc_0/Pages/Page_2/Content.xml",
                    PageContent(71, "<ofd:Area><ofd:ApplicationBox>0 0 80 40</ofd:ApplicationBox></ofd:Area>"));
     builder.SetXml("Doc_0/Signs/Signatures.xml",
-                   Part("Signatures",
+                   OfdPackageBuilder::Part("Signatures",
                         "<ofd:MaxSignId>1</ofd:MaxSignId>"
                         "<ofd:Signature ID=\"1\" BaseLoc=\"Sign_0/Signature.xml\"></ofd:Signature>"));
     builder.SetXml("Doc_0/Signs/Sign_0/Signature.xml",
-                   Part("Signature",
+                   OfdPackageBuilder::Part("Signature",
                         "<ofd:SignedInfo>"
                         "<ofd:StampAnnot ID=\"s1\" PageRef=\"3\" Boundary=\"10 10 40 40\"></ofd:StampAnnot>"
                         "<ofd:StampAnnot ID=\"s2\" PageRef=\"9\" Boundary=\"5 5 20 20\" Clip=\"0 0 1 1\">"
                         "</ofd:StampAnnot></ofd:SignedInfo>"
                         "<ofd:SignedValue>SignedValue.dat</ofd:SignedValue>"));
     builder.SetXml("Doc_0/Annots/Annotations.xml",
-                   Part("Annotations",
+                   OfdPackageBuilder::Part("Annotations",
                         "<ofd:Page PageID=\"3\"><ofd:FileLoc>Page_1/Annotation.xml</ofd:FileLoc></ofd:Page>"));
     builder.SetXml("Doc_0/Annots/Page_1/Annotation.xml",
-                   Part("PageAnnot",
+                   OfdPackageBuilder::Part("PageAnnot",
                         "<ofd:Annot ID=\"61\" Type=\"Highlight\"><ofd:Appearance Boundary=\"0 0 10 10\">"
                         "</ofd:Appearance></ofd:Annot>"));
     builder.SetXml("Doc_0/Attachs/Attachments.xml",
-                   Part("Attachments",
+                   OfdPackageBuilder::Part("Attachments",
                         "<ofd:Attachment ID=\"3\" Name=\"a\"><ofd:FileLoc>../../x.txt</ofd:FileLoc>"
                         "</ofd:Attachment>"));
     builder.SetEntry("x.txt", QByteArray("attached"));
     builder.SetXml("Doc_0/Tags/CustomTags.xml",
-                   Part("CustomTags", "<ofd:CustomTag><ofd:FileLoc>Tag_0.xml</ofd:FileLoc></ofd:CustomTag>"));
+                   OfdPackageBuilder::Part("CustomTags", "<ofd:CustomTag><ofd:FileLoc>Tag_0.xml</ofd:FileLoc></ofd:CustomTag>"));
     builder.SetXml("Doc_0/Tags/Tag_0.xml",
                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Invoice><Buyer><ObjectRef PageRef=\"1\">21"
                    "</ObjectRef></Buyer></Invoice>\n");

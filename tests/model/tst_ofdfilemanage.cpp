@@ -45,7 +45,7 @@ QString OfdXmlWithBodies(const QStringList &docRoots)
                       .arg(i)
                       .arg(docRoots.at(i));
     }
-    return Part("OFD", bodies);
+    return OfdPackageBuilder::Part("OFD", bodies);
 }
 
 QString DocumentWithPages(int count, const QString &maxUnitId = QStringLiteral("<ofd:MaxUnitID>40</ofd:MaxUnitID>"))
@@ -53,7 +53,7 @@ QString DocumentWithPages(int count, const QString &maxUnitId = QStringLiteral("
     QString pages;
     for (int i = 0; i < count; ++i)
         pages += QString("<ofd:Page ID=\"%1\" BaseLoc=\"Pages/Page_%2/Content.xml\"></ofd:Page>").arg(i + 1).arg(i);
-    return Part("Document", "<ofd:CommonData>" + maxUnitId
+    return OfdPackageBuilder::Part("Document", "<ofd:CommonData>" + maxUnitId
                                 + "<ofd:PageArea><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:PageArea>"
                                   "</ofd:CommonData><ofd:Pages>"
                                 + pages + "</ofd:Pages>");
@@ -367,7 +367,7 @@ private slots:
         QTest::newRow("OFD.xml not XML") << Rich().SetEntry("OFD.xml", "<ofd:OFD><ofd:DocBody>").Build();
         QTest::newRow("DocRoot names a missing part") << Rich().RemoveEntry("Doc_0/Document.xml").Build();
         QTest::newRow("empty DocRoot")
-            << Rich().SetXml("OFD.xml", Part("OFD", "<ofd:DocBody><ofd:DocRoot></ofd:DocRoot></ofd:DocBody>")).Build();
+            << Rich().SetXml("OFD.xml", OfdPackageBuilder::Part("OFD", "<ofd:DocBody><ofd:DocRoot></ofd:DocRoot></ofd:DocBody>")).Build();
         QTest::newRow("Document.xml not XML") << Rich().SetEntry("Doc_0/Document.xml", "<ofd:Document>").Build();
         QTest::newRow("not a ZIP") << QByteArray("PK but not really");
     }

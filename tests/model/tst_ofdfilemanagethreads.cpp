@@ -28,7 +28,7 @@ constexpr int ThreadCount = 8;
 QString StressPage(int index)
 {
     const int id = 1000 + 10 * index;
-    return Part("Page",
+    return OfdPackageBuilder::Part("Page",
                 QString("<ofd:Area><ofd:PhysicalBox>0 0 %1 100</ofd:PhysicalBox></ofd:Area>"
                         "<ofd:Template TemplateID=\"%2\"></ofd:Template>"
                         "<ofd:Content><ofd:Layer ID=\"%3\">"
@@ -61,7 +61,7 @@ QByteArray StressPackage()
                            .arg(i + 1)
                            .arg(i);
         builder.SetXml(QString("Doc_0/Annots/Page_%1/Annotation.xml").arg(i),
-                       Part("PageAnnot", QString("<ofd:Annot ID=\"%1\" Type=\"Link\"></ofd:Annot>").arg(5000 + i)));
+                       OfdPackageBuilder::Part("PageAnnot", QString("<ofd:Annot ID=\"%1\" Type=\"Link\"></ofd:Annot>").arg(5000 + i)));
     }
     QString document = QString::fromUtf8(builder.Entry("Doc_0/Document.xml"));
     document.replace(QRegularExpression("<ofd:Pages>.*</ofd:Pages>"), "<ofd:Pages>" + pages + "</ofd:Pages>");
@@ -69,7 +69,7 @@ QByteArray StressPackage()
                      "<ofd:TemplatePage ID=\"6\" BaseLoc=\"Tpls/Tpl_0/Content.xml\"></ofd:TemplatePage>"
                      "</ofd:CommonData>");
     builder.SetXml("Doc_0/Document.xml", document);
-    builder.SetXml("Doc_0/Annots/Annotations.xml", Part("Annotations", annotations));
+    builder.SetXml("Doc_0/Annots/Annotations.xml", OfdPackageBuilder::Part("Annotations", annotations));
     builder.SetEntry("Doc_0/Res/lost.ttf", ReadFileBytes(QFINDTESTDATA("data/fonts/doc_unique.ttf")));
     return builder.Build();
 }

@@ -255,15 +255,9 @@ QStringList CorpusFiles()
     return chosen;
 }
 
-QString Part(const QString &root, const QString &body)
-{
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ofd:%1 xmlns:ofd=\"%2\">%3</ofd:%1>\n")
-        .arg(root, OfdPackageBuilder::OfdNamespace, body);
-}
-
 QString PageXml(const QString &objects)
 {
-    return Part(QStringLiteral("Page"),
+    return OfdPackageBuilder::Part(QStringLiteral("Page"),
                 QStringLiteral("<ofd:Content><ofd:Layer ID=\"9\" Type=\"Body\">%1</ofd:Layer></ofd:Content>").arg(objects));
 }
 

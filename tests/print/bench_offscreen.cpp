@@ -16,12 +16,6 @@
 
 namespace {
 
-QString Part(const QString &root, const QString &body)
-{
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ofd:%1 xmlns:ofd=\"%2\">%3</ofd:%1>\n")
-        .arg(root, OfdPackageBuilder::OfdNamespace, body);
-}
-
 // A document of the given number of A4 pages, each with a heading and a box.
 QByteArray GeneratedDocument(int pageCount)
 {
@@ -30,7 +24,7 @@ QByteArray GeneratedDocument(int pageCount)
     for (int index = 0; index < pageCount; ++index) {
         pages += OfdPackageBuilder::PageEntry(index * 10 + 1, index);
         builder.SetXml(QStringLiteral("Doc_0/Pages/Page_%1/Content.xml").arg(index),
-                       Part("Page", QStringLiteral("<ofd:Content><ofd:Layer ID=\"%1\" Type=\"Body\">"
+                       OfdPackageBuilder::Part("Page", QStringLiteral("<ofd:Content><ofd:Layer ID=\"%1\" Type=\"Body\">"
                                                    "<ofd:TextObject ID=\"%2\" Boundary=\"20 20 170 12\" Font=\"2\" "
                                                    "Size=\"8\"><ofd:TextCode X=\"0\" Y=\"8\">第%4页 Page %4"
                                                    "</ofd:TextCode></ofd:TextObject>"

@@ -14,12 +14,6 @@
 
 namespace {
 
-QString Part(const QString &root, const QString &body)
-{
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ofd:%1 xmlns:ofd=\"%2\">%3</ofd:%1>\n")
-        .arg(root, OfdPackageBuilder::OfdNamespace, body);
-}
-
 QString Text(int id, const QString &boundary, const QString &code, const QString &extra = QString())
 {
     return QStringLiteral("<ofd:TextObject ID=\"%1\" Boundary=\"%2\" Font=\"2\" Size=\"5\"%3>%4</ofd:TextObject>")
@@ -29,7 +23,7 @@ QString Text(int id, const QString &boundary, const QString &code, const QString
 
 QString Page(const QString &objects, const QString &templates = QString())
 {
-    return Part(QStringLiteral("Page"),
+    return OfdPackageBuilder::Part(QStringLiteral("Page"),
                 templates + QStringLiteral("<ofd:Content><ofd:Layer ID=\"90\" Type=\"Body\">") + objects
                     + QStringLiteral("</ofd:Layer></ofd:Content>"));
 }
@@ -40,7 +34,7 @@ QByteArray ThreePagePackage()
 {
     OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
     builder.SetXml("Doc_0/Document.xml",
-                   Part("Document",
+                   OfdPackageBuilder::Part("Document",
                         "<ofd:CommonData><ofd:MaxUnitID>200</ofd:MaxUnitID>"
                         "<ofd:PageArea><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:PageArea>"
                         "<ofd:PublicRes>PublicRes.xml</ofd:PublicRes>"

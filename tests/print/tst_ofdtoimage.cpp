@@ -21,12 +21,6 @@
 
 namespace {
 
-QString Part(const QString &root, const QString &body)
-{
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ofd:%1 xmlns:ofd=\"%2\">%3</ofd:%1>\n")
-        .arg(root, OfdPackageBuilder::OfdNamespace, body);
-}
-
 QString Rect(int id, const QString &boundary, const QString &rgb)
 {
     return QStringLiteral("<ofd:PathObject ID=\"%1\" Boundary=\"%2\" Fill=\"true\" Stroke=\"false\">"
@@ -38,7 +32,7 @@ QString Rect(int id, const QString &boundary, const QString &rgb)
 
 QString Page(const QString &objects, const QString &templates = QString())
 {
-    return Part(QStringLiteral("Page"), templates + QStringLiteral("<ofd:Content><ofd:Layer ID=\"90\" Type=\"Body\">")
+    return OfdPackageBuilder::Part(QStringLiteral("Page"), templates + QStringLiteral("<ofd:Content><ofd:Layer ID=\"90\" Type=\"Body\">")
                                             + objects + QStringLiteral("</ofd:Layer></ofd:Content>"));
 }
 
@@ -48,7 +42,7 @@ QByteArray TwoPagePackage()
 {
     OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
     builder.SetXml("Doc_0/Document.xml",
-                   Part("Document",
+                   OfdPackageBuilder::Part("Document",
                         "<ofd:CommonData><ofd:MaxUnitID>200</ofd:MaxUnitID>"
                         "<ofd:PageArea><ofd:PhysicalBox>0 0 100 80</ofd:PhysicalBox></ofd:PageArea>"
                         "<ofd:PublicRes>PublicRes.xml</ofd:PublicRes>"

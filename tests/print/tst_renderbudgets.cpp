@@ -23,15 +23,9 @@ namespace {
 constexpr double Dpi = 25.4;
 constexpr float Scale = 2.0f;
 
-QString Part(const QString &root, const QString &body)
-{
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ofd:%1 xmlns:ofd=\"%2\">%3</ofd:%1>\n")
-        .arg(root, OfdPackageBuilder::OfdNamespace, body);
-}
-
 QString PageXml(const QString &objects)
 {
-    return Part(QStringLiteral("Page"),
+    return OfdPackageBuilder::Part(QStringLiteral("Page"),
                 QStringLiteral("<ofd:Content><ofd:Layer ID=\"3\" Type=\"Body\">%1</ofd:Layer></ofd:Content>").arg(objects));
 }
 

@@ -13,15 +13,9 @@ namespace {
 
 const QString kDejaVuSans = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
 
-QString Part(const QString &root, const QString &body)
-{
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ofd:%1 xmlns:ofd=\"%2\">%3</ofd:%1>\n")
-        .arg(root, OfdPackageBuilder::OfdNamespace, body);
-}
-
 QString TextPage(int objectId, int fontId, const QString &text)
 {
-    return Part(QStringLiteral("Page"),
+    return OfdPackageBuilder::Part(QStringLiteral("Page"),
                 QStringLiteral("<ofd:Content><ofd:Layer ID=\"%1\" Type=\"Body\">"
                                "<ofd:TextObject ID=\"%2\" Boundary=\"20 20 150 12\" Font=\"%3\" Size=\"8\">"
                                "<ofd:TextCode X=\"0\" Y=\"8\">%4</ofd:TextCode></ofd:TextObject>"
@@ -37,7 +31,7 @@ QByteArray TwoFamilyDocument()
 {
     return OfdPackageBuilder::Minimal()
         .SetXml(QStringLiteral("Doc_0/PublicRes.xml"),
-                Part(QStringLiteral("Res"),
+                OfdPackageBuilder::Part(QStringLiteral("Res"),
                      QStringLiteral("<ofd:Fonts><ofd:Font ID=\"2\" FontName=\"楷体\"/>"
                                     "<ofd:Font ID=\"3\" FontName=\"DejaVu Sans\"/>"
                                     "<ofd:Font ID=\"4\" FontName=\"DejaVu Serif\"/></ofd:Fonts>")))

@@ -8,15 +8,9 @@
 
 namespace {
 
-QString Part(const QString &root, const QString &body)
-{
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ofd:%1 xmlns:ofd=\"%2\">%3</ofd:%1>\n")
-        .arg(root, OfdPackageBuilder::OfdNamespace, body);
-}
-
 QString SignatureXml(const QString &stamps, const QString &signedValue = "SignedValue.dat")
 {
-    return Part("Signature", "<ofd:SignedInfo>" + stamps + "</ofd:SignedInfo><ofd:SignedValue>" + signedValue
+    return OfdPackageBuilder::Part("Signature", "<ofd:SignedInfo>" + stamps + "</ofd:SignedInfo><ofd:SignedValue>" + signedValue
                                  + "</ofd:SignedValue>");
 }
 
@@ -46,7 +40,7 @@ OfdPackageBuilder ThreeSignatures()
 {
     OfdPackageBuilder builder;
     builder.SetXml("Doc_0/Signs/Signatures.xml",
-                   Part("Signatures", "<ofd:MaxSignId>3</ofd:MaxSignId>"
+                   OfdPackageBuilder::Part("Signatures", "<ofd:MaxSignId>3</ofd:MaxSignId>"
                                       "<ofd:Signature ID=\"1\" BaseLoc=\"Sign_0/Signature.xml\"></ofd:Signature>"
                                       "<ofd:Signature ID=\"2\" BaseLoc=\"/Doc_0/Signs/Sign_1/Signature.xml\">"
                                       "</ofd:Signature><Signature ID=\"3\" BaseLoc=\"Sign_2/Signature.xml\"></Signature>"));
@@ -114,7 +108,7 @@ private slots:
     {
         OfdPackageBuilder builder;
         builder.SetXml("Doc_0/Signs/Signatures.xml",
-                       Part("Signatures", "<ofd:Signature ID=\"1\" BaseLoc=\"../../../../../etc/Signature.xml\"/>"));
+                       OfdPackageBuilder::Part("Signatures", "<ofd:Signature ID=\"1\" BaseLoc=\"../../../../../etc/Signature.xml\"/>"));
         builder.SetXml("Doc_0/Signs/Sign_0/Signature.xml", SignatureXml(Stamp("a", "1")));
         const Fixture fixture = Parse(builder);
         OfdSignatureList list;

@@ -7,12 +7,6 @@ namespace LayeredPackage {
 
 namespace {
 
-QString Part(const QString &root, const QString &body)
-{
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ofd:%1 xmlns:ofd=\"%2\">%3</ofd:%1>\n")
-        .arg(root, OfdPackageBuilder::OfdNamespace, body);
-}
-
 QString Square(int id, const QString &box, const QString &color)
 {
     return QStringLiteral("<ofd:PathObject ID=\"%1\" Boundary=\"%2\" Fill=\"true\" Stroke=\"false\">"
@@ -26,14 +20,14 @@ QString PageXml(bool withTemplate, int id)
 {
     const QString tpl = withTemplate ? QStringLiteral("<ofd:Template TemplateID=\"50\"/>") : QString();
     // The blue square is scaled over the left half by its CTM.
-    return Part("Page", tpl + QStringLiteral("<ofd:Content><ofd:Layer ID=\"%1\" Type=\"Body\">").arg(id)
+    return OfdPackageBuilder::Part("Page", tpl + QStringLiteral("<ofd:Content><ofd:Layer ID=\"%1\" Type=\"Body\">").arg(id)
                             + Square(id + 1, "0 0 50 50", "0 0 255").replace("Fill=", "CTM=\"2.5 0 0 2.5 0 0\" Fill=")
                             + "</ofd:Layer></ofd:Content>");
 }
 
 QString Signature(const QString &stamps)
 {
-    return Part("Signature", "<ofd:SignedInfo><ofd:References CheckMethod=\"1.2.156.10197.1.401\"/>" + stamps
+    return OfdPackageBuilder::Part("Signature", "<ofd:SignedInfo><ofd:References CheckMethod=\"1.2.156.10197.1.401\"/>" + stamps
                                  + "<ofd:Seal><ofd:BaseLoc>Seal.esl</ofd:BaseLoc></ofd:Seal>"
                                    "</ofd:SignedInfo><ofd:SignedValue>SignedValue.dat</ofd:SignedValue>");
 }
@@ -77,20 +71,20 @@ QByteArray Build(const QString &page2Annots)
                        QString::fromUtf8(builder.Entry("Doc_0/Document.xml"))
                            .replace("</ofd:Pages>", "</ofd:Pages><ofd:Annotations>Annots/Annotations.xml</ofd:Annotations>"));
         builder.SetXml("Doc_0/Annots/Annotations.xml",
-                       Part("Annotations", "<ofd:Page PageID=\"2\"><ofd:FileLoc>Page_1/Annotation.xml</ofd:FileLoc></ofd:Page>"));
-        builder.SetXml("Doc_0/Annots/Page_1/Annotation.xml", Part("PageAnnot", page2Annots));
+                       OfdPackageBuilder::Part("Annotations", "<ofd:Page PageID=\"2\"><ofd:FileLoc>Page_1/Annotation.xml</ofd:FileLoc></ofd:Page>"));
+        builder.SetXml("Doc_0/Annots/Page_1/Annotation.xml", OfdPackageBuilder::Part("PageAnnot", page2Annots));
     }
     builder.SetXml("Doc_0/Tpls/Tpl_0/Content.xml",
-                   Part("Page", "<ofd:Content><ofd:Layer ID=\"51\" Type=\"Body\">" + Square(52, "60 60 20 20", "255 0 0")
+                   OfdPackageBuilder::Part("Page", "<ofd:Content><ofd:Layer ID=\"51\" Type=\"Body\">" + Square(52, "60 60 20 20", "255 0 0")
                                     + "</ofd:Layer></ofd:Content>"));
     builder.SetXml("Doc_0/Pages/Page_0/Content.xml", PageXml(true, 10));
     builder.SetXml("Doc_0/Pages/Page_1/Content.xml", PageXml(false, 20));
     builder.SetXml("Doc_0/Pages/Page_2/Content.xml", PageXml(true, 30));
-    builder.SetXml("OFD.xml", Part("OFD", "<ofd:DocBody><ofd:DocInfo><ofd:DocID>5e2f</ofd:DocID></ofd:DocInfo>"
+    builder.SetXml("OFD.xml", OfdPackageBuilder::Part("OFD", "<ofd:DocBody><ofd:DocInfo><ofd:DocID>5e2f</ofd:DocID></ofd:DocInfo>"
                                           "<ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot>"
                                           "<ofd:Signatures>Doc_0/Signs/Signatures.xml</ofd:Signatures></ofd:DocBody>"));
     builder.SetXml("Doc_0/Signs/Signatures.xml",
-                   Part("Signatures", "<ofd:Signature ID=\"1\" Type=\"Seal\" BaseLoc=\"Sign_0/Signature.xml\"/>"
+                   OfdPackageBuilder::Part("Signatures", "<ofd:Signature ID=\"1\" Type=\"Seal\" BaseLoc=\"Sign_0/Signature.xml\"/>"
                                       "<ofd:Signature ID=\"2\" Type=\"Seal\" BaseLoc=\"Sign_1/Signature.xml\"/>"));
     const QByteArray seal = SealFixture::Seal("PNG", SealFixture::PngBytes(SealFixture::DiscPicture(true)));
     builder.SetXml("Doc_0/Signs/Sign_0/Signature.xml", Signature(Stamp(1, 1) + Stamp(2, 2)));

@@ -155,6 +155,12 @@ QString OfdPackageBuilder::PageEntry(int id, int index)
     return QStringLiteral("<ofd:Page ID=\"%1\" BaseLoc=\"Pages/Page_%2/Content.xml\"/>").arg(id).arg(index);
 }
 
+QString OfdPackageBuilder::Part(const QString &root, const QString &body, const QString &attributes)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ofd:%1 xmlns:ofd=\"%2\"%3>%4</ofd:%1>\n")
+        .arg(root, OfdNamespace, attributes, body);
+}
+
 OfdPackageBuilder &OfdPackageBuilder::RemoveEntry(const QString &name)
 {
     items.erase(std::remove_if(items.begin(), items.end(), [&](const Item &item) { return item.name == name; }),

@@ -35,6 +35,8 @@ public:
                                       const QString &moreCommonData = QString());
     // One Pages entry: the page of this ID at Pages/Page_<index>/Content.xml.
     static QString PageEntry(int id, int index);
+    // A whole OFD part: the XML declaration and the root element in the OFD namespace.
+    static QString Part(const QString &root, const QString &body, const QString &attributes = QString());
 
     QStringList EntryNames() const;
     // The bytes of the first entry of exactly this name; empty when there is none.

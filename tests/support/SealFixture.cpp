@@ -31,22 +31,16 @@ QByteArray Sequence(const QByteArray &content)
     return Der(0x30, content);
 }
 
-QString Part(const QString &root, const QString &body)
-{
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ofd:%1 xmlns:ofd=\"%2\">%3</ofd:%1>\n")
-        .arg(root, OfdPackageBuilder::OfdNamespace, body);
-}
-
 QString OfdXml(const QString &extra)
 {
-    return Part("OFD", "<ofd:DocBody><ofd:DocInfo><ofd:DocID>5e2f</ofd:DocID></ofd:DocInfo>"
+    return OfdPackageBuilder::Part("OFD", "<ofd:DocBody><ofd:DocInfo><ofd:DocID>5e2f</ofd:DocID></ofd:DocInfo>"
                        "<ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot>"
                            + extra + "</ofd:DocBody>");
 }
 
 QString FilledPage(const QString &box, const QString &color)
 {
-    return Part("Page", QStringLiteral("<ofd:Content><ofd:Layer ID=\"3\" Type=\"Body\">"
+    return OfdPackageBuilder::Part("Page", QStringLiteral("<ofd:Content><ofd:Layer ID=\"3\" Type=\"Body\">"
                                        "<ofd:PathObject ID=\"4\" Boundary=\"%1\" Fill=\"true\" Stroke=\"false\">"
                                        "<ofd:FillColor Value=\"%2\"/><ofd:AbbreviatedData>M 0 0 L 20 0 L 20 20 L 0 20 C"
                                        "</ofd:AbbreviatedData></ofd:PathObject></ofd:Layer></ofd:Content>")
@@ -125,10 +119,10 @@ QByteArray SealedPackage(const QByteArray &seal, const QString &clip)
                        .replace("L 20 0 L 20 20 L 0 20", "L 100 0 L 100 100 L 0 100"));
     builder.SetXml("OFD.xml", OfdXml("<ofd:Signatures>Doc_0/Signs/Signatures.xml</ofd:Signatures>"));
     builder.SetXml("Doc_0/Signs/Signatures.xml",
-                   Part("Signatures", "<ofd:Signature ID=\"1\" Type=\"Seal\" BaseLoc=\"Sign_0/Signature.xml\"/>"));
+                   OfdPackageBuilder::Part("Signatures", "<ofd:Signature ID=\"1\" Type=\"Seal\" BaseLoc=\"Sign_0/Signature.xml\"/>"));
     const QString clipAttribute = clip.isEmpty() ? QString() : QStringLiteral(" Clip=\"%1\"").arg(clip);
     builder.SetXml("Doc_0/Signs/Sign_0/Signature.xml",
-                   Part("Signature", "<ofd:SignedInfo><ofd:References CheckMethod=\"1.2.156.10197.1.401\"/>"
+                   OfdPackageBuilder::Part("Signature", "<ofd:SignedInfo><ofd:References CheckMethod=\"1.2.156.10197.1.401\"/>"
                                      "<ofd:StampAnnot ID=\"1\" PageRef=\"1\" Boundary=\"20 20 40 40\""
                                          + clipAttribute
                                          + "/><ofd:Seal><ofd:BaseLoc>Seal.esl</ofd:BaseLoc></ofd:Seal>"

@@ -37,12 +37,12 @@ QByteArray CornerPackage()
 {
     OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
     builder.SetXml("Doc_0/Document.xml",
-                   Part("Document", "<ofd:CommonData><ofd:MaxUnitID>50</ofd:MaxUnitID>"
+                   OfdPackageBuilder::Part("Document", "<ofd:CommonData><ofd:MaxUnitID>50</ofd:MaxUnitID>"
                                     "<ofd:PageArea><ofd:PhysicalBox>0 0 100 150</ofd:PhysicalBox></ofd:PageArea>"
                                     "<ofd:PublicRes>PublicRes.xml</ofd:PublicRes></ofd:CommonData><ofd:Pages>"
                                     "<ofd:Page ID=\"1\" BaseLoc=\"Pages/Page_0/Content.xml\"></ofd:Page></ofd:Pages>"));
     builder.SetXml("Doc_0/Pages/Page_0/Content.xml",
-                   Part("Page", "<ofd:Content><ofd:Layer ID=\"10\" Type=\"Body\">"
+                   OfdPackageBuilder::Part("Page", "<ofd:Content><ofd:Layer ID=\"10\" Type=\"Body\">"
                                 "<ofd:PathObject ID=\"11\" Boundary=\"0 0 20 20\" Fill=\"true\" Stroke=\"false\">"
                                 "<ofd:FillColor Value=\"255 0 0\"></ofd:FillColor>"
                                 "<ofd:AbbreviatedData>M 0 0 L 20 0 L 20 20 L 0 20 C</ofd:AbbreviatedData>"

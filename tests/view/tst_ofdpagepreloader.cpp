@@ -31,13 +31,6 @@ namespace {
 constexpr int PageCount = 50;
 constexpr int TemplateId = 900;
 
-QString Part(const QString &root, const QString &body, const QString &attributes = QString())
-{
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                          "<ofd:%1 xmlns:ofd=\"http://www.ofdspec.org/2016\"%2>%3</ofd:%1>\n")
-        .arg(root, attributes, body);
-}
-
 QByteArray PngBytes()
 {
     QImage image(4, 4, QImage::Format_ARGB32);
@@ -57,7 +50,7 @@ QByteArray PreloadPackage()
     for (int i = 0; i < PageCount; ++i) {
         pages += QStringLiteral("<ofd:Page ID=\"%1\" BaseLoc=\"Pages/Page_%2/Content.xml\"/>").arg(i + 1).arg(i);
         builder.SetXml(QStringLiteral("Doc_0/Pages/Page_%1/Content.xml").arg(i),
-                       Part(QStringLiteral("Page"),
+                       OfdPackageBuilder::Part(QStringLiteral("Page"),
                             QStringLiteral("<ofd:Template TemplateID=\"%1\" ZOrder=\"Background\"/>"
                                            "<ofd:Content><ofd:Layer ID=\"%2\">"
                                            "<ofd:TextObject ID=\"%3\" Boundary=\"20 20 100 10\" Font=\"2\" Size=\"5\">"
@@ -70,7 +63,7 @@ QByteArray PreloadPackage()
                                 .arg(1002 + 10 * i)));
     }
     builder.SetXml(QStringLiteral("Doc_0/Document.xml"),
-                   Part(QStringLiteral("Document"),
+                   OfdPackageBuilder::Part(QStringLiteral("Document"),
                         QStringLiteral("<ofd:CommonData><ofd:MaxUnitID>2000</ofd:MaxUnitID>"
                                        "<ofd:PageArea><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:PageArea>"
                                        "<ofd:PublicRes>PublicRes.xml</ofd:PublicRes>"
@@ -80,17 +73,17 @@ QByteArray PreloadPackage()
                             .arg(TemplateId)
                             .arg(pages)));
     builder.SetXml(QStringLiteral("Doc_0/PublicRes.xml"),
-                   Part(QStringLiteral("Res"),
+                   OfdPackageBuilder::Part(QStringLiteral("Res"),
                         QStringLiteral("<ofd:Fonts><ofd:Font ID=\"2\" FontName=\"Pelmora Embedded Unique\">"
                                        "<ofd:FontFile>doc_unique.ttf</ofd:FontFile></ofd:Font></ofd:Fonts>"),
                         QStringLiteral(" BaseLoc=\"Res\"")));
     builder.SetXml(QStringLiteral("Doc_0/DocumentRes.xml"),
-                   Part(QStringLiteral("Res"),
+                   OfdPackageBuilder::Part(QStringLiteral("Res"),
                         QStringLiteral("<ofd:MultiMedias><ofd:MultiMedia ID=\"3\" Type=\"Image\" Format=\"PNG\">"
                                        "<ofd:MediaFile>image.png</ofd:MediaFile></ofd:MultiMedia></ofd:MultiMedias>"),
                         QStringLiteral(" BaseLoc=\"Res\"")));
     builder.SetXml(QStringLiteral("Doc_0/Tpls/Tpl_0/Content.xml"),
-                   Part(QStringLiteral("Page"),
+                   OfdPackageBuilder::Part(QStringLiteral("Page"),
                         QStringLiteral("<ofd:Content><ofd:Layer ID=\"5\"><ofd:PathObject ID=\"6\" Boundary=\"0 0 10 10\">"
                                        "<ofd:AbbreviatedData>M 0 0 L 5 5</ofd:AbbreviatedData></ofd:PathObject>"
                                        "</ofd:Layer></ofd:Content>")));

@@ -52,15 +52,15 @@ QByteArray Package(const QString &pageContent, const QString &templateContent, c
 {
     OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
     builder.SetXml("Doc_0/Document.xml",
-                   Part("Document", "<ofd:CommonData><ofd:MaxUnitID>500</ofd:MaxUnitID>" + pageArea
+                   OfdPackageBuilder::Part("Document", "<ofd:CommonData><ofd:MaxUnitID>500</ofd:MaxUnitID>" + pageArea
                                         + "<ofd:PublicRes>PublicRes.xml</ofd:PublicRes>"
                                           "<ofd:TemplatePage ID=\"5\" BaseLoc=\"Tpls/Tpl_0/Content.xml\"></ofd:TemplatePage>"
                                           "</ofd:CommonData><ofd:Pages>"
                                           "<ofd:Page ID=\"1\" BaseLoc=\"Pages/Page_0/Content.xml\"></ofd:Page>"
                                           "</ofd:Pages>"));
-    builder.SetXml("Doc_0/Tpls/Tpl_0/Content.xml", Part("Page", "<ofd:Content>" + templateContent + "</ofd:Content>"));
+    builder.SetXml("Doc_0/Tpls/Tpl_0/Content.xml", OfdPackageBuilder::Part("Page", "<ofd:Content>" + templateContent + "</ofd:Content>"));
     builder.SetXml("Doc_0/Pages/Page_0/Content.xml",
-                   Part("Page", templates + "<ofd:Content>" + pageContent + "</ofd:Content>"));
+                   OfdPackageBuilder::Part("Page", templates + "<ofd:Content>" + pageContent + "</ofd:Content>"));
     return builder.Build();
 }
 

@@ -26,12 +26,6 @@ namespace {
 
 const QString AnnotPath = QStringLiteral("Doc_0/Annots/Page_0/Annot_0.xml");
 
-QString Part(const QString &root, const QString &body)
-{
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ofd:%1 xmlns:ofd=\"%2\">%3</ofd:%1>\n")
-        .arg(root, OfdPackageBuilder::OfdNamespace, body);
-}
-
 QString Square(int id)
 {
     return QStringLiteral("<ofd:PathObject ID=\"%1\" Boundary=\"0 0 10 10\" Fill=\"true\"><ofd:FillColor Value=\"0 0 255\"/>"
@@ -53,18 +47,18 @@ QByteArray AnnotatedPackage()
 {
     OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
     builder.SetXml("Doc_0/Document.xml",
-                   Part("Document", "<ofd:CommonData><ofd:MaxUnitID>200</ofd:MaxUnitID>"
+                   OfdPackageBuilder::Part("Document", "<ofd:CommonData><ofd:MaxUnitID>200</ofd:MaxUnitID>"
                                     "<ofd:PageArea><ofd:PhysicalBox>0 0 100 80</ofd:PhysicalBox></ofd:PageArea>"
                                     "</ofd:CommonData>"
                                     "<ofd:Pages><ofd:Page ID=\"1\" BaseLoc=\"Pages/Page_0/Content.xml\"/></ofd:Pages>"
                                     "<ofd:Annotations>Annots/Annotations.xml</ofd:Annotations>"));
     builder.SetXml("Doc_0/Pages/Page_0/Content.xml",
-                   Part("Page", "<ofd:Content><ofd:Layer ID=\"2\" Type=\"Body\">" + Square(3) + "</ofd:Layer></ofd:Content>"));
+                   OfdPackageBuilder::Part("Page", "<ofd:Content><ofd:Layer ID=\"2\" Type=\"Body\">" + Square(3) + "</ofd:Layer></ofd:Content>"));
     builder.SetXml("Doc_0/Annots/Annotations.xml",
-                   Part("Annotations", "<ofd:Page PageID=\"1\"><ofd:FileLoc>Page_0/Annot_0.xml</ofd:FileLoc></ofd:Page>"));
+                   OfdPackageBuilder::Part("Annotations", "<ofd:Page PageID=\"1\"><ofd:FileLoc>Page_0/Annot_0.xml</ofd:FileLoc></ofd:Page>"));
     builder.SetXml(
         AnnotPath,
-        Part("PageAnnot",
+        OfdPackageBuilder::Part("PageAnnot",
              Annot(60, "Stamp", "Stamp", "10 10 10 10", Square(61)) + Annot(64, "Watermark", "Watermark", "40 10 10 10", Square(65))
                  + Annot(66, "Watermark", "Watermark", "40 40 10 10", Square(67))
                  + Annot(80, "Link", "Link", "70 10 10 10", Square(81))

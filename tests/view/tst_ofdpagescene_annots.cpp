@@ -15,12 +15,6 @@
 
 namespace {
 
-QString Part(const QString &root, const QString &body)
-{
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ofd:%1 xmlns:ofd=\"%2\">%3</ofd:%1>\n")
-        .arg(root, OfdPackageBuilder::OfdNamespace, body);
-}
-
 QString Square(int id, const QString &boundary, const QString &rgb, const QString &extra = QString())
 {
     return QStringLiteral("<ofd:PathObject ID=\"%1\" Boundary=\"%2\" Fill=\"true\" Stroke=\"false\"%4>"
@@ -52,27 +46,27 @@ QByteArray AnnotatedPackage()
 {
     OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
     builder.SetXml("Doc_0/Document.xml",
-                   Part("Document", "<ofd:CommonData><ofd:MaxUnitID>200</ofd:MaxUnitID>"
+                   OfdPackageBuilder::Part("Document", "<ofd:CommonData><ofd:MaxUnitID>200</ofd:MaxUnitID>"
                                     "<ofd:PageArea><ofd:PhysicalBox>0 0 100 80</ofd:PhysicalBox></ofd:PageArea>"
                                     "<ofd:PublicRes>PublicRes.xml</ofd:PublicRes></ofd:CommonData>"
                                     "<ofd:Pages><ofd:Page ID=\"1\" BaseLoc=\"Pages/Page_0/Content.xml\"/></ofd:Pages>"
                                     "<ofd:Annotations>Annots/Annotations.xml</ofd:Annotations>"));
     builder.SetXml("Doc_0/Pages/Page_0/Content.xml",
-                   Part("Page", "<ofd:Content><ofd:Layer ID=\"2\" Type=\"Body\">"
+                   OfdPackageBuilder::Part("Page", "<ofd:Content><ofd:Layer ID=\"2\" Type=\"Body\">"
                                     + Square(3, "0 0 100 80", "200 200 200", " CTM=\"10 0 0 8 0 0\"")
                                     + "</ofd:Layer></ofd:Content>"));
     builder.SetXml("Doc_0/Annots/Annotations.xml",
-                   Part("Annotations", "<ofd:Page PageID=\"1\"><ofd:FileLoc>Page_0/Annot_0.xml</ofd:FileLoc></ofd:Page>"
+                   OfdPackageBuilder::Part("Annotations", "<ofd:Page PageID=\"1\"><ofd:FileLoc>Page_0/Annot_0.xml</ofd:FileLoc></ofd:Page>"
                                        "<ofd:Page PageID=\"1\"><ofd:FileLoc>Page_0/Missing.xml</ofd:FileLoc></ofd:Page>"
                                        "<ofd:Page PageID=\"1\"><ofd:FileLoc>Page_0/Broken.xml</ofd:FileLoc></ofd:Page>"
                                        "<ofd:Page PageID=\"999\"><ofd:FileLoc>Page_9/Annot_0.xml</ofd:FileLoc></ofd:Page>"));
     builder.SetXml("Doc_0/Annots/Page_0/Broken.xml", "<ofd:PageAnnot xmlns:ofd=\"x\"><ofd:Annot");
     builder.SetXml("Doc_0/Annots/Page_9/Annot_0.xml",
-                   Part("PageAnnot", Annot("ID=\"90\" Type=\"Stamp\"", "0 0 10 10", Square(91, "0 0 10 10", "0 0 0"))));
+                   OfdPackageBuilder::Part("PageAnnot", Annot("ID=\"90\" Type=\"Stamp\"", "0 0 10 10", Square(91, "0 0 10 10", "0 0 0"))));
     const QString quad = QStringLiteral("M 0 0 L 30 0 L 30 10 L 0 10 C");
     builder.SetXml(
         "Doc_0/Annots/Page_0/Annot_0.xml",
-        Part("PageAnnot",
+        OfdPackageBuilder::Part("PageAnnot",
              Markup(50, "Highlight", "10 10 30 10", "255 255 0", quad + " Q 0 0 L 1 0 L 1 1 L 0 1 C")
                  + Markup(52, "Underline", "10 30 30 8", "255 0 0", "M 0 0 L 30 0 L 30 8 L 0 8 C")
                  + Annot("ID=\"60\" Type=\"Stamp\" Boundary=\"50 10 20 20\"", "0 0 10 10",

@@ -29,12 +29,12 @@ QByteArray TilePackage()
 {
     OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
     builder.SetXml("Doc_0/Document.xml",
-                   Part("Document", "<ofd:CommonData><ofd:MaxUnitID>50</ofd:MaxUnitID>"
+                   OfdPackageBuilder::Part("Document", "<ofd:CommonData><ofd:MaxUnitID>50</ofd:MaxUnitID>"
                                     "<ofd:PageArea><ofd:PhysicalBox>0 0 100 100</ofd:PhysicalBox></ofd:PageArea>"
                                     "<ofd:PublicRes>PublicRes.xml</ofd:PublicRes></ofd:CommonData><ofd:Pages>"
                                     "<ofd:Page ID=\"1\" BaseLoc=\"Pages/Page_0/Content.xml\"></ofd:Page></ofd:Pages>"));
     builder.SetXml("Doc_0/Pages/Page_0/Content.xml",
-                   Part("Page", "<ofd:Content><ofd:Layer ID=\"10\" Type=\"Body\">"
+                   OfdPackageBuilder::Part("Page", "<ofd:Content><ofd:Layer ID=\"10\" Type=\"Body\">"
                                 "<ofd:PathObject ID=\"11\" Boundary=\"40 40 20 20\" Fill=\"true\" Stroke=\"false\">"
                                 "<ofd:FillColor Value=\"0 0 255\"></ofd:FillColor>"
                                 "<ofd:AbbreviatedData>M 0 0 L 20 0 L 20 20 L 0 20 C</ofd:AbbreviatedData>"
