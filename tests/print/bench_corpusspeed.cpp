@@ -3,6 +3,7 @@
 #include "print/OfdToImage.h"
 #include "render/TileRasterizer.h"
 #include "support/OfdPackageBuilder.h"
+#include "support/PeakResident.h"
 #include "support/TestMain.h"
 #include "support/TestSourcePath.h"
 
@@ -56,19 +57,6 @@ int ThreadRounds()
 double ThreadDpi()
 {
     return FullMode() ? PrintDpi : ScreenDpi;
-}
-
-// The kB figure of one line of /proc/self/status ("VmHWM", "VmRSS"); -1 when unknown.
-qint64 StatusKb(const QByteArray &key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key + ':'))
-            return line.mid(key.size() + 1).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
 }
 
 double ElapsedMs(const QElapsedTimer &timer)
@@ -161,7 +149,7 @@ int MeasureFile(const QString &path)
         return 1;
     result["warm96"] = ToJson(screen);
     result["warm150"] = ToJson(print);
-    result["peakKb"] = StatusKb("VmHWM");
+    result["peakKb"] = qRound64(PeakResident::StatusMib("VmHWM") * 1024);
     PrintResult(result);
     return 0;
 }
@@ -189,12 +177,12 @@ int MeasureWalk(const QString &path, int walkPages)
             return 1;
         pageMs.append(ms);
         if (index + 1 == walkPages / 10)
-            result["rssAfterTenthKb"] = StatusKb("VmRSS");
+            result["rssAfterTenthKb"] = qRound64(PeakResident::StatusMib("VmRSS") * 1024);
     }
-    result["rssAfterAllKb"] = StatusKb("VmRSS");
+    result["rssAfterAllKb"] = qRound64(PeakResident::StatusMib("VmRSS") * 1024);
     result["walkPages"] = walkPages;
     result["walkMedianMs"] = Median(pageMs);
-    result["peakKb"] = StatusKb("VmHWM");
+    result["peakKb"] = qRound64(PeakResident::StatusMib("VmHWM") * 1024);
     PrintResult(result);
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "print/PrintSmokeMode.h"
 #include "support/CorpusFiles.h"
 #include "support/MixedDocumentPackage.h"
+#include "support/PeakResident.h"
 #include "support/TestMain.h"
 
 #include <QElapsedTimer>
@@ -9,29 +10,6 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTextStream>
-
-namespace {
-// The peak resident memory of this process in kB since the last reset.
-qint64 PeakResidentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-// Lets the peak start again from the present resident size.
-void ResetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-} // namespace
 
 // The whole print diagnostic run in this process: parse, page scenes, and the ten PDF exports.
 // PELMORA_BENCH_FULL=1 takes a 100-page generated document in place of a 10-page one.
@@ -66,8 +44,9 @@ private slots:
         }
         QString report;
         QString errors;
-        ResetPeak();
-        const qint64 before = PeakResidentKb();
+        // The peak starts again from the present resident size.
+        const PeakResident peak;
+        const double before = PeakResident::StatusMib("VmHWM");
         QTextStream out(&report);
         QTextStream err(&errors);
         QElapsedTimer timer;
@@ -78,8 +57,8 @@ private slots:
         QCOMPARE(code, PrintSmokeMode::ExitCode::Passed);
         QVERIFY(report.contains(QStringLiteral("totalPages=%1").arg(pages)));
         qInfo().noquote() << QStringLiteral("peak resident memory %1 MB (%2 MB before the run)")
-                                 .arg(PeakResidentKb() / 1024)
-                                 .arg(before / 1024);
+                                 .arg(PeakResident::StatusMib("VmHWM"), 0, 'f', 0)
+                                 .arg(before, 0, 'f', 0);
     }
 };
 

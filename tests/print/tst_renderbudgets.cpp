@@ -3,6 +3,7 @@
 #include "model/OfdFileManage.h"
 #include "model/PageBudget.h"
 #include "print/OfdToImage.h"
+#include "support/PeakResident.h"
 #include "support/OfdPackageBuilder.h"
 #include "support/TestMain.h"
 
@@ -107,26 +108,6 @@ QByteArray HugeTextSize()
                                     "</ofd:TextObject>"));
 }
 
-// Kilobytes of the named line of /proc/self/status.
-qint64 StatusKb(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-// Starts a new peak: the kernel sets VmHWM back to the current resident size.
-bool ResetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
-}
-
 bool IsBlue(QRgb pixel)
 {
     return qBlue(pixel) > 200 && qRed(pixel) < 60 && qGreen(pixel) < 60;
@@ -222,8 +203,8 @@ private slots:
         QFETCH(PageCheck, check);
         const QByteArray package = makePackage();
         const DpiScope scope(Dpi);
-        QVERIFY(ResetPeak());
-        const qint64 before = StatusKb("VmRSS:");
+        const PeakResident peak;
+        QVERIFY(peak.IsActive());
         if (!cutLog.isEmpty())
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(cutLog)));
         QImage image;
@@ -232,9 +213,9 @@ private slots:
             QVERIFY(toImage.ParseOfdData(package, 0));
             image = toImage.GetPageImage(0, Scale).toImage();
         }
-        const qint64 growthMb = (StatusKb("VmHWM:") - before) / 1024;
+        const double growthMb = peak.GrowthMib();
         qInfo() << "peak growth" << growthMb << "MB";
-        QVERIFY2(growthMb < growthLimitMb, qPrintable(QStringLiteral("%1 MB").arg(growthMb)));
+        QVERIFY2(growthMb < growthLimitMb, qPrintable(QStringLiteral("%1 MB").arg(growthMb, 0, 'f', 1)));
         QCOMPARE(image.size(), QSize(420, 594));
         check(image);
     }
