@@ -60,6 +60,13 @@ QString AnnotXmlWriter::PointText(const QPointF &point)
     return Number(point.x()) + QLatin1Char(' ') + Number(point.y());
 }
 
+QString AnnotXmlWriter::RectPathText(const QRectF &rect)
+{
+    return QStringLiteral("M %1 L %2 L %3 L %4 C")
+        .arg(PointText(rect.topLeft()), PointText(rect.bottomLeft()), PointText(rect.bottomRight()),
+             PointText(rect.topRight()));
+}
+
 QPointF AnnotXmlWriter::AddItemPoint(const QPointF &itemPoint)
 {
     const QPointF mm = PxToMm(itemPoint + annot.pos());

@@ -36,6 +36,8 @@ public:
     static QString Number(double value);
     static QString ColorValue(const QColor &color);
     static QString PointText(const QPointF &point);
+    // The rectangle as one closed subpath: down the left side, along the bottom, up the right.
+    static QString RectPathText(const QRectF &rect);
 
 private:
     const OfdGraphicsAnnot &annot;

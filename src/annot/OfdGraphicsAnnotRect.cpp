@@ -49,8 +49,5 @@ XmlNodePtr OfdGraphicsAnnotRect::CreateAnnotNode() const
     const QPointF end = writer.AddItemPoint(endPoint);
     writer.CloseBoundary(lineWidth * MmPerPixel(), true);
     const QRectF r = QRectF(writer.Relative(start), writer.Relative(end)).normalized();
-    const QString path = QStringLiteral("M %1 L %2 L %3 L %4 C")
-                             .arg(AnnotXmlWriter::PointText(r.topLeft()), AnnotXmlWriter::PointText(r.bottomLeft()),
-                                  AnnotXmlWriter::PointText(r.bottomRight()), AnnotXmlWriter::PointText(r.topRight()));
-    return writer.BuildPathAnnot(true, path, true, false, color);
+    return writer.BuildPathAnnot(true, AnnotXmlWriter::RectPathText(r), true, false, color);
 }

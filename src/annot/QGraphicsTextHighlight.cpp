@@ -91,9 +91,7 @@ XmlNodePtr QGraphicsTextHighlight::CreateAnnotNode() const
     for (const QRectF &row : rows) {
         const QPointF origin = writer.Relative(QPointF((row.x() + pos().x()) * factor, (row.y() + pos().y()) * factor));
         const QRectF r(origin, QSizeF(row.width() * factor, row.height() * factor));
-        subpaths << QStringLiteral("M %1 L %2 L %3 L %4 C")
-                        .arg(AnnotXmlWriter::PointText(r.topLeft()), AnnotXmlWriter::PointText(r.bottomLeft()),
-                             AnnotXmlWriter::PointText(r.bottomRight()), AnnotXmlWriter::PointText(r.topRight()));
+        subpaths << AnnotXmlWriter::RectPathText(r);
     }
     return writer.BuildPathAnnot(false, subpaths.join(QLatin1Char(' ')), false, true, markColor);
 }
