@@ -222,12 +222,15 @@ void OfdPageItemText::InheritDrawParam(const GivenAttributes &given)
 
 QSharedPointer<OfdTypeFont> OfdPageItemText::GetFont() const
 {
+    // Resolved once; afterwards every character of a paint reads it without the lock.
+    if (FontResolved.load(std::memory_order_acquire))
+        return CachedFont;
     QMutexLocker locker(&fontMutex);
-    if (!FontResolved) {
-        FontResolved = true;
+    if (!FontResolved.load(std::memory_order_relaxed)) {
         const QSharedPointer<OfdFileManageBase> document = GetFileManage();
         if (Font != 0 && document)
             CachedFont = document->GetFont(Font);
+        FontResolved.store(true, std::memory_order_release);
     }
     return CachedFont;
 }

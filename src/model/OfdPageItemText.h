@@ -7,6 +7,8 @@
 
 #include <QList>
 
+#include <atomic>
+
 class OfdTypeCGTransform;
 class OfdTypeFont;
 class OfdTypeTextCodeList;
@@ -70,7 +72,7 @@ private:
 
     mutable QMutex fontMutex;
     mutable QSharedPointer<OfdTypeFont> CachedFont;
-    mutable bool FontResolved = false;
+    mutable std::atomic<bool> FontResolved{false};
     mutable QMutex glyphMutex;
     QString GlyphText;
     QSharedPointer<OfdTypeCGTransform> CGTransform;

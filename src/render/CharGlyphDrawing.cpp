@@ -516,22 +516,22 @@ bool CollectBatchGlyph(GlyphJob &job, AppFontEngine *hintedEngine)
 
 void DrawGlyphGeneral(GlyphJob &job, const EditCharShowListPtr &edits)
 {
+    const bool unmapped = IsUnmappedChar(job);
+    // The engine's box does not depend on the painter: a measured glyph needs no state.
+    if (job.state.measureOnly && job.outBox && !unmapped && MeasureGlyphBox(job))
+        return;
     QPainter *painter = job.painter;
     painter->save();
     const QPointF origin = PlaceGlyph(job, edits);
     const bool styled = edits && ApplyCharShowStyle(edits, painter, job.charIndex, true);
     if (!styled && !job.state.batchActive)
         SetGlyphBrush(job);
-    const bool unmapped = IsUnmappedChar(job);
-    const bool measured = job.state.measureOnly && job.outBox && !unmapped && MeasureGlyphBox(job);
-    if (!measured) {
-        const QPainterPath *outline = unmapped ? nullptr : FindGlyphOutline(job);
-        const std::unique_ptr<QBrush> shading = ShadingBrushAt(job, origin);
-        if (outline)
-            DrawGlyphOutline(job, *outline, shading.get(), origin);
-        else
-            DrawGlyphFallback(job, shading.get());
-    }
+    const QPainterPath *outline = unmapped ? nullptr : FindGlyphOutline(job);
+    const std::unique_ptr<QBrush> shading = ShadingBrushAt(job, origin);
+    if (outline)
+        DrawGlyphOutline(job, *outline, shading.get(), origin);
+    else
+        DrawGlyphFallback(job, shading.get());
     painter->restore();
 }
 

@@ -128,6 +128,9 @@ bool OfdGraphicsText::ApplyQtFont(QPainter *painter)
 
 QSharedPointer<AppFontmanage> OfdGraphicsText::GetFontManage() const
 {
+    // Set up once per item; every character of a pass asks again.
+    if (fontService)
+        return fontService;
     if (const OfdPageSceneContext *context = GetSceneContext()) {
         if (const QSharedPointer<OfdFileManage> document = context->GetOfdFileManage())
             return document->GetAppFontmanage();
