@@ -6,6 +6,7 @@
 #include "support/PeakResident.h"
 #include "support/TestMain.h"
 #include "support/TestSourcePath.h"
+#include "view/FormOfdPage.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,8 +20,10 @@
 #include <QThreadPool>
 
 #include <algorithm>
-#include <numeric>
 #include <cstdio>
+#include <numeric>
+
+#include <sched.h>
 
 // How fast documents open and render off screen, as a reader sees it: each document in a
 // fresh process (so the first page pays for loading fonts), then every page again warm.
@@ -33,6 +36,7 @@ namespace {
 const char ResultMarker[] = "PELMORA_BENCH_RESULT ";
 const char MeasureFileArgument[] = "--measure-file";
 const char MeasureWalkArgument[] = "--measure-walk";
+const char MeasureCoresArgument[] = "--measure-cores";
 const double ScreenDpi = 96;
 const double PrintDpi = 150;
 const int ChildTimeoutMs = 30 * 60 * 1000;
@@ -48,7 +52,7 @@ int WarmRounds()
     return FullMode() ? 3 : 1;
 }
 
-// Whole-document passes per thread cap, and their resolution: quick runs stay short.
+// Whole-document passes per core count, and their resolution: quick runs stay short.
 int ThreadRounds()
 {
     return FullMode() ? 5 : 1;
@@ -334,30 +338,25 @@ void PrintFileTable(const QVector<FileFigures> &files)
     qInfo().noquote() << Row(QStringLiteral("all: median of first pages cold"), {"", "", Ms(Median(colds))});
 }
 
-// Caps the global thread pool for its lifetime.
-class PoolCap
+// Keeps this process, and every thread it starts later, on the first cores it may use;
+// returns how many it got. Called before any thread starts.
+int PinToCores(int cores)
 {
-public:
-    // Off-screen pages rasterise on the tile pool; the global pool is capped alike.
-    explicit PoolCap(int threads)
-        : previous(QThreadPool::globalInstance()->maxThreadCount()),
-          previousTiles(TileRasterizer::Pool()->maxThreadCount())
-    {
-        QThreadPool::globalInstance()->setMaxThreadCount(threads);
-        TileRasterizer::Pool()->setMaxThreadCount(threads);
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0)
+        return 0;
+    cpu_set_t chosen;
+    CPU_ZERO(&chosen);
+    int count = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && count < cores; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &chosen);
+            ++count;
+        }
     }
-    ~PoolCap()
-    {
-        QThreadPool::globalInstance()->setMaxThreadCount(previous);
-        TileRasterizer::Pool()->setMaxThreadCount(previousTiles);
-    }
-    PoolCap(const PoolCap &) = delete;
-    PoolCap &operator=(const PoolCap &) = delete;
-
-private:
-    const int previous;
-    const int previousTiles;
-};
+    return sched_setaffinity(0, sizeof(chosen), &chosen) == 0 ? count : 0;
+}
 
 // Renders every page, handed over in page order; false when one failed.
 bool RenderAllPages(const OfdToImage &toImage)
@@ -371,6 +370,72 @@ bool RenderAllPages(const OfdToImage &toImage)
         return allPainted;
     });
     return allPainted && handed == indexes.size();
+}
+
+// Every page once on this thread, the two halves of the work timed apart: the scene built
+// and recorded (GUI thread work), then the recording rasterised (pool work).
+bool TimeSerialParts(const OfdToImage &toImage, double &sceneMs, double &rasterMs)
+{
+    DpiScope scope(ThreadDpi());
+    sceneMs = rasterMs = 0;
+    for (int index = 0; index < toImage.GetPageCount(); ++index) {
+        QElapsedTimer timer;
+        timer.start();
+        const QSharedPointer<FormOfdPage> page = toImage.CreateOfdPage(index);
+        page->ShowViewReal();
+        const TileRenderCmdBuffer buffer = page->RecordPageImage(1.0f);
+        sceneMs += ElapsedMs(timer);
+        timer.restart();
+        QImage image = TileRasterizer::RasterizeToImage(buffer);
+        rasterMs += ElapsedMs(timer);
+        if (image.isNull())
+            return false;
+        TileRasterizer::RecycleImage(std::move(image));
+    }
+    return true;
+}
+
+// Child, pinned to its cores with both pools sized to them: every page of the document
+// again and again in one opened document (warm), and once in each newly opened document
+// (fresh, as an export meets it: the pages are parsed in the pass; opening is not timed).
+int MeasureCores(const QString &path, int cores)
+{
+    QThreadPool::globalInstance()->setMaxThreadCount(cores);
+    TileRasterizer::Pool()->setMaxThreadCount(cores);
+    const QByteArray bytes = ReadFileBytes(path);
+    OfdToImage warm;
+    // Untimed: the first passes still load fonts and fill caches.
+    if (!warm.ParseOfdData(bytes, 0) || !RenderAllPages(warm) || !RenderAllPages(warm))
+        return 1;
+    QVector<double> warmRuns, freshRuns, sceneRuns, rasterRuns;
+    for (int round = 0; round < ThreadRounds(); ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        if (!RenderAllPages(warm))
+            return 1;
+        warmRuns.append(ElapsedMs(timer));
+        OfdToImage fresh;
+        if (!fresh.ParseOfdData(bytes, 0))
+            return 1;
+        timer.restart();
+        if (!RenderAllPages(fresh))
+            return 1;
+        freshRuns.append(ElapsedMs(timer));
+        double sceneMs = 0, rasterMs = 0;
+        if (!TimeSerialParts(warm, sceneMs, rasterMs))
+            return 1;
+        sceneRuns.append(sceneMs);
+        rasterRuns.append(rasterMs);
+    }
+    QJsonObject result;
+    result["pages"] = warm.GetPageCount();
+    result["cores"] = cores;
+    result["warmMs"] = Median(warmRuns);
+    result["freshMs"] = Median(freshRuns);
+    result["sceneMs"] = Median(sceneRuns);
+    result["rasterMs"] = Median(rasterRuns);
+    PrintResult(result);
+    return 0;
 }
 
 } // namespace
@@ -439,10 +504,9 @@ private slots:
                                       Ms(Median(FromJson(result["warm150"]))));
     }
 
-    // The corpus file of eleven pages rendered whole with the thread pools capped at 1 and 4:
-    // again and again in one opened document (warm), and once in each newly opened document
-    // (fresh, as an export meets it: the pages are parsed in the pass; opening is not timed).
-    void allPagesOnOneAndFourThreads()
+    // The corpus file of eleven pages rendered whole on 1 core and on 4 (as many as the machine
+    // has, when fewer), each in a child process pinned to them.
+    void allPagesOnOneAndFourCores()
     {
         QString elevenPages;
         for (const QString &path : CorpusFiles()) {
@@ -453,40 +517,31 @@ private slots:
             }
         }
         QVERIFY2(!elevenPages.isEmpty(), "no corpus file of 11 pages");
-        const QByteArray bytes = ReadFileBytes(elevenPages);
-        OfdToImage warm;
-        QVERIFY(warm.ParseOfdData(bytes, 0));
-        // Untimed: the first passes still load fonts and fill caches.
-        QVERIFY(RenderAllPages(warm));
-        QVERIFY(RenderAllPages(warm));
-        // Alternating caps, so neither gains from what the other left warm.
-        const int threadCaps[] = {1, 4};
-        QVector<double> warmRuns[2];
-        QVector<double> freshRuns[2];
-        for (int round = 0; round < ThreadRounds(); ++round) {
-            for (int which = 0; which < 2; ++which) {
-                const PoolCap cap(threadCaps[which]);
-                QElapsedTimer timer;
-                timer.start();
-                QVERIFY(RenderAllPages(warm));
-                warmRuns[which].append(ElapsedMs(timer));
-                OfdToImage fresh;
-                QVERIFY(fresh.ParseOfdData(bytes, 0));
-                timer.restart();
-                QVERIFY(RenderAllPages(fresh));
-                freshRuns[which].append(ElapsedMs(timer));
-            }
+        QJsonObject results[2];
+        const int coreCounts[] = {1, 4};
+        for (int which = 0; which < 2; ++which) {
+            results[which] = RunChild({MeasureCoresArgument, elevenPages, QString::number(coreCounts[which])});
+            QVERIFY(!results[which].isEmpty());
+            QCOMPARE(results[which]["pages"].toInt(), 11);
         }
-        for (const QVector<double> *runs : {warmRuns, freshRuns}) {
-            const double one = Median(runs[0]);
-            const double four = Median(runs[1]);
-            qInfo().noquote() << QStringLiteral("%1, all 11 pages at %2 dpi, %3: 1 thread %4 ms, 4 threads %5 ms (%6x)")
-                                     .arg(QFileInfo(elevenPages).fileName())
+        const QString name = QFileInfo(elevenPages).fileName();
+        for (const char *key : {"warmMs", "freshMs"}) {
+            const double one = results[0][QLatin1String(key)].toDouble();
+            const double four = results[1][QLatin1String(key)].toDouble();
+            qInfo().noquote() << QStringLiteral("%1, all 11 pages at %2 dpi, %3: 1 core %4 ms, %5 cores %6 ms (%7x)")
+                                     .arg(name)
                                      .arg(ThreadDpi())
-                                     .arg(runs == warmRuns ? QStringLiteral("warm") : QStringLiteral("fresh document"))
-                                     .arg(Ms(one), Ms(four))
+                                     .arg(QLatin1String(key) == "warmMs" ? QStringLiteral("warm")
+                                                                         : QStringLiteral("fresh document"))
+                                     .arg(Ms(one))
+                                     .arg(results[1]["cores"].toInt())
+                                     .arg(Ms(four))
                                      .arg(one / four, 0, 'f', 2);
         }
+        qInfo().noquote() << QStringLiteral("%1, the parts on one thread: scenes built and recorded %2 ms, "
+                                            "recordings rasterised %3 ms")
+                                 .arg(name, Ms(results[0]["sceneMs"].toDouble()),
+                                      Ms(results[0]["rasterMs"].toDouble()));
     }
 };
 
@@ -500,12 +555,17 @@ int main(int argc, char **argv)
     }();
     // A measuring child keeps the parent's isolated folders, so caches that persist between
     // runs persist between children.
-    if (arguments.value(1) == MeasureFileArgument || arguments.value(1) == MeasureWalkArgument) {
+    if (arguments.value(1) == MeasureFileArgument || arguments.value(1) == MeasureWalkArgument
+        || arguments.value(1) == MeasureCoresArgument) {
+        // Pinned before the application starts any thread, so that all of them inherit it.
+        const int cores = arguments.value(1) == MeasureCoresArgument ? PinToCores(arguments.value(3).toInt()) : 0;
         QApplication app(argc, argv);
         app.setAttribute(Qt::AA_Use96Dpi, true);
         OfdNotifier::SetInstance(new RecordingNotifier);
         if (arguments.value(1) == MeasureFileArgument)
             return MeasureFile(arguments.value(2));
+        if (arguments.value(1) == MeasureCoresArgument)
+            return cores > 0 ? MeasureCores(arguments.value(2), cores) : 1;
         return MeasureWalk(arguments.value(2), arguments.value(3).toInt());
     }
     TestEnvironment testEnvironment;
