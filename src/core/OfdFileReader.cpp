@@ -9,8 +9,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <libdeflate.h>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
+
+#include <memory>
 
 namespace {
 
@@ -42,6 +45,30 @@ quint32 ReadLittle(const QByteArray &bytes, int at, int width)
     for (int i = width - 1; i >= 0; --i)
         value = (value << 8) | uchar(bytes.at(at + i));
     return value;
+}
+
+constexpr quint16 DeflatedMethod = 8;
+
+// Sizes known and within reach: the whole stream is inflated in one call.
+bool IsPlainDeflated(const QuaZipFileInfo64 &info)
+{
+    return info.method == DeflatedMethod && !info.isEncrypted() && info.compressedSize > 0
+           && info.compressedSize <= quint64(OfdFileReader::MaxEntryBytes);
+}
+
+// Exactly the declared size with the declared checksum, or nothing.
+QByteArray InflateWhole(const QByteArray &packed, qint64 declared, quint32 crc)
+{
+    const std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)> inflater(
+        libdeflate_alloc_decompressor(), &libdeflate_free_decompressor);
+    QByteArray bytes(int(declared), Qt::Uninitialized);
+    if (!inflater
+        || libdeflate_deflate_decompress(inflater.get(), packed.constData(), size_t(packed.size()), bytes.data(),
+                                         size_t(bytes.size()), nullptr)
+               != LIBDEFLATE_SUCCESS
+        || libdeflate_crc32(0, bytes.constData(), size_t(bytes.size())) != crc)
+        return QByteArray();
+    return bytes;
 }
 
 bool IsPlainName(const char *name, int length)
@@ -294,6 +321,9 @@ QByteArray OfdFileReader::GetFileContentInner(const QString &name)
     }
     if (!archive->setCurrentFile(name))
         return QByteArray();
+    QuaZipFileInfo64 directoryInfo;
+    if (archive->getCurrentFileInfo(&directoryInfo) && IsPlainDeflated(directoryInfo))
+        return ReadDeflated(name, directoryInfo);
     QuaZipFile entry(archive.get());
     if (!entry.open(QIODevice::ReadOnly)) {
         qCWarning(lcCore) << "OfdFileReader::GetFileContentInner: failed to open zip entry:" << name;
@@ -320,6 +350,33 @@ QByteArray OfdFileReader::GetFileContentInner(const QString &name)
         return RejectEntry(name);
     // A short read or a CRC mismatch means a damaged part: never hand on part of it.
     if (!readOk || entry.getZipError() != UNZ_OK || (known && bytes.size() != declared)) {
+        qCWarning(lcCore) << "[OfdFileReader] Corrupt ZIP entry, rejected:" << name;
+        return RejectEntry(name);
+    }
+    return bytes.isEmpty() ? QByteArray() : bytes;
+}
+
+// Inflating the whole stream at once is about twice as fast as reading through the archive.
+QByteArray OfdFileReader::ReadDeflated(const QString &name, const QuaZipFileInfo64 &info)
+{
+    const qint64 declared = qint64(info.uncompressedSize);
+    const qint64 compressed = qint64(info.compressedSize);
+    if (!EntryWithinLimits(name, declared, compressed))
+        return RejectEntry(name);
+    QuaZipFile entry(archive.get());
+    int method = 0;
+    int level = 0;
+    if (!entry.open(QIODevice::ReadOnly, &method, &level, true)) {
+        qCWarning(lcCore) << "[OfdFileReader::ReadDeflated] failed to open zip entry:" << name;
+        return RejectEntry(name);
+    }
+    QByteArray packed;
+    packed.reserve(int(compressed) + 1);
+    const bool readOk = ReadAtMost(&entry, compressed, &packed) && packed.size() == compressed;
+    entry.close();
+    const QByteArray bytes = readOk ? InflateWhole(packed, declared, info.crc) : QByteArray();
+    // A short read, a stream of another length or a CRC mismatch means a damaged part.
+    if (bytes.isNull()) {
         qCWarning(lcCore) << "[OfdFileReader] Corrupt ZIP entry, rejected:" << name;
         return RejectEntry(name);
     }

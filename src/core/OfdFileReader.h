@@ -15,6 +15,7 @@
 class QBuffer;
 class QIODevice;
 class QuaZip;
+struct QuaZipFileInfo64;
 
 // One OFD package opened for reading, from a file or from bytes in memory.
 // Parts are read with size limits, recently read small parts are cached within a byte
@@ -70,6 +71,7 @@ private:
     QByteArray ReadEntryResolved(const QString &name, QString *cacheKey);
     QByteArray GetFileContentInner(const QString &name);
     QByteArray RejectEntry(const QString &name);
+    QByteArray ReadDeflated(const QString &name, const QuaZipFileInfo64 &info);
     QString OverlayKey(const QString &name) const;
     QStringList CaseVariants(const QString &key) const;
 

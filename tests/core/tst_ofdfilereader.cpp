@@ -283,6 +283,7 @@ private slots:
         QTest::newRow("stored, declared smaller") << stored << 100;
         QTest::newRow("deflated, declared smaller") << deflated << 100;
         QTest::newRow("stored, declared empty") << stored << 0;
+        QTest::newRow("deflated, declared empty") << deflated << 0;
     }
     void DamagedEntryRejected()
     {
