@@ -1,6 +1,7 @@
 #include "model/ImageDecoding.h"
 
 #include "core/ImageFormats.h"
+#include "model/JpegBandDecoder.h"
 #include "model/ModelLog.h"
 #include "model/OfdPageItemImage.h"
 
@@ -204,10 +205,13 @@ QImage ReadImageWithinLimit(const QByteArray &bytes, const QString &formatName, 
     }
     if (fullSize)
         *fullSize = size;
-    if (size.isValid() && paintedSize.isValid() && IsReducibleImageFormat(formatName)) {
-        const QSize decodeSize = ImageDecodeSize(size, paintedSize);
-        if (decodeSize != size)
-            reader.setScaledSize(decodeSize);
+    if (size.isValid() && IsReducibleImageFormat(formatName)) {
+        const QSize decodeSize = paintedSize.isValid() ? ImageDecodeSize(size, paintedSize) : size;
+        const QSize scaledSize = decodeSize != size ? decodeSize : QSize();
+        const QImage banded = JpegBandDecoder::Decode(bytes, scaledSize);
+        if (!banded.isNull())
+            return banded;
+        reader.setScaledSize(scaledSize);
     }
     QImage image;
     reader.read(&image);
@@ -321,10 +325,15 @@ QImage DecodeImageBytes(const QByteArray &bytes, const QString &formatName, cons
 QSharedPointer<QImage> LoadImageBytes(const QByteArray &bytes, const QString &formatName, const QSize &paintedSize,
                                       QSize *fullSize)
 {
-    const QImage image = DecodeImageBytes(bytes, formatName, paintedSize, fullSize);
+    QImage image = DecodeImageBytes(bytes, formatName, paintedSize, fullSize);
     if (image.isNull())
         return {};
-    return QSharedPointer<QImage>::create(image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    // Opaque pixels already read as premultiplied: no second copy of a large picture.
+    if (image.format() == QImage::Format_RGB32)
+        image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+    else
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return QSharedPointer<QImage>::create(image);
 }
 
 void ApplyImageMask(QImage &image, const QImage &mask)

@@ -1,0 +1,367 @@
+#include "model/JpegBandDecoder.h"
+
+#include <QThread>
+#include <QVector>
+#include <QtConcurrent/QtConcurrentMap>
+#include <QtMath>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <numeric>
+
+// The library's header uses FILE and size_t without including their headers.
+#include <jpeglib.h>
+
+namespace {
+
+// The byte after 0xFF that names a marker.
+enum JpegMarker : uchar {
+    MarkerSof0 = 0xC0,
+    MarkerSof1 = 0xC1,
+    MarkerHuffman = 0xC4,
+    MarkerRestart0 = 0xD0,
+    MarkerRestart7 = 0xD7,
+    MarkerStart = 0xD8,
+    MarkerEnd = 0xD9,
+    MarkerScan = 0xDA,
+    MarkerQuantisation = 0xDB,
+    MarkerRestartInterval = 0xDD,
+    MarkerApp0 = 0xE0,
+    MarkerApp14 = 0xEE,
+    MarkerApp15 = 0xEF,
+    MarkerComment = 0xFE,
+};
+
+constexpr int RestartNumbers = 8;
+constexpr int BlockSize = 8;
+constexpr int BandsPerThread = 2;
+
+struct JpegLayout
+{
+    int width = 0;
+    int height = 0;
+    int components = 0;
+    int mcuWidth = BlockSize;
+    int mcuHeight = BlockSize;
+    int restartInterval = 0;
+    QByteArray header;      // SOI and the segments the decoder needs, through the scan header
+    int heightAt = -1;      // the frame's height field within header
+    int scanAt = -1;        // the first byte of the coded data
+    int scanEnd = -1;       // the end marker after it
+    QVector<int> restarts;  // each restart marker's 0xFF, in order
+
+    int McusPerRow() const { return (width + mcuWidth - 1) / mcuWidth; }
+    int McuRows() const { return (height + mcuHeight - 1) / mcuHeight; }
+};
+
+struct Band
+{
+    int firstMcuRow = 0;
+    int mcuRows = 0;
+    QByteArray stream;
+    bool decoded = false;
+};
+
+int ReadBig16(const QByteArray &bytes, int at)
+{
+    return (uchar(bytes.at(at)) << 8) | uchar(bytes.at(at + 1));
+}
+
+// 8-bit samples in 1, 3 or 4 components, none subsampled vertically: upsampling between
+// rows would read across the cuts.
+bool ReadFrame(const QByteArray &bytes, int at, int length, JpegLayout *layout)
+{
+    if (length < 8 || uchar(bytes.at(at + 4)) != BlockSize)
+        return false;
+    layout->height = ReadBig16(bytes, at + 5);
+    layout->width = ReadBig16(bytes, at + 7);
+    layout->components = uchar(bytes.at(at + 9));
+    const int components = layout->components;
+    if ((components != 1 && components != 3 && components != 4) || length < 8 + 3 * components
+        || layout->width < 1 || layout->height < 1)
+        return false;
+    int hMax = 0;
+    int vMax = 0;
+    int vMin = 16;
+    for (int c = 0; c < components; ++c) {
+        const int factors = uchar(bytes.at(at + 11 + 3 * c));
+        const int h = factors >> 4;
+        const int v = factors & 0x0F;
+        if (h < 1 || h > 4 || v < 1 || v > 4)
+            return false;
+        hMax = std::max(hMax, h);
+        vMax = std::max(vMax, v);
+        vMin = std::min(vMin, v);
+    }
+    if (vMin != vMax)
+        return false;
+    // A single component is coded block by block whatever its factors.
+    if (components > 1) {
+        layout->mcuWidth = BlockSize * hMax;
+        layout->mcuHeight = BlockSize * vMax;
+    }
+    return true;
+}
+
+// Baseline or extended sequential Huffman coding in one scan of every component, with a
+// restart interval.
+bool ReadHeader(const QByteArray &bytes, JpegLayout *layout)
+{
+    if (bytes.size() < 4 || uchar(bytes.at(0)) != 0xFF || uchar(bytes.at(1)) != MarkerStart)
+        return false;
+    layout->header = bytes.left(2);
+    bool frameSeen = false;
+    int at = 2;
+    while (at + 4 <= bytes.size()) {
+        if (uchar(bytes.at(at)) != 0xFF)
+            return false;
+        const uchar marker = uchar(bytes.at(at + 1));
+        if (marker == 0xFF) {
+            ++at;
+            continue;
+        }
+        const int length = ReadBig16(bytes, at + 2);
+        const int end = at + 2 + length;
+        if (length < 2 || end > bytes.size())
+            return false;
+        switch (marker) {
+        case MarkerSof0:
+        case MarkerSof1:
+            if (frameSeen || !ReadFrame(bytes, at, length, layout))
+                return false;
+            frameSeen = true;
+            layout->heightAt = layout->header.size() + 5;
+            break;
+        case MarkerRestartInterval:
+            if (length != 4)
+                return false;
+            layout->restartInterval = ReadBig16(bytes, at + 4);
+            break;
+        case MarkerScan:
+            if (!frameSeen || length < 3 || uchar(bytes.at(at + 4)) != layout->components)
+                return false;
+            layout->header.append(bytes.constData() + at, end - at);
+            layout->scanAt = end;
+            return layout->restartInterval > 0;
+        case MarkerHuffman:
+        case MarkerQuantisation:
+        case MarkerApp0:
+        case MarkerApp14:
+            break;
+        default:
+            // Other application data and comments leave the pixels alone, and are not copied
+            // into every band; any other coding is not for bands.
+            if ((marker > MarkerApp0 && marker <= MarkerApp15) || marker == MarkerComment) {
+                at = end;
+                continue;
+            }
+            return false;
+        }
+        layout->header.append(bytes.constData() + at, end - at);
+        at = end;
+    }
+    return false;
+}
+
+// The restart markers of the coded data, numbered in turn, then its end marker; as many
+// markers as the intervals need.
+bool ReadIntervals(const QByteArray &bytes, JpegLayout *layout)
+{
+    const char *data = bytes.constData();
+    const int size = bytes.size();
+    int at = layout->scanAt;
+    while (at < size) {
+        const void *found = memchr(data + at, 0xFF, size_t(size - at));
+        if (!found)
+            return false;
+        at = int(static_cast<const char *>(found) - data);
+        if (at + 1 >= size)
+            return false;
+        const uchar next = uchar(data[at + 1]);
+        if (next == 0x00 || next == 0xFF) {
+            at += next == 0x00 ? 2 : 1;
+            continue;
+        }
+        if (next == MarkerEnd) {
+            layout->scanEnd = at;
+            const qint64 mcus = qint64(layout->McusPerRow()) * layout->McuRows();
+            return layout->restarts.size() == (mcus + layout->restartInterval - 1) / layout->restartInterval - 1;
+        }
+        if (next < MarkerRestart0 || next > MarkerRestart7
+            || next - MarkerRestart0 != layout->restarts.size() % RestartNumbers)
+            return false;
+        layout->restarts.append(at);
+        at += 2;
+    }
+    return false;
+}
+
+// Bands of whole MCU rows that begin on an interval, two for each thread at most.
+QVector<Band> PlanBands(const JpegLayout &layout)
+{
+    const int rows = layout.McuRows();
+    const int step = layout.restartInterval / std::gcd(layout.restartInterval, layout.McusPerRow());
+    const int wanted = BandsPerThread * std::max(1, QThread::idealThreadCount());
+    const int perBand = (rows + wanted - 1) / wanted;
+    const int bandRows = (perBand + step - 1) / step * step;
+    QVector<Band> bands;
+    if (bandRows >= rows)
+        return bands;
+    for (int first = 0; first < rows; first += bandRows) {
+        Band band;
+        band.firstMcuRow = first;
+        band.mcuRows = std::min(bandRows, rows - first);
+        bands.append(band);
+    }
+    return bands;
+}
+
+int BandPixelRows(const JpegLayout &layout, const Band &band)
+{
+    return std::min(band.mcuRows * layout.mcuHeight, layout.height - band.firstMcuRow * layout.mcuHeight);
+}
+
+// A picture of its own: the header with the band's height, the band's intervals with their
+// markers numbered from 0 again, and an end marker.
+QByteArray BandStream(const QByteArray &bytes, const JpegLayout &layout, const Band &band)
+{
+    const qint64 firstMcu = qint64(band.firstMcuRow) * layout.McusPerRow();
+    const qint64 endMcu = qint64(band.firstMcuRow + band.mcuRows) * layout.McusPerRow();
+    const int firstInterval = int(firstMcu / layout.restartInterval);
+    const int endInterval = int((endMcu + layout.restartInterval - 1) / layout.restartInterval);
+    const int dataStart = firstInterval == 0 ? layout.scanAt : layout.restarts.at(firstInterval - 1) + 2;
+    const int dataEnd = endInterval > layout.restarts.size() ? layout.scanEnd : layout.restarts.at(endInterval - 1);
+    const int pixelRows = BandPixelRows(layout, band);
+    QByteArray stream;
+    stream.reserve(layout.header.size() + dataEnd - dataStart + 2);
+    stream.append(layout.header);
+    stream[layout.heightAt] = char(pixelRows >> 8);
+    stream[layout.heightAt + 1] = char(pixelRows & 0xFF);
+    const int dataAt = stream.size();
+    stream.append(bytes.constData() + dataStart, dataEnd - dataStart);
+    for (int marker = firstInterval; marker < endInterval - 1; ++marker)
+        stream[dataAt + layout.restarts.at(marker) + 1 - dataStart] =
+            char(MarkerRestart0 + (marker - firstInterval) % RestartNumbers);
+    stream.append("\xFF\xD9", 2);
+    return stream;
+}
+
+// The scale Qt's reader gives the library for a requested size.
+int ScaleNumerator(const JpegLayout &layout, const QSize &scaledSize)
+{
+    if (!scaledSize.isValid() || scaledSize.isEmpty())
+        return BlockSize;
+    const double factor =
+        qMin(double(layout.width) / scaledSize.width(), double(layout.height) / scaledSize.height());
+    return qBound(1, qCeil(BlockSize / factor), BlockSize);
+}
+
+int ScaledLength(int length, int numerator)
+{
+    return int((qint64(length) * numerator + BlockSize - 1) / BlockSize);
+}
+
+struct BandErrors
+{
+    jpeg_error_mgr manager; // first, so the library's pointer to it is one to this record
+    jmp_buf jump;
+};
+
+void LeaveOnError(j_common_ptr info)
+{
+    longjmp(reinterpret_cast<BandErrors *>(info->err)->jump, 1);
+}
+
+// Warnings are counted, not printed: any of them sends the picture to Qt's reader.
+void KeepQuiet(j_common_ptr)
+{
+}
+
+// Rows in Qt's pixels: CMYK as Qt's reader turns it into RGB (Adobe's inverted samples).
+void CmykToRgb32(const JSAMPLE *cmyk, int width, uchar *line)
+{
+    auto *out = reinterpret_cast<QRgb *>(line);
+    for (int x = 0; x < width; ++x, cmyk += 4) {
+        const int k = cmyk[3];
+        out[x] = qRgb(k * cmyk[0] / 255, k * cmyk[1] / 255, k * cmyk[2] / 255);
+    }
+}
+
+// Decodes one band into its rows of the target. Only plain data lives here, as the
+// library leaves by a long jump on errors.
+bool DecodeBand(const Band &band, int numerator, uchar *firstLine, qsizetype bytesPerLine, int width, int rows)
+{
+    jpeg_decompress_struct info;
+    BandErrors errors;
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = LeaveOnError;
+    errors.manager.output_message = KeepQuiet;
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(band.stream.constData()),
+                 static_cast<unsigned long>(band.stream.size()));
+    jpeg_read_header(&info, TRUE);
+    info.scale_num = unsigned(numerator);
+    info.scale_denom = BlockSize;
+    const bool cmyk = info.num_components == 4;
+    if (info.num_components == 3)
+        info.out_color_space = JCS_EXT_BGRX;
+    else if (cmyk)
+        info.out_color_space = JCS_CMYK;
+    jpeg_start_decompress(&info);
+    bool fits = int(info.output_width) == width && int(info.output_height) == rows;
+    JSAMPARRAY cmykRow =
+        cmyk ? (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, info.output_width * 4, 1)
+             : nullptr;
+    while (fits && info.output_scanline < info.output_height) {
+        uchar *line = firstLine + qsizetype(info.output_scanline) * bytesPerLine;
+        JSAMPROW row = cmyk ? cmykRow[0] : line;
+        fits = jpeg_read_scanlines(&info, &row, 1) == 1;
+        if (fits && cmyk)
+            CmykToRgb32(row, width, line);
+    }
+    if (fits)
+        jpeg_finish_decompress(&info);
+    const bool clean = fits && errors.manager.num_warnings == 0;
+    jpeg_destroy_decompress(&info);
+    return clean;
+}
+
+} // namespace
+
+QImage JpegBandDecoder::Decode(const QByteArray &bytes, const QSize &scaledSize)
+{
+    JpegLayout layout;
+    if (!ReadHeader(bytes, &layout) || qint64(layout.width) * layout.height < MinBandedPixels
+        || !ReadIntervals(bytes, &layout))
+        return {};
+    QVector<Band> bands = PlanBands(layout);
+    if (bands.isEmpty())
+        return {};
+    const int numerator = ScaleNumerator(layout, scaledSize);
+    const int width = ScaledLength(layout.width, numerator);
+    QImage image(width, ScaledLength(layout.height, numerator),
+                 layout.components == 1 ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    // Raw lines taken once here: each band writes its own rows and nothing else.
+    uchar *const bits = image.bits();
+    const qsizetype bytesPerLine = image.bytesPerLine();
+    QtConcurrent::blockingMap(bands, [&](Band &band) {
+        band.stream = BandStream(bytes, layout, band);
+        const int firstRow = band.firstMcuRow * layout.mcuHeight * numerator / BlockSize;
+        band.decoded = DecodeBand(band, numerator, bits + firstRow * bytesPerLine, bytesPerLine, width,
+                                  ScaledLength(BandPixelRows(layout, band), numerator));
+        band.stream.clear();
+    });
+    if (!std::all_of(bands.cbegin(), bands.cend(), [](const Band &band) { return band.decoded; }))
+        return {};
+    if (scaledSize.isValid() && !scaledSize.isEmpty() && image.size() != scaledSize)
+        return image.scaled(scaledSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
+}

@@ -1,0 +1,27 @@
+#ifndef JPEGBANDDECODER_H
+#define JPEGBANDDECODER_H
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+
+// Baseline JPEGs with restart markers decode on the library's slow path, one interval
+// after another: a scanned page of a few megapixels takes the better part of a tenth of a
+// second. Cut at the restart markers that begin a row of MCUs, the picture falls into
+// horizontal bands that decode side by side on the global pool, each into its rows of one
+// image. The pixels are those Qt's reader gives for the same requested size; whatever the
+// cut cannot keep exact (other codings, vertical subsampling, damaged data, warnings of the
+// decoder) is left to Qt's reader.
+class JpegBandDecoder
+{
+public:
+    // Below this many pixels one thread is quick enough.
+    static constexpr qint64 MinBandedPixels = 1000000;
+
+    // The picture at scaledSize (an invalid size for its own size), in the format Qt's reader
+    // gives (Format_RGB32, or Format_Grayscale8 for one component); null when the bytes are
+    // not a picture these bands can decode exactly, or not worth cutting.
+    static QImage Decode(const QByteArray &bytes, const QSize &scaledSize);
+};
+
+#endif // JPEGBANDDECODER_H
