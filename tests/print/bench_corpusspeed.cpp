@@ -495,6 +495,9 @@ private slots:
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("cjk.ofd"));
         QVERIFY(WriteFile(path, DenseCjkDocument()));
+        // Untimed, as for the corpus files: the font index an earlier run would have left.
+        if (FullMode())
+            QVERIFY(!RunChild({MeasureFileArgument, path}).isEmpty());
         const QJsonObject result = RunChild({MeasureFileArgument, path});
         QVERIFY(!result.isEmpty());
         qInfo().noquote() << QStringLiteral("dense CJK page, installed font: first cold %1 ms, warm 96 dpi %2 ms, "
