@@ -171,8 +171,13 @@ GlyphOutline AppFontEngine::GetGlyphOutline(uint glyph, float size)
         return cached.value();
     const GlyphOutline outline = face->GetGlyphOutline(glyph, size);
     // Failures are not kept: the glyph is tried again on the next call.
-    if (outline.valid)
-        outlineCache.insert(key, outline);
+    if (!outline.valid)
+        return outline;
+    // A path fills its bounds lazily inside const calls, marking them known before it has
+    // them: filled here under the lock, the copies other threads get only read them.
+    outline.path.boundingRect();
+    outline.path.controlPointRect();
+    outlineCache.insert(key, outline);
     return outline;
 }
 
@@ -191,7 +196,11 @@ const QPainterPath *AppFontEngine::LookupSharedPath(uint glyph, float size)
 const QPainterPath *AppFontEngine::StoreSharedPath(uint glyph, const QPainterPath &path, float size)
 {
     QMutexLocker locker(&engineMutex);
-    return &sharedPaths.emplace(MakeGlyphKey(glyph, size), path).first->second;
+    const QPainterPath *stored = &sharedPaths.emplace(MakeGlyphKey(glyph, size), path).first->second;
+    // Bounds filled under the lock, as for cached outlines: readers on other threads only read them.
+    stored->boundingRect();
+    stored->controlPointRect();
+    return stored;
 }
 
 QImage AppFontEngine::RenderGlyphImage(uint glyph, const QColor &color, float size)
