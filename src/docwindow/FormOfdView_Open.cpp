@@ -256,6 +256,8 @@ QString FormOfdView::GetDocumentName() const
 
 void FormOfdView::closeAsync(std::function<void()> done)
 {
+    // A parse still running would otherwise land its document in a view being deleted.
+    DropParse();
     // A leave prompt still open holds the completion back until it ends.
     const QPointer<FormOfdView> self(this);
     const auto finish = [self, done] {
