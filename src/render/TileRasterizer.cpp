@@ -157,8 +157,9 @@ public:
     }
 
 private:
-    // About four A4 pages at 150 dpi, what the pool threads' own surfaces used to keep.
-    static constexpr qint64 MaxSpareBytes = qint64(40) * 1024 * 1024;
+    // Five A4 pages at 150 dpi: as many as a run of page images has in flight with four pool
+    // threads, so that the next run paints none into fresh memory.
+    static constexpr qint64 MaxSpareBytes = qint64(48) * 1024 * 1024;
     static constexpr int MaxListedImages = 32;
 
     QMutex mutex;
