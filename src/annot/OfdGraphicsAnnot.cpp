@@ -5,6 +5,7 @@
 #include "view/AnnotSummary.h"
 #include "view/OfdPageScene.h"
 
+#include <QPainter>
 #include <QPen>
 
 OfdGraphicsAnnot::OfdGraphicsAnnot()
@@ -112,6 +113,15 @@ void OfdGraphicsAnnot::SetAnnotVisible(bool shown)
 bool OfdGraphicsAnnot::IsAnnotPaintable() const
 {
     return visible && IsPaintable();
+}
+
+bool OfdGraphicsAnnot::BeginStrokePaint(QPainter *painter) const
+{
+    if (!IsAnnotPaintable())
+        return false;
+    painter->setPen(CachedPen());
+    painter->setBrush(Qt::NoBrush);
+    return true;
 }
 
 bool OfdGraphicsAnnot::IsAnnotSelected() const

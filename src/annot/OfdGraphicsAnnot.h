@@ -104,6 +104,9 @@ protected:
     void DropPen() { pen.reset(); }
     // The visible flag and the scene's paint gate.
     bool IsAnnotPaintable() const;
+    // For outline shapes: the cached pen and no brush on the painter; false when the
+    // annotation is not painted now.
+    bool BeginStrokePaint(QPainter *painter) const;
     // Selected in the selection manager of its page scene.
     bool IsAnnotSelected() const;
 

@@ -76,10 +76,8 @@ void OfdGraphicsAnnotArrow::paint(QPainter *painter, const QStyleOptionGraphicsI
 {
     Q_UNUSED(option)
     Q_UNUSED(widget)
-    if (!IsAnnotPaintable())
+    if (!BeginStrokePaint(painter))
         return;
-    painter->setPen(CachedPen());
-    painter->setBrush(Qt::NoBrush);
     painter->drawLine(startPoint, endPoint);
     painter->drawLine(endPoint, head1);
     painter->drawLine(endPoint, head2);

@@ -54,10 +54,8 @@ void OfdGraphicsAnnotEllipse::paint(QPainter *painter, const QStyleOptionGraphic
 {
     Q_UNUSED(option)
     Q_UNUSED(widget)
-    if (!IsAnnotPaintable())
+    if (!BeginStrokePaint(painter))
         return;
-    painter->setPen(CachedPen());
-    painter->setBrush(Qt::NoBrush);
     painter->drawEllipse(GetBoundaryRect());
 }
 

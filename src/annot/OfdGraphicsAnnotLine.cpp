@@ -33,10 +33,8 @@ void OfdGraphicsAnnotLine::paint(QPainter *painter, const QStyleOptionGraphicsIt
 {
     Q_UNUSED(option)
     Q_UNUSED(widget)
-    if (!IsAnnotPaintable())
+    if (!BeginStrokePaint(painter))
         return;
-    painter->setPen(CachedPen());
-    painter->setBrush(Qt::NoBrush);
     painter->drawLine(startPoint, endPoint);
 }
 

@@ -35,10 +35,8 @@ void OfdGraphicsAnnotRect::paint(QPainter *painter, const QStyleOptionGraphicsIt
 {
     Q_UNUSED(option)
     Q_UNUSED(widget)
-    if (!IsAnnotPaintable())
+    if (!BeginStrokePaint(painter))
         return;
-    painter->setPen(CachedPen());
-    painter->setBrush(Qt::NoBrush);
     painter->drawRect(GetBoundaryRect());
 }
 

@@ -63,10 +63,8 @@ void OfdGraphicsAnnotStrokes::paint(QPainter *painter, const QStyleOptionGraphic
 {
     Q_UNUSED(option)
     Q_UNUSED(widget)
-    if (!IsAnnotPaintable())
+    if (!BeginStrokePaint(painter))
         return;
-    painter->setPen(CachedPen());
-    painter->setBrush(Qt::NoBrush);
     if (path && !path->isEmpty())
         painter->drawPath(*path);
 }

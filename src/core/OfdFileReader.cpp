@@ -321,20 +321,17 @@ QByteArray OfdFileReader::GetFileContentInner(const QString &name)
     }
     if (!archive->setCurrentFile(name))
         return QByteArray();
-    QuaZipFileInfo64 directoryInfo;
-    if (archive->getCurrentFileInfo(&directoryInfo) && IsPlainDeflated(directoryInfo))
-        return ReadDeflated(name, directoryInfo);
+    QuaZipFileInfo64 info;
+    const bool known = archive->getCurrentFileInfo(&info);
+    const qint64 declared = known ? qint64(info.uncompressedSize) : -1;
+    const qint64 compressed = known ? qint64(info.compressedSize) : 0;
+    if (known && !EntryWithinLimits(name, declared, compressed))
+        return RejectEntry(name);
+    if (known && IsPlainDeflated(info))
+        return ReadDeflated(name, info);
     QuaZipFile entry(archive.get());
     if (!entry.open(QIODevice::ReadOnly)) {
         qCWarning(lcCore) << "OfdFileReader::GetFileContentInner: failed to open zip entry:" << name;
-        return RejectEntry(name);
-    }
-    QuaZipFileInfo64 info;
-    const bool known = entry.getFileInfo(&info);
-    const qint64 declared = known ? qint64(info.uncompressedSize) : -1;
-    const qint64 compressed = known ? qint64(info.compressedSize) : 0;
-    if (known && !EntryWithinLimits(name, declared, compressed)) {
-        entry.close();
         return RejectEntry(name);
     }
     QByteArray bytes;
@@ -349,20 +346,16 @@ QByteArray OfdFileReader::GetFileContentInner(const QString &name)
     if (!EntryWithinLimits(name, bytes.size(), compressed))
         return RejectEntry(name);
     // A short read or a CRC mismatch means a damaged part: never hand on part of it.
-    if (!readOk || entry.getZipError() != UNZ_OK || (known && bytes.size() != declared)) {
-        qCWarning(lcCore) << "[OfdFileReader] Corrupt ZIP entry, rejected:" << name;
-        return RejectEntry(name);
-    }
+    if (!readOk || entry.getZipError() != UNZ_OK || (known && bytes.size() != declared))
+        return RejectCorruptEntry(name);
     return bytes.isEmpty() ? QByteArray() : bytes;
 }
 
 // Inflating the whole stream at once is about twice as fast as reading through the archive.
+// The sizes are known and within limits.
 QByteArray OfdFileReader::ReadDeflated(const QString &name, const QuaZipFileInfo64 &info)
 {
-    const qint64 declared = qint64(info.uncompressedSize);
     const qint64 compressed = qint64(info.compressedSize);
-    if (!EntryWithinLimits(name, declared, compressed))
-        return RejectEntry(name);
     QuaZipFile entry(archive.get());
     int method = 0;
     int level = 0;
@@ -374,12 +367,10 @@ QByteArray OfdFileReader::ReadDeflated(const QString &name, const QuaZipFileInfo
     packed.reserve(int(compressed) + 1);
     const bool readOk = ReadAtMost(&entry, compressed, &packed) && packed.size() == compressed;
     entry.close();
-    const QByteArray bytes = readOk ? InflateWhole(packed, declared, info.crc) : QByteArray();
+    const QByteArray bytes = readOk ? InflateWhole(packed, qint64(info.uncompressedSize), info.crc) : QByteArray();
     // A short read, a stream of another length or a CRC mismatch means a damaged part.
-    if (bytes.isNull()) {
-        qCWarning(lcCore) << "[OfdFileReader] Corrupt ZIP entry, rejected:" << name;
-        return RejectEntry(name);
-    }
+    if (bytes.isNull())
+        return RejectCorruptEntry(name);
     return bytes.isEmpty() ? QByteArray() : bytes;
 }
 
@@ -389,6 +380,12 @@ QByteArray OfdFileReader::RejectEntry(const QString &name)
 {
     rejectedEntries.insert(name);
     return QByteArray();
+}
+
+QByteArray OfdFileReader::RejectCorruptEntry(const QString &name)
+{
+    qCWarning(lcCore) << "[OfdFileReader] Corrupt ZIP entry, rejected:" << name;
+    return RejectEntry(name);
 }
 
 bool OfdFileReader::EntryWithinLimits(const QString &name, qint64 uncompressed, qint64 compressed)

@@ -71,6 +71,7 @@ private:
     QByteArray ReadEntryResolved(const QString &name, QString *cacheKey);
     QByteArray GetFileContentInner(const QString &name);
     QByteArray RejectEntry(const QString &name);
+    QByteArray RejectCorruptEntry(const QString &name);
     QByteArray ReadDeflated(const QString &name, const QuaZipFileInfo64 &info);
     QString OverlayKey(const QString &name) const;
     QStringList CaseVariants(const QString &key) const;

@@ -10,9 +10,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStringList>
+#include <QTransform>
 
 #include <cmath>
-#include <QTransform>
 
 namespace {
 

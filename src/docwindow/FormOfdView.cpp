@@ -66,8 +66,7 @@ FormOfdView::FormOfdView(QWidget *parent)
     // Side panels come alive with SetupSideButtons; the properties dialog and the AI side bar are not part of
     // the program yet.
     for (QWidget *missing : {ui->btnOutline, ui->btnThumb, ui->btnCustomFlag, ui->btnPageBookmark, ui->btnAnnotation,
-                             ui->btnPageLayer, ui->btnAttachment, ui->btnDocProperty,
-                             ui->btnAIAssistant})
+                             ui->btnPageLayer, ui->btnAttachment, ui->btnDocProperty, ui->btnAIAssistant})
         missing->setEnabled(false);
     InitFileActions();
     // Until the main window calls BuildViewModeMenu, the controls work in any host.

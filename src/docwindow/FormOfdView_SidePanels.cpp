@@ -89,7 +89,7 @@ void FormOfdView::SetupSideButtons()
 
 QList<QPushButton *> FormOfdView::SideButtons() const
 {
-    return {ui->btnThumb,      ui->btnOutline,    ui->btnCustomFlag,   ui->btnPageLayer,
+    return {ui->btnThumb,      ui->btnOutline,    ui->btnCustomFlag,  ui->btnPageLayer,
             ui->btnAttachment, ui->btnAnnotation, ui->btnPageBookmark};
 }
 

@@ -37,6 +37,8 @@ enum JpegMarker : uchar {
 constexpr int RestartNumbers = 8;
 constexpr int BlockSize = 8;
 constexpr int BandsPerThread = 2;
+// Below this many pixels one thread is quick enough.
+constexpr qint64 MinBandedPixels = 1000000;
 
 struct JpegLayout
 {
@@ -60,7 +62,6 @@ struct Band
 {
     int firstMcuRow = 0;
     int mcuRows = 0;
-    QByteArray stream;
     bool decoded = false;
 };
 
@@ -251,8 +252,6 @@ QByteArray BandStream(const QByteArray &bytes, const JpegLayout &layout, const B
 // The scale Qt's reader gives the library for a requested size.
 int ScaleNumerator(const JpegLayout &layout, const QSize &scaledSize)
 {
-    if (!scaledSize.isValid() || scaledSize.isEmpty())
-        return BlockSize;
     const double factor =
         qMin(double(layout.width) / scaledSize.width(), double(layout.height) / scaledSize.height());
     return qBound(1, qCeil(BlockSize / factor), BlockSize);
@@ -291,7 +290,7 @@ void CmykToRgb32(const JSAMPLE *cmyk, int width, uchar *line)
 
 // Decodes one band into its rows of the target. Only plain data lives here, as the
 // library leaves by a long jump on errors.
-bool DecodeBand(const Band &band, int numerator, uchar *firstLine, qsizetype bytesPerLine, int width, int rows)
+bool DecodeBand(const QByteArray &stream, int numerator, uchar *firstLine, qsizetype bytesPerLine, int width, int rows)
 {
     jpeg_decompress_struct info;
     BandErrors errors;
@@ -303,8 +302,8 @@ bool DecodeBand(const Band &band, int numerator, uchar *firstLine, qsizetype byt
         return false;
     }
     jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(band.stream.constData()),
-                 static_cast<unsigned long>(band.stream.size()));
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(stream.constData()),
+                 static_cast<unsigned long>(stream.size()));
     jpeg_read_header(&info, TRUE);
     info.scale_num = unsigned(numerator);
     info.scale_denom = BlockSize;
@@ -343,7 +342,8 @@ QImage JpegBandDecoder::Decode(const QByteArray &bytes, const QSize &scaledSize)
     QVector<Band> bands = PlanBands(layout);
     if (bands.isEmpty())
         return {};
-    const int numerator = ScaleNumerator(layout, scaledSize);
+    const bool scaled = scaledSize.isValid() && !scaledSize.isEmpty();
+    const int numerator = scaled ? ScaleNumerator(layout, scaledSize) : BlockSize;
     const int width = ScaledLength(layout.width, numerator);
     QImage image(width, ScaledLength(layout.height, numerator),
                  layout.components == 1 ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
@@ -353,15 +353,13 @@ QImage JpegBandDecoder::Decode(const QByteArray &bytes, const QSize &scaledSize)
     uchar *const bits = image.bits();
     const qsizetype bytesPerLine = image.bytesPerLine();
     QtConcurrent::blockingMap(bands, [&](Band &band) {
-        band.stream = BandStream(bytes, layout, band);
         const int firstRow = band.firstMcuRow * layout.mcuHeight * numerator / BlockSize;
-        band.decoded = DecodeBand(band, numerator, bits + firstRow * bytesPerLine, bytesPerLine, width,
-                                  ScaledLength(BandPixelRows(layout, band), numerator));
-        band.stream.clear();
+        band.decoded = DecodeBand(BandStream(bytes, layout, band), numerator, bits + firstRow * bytesPerLine,
+                                  bytesPerLine, width, ScaledLength(BandPixelRows(layout, band), numerator));
     });
     if (!std::all_of(bands.cbegin(), bands.cend(), [](const Band &band) { return band.decoded; }))
         return {};
-    if (scaledSize.isValid() && !scaledSize.isEmpty() && image.size() != scaledSize)
+    if (scaled && image.size() != scaledSize)
         return image.scaled(scaledSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image;
 }

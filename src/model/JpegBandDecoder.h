@@ -15,12 +15,9 @@
 class JpegBandDecoder
 {
 public:
-    // Below this many pixels one thread is quick enough.
-    static constexpr qint64 MinBandedPixels = 1000000;
-
     // The picture at scaledSize (an invalid size for its own size), in the format Qt's reader
     // gives (Format_RGB32, or Format_Grayscale8 for one component); null when the bytes are
-    // not a picture these bands can decode exactly, or not worth cutting.
+    // not a picture these bands can decode exactly, or too small to be worth cutting (below a megapixel).
     static QImage Decode(const QByteArray &bytes, const QSize &scaledSize);
 };
 
