@@ -1,7 +1,7 @@
 #include "docwindow/FormOfdView.h"
 
 #include "annot/OfdAnnotOpers.h"
-#include "docwindow/OfdCommandStack.h"
+#include "view/OfdCommandStack.h"
 #include "docwindow/OfdToolManager.h"
 #include "view/DocPageList.h"
 #include "view/FormPageManage.h"

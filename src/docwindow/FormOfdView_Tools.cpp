@@ -3,7 +3,7 @@
 #include "app/MainWindow.h"
 #include "app/MsgInfo.h"
 #include "docwindow/DocwindowLog.h"
-#include "docwindow/OfdCommandStack.h"
+#include "view/OfdCommandStack.h"
 #include "docwindow/OfdLambdaTool.h"
 #include "docwindow/OfdToolManager.h"
 #include "docwindow/OfdViewMain.h"

@@ -28,9 +28,9 @@
 #include "model/OfdXmlRes.h"
 #include "model/OfdXmlResManage.h"
 #include "model/OfdXmlRoot.h"
-#include "sign/OfdXmlSignature.h"
-#include "sign/OfdXmlSignatureManage.h"
-#include "sign/StampAnnot.h"
+#include "model/OfdXmlSignature.h"
+#include "model/OfdXmlSignatureManage.h"
+#include "model/StampAnnot.h"
 
 #include <QDebug>
 #include <QSet>

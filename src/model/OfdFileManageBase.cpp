@@ -1,6 +1,5 @@
 #include "OfdFileManageBase.h"
 
-#include "save/EditFileReader.h"
 
 #include <limits>
 
@@ -30,18 +29,3 @@ void OfdFileManageBase::NoteObjectId(int id)
     }
 }
 
-QSharedPointer<EditFileReader> OfdFileManageBase::GetEditFileReader()
-{
-    std::lock_guard<std::mutex> lock(editReaderMutex);
-    if (!editReader) {
-        editReader = QSharedPointer<EditFileReader>::create();
-        editReader->SetFileManage(GetSelf());
-    }
-    return editReader;
-}
-
-void OfdFileManageBase::DropEditFileReader()
-{
-    std::lock_guard<std::mutex> lock(editReaderMutex);
-    editReader.reset();
-}

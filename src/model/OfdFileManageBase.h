@@ -12,10 +12,8 @@
 #include <QWeakPointer>
 
 #include <atomic>
-#include <mutex>
 
 class AppFontmanage;
-class EditFileReader;
 class OfdBookmarks;
 class OfdFileReader;
 class OfdOutlines;
@@ -110,9 +108,6 @@ public:
     void NoteObjectId(int id);
     int PeekObjectId() const { return objectIdCounter.load(); }
 
-    QSharedPointer<EditFileReader> GetEditFileReader();
-    void DropEditFileReader();
-
     // The decoded pictures of this document; safe from any thread.
     DecodedImageCache &GetImageCache() { return imageCache; }
 
@@ -120,8 +115,6 @@ private:
     int docIndex = 0;
     QWeakPointer<OfdFileManageBase> weakSelf;
     std::atomic<int> objectIdCounter{1};
-    std::mutex editReaderMutex;
-    QSharedPointer<EditFileReader> editReader;
     DecodedImageCache imageCache;
 };
 

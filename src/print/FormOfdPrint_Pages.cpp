@@ -1,7 +1,7 @@
 #include "print/FormOfdPrint.h"
 
 #include "model/OfdFileManage.h"
-#include "organise/PageRangeSpec.h"
+#include "print/PageRangeSpec.h"
 #include "print/PrintPreviewGraphicsView.h"
 #include "render/OfdPageSceneContext.h"
 #include "view/FormOfdPage.h"

@@ -1,7 +1,7 @@
 #include "render/OfdGraphicsImage.h"
 
 #include "core/OfdUnits.h"
-#include "edit/EditHelpers.h"
+#include "itemedit/EditHelpers.h"
 #include "model/ImageDecoding.h"
 #include "model/OfdFileManageBase.h"
 #include "model/OfdPageItemImage.h"

@@ -1,7 +1,7 @@
 #ifndef OFDGRAPHICSIMAGE_H
 #define OFDGRAPHICSIMAGE_H
 
-#include "edit/EditImageBase.h"
+#include "itemedit/EditImageBase.h"
 #include "model/DecodedImageCache.h"
 #include "render/OfdGraphicsItem.h"
 

@@ -2,8 +2,8 @@
 
 #include "core/OfdCommon.h"
 #include "core/OfdUnits.h"
-#include "edit/EditHelpers.h"
-#include "edit/EditPageLines.h"
+#include "itemedit/EditHelpers.h"
+#include "itemedit/EditPageLines.h"
 #include "model/OfdPageItemPath.h"
 #include "model/OfdTypeColor.h"
 #include "model/PathCommandsToPainterPath.h"

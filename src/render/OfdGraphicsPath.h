@@ -1,7 +1,7 @@
 #ifndef OFDGRAPHICSPATH_H
 #define OFDGRAPHICSPATH_H
 
-#include "edit/EditPathBase.h"
+#include "itemedit/EditPathBase.h"
 #include "render/OfdGraphicsItem.h"
 
 #include <QBrush>

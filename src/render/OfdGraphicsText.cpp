@@ -1,7 +1,7 @@
 #include "render/OfdGraphicsText.h"
 
 #include "core/OfdUnits.h"
-#include "edit/EditCharShowInfo.h"
+#include "itemedit/EditCharShowInfo.h"
 #include "model/OfdPageItemText.h"
 #include "model/OfdTypeColor.h"
 #include "model/OfdTypeColorSpace.h"

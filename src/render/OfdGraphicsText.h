@@ -17,7 +17,7 @@
 // CGTransform lookups stay on the item, so the document the saver writes is untouched
 // and a worker thread preloading the same object never sees it change.
 
-#include "edit/EditCharShowList.h"
+#include "itemedit/EditCharShowList.h"
 #include "fonts/SystemFontLocation.h"
 #include "render/InstalledGlyphImages.h"
 #include "render/OfdGraphicsItem.h"

@@ -1,7 +1,7 @@
 #include "render/OfdGraphicsText.h"
 
 #include "core/OfdUnits.h"
-#include "edit/EditHelpers.h"
+#include "itemedit/EditHelpers.h"
 #include "model/OfdPageItemText.h"
 #include "model/OfdTypeColor.h"
 #include "model/OfdTypeFont.h"

@@ -1,7 +1,7 @@
 #ifndef TEXTCHARPAINTING_H
 #define TEXTCHARPAINTING_H
 
-#include "edit/EditCharShowList.h"
+#include "itemedit/EditCharShowList.h"
 #include "render/OfdGraphicsText.h"
 
 #include <QPainter>

@@ -6,12 +6,13 @@
 #include "print/OfdToImage.h"
 #include "render/PageLayerSelectInfo.h"
 #include "sign/OfdGraphicsSealTip.h"
-#include "sign/OfdSignatureSeal.h"
-#include "sign/OfdSignedValue.h"
-#include "sign/OfdXmlSignature.h"
-#include "sign/SealPicture.h"
+#include "model/OfdSignatureSeal.h"
+#include "model/OfdSignedValue.h"
+#include "model/OfdXmlSignature.h"
+#include "model/SealPicture.h"
 #include "sign/SignLog.h"
-#include "sign/StampAnnot.h"
+#include "model/StampAnnot.h"
+#include "view/FormOfdPage.h"
 #include "view/OfdPageScene.h"
 
 #include <QGraphicsScene>
@@ -187,7 +188,7 @@ QImage OfdGraphicsSeal::PreparedBitmap()
         return QImage();
     if (picture->image.isNull() && picture->IsOfd() && !picture->data.isEmpty()) {
         qCDebug(lcSign, "OfdGraphicsSeal::PaintBitmapSeal - vector seal failed, falling back to 600DPI bitmap rendering");
-        seal->RenderBitmapSeal();
+        RenderBitmapSeal(picture);
     }
     const QImage image = picture->image;
     if (image.isNull())
@@ -358,4 +359,21 @@ OfdGraphicsSealTip *OfdGraphicsSeal::CreateSealTip()
     if (const QSharedPointer<OfdSignedValue> signedValue = signature ? signature->GetSignedValue() : nullptr)
         sealTip->AddLine(QStringLiteral("签章时间:"), signedValue->GetSignTimeText(), black, black);
     return sealTip;
+}
+
+void OfdGraphicsSeal::RenderBitmapSeal(const QSharedPointer<SealPicture> &picture)
+{
+    if (!picture || picture->data.isEmpty())
+        return;
+    OfdToImage renderer;
+    if (!renderer.ParseOfdData(picture->data, 0) || renderer.GetPageCount() <= 0)
+        return;
+    // The page is laid out at the thread's resolution and drawn scaled up, so no
+    // resolution that other threads read changes while it is drawn.
+    const QSharedPointer<FormOfdPage> page = renderer.CreateOfdPage(0);
+    page->ShowViewReal();
+    QImage image;
+    if (!page->RenderPageImage(image, float(OfdSignatureSeal::BitmapDpi / GetDpi())))
+        return;
+    picture->image = image.convertToFormat(QImage::Format_RGB32);
 }

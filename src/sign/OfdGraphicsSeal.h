@@ -20,6 +20,8 @@ class StampAnnot;
 // else as a bitmap with white made transparent. The first hover starts the signature's
 // verification on the global pool and shows a tip with the seal's data and the verdict.
 // Its coordinates are page-scene pixels. GUI thread only.
+class SealPicture;
+
 class OfdGraphicsSeal : public OfdGraphicsItem
 {
     Q_OBJECT
@@ -48,6 +50,9 @@ public:
     QRectF GetSealRect() const;
     QRectF GetVectorSourceRect() const;
     QRectF GetBitmapSourceRect(const QImage &image);
+    // Draws an OFD seal picture once into its image at the seal's bitmap resolution, opaque
+    // on white; leaves the image null when the document cannot be drawn. GUI thread only.
+    static void RenderBitmapSeal(const QSharedPointer<SealPicture> &picture);
 
     bool IsVisibleInView() const override;
     QRectF boundingRect() const override;

@@ -1,6 +1,6 @@
 #include "view/FormPageManage.h"
 
-#include "docwindow/OfdCommandStack.h"
+#include "view/OfdCommandStack.h"
 #include "view/FormOfdPage.h"
 #include "view/MainToolbarAction.h"
 #include "view/OfdDocumentView.h"

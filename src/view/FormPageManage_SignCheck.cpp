@@ -2,8 +2,8 @@
 
 #include "core/OfdNotifier.h"
 #include "model/OfdFileManage.h"
-#include "sign/OfdXmlSignature.h"
-#include "sign/OfdXmlSignatureManage.h"
+#include "model/OfdXmlSignature.h"
+#include "model/OfdXmlSignatureManage.h"
 #include "view/ViewLog.h"
 
 #include <QFutureWatcher>

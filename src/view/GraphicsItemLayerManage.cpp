@@ -12,7 +12,7 @@
 #include "render/OfdGraphicsBatchLayer.h"
 #include "render/OfdGraphicsItem.h"
 #include "sign/OfdGraphicsSeal.h"
-#include "sign/OfdXmlSignature.h"
+#include "model/OfdXmlSignature.h"
 #include "view/OfdPageScene.h"
 #include "view/ViewLog.h"
 

@@ -2,7 +2,7 @@
 
 #include "annot/OfdAnnotOpers.h"
 #include "core/OfdUnits.h"
-#include "docwindow/OfdCommandStack.h"
+#include "view/OfdCommandStack.h"
 #include "model/OfdFileManage.h"
 #include "model/OfdPageItem.h"
 #include "model/OfdPageTemplate.h"

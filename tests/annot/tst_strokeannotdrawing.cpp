@@ -1,7 +1,7 @@
 #include "annot/AnnotSelectItem.h"
 #include "annot/OfdAnnotOpers.h"
 #include "annot/OfdGraphicsAnnotStrokes.h"
-#include "docwindow/OfdCommandStack.h"
+#include "view/OfdCommandStack.h"
 #include "support/OfdPackageBuilder.h"
 #include "support/OpenedDocument.h"
 #include "support/TestMain.h"

@@ -5,7 +5,7 @@
 #include "annot/AnnotSelectItem.h"
 #include "annot/OfdAnnotOpers.h"
 #include "docwindow/FormOfdView.h"
-#include "docwindow/OfdCommandStack.h"
+#include "view/OfdCommandStack.h"
 #include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"
 #include "view/MainToolbarAction.h"

@@ -2,8 +2,8 @@
 #include "support/TestMain.h"
 
 #include "docwindow/FormOfdView.h"
-#include "docwindow/OfdCommand.h"
-#include "docwindow/OfdCommandStack.h"
+#include "view/OfdCommand.h"
+#include "view/OfdCommandStack.h"
 #include "docwindow/OfdToolManager.h"
 #include "docwindow/OfdViewMain.h"
 #include "view/FormPageManage.h"

@@ -1,4 +1,3 @@
-#include "save/EditFileReader.h"
 #include "support/FakeFileManage.h"
 #include "support/TestMain.h"
 
@@ -41,20 +40,11 @@ private slots:
         auto document = FakeFileManage::Create();
         OfdFileManageBase *raw = document.data();
         QCOMPARE(raw->GetSelf(), document.staticCast<OfdFileManageBase>());
-        QSharedPointer<EditFileReader> editReader = document->GetEditFileReader();
-        QCOMPARE(editReader->GetFileManage().data(), raw);
+        QWeakPointer<OfdFileManageBase> weak = raw->GetSelf();
         document.reset();
-        QVERIFY(editReader->GetFileManage().isNull());
+        QVERIFY(weak.isNull());
     }
 
-    void EditReaderIsKeptUntilDropped()
-    {
-        auto document = FakeFileManage::Create();
-        auto first = document->GetEditFileReader();
-        QCOMPARE(document->GetEditFileReader(), first);
-        document->DropEditFileReader();
-        QVERIFY(document->GetEditFileReader() != first);
-    }
 };
 
 OFD_TEST_MAIN(TestOfdFileManageBase)

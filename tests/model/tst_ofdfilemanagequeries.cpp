@@ -16,7 +16,7 @@
 #include "model/OfdXmlCustomTagManage.h"
 #include "model/OfdXmlDocument.h"
 #include "model/OfdXmlPage.h"
-#include "sign/OfdXmlSignature.h"
+#include "model/OfdXmlSignature.h"
 #include "support/TestMain.h"
 
 using namespace DocumentPackages;

@@ -1,7 +1,7 @@
 #include "PathPageFixture.h"
 
 #include "core/DpiScope.h"
-#include "edit/EditPageLines.h"
+#include "itemedit/EditPageLines.h"
 #include "model/OfdPageItemPath.h"
 #include "model/OfdSpecialColor_Pattern.h"
 #include "model/OfdTypeColor.h"

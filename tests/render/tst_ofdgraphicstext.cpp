@@ -2,7 +2,7 @@
 
 #include "core/DpiScope.h"
 #include "core/OfdUnits.h"
-#include "edit/EditCharShowInfo.h"
+#include "itemedit/EditCharShowInfo.h"
 #include "fonts/AppFontMatcher.h"
 #include "fonts/AppFontmanage.h"
 #include "model/OfdTypeCGTransform.h"

@@ -1,7 +1,7 @@
 #include "TextPageFixture.h"
 
 #include "core/DpiScope.h"
-#include "edit/EditCharShowInfo.h"
+#include "itemedit/EditCharShowInfo.h"
 #include "fonts/AppFontEngine.h"
 #include "fonts/FontEngineRegistry.h"
 #include "render/OfdGraphicsTextInfo.h"

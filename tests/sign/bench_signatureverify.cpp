@@ -1,6 +1,6 @@
 #include "model/OfdFileManage.h"
 #include "sign/OfdGraphicsSeal.h"
-#include "sign/OfdXmlSignature.h"
+#include "model/OfdXmlSignature.h"
 #include "support/CorpusFiles.h"
 #include "support/OpenedDocument.h"
 #include "support/TestMain.h"

@@ -1,8 +1,9 @@
 #include "core/OfdContentCrypto.h"
 #include "core/OfdFileReader.h"
-#include "sign/OfdSignatureSeal.h"
-#include "sign/OfdSignedValue.h"
-#include "sign/SealPicture.h"
+#include "model/OfdSignatureSeal.h"
+#include "sign/OfdGraphicsSeal.h"
+#include "model/OfdSignedValue.h"
+#include "model/SealPicture.h"
 #include "support/CorpusFiles.h"
 #include "support/TestMain.h"
 
@@ -101,7 +102,7 @@ private slots:
         QBENCHMARK {
             OfdSignatureSeal seal;
             seal.ParseSeal(sealData);
-            seal.RenderBitmapSeal();
+            OfdGraphicsSeal::RenderBitmapSeal(seal.GetPicture());
             QVERIFY(!seal.GetPicture()->image.isNull());
         }
     }

@@ -2,7 +2,7 @@
 #include "render/PageLayerSelectInfo.h"
 #include "sign/OfdGraphicsSeal.h"
 #include "sign/OfdGraphicsSealTip.h"
-#include "sign/OfdXmlSignature.h"
+#include "model/OfdXmlSignature.h"
 #include "sign/SealTipLine.h"
 #include "support/DebugCapture.h"
 #include "support/OpenedDocument.h"

@@ -1,9 +1,10 @@
 #include "core/OfdFileReader.h"
 #include "core/OfdUnits.h"
 #include "print/OfdToImage.h"
-#include "sign/OfdSignatureSeal.h"
-#include "sign/OfdSignedValue.h"
-#include "sign/SealPicture.h"
+#include "model/OfdSignatureSeal.h"
+#include "sign/OfdGraphicsSeal.h"
+#include "model/OfdSignedValue.h"
+#include "model/SealPicture.h"
 #include "support/CorpusFiles.h"
 #include "support/DerBuilder.h"
 #include "support/SealDerBuilder.h"
@@ -257,7 +258,7 @@ private slots:
                 steady = steady && GetDpi() == screenDpi;
             return steady;
         });
-        seal.RenderBitmapSeal();
+        OfdGraphicsSeal::RenderBitmapSeal(seal.GetPicture());
         rendering = false;
         QVERIFY(watcher.result());
         QCOMPARE(GetDpi(), screenDpi);
@@ -302,7 +303,7 @@ private slots:
             QVERIFY(!seal.GetPicture());
             QCOMPARE(seal.GetSealName(), QString());
             QCOMPARE(seal.GetSealType(), QString());
-            seal.RenderBitmapSeal();
+            OfdGraphicsSeal::RenderBitmapSeal(seal.GetPicture());
         }
         // An OFD picture whose bytes are no package draws nothing.
         SealDer::SealFields fields;
@@ -310,7 +311,7 @@ private slots:
         fields.picture = bytes;
         OfdSignatureSeal seal;
         QVERIFY(seal.ParseSeal(SealDer::Seal2020(fields)));
-        seal.RenderBitmapSeal();
+        OfdGraphicsSeal::RenderBitmapSeal(seal.GetPicture());
         QVERIFY(seal.GetPicture()->image.isNull());
     }
 };

@@ -1,5 +1,5 @@
 #include "core/OfdFileReader.h"
-#include "sign/OfdXmlSignature.h"
+#include "model/OfdXmlSignature.h"
 #include "support/CorpusFiles.h"
 #include "support/FakeFileManage.h"
 #include "support/OfdPackageBuilder.h"

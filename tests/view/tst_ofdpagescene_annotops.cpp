@@ -2,7 +2,7 @@
 #include "annot/OfdAnnotOpers.h"
 #include "annot/OfdGraphicsAnnot.h"
 #include "core/DpiScope.h"
-#include "docwindow/OfdCommandStack.h"
+#include "view/OfdCommandStack.h"
 #include "annot/OfdGraphicsItemParentAnnot.h"
 #include "model/OfdChangedPart.h"
 #include "model/OfdXmlAnnot.h"

@@ -1,7 +1,7 @@
 #include "annot/AnnotSelectItem.h"
 #include "annot/OfdAnnotOpers.h"
 #include "annot/QGraphicsTextHighlight.h"
-#include "docwindow/OfdCommandStack.h"
+#include "view/OfdCommandStack.h"
 #include "render/TextPageFixture.h"
 #include "support/FixtureTextPages.h"
 #include "support/TestMain.h"

@@ -1,3 +1,0 @@
-#include "edit/EditImageBase.h"
-
-EditImageBase::~EditImageBase() = default;

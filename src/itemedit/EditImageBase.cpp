@@ -1,0 +1,3 @@
+#include "itemedit/EditImageBase.h"
+
+EditImageBase::~EditImageBase() = default;

@@ -1,0 +1,78 @@
+#include "OfdXmlSignatureManage.h"
+
+#include "core/OfdXmlVocabulary.h"
+#include "model/OfdXmlSignature.h"
+
+namespace {
+
+const QString SignatureName = QStringLiteral("Signature");
+
+} // namespace
+
+OfdXmlSignatureManage::OfdXmlSignatureManage() = default;
+
+OfdXmlSignatureManage::~OfdXmlSignatureManage() = default;
+
+bool OfdXmlSignatureManage::PasrseXml(const QByteArray &bytes)
+{
+    if (!OfdXml::PasrseXml(bytes))
+        return false;
+    signatures.clear();
+    int index = 0;
+    for (const XmlNodePtr &child : ParsedRoot()->GetChildren()) {
+        if (child->GetName() == SignatureName)
+            AddSignature(child, index++);
+    }
+    return true;
+}
+
+void OfdXmlSignatureManage::AddSignature(const XmlNodePtr &element, int index)
+{
+    const auto signature = QSharedPointer<OfdXmlSignature>::create();
+    signature->SetDocIndex(GetDocIndex());
+    signature->SetPath(ResolvePath(element->GetAttribute(OfdXmlVocabulary::BaseLoc)));
+    signature->SetFileManage(GetFileManage());
+    signature->SetIndex(index);
+    signature->SetId(element->GetAttribute(OfdXmlVocabulary::ID));
+    signatures.append(signature);
+}
+
+int OfdXmlSignatureManage::GetSignatures(QList<QSharedPointer<OfdXmlSignature>> &list) const
+{
+    list = signatures;
+    return list.size();
+}
+
+int OfdXmlSignatureManage::GetPageSignatures(int pageId, QList<QSharedPointer<OfdXmlSignature>> &list) const
+{
+    for (const QSharedPointer<OfdXmlSignature> &signature : signatures) {
+        if (signature->HasStampOnPage(pageId))
+            list.append(signature);
+    }
+    return list.size();
+}
+
+bool OfdXmlSignatureManage::VerifyAll(QString &message) const
+{
+    const QPair<bool, QString> verdict = VerifySignatures(signatures);
+    message = verdict.second;
+    return verdict.first;
+}
+
+QPair<bool, QString> OfdXmlSignatureManage::VerifySignatures(const QList<QSharedPointer<OfdXmlSignature>> &signatures)
+{
+    int verified = 0;
+    for (const QSharedPointer<OfdXmlSignature> &signature : signatures) {
+        if (!signature)
+            continue;
+        if (!signature->Verify()) {
+            return {false, QStringLiteral("验证失败！\n第%1个签章：%2")
+                               .arg(signature->GetIndex() + 1)
+                               .arg(signature->GetVerifyFailure())};
+        }
+        ++verified;
+    }
+    if (verified == 0)
+        return {false, QStringLiteral("文件中没有签章信息！")};
+    return {true, QStringLiteral("验证成功！")};
+}

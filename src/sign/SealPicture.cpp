@@ -1,6 +1,0 @@
-#include "sign/SealPicture.h"
-
-bool SealPicture::IsOfd() const
-{
-    return type.toLower().contains(QLatin1String("ofd"));
-}

@@ -1,0 +1,137 @@
+#include "OfdCommandStack.h"
+
+#include "view/OfdCommand.h"
+
+#include <algorithm>
+
+OfdCommandStack::OfdCommandStack(QObject *parent, int limit) : QObject(parent), _limit(limit) {}
+
+OfdCommandStack::~OfdCommandStack()
+{
+    DeleteFromLast(_undoList);
+    DeleteFromLast(_redoList);
+}
+
+void OfdCommandStack::Push(OfdCommand *command)
+{
+    if (!command)
+        return;
+    std::unique_ptr<OfdCommand> pushed(command);
+    ClearRedo();
+    // A command whose items are gone must not absorb the new one.
+    DropObsoleteTail(_undoList);
+    if (!_undoList.empty() && pushed->Id() != OfdCommandId_NoMerge && pushed->Id() == _undoList.back()->Id()
+        && _undoList.back()->MergeWith(pushed.get())) {
+        emit SignalIndexChanged();
+        return;
+    }
+    pushed->Redo();
+    _undoList.push_back(std::move(pushed));
+    TrimToLimit();
+    emit SignalIndexChanged();
+}
+
+void OfdCommandStack::Undo()
+{
+    if (MoveLastCommand(_undoList, _redoList, true))
+        emit SignalIndexChanged();
+}
+
+void OfdCommandStack::Redo()
+{
+    if (MoveLastCommand(_redoList, _undoList, false))
+        emit SignalIndexChanged();
+}
+
+bool OfdCommandStack::CanUndo() const
+{
+    return LastLiveCommand(_undoList);
+}
+
+bool OfdCommandStack::CanRedo() const
+{
+    return LastLiveCommand(_redoList);
+}
+
+QString OfdCommandStack::UndoText() const
+{
+    const OfdCommand *command = LastLiveCommand(_undoList);
+    return command ? command->Text() : QString();
+}
+
+QString OfdCommandStack::RedoText() const
+{
+    const OfdCommand *command = LastLiveCommand(_redoList);
+    return command ? command->Text() : QString();
+}
+
+void OfdCommandStack::RemoveCommandsOfScene(OfdPageScene *scene)
+{
+    if (!scene)
+        return;
+    const bool undoChanged = RemoveCommandsOfScene(_undoList, scene);
+    const bool redoChanged = RemoveCommandsOfScene(_redoList, scene);
+    if (undoChanged || redoChanged)
+        emit SignalIndexChanged();
+}
+
+void OfdCommandStack::ClearRedo()
+{
+    DeleteFromLast(_redoList);
+}
+
+void OfdCommandStack::TrimToLimit()
+{
+    const auto limit = CommandList::size_type(std::max(_limit, 0));
+    if (_undoList.size() > limit)
+        _undoList.erase(_undoList.begin(), _undoList.end() - CommandList::difference_type(limit));
+}
+
+const OfdCommand *OfdCommandStack::LastLiveCommand(const CommandList &list)
+{
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        if (!(*it)->IsObsolete())
+            return it->get();
+    }
+    return nullptr;
+}
+
+bool OfdCommandStack::DropObsoleteTail(CommandList &list)
+{
+    bool dropped = false;
+    while (!list.empty() && list.back()->IsObsolete()) {
+        list.pop_back();
+        dropped = true;
+    }
+    return dropped;
+}
+
+void OfdCommandStack::DeleteFromLast(CommandList &list)
+{
+    while (!list.empty())
+        list.pop_back();
+}
+
+bool OfdCommandStack::RemoveCommandsOfScene(CommandList &list, const OfdPageScene *scene)
+{
+    const auto firstRemoved = std::stable_partition(
+        list.begin(), list.end(), [scene](const std::unique_ptr<OfdCommand> &command) { return command->Scene() != scene; });
+    const bool removed = firstRemoved != list.end();
+    list.erase(firstRemoved, list.end());
+    return removed;
+}
+
+bool OfdCommandStack::MoveLastCommand(CommandList &from, CommandList &to, bool undo)
+{
+    const bool dropped = DropObsoleteTail(from);
+    if (from.empty())
+        return dropped;
+    std::unique_ptr<OfdCommand> command = std::move(from.back());
+    from.pop_back();
+    if (undo)
+        command->Undo();
+    else
+        command->Redo();
+    to.push_back(std::move(command));
+    return true;
+}

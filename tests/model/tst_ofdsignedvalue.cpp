@@ -1,0 +1,270 @@
+#include "core/OfdContentCrypto.h"
+#include "core/OfdFileReader.h"
+#include "model/OfdSignatureSeal.h"
+#include "model/OfdSignedValue.h"
+#include "support/CorpusFiles.h"
+#include "support/DebugCapture.h"
+#include "support/DerBuilder.h"
+#include "support/SealDerBuilder.h"
+#include "support/Sm2TestSigner.h"
+#include "support/TestMain.h"
+#include "support/TestSourcePath.h"
+
+#include <QRandomGenerator>
+
+namespace {
+
+const QByteArray SignatureXml = "<ofd:Signature xmlns:ofd=\"http://www.ofdspec.org/2016\"/>";
+
+QString DigestText(const QByteArray &bytes)
+{
+    return QString::fromLatin1(Sm3Digest(bytes).toBase64());
+}
+
+QSharedPointer<OfdSignedValue> Parse(const QByteArray &signedValue, const QByteArray &signatureXml)
+{
+    const auto value = QSharedPointer<OfdSignedValue>::create();
+    value->SetExpectedDataHash(DigestText(signatureXml));
+    value->ParseData(signedValue);
+    return value;
+}
+
+SealDer::SignedValueFields Fields()
+{
+    SealDer::SignedValueFields fields;
+    fields.signatureXml = SignatureXml;
+    fields.seal = SealDer::Seal2020(SealDer::SealFields());
+    return fields;
+}
+
+// A signed value and the Signature.xml it was made for, from a package.
+struct PackageSignature
+{
+    QByteArray signatureXml;
+    QByteArray signedValue;
+};
+
+// From a package (a path ending in .ofd and the folder inside it) or from a folder of tests/sign/data.
+PackageSignature LoadSignature(const QString &path, const QString &folder)
+{
+    if (!path.endsWith(".ofd")) {
+        const QDir dir(TestSourcePath("sign/data/" + folder));
+        QFile xml(dir.filePath("Signature.xml"));
+        QFile value(dir.filePath("SignedValue.dat"));
+        if (!xml.open(QIODevice::ReadOnly) || !value.open(QIODevice::ReadOnly))
+            return {};
+        return {xml.readAll(), value.readAll()};
+    }
+    OfdFileReader reader;
+    if (!reader.Open(path))
+        return {};
+    return {reader.GetFileContent(folder + "/Signature.xml"), reader.GetFileContent(folder + "/SignedValue.dat")};
+}
+
+QByteArray FlipLast(QByteArray bytes)
+{
+    bytes[bytes.size() - 1] = char(bytes.at(bytes.size() - 1) ^ 0x01);
+    return bytes;
+}
+
+} // namespace
+
+class TestOfdSignedValue : public QObject
+{
+    Q_OBJECT
+private slots:
+    void VerifiesRealSignedValues_data()
+    {
+        QTest::addColumn<QString>("package");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("signTime");
+        QTest::newRow("GB/T 38540, png seal") << InTreeCorpusFile("itl_bank_receipt_1.ofd") << "Doc_0/Signs/Sign_0"
+                                              << int(OfdSignedValue::FormatGbt38540) << "2022-02-21 14:25:31";
+        QTest::newRow("GB/T 38540, X.509 v1 certificate") << QString() << "bker_sign"
+                                                          << int(OfdSignedValue::FormatGbt38540) << "2022-03-28 15:13:54";
+        QTest::newRow("GM/T 0010 with attributes") << QString() << "railway_sign" << int(OfdSignedValue::FormatGmt0010)
+                                                   << "2022-03-17 15:20:54";
+        QTest::newRow("GM/T 0010, attributes in another order")
+            << QString() << "imagenotfound_sign" << int(OfdSignedValue::FormatGmt0010) << "2022-11-01 17:22:33";
+        QTest::newRow("GM/T 0010 over the digest itself")
+            << TestSourcePath("render/data/corpus/ofdrw_layout_keyword.ofd") << "Doc_0/Signs/Sign_3"
+            << int(OfdSignedValue::FormatGmt0010) << "";
+    }
+
+    void VerifiesRealSignedValues()
+    {
+        QFETCH(QString, package);
+        QFETCH(QString, folder);
+        QFETCH(int, format);
+        QFETCH(QString, signTime);
+        const PackageSignature signature = LoadSignature(package, folder);
+        QVERIFY(!signature.signedValue.isEmpty());
+        const auto value = Parse(signature.signedValue, signature.signatureXml);
+        QCOMPARE(int(value->GetFormat()), format);
+        QVERIFY2(value->IsValid(), qPrintable(value->GetFailureText()));
+        QCOMPARE(value->GetFailure(), OfdSignedValue::FailureNone);
+        if (!signTime.isEmpty())
+            QCOMPARE(value->GetSignTimeText(), signTime);
+        QVERIFY(!value->GetSignerName().isEmpty());
+        QCOMPARE(value->GetSealData().isEmpty(), format == OfdSignedValue::FormatGmt0010);
+
+        // Made for another Signature.xml: the hash check fails, seal and time stay readable.
+        if (format == OfdSignedValue::FormatGbt38540)
+            QTest::ignoreMessage(QtWarningMsg, "OfdSignedValue::ParseSign2020: DataHash mismatch, document may have been tampered");
+        const auto other = Parse(signature.signedValue, signature.signatureXml + ' ');
+        QVERIFY(!other->IsValid());
+        QCOMPARE(other->GetFailure(), OfdSignedValue::FailureDataHashMismatch);
+        QCOMPARE(other->GetSignTimeText(), value->GetSignTimeText());
+        QCOMPARE(other->GetSealData(), value->GetSealData());
+    }
+
+    void VerifiesEachFormat_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::newRow("GM/T 0031-2014") << int(OfdSignedValue::FormatGmt0031);
+        QTest::newRow("GM/T 0010") << int(OfdSignedValue::FormatGmt0010);
+        QTest::newRow("GB/T 38540-2020") << int(OfdSignedValue::FormatGbt38540);
+    }
+
+    void VerifiesEachFormat()
+    {
+        QFETCH(int, format);
+        const Sm2TestSigner signer;
+        SealDer::SignedValueFields fields = Fields();
+        if (format == OfdSignedValue::FormatGmt0031)
+            fields.seal = SealDer::Seal2014(SealDer::SealFields());
+        const auto build = [&](const SealDer::SignedValueFields &with) {
+            switch (format) {
+            case OfdSignedValue::FormatGmt0031:
+                return SealDer::SignedValue2014(signer, with);
+            case OfdSignedValue::FormatGmt0010:
+                return SealDer::SignedData0010(signer, with);
+            default:
+                return SealDer::SignedValue2020(signer, with);
+            }
+        };
+        const QByteArray signedValue = build(fields);
+        const auto value = Parse(signedValue, SignatureXml);
+        QCOMPARE(int(value->GetFormat()), format);
+        QVERIFY2(value->IsValid(), qPrintable(value->GetFailureText()));
+        QCOMPARE(value->GetSignerName(), fields.signerName);
+        QCOMPARE(value->GetSignTime().toUTC(), fields.signTime);
+        QCOMPARE(value->GetCertValidTo().toUTC(), fields.certValidTo);
+        if (format == OfdSignedValue::FormatGmt0010) {
+            QVERIFY(value->GetSealData().isEmpty());
+        } else {
+            OfdSignatureSeal seal;
+            seal.ParseSeal(value->GetSealData());
+            QCOMPARE(seal.GetSealName(), QString("测试专用章"));
+        }
+
+        const auto tampered = Parse(signedValue, SignatureXml + "\n");
+        QCOMPARE(tampered->GetFailure(), OfdSignedValue::FailureDataHashMismatch);
+
+        // The signature is the last element in every format.
+        const auto forged = Parse(FlipLast(signedValue), SignatureXml);
+        QVERIFY(!forged->IsValid());
+        QCOMPARE(forged->GetFailure(), OfdSignedValue::FailureSignatureMismatch);
+
+        // Signed by another key than the certificate's.
+        const Sm2TestSigner stranger;
+        QByteArray swapped = signedValue;
+        swapped.replace(signer.PublicPoint(), stranger.PublicPoint());
+        QCOMPARE(Parse(swapped, SignatureXml)->GetFailure(), OfdSignedValue::FailureSignatureMismatch);
+    }
+
+    void RefusesACertificateNotValidWhenSigning_data()
+    {
+        QTest::addColumn<QDateTime>("from");
+        QTest::addColumn<QDateTime>("to");
+        QTest::addColumn<bool>("valid");
+        const QDateTime signTime = Fields().signTime;
+        QTest::newRow("expired") << signTime.addYears(-2) << signTime.addSecs(-1) << false;
+        QTest::newRow("not yet valid") << signTime.addSecs(1) << signTime.addYears(2) << false;
+        QTest::newRow("expired since") << signTime.addYears(-2) << signTime.addDays(1) << true;
+    }
+
+    void RefusesACertificateNotValidWhenSigning()
+    {
+        QFETCH(QDateTime, from);
+        QFETCH(QDateTime, to);
+        QFETCH(bool, valid);
+        const Sm2TestSigner signer;
+        SealDer::SignedValueFields fields = Fields();
+        fields.certValidFrom = from;
+        fields.certValidTo = to;
+        const auto value = Parse(SealDer::SignedValue2020(signer, fields), SignatureXml);
+        QCOMPARE(value->IsValid(), valid);
+        if (!valid)
+            QCOMPARE(value->GetFailure(), OfdSignedValue::FailureCertificateNotValidAtSigningTime);
+    }
+
+    void ReadsGmt0010AttributesAsASet_data()
+    {
+        QTest::addColumn<int>("tag");
+        QTest::newRow("implicit [0]") << 0xA0;
+        QTest::newRow("SET OF") << 0x31;
+    }
+
+    void ReadsGmt0010AttributesAsASet()
+    {
+        QFETCH(int, tag);
+        const Sm2TestSigner signer;
+        const auto value = Parse(SealDer::SignedData0010(signer, Fields(), quint8(tag)), SignatureXml);
+        QVERIFY2(value->IsValid(), qPrintable(value->GetFailureText()));
+    }
+
+    void RetriesADigestStoredWithoutItsUnusedBitsOctet()
+    {
+        // Some signers write the 32 digest octets as the whole BIT STRING content; its first
+        // octet, read as the unused-bit count, is then rarely 0 and the retry compares all 32.
+        QVERIFY(Sm3Digest(SignatureXml).at(0) != 0);
+        const Sm2TestSigner signer;
+        SealDer::SignedValueFields fields = Fields();
+        fields.bareDataHash = true;
+        DebugCapture capture;
+        const auto value = Parse(SealDer::SignedValue2020(signer, fields), SignatureXml);
+        QVERIFY2(value->IsValid(), qPrintable(value->GetFailureText()));
+        QCOMPARE(capture.Count("retrying DataHash as raw OCTET data"), 1);
+    }
+
+    void FailsOnBadInputByItsResult_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<int>("format");
+        QByteArray garbage(1 << 20, '\0');
+        QRandomGenerator random(7);
+        for (char &octet : garbage)
+            octet = char(random.bounded(256));
+        QTest::newRow("empty") << QByteArray() << int(OfdSignedValue::FailureMalformed) << 0;
+        QTest::newRow("1 MiB of garbage") << garbage << int(OfdSignedValue::FailureMalformed) << 0;
+        QTest::newRow("garbage in a sequence") << Der::Sequence({garbage.left(1000)}) << int(OfdSignedValue::FailureMalformed) << 0;
+        QTest::newRow("one element") << Der::Sequence({Der::Integer(1)}) << int(OfdSignedValue::FailureUnsupportedFormat)
+                                     << 0;
+        // A bare r, s pair (a "Sign" signature without seal) looks like format 1 and lacks its fields.
+        QTest::newRow("bare signature") << Der::Sequence({Der::Integer(5), Der::Integer(6)})
+                                        << int(OfdSignedValue::FailureMissingField) << 1;
+        QTest::newRow("time of the wrong kind")
+            << Der::Sequence({Der::Sequence({Der::Integer(4), Der::Sequence({}), Der::Integer(7), Der::BitString("x"),
+                                             Der::Ia5String("p")}),
+                              Der::OctetString("c"), Der::Oid("1.2"), Der::BitString("s")})
+            << int(OfdSignedValue::FailureMissingField) << 3;
+    }
+
+    void FailsOnBadInputByItsResult()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, failure);
+        QFETCH(int, format);
+        const auto value = Parse(bytes, SignatureXml);
+        QVERIFY(!value->IsValid());
+        QCOMPARE(int(value->GetFailure()), failure);
+        QCOMPARE(int(value->GetFormat()), format);
+        QVERIFY(!value->GetFailureText().isEmpty());
+    }
+};
+
+OFD_TEST_MAIN(TestOfdSignedValue)
+#include "tst_ofdsignedvalue.moc"

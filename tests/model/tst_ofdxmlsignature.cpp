@@ -1,0 +1,294 @@
+#include "core/OfdContentCrypto.h"
+#include "core/OfdFileReader.h"
+#include "model/OfdXmlSignature.h"
+#include "model/OfdXmlSignatureManage.h"
+#include "model/ReferenceManage.h"
+#include "model/SignatureProvider.h"
+#include "model/SignatureReference.h"
+#include "support/DebugCapture.h"
+#include "support/FakeFileManage.h"
+#include "support/OfdPackageBuilder.h"
+#include "support/TestMain.h"
+
+#include <QMutex>
+#include <QRandomGenerator>
+
+namespace {
+
+const QString SignaturePath = QStringLiteral("Doc_0/Signs/Sign_0/Signature.xml");
+const QByteArray DocumentBytes = "<ofd:Document>the signed document</ofd:Document>";
+const QByteArray ContentBytes = "<ofd:Page>the signed page</ofd:Page>";
+
+QString Digest(const QByteArray &bytes)
+{
+    return QString::fromLatin1(Sm3Digest(bytes).toBase64());
+}
+
+QString Reference(const QString &fileRef, const QString &checkValue)
+{
+    return QString("<ofd:Reference FileRef=\"%1\"><ofd:CheckValue>%2</ofd:CheckValue></ofd:Reference>")
+        .arg(fileRef, checkValue);
+}
+
+// The two signed files with their right digests.
+QString GoodReferences()
+{
+    return Reference("/Doc_0/Document.xml", Digest(DocumentBytes))
+        + Reference("../../Pages/Page_0/Content.xml", Digest(ContentBytes));
+}
+
+QString SignatureXml(const QString &signedInfoBody, const QString &afterSignedInfo = QString())
+{
+    return QString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ofd:Signature xmlns:ofd=\"%1\"><ofd:SignedInfo>"
+                   "<ofd:Provider ProviderName=\"Pelmora\" Company=\"Tests\" Version=\"2\"/>"
+                   "<ofd:SignatureMethod>1.2.156.10197.1.501</ofd:SignatureMethod>"
+                   "<ofd:SignatureDateTime>20240102030405Z</ofd:SignatureDateTime>%2</ofd:SignedInfo>%3"
+                   "<ofd:SignedValue>SignedValue.dat</ofd:SignedValue></ofd:Signature>")
+        .arg(OfdPackageBuilder::OfdNamespace, signedInfoBody, afterSignedInfo);
+}
+
+QString References(const QString &body, const QString &checkMethod = "1.2.156.10197.1.401")
+{
+    return QString("<ofd:References CheckMethod=\"%1\">%2</ofd:References>").arg(checkMethod, body);
+}
+
+OfdPackageBuilder SignedPackage(const QString &signatureXml)
+{
+    OfdPackageBuilder builder;
+    builder.SetEntry("Doc_0/Document.xml", DocumentBytes);
+    builder.SetEntry("Doc_0/Pages/Page_0/Content.xml", ContentBytes);
+    builder.SetXml(SignaturePath, signatureXml);
+    builder.SetEntry("Doc_0/Signs/Sign_0/SignedValue.dat", "not DER at all");
+    return builder;
+}
+
+// A document that notes every path read through it.
+class RecordingDocument : public FakeFileManage
+{
+public:
+    using FakeFileManage::FakeFileManage;
+    QByteArray ReadFile(const QString &path) override
+    {
+        {
+            QMutexLocker locker(&mutex);
+            reads.append(path);
+        }
+        return FakeFileManage::ReadFile(path);
+    }
+    QStringList Reads()
+    {
+        QMutexLocker locker(&mutex);
+        return reads;
+    }
+
+private:
+    QMutex mutex;
+    QStringList reads;
+};
+
+struct Fixture
+{
+    QSharedPointer<RecordingDocument> document;
+    QSharedPointer<OfdXmlSignature> signature;
+};
+
+Fixture Open(const OfdPackageBuilder &builder, const QString &path = SignaturePath)
+{
+    auto reader = QSharedPointer<OfdFileReader>::create();
+    reader->Open(builder.Build());
+    Fixture fixture{FakeFileManage::Create<RecordingDocument>(reader), QSharedPointer<OfdXmlSignature>::create()};
+    fixture.signature->SetPath(path);
+    fixture.signature->SetFileManage(fixture.document);
+    return fixture;
+}
+
+} // namespace
+
+class TestOfdXmlSignature : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void PartIsReadOnFirstQuestion()
+    {
+        const QString body = References(Reference("a.xml", "x")) + References(GoodReferences(), "SM3")
+            + "<ofd:Seal><ofd:BaseLoc>  Seal.esl \n</ofd:BaseLoc></ofd:Seal>"
+            + "<ofd:StampAnnot ID=\"s1\" PageRef=\"1\" Boundary=\"10 20 40 40\" Clip=\"0 0 20 40\"/>";
+        const Fixture fixture = Open(SignedPackage(SignatureXml(body)));
+        OfdXmlSignature &signature = *fixture.signature;
+        QCOMPARE(signature.GetSignatureMethod(), QString("1.2.156.10197.1.501"));
+        QCOMPARE(signature.GetSignatureDateTime(), QString("20240102030405Z"));
+        QCOMPARE(signature.GetProvider()->ProviderName, QString("Pelmora"));
+        QCOMPARE(signature.GetProvider()->Company, QString("Tests"));
+        QCOMPARE(signature.GetProvider()->Version, QString("2"));
+        QCOMPARE(signature.GetSealPath(), QString("Doc_0/Signs/Sign_0/Seal.esl"));
+        QCOMPARE(signature.GetSignedValuePath(), QString("Doc_0/Signs/Sign_0/SignedValue.dat"));
+        // Of two References elements the second one counts.
+        const QSharedPointer<ReferenceManage> references = signature.GetReferenceManage();
+        QCOMPARE(references->GetCheckMethod(), QString("SM3"));
+        QVERIFY(references->IsSm3CheckMethod());
+        QCOMPARE(references->GetReferences().size(), 2);
+        QCOMPARE(references->GetReferences().at(0)->path, QString("Doc_0/Document.xml"));
+        QCOMPARE(references->GetReferences().at(1)->path, QString("Doc_0/Pages/Page_0/Content.xml"));
+        QCOMPARE(references->GetReferences().at(1)->checkValue, Digest(ContentBytes));
+        StampAnnotList stamps;
+        QCOMPARE(signature.GetStampAnnots(1, stamps), 1);
+        QCOMPARE(fixture.document->Reads(), QStringList{SignaturePath});
+    }
+
+    void CheckMethodSpellings_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<bool>("sm3");
+        QTest::newRow("sm3") << "sm3" << true;
+        QTest::newRow("SM3") << "SM3" << true;
+        QTest::newRow("oid") << "1.2.156.10197.1.401" << true;
+        QTest::newRow("longer oid") << "1.2.156.10197.1.401.2" << false;
+        QTest::newRow("sha256") << "2.16.840.1.101.3.4.2.1" << false;
+    }
+
+    void CheckMethodSpellings()
+    {
+        QFETCH(QString, method);
+        QFETCH(bool, sm3);
+        const Fixture fixture = Open(SignedPackage(SignatureXml(References(GoodReferences(), method))));
+        QCOMPARE(fixture.signature->GetReferenceManage()->IsSm3CheckMethod(), sm3);
+        // The digest check uses SM3 whatever the method says.
+        QVERIFY(fixture.signature->CheckDigests());
+    }
+
+    void BlankSealLocationLeavesNoSealPath()
+    {
+        const Fixture fixture = Open(SignedPackage(SignatureXml("<ofd:Seal><ofd:BaseLoc>  </ofd:BaseLoc></ofd:Seal>")));
+        QVERIFY(fixture.signature->EnsureParsed());
+        QVERIFY(fixture.signature->GetSealPath().isEmpty());
+    }
+
+    void DigestCheck_data()
+    {
+        QTest::addColumn<QString>("signedInfo");
+        QTest::addColumn<QString>("afterSignedInfo");
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<bool>("passes");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("intact") << References(GoodReferences()) << QString() << DocumentBytes << true << QString();
+        QTest::newRow("changed after signing")
+            << References(GoodReferences()) << QString() << QByteArray(DocumentBytes).replace("signed", "forged") << false
+            << QStringLiteral("文件在签名后被修改：/Doc_0/Document.xml");
+        QTest::newRow("signed file emptied")
+            << References(GoodReferences()) << QString() << QByteArray() << false
+            << QStringLiteral("被签名的文件缺失或为空：/Doc_0/Document.xml");
+        QTest::newRow("missing file")
+            << References(Reference("/Doc_0/Gone.xml", Digest(""))) << QString() << DocumentBytes << false
+            << QStringLiteral("被签名的文件缺失或为空：/Doc_0/Gone.xml");
+        QTest::newRow("check value with a line break")
+            << References(Reference("/Doc_0/Document.xml", Digest(DocumentBytes) + "\n")) << QString()
+            << DocumentBytes << false << QStringLiteral("文件在签名后被修改：/Doc_0/Document.xml");
+        QTest::newRow("unknown child")
+            << References(GoodReferences() + "<ofd:Other/>") << QString() << DocumentBytes << false
+            << QStringLiteral("被签名文件的列表中有无法识别的元素：Other");
+        QTest::newRow("no check value")
+            << References("<ofd:Reference FileRef=\"/Doc_0/Document.xml\"/>") << QString() << DocumentBytes << false
+            << QStringLiteral("被签名文件没有摘要值：/Doc_0/Document.xml");
+        QTest::newRow("no references") << QString() << QString() << DocumentBytes << false
+                                       << QStringLiteral("签名描述中没有被签名文件的列表");
+        QTest::newRow("empty references") << References(QString()) << QString() << DocumentBytes << true << QString();
+        QTest::newRow("references outside SignedInfo")
+            << QString() << References(GoodReferences()) << DocumentBytes << true << QString();
+    }
+
+    void DigestCheck()
+    {
+        QFETCH(QString, signedInfo);
+        QFETCH(QString, afterSignedInfo);
+        QFETCH(QByteArray, document);
+        QFETCH(bool, passes);
+        QFETCH(QString, reason);
+        OfdPackageBuilder builder = SignedPackage(SignatureXml(signedInfo, afterSignedInfo));
+        builder.SetEntry("Doc_0/Document.xml", document);
+        const Fixture fixture = Open(builder);
+        QCOMPARE(fixture.signature->CheckDigests(), passes);
+        QCOMPARE(fixture.signature->GetDigestState(), passes ? int(OfdXmlSignature::StatePassed)
+                                                             : int(OfdXmlSignature::StateFailed));
+        QCOMPARE(fixture.signature->GetVerifyFailure(), reason);
+        // The signed value here is no DER: the whole signature never passes.
+        QVERIFY(!fixture.signature->Verify());
+        QVERIFY(!fixture.signature->GetVerifyFailure().isEmpty());
+    }
+
+    // The signed value is not even read when the digests fail, and the verdict stays
+    // failed once recorded, even after the file is right again.
+    void FailingDigestsEndTheCheck()
+    {
+        OfdPackageBuilder builder = SignedPackage(SignatureXml(References(GoodReferences())));
+        builder.SetEntry("Doc_0/Document.xml", "tampered");
+        const Fixture fixture = Open(builder);
+        QVERIFY(!fixture.signature->Verify());
+        QCOMPARE(fixture.signature->GetSignedValueState(), int(OfdXmlSignature::StateFailed));
+        QVERIFY(!fixture.document->Reads().contains("Doc_0/Signs/Sign_0/SignedValue.dat"));
+        fixture.document->GetFileReader()->SetEntryData("Doc_0/Document.xml", DocumentBytes);
+        QVERIFY(fixture.signature->CheckDigests());
+        QVERIFY(!fixture.signature->Verify());
+    }
+
+    void BadSignatureFilesNameTheFailure_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("signedValue");
+        QTest::addColumn<QString>("reason");
+        QByteArray garbage(1024 * 1024, Qt::Uninitialized);
+        QRandomGenerator generator(16);
+        for (char &byte : garbage)
+            byte = char(generator.bounded(256));
+        garbage[0] = char(0x30);
+        QTest::newRow("missing Signature.xml")
+            << "Doc_0/Signs/Sign_9/Signature.xml" << QByteArray("x")
+            << QStringLiteral("签名描述文件缺失或无法解析：Doc_0/Signs/Sign_9/Signature.xml");
+        QTest::newRow("no place") << QString() << QByteArray("x") << QStringLiteral("签名描述文件缺失或无法解析：");
+        QTest::newRow("missing signed value")
+            << SignaturePath << QByteArray() << QStringLiteral("签名值文件缺失或为空：Doc_0/Signs/Sign_0/SignedValue.dat");
+        QTest::newRow("1 MiB of garbage") << SignaturePath << garbage << QString();
+    }
+
+    void BadSignatureFilesNameTheFailure()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, signedValue);
+        QFETCH(QString, reason);
+        OfdPackageBuilder builder = SignedPackage(SignatureXml(References(GoodReferences())));
+        if (signedValue.isEmpty())
+            builder.RemoveEntry("Doc_0/Signs/Sign_0/SignedValue.dat");
+        else
+            builder.SetEntry("Doc_0/Signs/Sign_0/SignedValue.dat", signedValue);
+        const Fixture fixture = Open(builder, path);
+        QVERIFY(!fixture.signature->Verify());
+        const QString failure = fixture.signature->GetVerifyFailure();
+        QVERIFY2(reason.isEmpty() ? !failure.isEmpty() : failure == reason, qPrintable(failure));
+        QVERIFY(!fixture.signature->GetSeal());
+    }
+
+    void StandardNameFollowsTheSignedValue()
+    {
+        const Fixture fixture = Open(SignedPackage(SignatureXml(References(GoodReferences()))));
+        QCOMPARE(fixture.signature->GetSignedValueFormat(), 0);
+        QCOMPARE(fixture.signature->GetSealStandardName(), QStringLiteral("未知的签章标准"));
+    }
+
+    void VerifyAllStopsAtTheFirstFailure()
+    {
+        OfdPackageBuilder builder = SignedPackage(SignatureXml(References(GoodReferences())));
+        builder.SetEntry("Doc_0/Document.xml", "tampered");
+        const Fixture first = Open(builder);
+        const Fixture second = Open(builder);
+        first.signature->SetIndex(0);
+        const auto verdict = OfdXmlSignatureManage::VerifySignatures({nullptr, first.signature, second.signature});
+        QVERIFY(!verdict.first);
+        QCOMPARE(verdict.second, QStringLiteral("验证失败！\n第1个签章：文件在签名后被修改：/Doc_0/Document.xml"));
+        QCOMPARE(second.signature->GetDigestState(), int(OfdXmlSignature::StateUnknown));
+        const auto nothing = OfdXmlSignatureManage::VerifySignatures({nullptr});
+        QCOMPARE(nothing, qMakePair(false, QStringLiteral("文件中没有签章信息！")));
+    }
+};
+
+OFD_TEST_MAIN(TestOfdXmlSignature)
+#include "tst_ofdxmlsignature.moc"
