@@ -46,6 +46,7 @@ MainWindow::MainWindow(QWidget *parent)
     , ui(new Form)
 {
     instance = this;
+    OfdViewHost::SetInstance(this);
     SetupUi();
     setWindowTitle(tr("PelmoraOFD阅读器v") + VersionText());
     setWindowFlags(Qt::FramelessWindowHint);
@@ -412,6 +413,27 @@ void MainWindow::PostMessage(const QSharedPointer<MsgInfo> &msg)
     if (!msg)
         return;
     QMetaObject::invokeMethod(this, [this, msg] { OnPostMessage(msg); }, Qt::QueuedConnection);
+}
+
+void MainWindow::PostActionMessage(const QSharedPointer<MainToolbarAction> &action)
+{
+    auto msg = QSharedPointer<MsgInfo>::create();
+    msg->type = MsgInfo::Type_RefreshActions;
+    msg->created = QTime::currentTime();
+    msg->payload = action;
+    PostMessage(msg);
+}
+
+OfdViewHost::CloseAnswer MainWindow::AskClose(QWidget *parent, const QString &fileName, const QString &tipText)
+{
+    switch (DialogCloseTip::Ask(parent, fileName, tipText)) {
+    case DialogCloseTip::Answer_Save:
+        return CloseAnswer_Save;
+    case DialogCloseTip::Answer_Discard:
+        return CloseAnswer_Discard;
+    default:
+        return CloseAnswer_Cancel;
+    }
 }
 
 void MainWindow::OnPostMessage(QSharedPointer<MsgInfo> msg)

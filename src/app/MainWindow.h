@@ -1,6 +1,8 @@
 #ifndef MAINWINDOW_H
 #define MAINWINDOW_H
 
+#include "docwindow/OfdViewHost.h"
+
 #include <QList>
 #include <QMainWindow>
 #include <QSharedPointer>
@@ -30,7 +32,7 @@ class UpdateNotifyBar;
 // document tab strip and the window buttons above a stack of pages. Page 0 is the home
 // page; every other page is the document window of one open document, tied to its tab
 // by an integer file id. GUI thread only.
-class MainWindow : public QMainWindow
+class MainWindow : public QMainWindow, public OfdViewHost
 {
     Q_OBJECT
 
@@ -75,7 +77,7 @@ public:
     ProcessData *GetProcessData();
 
     // Pages and tabs (MainWindow.cpp).
-    void ShowHomePage();
+    void ShowHomePage() override;
     void EnsureHomePage();
     void RefreshHomePage();
     void SwitchToFileId(int fileId);
@@ -87,7 +89,7 @@ public:
     void RefreshCurrentViewActions();
     MyTabButton *AddTabButton(const QString &path, int fileId);
     // The view's tab shows its display title.
-    void UpdateTabTitle(FormOfdView *view);
+    void UpdateTabTitle(FormOfdView *view) override;
     void ToggleMaximize();
     // Closes the tab of fileId through the strip, after asking about unsaved changes;
     // false when the user kept it open or no such page exists.
@@ -97,10 +99,13 @@ public:
     static int NextCurrentIndex(int pagesLeft, int closedIndex);
     // A document window that could not open queues itself here; its tab is closed on the
     // next turn of the event loop.
-    void AddPendingClose(FormOfdView *view);
+    void AddPendingClose(FormOfdView *view) override;
     void PostMessage(const QSharedPointer<MsgInfo> &msg);
+    // Posted as a refresh message, taken on the next turn of the event loop.
+    void PostActionMessage(const QSharedPointer<MainToolbarAction> &action) override;
+    CloseAnswer AskClose(QWidget *parent, const QString &fileName, const QString &tipText) override;
     // Saves the current document window in place, or the current text tab; nothing without one.
-    void SaveCurrentFile();
+    void SaveCurrentFile() override;
 
     // Opening documents (MainWindow_Open.cpp).
     // Activates an open tab of the same file, or opens the path or the bytes in a new tab.
@@ -116,7 +121,7 @@ public:
     // Opens argument 1 of a later launch; false when there is none.
     bool OpenArguments(const QStringList &arguments);
     // True when at least one file was chosen.
-    bool OpenFilesFromDialog();
+    bool OpenFilesFromDialog() override;
     int FindTabByPath(const QString &path) const;
     bool ActivateOpenPath(const QString &path);
     // A new text tab titled after the document title names, showing the page texts.

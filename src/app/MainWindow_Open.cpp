@@ -138,7 +138,7 @@ FormOfdView *MainWindow::CreateDocumentView(int docKind)
 {
     auto *view = new FormOfdView(this);
     view->SetDocKind(docKind);
-    view->SetMainWindow(this);
+    view->SetHost(this);
     ui->stackedWidget->addWidget(view);
     view->BuildViewModeMenu();
     connect(view, &FormOfdView::SignalDocumentOpened, this, [this] {

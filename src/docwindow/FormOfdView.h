@@ -31,7 +31,7 @@ class OutlineItem;
 class EditActionEvent;
 class FormPageManage;
 class LeftAlignMenu;
-class MainWindow;
+class OfdViewHost;
 class OfdAnnotOpers;
 class OfdCommandStack;
 class OfdFileManage;
@@ -167,7 +167,8 @@ public:
     void FitTopBar();
 
     // Opening (FormOfdView_Open.cpp).
-    void SetMainWindow(MainWindow *window) { mainWindow = window; }
+    // The shell that opened the window; its tab is closed there when the document fails to open.
+    void SetHost(OfdViewHost *value) { host = value; }
     void SetDocKind(int kind);
     // The path under which a document opened from bytes is shown and saved.
     void SetDisplayName(const QString &name) { filePath = name; }
@@ -440,7 +441,7 @@ private:
     bool shownOnce = false;
     QSplitter *splitter = nullptr;
     int docKind = 0;
-    MainWindow *mainWindow = nullptr;
+    OfdViewHost *host = nullptr;
     QString displayPath;
     // The selected annotations of this document, shared by every page scene.
     QSharedPointer<OfdAnnotOpers> annotOpers;

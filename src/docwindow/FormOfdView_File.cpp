@@ -1,7 +1,6 @@
 #include "docwindow/FormOfdView.h"
 
-#include "app/DialogCloseTip.h"
-#include "app/MainWindow.h"
+#include "docwindow/OfdViewHost.h"
 #include "core/OfdCommon.h"
 #include "core/OfdFileDialogs.h"
 #include "core/OfdNotifier.h"
@@ -91,7 +90,7 @@ void FormOfdView::InitFileActions()
     ui->btnDocProperty->setEnabled(false);
     ui->btnDocProperty->setToolTip(tr("文档属性（暂不可用）"));
     AddShortcut(QKeySequence::Open, [] {
-        if (MainWindow *shell = MainWindow::GetInstance())
+        if (OfdViewHost *shell = OfdViewHost::Instance())
             shell->OpenFilesFromDialog();
     });
     AddShortcut(QKeySequence::Print, [this] { Print(); });
@@ -104,7 +103,7 @@ void FormOfdView::InitFileActions()
 // The main window saves its current tab; a window outside a main window saves itself.
 void FormOfdView::SaveCurrentTab()
 {
-    if (MainWindow *shell = MainWindow::GetInstance())
+    if (OfdViewHost *shell = OfdViewHost::Instance())
         shell->SaveCurrentFile();
     else
         SaveFile(false);
@@ -125,7 +124,7 @@ bool FormOfdView::SaveFile(bool saveAs)
     if (viewStatus->IsEditModel())
         viewStatus->SetEditModified(false);
     // Later: reopening the saved file on the next show after a save from the organiser, with the page organiser.
-    if (MainWindow *shell = MainWindow::GetInstance())
+    if (OfdViewHost *shell = OfdViewHost::Instance())
         shell->UpdateTabTitle(this);
     return true;
 }
@@ -285,7 +284,7 @@ void FormOfdView::DealFileAction(const QSharedPointer<MainToolbarAction> &action
 {
     if (!action)
         return;
-    MainWindow *shell = MainWindow::GetInstance();
+    OfdViewHost *shell = OfdViewHost::Instance();
     switch (action->type) {
     case ToolbarAction_FileOpen:
         if (shell)
@@ -482,19 +481,18 @@ FormOfdView::LeaveAnswer FormOfdView::ExecLeavePrompt(const QString &tipText)
 {
     if (LeaveHook())
         return LeaveHook()(this, tipText);
-    // Held by a guard: the window, and the dialog with it, may go while the dialog runs.
-    const QPointer<DialogCloseTip> dialog = new DialogCloseTip(this);
-    dialog->SetFileName(filePath);
-    if (!tipText.isEmpty())
-        dialog->SetTipText(tipText);
-    dialog->exec();
-    if (!dialog)
+    // Without a shell nothing can be asked, and nothing is lost by staying.
+    OfdViewHost *shell = OfdViewHost::Instance();
+    if (!shell)
         return LeaveAnswer_Cancel;
-    const LeaveAnswer answer = dialog->IsCancelled()      ? LeaveAnswer_Cancel
-                               : dialog->IsSaveChosen() ? LeaveAnswer_Save
-                                                        : LeaveAnswer_Discard;
-    delete dialog.data();
-    return answer;
+    switch (shell->AskClose(this, filePath, tipText)) {
+    case OfdViewHost::CloseAnswer_Save:
+        return LeaveAnswer_Save;
+    case OfdViewHost::CloseAnswer_Discard:
+        return LeaveAnswer_Discard;
+    default:
+        return LeaveAnswer_Cancel;
+    }
 }
 
 bool FormOfdView::ConfirmLeave()

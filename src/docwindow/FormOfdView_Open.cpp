@@ -1,6 +1,6 @@
 #include "docwindow/FormOfdView.h"
 
-#include "app/MainWindow.h"
+#include "docwindow/OfdViewHost.h"
 #include "core/OfdCommon.h"
 #include "core/OfdFileReader.h"
 #include "core/OfdNotifier.h"
@@ -176,6 +176,7 @@ bool FormOfdView::FinalizeOpen(const QSharedPointer<OfdFileManage> &parsed)
     connect(pageManage, &FormPageManage::SignalFirstPageReady, this, &FormOfdView::OnFirstPageReady);
     connect(pageManage, &FormPageManage::SignalPageIndexChanged, this, &FormOfdView::OnPageIndexChanged);
     connect(pageManage, &FormPageManage::SignalPageViewChanged, this, &FormOfdView::OnPageViewChanged);
+    connect(pageManage, &FormPageManage::SignalLeaveFullScreen, this, [this] { ShowPageView(false); });
     openState = OpenState_Shown;
     SetNavigationControlsReady(false);
     pageManage->ShowPages(false);
@@ -238,8 +239,8 @@ void FormOfdView::ShowOpenFailure(const QString &message)
     ShowLoadingPage(tr("文档打开失败"));
     OfdNotifier::Instance()->Information(this, tr("警告"), message);
     // Only this document's tab closes, in every launch mode.
-    if (mainWindow)
-        mainWindow->AddPendingClose(this);
+    if (host)
+        host->AddPendingClose(this);
 }
 
 QString FormOfdView::GetDisplayTitle() const

@@ -1,7 +1,6 @@
 #include "docwindow/FormOfdView.h"
 
-#include "app/MainWindow.h"
-#include "app/MsgInfo.h"
+#include "docwindow/OfdViewHost.h"
 #include "docwindow/DocwindowLog.h"
 #include "view/OfdCommandStack.h"
 #include "docwindow/OfdLambdaTool.h"
@@ -11,7 +10,6 @@
 #include "view/MainToolbarAction.h"
 
 #include <QPushButton>
-#include <QTime>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -182,12 +180,6 @@ void FormOfdView::OnRedo()
 
 void FormOfdView::PostActionMessage(const QSharedPointer<MainToolbarAction> &action)
 {
-    MainWindow *window = MainWindow::GetInstance();
-    if (!window)
-        return;
-    auto msg = QSharedPointer<MsgInfo>::create();
-    msg->type = MsgInfo::Type_RefreshActions;
-    msg->created = QTime::currentTime();
-    msg->payload = action;
-    window->PostMessage(msg);
+    if (OfdViewHost *shell = OfdViewHost::Instance())
+        shell->PostActionMessage(action);
 }

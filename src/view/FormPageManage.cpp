@@ -1,6 +1,5 @@
 #include "view/FormPageManage.h"
 
-#include "docwindow/FormOfdView.h"
 #include "model/OfdFileManage.h"
 #include "render/PreloadedGlyphTable.h"
 #include "view/FormOfdPage.h"
@@ -389,8 +388,8 @@ void FormPageManage::RefitZoom(int kind)
 
 void FormPageManage::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && isFullScreen() && _ofdView) {
-        _ofdView->ShowPageView(false);
+    if (event->key() == Qt::Key_Escape && isFullScreen()) {
+        emit SignalLeaveFullScreen();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -387,6 +387,8 @@ signals:
     void SignalFirstPageReady();
     // A text or SVG export file could not be written.
     void SignalExportWriteFailed(QString path);
+    // Escape in the full-screen page view: the document window takes the view back.
+    void SignalLeaveFullScreen();
 
 public slots:
     void VerticalScrollBarValueChanged(int value);

@@ -1,0 +1,21 @@
+#include "docwindow/OfdViewHost.h"
+
+namespace {
+OfdViewHost *instance = nullptr;
+} // namespace
+
+OfdViewHost::~OfdViewHost()
+{
+    if (instance == this)
+        instance = nullptr;
+}
+
+OfdViewHost *OfdViewHost::Instance()
+{
+    return instance;
+}
+
+void OfdViewHost::SetInstance(OfdViewHost *host)
+{
+    instance = host;
+}
