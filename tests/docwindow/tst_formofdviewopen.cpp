@@ -314,6 +314,7 @@ private slots:
         QTRY_COMPARE(window->GetViewStatus()->GetZoom(), OfdViewStatus::NextZoomStep(true, before));
         QTest::keyRelease(window, Qt::Key_Control);
         const QTimer *viewChange = window->findChild<QTimer *>(QStringLiteral("viewChangeTimer"));
+        QVERIFY(viewChange);
         QTRY_VERIFY(!viewChange->isActive());
         const double after = window->GetViewStatus()->GetZoom();
         QWheelEvent plain(QPointF(50, 50), window->mapToGlobal(QPoint(50, 50)), QPoint(), QPoint(0, 120),
@@ -355,6 +356,7 @@ private slots:
             {"window_rotated.png", QSharedPointer<MainToolbarAction>::create(ToolbarAction_RotateRight)},
         };
         const QTimer *viewChange = window->findChild<QTimer *>(QStringLiteral("viewChangeTimer"));
+        QVERIFY(viewChange);
         for (const auto &step : steps) {
             if (step.second)
                 window->DealMainToolbarAction(step.second);
@@ -364,8 +366,11 @@ private slots:
             const FormPageManage *view = window->GetPageManage();
             const QRect page(view->mapTo(&hosted.host, QPoint()), view->size());
             QImage shot;
-            QTRY_VERIFY2((shot = hosted.host.grab().toImage(), WindowShots::DarkPixels(shot, page) > 500),
-                         qPrintable(step.first));
+            const auto pageInk = [&] {
+                shot = hosted.host.grab().toImage();
+                return WindowShots::DarkPixels(shot, page);
+            };
+            QTRY_VERIFY2(pageInk() > 500, qPrintable(step.first));
             QVERIFY(ImageDump::Keep(shot, step.first));
         }
         QCOMPARE(window->GetViewStatus()->GetRotation(), 90);
