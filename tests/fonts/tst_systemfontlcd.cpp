@@ -43,6 +43,7 @@ private slots:
     void ParseFontSpecs_data();
     void ParseFontSpecs();
     void FileCandidates();
+    void FontFoldersFromTheEnvironment();
     void AliasTables_data();
     void AliasTables();
     void FindsInjectedFonts_data();
@@ -162,6 +163,22 @@ void TestSystemFontLCD::FileCandidates()
     QVERIFY(xiaoBiaoSong.contains("GB-XBS-GB18030"));
     QVERIFY(xiaoBiaoSong.contains("FZXiaoBiaoSong-B05S"));
     QVERIFY(BuildFontFileCandidates("   ").isEmpty());
+}
+
+// PELMORA_FONT_DIRS replaces the system font folders (the tests' fixed font set); unset, the
+// installed ones are searched.
+void TestSystemFontLCD::FontFoldersFromTheEnvironment()
+{
+    const QByteArray testFolders = qgetenv("PELMORA_FONT_DIRS");
+    qputenv("PELMORA_FONT_DIRS", "/fixed/one::/fixed/two");
+    const QStringList fixed = GetFontSearchDirectories();
+    qunsetenv("PELMORA_FONT_DIRS");
+    const QStringList installed = GetFontSearchDirectories();
+    if (!testFolders.isEmpty())
+        qputenv("PELMORA_FONT_DIRS", testFolders);
+    QCOMPARE(fixed, QStringList({"/fixed/one", "/fixed/two"}));
+    QVERIFY(installed.contains("/usr/share/fonts"));
+    QVERIFY(installed.contains("/usr/share/fonts/truetype/arphic"));
 }
 
 void TestSystemFontLCD::AliasTables_data()
