@@ -110,6 +110,9 @@ QStringList BuildFontFileCandidates(const QString &name)
 
 QStringList GetFontSearchDirectories()
 {
+    const QString fixed = qEnvironmentVariable("PELMORA_FONT_DIRS");
+    if (!fixed.isEmpty())
+        return fixed.split(QLatin1Char(':'), Qt::SkipEmptyParts);
     QStringList directories = QStandardPaths::standardLocations(QStandardPaths::FontsLocation);
     directories << "/usr/share/fonts"
                 << "/usr/local/share/fonts"

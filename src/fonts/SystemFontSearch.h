@@ -25,6 +25,7 @@ void AppendUniqueTrimmed(QStringList &list, const QString &text);
 // File-name stems (no extension) a font of that name may be installed under, best first.
 QStringList BuildFontFileCandidates(const QString &name);
 // The folders fonts are installed in, Qt's font locations first; computed anew on each call.
+// PELMORA_FONT_DIRS (folders separated by ':') replaces them: the tests' fixed font set.
 QStringList GetFontSearchDirectories();
 // The extensions probed and indexed, in probe order.
 const QStringList &FontFileExtensions();

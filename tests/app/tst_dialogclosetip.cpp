@@ -1,4 +1,5 @@
 #include "app/DialogCloseTip.h"
+#include "support/ImageDump.h"
 #include "support/TestMain.h"
 #include "support/WindowShots.h"
 
@@ -89,7 +90,7 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         const QImage shot = dialog.grab().toImage();
-        QVERIFY(shot.save(WindowShots::ShotPath(QStringLiteral("dialogclosetip.png"))));
+        QVERIFY(ImageDump::Keep(shot, QStringLiteral("dialogclosetip.png")));
         // The orange of the icon from the resources, and the blue of the save button.
         QVERIFY(WindowShots::PixelsNear(shot, QColor("#FA8C16"), 12) > 100);
         QVERIFY(WindowShots::PixelsNear(shot, QColor("#3b6cff"), 12) > 500);

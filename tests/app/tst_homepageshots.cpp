@@ -8,6 +8,7 @@
 #include "docwindow/FormOfdView.h"
 #include "print/FormTextView.h"
 #include "support/CorpusFiles.h"
+#include "support/ImageDump.h"
 #include "support/TestMain.h"
 #include "support/WindowShots.h"
 #include "view/MainToolbarAction.h"
@@ -26,11 +27,9 @@ const int OpenTimeoutMs = 30000;
 const QStringList CorpusNames = {"ofdrw_converter_invoice_sample.ofd", "itl_bank_receipt_1.ofd",
                                  "easyofd_gen_07_custom_font.ofd"};
 
-// Keeps the picture under the build folder, and in PELMORA_SHOT_DIR when that is set.
 void KeepShot(const QImage &image, const QString &name)
 {
-    QVERIFY(image.save(WindowShots::ShotPath(name + QStringLiteral(".png"))));
-    QVERIFY(WindowShots::KeepShot(image, name));
+    QVERIFY(ImageDump::Keep(image, name));
 }
 
 QStringList Rows(QTableWidget *table)

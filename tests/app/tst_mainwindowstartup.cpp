@@ -2,6 +2,7 @@
 #include "app/UpdateNotifyBar.h"
 #include "core/StartupTrace.h"
 #include "support/CorpusFiles.h"
+#include "support/ImageDump.h"
 #include "support/TestMain.h"
 #include "support/WindowShots.h"
 #include "app/MyTabButton.h"
@@ -130,7 +131,7 @@ private slots:
         QVERIFY(window.GetForm()->fileTitleBar->Tabs().first()->isChecked());
         QCOMPARE(window.GetForm()->stackedWidget->currentIndex(), 1);
         const QImage shot = window.grab().toImage();
-        QVERIFY(shot.save(WindowShots::ShotPath(QStringLiteral("mainwindow_startup_file.png"))));
+        QVERIFY(ImageDump::Keep(shot, QStringLiteral("mainwindow_startup_file.png")));
         const QWidget *stack = window.GetForm()->stackedWidget;
         QVERIFY(WindowShots::DarkPixels(shot, QRect(stack->mapTo(&window, QPoint()), stack->size())) > 500);
         // The warm-up and the font scan were scheduled by the first window only.

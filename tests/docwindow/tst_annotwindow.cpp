@@ -1,5 +1,6 @@
 #include "docwindow/HostedDocumentWindow.h"
-#include "support/WindowShots.h"
+#include "support/CorpusFiles.h"
+#include "support/ImageDump.h"
 #include "support/TestMain.h"
 
 #include "annot/AnnotSelectItem.h"
@@ -24,12 +25,12 @@ const int OpenTimeoutMs = 30000;
 
 QString InvoicePath()
 {
-    return QString::fromLocal8Bit(qgetenv("PELMORA_TEST_SOURCE_DIR"))
-        + QStringLiteral("/model/data/corpus/ofdrw_converter_invoice_sample.ofd");
+    return InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd"));
 }
 
 // Draws, moves, resizes and deletes annotations with the mouse in a document window,
-// as a user does, on the invoice's first page.
+// as a user does, on the invoice's first page. grab() paints the scene as it stands, so the
+// kept pictures need no wait.
 struct AnnotWindow : HostedDocumentWindow
 {
     OfdDocumentView *View() const { return window->GetPageManage()->findChild<OfdDocumentView *>(); }
@@ -91,8 +92,7 @@ private slots:
         shot.Drag(QPointF(300, 240), QPointF(480, 160));
         shot.Tool(OfdViewType_Highlight);
         shot.Drag(QPointF(60, 60), QPointF(700, 95));
-        QTest::qWait(100);
-        QVERIFY(WindowShots::KeepShot(shot.host.grab().toImage(), "annot_1_drawn"));
+        QVERIFY(ImageDump::Keep(shot.host.grab().toImage(), "annot_1_drawn"));
         QCOMPARE(scene->GetAnnotItems().size(), before + 3);
         OfdGraphicsAnnot *rect = scene->GetAnnotItems().at(before);
         OfdGraphicsAnnot *arrow = scene->GetAnnotItems().at(before + 1);
@@ -108,22 +108,19 @@ private slots:
         const QPointF corner = scene->GetAnnotSelectItem()->OuterRect().bottomRight();
         shot.Drag(corner, corner + QPointF(60, 30));
         QVERIFY(qAbs(rect->GetBoundaryRect().width() - 220) < 2);
-        QTest::qWait(100);
-        QVERIFY(WindowShots::KeepShot(shot.host.grab().toImage(), "annot_2_moved_resized"));
+        QVERIFY(ImageDump::Keep(shot.host.grab().toImage(), "annot_2_moved_resized"));
 
         // Select the arrow and delete it with the Delete key; undo and redo through the window's stack.
         shot.Drag(QPointF(390, 200), QPointF(390, 200));
         QVERIFY(scene->GetAnnotOpers()->IsSelected(arrow));
         QTest::keyClick(shot.View()->viewport(), Qt::Key_Delete);
         QVERIFY(arrow->scene() == nullptr);
-        QTest::qWait(100);
-        QVERIFY(WindowShots::KeepShot(shot.host.grab().toImage(), "annot_3_deleted"));
+        QVERIFY(ImageDump::Keep(shot.host.grab().toImage(), "annot_3_deleted"));
         OfdCommandStack *stack = shot.window->GetPageManage()->GetCommandStack();
         QVERIFY(stack);
         stack->Undo();
         QCOMPARE(arrow->scene(), scene);
-        QTest::qWait(100);
-        QVERIFY(WindowShots::KeepShot(shot.host.grab().toImage(), "annot_4_undone"));
+        QVERIFY(ImageDump::Keep(shot.host.grab().toImage(), "annot_4_undone"));
         stack->Redo();
         QVERIFY(arrow->scene() == nullptr);
         QVERIFY(shot.window->GetViewStatus()->IsFileModified());

@@ -1,5 +1,6 @@
 #include "docwindow/HostedDocumentWindow.h"
 #include "support/BlankPagesPackage.h"
+#include "support/CorpusFiles.h"
 #include "support/TestMain.h"
 
 #include "core/OfdCommon.h"
@@ -33,8 +34,7 @@ QString TempPath(const QString &name)
 
 QString InvoiceCopy(const QString &name)
 {
-    const QString source = QString::fromLocal8Bit(qgetenv("PELMORA_TEST_SOURCE_DIR"))
-                           + QStringLiteral("/model/data/corpus/ofdrw_converter_invoice_sample.ofd");
+    const QString source = InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd"));
     const QString path = TempPath(name);
     return WriteFileBytes(path, ReadFileBytes(source)) ? path : QString();
 }

@@ -1,4 +1,5 @@
 #include "docwindow/PagedDocumentWindow.h"
+#include "support/CorpusFiles.h"
 #include "support/TestMain.h"
 
 #include "docwindow/FormOfdView.h"
@@ -64,8 +65,7 @@ private slots:
         PagedDocumentWindow paged;
         FormOfdView *window = paged.window;
         const FormOfdView::Form *form = window->GetForm();
-        QVERIFY(window->OpenFile(QString::fromLocal8Bit(qgetenv("PELMORA_TEST_SOURCE_DIR"))
-                                 + QStringLiteral("/model/data/corpus/ofdrw_converter_invoice_sample.ofd")));
+        QVERIFY(window->OpenFile(InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd"))));
         QVERIFY(window->IsParsing());
         QWidget *loading = form->stackedWidgetPage->currentWidget();
         form->stackedWidgetPage->setCurrentIndex(0);

@@ -1,4 +1,6 @@
 #include "docwindow/HostedDocumentWindow.h"
+#include "support/CorpusFiles.h"
+#include "support/ImageDump.h"
 #include "support/OfdPackageBuilder.h"
 #include "support/TestMain.h"
 #include "support/WindowShots.h"
@@ -18,6 +20,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QThreadPool>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -28,8 +31,7 @@ const int OpenTimeoutMs = 30000;
 
 QString InvoicePath()
 {
-    return QString::fromLocal8Bit(qgetenv("PELMORA_TEST_SOURCE_DIR"))
-        + QStringLiteral("/model/data/corpus/ofdrw_converter_invoice_sample.ofd");
+    return InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd"));
 }
 
 QString TraceFile()
@@ -216,7 +218,10 @@ private slots:
         QVERIFY(QThreadPool::globalInstance()->waitForDone(OpenTimeoutMs));
         const FormOfdView::OpenState end = firstGood ? FormOfdView::OpenState_Failed : FormOfdView::OpenState_Ready;
         QTRY_COMPARE_WITH_TIMEOUT(hosted.window->GetOpenState(), end, OpenTimeoutMs);
-        QTest::qWait(50);
+        // The pool is idle, so the other parse's result is already posted: delivering every
+        // posted event shows that it changes nothing.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         QCOMPARE(hosted.window->GetOpenState(), end);
         QCOMPARE(opened.count(), firstGood ? 0 : 1);
         QCOMPARE(RecordingNotifier::Current()->messages.size(), firstGood ? 1 : 0);
@@ -308,11 +313,15 @@ private slots:
         QVERIFY(up.isAccepted());
         QTRY_COMPARE(window->GetViewStatus()->GetZoom(), OfdViewStatus::NextZoomStep(true, before));
         QTest::keyRelease(window, Qt::Key_Control);
+        const QTimer *viewChange = window->findChild<QTimer *>(QStringLiteral("viewChangeTimer"));
+        QVERIFY(viewChange);
+        QTRY_VERIFY(!viewChange->isActive());
         const double after = window->GetViewStatus()->GetZoom();
         QWheelEvent plain(QPointF(50, 50), window->mapToGlobal(QPoint(50, 50)), QPoint(), QPoint(0, 120),
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(window, &plain);
-        QTest::qWait(200);
+        // A zoom would be pending on the view-change timer from here on.
+        QVERIFY(!viewChange->isActive());
         QCOMPARE(window->GetViewStatus()->GetZoom(), after);
     }
 
@@ -346,15 +355,23 @@ private slots:
             {"window_200.png", QSharedPointer<MainToolbarAction>::create(ToolbarAction_ZoomTo, 2.0)},
             {"window_rotated.png", QSharedPointer<MainToolbarAction>::create(ToolbarAction_RotateRight)},
         };
+        const QTimer *viewChange = window->findChild<QTimer *>(QStringLiteral("viewChangeTimer"));
+        QVERIFY(viewChange);
         for (const auto &step : steps) {
             if (step.second)
                 window->DealMainToolbarAction(step.second);
-            QTest::qWait(400);
-            const QImage shot = hosted.host.grab().toImage();
-            QVERIFY(shot.save(WindowShots::ShotPath(step.first)));
+            // The zoom or turn is applied when the view-change timer has run; the page's
+            // content is then painted as its tiles come.
+            QTRY_VERIFY(!viewChange->isActive());
             const FormPageManage *view = window->GetPageManage();
             const QRect page(view->mapTo(&hosted.host, QPoint()), view->size());
-            QVERIFY2(WindowShots::DarkPixels(shot, page) > 500, qPrintable(step.first));
+            QImage shot;
+            const auto pageInk = [&] {
+                shot = hosted.host.grab().toImage();
+                return WindowShots::DarkPixels(shot, page);
+            };
+            QTRY_VERIFY2(pageInk() > 500, qPrintable(step.first));
+            QVERIFY(ImageDump::Keep(shot, step.first));
         }
         QCOMPARE(window->GetViewStatus()->GetRotation(), 90);
     }

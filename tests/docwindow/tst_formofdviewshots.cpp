@@ -1,4 +1,6 @@
 #include "docwindow/HostedDocumentWindow.h"
+#include "support/CorpusFiles.h"
+#include "support/ImageDump.h"
 #include "support/TestMain.h"
 #include "support/WindowShots.h"
 
@@ -26,11 +28,9 @@ const int LeastInkPixels = 200;
 
 QString InvoicePath()
 {
-    return QString::fromLocal8Bit(qgetenv("PELMORA_TEST_SOURCE_DIR"))
-        + QStringLiteral("/model/data/corpus/ofdrw_converter_invoice_sample.ofd");
+    return InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd"));
 }
 
-// Keeps the picture as <PELMORA_SHOT_DIR>/<name>.png when that variable is set.
 bool IsPaper(QRgb pixel)
 {
     return qRed(pixel) >= 254 && qGreen(pixel) >= 254 && qBlue(pixel) >= 254;
@@ -120,14 +120,14 @@ struct ShotWindow : HostedDocumentWindow
     PageProbe Shoot(const QString &name, bool *settled)
     {
         const QImage image = WindowShots::SettledGrab(&host, settled, SettledMs, SettleTimeoutMs);
-        [&] { QVERIFY(WindowShots::KeepShot(image, name)); }();
+        [&] { QVERIFY(ImageDump::Keep(image, name)); }();
         return ProbePage(image, Viewport());
     }
 };
 } // namespace
 
 // A corpus invoice in the window, looked at as the user sees it: fitted to the width, at
-// 200 %, at 100 % and turned a quarter clockwise. With PELMORA_SHOT_DIR set the pictures are kept.
+// 200 %, at 100 % and turned a quarter clockwise. With PELMORA_TEST_DUMP_DIR set the pictures are kept.
 class TestFormOfdViewShots : public QObject
 {
     Q_OBJECT

@@ -1,4 +1,5 @@
 #include "docwindow/HostedDocumentWindow.h"
+#include "support/CorpusFiles.h"
 #include "support/TestMain.h"
 
 #include "docwindow/FormOfdView.h"
@@ -24,8 +25,7 @@ const int OpenTimeoutMs = 30000;
 
 QString InvoicePath()
 {
-    return QString::fromLocal8Bit(qgetenv("PELMORA_TEST_SOURCE_DIR"))
-        + QStringLiteral("/model/data/corpus/ofdrw_converter_invoice_sample.ofd");
+    return InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd"));
 }
 
 struct Counts

@@ -1,3 +1,4 @@
+#include "support/ImageDump.h"
 #include "support/TestMain.h"
 #include "support/WindowShots.h"
 
@@ -169,7 +170,7 @@ void TestOfdViewFile::panelRendersItsButtons()
     QVERIFY(QTest::qWaitForWindowExposed(&file.panel));
 
     const QImage shot = file.panel.grab().toImage();
-    QVERIFY(shot.save(WindowShots::ShotPath(QStringLiteral("ofdviewfile.png"))));
+    QVERIFY(ImageDump::Keep(shot, QStringLiteral("ofdviewfile.png")));
 
     // Each visible button shows its icon above its text, the text fitted into the button.
     for (const QString &name : {QStringLiteral("btnCreate"), QStringLiteral("btnDocProperty")}) {

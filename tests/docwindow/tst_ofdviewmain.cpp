@@ -1,3 +1,4 @@
+#include "support/ImageDump.h"
 #include "support/TestMain.h"
 #include "support/WindowShots.h"
 
@@ -225,7 +226,7 @@ void TestOfdViewMain::panelRendersItsToolList()
     QCOMPARE(tools.panel->width(), 240);
 
     const QImage shot = tools.panel->grab().toImage();
-    QVERIFY(shot.save(WindowShots::ShotPath(QStringLiteral("ofdviewmain.png"))));
+    QVERIFY(ImageDump::Keep(shot, QStringLiteral("ofdviewmain.png")));
 
     // The icons come from the library's resources and sit left of the text; a disabled
     // tool's text is light grey.

@@ -1,4 +1,5 @@
-#include "FontFixtures.h"
+#include "core/OfdCommon.h"
+#include "support/FontFixtures.h"
 #include "fonts/AppFontEngine.h"
 #include "fonts/AppFontmanage.h"
 #include "support/TestMain.h"

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
 """Writes the small fonts the font tests need into the folder given as argument."""
+import os
 import sys
 
 from fontTools.fontBuilder import FontBuilder
@@ -8,16 +9,15 @@ from fontTools.ttLib.tables import _g_l_y_f
 from fontTools.ttLib.tables._c_m_a_p import CmapSubtable
 from fontTools.ttLib.tables._n_a_m_e import NameRecord
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from fixture_fonts import draw_box  # noqa: E402
+
 UPEM = 1000
 
 
 def box_glyph(left=100, bottom=0, right=500, top=700):
     pen = TTGlyphPen(None)
-    pen.moveTo((left, bottom))
-    pen.lineTo((left, top))
-    pen.lineTo((right, top))
-    pen.lineTo((right, bottom))
-    pen.closePath()
+    draw_box(pen, left, bottom, right, top)
     return pen.glyph()
 
 

@@ -1,4 +1,4 @@
-#include "FontFixtures.h"
+#include "support/FontFixtures.h"
 #include "fonts/AppFontEngine.h"
 #include "fonts/FreeTypeFace.h"
 #include "support/TestMain.h"

@@ -1,4 +1,5 @@
-#include "FontFixtures.h"
+#include "core/OfdCommon.h"
+#include "support/FontFixtures.h"
 #include "fonts/AppFontFamilyIndex.h"
 #include "fonts/AppFontmanage.h"
 #include "fonts/SystemFontDirectories.h"

@@ -1,4 +1,5 @@
-#include "FontFixtures.h"
+#include "core/OfdCommon.h"
+#include "support/FontFixtures.h"
 #include "fonts/FontNameRecord.h"
 #include "fonts/FreeTypeFace.h"
 #include "support/TestMain.h"

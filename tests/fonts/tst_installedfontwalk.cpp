@@ -1,53 +1,14 @@
-#include "FontFixtures.h"
+#include "support/FontFixtures.h"
 #include "fonts/AppFontFamilyIndex.h"
 #include "fonts/ScannedFontIndex.h"
 #include "fonts/SystemFontDirectories.h"
 #include "fonts/SystemFontLCD.h"
 #include "support/TestMain.h"
 
-#include <QDirIterator>
-
-#include <ctime>
-
-#include <sys/time.h>
-
 using namespace FontFixtures;
 
 // The installed fonts of a process are walked once, for the font lists' indexes and the
 // system font resolver alike, and not at all while the walk kept on disk is valid.
-namespace {
-
-bool CopyInto(const QString &source, const QString &target)
-{
-    QDir().mkpath(QFileInfo(target).absolutePath());
-    return QFile::copy(source, target);
-}
-
-// Folders changed moments ago are walked again in every run: they look installed long ago.
-bool SettleFolders(const QString &folder)
-{
-    QStringList folders{folder};
-    QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        folders.append(it.next());
-    const time_t past = std::time(nullptr) - 3600;
-    const timeval times[2] = {{past, 0}, {past, 0}};
-    for (const QString &path : qAsConst(folders)) {
-        if (::utimes(QFile::encodeName(path).constData(), times) != 0)
-            return false;
-    }
-    return true;
-}
-
-// Overwrites the start of the file in place (its folder keeps its time): FreeType no longer opens it.
-bool Scramble(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadWrite) && file.write(QByteArray(64, 'x')) == 64;
-}
-
-} // namespace
-
 class TestInstalledFontWalk : public QObject
 {
     Q_OBJECT

@@ -1,57 +1,24 @@
 #include "fonts/FontFamilyNames.h"
 #include "fonts/FontScanCache.h"
 #include "fonts/ScannedFontIndex.h"
+#include "support/FontFixtures.h"
 #include "support/TestMain.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <ctime>
 #include <memory>
-
-#include <sys/time.h>
 
 // The folder walk of the installed-font index is kept on disk: a later index of the same
 // folders takes it without opening a font file, and any change to the folders walks again.
+using namespace FontFixtures;
+
 namespace {
 
 const QString kDejaVuSans = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
 const QString kDejaVuSerif = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf");
 const int kFileLimit = 1000;
-
-bool CopyFile(const QString &source, const QString &target)
-{
-    QDir().mkpath(QFileInfo(target).absolutePath());
-    return QFile::copy(source, target);
-}
-
-// Sets the time of every folder an hour back, as folders look long after fonts were
-// installed: a walk of folders changed moments ago is never kept.
-bool SettleFolders(const QString &folder)
-{
-    QStringList folders{folder};
-    QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        folders.append(it.next());
-    const time_t past = std::time(nullptr) - 3600;
-    const timeval times[2] = {{past, 0}, {past, 0}};
-    for (const QString &path : qAsConst(folders)) {
-        if (::utimes(QFile::encodeName(path).constData(), times) != 0)
-            return false;
-    }
-    return true;
-}
-
-// Overwrites the file in place: its folder keeps its time, as after an edit of the font.
-bool Scramble(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
-        return false;
-    return file.write(QByteArray(64, 'x')) == 64;
-}
 
 std::shared_ptr<ScannedFontIndex> ScannedIndex(const QString &folder)
 {
@@ -76,7 +43,7 @@ private slots:
     {
         QTemporaryDir root;
         const QString folder = root.filePath(QStringLiteral("fonts"));
-        QVERIFY(CopyFile(kDejaVuSans, folder + QStringLiteral("/nested/Sans.ttf")));
+        QVERIFY(CopyInto(kDejaVuSans, folder + QStringLiteral("/nested/Sans.ttf")));
         QVERIFY(SettleFolders(folder));
         QVERIFY(HasFamily(ScannedIndex(folder), QStringLiteral("DejaVu Sans")));
         QVERIFY(QFile::exists(FontScanCache({folder}, kFileLimit).FilePath()));
@@ -92,7 +59,7 @@ private slots:
     {
         QTemporaryDir root;
         const QString folder = root.filePath(QStringLiteral("fonts"));
-        QVERIFY(CopyFile(kDejaVuSans, folder + QStringLiteral("/Sans.ttf")));
+        QVERIFY(CopyInto(kDejaVuSans, folder + QStringLiteral("/Sans.ttf")));
         QVERIFY(HasFamily(ScannedIndex(folder), QStringLiteral("DejaVu Sans")));
         QVERIFY(!QFile::exists(FontScanCache({folder}, kFileLimit).FilePath()));
     }
@@ -116,14 +83,14 @@ private slots:
         QTemporaryDir root;
         const QString folder = root.filePath(QStringLiteral("fonts"));
         const QString nested = folder + QStringLiteral("/nested");
-        QVERIFY(CopyFile(kDejaVuSans, nested + QStringLiteral("/Sans.ttf")));
+        QVERIFY(CopyInto(kDejaVuSans, nested + QStringLiteral("/Sans.ttf")));
         QVERIFY(SettleFolders(folder));
         QVERIFY(HasFamily(ScannedIndex(folder), QStringLiteral("DejaVu Sans")));
         QVERIFY(QFile::exists(FontScanCache({folder}, kFileLimit).FilePath()));
         if (change == QLatin1String("add"))
-            QVERIFY(CopyFile(kDejaVuSerif, nested + QStringLiteral("/Serif.ttf")));
+            QVERIFY(CopyInto(kDejaVuSerif, nested + QStringLiteral("/Serif.ttf")));
         else if (change == QLatin1String("add in subfolder"))
-            QVERIFY(CopyFile(kDejaVuSerif, nested + QStringLiteral("/deeper/Serif.ttf")));
+            QVERIFY(CopyInto(kDejaVuSerif, nested + QStringLiteral("/deeper/Serif.ttf")));
         else if (change == QLatin1String("remove"))
             QVERIFY(QFile::remove(nested + QStringLiteral("/Sans.ttf")));
         else
@@ -147,7 +114,7 @@ private slots:
         QFETCH(bool, damageKeptCache);
         QTemporaryDir root;
         const QString folder = root.filePath(QStringLiteral("fonts"));
-        QVERIFY(CopyFile(kDejaVuSans, folder + QStringLiteral("/Sans.ttf")));
+        QVERIFY(CopyInto(kDejaVuSans, folder + QStringLiteral("/Sans.ttf")));
         QVERIFY(SettleFolders(folder));
         const QString cachePath = FontScanCache({folder}, kFileLimit).FilePath();
         QByteArray bytes = "not a cache";
@@ -177,8 +144,8 @@ private slots:
     {
         QTemporaryDir root;
         const QString folder = root.filePath(QStringLiteral("limited"));
-        QVERIFY(CopyFile(kDejaVuSans, folder + QStringLiteral("/a/One.ttf")));
-        QVERIFY(CopyFile(kDejaVuSerif, folder + QStringLiteral("/b/Two.ttf")));
+        QVERIFY(CopyInto(kDejaVuSans, folder + QStringLiteral("/a/One.ttf")));
+        QVERIFY(CopyInto(kDejaVuSerif, folder + QStringLiteral("/b/Two.ttf")));
         QVERIFY(SettleFolders(folder));
         for (int run = 0; run < 2; ++run) {
             QTest::ignoreMessage(QtWarningMsg, "[SystemFontLCD] Font scan stopped after 1 files");

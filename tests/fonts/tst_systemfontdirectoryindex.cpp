@@ -1,4 +1,5 @@
-#include "FontFixtures.h"
+#include "core/OfdCommon.h"
+#include "support/FontFixtures.h"
 #include "fonts/SystemFontDirectoryIndex.h"
 #include "support/TestMain.h"
 
@@ -37,16 +38,6 @@ private:
     }};
     QVector<SinkCall> sinkCalls;
 };
-
-namespace {
-
-bool CopyInto(const QString &source, const QString &target)
-{
-    QDir().mkpath(QFileInfo(target).absolutePath());
-    return QFile::copy(source, target);
-}
-
-} // namespace
 
 void TestSystemFontDirectoryIndex::initTestCase()
 {

@@ -3,6 +3,7 @@
 #include "fonts/SystemFontLCD.h"
 #include "fonts/SystemFontSearch.h"
 
+#include "support/FontFixtures.h"
 #include "support/TestMain.h"
 
 #include <QtConcurrent>
@@ -12,6 +13,9 @@
 
 #include <cmath>
 
+using FontFixtures::CopyInto;
+using FontFixtures::LinkInto;
+
 namespace {
 
 const QString kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -19,19 +23,6 @@ const QString kDejaVuSerif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
 const QString kDejaVuSansMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 const QString kNotoSansCjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 const QString kWqyZenHei = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
-
-bool CopyFile(const QString &source, const QString &target)
-{
-    QDir().mkpath(QFileInfo(target).path());
-    return QFile::copy(source, target);
-}
-
-// The large collections are linked, not copied.
-bool LinkFile(const QString &source, const QString &target)
-{
-    QDir().mkpath(QFileInfo(target).path());
-    return QFile::link(source, target);
-}
 
 bool WriteFile(const QString &path, const QByteArray &bytes)
 {
@@ -52,6 +43,7 @@ private slots:
     void ParseFontSpecs_data();
     void ParseFontSpecs();
     void FileCandidates();
+    void FontFoldersFromTheEnvironment();
     void AliasTables_data();
     void AliasTables();
     void FindsInjectedFonts_data();
@@ -73,16 +65,16 @@ void TestSystemFontLCD::initTestCase()
 {
     QVERIFY(root.isValid());
     fonts = root.filePath("fonts");
-    QVERIFY(CopyFile(kDejaVuSans, fonts + "/DejaVuSans.ttf"));
-    QVERIFY(CopyFile(kDejaVuSansMono, fonts + "/DejaVuSansMono.ttf"));
+    QVERIFY(CopyInto(kDejaVuSans, fonts + "/DejaVuSans.ttf"));
+    QVERIFY(CopyInto(kDejaVuSansMono, fonts + "/DejaVuSansMono.ttf"));
     // A file named after Courier New must lose against the monospace fallbacks.
-    QVERIFY(CopyFile(kDejaVuSerif, fonts + "/Courier New.ttf"));
+    QVERIFY(CopyInto(kDejaVuSerif, fonts + "/Courier New.ttf"));
     // Stands in for the GB standard Song font.
-    QVERIFY(CopyFile(kDejaVuSerif, fonts + "/GB_SS_GB18030.ttf"));
-    QVERIFY(CopyFile(kDejaVuSans, fonts + "/sub/deep/X.TTF"));
-    QVERIFY(LinkFile(kWqyZenHei, fonts + "/wqy-zenhei.ttc"));
+    QVERIFY(CopyInto(kDejaVuSerif, fonts + "/GB_SS_GB18030.ttf"));
+    QVERIFY(CopyInto(kDejaVuSans, fonts + "/sub/deep/X.TTF"));
+    QVERIFY(LinkInto(kWqyZenHei, fonts + "/wqy-zenhei.ttc"));
     // Only in a subfolder: found through the folder index.
-    QVERIFY(LinkFile(kNotoSansCjk, fonts + "/noto/NotoSansCJK-Regular.ttc"));
+    QVERIFY(LinkInto(kNotoSansCjk, fonts + "/noto/NotoSansCJK-Regular.ttc"));
     QVERIFY(WriteFile(fonts + "/Broken.ttf", QByteArray(64, 'x')));
     QVERIFY(WriteFile(fonts + "/notes.txt", "not a font"));
 }
@@ -173,6 +165,22 @@ void TestSystemFontLCD::FileCandidates()
     QVERIFY(BuildFontFileCandidates("   ").isEmpty());
 }
 
+// PELMORA_FONT_DIRS replaces the system font folders (the tests' fixed font set); unset, the
+// installed ones are searched.
+void TestSystemFontLCD::FontFoldersFromTheEnvironment()
+{
+    const QByteArray testFolders = qgetenv("PELMORA_FONT_DIRS");
+    qputenv("PELMORA_FONT_DIRS", "/fixed/one::/fixed/two");
+    const QStringList fixed = GetFontSearchDirectories();
+    qunsetenv("PELMORA_FONT_DIRS");
+    const QStringList installed = GetFontSearchDirectories();
+    if (!testFolders.isEmpty())
+        qputenv("PELMORA_FONT_DIRS", testFolders);
+    QCOMPARE(fixed, QStringList({"/fixed/one", "/fixed/two"}));
+    QVERIFY(installed.contains("/usr/share/fonts"));
+    QVERIFY(installed.contains("/usr/share/fonts/truetype/arphic"));
+}
+
 void TestSystemFontLCD::AliasTables_data()
 {
     QTest::addColumn<QString>("name");
@@ -250,7 +258,7 @@ void TestSystemFontLCD::NotFoundStaysNotFound()
     QVERIFY(QDir().mkpath(folder));
     SystemFontLCD resolver({folder});
     QVERIFY(resolver.FindFontFile("Late Font").isEmpty());
-    QVERIFY(CopyFile(kDejaVuSans, folder + "/Late Font.ttf"));
+    QVERIFY(CopyInto(kDejaVuSans, folder + "/Late Font.ttf"));
     QVERIFY(resolver.FindFontFile("Late Font").isEmpty());
     QVERIFY(!resolver.FindFontFile(" Late Font").isEmpty());
 }
@@ -267,7 +275,7 @@ void TestSystemFontLCD::ScanWalksEveryFolderCompletely()
             QVERIFY(WriteFile(path + "/Filler" + QString::number(i) + ".ttf", QByteArray()));
     }
     const QString target = root.filePath("target");
-    QVERIFY(CopyFile(kDejaVuSans, target + "/nested/Target Sans.ttf"));
+    QVERIFY(CopyInto(kDejaVuSans, target + "/nested/Target Sans.ttf"));
     SystemFontLCD resolver({filler, target});
     QCOMPARE(resolver.FindFontFile("Target Sans"), target + "/nested/Target Sans.ttf");
     QVERIFY(resolver.InstalledFamilyNames().contains("DejaVu Sans"));
@@ -276,8 +284,8 @@ void TestSystemFontLCD::ScanWalksEveryFolderCompletely()
 void TestSystemFontLCD::ScanStopsAtFileLimit()
 {
     const QString folder = root.filePath("limited");
-    QVERIFY(CopyFile(kDejaVuSans, folder + "/a/One.ttf"));
-    QVERIFY(CopyFile(kDejaVuSans, folder + "/b/Two.ttf"));
+    QVERIFY(CopyInto(kDejaVuSans, folder + "/a/One.ttf"));
+    QVERIFY(CopyInto(kDejaVuSans, folder + "/b/Two.ttf"));
     QTest::ignoreMessage(QtWarningMsg, "[SystemFontLCD] Font scan stopped after 1 files");
     SystemFontLCD resolver({folder}, 1);
     const bool one = !resolver.FindFontFile("One").isEmpty();

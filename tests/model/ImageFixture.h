@@ -1,6 +1,8 @@
 #ifndef IMAGEFIXTURE_H
 #define IMAGEFIXTURE_H
 
+#include "support/TestSourcePath.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -14,7 +16,7 @@ namespace ImageFixture {
 // A JBIG2 file (with file header) of a 100 x 100 QR code from the corpus.
 inline QByteArray QrCodeJbig2()
 {
-    QFile file(qEnvironmentVariable("PELMORA_TEST_SOURCE_DIR") + QStringLiteral("/model/data/images/qrcode_100.jb2"));
+    QFile file(TestSourcePath(QStringLiteral("model/data/images/qrcode_100.jb2")));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 

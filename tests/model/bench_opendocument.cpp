@@ -2,9 +2,9 @@
 
 #include "model/OfdXmlPage.h"
 #include "support/TestMain.h"
-#include "support/TestSourcePath.h"
+#include "support/CorpusFiles.h"
 
-#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 
 #include <malloc.h>
@@ -63,11 +63,6 @@ QSharedPointer<CountingDocument> OpenCounting(const QByteArray &package)
     return document->ParseFile() ? document : QSharedPointer<CountingDocument>();
 }
 
-QString CorpusDir()
-{
-    return TestSourcePath(QStringLiteral("model/data/corpus"));
-}
-
 } // namespace
 
 class BenchOpenDocument : public QObject
@@ -116,9 +111,8 @@ private slots:
     void ParseEveryPageOfTheCorpus_data()
     {
         QTest::addColumn<QString>("path");
-        const QDir dir(CorpusDir());
-        for (const QString &name : dir.entryList({"*.ofd"}, QDir::Files, QDir::Name))
-            QTest::newRow(qPrintable(name)) << dir.filePath(name);
+        for (const QString &path : InTreeCorpusFiles())
+            QTest::newRow(qPrintable(QFileInfo(path).fileName())) << path;
     }
     void ParseEveryPageOfTheCorpus()
     {

@@ -3,29 +3,12 @@
 #include "model/OfdPageItem.h"
 #include "model/OfdTypeFont.h"
 #include "model/OfdTypeMultiMedia.h"
+#include "support/CorpusFiles.h"
 #include "support/TestMain.h"
 
-#include <QDir>
+#include <QFileInfo>
 
 namespace {
-
-// The samples kept with the tests; PELMORA_CORPUS_DIR adds a folder of further ones.
-QString RepositoryCorpusDir()
-{
-    const QString sourceDir = qEnvironmentVariable("PELMORA_TEST_SOURCE_DIR");
-    if (!sourceDir.isEmpty())
-        return sourceDir + QStringLiteral("/model/data/corpus");
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/data/corpus");
-}
-
-QStringList OfdFilesIn(const QString &folder)
-{
-    QStringList paths;
-    const QDir dir(folder);
-    for (const QString &name : dir.entryList({QStringLiteral("*.ofd")}, QDir::Files, QDir::Name))
-        paths.append(dir.filePath(name));
-    return paths;
-}
 
 const QStringList ObjectNames{QStringLiteral("TextObject"), QStringLiteral("PathObject"),
                               QStringLiteral("ImageObject")};
@@ -99,23 +82,21 @@ class TestCorpusContent : public QObject
 private slots:
     void RepositorySamplesArePresent()
     {
-        const QStringList files = OfdFilesIn(RepositoryCorpusDir());
-        QVERIFY2(files.size() >= 4, qPrintable(RepositoryCorpusDir()));
-        QVERIFY(QFileInfo::exists(RepositoryCorpusDir() + "/SOURCES.tsv"));
+        const QStringList files = InTreeCorpusFiles();
+        QVERIFY2(files.size() >= 4, qPrintable(InTreeCorpusFile(QString())));
+        QVERIFY(QFileInfo::exists(InTreeCorpusFile(QStringLiteral("SOURCES.tsv"))));
     }
 
     void EveryPageReadsIntoObjects_data()
     {
         QTest::addColumn<QString>("path");
-        // Samples kept here must resolve every resource they use; others are only reported.
+        // Samples kept here must resolve every resource they use; those of PELMORA_CORPUS_DIR
+        // are only reported.
         QTest::addColumn<bool>("strict");
-        for (const QString &path : OfdFilesIn(RepositoryCorpusDir()))
+        for (const QString &path : InTreeCorpusFiles())
             QTest::newRow(qPrintable("repo/" + QFileInfo(path).fileName())) << path << true;
-        const QString extra = qEnvironmentVariable("PELMORA_CORPUS_DIR");
-        if (!extra.isEmpty()) {
-            for (const QString &path : OfdFilesIn(extra))
-                QTest::newRow(qPrintable("corpus/" + QFileInfo(path).fileName())) << path << false;
-        }
+        for (const QString &path : ExtraCorpusFiles())
+            QTest::newRow(qPrintable("corpus/" + QFileInfo(path).fileName())) << path << false;
     }
 
     void EveryPageReadsIntoObjects()

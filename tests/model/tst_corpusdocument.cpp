@@ -14,29 +14,13 @@
 #include "model/OfdXmlCustomTagManage.h"
 #include "model/OfdXmlDocument.h"
 #include "model/OfdXmlPage.h"
+#include "support/CorpusFiles.h"
 #include "support/TestMain.h"
 
-#include <QDir>
+#include <QFileInfo>
 #include <QSet>
 
 namespace {
-
-QString RepositoryCorpusDir()
-{
-    const QString sourceDir = qEnvironmentVariable("PELMORA_TEST_SOURCE_DIR");
-    if (!sourceDir.isEmpty())
-        return sourceDir + QStringLiteral("/model/data/corpus");
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/data/corpus");
-}
-
-QStringList OfdFilesIn(const QString &folder)
-{
-    QStringList paths;
-    const QDir dir(folder);
-    for (const QString &name : dir.entryList({QStringLiteral("*.ofd")}, QDir::Files, QDir::Name))
-        paths.append(dir.filePath(name));
-    return paths;
-}
 
 // A package's parts read directly, to check the document's answers against.
 class PackageXml
@@ -256,12 +240,11 @@ private slots:
         QTest::addColumn<QString>("path");
         // Samples kept here must resolve every resource their pages use.
         QTest::addColumn<bool>("strict");
-        const QStringList repository = OfdFilesIn(RepositoryCorpusDir());
+        const QStringList repository = InTreeCorpusFiles();
         QVERIFY(repository.size() >= 4);
         for (const QString &path : repository)
             QTest::newRow(qPrintable("repo/" + QFileInfo(path).fileName())) << path << true;
-        const QString extra = qEnvironmentVariable("PELMORA_CORPUS_DIR");
-        for (const QString &path : extra.isEmpty() ? QStringList() : OfdFilesIn(extra))
+        for (const QString &path : ExtraCorpusFiles())
             QTest::newRow(qPrintable("corpus/" + QFileInfo(path).fileName())) << path << false;
     }
 

@@ -3,6 +3,7 @@
 #include "core/OfdCommon.h"
 #include "fonts/AppFontMatcher.h"
 #include "support/TestMain.h"
+#include "support/TestSourcePath.h"
 
 #include <QEventLoop>
 #include <QFontDatabase>
@@ -20,7 +21,7 @@ const QString UniqueFamily = QStringLiteral("Pelmora Embedded Unique");
 
 QByteArray FixtureFont(const QString &name)
 {
-    return ReadFileBytes(QFINDTESTDATA("data/fonts/" + name));
+    return ReadFileBytes(TestSourcePath(QStringLiteral("model/data/fonts/") + name));
 }
 
 QByteArray PackageWithFonts()

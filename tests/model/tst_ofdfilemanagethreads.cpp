@@ -10,6 +10,7 @@
 #include "model/OfdXmlCustomTagManage.h"
 #include "model/OfdXmlPage.h"
 #include "support/TestMain.h"
+#include "support/TestSourcePath.h"
 
 #include <QEventLoop>
 #include <QFutureWatcher>
@@ -70,7 +71,8 @@ QByteArray StressPackage()
                      "</ofd:CommonData>");
     builder.SetXml("Doc_0/Document.xml", document);
     builder.SetXml("Doc_0/Annots/Annotations.xml", OfdPackageBuilder::Part("Annotations", annotations));
-    builder.SetEntry("Doc_0/Res/lost.ttf", ReadFileBytes(QFINDTESTDATA("data/fonts/doc_unique.ttf")));
+    builder.SetEntry("Doc_0/Res/lost.ttf",
+                     ReadFileBytes(TestSourcePath(QStringLiteral("model/data/fonts/doc_unique.ttf"))));
     return builder.Build();
 }
 
@@ -165,7 +167,8 @@ private slots:
         QVERIFY(first.customTags);
         QVERIFY(first.fontService);
         QVERIFY(first.font);
-        QCOMPARE(first.font->FontBytes, ReadFileBytes(QFINDTESTDATA("data/fonts/doc_unique.ttf")));
+        QCOMPARE(first.font->FontBytes,
+                 ReadFileBytes(TestSourcePath(QStringLiteral("model/data/fonts/doc_unique.ttf"))));
         QCOMPARE(first.fontFamily, QString("Pelmora Embedded Unique"));
         QSet<int> objectIds;
         for (const Seen &thread : seen) {

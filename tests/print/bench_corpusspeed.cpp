@@ -5,10 +5,9 @@
 #include "support/OfdPackageBuilder.h"
 #include "support/PeakResident.h"
 #include "support/TestMain.h"
-#include "support/TestSourcePath.h"
+#include "support/CorpusFiles.h"
 #include "view/FormOfdPage.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -226,13 +225,9 @@ QString Row(const QString &name, const QStringList &cells)
     return row;
 }
 
-QStringList CorpusFiles()
+QStringList BenchCorpusFiles()
 {
-    const QString folder = FullMode() ? qEnvironmentVariable("PELMORA_CORPUS_DIR")
-                                      : TestSourcePath(QStringLiteral("model/data/corpus"));
-    QStringList files;
-    for (const QFileInfo &info : QDir(folder).entryInfoList({QStringLiteral("*.ofd")}, QDir::Files, QDir::Name))
-        files.append(info.absoluteFilePath());
+    const QStringList files = FullMode() ? ExtraCorpusFiles() : InTreeCorpusFiles();
     if (FullMode())
         return files;
     // Quick: a one-page invoice, a five-page list and the eleven-page document.
@@ -449,7 +444,7 @@ private slots:
     {
         if (FullMode() && !QFileInfo(qEnvironmentVariable("PELMORA_CORPUS_DIR")).isDir())
             QSKIP("set PELMORA_CORPUS_DIR to the folder of corpus files for the full run");
-        const QStringList paths = CorpusFiles();
+        const QStringList paths = BenchCorpusFiles();
         QVERIFY(!paths.isEmpty());
         // Untimed: the first child fills whatever caches persist between runs, as the
         // reader's earlier runs would have.
@@ -512,7 +507,7 @@ private slots:
     void allPagesOnOneAndFourCores()
     {
         QString elevenPages;
-        for (const QString &path : CorpusFiles()) {
+        for (const QString &path : BenchCorpusFiles()) {
             OfdToImage probe;
             if (probe.ParseOfdData(ReadFileBytes(path), 0) && probe.GetPageCount() == 11) {
                 elevenPages = path;

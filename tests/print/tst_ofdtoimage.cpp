@@ -6,6 +6,7 @@
 #include "print/OfdToImage.h"
 #include "render/PageImageBudget.h"
 #include "render/TileCompare.h"
+#include "support/ImageDump.h"
 #include "support/OfdPackageBuilder.h"
 #include "support/PeakResident.h"
 #include "support/TestMain.h"
@@ -377,7 +378,7 @@ private slots:
                     : TileCompare::CountDifferentPixels(direct, pooled, TileCompare::EdgeTolerance);
                 if (different < 0 || different > TileCompare::CountNonWhitePixels(direct) / 8) {
                     failures.append(QStringLiteral("%1: %2 pixels").arg(page).arg(different));
-                    TileCompare::Dump(page, TileCompare::SideBySide(direct, pooled));
+                    ImageDump::Keep(TileCompare::SideBySide(direct, pooled), page);
                 }
                 worst = qMax(worst, different);
                 ++pages;
@@ -493,14 +494,9 @@ private slots:
         QVERIFY(qGray(image.pixel(int((170 + 20 * 0.085) * ppm), int((102.9911 + 20 * 0.085) * ppm))) < 96);
     }
 
-    // Every page of every corpus sample as PNG at 96 and 150 dpi, for looking at.
+    // Every page of every corpus sample at 96 and 150 dpi, kept to look at when asked.
     void CorpusToPng()
     {
-        QString outDir = qEnvironmentVariable("PELMORA_OFFSCREEN_PNG_DIR");
-        if (outDir.isEmpty())
-            outDir = QCoreApplication::applicationDirPath() + QStringLiteral("/offscreen_png");
-        QVERIFY(QDir().mkpath(outDir));
-        qInfo() << "page images written to" << outDir;
         int written = 0;
         for (const QString &path : CorpusFiles()) {
             for (const double dpi : {96.0, 150.0}) {
@@ -517,11 +513,11 @@ private slots:
                     }
                     QVERIFY2(!pixmap.isNull(), qPrintable(path));
                     QCOMPARE(pixmap.width(), int(std::ceil(area.width() * PixelsPerMm())));
-                    const QString name = QStringLiteral("%1/%2_p%3_%4dpi.png")
-                                             .arg(outDir, QFileInfo(path).completeBaseName())
+                    const QString name = QStringLiteral("offscreen_%1_p%2_%3dpi")
+                                             .arg(QFileInfo(path).completeBaseName())
                                              .arg(index)
                                              .arg(int(dpi));
-                    QVERIFY(pixmap.save(name));
+                    QVERIFY(ImageDump::Keep(pixmap.toImage(), name));
                     ++written;
                 }
             }

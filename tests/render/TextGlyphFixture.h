@@ -7,8 +7,7 @@
 #include "model/OfdPageItemText.h"
 #include "model/OfdXmlPage.h"
 #include "render/OfdGraphicsText.h"
-#include "support/FixtureScript.h"
-#include "support/TestSourcePath.h"
+#include "support/FontFixtures.h"
 #include "support/OpenedDocument.h"
 #include "support/OfdPackageBuilder.h"
 
@@ -31,8 +30,7 @@ namespace TextGlyphFixture {
 
 inline QString FontFolder()
 {
-    return RunFixtureScript(TestSourcePath(QStringLiteral("render/make_text_fixture_fonts.py")),
-                            QStringLiteral("[TextGlyphFixture]"));
+    return FontFixtures::ScriptFolder(QStringLiteral("render/make_text_fixture_fonts.py"));
 }
 
 inline QByteArray FontBytes(const QString &fileName)

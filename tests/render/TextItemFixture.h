@@ -9,6 +9,7 @@
 #include "model/OfdXmlPage.h"
 #include "render/OfdGraphicsText.h"
 #include "support/OfdPackageBuilder.h"
+#include "support/TestSourcePath.h"
 
 #include <QImage>
 #include <QPainter>
@@ -29,7 +30,7 @@ const QString EmbeddedFamily = QStringLiteral("Pelmora Embedded Unique");
 
 inline QByteArray EmbeddedFontBytes()
 {
-    return ReadFileBytes(QFINDTESTDATA("../model/data/fonts/doc_unique.ttf"));
+    return ReadFileBytes(TestSourcePath(QStringLiteral("model/data/fonts/doc_unique.ttf")));
 }
 
 inline QString ResourcesXml(const QString &extraFonts = QString())

@@ -9,8 +9,7 @@
 #include "model/OfdPageItemText.h"
 #include "model/OfdXmlPage.h"
 #include "render/OfdGraphicsText.h"
-#include "support/FixtureScript.h"
-#include "support/TestSourcePath.h"
+#include "support/FontFixtures.h"
 #include "support/OpenedDocument.h"
 #include "support/OfdPackageBuilder.h"
 
@@ -35,8 +34,7 @@ namespace TextPageFixture {
 
 inline QString FontFolder()
 {
-    return RunFixtureScript(TestSourcePath(QStringLiteral("render/make_text_fonts.py")),
-                            QStringLiteral("[TextPageFixture]"));
+    return FontFixtures::ScriptFolder(QStringLiteral("render/make_text_fonts.py"));
 }
 
 inline QByteArray FontBytes(const QString &fileName)

@@ -6,7 +6,6 @@
 
 #include <QImage>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QSignalSpy>
 
 #include <functional>
@@ -86,19 +85,7 @@ inline int CountDifferentPixels(const QImage &a, const QImage &b, int tolerance)
     return count;
 }
 
-// Saves the image as <name>.png into PELMORA_RENDER_DUMP_DIR when that is set, so
-// the pictures can be looked at.
-inline void Dump(const QString &name, const QImage &image)
-{
-    const QString folder = qEnvironmentVariable("PELMORA_RENDER_DUMP_DIR");
-    if (folder.isEmpty())
-        return;
-    QString fileName = name;
-    fileName.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]+")), QStringLiteral("_"));
-    image.save(folder + QLatin1Char('/') + fileName + QStringLiteral(".png"));
-}
-
-// Both images side by side, for Dump.
+// Both images side by side, to keep with ImageDump::Keep.
 inline QImage SideBySide(const QImage &left, const QImage &right)
 {
     QImage both(left.width() + right.width() + 4, qMax(left.height(), right.height()),

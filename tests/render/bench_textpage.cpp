@@ -1,6 +1,7 @@
 #include "TextPageFixture.h"
 
 #include "core/DpiScope.h"
+#include "support/FontFixtures.h"
 #include "support/TestMain.h"
 
 #include <QProcess>
@@ -33,8 +34,9 @@ QByteArray EmbeddedCjkFont(const QString &text)
     QProcess process;
     process.start(QStringLiteral("/usr/bin/python3"),
                   {QStringLiteral("-m"), QStringLiteral("fontTools.subset"),
-                   QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"),
-                   QStringLiteral("--font-number=2"), QStringLiteral("--text=") + text,
+                   FontFixtures::NotoSansCjkPath(),
+                   QStringLiteral("--font-number=%1").arg(FontFixtures::kNotoSansCjkScFace),
+                   QStringLiteral("--text=") + text,
                    QStringLiteral("--output-file=") + output});
     process.waitForFinished(300000);
     bytes = ReadFileBytes(output);

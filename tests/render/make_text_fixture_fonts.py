@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
 """Writes the embedded fonts of the text glyph tests into the folder given as argument."""
+import os
 import sys
 
 from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.ttGlyphPen import TTGlyphPen
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from fixture_fonts import draw_box  # noqa: E402
 
 UPEM = 1000
 GLYPH_COUNT = 100
@@ -11,11 +15,7 @@ GLYPH_COUNT = 100
 
 def box_glyph(width):
     pen = TTGlyphPen(None)
-    pen.moveTo((100, 0))
-    pen.lineTo((100, 700))
-    pen.lineTo((100 + width, 700))
-    pen.lineTo((100 + width, 0))
-    pen.closePath()
+    draw_box(pen, 100, 0, 100 + width, 700)
     return pen.glyph()
 
 

@@ -8,12 +8,16 @@ glyph was drawn and where:
   bottom x 100..900, y 0..300
 Advances are 1000 units; ascent 800, descent 200.
 """
+import os
 import sys
 
 from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.t2CharStringPen import T2CharStringPen
 from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools.ttLib import TTFont
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from fixture_fonts import draw_box  # noqa: E402
 
 UPEM = 1000
 SHAPES = {
@@ -28,24 +32,14 @@ SHAPES = {
 def tt_glyph(box):
     pen = TTGlyphPen(None)
     if box:
-        left, bottom, right, top = box
-        pen.moveTo((left, bottom))
-        pen.lineTo((left, top))
-        pen.lineTo((right, top))
-        pen.lineTo((right, bottom))
-        pen.closePath()
+        draw_box(pen, *box)
     return pen.glyph()
 
 
 def cff_glyph(box):
     pen = T2CharStringPen(UPEM, None)
     if box:
-        left, bottom, right, top = box
-        pen.moveTo((left, bottom))
-        pen.lineTo((left, top))
-        pen.lineTo((right, top))
-        pen.lineTo((right, bottom))
-        pen.closePath()
+        draw_box(pen, *box)
     return pen.getCharString()
 
 

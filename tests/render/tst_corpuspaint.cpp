@@ -1,6 +1,7 @@
 #include "support/CorpusFiles.h"
 #include "PagePainting.h"
 
+#include "support/ImageDump.h"
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -70,7 +71,7 @@ void TstCorpusPaint::everyPagePaints()
         const QImage batched = PagePainting::PaintDirect(scene, size);
         const QImage tile = PagePainting::PaintThroughTile(scene, size);
         const QString name = QStringLiteral("corpus_%1_page%2").arg(QFileInfo(path).baseName()).arg(index + 1);
-        TileCompare::Dump(name, TileCompare::SideBySide(direct, tile));
+        ImageDump::Keep(TileCompare::SideBySide(direct, tile), name);
         QVERIFY2(!tile.isNull(), qPrintable(name));
         // Batching and tiles change how a page is painted, never what it shows.
         QVERIFY2(TileCompare::CountDifferentPixels(direct, batched, TileCompare::EdgeTolerance) == 0,

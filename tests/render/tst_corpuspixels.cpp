@@ -3,6 +3,8 @@
 #include "core/DpiScope.h"
 #include "core/OfdCommon.h"
 #include "print/OfdToImage.h"
+#include "support/CorpusFiles.h"
+#include "support/ImageDump.h"
 #include "support/TestMain.h"
 #include "support/TestSourcePath.h"
 
@@ -140,11 +142,10 @@ private slots:
 void TstCorpusPixels::everyPageMatchesItsReference_data()
 {
     QTest::addColumn<QString>("path");
-    const QFileInfoList files = QDir(TestSourcePath(QStringLiteral("model/data/corpus")))
-                                    .entryInfoList({QStringLiteral("*.ofd")}, QDir::Files, QDir::Name);
+    const QStringList files = InTreeCorpusFiles();
     QVERIFY(!files.isEmpty());
-    for (const QFileInfo &file : files)
-        QTest::newRow(qPrintable(file.fileName())) << file.absoluteFilePath();
+    for (const QString &file : files)
+        QTest::newRow(qPrintable(QFileInfo(file).fileName())) << file;
 }
 
 void TstCorpusPixels::everyPageMatchesItsReference()
@@ -177,8 +178,8 @@ void TstCorpusPixels::everyPageMatchesItsReference()
         return;
     qInfo().noquote() << QStringLiteral("worst: ") + Describe(baseName, worst);
     if (!worst.Passes())
-        TileCompare::Dump(QStringLiteral("pixels_%1_page%2").arg(baseName).arg(worst.page + 1),
-                          TileCompare::SideBySide(worst.reference, worst.rendered));
+        ImageDump::Keep(TileCompare::SideBySide(worst.reference, worst.rendered),
+                        QStringLiteral("pixels_%1_page%2").arg(baseName).arg(worst.page + 1));
     QVERIFY2(worst.Passes(), qPrintable(Describe(baseName, worst)));
 }
 

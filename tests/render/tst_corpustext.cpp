@@ -3,6 +3,7 @@
 
 #include "model/OfdPageItemText.h"
 #include "render/OfdGraphicsText.h"
+#include "support/ImageDump.h"
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -69,11 +70,10 @@ QList<OfdGraphicsText *> TextItemsOf(const QGraphicsScene &scene)
 
 void SavePage(QGraphicsScene &scene, const QSize &size, const QString &path, int index)
 {
-    const QString folder = qEnvironmentVariable("TEXT_CORPUS_PNG_DIR");
-    if (folder.isEmpty())
+    if (qEnvironmentVariableIsEmpty("PELMORA_TEST_DUMP_DIR"))
         return;
-    PagePainting::PaintDirect(scene, size)
-        .save(QStringLiteral("%1/%2_p%3.png").arg(folder, QFileInfo(path).completeBaseName()).arg(index + 1));
+    ImageDump::Keep(PagePainting::PaintDirect(scene, size),
+                    QStringLiteral("text_%1_p%2").arg(QFileInfo(path).completeBaseName()).arg(index + 1));
 }
 
 } // namespace

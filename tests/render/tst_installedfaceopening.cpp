@@ -67,7 +67,7 @@ private slots:
         QVERIFY(!toImage.GetPageImage(0, 1.0f).isNull());
         const QStringList afterFirst = OpenedFiles();
         QCOMPARE(afterFirst.size(), 1);
-        QVERIFY(afterFirst.first() != kDejaVuSans);
+        QVERIFY(QFileInfo(afterFirst.first()).canonicalFilePath() != kDejaVuSans);
 
         QVERIFY(!toImage.GetPageImage(1, 1.0f).isNull());
         QStringList afterSecond = OpenedFiles();
@@ -75,7 +75,9 @@ private slots:
         QStringList expected = afterFirst + QStringList{SystemFontLCD::Instance()->FindFontFile(QStringLiteral("DejaVu Sans"))};
         expected.sort();
         QCOMPARE(afterSecond, expected);
-        QVERIFY(expected.contains(kDejaVuSans));
+        // The tests find the installed fonts through links to them (tests/TestFonts.cmake).
+        const QString dejaVu = SystemFontLCD::Instance()->FindFontFile(QStringLiteral("DejaVu Sans"));
+        QCOMPARE(QFileInfo(dejaVu).canonicalFilePath(), kDejaVuSans);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "PagePainting.h"
 
+#include "support/ImageDump.h"
 #include "support/OfdPackageBuilder.h"
 #include "support/TestMain.h"
 
@@ -165,8 +166,8 @@ void TstPagePaintModes::allModesPaintTheSamePixels()
         {QStringLiteral("tile"), PagePainting::PaintThroughTile(single, size)},
         {QStringLiteral("batched tile"), PagePainting::PaintThroughTile(batched, size)}};
     for (const auto &other : others) {
-        TileCompare::Dump(QStringLiteral("modes_%1_%2").arg(QTest::currentDataTag(), other.first),
-                          TileCompare::SideBySide(direct, other.second));
+        ImageDump::Keep(TileCompare::SideBySide(direct, other.second),
+                        QStringLiteral("modes_%1_%2").arg(QTest::currentDataTag(), other.first));
         QVERIFY2(TileCompare::CountDifferentPixels(direct, other.second, TileCompare::EdgeTolerance) == 0,
                  qPrintable(other.first));
     }

@@ -8,6 +8,7 @@
 #include "render/PreloadedGlyphTable.h"
 #include "render/TileRecordingDevice.h"
 #include "render/TileRenderCmdBuffer.h"
+#include "support/ImageDump.h"
 #include "support/TestMain.h"
 
 #include <QSignalSpy>
@@ -319,10 +320,7 @@ private slots:
         QCOMPARE(page.items.size(), 1);
         // The first paint rebuilds the records; the second draws as later paints do (batched).
         const QImage first = Paint(page.items);
-        // TEXTPAINT_PNG_DIR=folder keeps the pictures for looking at.
-        const QString folder = qEnvironmentVariable("TEXTPAINT_PNG_DIR");
-        if (!folder.isEmpty())
-            first.save(QStringLiteral("%1/%2.png").arg(folder, QString::fromLatin1(QTest::currentDataTag())));
+        QVERIFY(ImageDump::Keep(first, QStringLiteral("textpaint_") + QString::fromLatin1(QTest::currentDataTag())));
         CheckShapes(first, expected);
         const QImage second = Paint(page.items);
         CheckShapes(second, expected);

@@ -2,6 +2,7 @@
 
 #include "render/TileRecordingDevice.h"
 #include "render/TileRenderCmdBuffer.h"
+#include "support/ImageDump.h"
 #include "support/TestMain.h"
 
 #include <QLinearGradient>
@@ -389,7 +390,7 @@ void TstTileRecording::replayMatchesDirectPainting()
     QVERIFY(!tile.isNull());
     QVERIFY(TileCompare::CountNonWhitePixels(direct) > 0);
     const int different = TileCompare::CountDifferentPixels(direct, tile, TileCompare::EdgeTolerance);
-    TileCompare::Dump(QStringLiteral("replay_%1").arg(QTest::currentDataTag()), TileCompare::SideBySide(direct, tile));
+    ImageDump::Keep(TileCompare::SideBySide(direct, tile), QStringLiteral("replay_%1").arg(QTest::currentDataTag()));
     QCOMPARE(different, 0);
 }
 

@@ -7,11 +7,11 @@
 #include "core/OfdUnits.h"
 #include "core/OfdValueReaders.h"
 #include "support/CorpusFiles.h"
+#include "support/ImageDump.h"
 #include "support/OfdPackageBuilder.h"
 #include "support/OpenedDocument.h"
 #include "support/TestMain.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -59,11 +59,35 @@ double RedShare(const QImage &image, const QRect &rect)
     return area.isEmpty() ? 0 : double(red) / (area.width() * area.height());
 }
 
-QString ShotFolder()
+// The verdicts of the in-tree samples' signatures, each checked against SM3 digests of the
+// signed entries computed apart: the first of ofdrw_converter_h's two signatures covers the
+// signature list that the second one extended, and the converter's sample invoice was changed
+// after it was signed.
+struct PinnedVerdict
 {
-    const QString folder = QDir::current().absoluteFilePath(QStringLiteral("sign-corpus-shots"));
-    QDir().mkpath(folder);
-    return folder;
+    const char *file;
+    int signature; // in the document's order, from 0
+    bool passes;
+    const char *failure;
+};
+
+const PinnedVerdict PinnedVerdicts[] = {
+    {"itl_bank_receipt_1.ofd", 0, true, ""},
+    {"ofdrw_converter_999.ofd", 0, true, ""},
+    {"ofdrw_converter_h.ofd", 0, false, "文件在签名后被修改：/Doc_0/Signs/Signatures.xml"},
+    {"ofdrw_converter_h.ofd", 1, true, ""},
+    {"ofdrw_converter_invoice_sample.ofd", 0, false, "文件在签名后被修改：/Doc_0/Document.xml"},
+    {"ofdrw_converter_nonstandard_res_path.ofd", 0, true, ""},
+};
+
+QVector<PinnedVerdict> PinnedVerdictsOf(const QString &fileName)
+{
+    QVector<PinnedVerdict> verdicts;
+    for (const PinnedVerdict &verdict : PinnedVerdicts) {
+        if (fileName == QLatin1String(verdict.file))
+            verdicts.append(verdict);
+    }
+    return verdicts;
 }
 
 } // namespace
@@ -78,25 +102,42 @@ private slots:
     void EverySignatureHasAVerdict_data()
     {
         QTest::addColumn<QString>("path");
-        for (const QString &path : CorpusFiles()) {
+        QTest::addColumn<bool>("pinned");
+        // Every in-tree sample, signed or not, so a signature added or lost shows.
+        for (const QString &path : InTreeCorpusFiles())
+            QTest::newRow(qPrintable(QFileInfo(path).fileName())) << path << true;
+        for (const QString &path : ExtraCorpusFiles()) {
             if (!SignaturesOf(OpenOfdDocument(ReadAll(path))).isEmpty())
-                QTest::newRow(qPrintable(QFileInfo(path).fileName())) << path;
+                QTest::newRow(qPrintable("corpus/" + QFileInfo(path).fileName())) << path << false;
         }
     }
 
-    // A pass, or a failure that says why; the verdicts are logged for the record.
+    // An in-tree sample's signatures keep their pinned verdicts and reasons; one of
+    // PELMORA_CORPUS_DIR passes or says why it fails. The verdicts are logged for the record.
     void EverySignatureHasAVerdict()
     {
         QFETCH(QString, path);
+        QFETCH(bool, pinned);
+        const QString fileName = QFileInfo(path).fileName();
         const QSharedPointer<OfdFileManage> document = OpenOfdDocument(ReadAll(path));
         const OfdSignatureList signatures = SignaturesOf(document);
-        for (const QSharedPointer<OfdXmlSignature> &signature : signatures) {
+        const QVector<PinnedVerdict> expected = PinnedVerdictsOf(fileName);
+        if (pinned)
+            QCOMPARE(signatures.size(), expected.size());
+        for (int i = 0; i < signatures.size(); ++i) {
+            const QSharedPointer<OfdXmlSignature> &signature = signatures.at(i);
             const bool passed = signature->Verify();
             const QString failure = signature->GetVerifyFailure();
-            qInfo().noquote() << QFileInfo(path).fileName() << "signature" << signature->GetIndex() + 1 << "of"
-                              << signatures.size() << (passed ? "验证成功！" : "验证失败：" + failure) << "|"
+            qInfo().noquote() << fileName << "signature" << i + 1 << "of" << signatures.size()
+                              << (passed ? "验证成功！" : "验证失败：" + failure) << "|"
                               << signature->GetSealStandardName();
-            QVERIFY(passed ? failure.isEmpty() : !failure.isEmpty());
+            if (!pinned) {
+                QVERIFY(passed ? failure.isEmpty() : !failure.isEmpty());
+                continue;
+            }
+            QCOMPARE(expected.at(i).signature, i);
+            QCOMPARE(passed, expected.at(i).passes);
+            QCOMPARE(failure, QString::fromUtf8(expected.at(i).failure));
         }
     }
 
@@ -129,10 +170,17 @@ private slots:
         QVERIFY(signatures.first()->GetVerifyFailure().endsWith(QStringLiteral("Content.xml")));
     }
 
-    void SealsArePaintedOnTheirPages_data() { EverySignatureHasAVerdict_data(); }
+    void SealsArePaintedOnTheirPages_data()
+    {
+        QTest::addColumn<QString>("path");
+        for (const QString &path : CorpusFiles()) {
+            if (!SignaturesOf(OpenOfdDocument(ReadAll(path))).isEmpty())
+                QTest::newRow(qPrintable(QFileInfo(path).fileName())) << path;
+        }
+    }
 
     // Every stamp of a signature with a seal is painted red inside its Boundary by the
-    // off-screen renderer; the pages are kept as PNGs beside the test to look at.
+    // off-screen renderer; the pages are kept as pictures to look at when asked.
     void SealsArePaintedOnTheirPages()
     {
         QFETCH(QString, path);
@@ -150,10 +198,10 @@ private slots:
                 const int pageIndex = document->GetPageIndexById(TextToInt(stamp->PageRef));
                 const QImage image = renderer.GetPageImage(pageIndex, 1.0f).toImage();
                 QVERIFY(!image.isNull());
-                image.save(QStringLiteral("%1/%2_p%3_s%4.png")
-                               .arg(ShotFolder(), QFileInfo(path).completeBaseName())
-                               .arg(pageIndex)
-                               .arg(++stamps));
+                QVERIFY(ImageDump::Keep(image, QStringLiteral("sign_%1_p%2_s%3")
+                                                   .arg(QFileInfo(path).completeBaseName())
+                                                   .arg(pageIndex)
+                                                   .arg(++stamps)));
                 QRectF boundary = ParseRect(stamp->Boundary);
                 if (!stamp->Clip.isEmpty())
                     boundary &= ParseRect(stamp->Clip).translated(boundary.topLeft());

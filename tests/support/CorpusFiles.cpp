@@ -5,17 +5,33 @@
 #include <QDir>
 #include <QFileInfo>
 
-QStringList CorpusFiles()
+namespace {
+
+QStringList OfdFilesIn(const QString &folder)
 {
     QStringList files;
-    for (const QString &dir : {TestSourcePath(QStringLiteral("model/data/corpus")),
-                               qEnvironmentVariable("PELMORA_CORPUS_DIR")}) {
-        if (dir.isEmpty())
-            continue;
-        for (const QFileInfo &info : QDir(dir).entryInfoList({QStringLiteral("*.ofd")}, QDir::Files, QDir::Name))
-            files.append(info.absoluteFilePath());
-    }
+    if (folder.isEmpty())
+        return files;
+    for (const QFileInfo &info : QDir(folder).entryInfoList({QStringLiteral("*.ofd")}, QDir::Files, QDir::Name))
+        files.append(info.absoluteFilePath());
     return files;
+}
+
+} // namespace
+
+QStringList InTreeCorpusFiles()
+{
+    return OfdFilesIn(TestSourcePath(QStringLiteral("model/data/corpus")));
+}
+
+QStringList ExtraCorpusFiles()
+{
+    return OfdFilesIn(qEnvironmentVariable("PELMORA_CORPUS_DIR"));
+}
+
+QStringList CorpusFiles()
+{
+    return InTreeCorpusFiles() + ExtraCorpusFiles();
 }
 
 QString InTreeCorpusFile(const QString &fileName)

@@ -3,11 +3,18 @@
 
 #include <QStringList>
 
-// The sample documents the corpus tests walk: the copies in tests/model/data/corpus, and
-// every .ofd file of the folder named by PELMORA_CORPUS_DIR when it is set.
+// The sample documents the corpus tests walk, each list by file name.
+
+// The copies in tests/model/data/corpus.
+QStringList InTreeCorpusFiles();
+
+// The .ofd files of the folder named by PELMORA_CORPUS_DIR; empty when it is not set.
+QStringList ExtraCorpusFiles();
+
+// Both: the copies first.
 QStringList CorpusFiles();
 
-// The path of one of the copies in tests/model/data/corpus.
+// The path of a file of tests/model/data/corpus.
 QString InTreeCorpusFile(const QString &fileName);
 
 #endif // CORPUSFILES_H

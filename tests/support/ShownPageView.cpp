@@ -1,7 +1,7 @@
 #include "support/ShownPageView.h"
 
+#include "support/ImageDump.h"
 #include "support/OpenedDocument.h"
-#include "support/WindowShots.h"
 #include "view/DocPageList.h"
 #include "view/FormOfdPage.h"
 #include "view/OfdDocumentView.h"
@@ -67,6 +67,6 @@ void ShownPageView::PaintAll()
 QImage ShownPageView::Grab(const QString &name)
 {
     const QImage image = view.grab().toImage();
-    image.save(WindowShots::ShotPath(name));
+    ImageDump::Keep(image, name);
     return image;
 }

@@ -32,7 +32,7 @@ public:
     QScrollBar *Bar() const;
     // Builds every page's scene.
     void PaintAll();
-    // The window as shown, kept as a PNG under the build folder.
+    // The window as shown, kept to look at when asked (ImageDump).
     QImage Grab(const QString &name);
 
     QSharedPointer<OfdFileManage> document;

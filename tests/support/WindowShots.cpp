@@ -1,19 +1,10 @@
 #include "support/WindowShots.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QWidget>
 
 namespace WindowShots {
-
-QString ShotPath(const QString &name)
-{
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/window_png");
-    QDir().mkpath(dir);
-    return dir + QLatin1Char('/') + name;
-}
 
 int DarkPixels(const QImage &image, const QRect &rect)
 {
@@ -54,14 +45,6 @@ QImage SettledGrab(QWidget *window, bool *settled, int settledMs, int timeoutMs)
         },
         timeoutMs);
     return last;
-}
-
-bool KeepShot(const QImage &image, const QString &name)
-{
-    const QString dir = QString::fromLocal8Bit(qgetenv("PELMORA_SHOT_DIR"));
-    if (dir.isEmpty())
-        return true;
-    return QDir().mkpath(dir) && image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 } // namespace WindowShots

@@ -8,11 +8,8 @@
 
 class QWidget;
 
-// Window grabs kept as PNGs under the build folder, and pixel counts over them.
+// Window grabs and pixel counts over them.
 namespace WindowShots {
-
-// The path of name in the build folder's window_png, the folder made if missing.
-QString ShotPath(const QString &name);
 
 // Pixels inside rect darker than mid grey.
 int DarkPixels(const QImage &image, const QRect &rect);
@@ -23,9 +20,6 @@ int PixelsNear(const QImage &image, const QColor &colour, int tolerance);
 // The window once its picture has stayed the same for settledMs (layouts, deferred zooms, tiles,
 // animations); settled is false when it still changed after timeoutMs.
 QImage SettledGrab(QWidget *window, bool *settled, int settledMs = 400, int timeoutMs = 10000);
-
-// Keeps the picture as <PELMORA_SHOT_DIR>/<name>.png when that variable is set; false when it could not.
-bool KeepShot(const QImage &image, const QString &name);
 
 } // namespace WindowShots
 

@@ -1,3 +1,5 @@
+#include "support/CorpusFiles.h"
+#include "support/ImageDump.h"
 #include "support/OpenedDocument.h"
 #include "support/TestMain.h"
 #include "support/WindowShots.h"
@@ -58,8 +60,7 @@ struct ShownDocument
 
 QString InvoicePath()
 {
-    return QString::fromLocal8Bit(qgetenv("PELMORA_TEST_SOURCE_DIR"))
-        + QStringLiteral("/model/data/corpus/ofdrw_converter_invoice_sample.ofd");
+    return InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd"));
 }
 
 } // namespace
@@ -94,7 +95,7 @@ private slots:
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         const QImage shot = view.grab().toImage();
-        QVERIFY(shot.save(WindowShots::ShotPath(QStringLiteral("invoice_rot%1.png").arg(rotation))));
+        QVERIFY(ImageDump::Keep(shot, QStringLiteral("invoice_rot%1.png").arg(rotation)));
 
         const QRect onScreen = view.mapFromScene(canvas->mapToScene(page)).boundingRect();
         QVERIFY2(WindowShots::DarkPixels(shot, onScreen.adjusted(2, 2, -2, -2)) > 500, "no text or lines on the page");
@@ -119,7 +120,7 @@ private slots:
         const int after = view.mapFromScene(canvas->sceneBoundingRect()).boundingRect().width();
         QVERIFY(qAbs(after - before / 2) <= 2);
         const QImage shot = view.grab().toImage();
-        QVERIFY(shot.save(WindowShots::ShotPath(QStringLiteral("invoice_zoom50.png"))));
+        QVERIFY(ImageDump::Keep(shot, QStringLiteral("invoice_zoom50.png")));
         const QRect onScreen = view.mapFromScene(canvas->sceneBoundingRect()).boundingRect();
         QVERIFY(WindowShots::DarkPixels(shot, onScreen.adjusted(2, 2, -2, -2)) > 200);
     }

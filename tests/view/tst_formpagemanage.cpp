@@ -1,4 +1,6 @@
 #include "support/BlankPagesPackage.h"
+#include "support/CorpusFiles.h"
+#include "support/ImageDump.h"
 #include "support/OpenedDocument.h"
 #include "support/ShownPageView.h"
 #include "support/TestMain.h"
@@ -61,7 +63,7 @@ QSharedPointer<OfdFileManage> OpenThreePages()
 
 QString CorpusPath(const QString &name)
 {
-    return QString::fromLocal8Bit(qgetenv("PELMORA_TEST_SOURCE_DIR")) + QStringLiteral("/model/data/corpus/") + name;
+    return InTreeCorpusFile(name);
 }
 
 } // namespace
@@ -504,7 +506,7 @@ private slots:
         OfdPageCanvasItem *canvas = view.GetCanvasItem(0);
         QVERIFY(canvas && canvas->GetPageScene());
         const QImage shot = view.grab().toImage();
-        QVERIFY(shot.save(WindowShots::ShotPath(QStringLiteral("pageview_%1.png").arg(QFileInfo(file).baseName()))));
+        QVERIFY(ImageDump::Keep(shot, QStringLiteral("pageview_%1.png").arg(QFileInfo(file).baseName())));
         const QRect onScreen = docView->mapFromScene(canvas->sceneBoundingRect()).boundingRect().translated(docView->pos());
         QVERIFY2(onScreen.top() >= 15 && onScreen.top() <= 25, qPrintable(QString::number(onScreen.top())));
         QVERIFY2(WindowShots::DarkPixels(shot, onScreen.adjusted(2, 2, -2, -2)) > 200, "no content on the first page");

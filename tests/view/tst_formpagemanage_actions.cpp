@@ -1,9 +1,10 @@
 #include "support/BlankPagesPackage.h"
+#include "support/CorpusFiles.h"
 #include "support/DebugCapture.h"
+#include "support/ImageDump.h"
 #include "support/OpenedDocument.h"
 #include "support/ShownPageView.h"
 #include "support/TestMain.h"
-#include "support/WindowShots.h"
 
 #include "annot/AnnotSelectItem.h"
 #include "annot/OfdAnnotOpers.h"
@@ -512,8 +513,7 @@ private slots:
     void CorpusPageTurnsRightInTheWindow()
     {
         bool opened = false;
-        const QString path = QString::fromLocal8Bit(qgetenv("PELMORA_TEST_SOURCE_DIR"))
-                             + QStringLiteral("/model/data/corpus/ofdrw_converter_999.ofd");
+        const QString path = InTreeCorpusFile(QStringLiteral("ofdrw_converter_999.ofd"));
         const auto document = OpenOfdDocument(ReadFileBytes(path), 0, &opened);
         QVERIFY2(opened, qPrintable(path));
         ShownView shown(document, QSize(1000, 800));
@@ -527,7 +527,7 @@ private slots:
         QCOMPARE(after, before.transposed());
         QTRY_VERIFY(shown.view.updatesEnabled());
         const QImage shot = shown.view.grab().toImage();
-        QVERIFY(shot.save(WindowShots::ShotPath(QStringLiteral("actions_rotate_right.png"))));
+        QVERIFY(ImageDump::Keep(shot, QStringLiteral("actions_rotate_right.png")));
 
         OfdDocumentView *docView = shown.DocView();
         const QRect onScreen = docView->mapFromScene(canvas->sceneBoundingRect()).boundingRect().translated(docView->pos());

@@ -1,8 +1,9 @@
 #include "support/BlankPagesPackage.h"
+#include "support/CorpusFiles.h"
 #include "support/DebugCapture.h"
+#include "support/ImageDump.h"
 #include "support/ShownPageView.h"
 #include "support/TestMain.h"
-#include "support/WindowShots.h"
 
 #include "core/OfdCommon.h"
 #include "core/OfdUnits.h"
@@ -584,8 +585,7 @@ private slots:
     // shown first matches the page painted after it.
     void CorpusJumpToPageThree()
     {
-        const QString path = QString::fromLocal8Bit(qgetenv("PELMORA_TEST_SOURCE_DIR"))
-            + QStringLiteral("/model/data/corpus/ofdrw_converter_999.ofd");
+        const QString path = InTreeCorpusFile(QStringLiteral("ofdrw_converter_999.ofd"));
         const auto document = ShownPageView::Open(ReadFileBytes(path));
         QVERIFY2(document && document->GetPageCount() >= 3, qPrintable(path));
         ShownView shown(document, QSize(1000, 800));
@@ -599,8 +599,8 @@ private slots:
         QVERIFY(QTest::qWaitFor([&shown] { return !shown.OverlayVisible(); }, 2000));
         QVERIFY(QTest::qWaitFor([&shown] { return shown.view.GetPageAt(2)->IsViewShown(); }));
         const QImage shot = shown.view.grab().toImage();
-        QVERIFY(shot.save(WindowShots::ShotPath(QStringLiteral("navigation_page3.png"))));
-        QVERIFY(overlayShot.save(WindowShots::ShotPath(QStringLiteral("navigation_page3_overlay.png"))));
+        QVERIFY(ImageDump::Keep(shot, QStringLiteral("navigation_page3.png")));
+        QVERIFY(ImageDump::Keep(overlayShot, QStringLiteral("navigation_page3_overlay.png")));
 
         OfdDocumentView *docView = shown.DocView();
         const QRect onScreen = docView->mapFromScene(shown.view.GetCanvasItem(2)->sceneBoundingRect())

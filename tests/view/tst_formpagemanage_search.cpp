@@ -1,4 +1,5 @@
 #include "render/TextPageFixture.h"
+#include "support/CorpusFiles.h"
 #include "support/FixtureTextPages.h"
 #include "support/ShownPageView.h"
 #include "support/TestMain.h"
@@ -404,8 +405,7 @@ private slots:
     // The invoice sample through the page view: the words of its service line.
     void InvoiceSample()
     {
-        const QString path = QString::fromLocal8Bit(qgetenv("PELMORA_TEST_SOURCE_DIR")) +
-            QStringLiteral("/model/data/corpus/ofdrw_converter_invoice_sample.ofd");
+        const QString path = InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd"));
         QFile file(path);
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
         ShownView shown(ShownPageView::Open(file.readAll()));

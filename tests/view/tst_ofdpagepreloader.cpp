@@ -1,6 +1,7 @@
 #include "support/DebugCapture.h"
 #include "support/OfdPackageBuilder.h"
 #include "support/TestMain.h"
+#include "support/TestSourcePath.h"
 
 #include "core/OfdCommon.h"
 #include "core/OfdFileReader.h"
@@ -88,8 +89,7 @@ QByteArray PreloadPackage()
                                        "<ofd:AbbreviatedData>M 0 0 L 5 5</ofd:AbbreviatedData></ofd:PathObject>"
                                        "</ofd:Layer></ofd:Content>")));
     builder.SetEntry(QStringLiteral("Doc_0/Res/doc_unique.ttf"),
-                     ReadFileBytes(qEnvironmentVariable("PELMORA_TEST_SOURCE_DIR")
-                                   + QStringLiteral("/model/data/fonts/doc_unique.ttf")));
+                     ReadFileBytes(TestSourcePath(QStringLiteral("model/data/fonts/doc_unique.ttf"))));
     builder.SetEntry(QStringLiteral("Doc_0/Res/image.png"), PngBytes());
     return builder.Build();
 }

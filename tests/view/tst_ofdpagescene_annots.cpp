@@ -3,6 +3,7 @@
 #include "core/OfdCommon.h"
 #include "core/OfdUnits.h"
 #include "print/OfdToImage.h"
+#include "support/ImageDump.h"
 #include "support/OfdPackageBuilder.h"
 #include "support/TestMain.h"
 #include "support/TestSourcePath.h"
@@ -267,8 +268,7 @@ private slots:
         QImage with, without;
         QVERIFY(RenderCorpusPage(fileName, pageIndex, with, without, annotationItems));
         QVERIFY(annotationItems > 0);
-        if (!qEnvironmentVariableIsEmpty("PELMORA_SHOT_DIR"))
-            with.save(qEnvironmentVariable("PELMORA_SHOT_DIR") + "/" + fileName + ".png");
+        QVERIFY(ImageDump::Keep(with, fileName));
         int changed = 0;
         int opaqueCover = 0;
         const QRect box(int(boxMm.x() * PixelsPerMm()), int(boxMm.y() * PixelsPerMm()),

@@ -5,6 +5,7 @@
 #include "model/OfdXmlCustomTag.h"
 #include "model/OfdXmlCustomTagManage.h"
 #include "render/OfdGraphicsItem.h"
+#include "support/ImageDump.h"
 #include "support/ShownPageView.h"
 #include "support/TestMain.h"
 #include "view/DocPageList.h"
@@ -200,11 +201,11 @@ struct ShownView
         QCoreApplication::processEvents();
     }
 
-    // The window as shown, kept as a PNG under the build folder.
+    // The window as shown, kept to look at when asked.
     QImage Grab(const QString &name)
     {
         const QImage image = view.grab().toImage();
-        image.save(QCoreApplication::applicationDirPath() + QLatin1Char('/') + name);
+        ImageDump::Keep(image, name);
         return image;
     }
 

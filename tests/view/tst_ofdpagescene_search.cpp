@@ -1,6 +1,7 @@
 #include "render/TextPageFixture.h"
 
 #include "core/OfdFileReader.h"
+#include "support/CorpusFiles.h"
 #include "support/OpenedDocument.h"
 #include "support/TestMain.h"
 #include "view/FormOfdPage.h"
@@ -89,8 +90,7 @@ QByteArray Describe(const QRectF &rect)
 
 QString InvoicePath()
 {
-    return QString::fromLocal8Bit(qgetenv("PELMORA_TEST_SOURCE_DIR"))
-        + QStringLiteral("/model/data/corpus/ofdrw_converter_invoice_sample.ofd");
+    return InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd"));
 }
 
 // How often the text occurs in the TextCodes of the invoice's page and template parts.
