@@ -32,7 +32,7 @@ class EditActionEvent;
 class FormPageManage;
 class LeftAlignMenu;
 class MainWindow;
-class OfdAnnotOpers;
+class AnnotPageTool;
 class OfdCommandStack;
 class OfdFileManage;
 class OfdFileReader;
@@ -442,8 +442,9 @@ private:
     int docKind = 0;
     MainWindow *mainWindow = nullptr;
     QString displayPath;
-    // The selected annotations of this document, shared by every page scene.
-    QSharedPointer<OfdAnnotOpers> annotOpers;
+    // The annotation tools of the window's pages, with the selected annotations of this
+    // document that every page scene shares.
+    AnnotPageTool *annotTool = nullptr;
     // Every panel created so far, children of the tool column.
     QList<OfdViewBase *> toolPanels;
     QSharedPointer<OfdFileManage> document;
