@@ -8,7 +8,6 @@
 #include <QHash>
 #include <QList>
 #include <QSharedPointer>
-#include <QVector>
 
 #include <memory>
 #include <vector>
@@ -20,7 +19,6 @@ class OfdGraphicsItem;
 class OfdGraphicsItemParentAnnot;
 class OfdPageAnnotLayer;
 class OfdPageLayer;
-class OfdPageLayerProvider;
 class OfdPageScene;
 struct AnnotItemChangeInfo;
 class PageAnnotSummary;
