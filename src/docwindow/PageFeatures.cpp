@@ -11,10 +11,10 @@ void PageFeatures::Install()
         return;
     installed = true;
     OfdPageLayerProvider::Register(PageLayerSeals, [](GraphicsItemLayerManage *layers) {
-        return std::unique_ptr<OfdPageLayerProvider>(new SealPageLayer(layers));
+        return std::make_unique<SealPageLayer>(layers);
     });
     OfdPageLayerProvider::Register(PageLayerAnnots, [](GraphicsItemLayerManage *layers) {
-        return std::unique_ptr<OfdPageLayerProvider>(new AnnotPageLayer(layers));
+        return std::make_unique<AnnotPageLayer>(layers);
     });
     OfdPageTool::SetFallback(new AnnotPageTool(AnnotSelectionPerScene));
 }

@@ -27,7 +27,7 @@ FakePageLayer *FakePageLayer::Last()
 OfdPageLayerProvider::Factory FakePageLayer::FactoryOf(OfdPageLayerKind kind)
 {
     return [kind](GraphicsItemLayerManage *layers) {
-        return std::unique_ptr<OfdPageLayerProvider>(new FakePageLayer(layers, kind));
+        return std::make_unique<FakePageLayer>(layers, kind);
     };
 }
 
