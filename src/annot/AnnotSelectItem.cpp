@@ -27,6 +27,11 @@ AnnotSelectItem::AnnotSelectItem(QGraphicsItem *parent)
     hide();
 }
 
+OfdGraphicsAnnot *AnnotSelectItem::GetAnnot() const
+{
+    return target.data();
+}
+
 void AnnotSelectItem::SetAnnot(OfdGraphicsAnnot *annot)
 {
     target = annot;

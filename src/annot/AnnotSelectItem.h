@@ -16,7 +16,7 @@ public:
     explicit AnnotSelectItem(QGraphicsItem *parent = nullptr);
 
     void SetAnnot(OfdGraphicsAnnot *annot);
-    OfdGraphicsAnnot *GetAnnot() const { return target.data(); }
+    OfdGraphicsAnnot *GetAnnot() const;
     void UpdateGeometry();
 
     QRectF GetFrameRect() const { return frameRect; }

@@ -126,7 +126,9 @@ bool OfdGraphicsAnnot::BeginStrokePaint(QPainter *painter) const
 
 bool OfdGraphicsAnnot::IsAnnotSelected() const
 {
-    return pageScene && pageScene->GetAnnotOpers()->IsSelected(this);
+    // A scene without an annotation layer has no selection.
+    const OfdAnnotOpers *opers = pageScene ? pageScene->GetAnnotOpers() : nullptr;
+    return opers && opers->IsSelected(this);
 }
 
 void OfdGraphicsAnnot::SetFileModified(bool modified)

@@ -6,6 +6,7 @@
 #include "core/LaunchMode.h"
 #include "core/OfdUnits.h"
 #include "core/StartupTrace.h"
+#include "docwindow/PageFeatures.h"
 #include "print/PrintSmokeMode.h"
 #include "services/CrashHandler.h"
 
@@ -78,6 +79,8 @@ int main(int argc, char *argv[])
     CrashHandler::Install(QDir::homePath() + QStringLiteral("/.rarevuzur/crashdumps"));
     DiagnosticLog::Install(DiagnosticLog::DefaultPath());
 
+    // Every page scene of every mode builds the same layers.
+    PageFeatures::Install();
     const QStringList arguments = AppStartup::ArgumentList(argc, argv);
     if (AppStartup::HasPrintSmokeFlag(arguments))
         return RunPrintSmoke(argc, argv, arguments);

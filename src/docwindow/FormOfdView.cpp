@@ -1,6 +1,7 @@
 #include "docwindow/FormOfdView.h"
 
-#include "annot/OfdAnnotOpers.h"
+#include "annot/AnnotPageTool.h"
+#include "docwindow/PageFeatures.h"
 #include "view/OfdCommandStack.h"
 #include "docwindow/OfdToolManager.h"
 #include "view/DocPageList.h"
@@ -38,9 +39,10 @@ FormOfdView::FormOfdView(QWidget *parent)
     , ui(new Form)
     , docPageLists(QSharedPointer<QVector<QSharedPointer<DocPageList>>>::create())
 {
+    PageFeatures::Install();
     SetupUi();
     viewStatus = QSharedPointer<OfdViewStatus>::create();
-    annotOpers = QSharedPointer<OfdAnnotOpers>::create();
+    annotTool = new AnnotPageTool(AnnotSelectionPerWindow, this);
     connect(viewStatus.data(), &OfdViewStatus::SignalFileModifyStat, this, [this] { emit SignalFileModifyStat(this); });
     connect(viewStatus.data(), &OfdViewStatus::SignalOfdModelTypeChange, this,
             [this](EN_OfdModelType, EN_OfdModelType newType) {

@@ -31,8 +31,8 @@ class OutlineItem;
 class EditActionEvent;
 class FormPageManage;
 class LeftAlignMenu;
+class AnnotPageTool;
 class OfdViewHost;
-class OfdAnnotOpers;
 class OfdCommandStack;
 class OfdFileManage;
 class OfdFileReader;
@@ -443,8 +443,9 @@ private:
     int docKind = 0;
     OfdViewHost *host = nullptr;
     QString displayPath;
-    // The selected annotations of this document, shared by every page scene.
-    QSharedPointer<OfdAnnotOpers> annotOpers;
+    // The annotation tools of the window's pages, with the selected annotations of this
+    // document that every page scene shares.
+    AnnotPageTool *annotTool = nullptr;
     // Every panel created so far, children of the tool column.
     QList<OfdViewBase *> toolPanels;
     QSharedPointer<OfdFileManage> document;

@@ -8,6 +8,7 @@
 #include "docwindow/DocwindowLog.h"
 #include "model/OfdFileManage.h"
 #include "view/DocPageList.h"
+#include "annot/AnnotPageTool.h"
 #include "view/FormPageManage.h"
 #include "view/OfdViewStatus.h"
 #include "view/PageOrderMap.h"
@@ -168,10 +169,11 @@ bool FormOfdView::FinalizeOpen(const QSharedPointer<OfdFileManage> &parsed)
     pageManage = new FormPageManage(this);
     // Before any page scene exists: every scene takes the stack when it is created.
     pageManage->SetCommandStack(commandStack);
+    pageManage->SetPageTool(annotTool);
     pageManage->SetViewStatus(viewStatus);
     pageManage->SetOfdFileManage(parsed);
     pageManage->SetDocPageLists(docPageLists);
-    pageManage->SetOfdView(this, annotOpers.data());
+    pageManage->SetOfdView(this);
     pageManage->SetFilePath(filePath);
     connect(pageManage, &FormPageManage::SignalFirstPageReady, this, &FormOfdView::OnFirstPageReady);
     connect(pageManage, &FormPageManage::SignalPageIndexChanged, this, &FormOfdView::OnPageIndexChanged);

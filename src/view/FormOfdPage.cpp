@@ -1,6 +1,5 @@
 #include "FormOfdPage.h"
 
-#include "annot/OfdAnnotOpers.h"
 #include "core/OfdUnits.h"
 #include "model/OfdFileManage.h"
 #include "render/PageImageBudget.h"
@@ -197,12 +196,12 @@ void FormOfdPage::OnMouseDragMove(QPointF lastPointOfScreen, QPointF curPointOfS
     emit SignalMouseDragMove(lastPointOfScreen, curPointOfScreen);
 }
 
-void FormOfdPage::OnDrawAnnotEnd(OfdPageScene *, OfdGraphicsAnnot *annot)
+void FormOfdPage::OnDrawAnnotEnd(OfdPageScene *, OfdGraphicsItem *annot)
 {
     emit SignalDrawAnnotEnd(this, annot);
 }
 
-void FormOfdPage::OnShowAnnotEditMenu(OfdGraphicsAnnot *annot, QPointF pt)
+void FormOfdPage::OnShowAnnotEditMenu(OfdGraphicsItem *annot, QPointF pt)
 {
     emit SignalShowAnnotEditMenu(this, annot, pt);
 }
@@ -354,7 +353,7 @@ void FormOfdPage::ClearSceneCache()
         return;
     }
     // The selection and its frame must not outlive the items they point at.
-    _ofdPageScene->GetAnnotOpers()->ClearSelectForScene(_ofdPageScene.data());
+    _ofdPageScene->PrepareUnload();
     _ofdPageScene->ReleaseItemCaches();
     // The tile item is the scene's own; take it out before clear() deletes the items.
     _ofdPageScene->ForgetTileItem();

@@ -1,7 +1,7 @@
 #ifndef FORMOFDPAGE_H
 #define FORMOFDPAGE_H
 
-#include "annot/OfdGraphicsAnnot.h"
+#include "render/OfdGraphicsItem.h"
 #include "render/OfdPageSceneContext.h"
 #include "view/SceneMosueEvent.h"
 
@@ -184,11 +184,11 @@ signals:
     void SignalSelectPageText(FormOfdPage *sender);
     void SignalPageMousePress(FormOfdPage *sender);
     void SignalMouseDragMove(QPointF lastPointOfScreen, QPointF curPointOfScreen);
-    void SignalDrawAnnotEnd(FormOfdPage *sender, OfdGraphicsAnnot *annot);
+    void SignalDrawAnnotEnd(FormOfdPage *sender, OfdGraphicsItem *annot);
     void SignalAnnotChanged(FormOfdPage *sender);
     void SignalCopyDoc(FormOfdPage *sender);
     void SignalAllTextPaintOver(FormOfdPage *sender);
-    void SignalShowAnnotEditMenu(FormOfdPage *sender, OfdGraphicsAnnot *annot, QPointF pt);
+    void SignalShowAnnotEditMenu(FormOfdPage *sender, OfdGraphicsItem *annot, QPointF pt);
     void SignalSceneNeedsRepaint(FormOfdPage *sender);
     void SignalSceneMouseEvent(QSharedPointer<SceneMosueEvent> sceneMouseEvent);
     void SignalKeyPressEvent(OfdPageScene *sender, QKeyEvent *event);
@@ -205,8 +205,8 @@ private:
     void OnAnnotChanged();
     void OnSceneNeedsRepaint();
     void OnMouseDragMove(QPointF lastPointOfScreen, QPointF curPointOfScreen);
-    void OnDrawAnnotEnd(OfdPageScene *sender, OfdGraphicsAnnot *annot);
-    void OnShowAnnotEditMenu(OfdGraphicsAnnot *annot, QPointF pt);
+    void OnDrawAnnotEnd(OfdPageScene *sender, OfdGraphicsItem *annot);
+    void OnShowAnnotEditMenu(OfdGraphicsItem *annot, QPointF pt);
     bool HoldsUnsavedAnnotWork() const;
     void SetDisplayedSize(bool pageOffset, double pageWidth, double pageHeight);
     double SceneOrCachedWidth() const;

@@ -217,7 +217,7 @@ void FormPageManage::ConnectCanvasItem(OfdPageCanvasItem *item, FormOfdPage *pag
     connect(item, &OfdPageCanvasItem::SignalPageMousePress, this, [this] { OnPagePressed(); }, Qt::DirectConnection);
     connect(
         item, &OfdPageCanvasItem::SignalShowAnnotEditMenu, this,
-        [this](FormOfdPage *sender, OfdGraphicsAnnot *annot, QPointF pt) { ShowAnnotEditToolbar(sender, annot, pt); },
+        [this](FormOfdPage *sender, OfdGraphicsItem *annot, QPointF pt) { ShowAnnotEditToolbar(sender, annot, pt); },
         Qt::DirectConnection);
     connect(
         item, &OfdPageCanvasItem::SignalAnnotChanged, this,

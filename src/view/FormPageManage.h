@@ -28,7 +28,6 @@ struct AnnotItemChangeInfo;
 class DocPageList;
 class FormOfdPage;
 class FormOfdView;
-class OfdAnnotOpers;
 class OfdCommandStack;
 class OfdDocumentView;
 class OfdFileManage;
@@ -36,6 +35,7 @@ class OfdPageCanvasItem;
 class OfdPageId;
 class OfdPagePreloader;
 class OfdPageScene;
+class OfdPageTool;
 class OfdViewLifecycle;
 class OfdViewStatus;
 class OfdXmlSignature;
@@ -51,7 +51,7 @@ class OfdBookmarkItem;
 class PageLayerInfo;
 class PageLayerSelectInfoManage;
 class CrossPageTextSelection;
-class OfdGraphicsAnnot;
+class OfdGraphicsItem;
 class QImage;
 class QFile;
 
@@ -81,14 +81,16 @@ public:
 
     void SetOfdFileManage(const QSharedPointer<OfdFileManage> &ofdFileManage) { _ofdFileManage = ofdFileManage; }
     void SetDocPageLists(const DocPageLists &docPageLists) { _docPageLists = docPageLists; }
-    void SetOfdView(FormOfdView *ofdView, OfdAnnotOpers *annotOpers);
-    OfdAnnotOpers *GetAnnotOpers() const { return _annotOpers; }
+    void SetOfdView(FormOfdView *ofdView);
     void SetSealPassword(const QString &password) { _sealPassword = password; }
     void SetFilePath(const QString &filePath) { _filePath = filePath; }
     void SetViewStatus(const QSharedPointer<OfdViewStatus> &viewStatus);
     // The window's undo stack, handed to every page scene created afterwards.
     void SetCommandStack(OfdCommandStack *commandStack);
     OfdCommandStack *GetCommandStack() const;
+    // The window's page tool, handed to every page scene bound afterwards.
+    void SetPageTool(OfdPageTool *tool);
+    OfdPageTool *GetPageTool() const;
     QSharedPointer<OfdViewStatus> GetViewStatus() const { return _ofdViewStatus; }
     void PrepareForClose(const std::function<void()> &done);
 
@@ -249,8 +251,6 @@ public:
     bool KeepsCurrentPage(int actionId);
     // A change from the annotation list: kind 1 turns to the page, the page's scene takes the others.
     void DealAnnotItemChanged(const QSharedPointer<AnnotItemChangeInfo> &change);
-    // Deletes the selected annotations other than review marks, without an undo command.
-    void RemoveSelectedAnnots();
     void ZoomTo(double zoom);
     // Re-shows every page at the arguments and lays them out again; true when any page changed.
     bool ApplyViewChange(bool doublePageFlag, double zoom, double rotation);
@@ -312,7 +312,7 @@ public:
     void ShowTextMarkToolbar(FormOfdPage *page);
     void CreateMarkupFromSelection(int kind);
     void CopySelectionToClipboard();
-    void ShowAnnotEditToolbar(FormOfdPage *sender, OfdGraphicsAnnot *annot, const QPointF &pt);
+    void ShowAnnotEditToolbar(FormOfdPage *sender, OfdGraphicsItem *annot, const QPointF &pt);
     void OnPagePressed();
     QSharedPointer<CrossPageTextSelection> GetTextSelection() const { return _textSelection; }
 
@@ -451,8 +451,8 @@ private:
     QString _sealPassword;
     bool _signCheckRunning = false;
     QPointer<QProgressDialog> _signCheckDialog;
-    OfdAnnotOpers *_annotOpers = nullptr;
     QPointer<OfdCommandStack> _commandStack;
+    QPointer<OfdPageTool> _pageTool;
     QString _filePath;
     QString _passwordDigest;
 

@@ -7,6 +7,7 @@
 #include "view/OfdPageCanvasItem.h"
 #include "view/OfdPagePreloader.h"
 #include "view/OfdPageScene.h"
+#include "view/OfdPageTool.h"
 #include "view/OfdViewStatus.h"
 #include "view/ViewLog.h"
 
@@ -113,10 +114,9 @@ QScrollBar *FormPageManage::HorizontalScrollBar() const
     return _docView ? _docView->horizontalScrollBar() : ui->scrollArea->horizontalScrollBar();
 }
 
-void FormPageManage::SetOfdView(FormOfdView *ofdView, OfdAnnotOpers *annotOpers)
+void FormPageManage::SetOfdView(FormOfdView *ofdView)
 {
     _ofdView = ofdView;
-    _annotOpers = annotOpers;
     // The file path is copied from FormOfdView::GetFilePath once the document window exists.
 }
 
@@ -136,6 +136,16 @@ void FormPageManage::SetCommandStack(OfdCommandStack *commandStack)
 OfdCommandStack *FormPageManage::GetCommandStack() const
 {
     return _commandStack.data();
+}
+
+void FormPageManage::SetPageTool(OfdPageTool *tool)
+{
+    _pageTool = tool;
+}
+
+OfdPageTool *FormPageManage::GetPageTool() const
+{
+    return _pageTool.data();
 }
 
 void FormPageManage::PrepareForClose(const std::function<void()> &done)

@@ -1,6 +1,5 @@
 #include "view/FormPageManage.h"
 
-#include "annot/OfdAnnotOpers.h"
 #include "core/ShellServices.h"
 #include "view/AnnotItemChangeInfo.h"
 #include "view/FormOfdPage.h"
@@ -359,8 +358,3 @@ void FormPageManage::DealAnnotItemChanged(const QSharedPointer<AnnotItemChangeIn
         ScrollToPage(index, 0, 0);
 }
 
-void FormPageManage::RemoveSelectedAnnots()
-{
-    if (_annotOpers)
-        _annotOpers->RemoveSelectedAnnot();
-}

@@ -103,7 +103,7 @@ void FormPageManage::CopySelectionToClipboard()
         QApplication::clipboard()->setText(_textSelection->SelectedText(), QClipboard::Clipboard);
 }
 
-void FormPageManage::ShowAnnotEditToolbar(FormOfdPage *, OfdGraphicsAnnot *annot, const QPointF &)
+void FormPageManage::ShowAnnotEditToolbar(FormOfdPage *, OfdGraphicsItem *annot, const QPointF &)
 {
     if (!annot)
         return;

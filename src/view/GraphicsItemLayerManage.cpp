@@ -1,7 +1,5 @@
 #include "GraphicsItemLayerManage.h"
 
-#include "annot/OfdGraphicsAnnot.h"
-#include "annot/OfdGraphicsItemParentAnnot.h"
 #include "model/LayerOrderCode.h"
 #include "model/OfdFileManage.h"
 #include "model/OfdPageContentBlock.h"
@@ -11,27 +9,26 @@
 #include "render/CreateGraphicsItem.h"
 #include "render/OfdGraphicsBatchLayer.h"
 #include "render/OfdGraphicsItem.h"
-#include "sign/OfdGraphicsSeal.h"
-#include "model/OfdXmlSignature.h"
-#include "view/OfdPageScene.h"
-#include "view/ViewLog.h"
-
-#include <QDebug>
+#include "view/OfdPageAnnotLayer.h"
 
 namespace {
 
-const double annotationZ = 20000;
+// Shared by every manager without an annotation layer.
+const QList<OfdGraphicsAnnot *> &NoAnnots()
+{
+    static const QList<OfdGraphicsAnnot *> none;
+    return none;
+}
 
 } // namespace
 
-GraphicsItemLayerManage::GraphicsItemLayerManage() = default;
-
-GraphicsItemLayerManage::~GraphicsItemLayerManage()
+GraphicsItemLayerManage::GraphicsItemLayerManage()
+    : _providers(OfdPageLayerProvider::CreateRegistered(this))
+    , _annotLayer(dynamic_cast<OfdPageAnnotLayer *>(GetProvider(PageLayerAnnots)))
 {
-    const QList<QGraphicsItem *> retired = _retiredItems;
-    _retiredItems.clear();
-    qDeleteAll(retired);
 }
+
+GraphicsItemLayerManage::~GraphicsItemLayerManage() = default;
 
 void GraphicsItemLayerManage::BuildPageLayers(const QSharedPointer<OfdXmlPage> &page, bool isTemplate)
 {
@@ -167,81 +164,98 @@ void GraphicsItemLayerManage::GetBatchLayers(QList<OfdGraphicsBatchLayer *> &bat
         batchLayers = _batchLayers;
 }
 
-void GraphicsItemLayerManage::BuildPageSeals(const QSharedPointer<OfdXmlPage> &page)
+void GraphicsItemLayerManage::BuildProviderLayers(const QSharedPointer<OfdXmlPage> &page)
 {
-    const QSharedPointer<OfdFileManageBase> document = page ? page->GetFileManage() : nullptr;
-    if (!document)
-        return;
-    const int pageId = page->GetPageId();
-    OfdSignatureList signatures;
-    document->GetPageSignatures(pageId, signatures);
-    for (const QSharedPointer<OfdXmlSignature> &signature : qAsConst(signatures))
-        AddSignatureSeals(pageId, signature);
+    for (const std::unique_ptr<OfdPageLayerProvider> &provider : _providers)
+        provider->BuildPage(page);
 }
 
-void GraphicsItemLayerManage::AddSignatureSeals(int pageId, const QSharedPointer<OfdXmlSignature> &signature)
+OfdPageLayerProvider *GraphicsItemLayerManage::GetProvider(OfdPageLayerKind kind) const
 {
-    if (!signature)
-        return;
-    StampAnnotList stamps;
-    signature->GetStampAnnots(pageId, stamps);
-    for (const QSharedPointer<StampAnnot> &stamp : qAsConst(stamps))
-        AddSealItem(signature, stamp);
-}
-
-// A signature without a seal shows nothing on the page.
-void GraphicsItemLayerManage::AddSealItem(const QSharedPointer<OfdXmlSignature> &signature,
-                                          const QSharedPointer<StampAnnot> &stamp)
-{
-    if (!signature->GetSeal())
-        return;
-    auto *seal = new OfdGraphicsSeal;
-    seal->SetSignatureData(signature, stamp);
-    seal->SetItemKind(5);
-    AddLayerItem(seal, 0);
+    for (const std::unique_ptr<OfdPageLayerProvider> &provider : _providers) {
+        if (provider->GetKind() == kind)
+            return provider.get();
+    }
+    return nullptr;
 }
 
 bool GraphicsItemLayerManage::IsAnnotVisible(int annotKey) const
 {
-    for (const QSharedPointer<OfdGraphicsItemParentAnnot> &parent : _annotParents) {
-        if (parent->GetAnnotKey() == annotKey)
-            return parent->IsVisible();
+    for (const std::unique_ptr<OfdPageLayerProvider> &provider : _providers) {
+        if (!provider->IsItemShown(annotKey))
+            return false;
     }
     return true;
 }
 
-// Drawn annotations and those read from the file alike stand above the page content:
-// below it, markups on a scanned page would be covered by the page picture.
+void GraphicsItemLayerManage::RefreshSelectionFrames()
+{
+    for (const std::unique_ptr<OfdPageLayerProvider> &provider : _providers)
+        provider->RefreshSelectionFrame();
+}
+
+void GraphicsItemLayerManage::BuildAnnotSummaries(const QSharedPointer<PageAnnotSummary> &page) const
+{
+    for (const std::unique_ptr<OfdPageLayerProvider> &provider : _providers)
+        provider->AddSummaries(page);
+}
+
+void GraphicsItemLayerManage::DealAnnotItemChanged(const QSharedPointer<AnnotItemChangeInfo> &change)
+{
+    for (const std::unique_ptr<OfdPageLayerProvider> &provider : _providers)
+        provider->DealItemChange(change);
+}
+
+void GraphicsItemLayerManage::ApplyLayerDisplay(const PageLayerSelectInfo &display)
+{
+    for (const std::unique_ptr<OfdPageLayerProvider> &provider : _providers)
+        provider->ApplyLayerDisplay(display);
+}
+
+void GraphicsItemLayerManage::PrepareUnload()
+{
+    for (const std::unique_ptr<OfdPageLayerProvider> &provider : _providers)
+        provider->PageUnloading();
+}
+
+const QList<OfdGraphicsAnnot *> &GraphicsItemLayerManage::GetAnnotItems() const
+{
+    return _annotLayer ? _annotLayer->GetAnnotItems() : NoAnnots();
+}
+
 void GraphicsItemLayerManage::AddNewAnnot(OfdGraphicsAnnot *annot)
 {
-    if (!annot || _annotItems.contains(annot))
-        return;
-    _annotItems.append(annot);
-    // An item read from the document and put back by undo returns to its file.
-    KeepSourceInModel(annot->GetSourceAnnot(), true);
-    if (_scene && annot->scene() == _scene) {
-        qCDebug(lcView) << "[AddNewAnnot] show() branch (WRONG) annotType=" << annot->GetAnnotKind();
-        annot->show();
-        return;
-    }
-    annot->setZValue(annotationZ);
-    if (_scene)
-        _scene->addItem(annot);
+    if (_annotLayer)
+        _annotLayer->AddNewAnnot(annot);
 }
 
-void GraphicsItemLayerManage::ForgetAnnotItem(OfdGraphicsAnnot *annot)
+void GraphicsItemLayerManage::ParseAnnot(const QSharedPointer<OfdXmlAnnotation> &annotations)
 {
-    if (annot && _annotItems.removeOne(annot))
-        KeepSourceInModel(annot->GetSourceAnnot(), false);
+    if (_annotLayer)
+        _annotLayer->ParseAnnot(annotations);
 }
 
-// The scene has deleted the items it held. Retired items stay until the manager ends:
-// undo commands may still refer to them, and forgetting them would leak them.
+QSharedPointer<OfdGraphicsItemParentAnnot> GraphicsItemLayerManage::FindAnnotParent(int annotKey) const
+{
+    return _annotLayer ? _annotLayer->FindAnnotParent(annotKey) : nullptr;
+}
+
+bool GraphicsItemLayerManage::RemoveWatermarkAnnots(const QString &watermarkId)
+{
+    return _annotLayer && _annotLayer->RemoveWatermarkAnnots(watermarkId);
+}
+
+QList<XmlNodePtr> GraphicsItemLayerManage::CollectAnnotNodes() const
+{
+    return _annotLayer ? _annotLayer->CollectNodes() : QList<XmlNodePtr>();
+}
+
+// The scene has deleted the items it held.
 void GraphicsItemLayerManage::ClearAll()
 {
     _items.clear();
-    _annotParents.clear();
     _itemsByGroup.clear();
     _batchLayers.clear();
-    _annotItems.clear();
+    for (const std::unique_ptr<OfdPageLayerProvider> &provider : _providers)
+        provider->PageUnloaded();
 }

@@ -1,7 +1,6 @@
 #ifndef OFDPAGECANVASITEM_H
 #define OFDPAGECANVASITEM_H
 
-#include "annot/OfdGraphicsAnnot.h"
 #include "view/FormOfdPage.h"
 #include "view/SceneMosueEvent.h"
 
@@ -45,8 +44,8 @@ signals:
     void SignalAnnotChanged(FormOfdPage *sender);
     void SignalSceneNeedsRepaint(FormOfdPage *sender);
     void SignalMouseDragMove(QPointF lastPointOfScreen, QPointF curPointOfScreen);
-    void SignalDrawAnnotEnd(FormOfdPage *sender, OfdGraphicsAnnot *annot);
-    void SignalShowAnnotEditMenu(FormOfdPage *sender, OfdGraphicsAnnot *annot, QPointF pt);
+    void SignalDrawAnnotEnd(FormOfdPage *sender, OfdGraphicsItem *annot);
+    void SignalShowAnnotEditMenu(FormOfdPage *sender, OfdGraphicsItem *annot, QPointF pt);
     void SignalAllTextPaintOver(FormOfdPage *sender);
     void SignalPageUnloaded(FormOfdPage *sender);
     void SignalSceneMouseEvent(QSharedPointer<SceneMosueEvent> sceneMouseEvent);

@@ -1,6 +1,5 @@
 #include "OfdPageScene.h"
 
-#include "annot/OfdAnnotOpers.h"
 #include "core/OfdUnits.h"
 #include "view/OfdCommandStack.h"
 #include "model/OfdFileManage.h"
@@ -15,6 +14,7 @@
 #include "render/OfdGraphicsText.h"
 #include "view/GraphicsItemLayerManage.h"
 #include "view/OfdGraphicsCover.h"
+#include "view/OfdPageTool.h"
 #include "view/OfdViewStatus.h"
 #include "view/ViewLog.h"
 
@@ -121,8 +121,7 @@ void OfdPageScene::BuildSceneItems()
     }
     _layerManage->BuildPageLayers(page, false);
     BuildTemplates(page);
-    _layerManage->BuildPageSeals(page);
-    LoadAnnotations();
+    _layerManage->BuildProviderLayers(page);
 
     const QList<OfdGraphicsItem *> items = StackItems();
     AddItemsToScene(items);
@@ -196,17 +195,12 @@ void OfdPageScene::ResetSceneState()
     _sceneBuilt = false;
     _textItemsById.clear();
     *_textPaintCounter = TextPaintCounter();
-    _layerManage->ClearAll();
     // The scene's items are gone: commands pointing at them must go too.
     if (_commandStack)
         _commandStack->RemoveCommandsOfScene(this);
     ResetSearchState();
     ResetTextSelectState();
-    OfdAnnotOpers *opers = _annotOpers ? _annotOpers.data() : _ownAnnotOpers;
-    if (opers && opers->ClearSelectForScene(this))
-        qCWarning(lcView) << "OfdPageScene::ResetSceneState - page" << _pageId
-                          << "clear annot selection bound to unloading scene";
-    _annotDragActive = false;
+    _layerManage->ClearAll();
 }
 
 void OfdPageScene::InvalidateRenderCaches()
@@ -269,8 +263,8 @@ void OfdPageScene::keyPressEvent(QKeyEvent *event)
 // In the edit models the page editor takes the keys.
 void OfdPageScene::HandleCanvasKeyPress(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Delete)
-        DeleteSelectedAnnots();
+    if (OfdPageTool *tool = GetPageTool())
+        tool->KeyPress(this, event);
     if (_viewStatus && _viewStatus->IsEditModel()) {
         emit SignalKeyPressEvent(this, event);
         event->accept();

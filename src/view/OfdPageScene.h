@@ -1,9 +1,9 @@
 #ifndef OFDPAGESCENE_H
 #define OFDPAGESCENE_H
 
+#include "render/OfdGraphicsItem.h"
 #include "render/OfdPageSceneContext.h"
 #include "view/SceneMosueEvent.h"
-#include "annot/OfdGraphicsAnnot.h"
 #include "view/TextSearchManage.h"
 #include "view/SceneDragInfo.h"
 #include "view/TextSelectTextManage.h"
@@ -28,8 +28,10 @@ class OfdAnnotOpers;
 class FormOfdPage;
 class GraphicsItemLayerManage;
 class OfdCommandStack;
+class OfdGraphicsAnnot;
 class OfdGraphicsCover;
-class OfdGraphicsItem;
+class OfdPageAnnotLayer;
+class OfdPageTool;
 class OfdGraphicsText;
 class OfdGraphicsTextInfo;
 class QGraphicsSceneMouseEvent;
@@ -46,8 +48,9 @@ struct TextPaintCounter
 };
 
 // The scene of one page of an open document. Its items are built once from the page
-// content, the page's templates, seals and annotations through the layer manager, and
-// stacked by layer group. GUI thread only.
+// content, the page's templates and the layers of the registered layer providers (seals,
+// annotations) through the layer manager, and stacked by layer group. Pointer and key
+// events go to the page tool of its window. GUI thread only.
 class OfdPageScene : public QGraphicsScene, public OfdPageSceneContext
 {
     Q_OBJECT
@@ -191,7 +194,6 @@ public:
     // Takes the item out when it is in this scene.
     void RemoveItemIfOwned(QGraphicsItem *item);
     AnnotLinkParamCallback *GetAnnotLinkParamCallback() const;
-    bool IsAnnotSelectView() const;
     void SetFileModified();
     // The whole scene as SVG at the page's zoom-1 pixel size (truncated); always true.
     bool RenderToSvg(QByteArray &bytes);
@@ -200,35 +202,34 @@ public:
     QMenu *BuildContextMenu();
     void ShowContextMenu(QGraphicsSceneMouseEvent *event);
 
+    // The tool of the scene's window; without one the process-wide fallback serves.
+    void SetPageTool(OfdPageTool *tool);
+    OfdPageTool *GetPageTool() const;
+    // Before the page controller deletes the scene's items on unload.
+    void PrepareUnload();
+
     // Annotation commands: the window's undo stack, guarded (a scene kept by the page list can
     // outlive the window), and the items the commands put in and take out.
     void SetCommandStack(OfdCommandStack *commandStack);
     OfdCommandStack *GetCommandStack() const;
+
+    // The annotation layer's operations, forwarded to it (nothing without one).
     // Puts the item into the scene as a new annotation; the scene then owns it.
     void AddAnnotItem(OfdGraphicsAnnot *annot);
     // Takes the item out of the scene without deleting it; the caller owns it then.
     void RemoveAnnotItem(OfdGraphicsAnnot *annot);
     void ClearAnnotSelection();
+    // The selection frames of every layer follow the selection and the tool again.
     void RefreshAnnotSelectItem();
-    // Reads the page's annotation files and builds their items.
+    // Builds the page's annotation layer from its annotation files.
     void LoadAnnotations();
     // The document window's selection manager; without one the scene keeps its own.
     void SetAnnotOpers(OfdAnnotOpers *annotOpers);
     OfdAnnotOpers *GetAnnotOpers();
     AnnotSelectItem *GetAnnotSelectItem() const;
-    OfdGraphicsAnnot *GetDrawingAnnot() const { return _drawingAnnot.data(); }
-    // Picking, the selection frame, drawing, erasing, moving and deleting annotations.
-    void PressAnnotSelect(QGraphicsSceneMouseEvent *event);
+    OfdGraphicsAnnot *GetDrawingAnnot() const;
     void UpdateAnnotSelectFrame();
-    void BeginDrawAnnot(QGraphicsSceneMouseEvent *event);
-    void UpdateDrawAnnot(QGraphicsSceneMouseEvent *event);
-    void EraseAnnotsAt(const QPointF &scenePos);
-    void MoveSelectedAnnots(QGraphicsSceneMouseEvent *event);
     void DeleteSelectedAnnots();
-    void DragSelectedAnnots(QGraphicsSceneMouseEvent *event);
-    void ReleaseDrawAnnot(QGraphicsSceneMouseEvent *event);
-    void DoubleClickDrawAnnot(QGraphicsSceneMouseEvent *event);
-    void FinishDrawAnnot();
     // The page's annotations for the annotation list: those shown by their appearance,
     // then the annotation items by ID.
     QSharedPointer<PageAnnotSummary> GetPageAnnotSummary();
@@ -243,14 +244,14 @@ public:
 signals:
     void SignalSelectPageText(OfdPageScene *sender);
     void SignalMouseDragMove(QPointF lastPointOfScreen, QPointF curPointOfScreen);
-    void SignalDrawAnnotEnd(OfdPageScene *sender, OfdGraphicsAnnot *annot);
+    void SignalDrawAnnotEnd(OfdPageScene *sender, OfdGraphicsItem *annot);
     void SignalAnnotChanged(OfdPageScene *sender);
     void SignalCopyDoc(OfdPageScene *sender);
     void SignalSceneNeedsRepaint(OfdPageScene *sender);
     void SignalAllTextPaintOver(OfdPageScene *sender);
     void SignalSceneMouseEvent(QSharedPointer<SceneMosueEvent> mouseEvent);
     void SignalKeyPressEvent(OfdPageScene *sender, QKeyEvent *event);
-    void SignalShowAnnotEditMenu(OfdGraphicsAnnot *annot, QPointF pt);
+    void SignalShowAnnotEditMenu(OfdGraphicsItem *annot, QPointF pt);
     // A tile job of the page ended: a view showing the page repaints it.
     void SignalTileArrived();
 
@@ -305,20 +306,19 @@ private:
     // Pointer events.
     bool EmitEditMouseEvent(QGraphicsSceneMouseEvent *event, int eventType);
     void ResetTextDragState();
-    bool IsOnAnnotFrameControl(const QPointF &scenePos) const;
-    void PressTextSelect(QGraphicsSceneMouseEvent *event);
+    // The tool's controls (a selection frame) take the press only when it is on them.
+    void PressItems(QGraphicsSceneMouseEvent *event);
+    // A move or release while a control of the tool holds the pointer belongs to it.
+    bool IsToolControlGrabbing() const;
     void EmitHandDragMove(QGraphicsSceneMouseEvent *event);
-    // The annotation nearest the point within 8 units, else the top annotation under it.
-    OfdGraphicsAnnot *PickAnnotAt(const QPointF &scenePos) const;
-    void HideAnnotSelectItem();
-    // Annotations that left the scene leave the selection and its frame.
-    void DropRemovedFromSelection();
+    OfdPageAnnotLayer *AnnotLayer() const;
 
     // The page, its controller and the document.
     int _pageId = -1;
     // Guarded: a scene kept by the page list can outlive its controller.
     QPointer<FormOfdPage> _formOfdPage;
     QPointer<OfdCommandStack> _commandStack;
+    QPointer<OfdPageTool> _pageTool;
     int _pageUsage = DocumentViewPage;
     QSharedPointer<OfdFileManage> _fileManage;
     QSharedPointer<OfdViewStatus> _viewStatus;
@@ -355,14 +355,6 @@ private:
     int _textDragItemCount = -1;
     QList<QPointer<OfdGraphicsText>> _tileSelectedTexts;
     QSharedPointer<SceneDragInfo> _dragInfo = QSharedPointer<SceneDragInfo>::create();
-
-    // Annotations: the selection, the frame, the drag of the selection and drawing.
-    QPointer<OfdAnnotOpers> _annotOpers;
-    OfdAnnotOpers *_ownAnnotOpers = nullptr;
-    QPointer<AnnotSelectItem> _annotSelectItem;
-    bool _annotDragActive = false;
-    QPointF _annotDragOrigin;
-    QPointer<OfdGraphicsAnnot> _drawingAnnot;
 
     // Page objects.
     QHash<int, QSharedPointer<QList<OfdGraphicsItem *>>> _textItemsById;

@@ -1,12 +1,12 @@
 #include "view/OfdPageScene.h"
 
-#include "annot/AnnotSelectItem.h"
-#include "annot/OfdAnnotOpers.h"
+#include "view/OfdPageTool.h"
 #include "view/OfdViewStatus.h"
 #include "view/SceneTextInputTarget.h"
 #include "view/ViewLog.h"
 
 #include <QDebug>
+#include <QGraphicsObject>
 #include <QGraphicsSceneMouseEvent>
 #include <QInputMethodEvent>
 
@@ -33,20 +33,18 @@ bool OfdPageScene::EmitEditMouseEvent(QGraphicsSceneMouseEvent *event, int event
     return true;
 }
 
-bool OfdPageScene::IsOnAnnotFrameControl(const QPointF &scenePos) const
-{
-    if (!_annotSelectItem || !_annotSelectItem->isVisible())
-        return false;
-    const OfdGraphicsAnnot *target = _annotSelectItem->GetAnnot();
-    const bool onHandle = target && target->IsResizable() && _annotSelectItem->HandleAt(scenePos) >= 0;
-    return onHandle || _annotSelectItem->DeleteButtonRect().contains(scenePos);
-}
-
 void OfdPageScene::ResetTextDragState()
 {
     _textDragActive = false;
     _textDragHasSelection = false;
     _textDragItemCount = -1;
+}
+
+bool OfdPageScene::IsToolControlGrabbing() const
+{
+    const OfdPageTool *tool = GetPageTool();
+    const QGraphicsObject *control = tool ? tool->GetControlItem(this) : nullptr;
+    return control && mouseGrabberItem() == control;
 }
 
 void OfdPageScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
@@ -65,9 +63,10 @@ void OfdPageScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
     _dragInfo->lastScenePos = event->scenePos();
     _dragInfo->pressScreenPos = event->screenPos();
     _dragInfo->lastScreenPos = event->screenPos();
-    // The frame's handles and delete button take presses on them; a press elsewhere in
-    // the frame reaches the tools, so that the framed annotation can be dragged.
-    if (IsOnAnnotFrameControl(event->scenePos())) {
+    // The tool's controls take presses on them; a press elsewhere in a selection frame
+    // reaches the tool, so that the framed annotation can be dragged.
+    OfdPageTool *tool = GetPageTool();
+    if (tool && tool->IsOnControl(this, event->scenePos())) {
         QGraphicsScene::mousePressEvent(event);
         return;
     }
@@ -78,44 +77,27 @@ void OfdPageScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
         qCInfo(lcView) << "[OfdPageScene] text markup press accepted"
                        << "page:" << GetPageIndex() << "type:" << _viewStatus->GetViewType()
                        << "scenePos:" << event->scenePos();
-    } else if (_viewStatus->IsAnnotDrawView()) {
-        ResetTextDragState();
-        BeginDrawAnnot(event);
     } else if (_viewStatus->IsHandView()) {
         ResetTextDragState();
         event->accept();
         return;
-    } else if (IsAnnotSelectView()) {
+    } else if (tool && tool->MousePress(this, event)) {
         ResetTextDragState();
-        PressAnnotSelect(event);
-    } else if (_viewStatus->IsTextSelectView()) {
-        ResetTextDragState();
-        PressTextSelect(event);
-    } else if (_viewStatus->GetViewType() == OfdViewType_Eraser) {
-        ResetTextDragState();
-        EraseAnnotsAt(event->scenePos());
     }
-    // A frame that this press has just put around an annotation must not take the press
-    // as a handle drag: the frame takes only the presses routed to it above.
-    AnnotSelectItem *frame = _annotSelectItem.data();
-    if (frame)
-        frame->setAcceptedMouseButtons(Qt::NoButton);
-    QGraphicsScene::mousePressEvent(event);
-    if (frame && _annotSelectItem)
-        frame->setAcceptedMouseButtons(Qt::LeftButton);
+    PressItems(event);
 }
 
-// In reading mode a press on an annotation selects it; elsewhere it clears the selection
-// and starts a text selection.
-void OfdPageScene::PressTextSelect(QGraphicsSceneMouseEvent *event)
+// A control that this press has just put on the page (a frame around an annotation) must
+// not take the press as a handle drag: controls take only the presses routed to them above.
+void OfdPageScene::PressItems(QGraphicsSceneMouseEvent *event)
 {
-    if (PickAnnotAt(event->scenePos())) {
-        PressAnnotSelect(event);
-        return;
-    }
-    _annotDragActive = false;
-    GetAnnotOpers()->clearSelect();
-    HideAnnotSelectItem();
+    const OfdPageTool *tool = GetPageTool();
+    const QPointer<QGraphicsObject> control = tool ? tool->GetControlItem(this) : nullptr;
+    if (control)
+        control->setAcceptedMouseButtons(Qt::NoButton);
+    QGraphicsScene::mousePressEvent(event);
+    if (control)
+        control->setAcceptedMouseButtons(Qt::LeftButton);
 }
 
 void OfdPageScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
@@ -126,16 +108,14 @@ void OfdPageScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
         QGraphicsScene::mouseMoveEvent(event);
         return;
     }
-    // A handle drag of the selection frame belongs to the frame.
-    if (_annotSelectItem && mouseGrabberItem() == _annotSelectItem.data()) {
+    // A handle drag of a control belongs to the control.
+    if (IsToolControlGrabbing()) {
         QGraphicsScene::mouseMoveEvent(event);
         return;
     }
-    const int viewType = _viewStatus->GetViewType();
-    if ((event->buttons() & Qt::LeftButton) && viewType == OfdViewType_Eraser) {
-        EraseAnnotsAt(event->scenePos());
+    OfdPageTool *tool = GetPageTool();
+    if (tool && tool->MouseMove(this, event))
         return;
-    }
     if (_viewStatus->IsTextMarkupView()) {
         if (_dragInfo->pressed && _textDragActive) {
             SelectTextByDrag(event);
@@ -143,19 +123,7 @@ void OfdPageScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
         }
         return;
     }
-    if (_viewStatus->IsAnnotDrawView()) {
-        UpdateDrawAnnot(event);
-        return;
-    }
-    if (IsAnnotSelectView()) {
-        DragSelectedAnnots(event);
-        return;
-    }
     if (_dragInfo->pressed && _viewStatus->IsTextSelectView()) {
-        if (_annotDragActive) {
-            DragSelectedAnnots(event);
-            return;
-        }
         SelectTextByDrag(event);
         emit SignalSelectPageText(this);
     } else if (_viewStatus->IsHandView()) {
@@ -181,7 +149,7 @@ void OfdPageScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
         QGraphicsScene::mouseReleaseEvent(event);
         return;
     }
-    if (_annotSelectItem && mouseGrabberItem() == _annotSelectItem.data()) {
+    if (IsToolControlGrabbing()) {
         QGraphicsScene::mouseReleaseEvent(event);
         return;
     }
@@ -200,16 +168,11 @@ void OfdPageScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
                 ClearSelectText();
             }
             ResetTextDragState();
-        } else if (_viewStatus->IsAnnotDrawView()) {
-            ReleaseDrawAnnot(event);
         } else if (_viewStatus->IsHandView()) {
             event->accept();
             return;
-        } else if (IsAnnotSelectView()) {
-            MoveSelectedAnnots(event);
-        } else if (_viewStatus->IsTextSelectView() && _annotDragActive) {
-            MoveSelectedAnnots(event);
-            ClearSelectText();
+        } else if (OfdPageTool *tool = GetPageTool()) {
+            tool->MouseRelease(this, event);
         }
     } else if (event->button() == Qt::RightButton && !HasSelectedText()) {
         ShowContextMenu(event);
@@ -225,18 +188,20 @@ void OfdPageScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
         QGraphicsScene::mouseDoubleClickEvent(event);
         return;
     }
-    if (event->button() == Qt::LeftButton) {
-        if (_viewStatus->IsAnnotDrawView())
-            DoubleClickDrawAnnot(event);
-        else if (IsAnnotSelectView())
-            PressAnnotSelect(event);
-    }
+    OfdPageTool *tool = GetPageTool();
+    if (event->button() == Qt::LeftButton && tool)
+        tool->MouseDoubleClick(this, event);
     QGraphicsScene::mouseDoubleClickEvent(event);
 }
 
 // In the edit models committed text goes to the text block being edited.
 void OfdPageScene::inputMethodEvent(QInputMethodEvent *event)
 {
+    OfdPageTool *tool = GetPageTool();
+    if (tool && tool->InputMethod(this, event)) {
+        event->accept();
+        return;
+    }
     if (_viewStatus && _viewStatus->IsEditModel() && !event->commitString().isEmpty()) {
         for (QGraphicsItem *item : items(Qt::DescendingOrder)) {
             auto *target = dynamic_cast<SceneTextInputTarget *>(item);

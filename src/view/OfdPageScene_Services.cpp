@@ -1,11 +1,11 @@
 #include "view/OfdPageScene.h"
 
-#include "annot/OfdGraphicsAnnot.h"
 #include "model/OfdFileManage.h"
 #include "model/OfdXmlPage.h"
 #include "render/PageLayerSelectInfo.h"
 #include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"
+#include "view/GraphicsItemLayerManage.h"
 #include "view/OfdViewStatus.h"
 
 #include <QAction>
@@ -21,9 +21,9 @@ void OfdPageScene::SetFormOfdPage(FormOfdPage *formOfdPage)
 {
     if (formOfdPage && formOfdPage->GetPageUsage() == DocumentViewPage)
         _formOfdPage = formOfdPage;
-    // The document's selection manager; off-screen pages keep their own.
-    if (_formOfdPage && _formOfdPage->GetPageManage() && _formOfdPage->GetPageManage()->GetAnnotOpers())
-        SetAnnotOpers(_formOfdPage->GetPageManage()->GetAnnotOpers());
+    // The window's tool; off-screen pages keep the fallback.
+    if (_formOfdPage && _formOfdPage->GetPageManage() && _formOfdPage->GetPageManage()->GetPageTool())
+        SetPageTool(_formOfdPage->GetPageManage()->GetPageTool());
 }
 
 FormOfdPage *OfdPageScene::GetFormOfdPage() const
@@ -50,13 +50,8 @@ int OfdPageScene::GetPageIdFromModel() const
 void OfdPageScene::SetLayerDisplay(const QSharedPointer<PageLayerSelectInfo> &layerDisplay)
 {
     _layerDisplay = layerDisplay;
-    if (layerDisplay) {
-        for (OfdGraphicsAnnot *annot : GetAnnotItems()) {
-            const int kind = annot->GetAnnotKind();
-            if (kind >= AnnotKindReviewFirst && kind <= AnnotKindReviewLast)
-                annot->setVisible(layerDisplay->annotVisible);
-        }
-    }
+    if (layerDisplay)
+        _layerManage->ApplyLayerDisplay(*layerDisplay);
     // Tiles and item caches were painted by the layers shown before.
     InvalidateRenderCaches();
 }
@@ -70,11 +65,6 @@ void OfdPageScene::RemoveItemIfOwned(QGraphicsItem *item)
 AnnotLinkParamCallback *OfdPageScene::GetAnnotLinkParamCallback() const
 {
     return _formOfdPage ? _formOfdPage->GetAnnotLinkParamCallback() : nullptr;
-}
-
-bool OfdPageScene::IsAnnotSelectView() const
-{
-    return _viewStatus && _viewStatus->GetViewType() == OfdViewType_AnnotSelect;
 }
 
 void OfdPageScene::SetFileModified()

@@ -5,6 +5,7 @@
 
 #include "annot/AnnotSelectItem.h"
 #include "annot/OfdAnnotOpers.h"
+#include "annot/OfdGraphicsAnnot.h"
 #include "docwindow/FormOfdView.h"
 #include "view/OfdCommandStack.h"
 #include "view/FormOfdPage.h"

@@ -2,6 +2,7 @@
 #include "FuzzEntryPoints.h"
 
 #include "core/OfdNotifier.h"
+#include "docwindow/PageFeatures.h"
 
 #include <QApplication>
 
@@ -44,6 +45,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     static QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     OfdNotifier::SetInstance(new SilentNotifier);
+    PageFeatures::Install();
     return 0;
 }
 

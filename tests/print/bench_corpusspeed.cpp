@@ -560,6 +560,7 @@ int main(int argc, char **argv)
         QApplication app(argc, argv);
         app.setAttribute(Qt::AA_Use96Dpi, true);
         OfdNotifier::SetInstance(new RecordingNotifier);
+        PageFeatures::Install();
         if (arguments.value(1) == MeasureFileArgument)
             return MeasureFile(arguments.value(2));
         if (arguments.value(1) == MeasureCoresArgument)
@@ -570,6 +571,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     OfdNotifier::SetInstance(new RecordingNotifier);
+    PageFeatures::Install();
     BenchCorpusSpeed bench;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&bench, argc, argv);

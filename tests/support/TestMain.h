@@ -2,6 +2,7 @@
 #define TESTMAIN_H
 
 #include "RecordingNotifier.h"
+#include "docwindow/PageFeatures.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -19,7 +20,8 @@ private:
     QString root;
 };
 
-// Like QTEST_MAIN, with an isolated environment and a recording notifier.
+// Like QTEST_MAIN, with an isolated environment, a recording notifier and the page
+// features of the program.
 #define OFD_TEST_MAIN(TestObject)                                      \
     int main(int argc, char **argv)                                    \
     {                                                                  \
@@ -27,6 +29,7 @@ private:
         QApplication app(argc, argv);                                  \
         app.setAttribute(Qt::AA_Use96Dpi, true);                       \
         OfdNotifier::SetInstance(new RecordingNotifier);               \
+        PageFeatures::Install();                                       \
         TestObject tc;                                                 \
         QTEST_SET_MAIN_SOURCE_PATH                                     \
         return QTest::qExec(&tc, argc, argv);                          \

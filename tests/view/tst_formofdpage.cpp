@@ -49,7 +49,7 @@ private:
     }
 
 private slots:
-    void initTestCase() { qRegisterMetaType<OfdGraphicsAnnot *>(); }
+    void initTestCase() { qRegisterMetaType<OfdGraphicsItem *>(); }
 
     void InitViewSizeTakesThePageArea()
     {

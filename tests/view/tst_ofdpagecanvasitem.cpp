@@ -172,7 +172,7 @@ class TestOfdPageCanvasItem : public QObject
 private slots:
     void initTestCase()
     {
-        qRegisterMetaType<OfdGraphicsAnnot *>("OfdGraphicsAnnot*");
+        qRegisterMetaType<OfdGraphicsItem *>("OfdGraphicsItem*");
     }
 
     // The red corner lands where the rotation takes the page's top-left corner; the

@@ -1,4 +1,4 @@
-#include "view/GraphicsItemLayerManage.h"
+#include "annot/AnnotPageLayer.h"
 
 #include "annot/OfdGraphicsReview.h"
 #include "core/OfdUnits.h"
@@ -51,7 +51,7 @@ bool ReadReviewRects(const QString &text, QList<QRectF> &rects)
 
 } // namespace
 
-OfdGraphicsAnnot *GraphicsItemLayerManage::ParseReview(int kind, const QSharedPointer<OfdXmlAnnot> &annot) const
+OfdGraphicsAnnot *AnnotPageLayer::ParseReview(int kind, const QSharedPointer<OfdXmlAnnot> &annot) const
 {
     const XmlNodePtr node = annot ? annot->GetNode() : XmlNodePtr();
     const XmlNodePtr appearance = ChildOf(node, "Appearance");
@@ -66,7 +66,7 @@ OfdGraphicsAnnot *GraphicsItemLayerManage::ParseReview(int kind, const QSharedPo
     auto *review = new OfdGraphicsReview(kind);
     review->SetAnnotId(int(annot->GetID().toUInt()));
     review->SetAnnotVisible(annot->IsVisible());
-    review->SetPageScene(_scene);
+    review->SetPageScene(Scene());
     review->SetTextRects(boundary, rects);
     review->SetDateAndCreator(annot->GetCreator(), annot->GetLastModDate());
     const XmlNodePtr remark = ChildOf(node, "Remark");

@@ -1,5 +1,6 @@
-#include "view/GraphicsItemLayerManage.h"
+#include "annot/AnnotPageLayer.h"
 
+#include "annot/AnnotLog.h"
 #include "annot/OfdGraphicsAnnot.h"
 #include "annot/OfdGraphicsItemParentAnnot.h"
 #include "core/OfdUnits.h"
@@ -12,13 +13,9 @@
 #include "model/OfdXmlAnnotAppearance.h"
 #include "model/OfdXmlAnnotation.h"
 #include "model/OfdXmlPageBlock.h"
+#include "model/OfdXmlPage.h"
 #include "render/OfdGraphicsItem.h"
-#include "view/AnnotItemChangeInfo.h"
-#include "view/AnnotSummary.h"
-#include "view/OfdPageScene.h"
-#include "view/OfdViewStatus.h"
-#include "view/PageAnnotSummary.h"
-#include "view/ViewLog.h"
+#include "view/GraphicsItemLayerManage.h"
 
 #include <QDebug>
 #include <QMap>
@@ -30,12 +27,6 @@ namespace {
 // Millimetres beyond which a boundary is taken as broken rather than as a very large page.
 const double largestBoundaryMm = 100000;
 const int markupGroupTokens = 13;
-
-bool IsLinkAnnot(const QString &type, const QString &subtype)
-{
-    return type.compare(QLatin1String("Link"), Qt::CaseInsensitive) == 0
-        || subtype.compare(QLatin1String("Link"), Qt::CaseInsensitive) == 0;
-}
 
 QMap<QString, int> BuildReviewKindMap()
 {
@@ -156,7 +147,24 @@ void KeepFileCreator(OfdGraphicsAnnot *item, const QSharedPointer<OfdXmlAnnot> &
 
 } // namespace
 
-void GraphicsItemLayerManage::ParseAnnot(const QSharedPointer<OfdXmlAnnotation> &annotations)
+bool AnnotPageLayer::IsLinkAnnot(const QString &type, const QString &subtype)
+{
+    return type.compare(QLatin1String("Link"), Qt::CaseInsensitive) == 0
+        || subtype.compare(QLatin1String("Link"), Qt::CaseInsensitive) == 0;
+}
+
+void AnnotPageLayer::BuildPage(const QSharedPointer<OfdXmlPage> &page)
+{
+    const QSharedPointer<OfdFileManage> document = _layers->GetOfdFileManage();
+    const QSharedPointer<OfdAnnotationList> files =
+        document && page ? document->GetPageAnnotations(page->GetPageId()) : nullptr;
+    if (!files)
+        return;
+    for (const QSharedPointer<OfdXmlAnnotation> &file : qAsConst(*files))
+        ParseAnnot(file);
+}
+
+void AnnotPageLayer::ParseAnnot(const QSharedPointer<OfdXmlAnnotation> &annotations)
 {
     if (!annotations)
         return;
@@ -164,7 +172,7 @@ void GraphicsItemLayerManage::ParseAnnot(const QSharedPointer<OfdXmlAnnotation> 
         ParseOneAnnot(annot);
 }
 
-void GraphicsItemLayerManage::ParseOneAnnot(const QSharedPointer<OfdXmlAnnot> &annot)
+void AnnotPageLayer::ParseOneAnnot(const QSharedPointer<OfdXmlAnnot> &annot)
 {
     const QSharedPointer<OfdXmlAnnotAppearance> appearance = annot ? annot->GetAppearance() : nullptr;
     const QSharedPointer<OfdXmlPageBlock> block = appearance ? appearance->GetPageBlock() : nullptr;
@@ -174,7 +182,7 @@ void GraphicsItemLayerManage::ParseOneAnnot(const QSharedPointer<OfdXmlAnnot> &a
     const XmlNodePtr node = annot->GetNode();
     if (!IsUsableBoundary(appearance->GetBoundary())
         || !IsUsableBoundary(node->GetAttribute(QStringLiteral("Boundary")))) {
-        qCWarning(lcView) << "[GraphicsItemLayerManage::ParseAnnot] skip annotation with unusable boundary"
+        qCWarning(lcAnnot) << "[AnnotPageLayer::ParseAnnot] skip annotation with unusable boundary"
                           << "annotId:" << annot->GetID();
         return;
     }
@@ -205,13 +213,13 @@ void GraphicsItemLayerManage::ParseOneAnnot(const QSharedPointer<OfdXmlAnnot> &a
     AddAppearanceItems(annot, *objects, false);
 }
 
-void GraphicsItemLayerManage::AddAppearanceItems(const QSharedPointer<OfdXmlAnnot> &annot,
+void AnnotPageLayer::AddAppearanceItems(const QSharedPointer<OfdXmlAnnot> &annot,
                                                  const OfdPageObjectList &objects, bool isLink)
 {
     auto context = QSharedPointer<OfdGraphicsItemParentAnnot>::create();
     context->SetAnnot(annot);
-    if (_fileManage)
-        context->SetAnnotKey(_fileManage->NewObjectId());
+    if (const QSharedPointer<OfdFileManage> document = _layers->GetOfdFileManage())
+        context->SetAnnotKey(document->NewObjectId());
     _annotParents.append(context);
     const int group = annot->IsHighlight() ? 1 : 3;
     const int kind = !isLink && annot->IsWatermark() ? 4 : 2;
@@ -219,21 +227,21 @@ void GraphicsItemLayerManage::AddAppearanceItems(const QSharedPointer<OfdXmlAnno
         if (isLink && object && object->GetType() == OfdPageItem::TypeImage) {
             const auto image = object.dynamicCast<OfdPageItemImage>();
             if (image && image->ResourceID <= 0 && image->Substitution <= 0) {
-                qCWarning(lcView) << "[GraphicsItemLayerManage::ParseAnnot] skip non-renderable link item"
+                qCWarning(lcAnnot) << "[AnnotPageLayer::ParseAnnot] skip non-renderable link item"
                                   << "annotId:" << annot->GetID() << "itemId:" << object->ID;
                 continue;
             }
         }
-        OfdGraphicsItem *item = CreateItem(object);
+        OfdGraphicsItem *item = _layers->CreateItem(object);
         if (!item)
             continue;
         item->SetItemKind(kind);
         item->InsertParentContext(0, context);
-        AddLayerItem(item, group);
+        _layers->AddLayerItem(item, group);
     }
 }
 
-OfdGraphicsAnnot *GraphicsItemLayerManage::CreateMarkupItem(const QSharedPointer<OfdXmlAnnot> &annot) const
+OfdGraphicsAnnot *AnnotPageLayer::CreateMarkupItem(const QSharedPointer<OfdXmlAnnot> &annot) const
 {
     const XmlNodePtr path = GetAppearancePathObject(annot);
     const int kind = MarkupKind(annot->GetSubtype());
@@ -247,7 +255,7 @@ OfdGraphicsAnnot *GraphicsItemLayerManage::CreateMarkupItem(const QSharedPointer
     ReadPathColor(path, Qt::KeepEmptyParts, color);
     item->SetAnnotId(int(annot->GetID().toUInt()));
     item->SetSourceAnnot(annot);
-    item->SetPageScene(_scene);
+    item->SetPageScene(Scene());
     KeepFileCreator(item, annot);
     item->SetColor(color);
     item->SetTextRect(rects);
@@ -257,7 +265,7 @@ OfdGraphicsAnnot *GraphicsItemLayerManage::CreateMarkupItem(const QSharedPointer
     return item;
 }
 
-OfdGraphicsAnnot *GraphicsItemLayerManage::CreateEllipseItem(const QSharedPointer<OfdXmlAnnot> &annot) const
+OfdGraphicsAnnot *AnnotPageLayer::CreateEllipseItem(const QSharedPointer<OfdXmlAnnot> &annot) const
 {
     const XmlNodePtr path = GetAppearancePathObject(annot);
     const XmlNodePtr data = path ? path->GetChild(QStringLiteral("AbbreviatedData")) : XmlNodePtr();
@@ -277,7 +285,7 @@ OfdGraphicsAnnot *GraphicsItemLayerManage::CreateEllipseItem(const QSharedPointe
     ReadPathColor(path, Qt::SkipEmptyParts, color);
     item->SetAnnotId(annot->GetID().toInt());
     item->SetSourceAnnot(annot);
-    item->SetPageScene(_scene);
+    item->SetPageScene(Scene());
     KeepFileCreator(item, annot);
     item->SetColor(color);
     bool ok = false;
@@ -291,203 +299,3 @@ OfdGraphicsAnnot *GraphicsItemLayerManage::CreateEllipseItem(const QSharedPointe
     return item;
 }
 
-OfdGraphicsAnnot *GraphicsItemLayerManage::FindAnnotItemById(int annotId) const
-{
-    for (OfdGraphicsAnnot *item : _annotItems) {
-        if (item->GetAnnotId() == annotId)
-            return item;
-    }
-    return nullptr;
-}
-
-bool GraphicsItemLayerManage::DeleteAnnotFromNewAdd(int annotId)
-{
-    OfdGraphicsAnnot *item = FindAnnotItemById(annotId);
-    if (!item) {
-        qCWarning(lcView) << "GraphicsItemLayerManage::DeleteAnnotFromNewAdd failed, annotId not found: " << annotId;
-        return false;
-    }
-    RetireAnnotItem(item);
-    return true;
-}
-
-void GraphicsItemLayerManage::RetireAnnotItem(OfdGraphicsAnnot *annot)
-{
-    if (!annot || !_annotItems.removeOne(annot))
-        return;
-    KeepSourceInModel(annot->GetSourceAnnot(), false);
-    RetireItem(annot);
-}
-
-void GraphicsItemLayerManage::RetireItem(QGraphicsItem *item)
-{
-    if (item->scene())
-        item->scene()->removeItem(item);
-    item->hide();
-    if (!_retiredItems.contains(item))
-        _retiredItems.append(item);
-}
-
-void GraphicsItemLayerManage::KeepSourceInModel(const QSharedPointer<OfdXmlAnnot> &annot, bool present)
-{
-    const QSharedPointer<OfdXmlAnnotation> file = annot ? annot->GetOwner() : nullptr;
-    if (!file)
-        return;
-    const bool changed = present ? file->RestoreAnnot(annot) : file->RemoveAnnot(annot);
-    if (changed)
-        file->RecordChanged();
-}
-
-void GraphicsItemLayerManage::RemoveAllAnnotItems()
-{
-    const QList<OfdGraphicsAnnot *> items = _annotItems;
-    for (OfdGraphicsAnnot *annot : items)
-        RetireAnnotItem(annot);
-}
-
-QSharedPointer<OfdGraphicsItemParentAnnot> GraphicsItemLayerManage::FindAnnotParent(int annotKey) const
-{
-    for (const QSharedPointer<OfdGraphicsItemParentAnnot> &context : _annotParents) {
-        if (context->GetAnnotKey() == annotKey)
-            return context;
-    }
-    return nullptr;
-}
-
-void GraphicsItemLayerManage::RemoveParentAnnot(const QSharedPointer<OfdGraphicsItemParentAnnot> &context)
-{
-    if (!context || !_annotParents.removeOne(context))
-        return;
-    const QList<OfdGraphicsItem *> items = _items;
-    for (OfdGraphicsItem *item : items) {
-        if (!item->HasParentContext(context))
-            continue;
-        RemoveLayerItem(item);
-        RetireItem(item);
-    }
-    KeepSourceInModel(context->GetAnnot(), false);
-}
-
-void GraphicsItemLayerManage::RemoveAllAnnots()
-{
-    const QVector<QSharedPointer<OfdGraphicsItemParentAnnot>> contexts = _annotParents;
-    for (const QSharedPointer<OfdGraphicsItemParentAnnot> &context : contexts) {
-        const QSharedPointer<OfdXmlAnnot> annot = context->GetAnnot();
-        if (!annot || !IsLinkAnnot(annot->GetType(), annot->GetSubtype()))
-            RemoveParentAnnot(context);
-    }
-    RemoveAllAnnotItems();
-}
-
-bool GraphicsItemLayerManage::RemoveWatermarkAnnots(const QString &watermarkId)
-{
-    QVector<QSharedPointer<OfdGraphicsItemParentAnnot>> found;
-    for (const QSharedPointer<OfdGraphicsItemParentAnnot> &context : qAsConst(_annotParents)) {
-        const QSharedPointer<OfdXmlAnnot> annot = context->GetAnnot();
-        if (annot && annot->IsWatermark() && (watermarkId.isEmpty() || annot->GetID() == watermarkId))
-            found.append(context);
-    }
-    for (const QSharedPointer<OfdGraphicsItemParentAnnot> &context : qAsConst(found))
-        RemoveParentAnnot(context);
-    return !found.isEmpty();
-}
-
-bool GraphicsItemLayerManage::SetAnnotVisible(const QSharedPointer<AnnotSummary> &summary, int visible)
-{
-    if (!summary)
-        return false;
-    if (const QSharedPointer<OfdGraphicsItemParentAnnot> context = FindAnnotParent(summary->GetID())) {
-        context->SetVisible(visible != 0);
-        return true;
-    }
-    if (OfdGraphicsAnnot *item = _scene ? _scene->FindAnnotItemById(summary->GetID()) : nullptr) {
-        item->SetAnnotVisible(visible != 0);
-        return true;
-    }
-    qCWarning(lcView) << "[GraphicsItemLayerManage::SetAnnotVisible] annot not found" << summary->GetID();
-    return false;
-}
-
-bool GraphicsItemLayerManage::DeleteAnnotBySummary(const QSharedPointer<AnnotItemChangeInfo> &change)
-{
-    return change && change->annotation && DeleteAnnotFromNewAdd(change->annotation->GetID());
-}
-
-void GraphicsItemLayerManage::DealAnnotItemChanged(const QSharedPointer<AnnotItemChangeInfo> &change)
-{
-    if (!change)
-        return;
-    const QSharedPointer<OfdViewStatus> viewStatus = _scene ? _scene->GetViewStatus() : nullptr;
-    switch (change->kind) {
-    case AnnotItemChangeInfo::Visibility:
-        if (!change->page)
-            return;
-        if (change->annotation) {
-            SetAnnotVisible(change->annotation, change->ticked);
-            return;
-        }
-        for (const QSharedPointer<AnnotSummary> &summary : change->page->GetAnnots()) {
-            if (!summary)
-                break;
-            SetAnnotVisible(summary, change->ticked);
-        }
-        return;
-    case AnnotItemChangeInfo::Delete:
-        if (!change->page)
-            return;
-        if (viewStatus)
-            viewStatus->SetFileModified(true);
-        if (!change->annotation) {
-            RemoveAllAnnots();
-        } else if (const QSharedPointer<OfdGraphicsItemParentAnnot> context = FindAnnotParent(change->annotation->GetID())) {
-            RemoveParentAnnot(context);
-        } else {
-            DeleteAnnotBySummary(change);
-        }
-        return;
-    case AnnotItemChangeInfo::ColorChanged:
-        if (viewStatus)
-            viewStatus->SetFileModified(true);
-        return;
-    default:
-        qCWarning(lcView) << "[GraphicsItemLayerManage::DealAnnotItemChanged] unknown event" << change->kind;
-    }
-}
-
-QSharedPointer<AnnotSummary>
-GraphicsItemLayerManage::MakeAnnotSummary(const QSharedPointer<OfdGraphicsItemParentAnnot> &context) const
-{
-    const QSharedPointer<OfdXmlAnnot> annot = context ? context->GetAnnot() : nullptr;
-    if (!annot)
-        return nullptr;
-    auto summary = QSharedPointer<AnnotSummary>::create();
-    summary->SetID(context->GetAnnotKey());
-    summary->SetCreator(annot->GetCreator());
-    summary->SetDateText(annot->GetLastModDate());
-    summary->SetType(annot->GetType());
-    summary->SetSubtype(annot->GetSubtype());
-    summary->SetVisible(context->IsVisible());
-    return summary;
-}
-
-void GraphicsItemLayerManage::BuildAnnotSummaries(const QSharedPointer<PageAnnotSummary> &page) const
-{
-    if (!page)
-        return;
-    for (const QSharedPointer<OfdGraphicsItemParentAnnot> &context : _annotParents) {
-        const QSharedPointer<OfdXmlAnnot> annot = context->GetAnnot();
-        if (!annot || IsLinkAnnot(annot->GetType(), annot->GetSubtype()))
-            continue;
-        page->AddAnnot(MakeAnnotSummary(context));
-    }
-}
-
-QList<XmlNodePtr> GraphicsItemLayerManage::CollectAnnotNodes() const
-{
-    QList<XmlNodePtr> nodes;
-    for (OfdGraphicsAnnot *annot : _annotItems) {
-        if (const XmlNodePtr node = annot->CreateAnnotNode())
-            nodes.append(node);
-    }
-    return nodes;
-}

@@ -1,0 +1,376 @@
+#include "annot/AnnotPageLayer.h"
+
+#include "annot/AnnotLog.h"
+#include "annot/AnnotSelectItem.h"
+#include "annot/OfdAnnotOpers.h"
+#include "annot/OfdGraphicsAnnot.h"
+#include "annot/OfdGraphicsItemParentAnnot.h"
+#include "model/OfdXmlAnnot.h"
+#include "model/OfdXmlAnnotation.h"
+#include "render/OfdGraphicsItem.h"
+#include "render/PageLayerSelectInfo.h"
+#include "view/AnnotItemChangeInfo.h"
+#include "view/AnnotSummary.h"
+#include "view/GraphicsItemLayerManage.h"
+#include "view/OfdPageScene.h"
+#include "view/OfdViewStatus.h"
+#include "view/PageAnnotSummary.h"
+
+#include <QDebug>
+
+#include <algorithm>
+
+namespace {
+
+const double annotationZ = 20000;
+
+} // namespace
+
+AnnotPageLayer::AnnotPageLayer(GraphicsItemLayerManage *layers)
+    : _layers(layers)
+{
+}
+
+AnnotPageLayer::~AnnotPageLayer()
+{
+    const QList<QGraphicsItem *> retired = _retiredItems;
+    _retiredItems.clear();
+    qDeleteAll(retired);
+}
+
+AnnotPageLayer *AnnotPageLayer::Of(const OfdPageScene *scene)
+{
+    const QSharedPointer<GraphicsItemLayerManage> layers = scene ? scene->GetLayerManage() : nullptr;
+    return layers ? dynamic_cast<AnnotPageLayer *>(layers->GetAnnotLayer()) : nullptr;
+}
+
+OfdPageScene *AnnotPageLayer::Scene() const
+{
+    return _layers->GetScene();
+}
+
+// The selection and its frame must not outlive the items they point at.
+void AnnotPageLayer::PageUnloading()
+{
+    GetAnnotOpers()->ClearSelectForScene(Scene());
+}
+
+// The scene has deleted the items it held. Retired items stay until the layer ends: undo
+// commands may still refer to them, and forgetting them would leak them.
+void AnnotPageLayer::PageUnloaded()
+{
+    _annotParents.clear();
+    _annotItems.clear();
+    OfdAnnotOpers *opers = CurrentOpers();
+    if (opers && opers->ClearSelectForScene(Scene()))
+        qCWarning(lcAnnot) << "OfdPageScene::ResetSceneState - page" << Scene()->GetPageId()
+                           << "clear annot selection bound to unloading scene";
+    _annotDragActive = false;
+}
+
+bool AnnotPageLayer::IsItemShown(int key) const
+{
+    for (const QSharedPointer<OfdGraphicsItemParentAnnot> &parent : _annotParents) {
+        if (parent->GetAnnotKey() == key)
+            return parent->IsVisible();
+    }
+    return true;
+}
+
+void AnnotPageLayer::DealItemChange(const QSharedPointer<AnnotItemChangeInfo> &change)
+{
+    DealAnnotItemChanged(change);
+    DropRemovedFromSelection();
+}
+
+void AnnotPageLayer::ApplyLayerDisplay(const PageLayerSelectInfo &display)
+{
+    for (OfdGraphicsAnnot *annot : qAsConst(_annotItems)) {
+        const int kind = annot->GetAnnotKind();
+        if (kind >= AnnotKindReviewFirst && kind <= AnnotKindReviewLast)
+            annot->setVisible(display.annotVisible);
+    }
+}
+
+// Drawn annotations and those read from the file alike stand above the page content:
+// below it, markups on a scanned page would be covered by the page picture.
+void AnnotPageLayer::AddNewAnnot(OfdGraphicsAnnot *annot)
+{
+    if (!annot || _annotItems.contains(annot))
+        return;
+    _annotItems.append(annot);
+    // An item read from the document and put back by undo returns to its file.
+    KeepSourceInModel(annot->GetSourceAnnot(), true);
+    OfdPageScene *scene = Scene();
+    if (scene && annot->scene() == scene) {
+        qCDebug(lcAnnot) << "[AddNewAnnot] show() branch (WRONG) annotType=" << annot->GetAnnotKind();
+        annot->show();
+        return;
+    }
+    annot->setZValue(annotationZ);
+    if (scene)
+        scene->addItem(annot);
+}
+
+void AnnotPageLayer::ForgetAnnotItem(OfdGraphicsAnnot *annot)
+{
+    if (annot && _annotItems.removeOne(annot))
+        KeepSourceInModel(annot->GetSourceAnnot(), false);
+}
+
+OfdGraphicsAnnot *AnnotPageLayer::FindAnnotItemById(int annotId) const
+{
+    OfdPageScene *scene = Scene();
+    if (!scene)
+        return nullptr;
+    for (QGraphicsItem *item : scene->items(Qt::DescendingOrder)) {
+        auto *annot = dynamic_cast<OfdGraphicsAnnot *>(item);
+        if (annot && annot->GetAnnotId() == annotId)
+            return annot;
+    }
+    return nullptr;
+}
+
+void AnnotPageLayer::AddAnnotItem(OfdGraphicsAnnot *annot)
+{
+    OfdPageScene *scene = Scene();
+    if (!annot || !scene)
+        return;
+    AddNewAnnot(annot);
+    scene->SetFileModified();
+    emit scene->SignalAnnotChanged(scene);
+    scene->update();
+}
+
+void AnnotPageLayer::RemoveAnnotItem(OfdGraphicsAnnot *annot)
+{
+    OfdPageScene *scene = Scene();
+    if (!annot || !scene)
+        return;
+    if (_drawingAnnot == annot)
+        _drawingAnnot = nullptr;
+    ForgetAnnotItem(annot);
+    annot->update();
+    scene->RemoveItemIfOwned(annot);
+    emit scene->SignalSceneNeedsRepaint(scene);
+    emit scene->SignalAnnotChanged(scene);
+}
+
+void AnnotPageLayer::ForgetAnnot(OfdGraphicsAnnot *annot)
+{
+    OfdPageScene *scene = Scene();
+    if (!annot || !scene)
+        return;
+    if (_drawingAnnot == annot)
+        _drawingAnnot = nullptr;
+    // By the item itself: annotations read without an ID share one.
+    RetireAnnotItem(annot);
+    DropRemovedFromSelection();
+    emit scene->SignalAnnotChanged(scene);
+}
+
+OfdGraphicsAnnot *AnnotPageLayer::FindListedAnnot(int annotId) const
+{
+    for (OfdGraphicsAnnot *item : _annotItems) {
+        if (item->GetAnnotId() == annotId)
+            return item;
+    }
+    return nullptr;
+}
+
+bool AnnotPageLayer::DeleteAnnotFromNewAdd(int annotId)
+{
+    OfdGraphicsAnnot *item = FindListedAnnot(annotId);
+    if (!item) {
+        qCWarning(lcAnnot) << "AnnotPageLayer::DeleteAnnotFromNewAdd failed, annotId not found: " << annotId;
+        return false;
+    }
+    RetireAnnotItem(item);
+    return true;
+}
+
+void AnnotPageLayer::RetireAnnotItem(OfdGraphicsAnnot *annot)
+{
+    if (!annot || !_annotItems.removeOne(annot))
+        return;
+    KeepSourceInModel(annot->GetSourceAnnot(), false);
+    RetireItem(annot);
+}
+
+void AnnotPageLayer::RetireItem(QGraphicsItem *item)
+{
+    if (item->scene())
+        item->scene()->removeItem(item);
+    item->hide();
+    if (!_retiredItems.contains(item))
+        _retiredItems.append(item);
+}
+
+void AnnotPageLayer::KeepSourceInModel(const QSharedPointer<OfdXmlAnnot> &annot, bool present)
+{
+    const QSharedPointer<OfdXmlAnnotation> file = annot ? annot->GetOwner() : nullptr;
+    if (!file)
+        return;
+    const bool changed = present ? file->RestoreAnnot(annot) : file->RemoveAnnot(annot);
+    if (changed)
+        file->RecordChanged();
+}
+
+void AnnotPageLayer::RemoveAllAnnotItems()
+{
+    const QList<OfdGraphicsAnnot *> items = _annotItems;
+    for (OfdGraphicsAnnot *annot : items)
+        RetireAnnotItem(annot);
+}
+
+QSharedPointer<OfdGraphicsItemParentAnnot> AnnotPageLayer::FindAnnotParent(int annotKey) const
+{
+    for (const QSharedPointer<OfdGraphicsItemParentAnnot> &context : _annotParents) {
+        if (context->GetAnnotKey() == annotKey)
+            return context;
+    }
+    return nullptr;
+}
+
+void AnnotPageLayer::RemoveParentAnnot(const QSharedPointer<OfdGraphicsItemParentAnnot> &context)
+{
+    if (!context || !_annotParents.removeOne(context))
+        return;
+    const QList<OfdGraphicsItem *> items = _layers->GetItems();
+    for (OfdGraphicsItem *item : items) {
+        if (!item->HasParentContext(context))
+            continue;
+        _layers->RemoveLayerItem(item);
+        RetireItem(item);
+    }
+    KeepSourceInModel(context->GetAnnot(), false);
+}
+
+void AnnotPageLayer::RemoveAllAnnots()
+{
+    const QVector<QSharedPointer<OfdGraphicsItemParentAnnot>> contexts = _annotParents;
+    for (const QSharedPointer<OfdGraphicsItemParentAnnot> &context : contexts) {
+        const QSharedPointer<OfdXmlAnnot> annot = context->GetAnnot();
+        if (!annot || !IsLinkAnnot(annot->GetType(), annot->GetSubtype()))
+            RemoveParentAnnot(context);
+    }
+    RemoveAllAnnotItems();
+}
+
+bool AnnotPageLayer::RemoveWatermarkAnnots(const QString &watermarkId)
+{
+    QVector<QSharedPointer<OfdGraphicsItemParentAnnot>> found;
+    for (const QSharedPointer<OfdGraphicsItemParentAnnot> &context : qAsConst(_annotParents)) {
+        const QSharedPointer<OfdXmlAnnot> annot = context->GetAnnot();
+        if (annot && annot->IsWatermark() && (watermarkId.isEmpty() || annot->GetID() == watermarkId))
+            found.append(context);
+    }
+    for (const QSharedPointer<OfdGraphicsItemParentAnnot> &context : qAsConst(found))
+        RemoveParentAnnot(context);
+    return !found.isEmpty();
+}
+
+bool AnnotPageLayer::SetAnnotVisible(const QSharedPointer<AnnotSummary> &summary, int visible)
+{
+    if (!summary)
+        return false;
+    if (const QSharedPointer<OfdGraphicsItemParentAnnot> context = FindAnnotParent(summary->GetID())) {
+        context->SetVisible(visible != 0);
+        return true;
+    }
+    if (OfdGraphicsAnnot *item = FindAnnotItemById(summary->GetID())) {
+        item->SetAnnotVisible(visible != 0);
+        return true;
+    }
+    qCWarning(lcAnnot) << "[AnnotPageLayer::SetAnnotVisible] annot not found" << summary->GetID();
+    return false;
+}
+
+bool AnnotPageLayer::DeleteAnnotBySummary(const QSharedPointer<AnnotItemChangeInfo> &change)
+{
+    return change && change->annotation && DeleteAnnotFromNewAdd(change->annotation->GetID());
+}
+
+void AnnotPageLayer::DealAnnotItemChanged(const QSharedPointer<AnnotItemChangeInfo> &change)
+{
+    if (!change)
+        return;
+    const QSharedPointer<OfdViewStatus> viewStatus = Scene() ? Scene()->GetViewStatus() : nullptr;
+    switch (change->kind) {
+    case AnnotItemChangeInfo::Visibility:
+        if (!change->page)
+            return;
+        if (change->annotation) {
+            SetAnnotVisible(change->annotation, change->ticked);
+            return;
+        }
+        for (const QSharedPointer<AnnotSummary> &summary : change->page->GetAnnots()) {
+            if (!summary)
+                break;
+            SetAnnotVisible(summary, change->ticked);
+        }
+        return;
+    case AnnotItemChangeInfo::Delete:
+        if (!change->page)
+            return;
+        if (viewStatus)
+            viewStatus->SetFileModified(true);
+        if (!change->annotation) {
+            RemoveAllAnnots();
+        } else if (const QSharedPointer<OfdGraphicsItemParentAnnot> context = FindAnnotParent(change->annotation->GetID())) {
+            RemoveParentAnnot(context);
+        } else {
+            DeleteAnnotBySummary(change);
+        }
+        return;
+    case AnnotItemChangeInfo::ColorChanged:
+        if (viewStatus)
+            viewStatus->SetFileModified(true);
+        return;
+    default:
+        qCWarning(lcAnnot) << "[AnnotPageLayer::DealAnnotItemChanged] unknown event" << change->kind;
+    }
+}
+
+QSharedPointer<AnnotSummary>
+AnnotPageLayer::MakeAnnotSummary(const QSharedPointer<OfdGraphicsItemParentAnnot> &context) const
+{
+    const QSharedPointer<OfdXmlAnnot> annot = context ? context->GetAnnot() : nullptr;
+    if (!annot)
+        return nullptr;
+    auto summary = QSharedPointer<AnnotSummary>::create();
+    summary->SetID(context->GetAnnotKey());
+    summary->SetCreator(annot->GetCreator());
+    summary->SetDateText(annot->GetLastModDate());
+    summary->SetType(annot->GetType());
+    summary->SetSubtype(annot->GetSubtype());
+    summary->SetVisible(context->IsVisible());
+    return summary;
+}
+
+void AnnotPageLayer::AddSummaries(const QSharedPointer<PageAnnotSummary> &summary) const
+{
+    if (!summary)
+        return;
+    for (const QSharedPointer<OfdGraphicsItemParentAnnot> &context : _annotParents) {
+        const QSharedPointer<OfdXmlAnnot> annot = context->GetAnnot();
+        if (!annot || IsLinkAnnot(annot->GetType(), annot->GetSubtype()))
+            continue;
+        summary->AddAnnot(MakeAnnotSummary(context));
+    }
+    QList<OfdGraphicsAnnot *> annots = _annotItems;
+    std::stable_sort(annots.begin(), annots.end(),
+                     [](const OfdGraphicsAnnot *a, const OfdGraphicsAnnot *b) { return a->GetAnnotId() < b->GetAnnotId(); });
+    for (const OfdGraphicsAnnot *annot : qAsConst(annots))
+        summary->AddAnnot(annot->GetAnnotInfo());
+}
+
+QList<XmlNodePtr> AnnotPageLayer::CollectNodes() const
+{
+    QList<XmlNodePtr> nodes;
+    for (OfdGraphicsAnnot *annot : _annotItems) {
+        if (const XmlNodePtr node = annot->CreateAnnotNode())
+            nodes.append(node);
+    }
+    return nodes;
+}

@@ -1,0 +1,143 @@
+#ifndef ANNOTPAGELAYER_H
+#define ANNOTPAGELAYER_H
+
+#include "model/OfdXmlPageBlock.h"
+#include "view/OfdPageAnnotLayer.h"
+
+#include <QList>
+#include <QPointF>
+#include <QPointer>
+#include <QSharedPointer>
+#include <QVector>
+
+#include <memory>
+
+class AnnotSummary;
+class GraphicsItemLayerManage;
+class OfdPageScene;
+class OfdXmlAnnot;
+class QGraphicsItem;
+class QGraphicsSceneMouseEvent;
+
+// The annotations of one page: the items read from the page's annotation files (editable
+// items, review marks, and appearance objects under their annotation contexts) and those
+// drawn since, the selection frame, the annotation being drawn and the drag of the
+// selection. The annotation tool acts on the page through it. GUI thread only.
+class AnnotPageLayer : public OfdPageAnnotLayer
+{
+public:
+    explicit AnnotPageLayer(GraphicsItemLayerManage *layers);
+    ~AnnotPageLayer() override;
+    AnnotPageLayer(const AnnotPageLayer &) = delete;
+    AnnotPageLayer &operator=(const AnnotPageLayer &) = delete;
+
+    // The annotation layer of the scene; null without one.
+    static AnnotPageLayer *Of(const OfdPageScene *scene);
+
+    // The layer on the page.
+    void BuildPage(const QSharedPointer<OfdXmlPage> &page) override;
+    void PageUnloading() override;
+    void PageUnloaded() override;
+    QList<XmlNodePtr> CollectNodes() const override;
+    bool IsItemShown(int key) const override;
+    void RefreshSelectionFrame() override;
+    // The contexts shown by their appearance (links left out), then the items by ID.
+    void AddSummaries(const QSharedPointer<PageAnnotSummary> &summary) const override;
+    void DealItemChange(const QSharedPointer<AnnotItemChangeInfo> &change) override;
+    // Review marks follow the shown flag of the annotations.
+    void ApplyLayerDisplay(const PageLayerSelectInfo &display) override;
+
+    // The items and their selection.
+    const QList<OfdGraphicsAnnot *> &GetAnnotItems() const override { return _annotItems; }
+    OfdGraphicsAnnot *FindAnnotItemById(int annotId) const override;
+    void AddNewAnnot(OfdGraphicsAnnot *annot) override;
+    void ParseAnnot(const QSharedPointer<OfdXmlAnnotation> &annotations) override;
+    QSharedPointer<OfdGraphicsItemParentAnnot> FindAnnotParent(int annotKey) const override;
+    bool RemoveWatermarkAnnots(const QString &watermarkId) override;
+    void AddAnnotItem(OfdGraphicsAnnot *annot) override;
+    void RemoveAnnotItem(OfdGraphicsAnnot *annot) override;
+    void ForgetAnnot(OfdGraphicsAnnot *annot) override;
+    void SetAnnotOpers(OfdAnnotOpers *annotOpers) override;
+    OfdAnnotOpers *GetAnnotOpers() override;
+    AnnotSelectItem *GetAnnotSelectItem() const override;
+    OfdGraphicsAnnot *GetDrawingAnnot() const override;
+    void ClearAnnotSelection() override;
+    void UpdateAnnotSelectFrame() override;
+    void DeleteSelectedAnnots() override;
+
+    // What the annotation tool does on the page.
+    // The frame's resize handles (of a resizable annotation) and its delete button.
+    bool IsOnFrameControl(const QPointF &scenePos) const;
+    void PressAnnotSelect(QGraphicsSceneMouseEvent *event);
+    // In reading mode a press on an annotation selects it; elsewhere it clears the selection.
+    void PressTextSelect(QGraphicsSceneMouseEvent *event);
+    bool IsDraggingSelection() const { return _annotDragActive; }
+    void DragSelectedAnnots(QGraphicsSceneMouseEvent *event);
+    // The end of a drag: the moved annotations go on the undo stack as one move.
+    void MoveSelectedAnnots(QGraphicsSceneMouseEvent *event);
+    void BeginDrawAnnot(QGraphicsSceneMouseEvent *event);
+    void UpdateDrawAnnot(QGraphicsSceneMouseEvent *event);
+    void ReleaseDrawAnnot(QGraphicsSceneMouseEvent *event);
+    void DoubleClickDrawAnnot(QGraphicsSceneMouseEvent *event);
+    void FinishDrawAnnot();
+    void EraseAnnotsAt(const QPointF &scenePos);
+    // A markup annotation of the tool's kind over the selected text.
+    void CreateAnnotFromSelection(int viewType);
+
+private:
+    OfdPageScene *Scene() const;
+    static bool IsLinkAnnot(const QString &type, const QString &subtype);
+
+    // Reading the page's annotation files.
+    void ParseOneAnnot(const QSharedPointer<OfdXmlAnnot> &annot);
+    // Items drawn from the appearance's page objects under a new annotation context.
+    void AddAppearanceItems(const QSharedPointer<OfdXmlAnnot> &annot, const OfdPageObjectList &objects, bool isLink);
+    OfdGraphicsAnnot *CreateMarkupItem(const QSharedPointer<OfdXmlAnnot> &annot) const;
+    OfdGraphicsAnnot *CreateEllipseItem(const QSharedPointer<OfdXmlAnnot> &annot) const;
+    // A review mark of the kind from the saved geometry; null when it is not readable.
+    OfdGraphicsAnnot *ParseReview(int kind, const QSharedPointer<OfdXmlAnnot> &annot) const;
+
+    // Bookkeeping.
+    // Removes the annotation from its file in the document, or puts it back.
+    static void KeepSourceInModel(const QSharedPointer<OfdXmlAnnot> &annot, bool present);
+    // Unlists the item without retiring it: whoever took it out owns it.
+    void ForgetAnnotItem(OfdGraphicsAnnot *annot);
+    OfdGraphicsAnnot *FindListedAnnot(int annotId) const;
+    // Retires a listed annotation item by its annotation ID; false when none has it.
+    bool DeleteAnnotFromNewAdd(int annotId);
+    // Takes a listed item out of the scene and keeps it until the layer ends: undo commands
+    // may still refer to it.
+    void RetireAnnotItem(OfdGraphicsAnnot *annot);
+    void RetireItem(QGraphicsItem *item);
+    void RemoveAllAnnotItems();
+    // Retires the appearance items of the annotation and takes it out of the document.
+    void RemoveParentAnnot(const QSharedPointer<OfdGraphicsItemParentAnnot> &context);
+    // Every annotation of the page except the links.
+    void RemoveAllAnnots();
+    bool SetAnnotVisible(const QSharedPointer<AnnotSummary> &summary, int visible);
+    bool DeleteAnnotBySummary(const QSharedPointer<AnnotItemChangeInfo> &change);
+    void DealAnnotItemChanged(const QSharedPointer<AnnotItemChangeInfo> &change);
+    QSharedPointer<AnnotSummary> MakeAnnotSummary(const QSharedPointer<OfdGraphicsItemParentAnnot> &context) const;
+
+    // The selection.
+    // The selection manager in use, without making one.
+    OfdAnnotOpers *CurrentOpers() const;
+    // The annotation nearest the point within 8 units, else the top annotation under it.
+    OfdGraphicsAnnot *PickAnnotAt(const QPointF &scenePos) const;
+    void HideAnnotSelectItem();
+    // Annotations that left the scene leave the selection and its frame.
+    void DropRemovedFromSelection();
+
+    GraphicsItemLayerManage *_layers;
+    QList<OfdGraphicsAnnot *> _annotItems;
+    QVector<QSharedPointer<OfdGraphicsItemParentAnnot>> _annotParents;
+    QList<QGraphicsItem *> _retiredItems;
+    QPointer<OfdAnnotOpers> _annotOpers;
+    std::unique_ptr<OfdAnnotOpers> _ownAnnotOpers;
+    QPointer<AnnotSelectItem> _annotSelectItem;
+    bool _annotDragActive = false;
+    QPointF _annotDragOrigin;
+    QPointer<OfdGraphicsAnnot> _drawingAnnot;
+};
+
+#endif // ANNOTPAGELAYER_H

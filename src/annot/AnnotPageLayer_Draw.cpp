@@ -1,0 +1,200 @@
+#include "annot/AnnotPageLayer.h"
+
+#include "annot/AnnotLog.h"
+#include "annot/OfdAnnotAddCmd.h"
+#include "annot/OfdAnnotOpers.h"
+#include "annot/OfdGraphicsAnnot.h"
+#include "model/OfdFileManage.h"
+#include "view/GraphicsItemLayerManage.h"
+#include "view/OfdCommandStack.h"
+#include "view/OfdPageScene.h"
+#include "view/OfdViewStatus.h"
+
+#include <QDebug>
+#include <QGraphicsSceneMouseEvent>
+#include <QTimer>
+
+namespace {
+
+// A new item takes the tool's colour, width and text, and an object ID of the document.
+void StyleNewAnnot(OfdGraphicsAnnot *annot, const OfdPageScene *scene)
+{
+    if (const QSharedPointer<OfdViewStatus> status = scene->GetViewStatus()) {
+        annot->SetColor(status->GetAnnotColor());
+        annot->SetLineWidth(status->GetLineWidth());
+        annot->SetAnnotText(status->GetAnnotText());
+    }
+    if (const QSharedPointer<OfdFileManage> document = scene->GetOfdFileManage())
+        annot->SetAnnotId(document->NewObjectId());
+}
+
+bool IsTextMarkupKind(int kind)
+{
+    return kind >= AnnotKindHighlight && kind <= AnnotKindStrikeout;
+}
+
+} // namespace
+
+OfdGraphicsAnnot *AnnotPageLayer::GetDrawingAnnot() const
+{
+    return _drawingAnnot.data();
+}
+
+void AnnotPageLayer::BeginDrawAnnot(QGraphicsSceneMouseEvent *event)
+{
+    OfdPageScene *scene = Scene();
+    const QSharedPointer<OfdViewStatus> status = scene->GetViewStatus();
+    const int kind = status ? AnnotKindFromToolType(status->GetViewType()) : AnnotKindNone;
+    if (_drawingAnnot && _drawingAnnot->GetAnnotKind() == kind) {
+        _drawingAnnot->BeginDraw(event->scenePos());
+        return;
+    }
+    // A point list left open when the tool changed ends as it stands; the press belongs
+    // to the new tool.
+    if (_drawingAnnot) {
+        _drawingAnnot->CloseDraw(event->scenePos());
+        FinishDrawAnnot();
+    }
+    OfdGraphicsAnnot *annot = CreateAnnotItem(kind);
+    // A tool without an annotation kind draws nothing.
+    if (!annot)
+        return;
+    GetAnnotOpers()->clearSelect();
+    scene->ClearSelectText();
+    HideAnnotSelectItem();
+    StyleNewAnnot(annot, scene);
+    annot->BeginDraw(event->scenePos());
+    _drawingAnnot = annot;
+    AddNewAnnot(annot);
+    annot->SetPageScene(scene);
+    scene->SetFileModified();
+    emit scene->SignalAnnotChanged(scene);
+}
+
+void AnnotPageLayer::UpdateDrawAnnot(QGraphicsSceneMouseEvent *event)
+{
+    if (!_drawingAnnot)
+        return;
+    OfdPageScene *scene = Scene();
+    const QSharedPointer<SceneDragInfo> drag = scene->GetDragInfo();
+    const int kind = _drawingAnnot->GetAnnotKind();
+    if (IsTextMarkupKind(kind) || (kind >= AnnotKindReviewFirst && kind <= AnnotKindReviewLast)) {
+        drag->scenePos = event->scenePos();
+        QList<QRectF> rects;
+        scene->CollectCharRectsInRect(QRectF(drag->pressScenePos, drag->scenePos).normalized(), rects);
+        _drawingAnnot->SetTextRect(rects);
+    }
+    _drawingAnnot->UpdateDraw(drag->pressed, event->scenePos());
+    scene->update();
+}
+
+void AnnotPageLayer::ReleaseDrawAnnot(QGraphicsSceneMouseEvent *event)
+{
+    if (!_drawingAnnot)
+        return;
+    if (_drawingAnnot->IsEmpty()) {
+        OfdGraphicsAnnot *annot = _drawingAnnot.data();
+        _drawingAnnot = nullptr;
+        ForgetAnnotItem(annot);
+        Scene()->RemoveItemIfOwned(annot);
+        delete annot;
+        return;
+    }
+    _drawingAnnot->FinishDraw(event->scenePos());
+    if (_drawingAnnot->IsFinished()) {
+        FinishDrawAnnot();
+        Scene()->update();
+    }
+}
+
+void AnnotPageLayer::DoubleClickDrawAnnot(QGraphicsSceneMouseEvent *event)
+{
+    if (!_drawingAnnot)
+        return;
+    _drawingAnnot->CloseDraw(event->scenePos());
+    if (_drawingAnnot->IsFinished()) {
+        FinishDrawAnnot();
+        Scene()->update();
+    }
+}
+
+void AnnotPageLayer::FinishDrawAnnot()
+{
+    if (!_drawingAnnot)
+        return;
+    OfdPageScene *scene = Scene();
+    OfdGraphicsAnnot *annot = _drawingAnnot.data();
+    annot->ClearPendingPoint();
+    _drawingAnnot = nullptr;
+    emit scene->SignalDrawAnnotEnd(scene, annot);
+    if (scene->GetCommandStack())
+        scene->GetCommandStack()->Push(new OfdAnnotAddCmd(scene, annot));
+    OfdAnnotOpers *opers = GetAnnotOpers();
+    opers->clearSelect();
+    if (!IsTextMarkupKind(annot->GetAnnotKind())) {
+        opers->select(annot, false);
+        QTimer::singleShot(0, scene, &OfdPageScene::UpdateAnnotSelectFrame);
+    }
+    scene->RequestRepaint();
+}
+
+void AnnotPageLayer::EraseAnnotsAt(const QPointF &scenePos)
+{
+    OfdPageScene *scene = Scene();
+    bool erased = false;
+    for (QGraphicsItem *item : scene->items(scenePos, Qt::IntersectsItemShape, Qt::DescendingOrder, QTransform())) {
+        if (auto *annot = dynamic_cast<OfdGraphicsAnnot *>(item)) {
+            annot->SetPageScene(scene);
+            annot->DeleteFromScene();
+            erased = true;
+        }
+    }
+    if (!erased)
+        return;
+    scene->SetFileModified();
+    scene->update();
+}
+
+void AnnotPageLayer::CreateAnnotFromSelection(int viewType)
+{
+    OfdPageScene *scene = Scene();
+    if (!scene->HasSelectedText())
+        return;
+    const QRectF selection = scene->GetSelectionRect();
+    if (selection.width() <= 0 || selection.height() <= 0) {
+        scene->ClearSelectText();
+        return;
+    }
+    QList<QRectF> rects;
+    scene->CollectCharRectsInRect(selection, rects);
+    if (rects.isEmpty()) {
+        qCWarning(lcAnnot) << "[AnnotPageLayer::CreateAnnotFromSelection] skipped: empty text rect"
+                           << "page:" << scene->GetPageIndex() << "type:" << viewType << "selectRect:" << selection;
+        scene->ClearSelectText();
+        return;
+    }
+    OfdGraphicsAnnot *annot = CreateAnnotItem(AnnotKindFromToolType(viewType));
+    if (!annot) {
+        qCWarning(lcAnnot) << "[AnnotPageLayer::CreateAnnotFromSelection] skipped: annot create failed"
+                           << "page:" << scene->GetPageIndex() << "type:" << viewType;
+        scene->ClearSelectText();
+        return;
+    }
+    StyleNewAnnot(annot, scene);
+    annot->SetTextRect(rects);
+    annot->BeginDraw(rects.constFirst().topLeft());
+    annot->FinishDraw(rects.constLast().bottomRight());
+    AddNewAnnot(annot);
+    annot->SetPageScene(scene);
+    scene->SetFileModified();
+    emit scene->SignalDrawAnnotEnd(scene, annot);
+    if (scene->GetCommandStack())
+        scene->GetCommandStack()->Push(new OfdAnnotAddCmd(scene, annot));
+    emit scene->SignalAnnotChanged(scene);
+    scene->RequestRepaint();
+    qCInfo(lcAnnot) << "[AnnotPageLayer::CreateAnnotFromSelection] created"
+                    << "page:" << scene->GetPageIndex() << "type:" << annot->GetAnnotKind()
+                    << "annotId:" << annot->GetAnnotId() << "rectCount:" << rects.size() << "selectRect:" << selection;
+    scene->ClearSelectText();
+    scene->update();
+}

@@ -1,0 +1,123 @@
+#include "annot/AnnotPageTool.h"
+
+#include "annot/AnnotPageLayer.h"
+#include "annot/AnnotSelectItem.h"
+#include "annot/OfdAnnotOpers.h"
+#include "view/OfdPageScene.h"
+#include "view/OfdViewStatus.h"
+
+#include <QGraphicsSceneMouseEvent>
+#include <QKeyEvent>
+
+AnnotPageTool::AnnotPageTool(AnnotSelectionScope scope, QObject *parent)
+    : OfdPageTool(parent)
+    , _annotOpers(scope == AnnotSelectionPerWindow ? new OfdAnnotOpers(this) : nullptr)
+{
+}
+
+void AnnotPageTool::Attach(OfdPageScene *scene)
+{
+    AnnotPageLayer *layer = AnnotPageLayer::Of(scene);
+    if (layer && _annotOpers)
+        layer->SetAnnotOpers(_annotOpers);
+}
+
+QGraphicsObject *AnnotPageTool::GetControlItem(const OfdPageScene *scene) const
+{
+    const AnnotPageLayer *layer = AnnotPageLayer::Of(scene);
+    return layer ? layer->GetAnnotSelectItem() : nullptr;
+}
+
+bool AnnotPageTool::IsOnControl(const OfdPageScene *scene, const QPointF &scenePos) const
+{
+    const AnnotPageLayer *layer = AnnotPageLayer::Of(scene);
+    return layer && layer->IsOnFrameControl(scenePos);
+}
+
+bool AnnotPageTool::MousePress(OfdPageScene *scene, QGraphicsSceneMouseEvent *event)
+{
+    AnnotPageLayer *layer = AnnotPageLayer::Of(scene);
+    const QSharedPointer<OfdViewStatus> status = scene->GetViewStatus();
+    if (!layer || !status)
+        return false;
+    if (status->IsAnnotDrawView())
+        layer->BeginDrawAnnot(event);
+    else if (status->IsAnnotSelectView())
+        layer->PressAnnotSelect(event);
+    else if (status->IsTextSelectView())
+        layer->PressTextSelect(event);
+    else if (status->GetViewType() == OfdViewType_Eraser)
+        layer->EraseAnnotsAt(event->scenePos());
+    else
+        return false;
+    return true;
+}
+
+bool AnnotPageTool::MouseMove(OfdPageScene *scene, QGraphicsSceneMouseEvent *event)
+{
+    AnnotPageLayer *layer = AnnotPageLayer::Of(scene);
+    const QSharedPointer<OfdViewStatus> status = scene->GetViewStatus();
+    if (!layer || !status)
+        return false;
+    if ((event->buttons() & Qt::LeftButton) && status->GetViewType() == OfdViewType_Eraser) {
+        layer->EraseAnnotsAt(event->scenePos());
+        return true;
+    }
+    if (status->IsAnnotDrawView()) {
+        layer->UpdateDrawAnnot(event);
+        return true;
+    }
+    // In reading mode a press on an annotation drags it rather than selecting text.
+    const bool readingDrag =
+        scene->GetDragInfo()->pressed && status->IsTextSelectView() && layer->IsDraggingSelection();
+    if (!status->IsAnnotSelectView() && !readingDrag)
+        return false;
+    layer->DragSelectedAnnots(event);
+    return true;
+}
+
+void AnnotPageTool::MouseRelease(OfdPageScene *scene, QGraphicsSceneMouseEvent *event)
+{
+    AnnotPageLayer *layer = AnnotPageLayer::Of(scene);
+    const QSharedPointer<OfdViewStatus> status = scene->GetViewStatus();
+    if (!layer || !status)
+        return;
+    if (status->IsAnnotDrawView()) {
+        layer->ReleaseDrawAnnot(event);
+    } else if (status->IsAnnotSelectView()) {
+        layer->MoveSelectedAnnots(event);
+    } else if (status->IsTextSelectView() && layer->IsDraggingSelection()) {
+        layer->MoveSelectedAnnots(event);
+        scene->ClearSelectText();
+    }
+}
+
+void AnnotPageTool::MouseDoubleClick(OfdPageScene *scene, QGraphicsSceneMouseEvent *event)
+{
+    AnnotPageLayer *layer = AnnotPageLayer::Of(scene);
+    const QSharedPointer<OfdViewStatus> status = scene->GetViewStatus();
+    if (!layer || !status)
+        return;
+    if (status->IsAnnotDrawView())
+        layer->DoubleClickDrawAnnot(event);
+    else if (status->IsAnnotSelectView())
+        layer->PressAnnotSelect(event);
+}
+
+void AnnotPageTool::KeyPress(OfdPageScene *scene, QKeyEvent *event)
+{
+    AnnotPageLayer *layer = AnnotPageLayer::Of(scene);
+    if (layer && event->key() == Qt::Key_Delete)
+        layer->DeleteSelectedAnnots();
+}
+
+bool AnnotPageTool::InputMethod(OfdPageScene *, QInputMethodEvent *)
+{
+    return false;
+}
+
+void AnnotPageTool::TextSelectionEnded(OfdPageScene *scene, int viewType)
+{
+    if (AnnotPageLayer *layer = AnnotPageLayer::Of(scene))
+        layer->CreateAnnotFromSelection(viewType);
+}

@@ -1,0 +1,20 @@
+#include "docwindow/PageFeatures.h"
+
+#include "annot/AnnotPageLayer.h"
+#include "annot/AnnotPageTool.h"
+#include "sign/SealPageLayer.h"
+
+void PageFeatures::Install()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    OfdPageLayerProvider::Register(PageLayerSeals, [](GraphicsItemLayerManage *layers) {
+        return std::make_unique<SealPageLayer>(layers);
+    });
+    OfdPageLayerProvider::Register(PageLayerAnnots, [](GraphicsItemLayerManage *layers) {
+        return std::make_unique<AnnotPageLayer>(layers);
+    });
+    OfdPageTool::SetFallback(new AnnotPageTool(AnnotSelectionPerScene));
+}

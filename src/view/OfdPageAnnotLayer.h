@@ -1,0 +1,51 @@
+#ifndef OFDPAGEANNOTLAYER_H
+#define OFDPAGEANNOTLAYER_H
+
+#include "view/OfdPageLayerProvider.h"
+
+#include <QList>
+#include <QSharedPointer>
+#include <QString>
+
+class AnnotSelectItem;
+class OfdAnnotOpers;
+class OfdGraphicsAnnot;
+class OfdGraphicsItemParentAnnot;
+class OfdXmlAnnotation;
+
+// The annotation layer of a page as the scene's and the layer manager's annotation
+// operations reach it: those callers keep asking the scene, which forwards here.
+class OfdPageAnnotLayer : public OfdPageLayerProvider
+{
+public:
+    OfdPageLayerKind GetKind() const override { return PageLayerAnnots; }
+
+    // Annotation items of the page, drawn or loaded.
+    virtual const QList<OfdGraphicsAnnot *> &GetAnnotItems() const = 0;
+    // The topmost annotation item in the scene with that ID; null without one.
+    virtual OfdGraphicsAnnot *FindAnnotItemById(int annotId) const = 0;
+    // Lists the item and puts it into the scene above the page content; the scene owns it.
+    virtual void AddNewAnnot(OfdGraphicsAnnot *annot) = 0;
+    // Builds the items of every annotation of one annotation file of the page.
+    virtual void ParseAnnot(const QSharedPointer<OfdXmlAnnotation> &annotations) = 0;
+    virtual QSharedPointer<OfdGraphicsItemParentAnnot> FindAnnotParent(int annotKey) const = 0;
+    // The watermark annotations with that ID, all of them for an empty ID; true when any.
+    virtual bool RemoveWatermarkAnnots(const QString &watermarkId) = 0;
+    // A new annotation put into the scene, which owns it then (undo and redo).
+    virtual void AddAnnotItem(OfdGraphicsAnnot *annot) = 0;
+    // Takes the item out of the scene without deleting it; the caller owns it then.
+    virtual void RemoveAnnotItem(OfdGraphicsAnnot *annot) = 0;
+    // An annotation deleted from its own menu: retired.
+    virtual void ForgetAnnot(OfdGraphicsAnnot *annot) = 0;
+
+    // The window's selection manager; without one the layer keeps its own.
+    virtual void SetAnnotOpers(OfdAnnotOpers *annotOpers) = 0;
+    virtual OfdAnnotOpers *GetAnnotOpers() = 0;
+    virtual AnnotSelectItem *GetAnnotSelectItem() const = 0;
+    virtual OfdGraphicsAnnot *GetDrawingAnnot() const = 0;
+    virtual void ClearAnnotSelection() = 0;
+    virtual void UpdateAnnotSelectFrame() = 0;
+    virtual void DeleteSelectedAnnots() = 0;
+};
+
+#endif // OFDPAGEANNOTLAYER_H

@@ -1,0 +1,62 @@
+#ifndef OFDPAGELAYERPROVIDER_H
+#define OFDPAGELAYERPROVIDER_H
+
+#include "core/XmlNode.h"
+
+#include <QList>
+#include <QSharedPointer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class GraphicsItemLayerManage;
+class OfdXmlPage;
+class PageAnnotSummary;
+class PageLayerSelectInfo;
+struct AnnotItemChangeInfo;
+
+// The layers features add to a page, built in this order after the page's content and templates.
+enum OfdPageLayerKind { PageLayerSeals = 0, PageLayerAnnots = 1, PageLayerKindCount = 2 };
+
+// One feature's layer on one page (seals, annotations; later watermarks, pictures, the page
+// editor's overlays). It builds the layer's items for the page, answers what the scene asks
+// of the layer and forgets its items when the page unloads. The composition root registers
+// one factory per kind for the whole process, so every scene, wherever it is built, has the
+// same layers. GUI thread only.
+class OfdPageLayerProvider
+{
+public:
+    using Factory = std::function<std::unique_ptr<OfdPageLayerProvider>(GraphicsItemLayerManage *layers)>;
+
+    // Replaces the factory of the kind for the layer managers made from now on.
+    static void Register(OfdPageLayerKind kind, const Factory &factory);
+    // One provider of every registered kind for a new layer manager, in kind order.
+    static std::vector<std::unique_ptr<OfdPageLayerProvider>> CreateRegistered(GraphicsItemLayerManage *layers);
+
+    virtual ~OfdPageLayerProvider();
+
+    virtual OfdPageLayerKind GetKind() const = 0;
+    // Builds the layer's items of the page: filed with the layer manager or put into its scene.
+    virtual void BuildPage(const QSharedPointer<OfdXmlPage> &page) = 0;
+    // The page is about to unload: what points at the layer's items in the scene lets go.
+    virtual void PageUnloading() {}
+    // The scene deleted the items it held: the layer forgets them.
+    virtual void PageUnloaded() {}
+
+    // What the scene asks of the layer; a layer without such items keeps these answers.
+    // The elements the layer's items write for saving.
+    virtual QList<XmlNodePtr> CollectNodes() const { return {}; }
+    // The shown flag of the layer's item group with this key; true for a key it does not know.
+    virtual bool IsItemShown(int key) const;
+    // The selection frame follows the selection and the tool again.
+    virtual void RefreshSelectionFrame() {}
+    // Adds the summaries the annotation list shows of the layer's items.
+    virtual void AddSummaries(const QSharedPointer<PageAnnotSummary> &summary) const;
+    // A change made in the annotation list: visibility, deletion or modification.
+    virtual void DealItemChange(const QSharedPointer<AnnotItemChangeInfo> &change);
+    // The user chose which layers of the page are shown.
+    virtual void ApplyLayerDisplay(const PageLayerSelectInfo &display);
+};
+
+#endif // OFDPAGELAYERPROVIDER_H

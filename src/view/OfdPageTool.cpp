@@ -1,0 +1,28 @@
+#include "view/OfdPageTool.h"
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<OfdPageTool> &Fallback()
+{
+    static std::unique_ptr<OfdPageTool> fallback;
+    return fallback;
+}
+
+} // namespace
+
+OfdPageTool::OfdPageTool(QObject *parent)
+    : QObject(parent)
+{
+}
+
+OfdPageTool *OfdPageTool::GetFallback()
+{
+    return Fallback().get();
+}
+
+void OfdPageTool::SetFallback(OfdPageTool *tool)
+{
+    Fallback().reset(tool);
+}

@@ -1,0 +1,51 @@
+#ifndef OFDPAGETOOL_H
+#define OFDPAGETOOL_H
+
+#include <QObject>
+#include <QPointF>
+
+class OfdPageScene;
+class QGraphicsObject;
+class QGraphicsSceneMouseEvent;
+class QInputMethodEvent;
+class QKeyEvent;
+
+// The active tool of a document window on its pages (today the annotation tools: drawing,
+// selecting, moving, resizing and deleting, erasing, text markup and picking annotations in
+// reading mode; later seal placement, the page editor and the capture tool). The window
+// registers it with its page view, which hands it to its page scenes; a scene without one
+// uses the process-wide fallback. The scene keeps the pointer bookkeeping, text selection
+// and hand dragging; the tool gets the rest outside the edit models. GUI thread only.
+class OfdPageTool : public QObject
+{
+public:
+    explicit OfdPageTool(QObject *parent = nullptr);
+
+    // The tool of scenes that no window gave one; null until the composition root sets it.
+    static OfdPageTool *GetFallback();
+    // Takes ownership; replaces the former fallback.
+    static void SetFallback(OfdPageTool *tool);
+
+    // The scene hands its events to the tool from now on.
+    virtual void Attach(OfdPageScene *scene) = 0;
+    // The item of the tool's own controls on the scene (a selection frame), or null.
+    virtual QGraphicsObject *GetControlItem(const OfdPageScene *scene) const = 0;
+    // A press at the point belongs to a control (a handle, a delete button), not to the tool.
+    virtual bool IsOnControl(const OfdPageScene *scene, const QPointF &scenePos) const = 0;
+    // A left-button press of a view type the tool serves; true when the tool took it.
+    virtual bool MousePress(OfdPageScene *scene, QGraphicsSceneMouseEvent *event) = 0;
+    // True when the tool took the move: the scene does nothing more with it.
+    virtual bool MouseMove(OfdPageScene *scene, QGraphicsSceneMouseEvent *event) = 0;
+    // A left-button release, after the scene closed its drag.
+    virtual void MouseRelease(OfdPageScene *scene, QGraphicsSceneMouseEvent *event) = 0;
+    // A left-button double click.
+    virtual void MouseDoubleClick(OfdPageScene *scene, QGraphicsSceneMouseEvent *event) = 0;
+    // A key the scene got; the scene decides afterwards whether it is accepted.
+    virtual void KeyPress(OfdPageScene *scene, QKeyEvent *event) = 0;
+    // True when the tool took the input.
+    virtual bool InputMethod(OfdPageScene *scene, QInputMethodEvent *event) = 0;
+    // A text selection dragged with a markup view type ended: the tool marks it up.
+    virtual void TextSelectionEnded(OfdPageScene *scene, int viewType) = 0;
+};
+
+#endif // OFDPAGETOOL_H
