@@ -68,19 +68,19 @@ public:
     // What the annotation tool does on the page.
     // The frame's resize handles (of a resizable annotation) and its delete button.
     bool IsOnFrameControl(const QPointF &scenePos) const;
-    void PressAnnotSelect(QGraphicsSceneMouseEvent *event);
+    void PressAnnotSelect(QGraphicsSceneMouseEvent *event) override;
     // In reading mode a press on an annotation selects it; elsewhere it clears the selection.
     void PressTextSelect(QGraphicsSceneMouseEvent *event);
     bool IsDraggingSelection() const { return _annotDragActive; }
-    void DragSelectedAnnots(QGraphicsSceneMouseEvent *event);
+    void DragSelectedAnnots(QGraphicsSceneMouseEvent *event) override;
     // The end of a drag: the moved annotations go on the undo stack as one move.
-    void MoveSelectedAnnots(QGraphicsSceneMouseEvent *event);
-    void BeginDrawAnnot(QGraphicsSceneMouseEvent *event);
-    void UpdateDrawAnnot(QGraphicsSceneMouseEvent *event);
-    void ReleaseDrawAnnot(QGraphicsSceneMouseEvent *event);
-    void DoubleClickDrawAnnot(QGraphicsSceneMouseEvent *event);
-    void FinishDrawAnnot();
-    void EraseAnnotsAt(const QPointF &scenePos);
+    void MoveSelectedAnnots(QGraphicsSceneMouseEvent *event) override;
+    void BeginDrawAnnot(QGraphicsSceneMouseEvent *event) override;
+    void UpdateDrawAnnot(QGraphicsSceneMouseEvent *event) override;
+    void ReleaseDrawAnnot(QGraphicsSceneMouseEvent *event) override;
+    void DoubleClickDrawAnnot(QGraphicsSceneMouseEvent *event) override;
+    void FinishDrawAnnot() override;
+    void EraseAnnotsAt(const QPointF &scenePos) override;
     // A markup annotation of the tool's kind over the selected text.
     void CreateAnnotFromSelection(int viewType);
 

@@ -41,13 +41,13 @@ bool AnnotPageTool::MousePress(OfdPageScene *scene, QGraphicsSceneMouseEvent *ev
     if (!layer || !status)
         return false;
     if (status->IsAnnotDrawView())
-        layer->BeginDrawAnnot(event);
+        scene->BeginDrawAnnot(event);
     else if (status->IsAnnotSelectView())
-        layer->PressAnnotSelect(event);
+        scene->PressAnnotSelect(event);
     else if (status->IsTextSelectView())
         layer->PressTextSelect(event);
     else if (status->GetViewType() == OfdViewType_Eraser)
-        layer->EraseAnnotsAt(event->scenePos());
+        scene->EraseAnnotsAt(event->scenePos());
     else
         return false;
     return true;
@@ -60,11 +60,11 @@ bool AnnotPageTool::MouseMove(OfdPageScene *scene, QGraphicsSceneMouseEvent *eve
     if (!layer || !status)
         return false;
     if ((event->buttons() & Qt::LeftButton) && status->GetViewType() == OfdViewType_Eraser) {
-        layer->EraseAnnotsAt(event->scenePos());
+        scene->EraseAnnotsAt(event->scenePos());
         return true;
     }
     if (status->IsAnnotDrawView()) {
-        layer->UpdateDrawAnnot(event);
+        scene->UpdateDrawAnnot(event);
         return true;
     }
     // In reading mode a press on an annotation drags it rather than selecting text.
@@ -72,7 +72,7 @@ bool AnnotPageTool::MouseMove(OfdPageScene *scene, QGraphicsSceneMouseEvent *eve
         scene->GetDragInfo()->pressed && status->IsTextSelectView() && layer->IsDraggingSelection();
     if (!status->IsAnnotSelectView() && !readingDrag)
         return false;
-    layer->DragSelectedAnnots(event);
+    scene->DragSelectedAnnots(event);
     return true;
 }
 
@@ -83,11 +83,11 @@ void AnnotPageTool::MouseRelease(OfdPageScene *scene, QGraphicsSceneMouseEvent *
     if (!layer || !status)
         return;
     if (status->IsAnnotDrawView()) {
-        layer->ReleaseDrawAnnot(event);
+        scene->ReleaseDrawAnnot(event);
     } else if (status->IsAnnotSelectView()) {
-        layer->MoveSelectedAnnots(event);
+        scene->MoveSelectedAnnots(event);
     } else if (status->IsTextSelectView() && layer->IsDraggingSelection()) {
-        layer->MoveSelectedAnnots(event);
+        scene->MoveSelectedAnnots(event);
         scene->ClearSelectText();
     }
 }
@@ -99,16 +99,16 @@ void AnnotPageTool::MouseDoubleClick(OfdPageScene *scene, QGraphicsSceneMouseEve
     if (!layer || !status)
         return;
     if (status->IsAnnotDrawView())
-        layer->DoubleClickDrawAnnot(event);
+        scene->DoubleClickDrawAnnot(event);
     else if (status->IsAnnotSelectView())
-        layer->PressAnnotSelect(event);
+        scene->PressAnnotSelect(event);
 }
 
 void AnnotPageTool::KeyPress(OfdPageScene *scene, QKeyEvent *event)
 {
     AnnotPageLayer *layer = AnnotPageLayer::Of(scene);
     if (layer && event->key() == Qt::Key_Delete)
-        layer->DeleteSelectedAnnots();
+        scene->DeleteSelectedAnnots();
 }
 
 bool AnnotPageTool::InputMethod(OfdPageScene *, QInputMethodEvent *)
@@ -120,4 +120,10 @@ void AnnotPageTool::TextSelectionEnded(OfdPageScene *scene, int viewType)
 {
     if (AnnotPageLayer *layer = AnnotPageLayer::Of(scene))
         layer->CreateAnnotFromSelection(viewType);
+}
+
+void AnnotPageTool::DeleteSelection()
+{
+    if (_annotOpers)
+        _annotOpers->RemoveSelectedAnnot();
 }

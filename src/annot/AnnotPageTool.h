@@ -38,6 +38,7 @@ public:
     // Annotations take no typed input yet.
     bool InputMethod(OfdPageScene *scene, QInputMethodEvent *event) override;
     void TextSelectionEnded(OfdPageScene *scene, int viewType) override;
+    void DeleteSelection() override;
 
 private:
     OfdAnnotOpers *_annotOpers = nullptr;

@@ -90,6 +90,8 @@ public:
     OfdCommandStack *GetCommandStack() const;
     // The window's page tool, handed to every page scene bound afterwards.
     void SetPageTool(OfdPageTool *tool);
+    // Deletes the annotations selected on the pages, through the window's tool.
+    void RemoveSelectedAnnots();
     OfdPageTool *GetPageTool() const;
     QSharedPointer<OfdViewStatus> GetViewStatus() const { return _ofdViewStatus; }
     void PrepareForClose(const std::function<void()> &done);

@@ -398,3 +398,9 @@ QString FormPageManage::JoinPageNumbers(const QList<int> &numbers)
         texts.append(QString::number(number));
     return texts.join(QStringLiteral(", "));
 }
+
+void FormPageManage::RemoveSelectedAnnots()
+{
+    if (_pageTool)
+        _pageTool->DeleteSelection();
+}

@@ -10,6 +10,7 @@
 #include "render/OfdGraphicsBatchLayer.h"
 #include "render/OfdGraphicsItem.h"
 #include "view/OfdPageAnnotLayer.h"
+#include "view/OfdPageSealLayer.h"
 
 namespace {
 
@@ -258,4 +259,23 @@ void GraphicsItemLayerManage::ClearAll()
     _batchLayers.clear();
     for (const std::unique_ptr<OfdPageLayerProvider> &provider : _providers)
         provider->PageUnloaded();
+}
+
+void GraphicsItemLayerManage::BuildPageSeals(const QSharedPointer<OfdXmlPage> &page)
+{
+    if (auto *seals = dynamic_cast<OfdPageSealLayer *>(GetProvider(PageLayerSeals)))
+        seals->BuildPageSeals(page);
+}
+
+void GraphicsItemLayerManage::AddSignatureSeals(int pageId, const QSharedPointer<OfdXmlSignature> &signature)
+{
+    if (auto *seals = dynamic_cast<OfdPageSealLayer *>(GetProvider(PageLayerSeals)))
+        seals->AddSignatureSeals(pageId, signature);
+}
+
+void GraphicsItemLayerManage::AddSealItem(const QSharedPointer<OfdXmlSignature> &signature,
+                                          const QSharedPointer<StampAnnot> &stamp)
+{
+    if (auto *seals = dynamic_cast<OfdPageSealLayer *>(GetProvider(PageLayerSeals)))
+        seals->AddSealItem(signature, stamp);
 }

@@ -25,6 +25,8 @@ class PageAnnotSummary;
 class PageLayerSelectInfo;
 class OfdXmlAnnotation;
 class OfdXmlPage;
+class OfdXmlSignature;
+class StampAnnot;
 
 // Turns the document model of one page into scene items and keeps them filed by layer
 // group (0 seals, 1 page Foreground, 2 template Foreground, 3 page Body, 4 template Body,
@@ -68,6 +70,10 @@ public:
     OfdPageLayerProvider *GetProvider(OfdPageLayerKind kind) const;
     // The annotation layer; null when none is registered.
     OfdPageAnnotLayer *GetAnnotLayer() const { return _annotLayer; }
+    // The seal layer's operations; nothing without a seal layer.
+    void BuildPageSeals(const QSharedPointer<OfdXmlPage> &page);
+    void AddSignatureSeals(int pageId, const QSharedPointer<OfdXmlSignature> &signature);
+    void AddSealItem(const QSharedPointer<OfdXmlSignature> &signature, const QSharedPointer<StampAnnot> &stamp);
 
     // What the scene asks of every layer.
     // The shown flag of the item group with this key; true for an unknown key.

@@ -4,6 +4,7 @@
 #include "view/OfdPageLayerProvider.h"
 
 #include <QList>
+#include <QPointF>
 #include <QSharedPointer>
 #include <QString>
 
@@ -12,6 +13,7 @@ class OfdAnnotOpers;
 class OfdGraphicsAnnot;
 class OfdGraphicsItemParentAnnot;
 class OfdXmlAnnotation;
+class QGraphicsSceneMouseEvent;
 
 // The annotation layer of a page as the scene's and the layer manager's annotation
 // operations reach it: those callers keep asking the scene, which forwards here.
@@ -46,6 +48,16 @@ public:
     virtual void ClearAnnotSelection() = 0;
     virtual void UpdateAnnotSelectFrame() = 0;
     virtual void DeleteSelectedAnnots() = 0;
+    // Picking, dragging, drawing and erasing as the annotation tool does them.
+    virtual void PressAnnotSelect(QGraphicsSceneMouseEvent *event) = 0;
+    virtual void DragSelectedAnnots(QGraphicsSceneMouseEvent *event) = 0;
+    virtual void MoveSelectedAnnots(QGraphicsSceneMouseEvent *event) = 0;
+    virtual void BeginDrawAnnot(QGraphicsSceneMouseEvent *event) = 0;
+    virtual void UpdateDrawAnnot(QGraphicsSceneMouseEvent *event) = 0;
+    virtual void ReleaseDrawAnnot(QGraphicsSceneMouseEvent *event) = 0;
+    virtual void DoubleClickDrawAnnot(QGraphicsSceneMouseEvent *event) = 0;
+    virtual void FinishDrawAnnot() = 0;
+    virtual void EraseAnnotsAt(const QPointF &scenePos) = 0;
 };
 
 #endif // OFDPAGEANNOTLAYER_H

@@ -230,6 +230,16 @@ public:
     OfdGraphicsAnnot *GetDrawingAnnot() const;
     void UpdateAnnotSelectFrame();
     void DeleteSelectedAnnots();
+    // Picking, the selection frame, drawing, erasing, moving and deleting annotations.
+    void PressAnnotSelect(QGraphicsSceneMouseEvent *event);
+    void DragSelectedAnnots(QGraphicsSceneMouseEvent *event);
+    void MoveSelectedAnnots(QGraphicsSceneMouseEvent *event);
+    void BeginDrawAnnot(QGraphicsSceneMouseEvent *event);
+    void UpdateDrawAnnot(QGraphicsSceneMouseEvent *event);
+    void ReleaseDrawAnnot(QGraphicsSceneMouseEvent *event);
+    void DoubleClickDrawAnnot(QGraphicsSceneMouseEvent *event);
+    void FinishDrawAnnot();
+    void EraseAnnotsAt(const QPointF &scenePos);
     // The page's annotations for the annotation list: those shown by their appearance,
     // then the annotation items by ID.
     QSharedPointer<PageAnnotSummary> GetPageAnnotSummary();

@@ -140,3 +140,57 @@ QSharedPointer<PageAnnotSummary> OfdPageScene::GetPageAnnotSummary()
     _layerManage->BuildAnnotSummaries(summary);
     return summary;
 }
+
+void OfdPageScene::PressAnnotSelect(QGraphicsSceneMouseEvent *event)
+{
+    if (OfdPageAnnotLayer *layer = AnnotLayer())
+        layer->PressAnnotSelect(event);
+}
+
+void OfdPageScene::DragSelectedAnnots(QGraphicsSceneMouseEvent *event)
+{
+    if (OfdPageAnnotLayer *layer = AnnotLayer())
+        layer->DragSelectedAnnots(event);
+}
+
+void OfdPageScene::MoveSelectedAnnots(QGraphicsSceneMouseEvent *event)
+{
+    if (OfdPageAnnotLayer *layer = AnnotLayer())
+        layer->MoveSelectedAnnots(event);
+}
+
+void OfdPageScene::BeginDrawAnnot(QGraphicsSceneMouseEvent *event)
+{
+    if (OfdPageAnnotLayer *layer = AnnotLayer())
+        layer->BeginDrawAnnot(event);
+}
+
+void OfdPageScene::UpdateDrawAnnot(QGraphicsSceneMouseEvent *event)
+{
+    if (OfdPageAnnotLayer *layer = AnnotLayer())
+        layer->UpdateDrawAnnot(event);
+}
+
+void OfdPageScene::ReleaseDrawAnnot(QGraphicsSceneMouseEvent *event)
+{
+    if (OfdPageAnnotLayer *layer = AnnotLayer())
+        layer->ReleaseDrawAnnot(event);
+}
+
+void OfdPageScene::DoubleClickDrawAnnot(QGraphicsSceneMouseEvent *event)
+{
+    if (OfdPageAnnotLayer *layer = AnnotLayer())
+        layer->DoubleClickDrawAnnot(event);
+}
+
+void OfdPageScene::FinishDrawAnnot()
+{
+    if (OfdPageAnnotLayer *layer = AnnotLayer())
+        layer->FinishDrawAnnot();
+}
+
+void OfdPageScene::EraseAnnotsAt(const QPointF &scenePos)
+{
+    if (OfdPageAnnotLayer *layer = AnnotLayer())
+        layer->EraseAnnotsAt(scenePos);
+}

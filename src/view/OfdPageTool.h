@@ -46,6 +46,8 @@ public:
     virtual bool InputMethod(OfdPageScene *scene, QInputMethodEvent *event) = 0;
     // A text selection dragged with a markup view type ended: the tool marks it up.
     virtual void TextSelectionEnded(OfdPageScene *scene, int viewType) = 0;
+    // Deletes what the tool has selected on the window's pages; nothing without a selection.
+    virtual void DeleteSelection() = 0;
 };
 
 #endif // OFDPAGETOOL_H

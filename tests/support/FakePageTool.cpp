@@ -95,3 +95,8 @@ void FakePageTool::TextSelectionEnded(OfdPageScene *, int viewType)
 {
     calls << QStringLiteral("text %1").arg(viewType);
 }
+
+void FakePageTool::DeleteSelection()
+{
+    calls << QStringLiteral("delete");
+}

@@ -17,7 +17,7 @@ public:
     ~FakePageTool() override;
 
     // Every call in order: "attach", "press", "move", "release", "double click", "key <key>",
-    // "input <commit>", "text <view type>". Control questions are not recorded.
+    // "input <commit>", "text <view type>", "delete". Control questions are not recorded.
     QStringList calls;
     bool takes = true;
     static QRectF ControlRect() { return QRectF(0, 0, 20, 20); }
@@ -34,6 +34,7 @@ public:
     void KeyPress(OfdPageScene *scene, QKeyEvent *event) override;
     bool InputMethod(OfdPageScene *scene, QInputMethodEvent *event) override;
     void TextSelectionEnded(OfdPageScene *scene, int viewType) override;
+    void DeleteSelection() override;
 
 private:
     QPointer<QGraphicsObject> control;
