@@ -187,7 +187,7 @@ void FormOfdPrint::PrintPageToSheet(FormOfdPage *page, PrintRunState &state)
     ++state.sheetsStarted;
     QPainter *painter = state.painter;
     painter->save();
-    // A long job never holds the scenes of all its pages at once.
+    // A scene of its own for this side: a long job never holds the scenes of all its pages.
     const QSharedPointer<OfdPageScene> scene = CreatePrintScene(page);
     if (scene) {
         const PrintPlacement placement = ComputePrintPlacement(

@@ -46,8 +46,8 @@ QRectF ScaledRect(const QRectF &fraction, double width, double height)
     return QRectF(fraction.x() * width, fraction.y() * height, fraction.width() * width, fraction.height() * height);
 }
 
-// The scene of the first page of a seal picture that is an OFD package; null when the
-// package does not open or has no page.
+// The scene of the first page of a seal picture that is an OFD package, on no paper; null
+// when the package does not open or has no page.
 QSharedPointer<OfdPageScene> SealPictureScene(const QByteArray &package)
 {
     const auto reader = QSharedPointer<OfdFileReader>::create();
@@ -59,7 +59,10 @@ QSharedPointer<OfdPageScene> SealPictureScene(const QByteArray &package)
     document->SetFileReader(reader);
     if (!document->ParseFile() || document->GetPageCount() < 1)
         return nullptr;
-    return OfdPageRenderer::BuildPageScene(document, document->GetPageIdAt(0), OfdPageSceneContext::ImageRenderPage);
+    const QSharedPointer<OfdPageScene> scene =
+        OfdPageRenderer::BuildPageScene(document, document->GetPageIdAt(0), OfdPageSceneContext::ImageRenderPage);
+    scene->setBackgroundBrush(QBrush(Qt::transparent));
+    return scene;
 }
 
 } // namespace

@@ -80,7 +80,6 @@ PurposeTraits TraitsOf(OfdPageRenderer::Purpose purpose)
         traits.tiles = TileHandling::SetAside;
         break;
     case Purpose::Seal:
-        traits.backgroundSkipped = true;
         traits.painterSaved = true;
         traits.hints = QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform;
         break;

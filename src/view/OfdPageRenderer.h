@@ -40,7 +40,7 @@ public:
         Print,
         // PDF pages: from the items, stretched to the target.
         PdfExport,
-        // A seal picture on its page: shape kept, smoothed, nothing where it draws nothing.
+        // A seal picture on its page: shape kept, smoothed.
         Seal,
     };
 
