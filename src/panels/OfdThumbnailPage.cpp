@@ -3,9 +3,9 @@
 #include "panels/PanelsLog.h"
 #include "render/PageImageBudget.h"
 #include "render/TileRasterizer.h"
-#include "render/TileRecordingDevice.h"
 #include "view/FormOfdPage.h"
 #include "view/NavPerfScope.h"
+#include "view/OfdPageRenderer.h"
 #include "view/OfdPageScene.h"
 
 #include <QFutureWatcher>
@@ -157,30 +157,15 @@ void OfdThumbnailPage::RecordAndRasterize(OfdPageScene &scene)
         state = State_Empty;
         return;
     }
-    const int imageWidth = image.width();
-    const int imageHeight = image.height();
-
-    // A page shown by tiles has them set aside while recording, so its own items paint;
-    // other pages are not pushed into tile mode by the thumbnail.
-    const bool tiled = scene.IsTileModeActive();
-    TileRecordingDevice device(imageWidth, imageHeight);
-    QPainter painter(&device);
-    painter.setRenderHints(TileRasterizer::PainterHints());
-    if (tiled)
-        scene.SuspendTileMode();
-    scene.SetBackgroundSkipped(true);
-    scene.render(&painter, QRectF(0, 0, imageWidth, imageHeight), QRectF(0, 0, w, h), Qt::KeepAspectRatio);
-    scene.SetBackgroundSkipped(false);
-    if (tiled)
-        scene.ResumeTileMode();
-    painter.end();
+    const OfdPageRenderer renderer(scene);
+    TileRenderCmdBuffer buffer = renderer.Record(image, renderer.PageRect(), OfdPageRenderer::Purpose::Thumbnail);
 
     renderGeneration = generation;
     if (!renderWatcher) {
         renderWatcher = new QFutureWatcher<QImage>(this);
         connect(renderWatcher, &QFutureWatcher<QImage>::finished, this, &OfdThumbnailPage::OnRenderFinished);
     }
-    renderWatcher->setFuture(QtConcurrent::run(TileRasterizer::Pool(), RasterizeThumbnail, device.TakeBuffer(), shown));
+    renderWatcher->setFuture(QtConcurrent::run(TileRasterizer::Pool(), RasterizeThumbnail, std::move(buffer), shown));
 }
 
 void OfdThumbnailPage::OnRenderFinished()

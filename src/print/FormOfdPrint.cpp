@@ -167,10 +167,10 @@ FormOfdPrint::FormOfdPrint(QWidget *parent)
 
 FormOfdPrint::~FormOfdPrint()
 {
-    // The preview draws from the preview copy's scene; take it down first.
+    // The preview draws from the preview scene; take it down first.
     if (_previewView)
         _previewView->BuildPreview(nullptr, QRectF(), QRectF(), QRectF(), QRectF(), 0);
-    _previewPrintPage.reset();
+    _previewScene.reset();
     qDeleteAll(_previewPages);
     _previewPages.clear();
     delete ui;

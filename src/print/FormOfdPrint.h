@@ -167,9 +167,9 @@ public:
     void ShowRangeError(const PrintRangeResult &result);
     // Several requests within the delay give one refresh.
     void ScheduleRefresh(int delayMs);
-    // Fresh off-screen copies of the pages with their scenes built, for drawing; the caller
-    // holds them and sets the 72 dpi scope around the call.
-    QList<QSharedPointer<FormOfdPage>> CreatePrintPages(const QList<FormOfdPage *> &pages) const;
+    // A fresh off-screen scene of the page with its items built, for drawing; null for no
+    // page. The caller holds it and sets the 72 dpi scope around the call.
+    static QSharedPointer<OfdPageScene> CreatePrintScene(const FormOfdPage *page);
 
     // Renders the range through the print path into a PDF file, or through the named
     // printer when native; no message box. The metrics describe the printer and the first
@@ -177,7 +177,8 @@ public:
     bool ExportDiagnosticPdf(const QString &outputPath, int dpi, const QString &printerName, bool native,
                              QString *error, QString *metrics);
 
-    // Puts one sheet side on the job's printer: the page, or a blank side for null.
+    // Puts one sheet side on the job's printer: the page, drawn from a fresh scene dropped
+    // once the side is printed, or a blank side for null.
     void PrintPageToSheet(FormOfdPage *page, PrintRunState &state);
     static void ReadPrintableArea(PrintRunState &state);
     double MarginMm() const;
@@ -266,16 +267,16 @@ private:
     PrintSideOrder::Mode SideMode() const;
     // Colour, paper, orientation and duplex as the options say.
     void ConfigurePrinter(PrintDevice &device, const QPageSize &pageSize, QPageLayout::Orientation orientation) const;
-    // Called once the printable area of the first sheet is known, with a fresh copy of the
+    // Called once the printable area of the first sheet is known, with a fresh scene of the
     // first page.
-    using BeforeSides = std::function<void(const PrintRunState &state, const QSharedPointer<FormOfdPage> &first)>;
-    // Paints fresh copies of the pages in the job's side order on the begun printer and
-    // ends it; false when the printer did not take every side.
+    using BeforeSides = std::function<void(const PrintRunState &state, const OfdPageScene *first)>;
+    // Paints the pages in the job's side order on the begun printer and ends it; false when
+    // the printer did not take every side.
     bool PrintSides(PrintDevice &device, QPainter &painter, const QList<FormOfdPage *> &rangePages,
                     QPageLayout::Orientation orientation, bool promptBetweenPasses, const BeforeSides &beforeSides);
 
     // Diagnostic export
-    QString DiagnosticMetrics(const PrintRunState &state, FormOfdPage *firstPage) const;
+    QString DiagnosticMetrics(const PrintRunState &state, const OfdPageScene *scene) const;
 
     Form *ui = nullptr;
     FramelessHelper *_frameless = nullptr;
@@ -292,7 +293,7 @@ private:
     bool _orientationForced = false;
     int _previewIndex = 0;
     PrintPreviewGraphicsView *_previewView = nullptr;
-    QSharedPointer<FormOfdPage> _previewPrintPage;
+    QSharedPointer<OfdPageScene> _previewScene;
     bool _refreshPending = false;
     bool _refreshScheduled = false;
     bool _firstPreviewDone = false;

@@ -3,7 +3,6 @@
 #include "print/PrintDevice.h"
 #include "print/PrintPlacement.h"
 #include "print/PrintRunState.h"
-#include "view/FormOfdPage.h"
 #include "view/OfdPageScene.h"
 
 #include <QComboBox>
@@ -85,16 +84,12 @@ bool Fail(QString *error, const QString &message)
 }
 } // namespace
 
-QString FormOfdPrint::DiagnosticMetrics(const PrintRunState &state, FormOfdPage *firstPage) const
+QString FormOfdPrint::DiagnosticMetrics(const PrintRunState &state, const OfdPageScene *scene) const
 {
     const QPrinter *printer = state.printer->Printer();
     QString text = QStringLiteral("resolution=%1 source=%2")
                        .arg(printer->resolution())
                        .arg(PaperSourceName(int(printer->paperSource())));
-    if (!firstPage)
-        return text;
-    firstPage->ShowViewReal();
-    const QSharedPointer<OfdPageScene> scene = firstPage->GetPageScene();
     if (!scene)
         return text;
     const PrintPlacement placement = ComputePrintPlacement(
@@ -152,8 +147,8 @@ bool FormOfdPrint::ExportDiagnosticPdf(const QString &outputPath, int dpi, const
     if (!device->Begin(painter))
         return Fail(error, tr("打印诊断 PDF 任务启动失败。"));
     QString text;
-    const BeforeSides measure = [&](const PrintRunState &state, const QSharedPointer<FormOfdPage> &first) {
-        text = DiagnosticMetrics(state, first.data());
+    const BeforeSides measure = [&](const PrintRunState &state, const OfdPageScene *first) {
+        text = DiagnosticMetrics(state, first);
     };
     const bool written = PrintSides(*device, painter, range.pages, orientation, false, metrics ? measure : nullptr);
     if (!written)

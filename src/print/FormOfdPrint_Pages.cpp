@@ -5,6 +5,7 @@
 #include "print/PrintPreviewGraphicsView.h"
 #include "render/OfdPageSceneContext.h"
 #include "view/FormOfdPage.h"
+#include "view/OfdPageRenderer.h"
 #include "view/OfdPageScene.h"
 
 #include <QButtonGroup>
@@ -124,24 +125,13 @@ void FormOfdPrint::BuildPreviewPages()
     _rangePages = _previewPages;
 }
 
-// Later: each copy gets its own annotation selection controller (OfdAnnotOpers), with the annotations.
-QList<QSharedPointer<FormOfdPage>> FormOfdPrint::CreatePrintPages(const QList<FormOfdPage *> &pages) const
+// Later: each scene gets its own annotation selection controller (OfdAnnotOpers), with the annotations.
+QSharedPointer<OfdPageScene> FormOfdPrint::CreatePrintScene(const FormOfdPage *page)
 {
-    QList<QSharedPointer<FormOfdPage>> copies;
-    for (FormOfdPage *page : pages) {
-        if (!page)
-            continue;
-        QSharedPointer<FormOfdPage> copy(new FormOfdPage);
-        copy->SetPageManage(nullptr);
-        copy->SetPageUsage(OfdPageSceneContext::OffScreenPage);
-        copy->SetOfdFileManage(page->GetOfdFileManage());
-        copy->SetPageId(page->GetPageId());
-        copy->SetShowPageLabel(page->IsShowPageLabel());
-        copy->InitViewSize();
-        copy->ShowViewReal();
-        copies.append(copy);
-    }
-    return copies;
+    if (!page)
+        return nullptr;
+    return OfdPageRenderer::BuildPageScene(page->GetOfdFileManage(), page->GetPageId(),
+                                           OfdPageSceneContext::OffScreenPage);
 }
 
 PrintRangeResult FormOfdPrint::EvaluatePageRange() const

@@ -44,48 +44,34 @@ void FormOfdPrint::UpdatePreview()
     }
     const QRectF sheet(0, 0, paper.sizeMm.width() * PreviewUnitsPerMm, paper.sizeMm.height() * PreviewUnitsPerMm);
     const QRectF printable = Scaled(paper.printableMm, PreviewUnitsPerMm);
-    PrintPlacement placement;
-    QSharedPointer<OfdPageScene> scene;
-    {
+    if (_previewSourcePage != page || !_previewScene) {
+        // The preview draws from the old scene until it is rebuilt below.
+        if (_previewScene)
+            _previewView->BuildPreview(nullptr, QRectF(), QRectF(), QRectF(), QRectF(), 0);
         DpiScope dpi(72);
         PrintRenderScope printing;
-        if (_previewSourcePage != page || !_previewPrintPage) {
-            // The preview draws from the old copy's scene until it is rebuilt below.
-            if (_previewPrintPage)
-                _previewView->BuildPreview(nullptr, QRectF(), QRectF(), QRectF(), QRectF(), 0);
-            _previewPrintPage = CreatePrintPages({page}).value(0);
-            _previewSourcePage = page;
-        }
-        if (!_previewPrintPage) {
-            ClearPreview();
-            return;
-        }
-        _previewPrintPage->ShowViewReal();
-        scene = _previewPrintPage->GetPageScene();
-        if (!scene) {
-            ClearPreview();
-            return;
-        }
-        placement = ComputePrintPlacement(paper.printableMm.width(), paper.printableMm.height(), printable.width(),
-                                          printable.height(), 0, ui->checkBoxAutoRotate->isChecked(),
-                                          scene->GetPageWidthMm(), scene->GetPageHeightMm(), scene->GetPageWidth(),
-                                          scene->GetPageHeight(), _scale, MarginMm(),
-                                          ui->checkBoxAutoCenter->isChecked());
-        if (!placement.valid) {
-            ClearPreview();
-            return;
-        }
-        _previewPrintPage->ShowPageView(false, 1.0, placement.rotation);
+        _previewScene = CreatePrintScene(page);
+        _previewSourcePage = page;
+    }
+    const OfdPageScene &scene = *_previewScene;
+    const PrintPlacement placement = ComputePrintPlacement(
+        paper.printableMm.width(), paper.printableMm.height(), printable.width(), printable.height(), 0,
+        ui->checkBoxAutoRotate->isChecked(), scene.GetPageWidthMm(), scene.GetPageHeightMm(), scene.GetPageWidth(),
+        scene.GetPageHeight(), _scale, MarginMm(), ui->checkBoxAutoCenter->isChecked());
+    if (!placement.valid) {
+        ClearPreview();
+        return;
     }
     const QRectF target = placement.targetRect.translated(printable.topLeft());
-    _previewView->BuildPreview(scene.data(), sheet, printable, target, placement.sourceRect, placement.rotation);
+    _previewView->BuildPreview(_previewScene.data(), sheet, printable, target, placement.sourceRect,
+                               placement.rotation);
     if (!_firstPreviewDone) {
         _firstPreviewDone = true;
         QTimer::singleShot(FirstPreviewRebuildMs, this, &FormOfdPrint::OnFirstPreviewTimer);
     }
 }
 
-// The first preview of a dialog is built once more from a fresh page copy, once the
+// The first preview of a dialog is built once more from a fresh page scene, once the
 // dialog has settled.
 void FormOfdPrint::OnFirstPreviewTimer()
 {
@@ -93,13 +79,13 @@ void FormOfdPrint::OnFirstPreviewTimer()
         return;
     _previewView->BuildPreview(nullptr, QRectF(), QRectF(), QRectF(), QRectF(), 0);
     _previewSourcePage = nullptr;
-    _previewPrintPage.reset();
+    _previewScene.reset();
     UpdatePreview();
 }
 
 void FormOfdPrint::ClearPreview()
 {
     _previewView->BuildPreview(nullptr, QRectF(), QRectF(), QRectF(), QRectF(), 0);
-    _previewPrintPage.reset();
+    _previewScene.reset();
     _previewSourcePage = nullptr;
 }

@@ -8,6 +8,7 @@
 #include "print/PrintRunState.h"
 #include "print/PrintSideOrder.h"
 #include "view/FormOfdPage.h"
+#include "view/OfdPageRenderer.h"
 #include "view/OfdPageScene.h"
 
 #include <QCheckBox>
@@ -116,8 +117,6 @@ void FormOfdPrint::RunPrint()
     accept();
 }
 
-// Each side gets a fresh copy of its page, dropped once the side is printed: a long job
-// never holds the scenes of all its pages at once.
 bool FormOfdPrint::PrintSides(PrintDevice &device, QPainter &painter, const QList<FormOfdPage *> &rangePages,
                               QPageLayout::Orientation orientation, bool promptBetweenPasses,
                               const BeforeSides &beforeSides)
@@ -133,7 +132,7 @@ bool FormOfdPrint::PrintSides(PrintDevice &device, QPainter &painter, const QLis
     state.duplex = mode == PrintSideOrder::Mode::PrinterTwoSided;
     ReadPrintableArea(state);
     if (beforeSides)
-        beforeSides(state, CreatePrintPages(rangePages.mid(0, 1)).value(0));
+        beforeSides(state, CreatePrintScene(rangePages.value(0)).data());
     const QVector<QVector<int>> passes = PrintSideOrder::Passes(mode, rangePages.size(), ui->spinBoxCount->value(),
                                                                 ui->checkBoxDescOrder->isChecked());
     for (int pass = 0; pass < passes.size(); ++pass) {
@@ -143,15 +142,8 @@ bool FormOfdPrint::PrintSides(PrintDevice &device, QPainter &painter, const QLis
                                              QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok)
                    != QMessageBox::Ok)
             break;
-        for (const int side : passes.at(pass)) {
-            const QSharedPointer<FormOfdPage> page =
-                side == PrintSideOrder::BlankSide ? nullptr : CreatePrintPages({rangePages.at(side)}).value(0);
-            if (page)
-                page->SuspendTileMode();
-            PrintPageToSheet(page.data(), state);
-            if (page)
-                page->ResumeTileMode();
-        }
+        for (const int side : passes.at(pass))
+            PrintPageToSheet(side == PrintSideOrder::BlankSide ? nullptr : rangePages.at(side), state);
     }
     return device.End(painter) && !state.sheetFailed;
 }
@@ -195,18 +187,16 @@ void FormOfdPrint::PrintPageToSheet(FormOfdPage *page, PrintRunState &state)
     ++state.sheetsStarted;
     QPainter *painter = state.painter;
     painter->save();
-    if (page)
-        page->ShowViewReal();
-    const QSharedPointer<OfdPageScene> scene = page ? page->GetPageScene() : nullptr;
+    // A scene of its own for this side: a long job never holds the scenes of all its pages.
+    const QSharedPointer<OfdPageScene> scene = CreatePrintScene(page);
     if (scene) {
         const PrintPlacement placement = ComputePrintPlacement(
             state.areaMm.width(), state.areaMm.height(), state.areaPx.width(), state.areaPx.height(), 0,
             state.autoRotate, scene->GetPageWidthMm(), scene->GetPageHeightMm(), scene->GetPageWidth(),
             scene->GetPageHeight(), _scale, MarginMm(), state.autoCenter);
         if (placement.valid) {
-            page->ShowPageView(false, 1.0, placement.rotation);
-            DrawSceneRotated(painter, scene.data(), placement.targetRect, placement.sourceRect,
-                             placement.rotation);
+            OfdPageRenderer(*scene).Paint(painter, placement.targetRect, placement.sourceRect,
+                                          OfdPageRenderer::Purpose::Print, placement.rotation);
             if (page->IsShowPageLabel())
                 page->DrawPageLabel(painter);
         }

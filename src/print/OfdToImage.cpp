@@ -9,6 +9,7 @@
 #include "print/PrintLog.h"
 #include "render/TileRasterizer.h"
 #include "view/FormOfdPage.h"
+#include "view/OfdPageRenderer.h"
 #include "view/OfdPageScene.h"
 
 #include <QDebug>
@@ -161,9 +162,8 @@ QSharedPointer<OfdPageScene> OfdToImage::GetPageScene(int pageIndex) const
 {
     if (!IsPageIndex(pageIndex))
         return {};
-    const QSharedPointer<FormOfdPage> page = CreateOfdPage(pageIndex);
-    page->ShowViewReal();
-    return page->GetPageScene();
+    return OfdPageRenderer::BuildPageScene(document, document->GetPageIdAt(pageIndex),
+                                           OfdPageSceneContext::ImageRenderPage);
 }
 
 QPixmap OfdToImage::GetPageImage(int pageIndex, float scale) const
@@ -173,9 +173,9 @@ QPixmap OfdToImage::GetPageImage(int pageIndex, float scale) const
         qCDebug(lcPrint) << "========== OfdToImage::GetPageImage END (FAILED) ==========";
         return QPixmap();
     }
-    const QSharedPointer<FormOfdPage> page = CreateOfdPage(pageIndex);
-    page->ShowViewReal();
-    return page->GetPageImage(scale);
+    const QSharedPointer<OfdPageScene> scene = GetPageScene(pageIndex);
+    const OfdPageRenderer renderer(*scene);
+    return renderer.PaintPixmap(renderer.PageImageSize(scale, "OfdToImage"), OfdPageRenderer::Purpose::Image);
 }
 
 int OfdToImage::RenderPageImages(const QVector<int> &pageIndexes, float scale, const PageImageSink &sink) const
@@ -232,9 +232,12 @@ OfdToImage::PendingPageImage OfdToImage::StartPageImage(int pageIndex, float sca
         qCWarning(lcPrint) << "[OfdToImage::RenderPageImages] page index out of range:" << pageIndex;
         return next;
     }
-    const QSharedPointer<FormOfdPage> page = CreateOfdPage(pageIndex);
-    page->ShowViewReal();
-    TileRenderCmdBuffer buffer = page->RecordPageImage(scale);
+    const QSharedPointer<OfdPageScene> scene = GetPageScene(pageIndex);
+    const OfdPageRenderer renderer(*scene);
+    const QSize size = renderer.PageImageSize(scale, "OfdToImage");
+    TileRenderCmdBuffer buffer;
+    if (!size.isEmpty())
+        buffer = renderer.Record(size, renderer.PageRect(), OfdPageRenderer::Purpose::Image);
     if (TileRasterizer::FitsTileCaps(buffer.width, buffer.height)) {
         next.bytes = qint64(buffer.width) * buffer.height * 4;
         // Moved on into the rasteriser, so that nothing else holds the spare while it is painted.
@@ -245,7 +248,7 @@ OfdToImage::PendingPageImage OfdToImage::StartPageImage(int pageIndex, float sca
     } else {
         *next.image = std::move(spare);
         // A page that fails is handed over as a null image, never the spare's old page.
-        if (!page->RenderPageImage(*next.image, scale))
+        if (!renderer.PaintImage(*next.image, size, OfdPageRenderer::Purpose::Image))
             *next.image = QImage();
         next.bytes = next.image->sizeInBytes();
     }

@@ -1,8 +1,5 @@
 #include "print/PrintPlacement.h"
 
-#include <QGraphicsScene>
-#include <QPainter>
-
 namespace {
 int NormalisedRotation(int rotation)
 {
@@ -126,32 +123,4 @@ PrintPlacement ComputePrintPlacement(double areaWidthMm, double areaHeightMm, do
     p.valid = IsPositive(p.targetRect.width()) && IsPositive(p.targetRect.height())
               && IsPositive(p.sourceRect.width()) && IsPositive(p.sourceRect.height());
     return p;
-}
-
-void DrawSceneRotated(QPainter *painter, QGraphicsScene *scene, const QRectF &target, const QRectF &source,
-                      int rotation)
-{
-    if (!painter || !scene || !IsPositive(target.width()) || !IsPositive(target.height())
-        || !IsPositive(source.width()) || !IsPositive(source.height()))
-        return;
-    painter->save();
-    painter->setClipRect(target, Qt::IntersectClip);
-    QRectF into = target;
-    const int r = NormalisedRotation(rotation);
-    if (r == 90 || r == 180 || r == 270) {
-        painter->translate(target.topLeft());
-        if (r == 90) {
-            painter->translate(target.width(), 0);
-            into = QRectF(0, 0, target.height(), target.width());
-        } else if (r == 180) {
-            painter->translate(target.width(), target.height());
-            into = QRectF(0, 0, target.width(), target.height());
-        } else {
-            painter->translate(0, target.height());
-            into = QRectF(0, 0, target.height(), target.width());
-        }
-        painter->rotate(r);
-    }
-    scene->render(painter, into, source, Qt::IgnoreAspectRatio);
-    painter->restore();
 }

@@ -5,9 +5,6 @@
 #include <QRectF>
 #include <QSizeF>
 
-class QGraphicsScene;
-class QPainter;
-
 // Where one page scene lands on a sheet's printable area, and which part of the scene
 // is shown there. Sizes are millimetres, device pixels or scene units as named.
 struct PrintPlacement
@@ -39,10 +36,5 @@ PrintPlacement ComputePrintPlacement(double areaWidthMm, double areaHeightMm, do
 
 // The size with its sides swapped at 90 and 270 degrees (any multiple of 90 given).
 QSizeF RotatedSize(const QSizeF &size, int rotation);
-
-// Paints the source rectangle of the scene into the target rectangle, turned by the
-// rotation and clipped to the target.
-void DrawSceneRotated(QPainter *painter, QGraphicsScene *scene, const QRectF &target, const QRectF &source,
-                      int rotation);
 
 #endif // PRINTPLACEMENT_H

@@ -2,7 +2,7 @@
 
 #include "core/DpiScope.h"
 #include "core/PrintRenderScope.h"
-#include "print/PrintPlacement.h"
+#include "view/OfdPageRenderer.h"
 #include "view/OfdPageScene.h"
 
 #include <QCoreApplication>
@@ -20,7 +20,7 @@ const double PreviewMargin = 24;
 class PreviewPageRenderItem : public QGraphicsItem
 {
 public:
-    PreviewPageRenderItem(QGraphicsScene *scene, const QRectF &sourceRect, int rotation, const QSizeF &size)
+    PreviewPageRenderItem(OfdPageScene *scene, const QRectF &sourceRect, int rotation, const QSizeF &size)
         : _scene(scene)
         , _sourceRect(sourceRect)
         , _rotation(rotation)
@@ -40,11 +40,11 @@ public:
         PrintRenderScope printing;
         painter->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform
                                 | QPainter::TextAntialiasing);
-        DrawSceneRotated(painter, _scene, _bounds, _sourceRect, _rotation);
+        OfdPageRenderer(*_scene).Paint(painter, _bounds, _sourceRect, OfdPageRenderer::Purpose::Print, _rotation);
     }
 
 private:
-    QGraphicsScene *_scene = nullptr;
+    OfdPageScene *_scene = nullptr;
     QRectF _sourceRect;
     int _rotation = 0;
     QRectF _bounds;
@@ -70,7 +70,7 @@ PrintPreviewGraphicsView::PrintPreviewGraphicsView(QWidget *parent)
     setBackgroundBrush(QColor(QStringLiteral("#E8E8E8")));
 }
 
-void PrintPreviewGraphicsView::BuildPreview(QGraphicsScene *pageScene, const QRectF &sheet,
+void PrintPreviewGraphicsView::BuildPreview(OfdPageScene *pageScene, const QRectF &sheet,
                                             const QRectF &printable, const QRectF &target,
                                             const QRectF &source, int rotation)
 {

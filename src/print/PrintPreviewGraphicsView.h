@@ -19,14 +19,14 @@ public:
 
     // Rectangles in preview units, except the source, which is in scene units. Without a
     // scene, or with a sheet, target or source of no size, the preview is emptied.
-    void BuildPreview(QGraphicsScene *pageScene, const QRectF &sheet, const QRectF &printable,
+    void BuildPreview(OfdPageScene *pageScene, const QRectF &sheet, const QRectF &printable,
                       const QRectF &target, const QRectF &source, int rotation);
     // The page scene 1:1 on a sheet of its own size; null clears the view.
     void SetPreviewScene(OfdPageScene *scene);
     void FitPage();
 
     QGraphicsScene *PreviewScene() const { return _scene; }
-    QGraphicsScene *SourceScene() const { return _sourceScene; }
+    OfdPageScene *SourceScene() const { return _sourceScene; }
     QRectF PageRect() const { return _pageRect; }
     double Zoom() const { return _zoom; }
 
@@ -36,7 +36,7 @@ protected:
 
 private:
     QGraphicsScene *_scene = nullptr;
-    QGraphicsScene *_sourceScene = nullptr;
+    OfdPageScene *_sourceScene = nullptr;
     QRectF _pageRect;
     double _zoom = 1.0;
 };

@@ -1,9 +1,10 @@
 #include "sign/OfdGraphicsSeal.h"
 
+#include "core/OfdFileReader.h"
 #include "core/OfdUnits.h"
 #include "core/OfdValueReaders.h"
 #include "model/ImageDecoding.h"
-#include "print/OfdToImage.h"
+#include "model/OfdFileManage.h"
 #include "render/PageLayerSelectInfo.h"
 #include "sign/OfdGraphicsSealTip.h"
 #include "model/OfdSignatureSeal.h"
@@ -12,7 +13,7 @@
 #include "model/SealPicture.h"
 #include "sign/SignLog.h"
 #include "model/StampAnnot.h"
-#include "view/FormOfdPage.h"
+#include "view/OfdPageRenderer.h"
 #include "view/OfdPageScene.h"
 
 #include <QGraphicsScene>
@@ -43,6 +44,25 @@ constexpr double TipZValue = 29000;
 QRectF ScaledRect(const QRectF &fraction, double width, double height)
 {
     return QRectF(fraction.x() * width, fraction.y() * height, fraction.width() * width, fraction.height() * height);
+}
+
+// The scene of the first page of a seal picture that is an OFD package, on no paper; null
+// when the package does not open or has no page.
+QSharedPointer<OfdPageScene> SealPictureScene(const QByteArray &package)
+{
+    const auto reader = QSharedPointer<OfdFileReader>::create();
+    if (!reader->Open(package))
+        return nullptr;
+    const auto document = QSharedPointer<OfdFileManage>::create();
+    document->SetWeakSelf(document);
+    document->SetDocIndex(0);
+    document->SetFileReader(reader);
+    if (!document->ParseFile() || document->GetPageCount() < 1)
+        return nullptr;
+    const QSharedPointer<OfdPageScene> scene =
+        OfdPageRenderer::BuildPageScene(document, document->GetPageIdAt(0), OfdPageSceneContext::ImageRenderPage);
+    scene->setBackgroundBrush(QBrush(Qt::transparent));
+    return scene;
 }
 
 } // namespace
@@ -141,41 +161,21 @@ bool OfdGraphicsSeal::PrepareVectorSeal()
     const QSharedPointer<SealPicture> picture = seal ? seal->GetPicture() : nullptr;
     if (!picture || !picture->IsOfd() || picture->data.isEmpty())
         return false;
-    sealRenderer = QSharedPointer<OfdToImage>::create();
-    if (!sealRenderer->ParseOfdData(picture->data, 0) || sealRenderer->GetPageCount() < 1) {
-        DropVectorSeal();
+    sealScene = SealPictureScene(picture->data);
+    if (!sealScene)
         return false;
-    }
-    sealScene = sealRenderer->GetPageScene(0);
-    if (!sealScene) {
-        DropVectorSeal();
-        return false;
-    }
-    sealScene->TryCreateScene(true);
-    sealScene->setBackgroundBrush(QBrush(Qt::transparent));
     sealSceneRect = sealScene->sceneRect();
     if (sealSceneRect.width() <= 0 || sealSceneRect.height() <= 0) {
-        DropVectorSeal();
+        sealScene.reset();
         return false;
     }
     vectorReady = true;
     return true;
 }
 
-void OfdGraphicsSeal::DropVectorSeal()
-{
-    sealScene.reset();
-    sealRenderer.reset();
-}
-
 void OfdGraphicsSeal::PaintVectorSeal(QPainter *painter)
 {
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing, true);
-    painter->setRenderHint(QPainter::TextAntialiasing, true);
-    painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
-    sealScene->render(painter, GetSealRect(), GetVectorSourceRect(), Qt::KeepAspectRatio);
-    painter->restore();
+    OfdPageRenderer(*sealScene).Paint(painter, GetSealRect(), GetVectorSourceRect(), OfdPageRenderer::Purpose::Seal);
 }
 
 QImage OfdGraphicsSeal::PreparedBitmap()
@@ -365,15 +365,15 @@ void OfdGraphicsSeal::RenderBitmapSeal(const QSharedPointer<SealPicture> &pictur
 {
     if (!picture || picture->data.isEmpty())
         return;
-    OfdToImage renderer;
-    if (!renderer.ParseOfdData(picture->data, 0) || renderer.GetPageCount() <= 0)
-        return;
     // The page is laid out at the thread's resolution and drawn scaled up, so no
     // resolution that other threads read changes while it is drawn.
-    const QSharedPointer<FormOfdPage> page = renderer.CreateOfdPage(0);
-    page->ShowViewReal();
+    const QSharedPointer<OfdPageScene> scene = SealPictureScene(picture->data);
+    if (!scene)
+        return;
+    const OfdPageRenderer renderer(*scene);
+    const float scale = float(OfdSignatureSeal::BitmapDpi / GetDpi());
     QImage image;
-    if (!page->RenderPageImage(image, float(OfdSignatureSeal::BitmapDpi / GetDpi())))
+    if (!renderer.PaintImage(image, renderer.PageImageSize(scale, "OfdGraphicsSeal"), OfdPageRenderer::Purpose::Image))
         return;
     picture->image = image.convertToFormat(QImage::Format_RGB32);
 }

@@ -11,7 +11,6 @@
 
 class OfdGraphicsSealTip;
 class OfdPageScene;
-class OfdToImage;
 class OfdXmlSignature;
 class StampAnnot;
 
@@ -67,7 +66,6 @@ private:
     // The part of the Clip in the Boundary, as fractions of the Boundary; the whole
     // Boundary without a Clip.
     QRectF ClipFraction() const;
-    void DropVectorSeal();
     void RepaintPage();
     // The seal picture as premultiplied ARGB32 with white made transparent; null when none.
     QImage PreparedBitmap();
@@ -88,7 +86,6 @@ private:
     bool vectorReady = false;
     bool vectorPrepared = false;
     QSharedPointer<OfdPageScene> sealScene;
-    QSharedPointer<OfdToImage> sealRenderer;
     QRectF sealSceneRect;
 };
 

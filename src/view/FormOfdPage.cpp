@@ -2,13 +2,11 @@
 
 #include "core/OfdUnits.h"
 #include "model/OfdFileManage.h"
-#include "render/PageImageBudget.h"
 #include "render/PageLayerSelectInfo.h"
-#include "render/TileRasterizer.h"
-#include "render/TileRecordingDevice.h"
 #include "view/FormPageManage.h"
 #include "view/NavPerfScope.h"
 #include "view/OfdPageId.h"
+#include "view/OfdPageRenderer.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
 #include "view/PageRotation.h"
@@ -18,7 +16,6 @@
 #include <QDebug>
 #include <QGraphicsSceneMouseEvent>
 #include <QImage>
-#include <QPainter>
 #include <QTransform>
 
 #include <cmath>
@@ -483,60 +480,25 @@ QPixmap FormOfdPage::GetPageImage(float scale) const
         qCWarning(lcView) << "GetPageImage: _ofdPageScene is null, pageId=" << _pageId;
         return QPixmap();
     }
-    // Memory of a page image let go since, or fresh on huge pages: first touches of fresh
-    // memory page by page cost more than painting most pages.
-    QImage image = TileRasterizer::TakeImage(PageImageSize(scale));
-    if (!RenderPageImage(image, scale))
-        return QPixmap();
-    // Moved in, the image becomes the pixmap's memory without a copy.
-    return QPixmap::fromImage(std::move(image));
+    const OfdPageRenderer renderer(*_ofdPageScene);
+    return renderer.PaintPixmap(renderer.PageImageSize(scale, "FormOfdPage"), OfdPageRenderer::Purpose::Image);
 }
 
 bool FormOfdPage::RenderPageImage(QImage &target, float scale) const
 {
-    const QSize size = PageImageSize(scale);
-    if (size.isEmpty())
+    if (!_ofdPageScene)
         return false;
-    if (target.size() != size || target.format() != QImage::Format_ARGB32_Premultiplied)
-        target = QImage(size, QImage::Format_ARGB32_Premultiplied);
-    if (target.isNull()) {
-        qCWarning(lcView) << "[FormOfdPage::RenderPageImage] no memory for" << size << ", pageId=" << _pageId;
-        return false;
-    }
-    target.fill(Qt::white);
-    QPainter painter(&target);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform
-                           | QPainter::HighQualityAntialiasing);
-    PaintOnWhite(painter, size);
-    return true;
+    const OfdPageRenderer renderer(*_ofdPageScene);
+    return renderer.PaintImage(target, renderer.PageImageSize(scale, "FormOfdPage"), OfdPageRenderer::Purpose::Image);
 }
 
 TileRenderCmdBuffer FormOfdPage::RecordPageImage(float scale) const
 {
-    const QSize size = PageImageSize(scale);
+    if (!_ofdPageScene)
+        return TileRenderCmdBuffer();
+    const OfdPageRenderer renderer(*_ofdPageScene);
+    const QSize size = renderer.PageImageSize(scale, "FormOfdPage");
     if (size.isEmpty())
         return TileRenderCmdBuffer();
-    TileRecordingDevice device(size.width(), size.height());
-    QPainter painter(&device);
-    painter.setRenderHints(TileRasterizer::PainterHints());
-    PaintOnWhite(painter, size);
-    painter.end();
-    return device.TakeBuffer();
-}
-
-QSize FormOfdPage::PageImageSize(float scale) const
-{
-    if (!_ofdPageScene)
-        return QSize();
-    return PageImageBudget::Fit(_ofdPageScene->GetPageWidth() * scale, _ofdPageScene->GetPageHeight() * scale,
-                                "FormOfdPage");
-}
-
-void FormOfdPage::PaintOnWhite(QPainter &painter, const QSize &size) const
-{
-    _ofdPageScene->SetBackgroundSkipped(true);
-    _ofdPageScene->render(&painter, QRectF(QPointF(0, 0), QSizeF(size)),
-                          QRectF(0, 0, _ofdPageScene->GetPageWidth(), _ofdPageScene->GetPageHeight()),
-                          Qt::IgnoreAspectRatio);
-    _ofdPageScene->SetBackgroundSkipped(false);
+    return renderer.Record(size, renderer.PageRect(), OfdPageRenderer::Purpose::Image);
 }

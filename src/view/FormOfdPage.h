@@ -141,7 +141,7 @@ public:
     // The selected page of the print preview.
     void SetSelectFlag(bool selected) { _selectFlag = selected; }
     bool IsSelectFlag() const { return _selectFlag; }
-    // Nestable, around printing and PDF export.
+    // Nestable: the page's tile mode stays off until the last resume.
     void SuspendTileMode();
     void ResumeTileMode();
     QString GetPageContentPath() const;
@@ -211,11 +211,6 @@ private:
     void SetDisplayedSize(bool pageOffset, double pageWidth, double pageHeight);
     double SceneOrCachedWidth() const;
     double SceneOrCachedHeight() const;
-    // The pixel size of the page image at the scale, within the page image budget; empty
-    // without a scene or page area.
-    QSize PageImageSize(float scale) const;
-    // Paints the whole scene onto a painter whose device is already white and of that size.
-    void PaintOnWhite(QPainter &painter, const QSize &size) const;
 
     int _pageUsage = OfdPageSceneContext::UnsetUsage;
     QRect _pageRect;

@@ -4,6 +4,7 @@
 #include "model/OfdPageEntry.h"
 #include "render/PageLayerSelectInfo.h"
 #include "view/FormPageManage.h"
+#include "view/OfdPageRenderer.h"
 #include "view/OfdPageScene.h"
 #include "view/ViewLog.h"
 
@@ -48,7 +49,10 @@ void FormOfdPage::ShowAllItems()
 
 bool FormOfdPage::RenderToSvg(QByteArray *bytes) const
 {
-    return _ofdPageScene && bytes && _ofdPageScene->RenderToSvg(*bytes);
+    if (!_ofdPageScene || !bytes)
+        return false;
+    *bytes = OfdPageRenderer(*_ofdPageScene).PaintSvg();
+    return true;
 }
 
 void FormOfdPage::DrawPageLabel(QPainter *painter) const

@@ -441,8 +441,6 @@ private:
     // Export.
     // Writes one page image; false with the reason logged.
     static bool WritePageImage(QImage image, const QString &file, const QString &format);
-    // A fresh off-screen copy of the page; null with error set.
-    QSharedPointer<FormOfdPage> CreateExportPage(FormOfdPage *page, QString &error) const;
 
     // The form and what the document window handed over.
     Form *ui = nullptr;

@@ -5,6 +5,7 @@
 #include "model/OfdFileManage.h"
 #include "render/TileRasterizer.h"
 #include "view/FormOfdPage.h"
+#include "view/OfdPageRenderer.h"
 #include "view/OfdPageScene.h"
 #include "view/ViewLog.h"
 
@@ -146,17 +147,19 @@ PendingPageImage StartPageImage(FormOfdPage *page, int index, int number, const 
     }
     page->EnsureSceneItems();
     // A page the view shows as its tile is recorded from its items, not the tile enlarged.
-    page->SuspendTileMode();
-    TileRenderCmdBuffer buffer = page->RecordPageImage(ImageScale);
+    const OfdPageRenderer renderer(*page->GetPageScene());
+    const QSize size = renderer.PageImageSize(ImageScale, "FormOfdPage");
+    TileRenderCmdBuffer buffer;
+    if (!size.isEmpty())
+        buffer = renderer.Record(size, renderer.PageRect(), OfdPageRenderer::Purpose::ImageExport);
     pending.pooled = buffer.width > 0 && TileRasterizer::FitsTileCaps(buffer.width, buffer.height);
     if (pending.pooled) {
         pending.job = QtConcurrent::run(TileRasterizer::Pool(), [buffer = std::move(buffer), write, file] {
             return write(OpaqueAsRgb32(TileRasterizer::RasterizeToImage(buffer)), file);
         });
     } else {
-        pending.outcome = write(page->GetPageImage(ImageScale).toImage(), file);
+        pending.outcome = write(renderer.PaintPixmap(size, OfdPageRenderer::Purpose::ImageExport).toImage(), file);
     }
-    page->ResumeTileMode();
     // The recording holds what the pool paints; a scene built only for it goes.
     page->ReleaseUnshownScene();
     return pending;
@@ -297,26 +300,6 @@ FormPageManage::ImageExportResult FormPageManage::SaveToImage(const QString &pat
     return result;
 }
 
-QSharedPointer<FormOfdPage> FormPageManage::CreateExportPage(FormOfdPage *page, QString &error) const
-{
-    if (!page->GetOfdFileManage()) {
-        error = QStringLiteral("导出页面缺少文件上下文，无法创建稳定导出场景。");
-        return {};
-    }
-    QSharedPointer<FormOfdPage> exportPage(new FormOfdPage);
-    exportPage->SetPageUsage(OfdPageSceneContext::OffScreenPage);
-    exportPage->SetOfdFileManage(page->GetOfdFileManage());
-    exportPage->SetPageId(page->GetPageId());
-    exportPage->SetShowPageLabel(page->IsShowPageLabel());
-    exportPage->InitViewSize();
-    exportPage->ShowViewReal();
-    if (!exportPage->GetPageScene()) {
-        error = QStringLiteral("稳定导出场景创建失败，页面内容尚未准备好。");
-        return {};
-    }
-    return exportPage;
-}
-
 FormPageManage::PdfExportResult FormPageManage::SaveToPdfInner(const QString &targetPath)
 {
     PdfExportResult result;
@@ -352,20 +335,21 @@ FormPageManage::PdfExportResult FormPageManage::SaveToPdfInner(const QString &ta
             result.failedPages.append(number);
             continue;
         }
-        QString error;
-        QSharedPointer<FormOfdPage> exportPage;
-        {
-            DpiScope dpi(72);
-            exportPage = CreateExportPage(page, error);
-        }
-        if (!exportPage) {
+        if (!page->GetOfdFileManage()) {
+            const QString error = QStringLiteral("导出页面缺少文件上下文，无法创建稳定导出场景。");
             qCWarning(lcView) << "SaveToPdfInner: cannot create stable export page for page" << number << error;
             if (result.errorText.isEmpty())
                 result.errorText = error;
             result.failedPages.append(number);
             continue;
         }
-        const QSharedPointer<OfdPageScene> scene = exportPage->GetPageScene();
+        QSharedPointer<OfdPageScene> scene;
+        {
+            // A scene of its own at the PDF's resolution, whatever the view shows.
+            DpiScope dpi(72);
+            scene = OfdPageRenderer::BuildPageScene(page->GetOfdFileManage(), page->GetPageId(),
+                                                    OfdPageSceneContext::OffScreenPage);
+        }
         double widthMm = scene->GetPageWidthMm();
         double heightMm = scene->GetPageHeightMm();
         if (widthMm <= 0 || heightMm <= 0) {
@@ -419,12 +403,9 @@ FormPageManage::PdfExportResult FormPageManage::SaveToPdfInner(const QString &ta
         }
         {
             DpiScope dpi(72);
-            exportPage->SuspendTileMode();
-            exportPage->ShowPageView(false, 1.0, 0.0);
-            scene->render(&painter, target, QRectF(0, 0, scene->GetPageWidth(), scene->GetPageHeight()),
-                          Qt::IgnoreAspectRatio);
+            const OfdPageRenderer renderer(*scene);
+            renderer.Paint(&painter, target, renderer.PageRect(), OfdPageRenderer::Purpose::PdfExport);
         }
-        exportPage->RefreshAnnotSelectItem();
         ++result.exportedCount;
         QApplication::processEvents();
     }

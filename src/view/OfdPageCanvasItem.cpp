@@ -2,6 +2,7 @@
 
 #include "view/FormOfdPage.h"
 #include "view/NavPerfScope.h"
+#include "view/OfdPageRenderer.h"
 #include "view/OfdPageScene.h"
 #include "view/PageRotation.h"
 #include "view/PageTurnProbe.h"
@@ -222,7 +223,7 @@ void OfdPageCanvasItem::paint(QPainter *painter, const QStyleOptionGraphicsItem 
         if (degrees != 0)
             PaintRotated(painter, exposed, degrees);
         else if (!_pageScene->TileFastPath(painter, exposed, page) && !WaitsForTile())
-            _pageScene->render(painter, exposed, exposed, Qt::KeepAspectRatio);
+            OfdPageRenderer(*_pageScene).Paint(painter, exposed, exposed, OfdPageRenderer::Purpose::View);
     }
     DrawBorder(painter, itemRect, exposed, degrees);
 }
@@ -306,7 +307,7 @@ void OfdPageCanvasItem::PaintRotated(QPainter *painter, const QRectF &exposed, i
     painter->setClipRect(exposed, Qt::ReplaceClip);
     painter->save();
     painter->setTransform(pageToItem, true);
-    _pageScene->render(painter, source, source, Qt::KeepAspectRatio);
+    OfdPageRenderer(*_pageScene).Paint(painter, source, source, OfdPageRenderer::Purpose::View);
     painter->restore();
     painter->restore();
 }

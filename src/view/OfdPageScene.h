@@ -125,8 +125,10 @@ public:
     bool TileFastPath(QPainter *painter, const QRectF &rect, int page);
     // Takes the tile item out before the controller clears the scene's items.
     void ForgetTileItem();
-    // Set while painting into a target already filled white, so the page is not filled twice.
+    PageTileScheduler *GetTileScheduler() const { return _tileScheduler; }
+    // Set by the page renderer while painting into a target already filled, or above the tile.
     void SetBackgroundSkipped(bool skipped) { _backgroundSkipped = skipped; }
+    bool IsBackgroundSkipped() const { return _backgroundSkipped; }
 
     // Search.
     // Stores the text and searches now, or once every text item has painted.
@@ -195,8 +197,6 @@ public:
     void RemoveItemIfOwned(QGraphicsItem *item);
     AnnotLinkParamCallback *GetAnnotLinkParamCallback() const;
     void SetFileModified();
-    // The whole scene as SVG at the page's zoom-1 pixel size (truncated); always true.
-    bool RenderToSvg(QByteArray &bytes);
     void ShowAllItems();
     // The copy menu; the caller owns it. ShowContextMenu pops it up.
     QMenu *BuildContextMenu();

@@ -10,12 +10,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QGraphicsSceneMouseEvent>
 #include <QMenu>
-#include <QPainter>
-#include <QSvgGenerator>
 
 void OfdPageScene::SetFormOfdPage(FormOfdPage *formOfdPage)
 {
@@ -71,23 +68,6 @@ void OfdPageScene::SetFileModified()
 {
     if (_viewStatus)
         _viewStatus->SetFileModified(true);
-}
-
-bool OfdPageScene::RenderToSvg(QByteArray &bytes)
-{
-    const int width = int(GetPageWidth());
-    const int height = int(GetPageHeight());
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QSvgGenerator generator;
-    generator.setOutputDevice(&buffer);
-    generator.setResolution(96);
-    generator.setSize(QSize(width, height));
-    generator.setViewBox(QRect(0, 0, width, height));
-    QPainter painter(&generator);
-    render(&painter, QRectF(), QRectF(), Qt::KeepAspectRatio);
-    painter.end();
-    return true;
 }
 
 void OfdPageScene::ShowAllItems()

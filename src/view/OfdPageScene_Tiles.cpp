@@ -89,7 +89,7 @@ void OfdPageScene::ForgetTileItem()
 
 void OfdPageScene::drawBackground(QPainter *painter, const QRectF &rect)
 {
-    if (!_backgroundSkipped && !_tileScheduler->IsPaintingTileOverlay())
+    if (!_backgroundSkipped)
         QGraphicsScene::drawBackground(painter, rect);
 }
 

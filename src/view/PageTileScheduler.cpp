@@ -4,10 +4,10 @@
 #include "render/OfdGraphicsItem.h"
 #include "render/OfdPageTileItem.h"
 #include "render/TileRasterizer.h"
-#include "render/TileRecordingDevice.h"
 #include "view/FormOfdPage.h"
 #include "view/NavPerfLog.h"
 #include "view/NavPerfScope.h"
+#include "view/OfdPageRenderer.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
 #include "view/PageRotation.h"
@@ -28,20 +28,6 @@ QElapsedTimer &ScrollIdleTimer()
 {
     static QElapsedTimer timer;
     return timer;
-}
-
-bool IsContentItem(QGraphicsItem *item)
-{
-    if (dynamic_cast<OfdGraphicsBatchLayer *>(item))
-        return true;
-    auto *ofdItem = dynamic_cast<OfdGraphicsItem *>(item);
-    return ofdItem && (ofdItem->GetItemKind() == 0 || ofdItem->GetItemKind() == 1);
-}
-
-bool IsOverlayItem(QGraphicsItem *item)
-{
-    auto *ofdItem = dynamic_cast<OfdGraphicsItem *>(item);
-    return ofdItem && ofdItem->GetItemKind() >= 2 && ofdItem->GetItemKind() <= 5;
 }
 
 bool HoldsImage(const OfdPageTileItem *tileItem)
@@ -67,6 +53,14 @@ int TileIdleWindowRemaining(int ms)
     return int(qMax<qint64>(0, ms - ScrollIdleTimer().elapsed()));
 }
 
+bool PageTileScheduler::IsContentItem(const QGraphicsItem *item)
+{
+    if (dynamic_cast<const OfdGraphicsBatchLayer *>(item))
+        return true;
+    const auto *ofdItem = dynamic_cast<const OfdGraphicsItem *>(item);
+    return ofdItem && (ofdItem->GetItemKind() == 0 || ofdItem->GetItemKind() == 1);
+}
+
 PageTileScheduler::PageTileScheduler(OfdPageScene *scene)
     : QObject(scene)
     , _scene(scene)
@@ -88,8 +82,12 @@ bool PageTileScheduler::IsUnrotated() const
 
 bool PageTileScheduler::IsTileModeReady() const
 {
-    return _scene->IsSceneBuilt() && _tileModeActive && _tileItem && HoldsImage(_tileItem) && _tileSuspendCount <= 0
-        && IsUnrotated();
+    return _scene->IsSceneBuilt() && IsTileShown() && _tileSuspendCount <= 0 && IsUnrotated();
+}
+
+bool PageTileScheduler::IsTileShown() const
+{
+    return _tileModeActive && _tileItem && HoldsImage(_tileItem);
 }
 
 int PageTileScheduler::PageNumber() const
@@ -149,7 +147,8 @@ void PageTileScheduler::ScheduleTileRender()
         DropTiles();
         return;
     }
-    const TileRenderCmdBuffer buffer = RecordTile(rect, width, height);
+    const TileRenderCmdBuffer buffer =
+        OfdPageRenderer(*_scene).Record(QSize(width, height), rect, OfdPageRenderer::Purpose::TileRecording);
     if (!_tileFallbackImage.isNull()) {
         EnsureTileItem(rect);
         _tileItem->SetFallbackImage(_tileFallbackImage);
@@ -195,47 +194,6 @@ bool PageTileScheduler::DeferTileRender()
     _tileRenderDeferred = true;
     _deferTimer.start(qMax(minRetryMs, delay));
     return true;
-}
-
-// Records the page content without overlays, showing hidden content for the recording.
-TileRenderCmdBuffer PageTileScheduler::RecordTile(const QRectF &rect, int width, int height)
-{
-    QList<QGraphicsItem *> shownContent;
-    bool tileItemWasVisible = false;
-    if (_tileModeActive && _tileItem && HoldsImage(_tileItem)) {
-        _scene->setItemIndexMethod(QGraphicsScene::NoIndex);
-        for (QGraphicsItem *item : _scene->items(Qt::DescendingOrder)) {
-            if (item != _tileItem && IsContentItem(item) && !item->isVisible()) {
-                item->show();
-                shownContent.append(item);
-            }
-        }
-        tileItemWasVisible = _tileItem->isVisible();
-        _tileItem->hide();
-        _scene->setItemIndexMethod(QGraphicsScene::BspTreeIndex);
-    }
-    QList<QGraphicsItem *> hiddenOverlays;
-    for (QGraphicsItem *item : _scene->items(Qt::DescendingOrder)) {
-        if (item->isVisible() && IsOverlayItem(item)) {
-            item->hide();
-            hiddenOverlays.append(item);
-        }
-    }
-    TileRecordingDevice device(width, height);
-    QPainter painter(&device);
-    painter.setRenderHints(TileRasterizer::PainterHints());
-    _scene->render(&painter, QRectF(0, 0, width, height), rect, Qt::KeepAspectRatio);
-    painter.end();
-    for (QGraphicsItem *item : qAsConst(hiddenOverlays))
-        item->show();
-    if (_tileItem && (!shownContent.isEmpty() || tileItemWasVisible)) {
-        _scene->setItemIndexMethod(QGraphicsScene::NoIndex);
-        for (QGraphicsItem *item : qAsConst(shownContent))
-            item->hide();
-        _tileItem->setVisible(tileItemWasVisible);
-        _scene->setItemIndexMethod(QGraphicsScene::BspTreeIndex);
-    }
-    return device.TakeBuffer();
 }
 
 void PageTileScheduler::OnTileReady(const QImage &image, int generation, const QRectF &tileSceneRect,
@@ -438,17 +396,8 @@ bool PageTileScheduler::TileFastPath(QPainter *painter, const QRectF &rect, int 
     painter->save();
     _tileItem->PaintImages(painter, exposed);
     painter->restore();
-    if (overlay) {
-        const bool wasPainting = _paintingTileOverlay;
-        const bool wasSuppressed = _tileItem->IsSuppressed();
-        _paintingTileOverlay = true;
-        _tileItem->SetSuppressed(true);
-        painter->save();
-        _scene->render(painter, exposed, exposed, Qt::KeepAspectRatio);
-        painter->restore();
-        _paintingTileOverlay = wasPainting;
-        _tileItem->SetSuppressed(wasSuppressed);
-    }
+    if (overlay)
+        OfdPageRenderer(*_scene).Paint(painter, exposed, exposed, OfdPageRenderer::Purpose::TileOverlay);
     return true;
 }
 

@@ -10,6 +10,7 @@
 
 class OfdPageScene;
 class OfdPageTileItem;
+class QGraphicsItem;
 class QPainter;
 class TileRasterizer;
 
@@ -45,13 +46,17 @@ public:
     // rasterised, and it will be shown when it arrives.
     bool IsTileComing() const;
     bool IsTileModeActive() const { return _tileModeActive; }
+    // Tile mode is on and its item holds a picture: the content items are hidden behind it.
+    bool IsTileShown() const;
+    // Null until a tile was first asked for.
+    OfdPageTileItem *GetTileItem() const { return _tileItem; }
+    // Page content the tile stands in for: batch layers, paths and images, text.
+    static bool IsContentItem(const QGraphicsItem *item);
     bool IsUnrotated() const;
     int GetTileGeneration() const { return _tileGeneration; }
 
     // Painting
     bool TileFastPath(QPainter *painter, const QRectF &rect, int page);
-    // The fast path is rendering the overlay items; the scene then draws no background.
-    bool IsPaintingTileOverlay() const { return _paintingTileOverlay; }
     // The tile as rasterised on the tile pool, when it covers the page and no item shows above
     // it, so that a page turn can show it as it is; null otherwise.
     QImage GetTurnTile() const;
@@ -72,7 +77,6 @@ signals:
 
 private:
     bool DeferTileRender();
-    TileRenderCmdBuffer RecordTile(const QRectF &rect, int width, int height);
     void EnsureTileItem(const QRectF &rect);
     void SetContentVisible(bool visible);
     void DropTiles();
@@ -90,7 +94,6 @@ private:
     bool _tileRenderPosted = false;
     bool _tileRenderDeferred = false;
     int _tileSuspendCount = 0;
-    bool _paintingTileOverlay = false;
     QImage _tileFallbackImage;
     // Runs ScheduleTileRender once a delay is over; active exactly while _tileRenderDeferred.
     QTimer _deferTimer;

@@ -1,5 +1,6 @@
 #include "print/PrintPlacement.h"
 #include "support/TestMain.h"
+#include "view/PageRotation.h"
 
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>

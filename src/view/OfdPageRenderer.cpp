@@ -1,0 +1,299 @@
+#include "view/OfdPageRenderer.h"
+
+#include "render/OfdGraphicsItem.h"
+#include "render/OfdPageTileItem.h"
+#include "render/PageImageBudget.h"
+#include "render/TileRasterizer.h"
+#include "render/TileRecordingDevice.h"
+#include "view/OfdPageScene.h"
+#include "view/PageRotation.h"
+#include "view/PageTileScheduler.h"
+#include "view/ViewLog.h"
+
+#include <QBuffer>
+#include <QDebug>
+#include <QImage>
+#include <QPainter>
+#include <QSvgGenerator>
+
+namespace {
+// How the tile of a page in tile mode takes part in a picture.
+enum class TileHandling {
+    // Painted as the scene shows: the tile in place of the content items.
+    AsShown,
+    // Tile mode is left for the picture, so that the items paint, and resumed after it.
+    SetAside,
+    // The hidden content items paint instead of the tile, overlays are left out.
+    Recorded,
+    // Only what lies above the tile paints.
+    Overlay,
+};
+
+// What each purpose keeps of the painting its callers have always had.
+struct PurposeTraits
+{
+    Qt::AspectRatioMode aspect = Qt::KeepAspectRatio;
+    bool backgroundSkipped = false;
+    TileHandling tiles = TileHandling::AsShown;
+    // Painted within a saved painter state, with these hints turned on.
+    bool painterSaved = false;
+    QPainter::RenderHints hints;
+    // Always clipped to the target, also unturned.
+    bool clipped = false;
+};
+
+PurposeTraits TraitsOf(OfdPageRenderer::Purpose purpose)
+{
+    using Purpose = OfdPageRenderer::Purpose;
+    PurposeTraits traits;
+    switch (purpose) {
+    case Purpose::TileRecording:
+        traits.tiles = TileHandling::Recorded;
+        break;
+    case Purpose::TileOverlay:
+        traits.backgroundSkipped = true;
+        traits.tiles = TileHandling::Overlay;
+        traits.painterSaved = true;
+        break;
+    case Purpose::View:
+        break;
+    case Purpose::Thumbnail:
+        traits.backgroundSkipped = true;
+        traits.tiles = TileHandling::SetAside;
+        break;
+    case Purpose::Image:
+        traits.aspect = Qt::IgnoreAspectRatio;
+        traits.backgroundSkipped = true;
+        break;
+    case Purpose::ImageExport:
+        traits.aspect = Qt::IgnoreAspectRatio;
+        traits.backgroundSkipped = true;
+        traits.tiles = TileHandling::SetAside;
+        break;
+    case Purpose::Print:
+        traits.aspect = Qt::IgnoreAspectRatio;
+        traits.tiles = TileHandling::SetAside;
+        traits.clipped = true;
+        break;
+    case Purpose::PdfExport:
+        traits.aspect = Qt::IgnoreAspectRatio;
+        traits.tiles = TileHandling::SetAside;
+        break;
+    case Purpose::Seal:
+        traits.painterSaved = true;
+        traits.hints = QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform;
+        break;
+    }
+    return traits;
+}
+
+// Annotations, seals and the marks drawn over the page: never part of a tile.
+bool IsOverlayItem(const QGraphicsItem *item)
+{
+    const auto *ofdItem = dynamic_cast<const OfdGraphicsItem *>(item);
+    return ofdItem && ofdItem->GetItemKind() >= 2 && ofdItem->GetItemKind() <= 5;
+}
+
+// Puts the scene into the modes of a purpose and back into its own when it goes.
+class SceneModes
+{
+public:
+    SceneModes(OfdPageScene &scene, const PurposeTraits &traits);
+    ~SceneModes();
+    SceneModes(const SceneModes &) = delete;
+    SceneModes &operator=(const SceneModes &) = delete;
+
+private:
+    void SwapTileForContent();
+    void SwapContentForTile();
+    void HideOverlays();
+
+    OfdPageScene &scene;
+    OfdPageTileItem *tileItem = nullptr;
+    const bool backgroundWasSkipped;
+    bool tilesSetAside = false;
+    bool tileWasSuppressed = false;
+    bool tileWasVisible = false;
+    bool tileSwapped = false;
+    TileHandling tiles;
+    QList<QGraphicsItem *> shownContent;
+    QList<QGraphicsItem *> hiddenOverlays;
+};
+
+SceneModes::SceneModes(OfdPageScene &scene, const PurposeTraits &traits)
+    : scene(scene)
+    , tileItem(scene.GetTileScheduler()->GetTileItem())
+    , backgroundWasSkipped(scene.IsBackgroundSkipped())
+    , tiles(traits.tiles)
+{
+    switch (tiles) {
+    case TileHandling::AsShown:
+        break;
+    case TileHandling::SetAside:
+        tilesSetAside = scene.IsTileModeActive();
+        if (tilesSetAside)
+            scene.SuspendTileMode();
+        break;
+    case TileHandling::Recorded:
+        if (scene.GetTileScheduler()->IsTileShown())
+            SwapTileForContent();
+        HideOverlays();
+        break;
+    case TileHandling::Overlay:
+        if (tileItem) {
+            tileWasSuppressed = tileItem->IsSuppressed();
+            tileItem->SetSuppressed(true);
+        }
+        break;
+    }
+    scene.SetBackgroundSkipped(traits.backgroundSkipped || backgroundWasSkipped);
+}
+
+SceneModes::~SceneModes()
+{
+    scene.SetBackgroundSkipped(backgroundWasSkipped);
+    for (QGraphicsItem *item : qAsConst(hiddenOverlays))
+        item->show();
+    if (tileSwapped)
+        SwapContentForTile();
+    if (tiles == TileHandling::Overlay && tileItem)
+        tileItem->SetSuppressed(tileWasSuppressed);
+    if (tilesSetAside)
+        scene.ResumeTileMode();
+}
+
+// Index off while many items change visibility: the tree would be rebuilt for each.
+void SceneModes::SwapTileForContent()
+{
+    scene.setItemIndexMethod(QGraphicsScene::NoIndex);
+    for (QGraphicsItem *item : scene.items(Qt::DescendingOrder)) {
+        if (item != tileItem && PageTileScheduler::IsContentItem(item) && !item->isVisible()) {
+            item->show();
+            shownContent.append(item);
+        }
+    }
+    tileWasVisible = tileItem->isVisible();
+    tileItem->hide();
+    scene.setItemIndexMethod(QGraphicsScene::BspTreeIndex);
+    tileSwapped = !shownContent.isEmpty() || tileWasVisible;
+}
+
+void SceneModes::SwapContentForTile()
+{
+    scene.setItemIndexMethod(QGraphicsScene::NoIndex);
+    for (QGraphicsItem *item : qAsConst(shownContent))
+        item->hide();
+    tileItem->setVisible(tileWasVisible);
+    scene.setItemIndexMethod(QGraphicsScene::BspTreeIndex);
+}
+
+void SceneModes::HideOverlays()
+{
+    for (QGraphicsItem *item : scene.items(Qt::DescendingOrder)) {
+        if (item->isVisible() && IsOverlayItem(item)) {
+            item->hide();
+            hiddenOverlays.append(item);
+        }
+    }
+}
+} // namespace
+
+OfdPageRenderer::OfdPageRenderer(OfdPageScene &scene)
+    : _scene(scene)
+{
+}
+
+QSharedPointer<OfdPageScene> OfdPageRenderer::BuildPageScene(const QSharedPointer<OfdFileManage> &document,
+                                                             int pageId, OfdPageSceneContext::PageUsage usage)
+{
+    QSharedPointer<OfdPageScene> scene(new OfdPageScene);
+    scene->SetOfdFileManage(document);
+    scene->SetPageId(pageId);
+    scene->SetPageUsage(usage);
+    scene->TryCreateScene(true);
+    return scene;
+}
+
+QRectF OfdPageRenderer::PageRect() const
+{
+    return QRectF(0, 0, _scene.GetPageWidth(), _scene.GetPageHeight());
+}
+
+QSize OfdPageRenderer::PageImageSize(double scale, const char *caller) const
+{
+    return PageImageBudget::Fit(_scene.GetPageWidth() * scale, _scene.GetPageHeight() * scale, caller);
+}
+
+void OfdPageRenderer::Paint(QPainter *painter, const QRectF &target, const QRectF &source, Purpose purpose,
+                            int rotation) const
+{
+    const PurposeTraits traits = TraitsOf(purpose);
+    const SceneModes modes(_scene, traits);
+    if (traits.painterSaved)
+        painter->save();
+    if (traits.hints)
+        painter->setRenderHints(traits.hints, true);
+    if (traits.clipped || NormalizedDegrees(rotation) != 0)
+        DrawSceneRotated(painter, &_scene, target, source, rotation);
+    else
+        _scene.render(painter, target, source, traits.aspect);
+    if (traits.painterSaved)
+        painter->restore();
+}
+
+TileRenderCmdBuffer OfdPageRenderer::Record(const QSize &size, const QRectF &source, Purpose purpose) const
+{
+    TileRecordingDevice device(size.width(), size.height());
+    QPainter painter(&device);
+    painter.setRenderHints(TileRasterizer::PainterHints());
+    Paint(&painter, QRectF(0, 0, size.width(), size.height()), source, purpose);
+    painter.end();
+    return device.TakeBuffer();
+}
+
+bool OfdPageRenderer::PaintImage(QImage &target, const QSize &size, Purpose purpose) const
+{
+    if (size.isEmpty())
+        return false;
+    if (target.size() != size || target.format() != QImage::Format_ARGB32_Premultiplied)
+        target = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    if (target.isNull()) {
+        qCWarning(lcView) << "[OfdPageRenderer::PaintImage] no memory for" << size << ", pageId=" << _scene.GetPageId();
+        return false;
+    }
+    target.fill(Qt::white);
+    QPainter painter(&target);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform
+                           | QPainter::HighQualityAntialiasing);
+    Paint(&painter, QRectF(QPointF(0, 0), QSizeF(size)), PageRect(), purpose);
+    return true;
+}
+
+QPixmap OfdPageRenderer::PaintPixmap(const QSize &size, Purpose purpose) const
+{
+    // Memory of a page image let go since, or fresh on huge pages: first touches of fresh
+    // memory page by page cost more than painting most pages.
+    QImage image = TileRasterizer::TakeImage(size);
+    if (!PaintImage(image, size, purpose))
+        return QPixmap();
+    // Moved in, the image becomes the pixmap's memory without a copy.
+    return QPixmap::fromImage(std::move(image));
+}
+
+QByteArray OfdPageRenderer::PaintSvg() const
+{
+    const int width = int(_scene.GetPageWidth());
+    const int height = int(_scene.GetPageHeight());
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setResolution(96);
+    generator.setSize(QSize(width, height));
+    generator.setViewBox(QRect(0, 0, width, height));
+    QPainter painter(&generator);
+    Paint(&painter, QRectF(), QRectF(), Purpose::View);
+    painter.end();
+    return bytes;
+}
