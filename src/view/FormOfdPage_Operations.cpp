@@ -4,7 +4,6 @@
 #include "model/OfdPageEntry.h"
 #include "render/PageLayerSelectInfo.h"
 #include "view/FormPageManage.h"
-#include "view/OfdPageRenderer.h"
 #include "view/OfdPageScene.h"
 #include "view/ViewLog.h"
 
@@ -51,8 +50,7 @@ bool FormOfdPage::RenderToSvg(QByteArray *bytes) const
 {
     if (!_ofdPageScene || !bytes)
         return false;
-    *bytes = OfdPageRenderer(*_ofdPageScene).PaintSvg();
-    return true;
+    return _ofdPageScene->RenderToSvg(*bytes);
 }
 
 void FormOfdPage::DrawPageLabel(QPainter *painter) const

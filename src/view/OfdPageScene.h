@@ -197,6 +197,8 @@ public:
     void RemoveItemIfOwned(QGraphicsItem *item);
     AnnotLinkParamCallback *GetAnnotLinkParamCallback() const;
     void SetFileModified();
+    // The whole scene as SVG at the page's zoom-1 pixel size (truncated); always true.
+    bool RenderToSvg(QByteArray &bytes);
     void ShowAllItems();
     // The copy menu; the caller owns it. ShowContextMenu pops it up.
     QMenu *BuildContextMenu();

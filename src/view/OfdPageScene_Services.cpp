@@ -4,6 +4,7 @@
 #include "model/OfdXmlPage.h"
 #include "render/PageLayerSelectInfo.h"
 #include "view/FormOfdPage.h"
+#include "view/OfdPageRenderer.h"
 #include "view/FormPageManage.h"
 #include "view/GraphicsItemLayerManage.h"
 #include "view/OfdViewStatus.h"
@@ -119,4 +120,10 @@ void OfdPageScene::ActionCopySelectClick()
 void OfdPageScene::ActionCopyPageClick()
 {
     QApplication::clipboard()->setText(GetPageText(), QClipboard::Clipboard);
+}
+
+bool OfdPageScene::RenderToSvg(QByteArray &bytes)
+{
+    bytes = OfdPageRenderer(*this).PaintSvg();
+    return true;
 }
