@@ -1,8 +1,9 @@
 # The fixed font set of the tests: the font files that the fonts-* packages of
 # scripts/install-deps.sh put under /usr/share/fonts, linked into build/test-fonts/files.
-# Every test process sees only these, through the program's font search (PELMORA_FONT_DIRS)
-# and through Qt's fontconfig (FONTCONFIG_FILE: the machine's rules, these folders alone),
-# so a font added to the machine changes nothing. Sets PELMORA_TEST_FONT_ENVIRONMENT.
+# Every test process sees only these through the program's font search (PELMORA_FONT_DIRS),
+# so a font added to the machine changes nothing the program draws. Qt's own fontconfig is
+# left as the machine has it: a private configuration made the pictures depend on the path
+# of the build folder. Sets PELMORA_TEST_FONT_ENVIRONMENT.
 set(test_fonts ${CMAKE_BINARY_DIR}/test-fonts)
 set(install_deps ${PROJECT_SOURCE_DIR}/scripts/install-deps.sh)
 file(READ ${install_deps} install_deps_text)
@@ -34,28 +35,6 @@ if(linked EQUAL 0)
   message(FATAL_ERROR "None of ${font_packages} is installed: run scripts/install-deps.sh.")
 endif()
 
-# Our cache folder comes first, so fontconfig writes the cache of these folders there.
-file(WRITE ${test_fonts}/fonts.conf
-"<?xml version=\"1.0\"?>
-<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">
-<fontconfig>
-  <cachedir>${test_fonts}/cache</cachedir>
-  <include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>
-  <reset-dirs/>
-  <dir>${test_fonts}/files</dir>
-</fontconfig>
-")
-# Made once here, not by each of the test processes starting together.
-find_program(PELMORA_FC_CACHE fc-cache)
-if(PELMORA_FC_CACHE)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env FONTCONFIG_FILE=${test_fonts}/fonts.conf
-                          ${PELMORA_FC_CACHE} ${test_fonts}/files
-                  RESULT_VARIABLE fc_cache_result OUTPUT_QUIET ERROR_QUIET)
-  if(NOT fc_cache_result EQUAL 0)
-    message(WARNING "fc-cache could not cache the test fonts: each test process reads them itself")
-  endif()
-endif()
-
 set(font_lists ${install_deps})
 foreach(package IN LISTS font_packages)
   if(EXISTS /var/lib/dpkg/info/${package}.list)
@@ -66,4 +45,4 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${font_lists})
 
 message(STATUS "Test fonts: ${linked} files of ${font_packages}")
 set(PELMORA_TEST_FONT_ENVIRONMENT
-    "PELMORA_FONT_DIRS=${test_fonts}/files;FONTCONFIG_FILE=${test_fonts}/fonts.conf")
+    "PELMORA_FONT_DIRS=${test_fonts}/files")
