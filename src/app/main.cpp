@@ -74,7 +74,7 @@ int RunPrintSmoke(int &argc, char **argv, const QStringList &arguments)
 int main(int argc, char *argv[])
 {
     InitStartupTrace();
-    // The resources live in the core library, which the linker would otherwise drop.
+    // The resources live in a static library, whose linker would otherwise drop them.
     Q_INIT_RESOURCE(translations);
     CrashHandler::Install(QDir::homePath() + QStringLiteral("/.rarevuzur/crashdumps"));
     DiagnosticLog::Install(DiagnosticLog::DefaultPath());
