@@ -39,11 +39,8 @@ QString FormatTabTitle(const QString &path, bool modified)
 QSharedPointer<OfdFileManage> ParseDocument(const QSharedPointer<OfdFileReader> &reader)
 {
     StartupTrace(QStringLiteral("document_parse_begin"));
-    QSharedPointer<OfdFileManage> parsed(new OfdFileManage);
-    parsed->SetWeakSelf(parsed);
-    parsed->SetDocIndex(0);
-    parsed->SetFileReader(reader);
-    if (parsed->ParseFile()) {
+    const QSharedPointer<OfdFileManage> parsed = OfdFileManage::OpenParsed(reader, 0);
+    if (parsed) {
         StartupTrace(QStringLiteral("document_parse_finished"));
         return parsed;
     }

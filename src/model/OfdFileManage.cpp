@@ -90,6 +90,15 @@ OfdFileManage::OfdFileManage()
 
 OfdFileManage::~OfdFileManage() = default;
 
+QSharedPointer<OfdFileManage> OfdFileManage::OpenParsed(const QSharedPointer<OfdFileReader> &fileReader, int docIndex)
+{
+    QSharedPointer<OfdFileManage> document(new OfdFileManage);
+    document->SetWeakSelf(document);
+    document->SetDocIndex(docIndex);
+    document->SetFileReader(fileReader);
+    return document->ParseFile() ? document : nullptr;
+}
+
 bool OfdFileManage::SetFileReader(const QSharedPointer<OfdFileReader> &fileReader)
 {
     std::lock_guard<std::mutex> lock(stateMutex);

@@ -31,6 +31,10 @@ public:
     OfdFileManage();
     ~OfdFileManage() override;
 
+    // A document of the reader's package with its weak self, DocBody index and reader set and
+    // ParseFile run; null when the package does not parse. Safe on a pool thread.
+    static QSharedPointer<OfdFileManage> OpenParsed(const QSharedPointer<OfdFileReader> &fileReader, int docIndex);
+
     bool SetFileReader(const QSharedPointer<OfdFileReader> &fileReader);
     // Reads OFD.xml and opens the DocBody of the doc index; no page content is read.
     bool ParseFile();

@@ -62,11 +62,8 @@ bool OfdTextExtractor::ParseOfdData(const QByteArray &data)
         qCDebug(lcPrint) << "[OfdTextExtractor::ParseOfdData] package cannot be opened";
         return false;
     }
-    document = QSharedPointer<OfdFileManage>::create();
-    document->SetWeakSelf(document);
-    document->SetDocIndex(0);
-    document->SetFileReader(reader);
-    return document->ParseFile();
+    document = OfdFileManage::OpenParsed(reader, 0);
+    return !document.isNull();
 }
 
 int OfdTextExtractor::GetPageCount() const

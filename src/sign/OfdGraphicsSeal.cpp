@@ -53,11 +53,8 @@ QSharedPointer<OfdPageScene> SealPictureScene(const QByteArray &package)
     const auto reader = QSharedPointer<OfdFileReader>::create();
     if (!reader->Open(package))
         return nullptr;
-    const auto document = QSharedPointer<OfdFileManage>::create();
-    document->SetWeakSelf(document);
-    document->SetDocIndex(0);
-    document->SetFileReader(reader);
-    if (!document->ParseFile() || document->GetPageCount() < 1)
+    const QSharedPointer<OfdFileManage> document = OfdFileManage::OpenParsed(reader, 0);
+    if (!document || document->GetPageCount() < 1)
         return nullptr;
     const QSharedPointer<OfdPageScene> scene =
         OfdPageRenderer::BuildPageScene(document, document->GetPageIdAt(0), OfdPageSceneContext::ImageRenderPage);

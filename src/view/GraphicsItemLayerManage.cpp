@@ -26,6 +26,7 @@ const QList<OfdGraphicsAnnot *> &NoAnnots()
 GraphicsItemLayerManage::GraphicsItemLayerManage()
     : _providers(OfdPageLayerProvider::CreateRegistered(this))
     , _annotLayer(dynamic_cast<OfdPageAnnotLayer *>(GetProvider(PageLayerAnnots)))
+    , _sealLayer(dynamic_cast<OfdPageSealLayer *>(GetProvider(PageLayerSeals)))
 {
 }
 
@@ -263,19 +264,19 @@ void GraphicsItemLayerManage::ClearAll()
 
 void GraphicsItemLayerManage::BuildPageSeals(const QSharedPointer<OfdXmlPage> &page)
 {
-    if (auto *seals = dynamic_cast<OfdPageSealLayer *>(GetProvider(PageLayerSeals)))
-        seals->BuildPageSeals(page);
+    if (_sealLayer)
+        _sealLayer->BuildPageSeals(page);
 }
 
 void GraphicsItemLayerManage::AddSignatureSeals(int pageId, const QSharedPointer<OfdXmlSignature> &signature)
 {
-    if (auto *seals = dynamic_cast<OfdPageSealLayer *>(GetProvider(PageLayerSeals)))
-        seals->AddSignatureSeals(pageId, signature);
+    if (_sealLayer)
+        _sealLayer->AddSignatureSeals(pageId, signature);
 }
 
 void GraphicsItemLayerManage::AddSealItem(const QSharedPointer<OfdXmlSignature> &signature,
                                           const QSharedPointer<StampAnnot> &stamp)
 {
-    if (auto *seals = dynamic_cast<OfdPageSealLayer *>(GetProvider(PageLayerSeals)))
-        seals->AddSealItem(signature, stamp);
+    if (_sealLayer)
+        _sealLayer->AddSealItem(signature, stamp);
 }

@@ -18,6 +18,7 @@ class OfdGraphicsBatchLayer;
 class OfdGraphicsItem;
 class OfdGraphicsItemParentAnnot;
 class OfdPageAnnotLayer;
+class OfdPageSealLayer;
 class OfdPageLayer;
 class OfdPageScene;
 struct AnnotItemChangeInfo;
@@ -114,6 +115,7 @@ private:
     QList<OfdGraphicsBatchLayer *> _batchLayers;
     std::vector<std::unique_ptr<OfdPageLayerProvider>> _providers;
     OfdPageAnnotLayer *_annotLayer = nullptr;
+    OfdPageSealLayer *_sealLayer = nullptr;
 };
 
 #endif // GRAPHICSITEMLAYERMANAGE_H
