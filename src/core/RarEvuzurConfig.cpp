@@ -2,8 +2,8 @@
 
 #include "core/CoreLog.h"
 #include "core/OfdCommon.h"
+#include "core/PrivateFolder.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -140,13 +140,15 @@ QByteArray RarEvuzurConfig::ToJson() const
 
 QString RarEvuzurConfig::EnsureTempDir() const
 {
-    QString dir = CleanAbsoluteDir(GetTempDir());
-    if (dir.isEmpty())
-        dir = CleanAbsoluteDir(DefaultTempDir());
-    if (dir.isEmpty())
-        return QString();
-    MakePath(dir);
-    return dir;
+    const QString configured = CleanAbsoluteDir(GetTempDir());
+    if (!configured.isEmpty()) {
+        if (PrivateFolder::Ensure(configured))
+            return configured;
+        qCWarning(lcCore).noquote() << "[RarEvuzurConfig::EnsureTempDir] refused" << configured
+                                    << "(another user owns it or may change it); the default stands in";
+    }
+    const QString fallback = CleanAbsoluteDir(DefaultTempDir());
+    return !fallback.isEmpty() && fallback != configured && PrivateFolder::Ensure(fallback) ? fallback : QString();
 }
 
 QString RarEvuzurConfig::WorkDir(const QString &name) const
@@ -285,12 +287,12 @@ QString CleanAbsoluteDir(const QString &path)
 
 QString DefaultTempDir()
 {
-    QString base = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    // The user's own cache, not a fixed name in the shared temporary folder that another user
+    // could make first.
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     if (base.isEmpty())
-        base = QDir::tempPath();
-    if (base.isEmpty())
-        base = QCoreApplication::applicationDirPath();
-    return QDir(base).filePath(QStringLiteral("rarevuzur"));
+        base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return base.isEmpty() ? QString() : QDir(base).filePath(QStringLiteral("rarevuzur"));
 }
 
 QString DirOfPath(const QString &path)
