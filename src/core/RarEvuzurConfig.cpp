@@ -20,6 +20,13 @@ int ChoiceOrZero(int value, int maximum)
 
 const int MaxOcrCallType = 2;
 const int MaxAppThemeType = 1;
+
+// Older versions saved their default, a fixed name in the shared temporary folder, as if the
+// user had chosen it; it reads as no choice.
+bool IsOldDefaultTempDir(const QString &dir)
+{
+    return dir == CleanAbsoluteDir(QDir(QDir::tempPath()).filePath(QStringLiteral("rarevuzur")));
+}
 }
 
 RarEvuzurConfig::RarEvuzurConfig()
@@ -140,7 +147,9 @@ QByteArray RarEvuzurConfig::ToJson() const
 
 QString RarEvuzurConfig::EnsureTempDir() const
 {
-    const QString configured = CleanAbsoluteDir(GetTempDir());
+    QString configured = CleanAbsoluteDir(GetTempDir());
+    if (IsOldDefaultTempDir(configured))
+        configured.clear();
     if (!configured.isEmpty()) {
         if (PrivateFolder::Ensure(configured))
             return configured;

@@ -157,6 +157,7 @@ private slots:
         QTest::addColumn<QString>("expected");
         const QString root = QDir::tempPath();
         QTest::newRow("blanks") << "   " << DefaultTemp();
+        QTest::newRow("old default in the shared temporary folder") << root + "/rarevuzur" << DefaultTemp();
         QTest::newRow("dot dot and trailing slash") << root + "/work/../cache//ocr/" << root + "/cache/ocr";
         QTest::newRow("surrounding blanks") << " " + root + "/t " << root + "/t";
     }
