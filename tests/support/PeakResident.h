@@ -4,11 +4,12 @@
 #include <QByteArray>
 
 // The process's peak memory from the moment this is made. Normally the peak resident memory
-// (VmHWM of /proc/self/status), started afresh from the resident size of that moment. Under
-// AddressSanitizer the resident size also holds the sanitizer's shadow memory, red zones and
-// quarantine of freed blocks (a page that frees and allocates 100 MB shows several hundred), so
-// there the peak of the bytes the program holds allocated is counted instead, through the
-// sanitizer's allocator hooks.
+// (VmHWM of /proc/self/status), started afresh from the resident size of that moment; the
+// kernel (Linux 6.18 here) raises that peak only when it is read, so memory allocated and freed
+// again between two reads is not seen. Under AddressSanitizer freed blocks stay resident in the sanitizer's quarantine, with
+// its shadow memory and red zones, so the resident size would show them; there the peak of the
+// bytes the program holds allocated is counted instead, through the sanitizer's allocator hooks,
+// transient blocks included.
 class PeakResident
 {
 public:
