@@ -1,5 +1,8 @@
 #include "app/DiagnosticLog.h"
 
+#include "core/OfdCommon.h"
+#include "core/PrivateFolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +14,8 @@ QString logPath;
 qint64 logSizeLimit = DiagnosticLog::DefaultSizeLimit;
 QtMessageHandler previousHandler = nullptr;
 bool installed = false;
+const QFile::Permissions OwnerOnlyFile = QFile::ReadOwner | QFile::WriteOwner;
+const QFile::Permissions OwnerOnlyFolder = OwnerOnlyFile | QFile::ExeOwner;
 
 QString TagOf(QtMsgType type)
 {
@@ -53,10 +58,13 @@ QString DiagnosticLog::PreviousFilePath(const QString &path)
 
 void DiagnosticLog::Install(const QString &path, qint64 sizeLimit)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    // The log names the user's files and links: its folder is the user's alone, also when an
+    // older version made it open to others.
+    const QString folder = QFileInfo(path).absolutePath();
+    const bool usable = PrivateFolder::Ensure(folder) && QFile::setPermissions(folder, OwnerOnlyFolder);
     {
         QMutexLocker locker(&logLock);
-        logPath = path;
+        logPath = usable ? path : QString();
         logSizeLimit = sizeLimit;
     }
     if (installed)
@@ -81,8 +89,9 @@ QString DiagnosticLog::FormatLine(QtMsgType type, const QString &message, const 
     const QString tag = TagOf(type);
     if (tag.isEmpty())
         return QString();
+    // Links may carry credentials and tokens.
     return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QLatin1Char(' ') + tag + QLatin1Char(' ')
-        + message;
+        + UrlsForLog(message);
 }
 
 void DiagnosticLog::HandleMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
@@ -104,5 +113,8 @@ void DiagnosticLog::AppendLine(const QString &line)
     QFile file(logPath);
     if (!file.open(QIODevice::Append | QIODevice::Text))
         return;
+    // In the owner-only folder nobody else can open the file before this.
+    if (file.permissions() & ~(OwnerOnlyFile | QFile::ReadUser | QFile::WriteUser))
+        file.setPermissions(OwnerOnlyFile);
     file.write(bytes);
 }

@@ -6,8 +6,9 @@
 #include <QtGlobal>
 
 // The process-wide diagnostic log: a Qt message handler that appends warnings, critical and
-// fatal messages to a file, keeping one previous file when the size cap is reached. Every
-// message still reaches the handler that was installed before. Thread-safe.
+// fatal messages to an owner-only file in an owner-only folder, links written without their
+// credentials, query and fragment, keeping one previous file when the size cap is reached.
+// Every message still reaches the handler that was installed before. Thread-safe.
 class DiagnosticLog
 {
 public:
@@ -17,7 +18,8 @@ public:
     static QString DefaultPath();
     // The file the log moves aside when it is full.
     static QString PreviousFilePath(const QString &path);
-    // Creates the file's folder (a failure only means no lines) and installs the handler once.
+    // Creates the file's folder owner-only (a failure, or a folder another user owns or may
+    // change, only means no lines) and installs the handler once.
     static void Install(const QString &path, qint64 sizeLimit = DefaultSizeLimit);
     // Puts the earlier handler back; nothing is written afterwards.
     static void Uninstall();

@@ -242,7 +242,8 @@ QString NormalizePath(const QString &path);
 // Argument 1 with "\" turned into "/"; false when there is none.
 bool ArgumentToPath(const QStringList &arguments, QString &out);
 // The local name of a downloaded document: only the last segment of the server's name,
-// or of the link when the server gave none, without control or path characters.
+// or of the link when the server gave none, without control, format or path characters,
+// at most 120 characters with its suffix kept; "download.ofd" when nothing is left.
 QString DownloadedDocumentName(const QString &serverName, const QString &link);
 
 // Once per process: the font engine and a common family are warmed up on a private

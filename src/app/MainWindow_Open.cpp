@@ -5,6 +5,7 @@
 #include "app/MyTabButton.h"
 #include "app/PageTabBar.h"
 #include "core/LaunchMode.h"
+#include "core/OfdCommon.h"
 #include "core/OfdFileDialogs.h"
 #include "core/OfdFileReader.h"
 #include "core/OfdNotifier.h"
@@ -38,10 +39,26 @@ const int ProgressMinWidth = 400;
 const int IdleAfterFirstPageMs = 150;
 const int IdleAfterStartupOpenMs = 8000;
 const int WarmupAfterOpenMs = 250;
+// Downloaded documents' names: long enough for any real name, short enough for a tab.
+const int MaxDownloadNameLength = 120;
+const int MaxSuffixLength = 16;
 
 QString PercentDecoded(const QString &text)
 {
     return QUrl::fromPercentEncoding(text.toUtf8());
+}
+
+// At most MaxDownloadNameLength characters, keeping a short suffix and whole surrogate pairs.
+QString CappedName(const QString &name)
+{
+    if (name.size() <= MaxDownloadNameLength)
+        return name;
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString suffix = dot > 0 && name.size() - dot <= MaxSuffixLength ? name.mid(dot) : QString();
+    int kept = MaxDownloadNameLength - suffix.size();
+    if (name.at(kept - 1).isHighSurrogate())
+        --kept;
+    return name.left(kept) + suffix;
 }
 }
 
@@ -73,13 +90,15 @@ QString DownloadedDocumentName(const QString &serverName, const QString &link)
     name = name.section(QLatin1Char('/'), -1);
     QString safe;
     for (const QChar c : qAsConst(name)) {
-        const bool forbidden = c.category() == QChar::Other_Control || QStringLiteral(":*?\"<>|").contains(c);
-        safe.append(forbidden ? QLatin1Char('_') : c);
+        // Format characters include the direction overrides that show "evil\u202Egpj.ofd" as "evildfo.jpg".
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            continue;
+        safe.append(QStringLiteral(":*?\"<>|").contains(c) ? QLatin1Char('_') : c);
     }
     // Leading dots would make a hidden file or a parent reference.
     while (safe.startsWith(QLatin1Char('.')) || safe.startsWith(QLatin1Char(' ')))
         safe.remove(0, 1);
-    safe = safe.trimmed();
+    safe = CappedName(safe.trimmed());
     return safe.isEmpty() ? QStringLiteral("download.ofd") : safe;
 }
 
@@ -273,7 +292,7 @@ bool MainWindow::DownloadUrl(const QString &url)
 void MainWindow::OnDownloadFailed(const QString &message)
 {
     // Only the message: no tab exists yet, and other documents stay open in every mode.
-    qCWarning(lcApp) << "[MainWindow::DownloadUrl]" << message;
+    qCWarning(lcApp) << "[MainWindow::DownloadUrl]" << UrlsForLog(message);
     OfdNotifier::Instance()->Information(this, tr("错误"), message);
 }
 

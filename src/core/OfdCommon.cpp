@@ -12,6 +12,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -212,6 +213,30 @@ QString SizeText(qint64 byteCount)
     }
     parts << QStringLiteral("%1B").arg(byteCount);
     return parts.join(QLatin1Char(' '));
+}
+
+QString UrlForLog(const QString &url)
+{
+    // By the text, not by a parse: a URL that does not parse loses its secrets too.
+    static const QRegularExpression queryOrFragment(QStringLiteral("[?#]"));
+    static const QRegularExpression userInfo(QStringLiteral("^([^:/?#]*://)[^/?#]*@"));
+    QString shown = url.left(url.indexOf(queryOrFragment));
+    shown.replace(userInfo, QStringLiteral("\\1"));
+    return shown;
+}
+
+QString UrlsForLog(const QString &text)
+{
+    static const QRegularExpression address(QStringLiteral("[A-Za-z][A-Za-z0-9+.-]*://\\S*"));
+    QString shown;
+    int done = 0;
+    QRegularExpressionMatchIterator matches = address.globalMatch(text);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        shown += text.midRef(done, match.capturedStart() - done) + UrlForLog(match.captured());
+        done = match.capturedEnd();
+    }
+    return shown + text.midRef(done);
 }
 
 int ToIntOr(const QString &text, int defaultValue)

@@ -49,6 +49,12 @@ QDateTime DateTimeFromText(const QString &text);
 
 // Text, numbers and encodings.
 QString SizeText(qint64 byteCount);
+// A URL as a log may show it: scheme, host, port and path, without user name, password,
+// query or fragment, which may hold secrets.
+QString UrlForLog(const QString &url);
+// The text with every "scheme://" address in it shown as UrlForLog does; for messages that
+// name a URL, such as the network stack's errors.
+QString UrlsForLog(const QString &text);
 int ToIntOr(const QString &text, int defaultValue);
 double ToDoubleOr(const QString &text, double defaultValue);
 QList<int> ExtractDigitRuns(const QString &text);

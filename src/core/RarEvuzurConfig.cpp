@@ -2,8 +2,8 @@
 
 #include "core/CoreLog.h"
 #include "core/OfdCommon.h"
+#include "core/PrivateFolder.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -20,6 +20,13 @@ int ChoiceOrZero(int value, int maximum)
 
 const int MaxOcrCallType = 2;
 const int MaxAppThemeType = 1;
+
+// Older versions saved their default, a fixed name in the shared temporary folder, as if the
+// user had chosen it; it reads as no choice.
+bool IsOldDefaultTempDir(const QString &dir)
+{
+    return dir == CleanAbsoluteDir(QDir(QDir::tempPath()).filePath(QStringLiteral("rarevuzur")));
+}
 }
 
 RarEvuzurConfig::RarEvuzurConfig()
@@ -140,13 +147,17 @@ QByteArray RarEvuzurConfig::ToJson() const
 
 QString RarEvuzurConfig::EnsureTempDir() const
 {
-    QString dir = CleanAbsoluteDir(GetTempDir());
-    if (dir.isEmpty())
-        dir = CleanAbsoluteDir(DefaultTempDir());
-    if (dir.isEmpty())
-        return QString();
-    MakePath(dir);
-    return dir;
+    QString configured = CleanAbsoluteDir(GetTempDir());
+    if (IsOldDefaultTempDir(configured))
+        configured.clear();
+    if (!configured.isEmpty()) {
+        if (PrivateFolder::Ensure(configured))
+            return configured;
+        qCWarning(lcCore).noquote() << "[RarEvuzurConfig::EnsureTempDir] refused" << configured
+                                    << "(another user owns it or may change it); the default stands in";
+    }
+    const QString fallback = CleanAbsoluteDir(DefaultTempDir());
+    return !fallback.isEmpty() && fallback != configured && PrivateFolder::Ensure(fallback) ? fallback : QString();
 }
 
 QString RarEvuzurConfig::WorkDir(const QString &name) const
@@ -285,12 +296,12 @@ QString CleanAbsoluteDir(const QString &path)
 
 QString DefaultTempDir()
 {
-    QString base = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    // The user's own cache, not a fixed name in the shared temporary folder that another user
+    // could make first.
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     if (base.isEmpty())
-        base = QDir::tempPath();
-    if (base.isEmpty())
-        base = QCoreApplication::applicationDirPath();
-    return QDir(base).filePath(QStringLiteral("rarevuzur"));
+        base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return base.isEmpty() ? QString() : QDir(base).filePath(QStringLiteral("rarevuzur"));
 }
 
 QString DirOfPath(const QString &path)

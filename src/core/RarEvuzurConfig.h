@@ -29,6 +29,8 @@ public:
     bool Save();
     bool FromJson(const QByteArray &json);
     QByteArray ToJson() const;
+    // The configured temporary folder, made owner-only when missing; the default one when
+    // another user owns or may change the configured one; empty when neither can be had.
     QString EnsureTempDir() const;
     QString WorkDir(const QString &name) const;
     QString WorkFilePath(const QString &dirName, const QString &fileName) const;
@@ -92,7 +94,7 @@ private:
 
 // The path trimmed, made absolute and cleaned, with "/" separators; empty for a blank path.
 QString CleanAbsoluteDir(const QString &path);
-// "rarevuzur" in the platform's temporary location.
+// "rarevuzur" in the user's cache folder (else the runtime folder); empty when there is none.
 QString DefaultTempDir();
 // The absolute folder holding the path; empty for an empty path.
 QString DirOfPath(const QString &path);

@@ -1,5 +1,6 @@
 #include "OfdActionReact_URI.h"
 
+#include "core/OfdCommon.h"
 #include "core/OfdNotifier.h"
 #include "core/XmlNode.h"
 #include "model/ModelLog.h"
@@ -28,7 +29,7 @@ void OfdActionReact_URI::Execute(const QSharedPointer<OfdActionTrigger> &, OfdAc
 {
     const QUrl url(URI, QUrl::TolerantMode);
     if (!url.isValid() || !IsAllowedScheme(url.scheme().toLower())) {
-        qCWarning(lcModel) << "[OfdActionReact_URI::Execute] link refused:" << URI;
+        qCWarning(lcModel) << "[OfdActionReact_URI::Execute] link refused:" << UrlForLog(URI);
         return;
     }
     const QString question = QStringLiteral("文档中的链接将打开以下地址：\n%1\n是否打开？")

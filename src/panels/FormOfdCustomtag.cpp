@@ -1,5 +1,6 @@
 #include "panels/FormOfdCustomtag.h"
 
+#include "core/OfdFileDialogs.h"
 #include "core/OfdNotifier.h"
 #include "model/OfdCustomTagNode.h"
 #include "model/OfdFileManageBase.h"
@@ -14,12 +15,12 @@
 #include "panels/PanelsLog.h"
 #include "view/OfdPageScene.h"
 
-#include <QFile>
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSaveFile>
 #include <QScrollArea>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
@@ -322,15 +323,34 @@ void FormOfdCustomtag::AddRootNode()
 
 void FormOfdCustomtag::ExportXml()
 {
-    const QString path = QFileDialog::getSaveFileName(this, tr("Save File"), QString(), QStringLiteral("*.xml"));
-    if (!path.isEmpty() && !ExportXmlTo(path))
-        Warn(tr("导出失败"));
+    const QString chosen = ChooseSaveFile(this, tr("Save File"), QString(), QStringLiteral("*.xml"));
+    if (chosen.isEmpty())
+        return;
+    // The dialog asked about replacing the name chosen, not the one with the suffix added.
+    const QString path = WithXmlSuffix(chosen);
+    if (path != chosen && QFileInfo::exists(path)
+        && OfdNotifier::Instance()->Question(this, tr("提示"), tr("“%1”已存在，是否替换？").arg(path))
+               != QMessageBox::Yes)
+        return;
+    QString error;
+    if (!ExportXmlTo(path, &error))
+        Warn(tr("导出失败：") + error);
 }
 
-bool FormOfdCustomtag::ExportXmlTo(const QString &path)
+QString FormOfdCustomtag::WithXmlSuffix(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return file.write(xmlText) == xmlText.size();
+    return path.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive) ? path : path + QLatin1String(".xml");
+}
+
+bool FormOfdCustomtag::ExportXmlTo(const QString &path, QString *error)
+{
+    // Through a temporary file: a failed write leaves the chosen file as it was. commit() does
+    // not notice a failed flush of the write buffer, so flush first.
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(xmlText) == xmlText.size() && file.flush() && file.commit())
+        return true;
+    qCWarning(lcPanels) << "[FormOfdCustomtag::ExportXmlTo] cannot write" << path << file.errorString();
+    if (error)
+        *error = file.errorString();
+    return false;
 }

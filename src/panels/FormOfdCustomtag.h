@@ -52,8 +52,14 @@ public:
     void InsertNodeBelow(CustomtagItem *item);
     void DeleteNode(CustomtagItem *item);
     void AddRootNode();
-    // Writes the tag file's text to the path; false when it cannot be written.
-    bool ExportXmlTo(const QString &path);
+    // Writes the tag file's text to the path through a temporary file, so a failure leaves the
+    // file there as it was; false with the reason when it cannot be written.
+    bool ExportXmlTo(const QString &path, QString *error = nullptr);
+    // Asks for a file and exports to it with the ".xml" suffix (the menu's "导出"); a failure
+    // is told to the user.
+    void ExportXml();
+    // The path with ".xml" added unless it ends so, in any case.
+    static QString WithXmlSuffix(const QString &path);
 
 public slots:
     void GetPageScene(const QVector<QSharedPointer<OfdPageScene>> &scenes);
@@ -75,7 +81,6 @@ private:
     // Takes the edited text, has the tag model read it and rebuilds the rows.
     void ApplyEdit(const QByteArray &text);
     void ShowCustomData(CustomtagItem *item);
-    void ExportXml();
     void Warn(const QString &text);
     QString PageRefOf(const QString &pageNumber) const;
 

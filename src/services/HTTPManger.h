@@ -11,8 +11,10 @@ class QNetworkAccessManager;
 class QNetworkReply;
 
 // One HTTP transfer at a time over the in-process network stack; its signals arrive on
-// the thread that owns it (the GUI thread). A body larger than the size cap is aborted
-// and reported as an error, so a link can never fill memory or disk.
+// the thread that owns it (the GUI thread). The body is asked for and taken only as it is
+// (no content encoding), so the bytes counted on the wire are the bytes kept: a body larger
+// than the size cap is aborted, its bytes freed, and reported as an error, so a link can
+// never fill memory or disk. Errors and log lines name the link without its secrets.
 class HTTPManger : public QObject
 {
     Q_OBJECT
@@ -20,6 +22,8 @@ class HTTPManger : public QObject
 public:
     // Replies without a byte for this long fail instead of hanging.
     static constexpr int TransferTimeoutMs = 30000;
+    // What the network stack may hold unread before it stops reading the socket.
+    static constexpr qint64 ReadBufferBytes = 1024 * 1024;
 
     explicit HTTPManger(QObject *parent = nullptr);
     ~HTTPManger() override;
@@ -46,18 +50,27 @@ signals:
     void sigReplyFinished(int statusCode, QString fileName, QByteArray data);
 
 private:
+    // Why the transfer was aborted before its end.
+    enum AbortReason { Abort_None, Abort_OverCap, Abort_Encoding };
+
     void OnDownloadProgress(qint64 received, qint64 total);
     void OnReadyRead();
     void OnFinished();
-    void AbortOverCap();
+    // Appends what the reply holds, unless its encoding or the cap refuses it.
+    void TakeAvailable(QNetworkReply *source);
+    // True, after aborting, when the body comes in an encoding that would have to be inflated.
+    bool RefuseEncodedBody(QNetworkReply *source);
+    void Abort(AbortReason reason);
+    QString AbortMessage() const;
 
     QNetworkAccessManager *network = nullptr;
     QPointer<QNetworkReply> reply;
     QByteArray body;
     QString tag;
+    QString encoding;
     qint64 maxBodyBytes;
     bool cancelled = false;
-    bool overCap = false;
+    AbortReason aborted = Abort_None;
 };
 
 #endif // HTTPMANGER_H

@@ -24,7 +24,28 @@ bool IsTrimmedChar(QChar c)
     return c == QLatin1Char('.') || c.isSpace();
 }
 
-bool HasExecutableSuffix(const QString &name)
+QString SuffixOf(const QString &name)
+{
+    return QFileInfo(name).suffix().toLower();
+}
+
+// Documents and pictures that viewers show without running anything in them; pages, vector
+// pictures with scripts and macro documents are left out on purpose.
+bool HasDocumentSuffix(const QString &name)
+{
+    static const QSet<QString> suffixes = {
+        QStringLiteral("ofd"),  QStringLiteral("pdf"),  QStringLiteral("txt"),  QStringLiteral("csv"),
+        QStringLiteral("rtf"),  QStringLiteral("doc"),  QStringLiteral("docx"), QStringLiteral("xls"),
+        QStringLiteral("xlsx"), QStringLiteral("ppt"),  QStringLiteral("pptx"), QStringLiteral("odt"),
+        QStringLiteral("ods"),  QStringLiteral("odp"),  QStringLiteral("wps"),  QStringLiteral("et"),
+        QStringLiteral("dps"),  QStringLiteral("png"),  QStringLiteral("jpg"),  QStringLiteral("jpeg"),
+        QStringLiteral("gif"),  QStringLiteral("bmp"),  QStringLiteral("tif"),  QStringLiteral("tiff"),
+        QStringLiteral("webp"),
+    };
+    return suffixes.contains(SuffixOf(name));
+}
+
+bool HasProgramSuffix(const QString &name)
 {
     static const QSet<QString> suffixes = {
         QStringLiteral("exe"),      QStringLiteral("sh"),   QStringLiteral("desktop"), QStringLiteral("bat"),
@@ -37,10 +58,10 @@ bool HasExecutableSuffix(const QString &name)
         QStringLiteral("command"),  QStringLiteral("apk"),  QStringLiteral("deb"),     QStringLiteral("rpm"),
         QStringLiteral("csh"),      QStringLiteral("bash"), QStringLiteral("zsh"),     QStringLiteral("ksh"),
     };
-    return suffixes.contains(QFileInfo(name).suffix().toLower());
+    return suffixes.contains(SuffixOf(name));
 }
 
-bool HasExecutableContent(const QByteArray &bytes)
+bool HasProgramContent(const QByteArray &bytes)
 {
     // ELF and PE programs and scripts with an interpreter line.
     return bytes.startsWith("\x7f" "ELF") || bytes.startsWith("MZ") || bytes.startsWith("#!");
@@ -92,7 +113,9 @@ QString AttachmentTempFile::SanitizedName(const QString &packagePath)
     return name.isEmpty() ? QStringLiteral("attachment") : name;
 }
 
-bool AttachmentTempFile::IsExecutable(const QString &name, const QByteArray &bytes)
+AttachmentTempFile::Kind AttachmentTempFile::KindOf(const QString &name, const QByteArray &bytes)
 {
-    return HasExecutableSuffix(name) || HasExecutableContent(bytes);
+    if (HasProgramSuffix(name) || HasProgramContent(bytes))
+        return Kind_Program;
+    return HasDocumentSuffix(name) ? Kind_Document : Kind_Unknown;
 }

@@ -20,8 +20,13 @@ public:
     // characters, "..", or leading and trailing dots and spaces; "attachment" when
     // nothing is left.
     static QString SanitizedName(const QString &packagePath);
-    // True for a type the desktop would run rather than show, by name or by content.
-    static bool IsExecutable(const QString &name, const QByteArray &bytes);
+    // How far an attachment may be handed to the desktop.
+    enum Kind {
+        Kind_Document, // a type known to be a document or picture: opened after the usual question
+        Kind_Unknown,  // any other type, which may run code: opened only after a warning
+        Kind_Program   // a program or script by name or content: never opened
+    };
+    static Kind KindOf(const QString &name, const QByteArray &bytes);
 
 private:
     explicit AttachmentTempFile(QObject *owner);

@@ -81,6 +81,49 @@ private slots:
         QCOMPARE(forwarded, QStringList({"a debug line", "an info line", "a warning", "a critical one"}));
     }
 
+    // The log and its folder are the user's alone, also when an older version left them open
+    // to others; the file moved aside keeps that.
+    void LogIsOwnerOnly_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("new") << false;
+        QTest::newRow("left readable by an older version") << true;
+    }
+    void LogIsOwnerOnly()
+    {
+        QFETCH(bool, existing);
+        const QString folder = QFileInfo(path).absolutePath();
+        const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+        if (existing) {
+            QVERIFY(MakePath(folder));
+            QVERIFY(QFile::setPermissions(folder, open | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
+            QVERIFY(WriteFileBytes(path, "old line\n"));
+            QVERIFY(QFile::setPermissions(path, open));
+        }
+        DiagnosticLog::Install(path, 200);
+        for (int i = 0; i < 4; ++i)
+            qWarning("a line of about sixty bytes, four of them rotate once: %d", i);
+        const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+        QCOMPARE(QFile::permissions(path), ownerOnly);
+        QCOMPARE(QFile::permissions(DiagnosticLog::PreviousFilePath(path)), ownerOnly);
+        QCOMPARE(QFile::permissions(folder),
+                 ownerOnly | QFile::ExeOwner | QFile::ExeUser);
+    }
+
+    // A URL in a message is written without its credentials, query and fragment.
+    void UrlsAreWrittenWithoutSecrets()
+    {
+        DiagnosticLog::Install(path);
+        qWarning("[MainWindow::DownloadUrl] Download failed: Error transferring "
+                 "https://alice:s3cret@host/a.ofd?token=tok123#f - server replied: Forbidden");
+        const QStringList lines = LinesOf(path);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.at(0).endsWith(" Error transferring https://host/a.ofd - server replied: Forbidden"),
+                 qPrintable(lines.at(0)));
+        // The earlier handler gets the message as it was.
+        QVERIFY(forwarded.at(0).contains("tok123"));
+    }
+
     // A log that cannot be opened drops the line but not the message.
     void UnopenableLogStillForwards()
     {

@@ -300,6 +300,40 @@ private slots:
         QCOMPARE(TabCount(window), 0);
     }
 
+    // The name a downloaded document is shown under: no direction overrides that turn
+    // "evil\u202Egpj.ofd" into "evildfo.jpg" on screen, no control characters, a bounded
+    // length that keeps the suffix, never empty.
+    void DownloadedDocumentNames_data()
+    {
+        QTest::addColumn<QString>("serverName");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("name");
+        const QString link = QStringLiteral("http://host/files/doc.ofd?token=t");
+        QTest::newRow("server name") << "inv 7.ofd" << link << "inv 7.ofd";
+        QTest::newRow("link segment") << "" << link << "doc.ofd";
+        QTest::newRow("direction override") << QString::fromUtf8("evil\u202Egpj.ofd") << link << "evilgpj.ofd";
+        QTest::newRow("other format characters")
+            << QString::fromUtf8("\u200Ba\u2066b\u200Fc\uFEFF.ofd") << link << "abc.ofd";
+        QTest::newRow("control characters") << QString::fromUtf8("a\x01" "b\tc\x7f.ofd") << link << "abc.ofd";
+        QTest::newRow("path and reserved characters") << "../../.evil:*?.ofd" << link << "evil___.ofd";
+        QTest::newRow("long, suffix kept") << QString(300, QLatin1Char('x')) + ".ofd" << link
+                                           << QString(116, QLatin1Char('x')) + ".ofd";
+        QTest::newRow("long, no surrogate halves")
+            << QString(59, QLatin1Char('x')) + QString::fromUtf8("😀").repeated(40) + ".ofd" << link
+            << QString(59, QLatin1Char('x')) + QString::fromUtf8("😀").repeated(28) + ".ofd";
+        QTest::newRow("long suffix counts as name") << "a." + QString(200, QLatin1Char('y')) << link
+                                                    << "a." + QString(118, QLatin1Char('y'));
+        QTest::newRow("only format characters") << QString::fromUtf8("\u202E\u202D") << link << "download.ofd";
+        QTest::newRow("nothing at all") << "" << "http://host/" << "download.ofd";
+    }
+    void DownloadedDocumentNames()
+    {
+        QFETCH(QString, serverName);
+        QFETCH(QString, link);
+        QFETCH(QString, name);
+        QCOMPARE(DownloadedDocumentName(serverName, link), name);
+    }
+
     void LinkedDocumentIsDownloaded_data()
     {
         QTest::addColumn<QByteArray>("status");

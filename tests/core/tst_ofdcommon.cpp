@@ -162,6 +162,32 @@ private slots:
         QCOMPARE(StripLastExtension(path), stripped);
     }
 
+    // Logs name the server and the path of a URL, never its credentials, query or fragment.
+    void UrlsForLog_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("credentials, query, fragment")
+            << "https://alice:s3cret@host.example:8443/files/a.ofd?token=tok123&x=1#part"
+            << "https://host.example:8443/files/a.ofd";
+        QTest::newRow("user only") << "http://alice@host/a.ofd" << "http://host/a.ofd";
+        QTest::newRow("at sign in the path stays") << "http://host/a@b.ofd" << "http://host/a@b.ofd";
+        QTest::newRow("no path") << "http://u:p@host?token=t" << "http://host";
+        QTest::newRow("fragment only") << "http://host/a#secret" << "http://host/a";
+        QTest::newRow("plain") << "http://host/a.ofd" << "http://host/a.ofd";
+        QTest::newRow("not parsable") << "http://u:p@[bad/x?token=t" << "http://[bad/x";
+    }
+    void UrlsForLog()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, logged);
+        QCOMPARE(UrlForLog(url), logged);
+        // Inside a text, such as a network error, every URL is shown the same way.
+        QCOMPARE(::UrlsForLog("Error transferring " + url + " - server replied: Not Found\n" + url),
+                 "Error transferring " + logged + " - server replied: Not Found\n" + logged);
+        QCOMPARE(::UrlsForLog(QStringLiteral("no address here?a=b")), QStringLiteral("no address here?a=b"));
+    }
+
     void SizeText_data()
     {
         QTest::addColumn<qint64>("bytes");

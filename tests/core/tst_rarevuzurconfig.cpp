@@ -4,6 +4,10 @@
 #include "support/TestMain.h"
 
 #include <QJsonDocument>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QJsonObject>
 #include <QtConcurrent>
 
@@ -14,9 +18,20 @@ QByteArray Json(const char *text)
     return QByteArray(text).replace('\'', '"');
 }
 
+// A private folder of the user's cache, not a fixed name in the shared temporary folder
+// that another user could create first.
 QString DefaultTemp()
 {
-    return QDir::tempPath() + "/rarevuzur";
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/rarevuzur";
+}
+
+const QFile::Permissions OwnerOnlyFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser
+                                           | QFile::WriteUser | QFile::ExeUser;
+
+// A folder of its own for each case, under the test's temporary folder.
+QString CaseFolder()
+{
+    return QDir::tempPath() + "/case-" + QTest::currentDataTag();
 }
 
 void WriteSettings(const QByteArray &json)
@@ -57,6 +72,7 @@ private slots:
         QCOMPARE(config.GetAppThemeType(), 0);
         QCOMPARE(config.GetTempDir(), DefaultTemp());
         QVERIFY(QFileInfo(DefaultTemp()).isDir());
+        QCOMPARE(QFile::permissions(DefaultTemp()), OwnerOnlyFolder);
         QVERIFY(!PathExists(RarEvuzurConfig::FilePath()));
     }
 
@@ -141,6 +157,7 @@ private slots:
         QTest::addColumn<QString>("expected");
         const QString root = QDir::tempPath();
         QTest::newRow("blanks") << "   " << DefaultTemp();
+        QTest::newRow("old default in the shared temporary folder") << root + "/rarevuzur" << DefaultTemp();
         QTest::newRow("dot dot and trailing slash") << root + "/work/../cache//ocr/" << root + "/cache/ocr";
         QTest::newRow("surrounding blanks") << " " + root + "/t " << root + "/t";
     }
@@ -154,6 +171,47 @@ private slots:
         config.Load();
         QCOMPARE(config.GetTempDir(), expected);
         QVERIFY(QFileInfo(expected).isDir());
+    }
+
+    // A folder another user owns or may change is not taken, nor made inside a folder
+    // such a user may change: the default stands in, the setting keeps its key.
+    void UnsafeTempDirFallsBack_data()
+    {
+        QTest::addColumn<QString>("configured");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<uint>("owner");
+        QTest::addColumn<bool>("created");
+        const uint me = uint(geteuid());
+        const uint other = 65534;
+        QTest::newRow("another user's folder") << "" << 0700 << other << false;
+        QTest::newRow("world-writable") << "" << 0777 << me << false;
+        QTest::newRow("world-writable, sticky") << "" << 01777 << me << false;
+        QTest::newRow("inside another user's open folder") << "/sub" << 0777 << other << false;
+        QTest::newRow("inside a shared sticky folder: made private") << "/sub" << 01777 << uint(0) << true;
+        QTest::newRow("own folder") << "" << 0700 << me << true;
+    }
+    void UnsafeTempDirFallsBack()
+    {
+        QFETCH(QString, configured);
+        QFETCH(int, mode);
+        QFETCH(uint, owner);
+        QFETCH(bool, created);
+        const QString folder = CaseFolder();
+        QVERIFY(MakePath(folder));
+        QCOMPARE(chmod(QFile::encodeName(folder).constData(), mode_t(mode)), 0);
+        QCOMPARE(chown(QFile::encodeName(folder).constData(), uid_t(owner), gid_t(-1)), 0);
+        const QString dir = folder + configured;
+        WriteSettings(QJsonDocument(QJsonObject{{"TempDir", dir}}).toJson());
+        RarEvuzurConfig config;
+        if (!created)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^\\[RarEvuzurConfig::EnsureTempDir\\] refused "));
+        config.Load();
+        QCOMPARE(config.GetTempDir(), created ? dir : DefaultTemp());
+        if (!configured.isEmpty())
+            QCOMPARE(PathExists(dir), created);
+        QCOMPARE(QFile::permissions(config.GetTempDir()), OwnerOnlyFolder);
+        QVERIFY(config.Save());
+        QCOMPARE(SavedObject().value("TempDir").toString(), config.GetTempDir());
     }
 
     void WorkDirs()

@@ -153,6 +153,8 @@ private slots:
 
     void UndoRedoFollowTheStack()
     {
+        // Made before the window, so it outlives the commands the window's stack deletes.
+        Counts counts;
         HostedWindow hosted;
         QVERIFY(hosted.active);
         const FormOfdView::Form *form = hosted.window->GetForm();
@@ -161,7 +163,6 @@ private slots:
         QVERIFY(!form->btnUndo->isEnabled());
         QCOMPARE(form->btnUndo->toolTip(), QStringLiteral("撤销  (Ctrl+Z)"));
 
-        Counts counts;
         stack->Push(new CountingCommand(QStringLiteral("添加批注"), &counts));
         QVERIFY(form->btnUndo->isEnabled());
         QVERIFY(!form->btnRedo->isEnabled());
@@ -190,9 +191,9 @@ private slots:
 
     void StackKeepsAHundredAndDiesWithTheWindow()
     {
+        Counts counts;
         HostedWindow hosted;
         OfdCommandStack *stack = hosted.Stack();
-        Counts counts;
         for (int i = 0; i < 101; ++i)
             stack->Push(new CountingCommand(QString::number(i), &counts));
         QCOMPARE(counts.deleted, 1);

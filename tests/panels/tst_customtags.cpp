@@ -1,7 +1,11 @@
+#include "support/FileSizeLimit.h"
 #include "support/OfdPackageBuilder.h"
+#include "support/RecordingNotifier.h"
 #include "support/ShownPageView.h"
 #include "support/TestMain.h"
 
+#include "core/OfdCommon.h"
+#include "core/OfdFileDialogs.h"
 #include "model/OfdCustomTagNode.h"
 #include "model/OfdCustomTagObjectRef.h"
 #include "model/OfdXmlCustomTag.h"
@@ -212,6 +216,85 @@ private slots:
         QCOMPARE(model->item(0)->child(1)->child(1)->text(), QStringLiteral("收款人"));
         QCOMPARE(ReadBack(modified.at(0).at(1).toByteArray()).last(), QStringLiteral("Payee"));
         QCOMPARE(panel.GetXmlText(), modified.at(0).at(1).toByteArray());
+    }
+
+    // The export always writes an ".xml" file, whatever name was typed.
+    void ExportAddsTheXmlSuffix_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("no suffix") << "tags" << "tags.xml";
+        QTest::newRow("other suffix") << "tags.txt" << "tags.txt.xml";
+        QTest::newRow("upper-case suffix") << "tags.XML" << "tags.XML";
+    }
+    void ExportAddsTheXmlSuffix()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, written);
+        QSharedPointer<OfdFileManage> document;
+        FormOfdCustomtag panel;
+        panel.SetCustomTags(TagsOf(InvoiceTags, &document), false);
+        const QString folder = QDir::tempPath() + "/export-" + QTest::currentDataTag();
+        QVERIFY(MakePath(folder));
+        SetSaveFileChooser([&](QWidget *, const QString &, const QString &, const QString &) {
+            return folder + "/" + chosen;
+        });
+        panel.ExportXml();
+        SetSaveFileChooser({});
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{written});
+        QCOMPARE(ReadFileBytes(folder + "/" + written), panel.GetXmlText());
+    }
+
+    // A failed export leaves the chosen file as it was and says why.
+    void FailedExportKeepsTheOldFile()
+    {
+        QSharedPointer<OfdFileManage> document;
+        FormOfdCustomtag panel;
+        panel.SetCustomTags(TagsOf(InvoiceTags, &document), false);
+        const QString folder = QDir::tempPath() + "/export-fails";
+        const QString path = folder + "/tags.xml";
+        const QByteArray old = "<old>the user's file</old>";
+        QVERIFY(MakePath(folder));
+        QVERIFY(WriteFileBytes(path, old));
+        RecordingNotifier::Current()->messages.clear();
+        SetSaveFileChooser([&](QWidget *, const QString &, const QString &, const QString &) { return path; });
+        {
+            FileSizeLimit limit(16);
+            QVERIFY(limit.IsActive());
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^\\[FormOfdCustomtag::ExportXmlTo\\] cannot write"));
+            panel.ExportXml();
+        }
+        SetSaveFileChooser({});
+        QCOMPARE(ReadFileBytes(path), old);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"tags.xml"});
+        const QList<RecordingNotifier::Message> messages = RecordingNotifier::Current()->messages;
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.at(0).text.startsWith(QStringLiteral("导出失败：")), qPrintable(messages.at(0).text));
+    }
+
+    // The suffix added names another file, which the dialog never asked about replacing.
+    void AddedSuffixAsksBeforeReplacing()
+    {
+        QSharedPointer<OfdFileManage> document;
+        FormOfdCustomtag panel;
+        panel.SetCustomTags(TagsOf(InvoiceTags, &document), false);
+        const QString folder = QDir::tempPath() + "/export-asks";
+        const QByteArray old = "<old/>";
+        QVERIFY(MakePath(folder));
+        QVERIFY(WriteFileBytes(folder + "/tags.xml", old));
+        RecordingNotifier *notifier = RecordingNotifier::Current();
+        notifier->messages.clear();
+        notifier->answer = QMessageBox::No;
+        SetSaveFileChooser([&](QWidget *, const QString &, const QString &, const QString &) { return folder + "/tags"; });
+        panel.ExportXml();
+        QCOMPARE(ReadFileBytes(folder + "/tags.xml"), old);
+        notifier->answer = QMessageBox::Yes;
+        panel.ExportXml();
+        SetSaveFileChooser({});
+        notifier->answer = QMessageBox::Ok;
+        QCOMPARE(ReadFileBytes(folder + "/tags.xml"), panel.GetXmlText());
+        QCOMPARE(notifier->messages.size(), 2);
+        QCOMPARE(notifier->messages.at(0).icon, QMessageBox::Question);
     }
 
     void NotXmlGivesAnEmptyPanel()

@@ -1,9 +1,12 @@
 #include "services/HTTPManger.h"
+#include "support/PeakResident.h"
 #include "support/TestMain.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+
+#include <libdeflate.h>
 
 namespace {
 // Answers every GET on the loopback with one fixed response, then closes the connection.
@@ -26,10 +29,43 @@ public:
         });
     }
     QUrl Url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/doc.ofd").arg(serverPort())); }
+    QByteArray Request() const { return request; }
 
 private:
     QByteArray response;
     QByteArray request;
+};
+
+// The bytes in the gzip or zlib ("deflate") form servers send.
+QByteArray Compressed(const QByteArray &bytes, const QByteArray &encoding)
+{
+    libdeflate_compressor *compressor = libdeflate_alloc_compressor(9);
+    const bool gzip = encoding == "gzip";
+    QByteArray out(int(gzip ? libdeflate_gzip_compress_bound(compressor, size_t(bytes.size()))
+                            : libdeflate_zlib_compress_bound(compressor, size_t(bytes.size()))),
+                   Qt::Uninitialized);
+    const size_t size = gzip ? libdeflate_gzip_compress(compressor, bytes.constData(), size_t(bytes.size()),
+                                                        out.data(), size_t(out.size()))
+                             : libdeflate_zlib_compress(compressor, bytes.constData(), size_t(bytes.size()),
+                                                        out.data(), size_t(out.size()));
+    libdeflate_free_compressor(compressor);
+    out.resize(int(size));
+    return out;
+}
+
+QStringList loggedLines;
+
+void RecordLine(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    loggedLines << message;
+}
+
+// Records every log line while it lives.
+struct LogRecorder
+{
+    LogRecorder() : previous(qInstallMessageHandler(RecordLine)) { loggedLines.clear(); }
+    ~LogRecorder() { qInstallMessageHandler(previous); }
+    QtMessageHandler previous;
 };
 
 QByteArray Response(const QByteArray &body, bool withLength)
@@ -109,6 +145,83 @@ private slots:
         QCOMPARE(finished.at(0).at(0).toInt(), 0);
         QCOMPARE(finished.at(0).at(1).toString(), QStringLiteral("got.ofd"));
         QCOMPARE(finished.at(0).at(2).toByteArray(), body);
+    }
+
+    // A compressed body is refused by its encoding, before anything inflates it: a few
+    // kilobytes of gzip that inflate to 64 MiB cost no memory and never reach the caller.
+    void CompressedBodyIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::addColumn<int>("inflatedBytes");
+        QTest::newRow("gzip bomb past the cap") << QByteArray("gzip") << 64 * 1024 * 1024;
+        QTest::newRow("small gzip") << QByteArray("gzip") << 40;
+        QTest::newRow("deflate bomb") << QByteArray("deflate") << 64 * 1024 * 1024;
+    }
+    void CompressedBodyIsRefused()
+    {
+        QFETCH(QByteArray, encoding);
+        QFETCH(int, inflatedBytes);
+        const QByteArray wire = Compressed(QByteArray(inflatedBytes, '\0'), encoding);
+        QVERIFY(wire.size() < 100 * 1024);
+        OneResponseServer server("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Encoding: " + encoding
+                                 + "\r\nContent-Length: " + QByteArray::number(wire.size()) + "\r\n\r\n" + wire);
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        HTTPManger manager;
+        manager.SetMaxBodyBytes(1024 * 1024);
+        QSignalSpy errors(&manager, &HTTPManger::sigHTTPError);
+        QSignalSpy finished(&manager, &HTTPManger::sigReplyFinished);
+        const PeakResident peak;
+        QVERIFY(peak.IsActive());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("\\[HTTPManger::download\\] refused content encoding"));
+        QVERIFY(manager.download(server.Url(), QString()));
+        QVERIFY(QTest::qWaitFor([&] { return errors.count() + finished.count() > 0; }, 10000));
+        QVERIFY2(peak.GrowthMib() < 16, qPrintable(QString::number(peak.GrowthMib())));
+        QCOMPARE(finished.count(), 0);
+        QCOMPARE(errors.count(), 1);
+        const QString message = errors.at(0).at(0).toString();
+        QVERIFY2(message.contains(QString::fromLatin1(encoding)), qPrintable(message));
+        // The request asked for the body as it is.
+        QVERIFY2(server.Request().contains("Accept-Encoding: identity\r\n"), server.Request().constData());
+    }
+
+    // A body declared as not encoded is taken as it comes.
+    void IdentityEncodingIsTaken()
+    {
+        const QByteArray body(40, 'x');
+        OneResponseServer server("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Encoding: identity\r\n\r\n" + body);
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        HTTPManger manager;
+        QSignalSpy finished(&manager, &HTTPManger::sigReplyFinished);
+        QVERIFY(manager.download(server.Url(), QString()));
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(finished.at(0).at(2).toByteArray(), body);
+    }
+
+    // Neither the log nor the error shown names the credentials or the query of the link.
+    void SecretsOfTheUrlAreNotReported()
+    {
+        OneResponseServer server("HTTP/1.1 404 Not Found\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        QUrl url = server.Url();
+        url.setUserInfo(QStringLiteral("alice:s3cret"));
+        url.setQuery(QStringLiteral("token=tok123"));
+        HTTPManger manager;
+        QSignalSpy errors(&manager, &HTTPManger::sigHTTPError);
+        QStringList lines;
+        {
+            LogRecorder recorder;
+            QVERIFY(!manager.download(QUrl(QStringLiteral("ftp://alice:s3cret@host/a.ofd?token=tok123")), QString()));
+            QVERIFY(manager.download(url, QString()));
+            QVERIFY(errors.wait(10000));
+            lines = loggedLines;
+        }
+        QCOMPARE(lines.size(), 2);
+        const QString shown = errors.at(0).at(0).toString();
+        QVERIFY2(shown.contains(QStringLiteral("127.0.0.1")), qPrintable(shown));
+        for (const QString &text : lines + QStringList{shown}) {
+            for (const char *secret : {"alice", "s3cret", "tok123"})
+                QVERIFY2(!text.contains(QLatin1String(secret)), qPrintable(text));
+        }
     }
 
     void CancelIsReportedOnce()

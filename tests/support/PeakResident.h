@@ -3,16 +3,21 @@
 
 #include <QByteArray>
 
-// The process's peak resident memory (VmHWM of /proc/self/status) from the moment this
-// is made: the peak is started afresh from the resident size of that moment.
+// The process's peak memory from the moment this is made. Normally the peak resident memory
+// (VmHWM of /proc/self/status), started afresh from the resident size of that moment; the
+// kernel (Linux 6.18 here) raises that peak only when it is read, so memory allocated and freed
+// again between two reads is not seen. Under AddressSanitizer freed blocks stay resident in the sanitizer's quarantine, with
+// its shadow memory and red zones, so the resident size would show them; there the peak of the
+// bytes the program holds allocated is counted instead, through the sanitizer's allocator hooks,
+// transient blocks included.
 class PeakResident
 {
 public:
     PeakResident();
 
-    // False where the kernel does not allow the peak to start afresh.
+    // False where the peak cannot be started afresh.
     bool IsActive() const { return active; }
-    // How far the peak rose above the resident size at the start, in MiB.
+    // How far the peak rose above the figure at the start, in MiB.
     double GrowthMib() const;
 
     // A /proc/self/status figure such as "VmHWM" or "VmRSS", in MiB; -1 when missing.

@@ -168,6 +168,44 @@ private slots:
         QVERIFY(message.text.contains(QStringLiteral("可执行")));
     }
 
+    // Only types known to be documents or pictures get the plain question; anything else
+    // (pages and pictures that run scripts, scripts of other names, macro documents, no
+    // suffix at all) is opened only after a warning the user answers with yes.
+    void UnknownTypesAskWithAWarning_data()
+    {
+        QTest::addColumn<QString>("fileLoc");
+        QTest::addColumn<bool>("known");
+        QTest::newRow("html") << "invoice.html" << false;
+        QTest::newRow("svg") << "stamp.svg" << false;
+        QTest::newRow("pyw") << "tool.pyw" << false;
+        QTest::newRow("php") << "index.php" << false;
+        QTest::newRow("docm") << "contract.docm" << false;
+        QTest::newRow("no suffix") << "README" << false;
+        QTest::newRow("pdf") << "report.pdf" << true;
+        QTest::newRow("upper-case png") << "PHOTO.PNG" << true;
+        QTest::newRow("docx") << "contract.docx" << true;
+        QTest::newRow("ofd") << "inner.ofd" << true;
+    }
+    void UnknownTypesAskWithAWarning()
+    {
+        QFETCH(QString, fileLoc);
+        QFETCH(bool, known);
+        AttachmentView shown({{6, fileLoc, "<p>harmless looking</p>"}});
+        shown.notifier()->answer = QMessageBox::No;
+        shown.view.OpenAttachmentDest(6, false);
+        QVERIFY(shown.opened.isEmpty());
+        QCOMPARE(shown.notifier()->messages.size(), 1);
+        const RecordingNotifier::Message asked = shown.notifier()->messages.at(0);
+        QVERIFY(asked.text.contains(fileLoc));
+        QCOMPARE(asked.icon, known ? QMessageBox::Question : QMessageBox::Warning);
+        QCOMPARE(asked.text.contains(QStringLiteral("不是已知的文档或图片")), !known);
+
+        shown.notifier()->answer = QMessageBox::Yes;
+        shown.view.OpenAttachmentDest(6, false);
+        QCOMPARE(shown.opened.size(), 1);
+        QCOMPARE(QFileInfo(shown.OpenedPath(0)).fileName(), fileLoc);
+    }
+
     void SanitizedNames_data()
     {
         QTest::addColumn<QString>("packagePath");
