@@ -33,7 +33,8 @@ cmsInt32Number SamplePaleInk(const cmsUInt16Number in[], cmsUInt16Number out[], 
     return TRUE;
 }
 
-// The ink to Lab table of the profile, sampled through sRGB.
+// The ink to Lab table of the profile, sampled through sRGB, between the identity curves
+// the stored form of the table asks for.
 cmsPipeline *PaleInkTable()
 {
     cmsHPROFILE srgb = cmsCreate_sRGBProfile();
@@ -44,7 +45,9 @@ cmsPipeline *PaleInkTable()
     cmsPipeline *table = cmsPipelineAlloc(nullptr, Components, 3);
     cmsStage *grid = cmsStageAllocCLut16bit(nullptr, GridPoints, Components, 3, nullptr);
     cmsStageSampleCLut16bit(grid, SamplePaleInk, toLab, 0);
-    cmsPipelineInsertStage(table, cmsAT_BEGIN, grid);
+    cmsPipelineInsertStage(table, cmsAT_END, cmsStageAllocToneCurves(nullptr, Components, nullptr));
+    cmsPipelineInsertStage(table, cmsAT_END, grid);
+    cmsPipelineInsertStage(table, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
     cmsDeleteTransform(toLab);
     return table;
 }
@@ -55,7 +58,8 @@ QByteArray PaleInkProfile()
 {
     cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
     cmsSetProfileVersion(profile, 4.3);
-    cmsSetDeviceClass(profile, cmsSigOutputClass);
+    // An input profile needs only the table from ink to Lab.
+    cmsSetDeviceClass(profile, cmsSigInputClass);
     cmsSetColorSpace(profile, cmsSigCmykData);
     cmsSetPCS(profile, cmsSigLabData);
     cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());

@@ -15,7 +15,7 @@ namespace CmykJpegFixture {
 // Cyan, magenta, yellow and black, 255 for full ink.
 using Ink = std::array<uchar, 4>;
 
-// An output profile from ink to Lab (version 4) whose inks are much paler than the plain
+// A CMYK profile from ink to Lab (version 4) whose inks are much paler than the plain
 // formula's: full cyan is about sRGB (51, 255, 255) where the formula gives (0, 255, 255).
 QByteArray PaleInkProfile();
 
