@@ -211,6 +211,9 @@ QImage ReadImageWithinLimit(const QByteArray &bytes, const QString &formatName, 
         const QImage banded = JpegBandDecoder::Decode(bytes, scaledSize);
         if (!banded.isNull())
             return banded;
+        const QImage profiled = JpegBandDecoder::DecodeProfiledCmyk(bytes, size, scaledSize);
+        if (!profiled.isNull())
+            return profiled;
         reader.setScaledSize(scaledSize);
     }
     QImage image;

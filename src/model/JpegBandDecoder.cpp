@@ -1,5 +1,7 @@
 #include "model/JpegBandDecoder.h"
 
+#include "model/IccCmykTransform.h"
+
 #include <QThread>
 #include <QVector>
 #include <QtConcurrent/QtConcurrentMap>
@@ -250,10 +252,10 @@ QByteArray BandStream(const QByteArray &bytes, const JpegLayout &layout, const B
 }
 
 // The scale Qt's reader gives the library for a requested size.
-int ScaleNumerator(const JpegLayout &layout, const QSize &scaledSize)
+int ScaleNumerator(const QSize &fullSize, const QSize &scaledSize)
 {
     const double factor =
-        qMin(double(layout.width) / scaledSize.width(), double(layout.height) / scaledSize.height());
+        qMin(double(fullSize.width()) / scaledSize.width(), double(fullSize.height()) / scaledSize.height());
     return qBound(1, qCeil(BlockSize / factor), BlockSize);
 }
 
@@ -278,10 +280,15 @@ void KeepQuiet(j_common_ptr)
 {
 }
 
-// Rows in Qt's pixels: CMYK as Qt's reader turns it into RGB (Adobe's inverted samples).
-void CmykToRgb32(const JSAMPLE *cmyk, int width, uchar *line)
+// Rows in Qt's pixels: CMYK through the picture's own profile, else as Qt's reader turns it
+// into RGB (Adobe's inverted samples).
+void CmykToRgb32(const JSAMPLE *cmyk, int width, uchar *line, const IccCmykTransform *profile)
 {
     auto *out = reinterpret_cast<QRgb *>(line);
+    if (profile) {
+        profile->Convert(cmyk, width, out);
+        return;
+    }
     for (int x = 0; x < width; ++x, cmyk += 4) {
         const int k = cmyk[3];
         out[x] = qRgb(k * cmyk[0] / 255, k * cmyk[1] / 255, k * cmyk[2] / 255);
@@ -290,7 +297,8 @@ void CmykToRgb32(const JSAMPLE *cmyk, int width, uchar *line)
 
 // Decodes one band into its rows of the target. Only plain data lives here, as the
 // library leaves by a long jump on errors.
-bool DecodeBand(const QByteArray &stream, int numerator, uchar *firstLine, qsizetype bytesPerLine, int width, int rows)
+bool DecodeBand(const QByteArray &stream, int numerator, uchar *firstLine, qsizetype bytesPerLine, int width, int rows,
+                const IccCmykTransform *profile)
 {
     jpeg_decompress_struct info;
     BandErrors errors;
@@ -322,13 +330,26 @@ bool DecodeBand(const QByteArray &stream, int numerator, uchar *firstLine, qsize
         JSAMPROW row = cmyk ? cmykRow[0] : line;
         fits = jpeg_read_scanlines(&info, &row, 1) == 1;
         if (fits && cmyk)
-            CmykToRgb32(row, width, line);
+            CmykToRgb32(row, width, line, profile);
     }
     if (fits)
         jpeg_finish_decompress(&info);
     const bool clean = fits && errors.manager.num_warnings == 0;
     jpeg_destroy_decompress(&info);
     return clean;
+}
+
+int ScaledNumerator(const QSize &fullSize, const QSize &scaledSize)
+{
+    return scaledSize.isValid() && !scaledSize.isEmpty() ? ScaleNumerator(fullSize, scaledSize) : BlockSize;
+}
+
+// The library's nearest larger scale brought to the requested size as Qt's reader does.
+QImage ToScaledSize(const QImage &image, const QSize &scaledSize)
+{
+    if (scaledSize.isValid() && !scaledSize.isEmpty() && image.size() != scaledSize)
+        return image.scaled(scaledSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
 }
 
 } // namespace
@@ -342,8 +363,9 @@ QImage JpegBandDecoder::Decode(const QByteArray &bytes, const QSize &scaledSize)
     QVector<Band> bands = PlanBands(layout);
     if (bands.isEmpty())
         return {};
-    const bool scaled = scaledSize.isValid() && !scaledSize.isEmpty();
-    const int numerator = scaled ? ScaleNumerator(layout, scaledSize) : BlockSize;
+    const int numerator = ScaledNumerator(QSize(layout.width, layout.height), scaledSize);
+    const QSharedPointer<const IccCmykTransform> profile =
+        layout.components == 4 ? IccCmykTransform::ForJpeg(bytes) : nullptr;
     const int width = ScaledLength(layout.width, numerator);
     QImage image(width, ScaledLength(layout.height, numerator),
                  layout.components == 1 ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
@@ -355,11 +377,25 @@ QImage JpegBandDecoder::Decode(const QByteArray &bytes, const QSize &scaledSize)
     QtConcurrent::blockingMap(bands, [&](Band &band) {
         const int firstRow = band.firstMcuRow * layout.mcuHeight * numerator / BlockSize;
         band.decoded = DecodeBand(BandStream(bytes, layout, band), numerator, bits + firstRow * bytesPerLine,
-                                  bytesPerLine, width, ScaledLength(BandPixelRows(layout, band), numerator));
+                                  bytesPerLine, width, ScaledLength(BandPixelRows(layout, band), numerator),
+                                  profile.data());
     });
     if (!std::all_of(bands.cbegin(), bands.cend(), [](const Band &band) { return band.decoded; }))
         return {};
-    if (scaled && image.size() != scaledSize)
-        return image.scaled(scaledSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return image;
+    return ToScaledSize(image, scaledSize);
+}
+
+QImage JpegBandDecoder::DecodeProfiledCmyk(const QByteArray &bytes, const QSize &fullSize, const QSize &scaledSize)
+{
+    const QSharedPointer<const IccCmykTransform> profile = IccCmykTransform::ForJpeg(bytes);
+    if (!profile || fullSize.isEmpty())
+        return {};
+    const int numerator = ScaledNumerator(fullSize, scaledSize);
+    QImage image(ScaledLength(fullSize.width(), numerator), ScaledLength(fullSize.height(), numerator),
+                 QImage::Format_RGB32);
+    if (image.isNull()
+        || !DecodeBand(bytes, numerator, image.bits(), image.bytesPerLine(), image.width(), image.height(),
+                       profile.data()))
+        return {};
+    return ToScaledSize(image, scaledSize);
 }

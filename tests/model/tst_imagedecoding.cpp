@@ -2,10 +2,12 @@
 #include "core/OfdCommon.h"
 #include "model/ImageDecoding.h"
 #include "model/PageObjectFixture.h"
+#include "support/CmykJpegFixture.h"
 #include "support/PeakResident.h"
 #include "support/TestMain.h"
 
 #include <QBuffer>
+#include <QImageReader>
 #include <QRegularExpression>
 #include <QtMath>
 
@@ -66,6 +68,30 @@ QByteArray JpegClaiming(quint16 width, quint16 height)
     bytes[frame + 7] = char(width >> 8);
     bytes[frame + 8] = char(width & 0xff);
     return bytes;
+}
+
+QImage ReadByQt(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer, "jpeg").read();
+}
+
+// Full inks, a light mixture, paper and the darkest black.
+const QVector<CmykJpegFixture::Ink> Swatches = {
+    {255, 0, 0, 0}, {0, 255, 0, 0}, {0, 0, 255, 0}, {40, 80, 20, 30}, {0, 0, 0, 0}, {255, 255, 255, 255}};
+
+// The middle of the first square of a swatch in a picture decoded at the scale.
+QPoint MiddleOf(int swatch, double scale)
+{
+    return QPoint(int((16 * swatch + 8) * scale), int(8 * scale));
+}
+
+QByteArray ChannelsText(QRgb pixel)
+{
+    return QByteArray::number(qRed(pixel)) + ' ' + QByteArray::number(qGreen(pixel)) + ' '
+        + QByteArray::number(qBlue(pixel));
 }
 
 } // namespace
@@ -366,6 +392,76 @@ private slots:
         QFETCH(QString, format);
         QTest::ignoreMessage(QtWarningMsg, "[DecodeImageBytes] Image too large, not decoded: 30000 x 30000");
         QVERIFY(DecodeImageBytes(bytes, format, QSize(100, 100)).isNull());
+    }
+
+    // CMYK with an embedded profile comes out as Little CMS converts its inks, whichever way
+    // the picture is coded, decoded whole or in bands, at its size or reduced.
+    void ConvertsCmykThroughItsProfile_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("painted");
+        QTest::addColumn<bool>("adobe");
+        QTest::addColumn<bool>("ycck");
+        QTest::addColumn<int>("restartInterval");
+        const QSize small(128, 96);
+        const QSize large(1400, 900);
+        QTest::newRow("inverted CMYK") << small << QSize() << true << false << 0;
+        QTest::newRow("YCCK") << small << QSize() << true << true << 0;
+        QTest::newRow("plain samples without an Adobe segment") << small << QSize() << false << false << 0;
+        QTest::newRow("reduced") << small << QSize(64, 48) << true << true << 0;
+        QTest::newRow("bands") << large << QSize() << true << true << 7;
+        QTest::newRow("bands, reduced") << large << QSize(700, 450) << true << false << 7;
+    }
+    void ConvertsCmykThroughItsProfile()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QSize, painted);
+        QFETCH(bool, adobe);
+        QFETCH(bool, ycck);
+        QFETCH(int, restartInterval);
+        const QByteArray profile = CmykJpegFixture::PaleInkProfile();
+        QVERIFY(!profile.isEmpty());
+        const QByteArray bytes = CmykJpegFixture::Jpeg(size, Swatches, {profile, adobe, ycck, restartInterval});
+        const QImage image = DecodeImageBytes(bytes, QStringLiteral("JPEG"), painted);
+        QCOMPARE(image.size(), painted.isValid() ? painted : size);
+        QCOMPARE(image.format(), QImage::Format_RGB32);
+        const double scale = double(image.width()) / size.width();
+        for (int swatch = 0; swatch < Swatches.size(); ++swatch) {
+            const QRgb pixel = image.pixel(MiddleOf(swatch, scale));
+            const QRgb expected = CmykJpegFixture::Reference(profile, Swatches.at(swatch));
+            const int difference = qMax(qAbs(qRed(pixel) - qRed(expected)),
+                                        qMax(qAbs(qGreen(pixel) - qGreen(expected)), qAbs(qBlue(pixel) - qBlue(expected))));
+            QVERIFY2(difference <= 4, "swatch " + QByteArray::number(swatch) + ": " + ChannelsText(pixel) + " against "
+                                          + ChannelsText(expected));
+        }
+        // The profile is what makes the colour: full cyan stays pale.
+        QVERIFY2(qRed(image.pixel(MiddleOf(0, scale))) > 30, ChannelsText(image.pixel(MiddleOf(0, scale))));
+    }
+
+    // Without a usable profile the picture decodes exactly as Qt's reader gives it.
+    void CmykWithoutAUsableProfileDecodesAsQtReadsIt_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("warning");
+        const QSize size(64, 32);
+        QTest::newRow("no profile") << CmykJpegFixture::Jpeg(size, Swatches, {}) << QString();
+        QByteArray incomplete = CmykJpegFixture::Jpeg(size, Swatches, {CmykJpegFixture::PaleInkProfile()});
+        // The only chunk claims a second one.
+        incomplete[incomplete.indexOf(QByteArray("ICC_PROFILE\0", 12)) + 13] = 2;
+        QTest::newRow("a chunk missing") << incomplete
+                                         << "[IccCmykTransform::ForJpeg] Embedded ICC profile incomplete: 1 of 2 chunks";
+        QByteArray notCmyk = CmykJpegFixture::Jpeg(size, Swatches, {QByteArray(300, 'x')});
+        QTest::newRow("not a profile") << notCmyk << "[IccCmykTransform::Create] Not a CMYK ICC profile: 300 bytes";
+    }
+    void CmykWithoutAUsableProfileDecodesAsQtReadsIt()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, warning);
+        if (!warning.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+        const QImage image = DecodeImageBytes(bytes, QStringLiteral("JPEG"));
+        QVERIFY(!image.isNull());
+        QVERIFY(image == ReadByQt(bytes));
     }
 
     void EncodesPng()
