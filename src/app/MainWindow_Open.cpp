@@ -399,10 +399,13 @@ void MainWindow::LoadFileRecords()
 {
     if (recordsLoaded)
         return;
-    StartupTrace(QStringLiteral("file_records_load_begin"));
-    AppFileRecord::GetInstance()->Load();
     recordsLoaded = true;
-    StartupTrace(QStringLiteral("file_records_load_end"));
+    StartupTrace(QStringLiteral("file_records_load_begin"));
+    // Read on the pool: the window goes on, and the home page's lists fill when the records arrive.
+    AppFileRecord *store = AppFileRecord::GetInstance();
+    connect(store, &AppFileRecord::SignalRecordsLoaded, this,
+            [] { StartupTrace(QStringLiteral("file_records_load_end")); });
+    store->StartLoad();
 }
 
 bool MainWindow::IsFileRecordDeferred() const
