@@ -239,7 +239,7 @@ bool AppFileRecord::FromJson(const QByteArray &bytes, LoadedRecords &loaded)
     if (document.isNull() || error.error != QJsonParseError::NoError || !document.isObject())
         return false;
     const QJsonArray list = document.object().value(QLatin1String(ListKey)).toArray();
-    QVector<Record> &records = loaded.records;
+    QVector<Record> &kept = loaded.records;
     // The paths taken so far: a lookup per record keeps the load linear.
     QSet<QString> taken;
     int starred = 0;
@@ -254,7 +254,7 @@ bool AppFileRecord::FromJson(const QByteArray &bytes, LoadedRecords &loaded)
         record->SetFilePath(path);
         record->SetItemType(object.value(QLatin1String(TypeKey)).toInt(AppFileRecordItem::ItemType_Recent));
         // Bounds the work on a long file; stars are taken up to their own generous limit.
-        if (record->IsStarred() ? starred >= MaxStarredRecords : records.size() >= MaxRecords) {
+        if (record->IsStarred() ? starred >= MaxStarredRecords : kept.size() >= MaxRecords) {
             starsLeftOut += record->IsStarred();
             continue;
         }
@@ -262,13 +262,13 @@ bool AppFileRecord::FromJson(const QByteArray &bytes, LoadedRecords &loaded)
         record->SetLastOpenTime(
             QDateTime::fromString(object.value(QLatin1String(TimeKey)).toString(), QLatin1String(TimeFormat)));
         // Kept while the file is absent: it may be on a drive that comes back.
-        records.append(record);
+        kept.append(record);
         taken.insert(path);
     }
     if (starsLeftOut > 0)
         qCWarning(lcApp).nospace() << "AppFileRecord: kept the first " << MaxStarredRecords
                                    << " starred records, left out " << starsLeftOut;
-    TrimTo(records, MaxRecords);
+    TrimTo(kept, MaxRecords);
     loaded.parsed = true;
     return true;
 }

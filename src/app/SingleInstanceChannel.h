@@ -29,8 +29,9 @@ public:
         ReplyTimeoutMs = 3000,
         // A connection that has not sent its frame by then is dropped.
         ConnectionLifetimeMs = 6000,
-        // Launches that arrive at once; more are dropped, so a flood cannot hold memory.
-        MaxConnections = 4,
+        // Launches read at once, enough for a burst of files opened together; more are
+        // dropped, so with the frame cap a flood holds at most a few MiB.
+        MaxConnections = 16,
     };
     // A message is one path or link: far below this.
     static constexpr quint32 MaxFrameLength = 64 * 1024;
