@@ -90,8 +90,7 @@ QString DownloadedDocumentName(const QString &serverName, const QString &link)
     name = name.section(QLatin1Char('/'), -1);
     QString safe;
     for (const QChar c : qAsConst(name)) {
-        // Format characters include the direction overrides that show "evil\u202Egpj.ofd" as "evildfo.jpg".
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+        if (IsHiddenNameChar(c))
             continue;
         safe.append(QStringLiteral(":*?\"<>|").contains(c) ? QLatin1Char('_') : c);
     }

@@ -1,5 +1,6 @@
 #include "model/IccCmykTransform.h"
 
+#include "model/JpegSegmentWalk.h"
 #include "model/ModelLog.h"
 
 #include <QDebug>
@@ -21,8 +22,6 @@ enum JpegMarker : uchar {
     MarkerJpegExtension = 0xC8,
     MarkerArithmetic = 0xCC,
     MarkerFrameLast = 0xCF,
-    MarkerStart = 0xD8,
-    MarkerEnd = 0xD9,
     MarkerScan = 0xDA,
     MarkerApp2 = 0xE2,
     MarkerApp14 = 0xEE,
@@ -71,27 +70,12 @@ void NoteSegment(uchar marker, const QByteArray &data, JpegColourSegments *found
 // False when the bytes do not begin as a JPEG does.
 bool ReadColourSegments(const QByteArray &bytes, JpegColourSegments *found)
 {
-    if (bytes.size() < 4 || uchar(bytes.at(0)) != 0xFF || uchar(bytes.at(1)) != MarkerStart)
-        return false;
-    int at = 2;
-    while (at + 4 <= bytes.size()) {
-        if (uchar(bytes.at(at)) != 0xFF)
-            return false;
-        const uchar marker = uchar(bytes.at(at + 1));
-        if (marker == 0xFF) {
-            ++at;
-            continue;
-        }
-        if (marker == MarkerScan || marker == MarkerEnd)
-            return true;
-        const int length = (uchar(bytes.at(at + 2)) << 8) | uchar(bytes.at(at + 3));
-        const int end = at + 2 + length;
-        if (length < 2 || end > bytes.size())
-            return false;
-        NoteSegment(marker, QByteArray::fromRawData(bytes.constData() + at + 4, length - 2), found);
-        at = end;
-    }
-    return false;
+    return WalkJpegSegments(bytes, [&](uchar marker, int at, int end) {
+        if (marker == MarkerScan)
+            return JpegSegmentStep::Stop;
+        NoteSegment(marker, QByteArray::fromRawData(bytes.constData() + at + 4, end - at - 4), found);
+        return JpegSegmentStep::Next;
+    });
 }
 
 // The chunks joined in order; empty when one is missing.

@@ -1,6 +1,7 @@
 #include "model/JpegBandDecoder.h"
 
 #include "model/IccCmykTransform.h"
+#include "model/JpegSegmentWalk.h"
 
 #include <QThread>
 #include <QVector>
@@ -25,7 +26,6 @@ enum JpegMarker : uchar {
     MarkerHuffman = 0xC4,
     MarkerRestart0 = 0xD0,
     MarkerRestart7 = 0xD7,
-    MarkerStart = 0xD8,
     MarkerEnd = 0xD9,
     MarkerScan = 0xDA,
     MarkerQuantisation = 0xDB,
@@ -112,42 +112,31 @@ bool ReadFrame(const QByteArray &bytes, int at, int length, JpegLayout *layout)
 // restart interval.
 bool ReadHeader(const QByteArray &bytes, JpegLayout *layout)
 {
-    if (bytes.size() < 4 || uchar(bytes.at(0)) != 0xFF || uchar(bytes.at(1)) != MarkerStart)
-        return false;
     layout->header = bytes.left(2);
     bool frameSeen = false;
-    int at = 2;
-    while (at + 4 <= bytes.size()) {
-        if (uchar(bytes.at(at)) != 0xFF)
-            return false;
-        const uchar marker = uchar(bytes.at(at + 1));
-        if (marker == 0xFF) {
-            ++at;
-            continue;
-        }
-        const int length = ReadBig16(bytes, at + 2);
-        const int end = at + 2 + length;
-        if (length < 2 || end > bytes.size())
-            return false;
+    bool banded = false;
+    WalkJpegSegments(bytes, [&](uchar marker, int at, int end) {
+        const int length = end - at - 2;
         switch (marker) {
         case MarkerSof0:
         case MarkerSof1:
             if (frameSeen || !ReadFrame(bytes, at, length, layout))
-                return false;
+                return JpegSegmentStep::Fail;
             frameSeen = true;
             layout->heightAt = layout->header.size() + 5;
             break;
         case MarkerRestartInterval:
             if (length != 4)
-                return false;
+                return JpegSegmentStep::Fail;
             layout->restartInterval = ReadBig16(bytes, at + 4);
             break;
         case MarkerScan:
             if (!frameSeen || length < 3 || uchar(bytes.at(at + 4)) != layout->components)
-                return false;
+                return JpegSegmentStep::Fail;
             layout->header.append(bytes.constData() + at, end - at);
             layout->scanAt = end;
-            return layout->restartInterval > 0;
+            banded = layout->restartInterval > 0;
+            return JpegSegmentStep::Stop;
         case MarkerHuffman:
         case MarkerQuantisation:
         case MarkerApp0:
@@ -156,16 +145,14 @@ bool ReadHeader(const QByteArray &bytes, JpegLayout *layout)
         default:
             // Other application data and comments leave the pixels alone, and are not copied
             // into every band; any other coding is not for bands.
-            if ((marker > MarkerApp0 && marker <= MarkerApp15) || marker == MarkerComment) {
-                at = end;
-                continue;
-            }
-            return false;
+            if ((marker > MarkerApp0 && marker <= MarkerApp15) || marker == MarkerComment)
+                return JpegSegmentStep::Next;
+            return JpegSegmentStep::Fail;
         }
         layout->header.append(bytes.constData() + at, end - at);
-        at = end;
-    }
-    return false;
+        return JpegSegmentStep::Next;
+    });
+    return banded;
 }
 
 // The restart markers of the coded data, numbered in turn, then its end marker; as many
