@@ -4,6 +4,12 @@
 
 namespace {
 
+// Pictures up to this size are decoded whole and scaled down with their colours
+// premultiplied, as seals have always been drawn; larger ones, hostile or rare, are read
+// reduced a row at a time (Qt averages their colours unpremultiplied, so edges against
+// transparency may darken). Whole, such a picture costs at most about 48 MiB for a moment.
+constexpr qint64 WholeDecodePixels = 4 * 1024 * 1024;
+
 QImage Prepared(const QImage &image)
 {
     const QImage opaqueOrNot = image.hasAlphaChannel() ? image : RemoveWhiteBackground(image);
@@ -27,15 +33,18 @@ DecodedImage SealPicture::DecodeBitmap(const QSize &paintedSize) const
 {
     DecodedImage decoded;
     decoded.reducedAnyFormat = true;
-    if (!IsOfd() && !declaredSize.isValid())
-        return decoded;
-    // The type text is not trusted to name the format: the bytes are.
-    const QImage picture = IsOfd() ? ScaledForPaint(image, paintedSize)
-                                   : DecodeImageBytes(data, QString(), paintedSize, &decoded.fullSize,
-                                                      ImageReduction::AnyFormat);
-    if (IsOfd())
+    if (IsOfd()) {
         decoded.fullSize = image.size();
+        decoded.image = image.isNull() ? QImage() : ScaledForPaint(Prepared(image), paintedSize);
+        return decoded;
+    }
+    if (!declaredSize.isValid())
+        return decoded;
+    const bool whole = qint64(declaredSize.width()) * declaredSize.height() <= WholeDecodePixels;
+    // The type text is not trusted to name the format: the bytes are.
+    const QImage picture = DecodeImageBytes(data, QString(), whole ? QSize() : paintedSize, &decoded.fullSize,
+                                            ImageReduction::AnyFormat);
     if (!picture.isNull())
-        decoded.image = Prepared(picture);
+        decoded.image = ScaledForPaint(Prepared(picture), paintedSize);
     return decoded;
 }

@@ -16,11 +16,12 @@ public:
     // True when the type text names an OFD document ("ofd" anywhere, any letter case).
     bool IsOfd() const;
 
-    // The picture as seals draw it, for a painted size (its full size when invalid):
-    // decoded, or for an OFD picture scaled from its rendered image, at ImageDecodeSize
-    // under the pixel budget of page images; premultiplied ARGB32 with white made
-    // transparent unless it has alpha. A null image when there is nothing to draw, at once
-    // for an image whose header gave no declared size.
+    // The picture as seals draw it, for a painted size (its full size when invalid), at
+    // ImageDecodeSize under the pixel budget of page images: premultiplied ARGB32 with white
+    // made transparent unless it has alpha, then scaled down smoothly; a picture of many
+    // pixels is read reduced instead of whole. An OFD picture is taken from its rendered
+    // image. A null image when there is nothing to draw, at once for an image whose header
+    // gave no declared size.
     DecodedImage DecodeBitmap(const QSize &paintedSize) const;
 
     // The type text exactly as the seal holds it.

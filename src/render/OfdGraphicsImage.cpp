@@ -36,6 +36,14 @@ bool IsNearSize(const QImage &img, const QSize &size)
         && img.height() >= 0.8 * size.height() && img.height() <= 1.2 * size.height();
 }
 
+// Device pixels along the square's own sides, so a turned image asks for its own axes.
+QSize PaintedSize(const QTransform &transform, const QRectF &target)
+{
+    const QLineF across = transform.map(QLineF(target.topLeft(), target.topRight()));
+    const QLineF down = transform.map(QLineF(target.topLeft(), target.bottomLeft()));
+    return QSize(qCeil(across.length()), qCeil(down.length()));
+}
+
 QSharedPointer<QImage> Premultiplied(const QSharedPointer<QImage> &img)
 {
     if (img->format() != QImage::Format_ARGB32_Premultiplied)

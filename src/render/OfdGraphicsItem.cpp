@@ -11,11 +11,9 @@
 #include "render/PageLayerSelectInfo.h"
 
 #include <QBrush>
-#include <QLineF>
 #include <QPainter>
 #include <QPen>
 #include <QThread>
-#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
@@ -317,11 +315,4 @@ void OfdGraphicsItem::ApplyAllClips(QPainter *painter) const
         return;
     if (const QSharedPointer<QPainterPath> path = pageItem->Clips->GetClipPath())
         painter->setClipPath(*path, Qt::IntersectClip);
-}
-
-QSize OfdGraphicsItem::PaintedSize(const QTransform &transform, const QRectF &target)
-{
-    const QLineF across = transform.map(QLineF(target.topLeft(), target.topRight()));
-    const QLineF down = transform.map(QLineF(target.topLeft(), target.bottomLeft()));
-    return QSize(qCeil(across.length()), qCeil(down.length()));
 }

@@ -7,9 +7,7 @@
 #include <QPainterPath>
 #include <QRectF>
 #include <QSharedPointer>
-#include <QSize>
 #include <QString>
-#include <QTransform>
 #include <QVector>
 
 class OfdActionCallback;
@@ -122,9 +120,6 @@ public:
     // Clips of the object whose TransFlag equals transFlag.
     void ApplyClips(QPainter *painter, bool transFlag) const;
     void ApplyAllClips(QPainter *painter) const;
-    // The device pixels a picture drawn into the rectangle covers along its own sides, so a
-    // turned picture asks for its own axes: the size to decode it at.
-    static QSize PaintedSize(const QTransform &transform, const QRectF &target);
 
 signals:
     void signalFirstPaintOver(OfdGraphicsItem *item);

@@ -18,6 +18,7 @@
 #include "view/OfdPageScene.h"
 
 #include <QGraphicsScene>
+#include <QLineF>
 #include <QPainter>
 #include <QThreadPool>
 #include <QtConcurrent>
@@ -175,13 +176,6 @@ void OfdGraphicsSeal::PaintVectorSeal(QPainter *painter)
     OfdPageRenderer(*sealScene).Paint(painter, GetSealRect(), GetVectorSourceRect(), OfdPageRenderer::Purpose::Seal);
 }
 
-QRectF OfdGraphicsSeal::GetBoundaryRect() const
-{
-    QRectF rect = stamp ? ParseRect(stamp->Boundary) : QRectF();
-    RectMmToPxInPlace(rect);
-    return rect;
-}
-
 QImage OfdGraphicsSeal::SealBitmap(const QSize &paintedSize)
 {
     if (!bitmap.isNull() && paintedSize == bitmapFor)
@@ -207,9 +201,23 @@ QImage OfdGraphicsSeal::SealBitmap(const QSize &paintedSize)
     return bitmap;
 }
 
+QSize OfdGraphicsSeal::PaintedPictureSize(const QTransform &transform) const
+{
+    const QRectF target = GetSealRect();
+    const QRectF fraction = ClipFraction();
+    if (fraction.width() <= 0 || fraction.height() <= 0)
+        return QSize();
+    const QLineF across = transform.map(QLineF(target.topLeft(), target.topRight()));
+    const QLineF down = transform.map(QLineF(target.topLeft(), target.bottomLeft()));
+    return QSize(qRound(qRound(across.length()) / fraction.width()), qRound(qRound(down.length()) / fraction.height()));
+}
+
 void OfdGraphicsSeal::PaintBitmapSeal(QPainter *painter)
 {
-    const QImage image = SealBitmap(PaintedSize(painter->transform(), GetBoundaryRect()));
+    const QSize painted = PaintedPictureSize(painter->transform());
+    if (painted.isEmpty())
+        return;
+    const QImage image = SealBitmap(painted);
     if (image.isNull())
         return;
     painter->save();

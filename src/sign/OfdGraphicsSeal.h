@@ -70,10 +70,12 @@ private:
     // Boundary without a Clip.
     QRectF ClipFraction() const;
     void RepaintPage();
-    // The stamp's Boundary in page pixels, which the whole picture fills.
-    QRectF GetBoundaryRect() const;
-    // The seal picture for the device size of the Boundary (SealPicture::DecodeBitmap),
-    // through the document's decoded-image cache; null when none.
+    // The whole picture's size on the device: the part drawn (the Clip in the Boundary)
+    // rounded to whole device pixels, over the share of the picture it shows, so that the
+    // part falls on whole pixels of the picture scaled to this size. Empty when nothing shows.
+    QSize PaintedPictureSize(const QTransform &transform) const;
+    // The seal picture for its painted size (SealPicture::DecodeBitmap), through the
+    // document's decoded-image cache; null when none.
     QImage SealBitmap(const QSize &paintedSize);
 
     QSharedPointer<OfdXmlSignature> signature;

@@ -161,19 +161,29 @@ private slots:
             QVERIFY2(peak.GrowthMib() < 64, qPrintable(QString::number(peak.GrowthMib())));
     }
 
-    // Two hundred stamps of one seal draw one picture, decoded once at the size drawn.
+    // The stamps of one seal draw one picture, decoded once and kept at the size drawn; a
+    // picture of many pixels is read reduced.
+    void StampsOfOneSealShareOnePicture_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<int>("stamps");
+        QTest::newRow("decoded whole") << 600 << 200;
+        QTest::newRow("read reduced") << 2100 << 2;
+    }
     void StampsOfOneSealShareOnePicture()
     {
-        const QByteArray picture = PngBytes(DiscPicture(false, 600));
+        QFETCH(int, side);
+        QFETCH(int, stamps);
+        const QByteArray picture = PngBytes(DiscPicture(false, side));
         PeakResident peak;
-        const SealedPage page = BuildPage(Seal("PNG", picture), QString(), 200);
+        const SealedPage page = BuildPage(Seal("PNG", picture), QString(), stamps);
         const QImage image = Render(*page.scene);
         const QList<OfdGraphicsSeal *> seals = page.Seals();
-        QCOMPARE(seals.size(), 200);
+        QCOMPARE(seals.size(), stamps);
         QCOMPARE(page.document->GetImageCache().GetDecodeCount(), 1);
         const QImage shared = seals.first()->GetBitmap();
-        // 40 mm at 96 dpi, rounded up.
-        QCOMPARE(shared.size(), QSize(152, 152));
+        // 40 mm at 96 dpi, rounded.
+        QCOMPARE(shared.size(), QSize(151, 151));
         for (const OfdGraphicsSeal *seal : seals)
             QCOMPARE(seal->GetBitmap().cacheKey(), shared.cacheKey());
         QVERIFY(IsRed(PixelAtMm(image, 40, 40)));
