@@ -35,8 +35,9 @@ struct DecodedImage
 // The decoded pictures of one document, shared by every item and thread that paints
 // them, least recently used out once their bytes pass the budget. A picture is kept per
 // decode size: the full size, or the painted size for formats the decoder reduces
-// natively and for pictures decoded reduced whatever their format. Concurrent first users of a picture at one decode size wait for the one
-// decode; failures are not kept, so the next user tries (and logs) again.
+// natively and for pictures decoded reduced whatever their format. Concurrent first users
+// of a picture at one decode size wait for the one decode; failures are not kept, so the
+// next user tries (and logs) again.
 class DecodedImageCache
 {
 public:

@@ -68,7 +68,8 @@ public:
 
     // Both checks: the digests of the referenced files, each distinct file digested once
     // within the check's limits, then the signed value. A run the check stops answers
-    // false and records no verdict. Without a check: the default limits, never stopped.
+    // false and records no verdict. Without a check: the default limits, stopped only as
+    // the program quits.
     bool Verify();
     bool Verify(const SignatureCheck &check);
     bool CheckDigests();

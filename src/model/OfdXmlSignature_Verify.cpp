@@ -107,19 +107,19 @@ OfdXmlSignature::DigestOutcome OfdXmlSignature::CheckReference(const XmlNodePtr 
                                                                const SignatureCheck &check, DigestMemo &memo)
 {
     if (reference->GetName() != ReferenceName) {
-        qCWarning(lcModel) << "OfdXmlSignature::CheckFileSm3: unexpected node name" << reference->GetName();
+        qCWarning(lcModel) << "[OfdXmlSignature::CheckReference] unexpected node name" << reference->GetName();
         SetVerifyFailure(QStringLiteral("被签名文件的列表中有无法识别的元素：%1").arg(reference->GetName()));
         return DigestOutcome::Failed;
     }
     const QString fileRef = reference->GetAttribute(FileRefName);
     if (fileRef.isEmpty()) {
-        qCWarning(lcModel, "OfdXmlSignature::CheckFileSm3: FileRef attribute is empty");
+        qCWarning(lcModel, "[OfdXmlSignature::CheckReference] FileRef attribute is empty");
         SetVerifyFailure(QStringLiteral("被签名文件的列表中有未给出路径的文件"));
         return DigestOutcome::Failed;
     }
     const XmlNodePtr checkValue = reference->GetChild(CheckValueName);
     if (!checkValue) {
-        qCWarning(lcModel) << "OfdXmlSignature::CheckFileSm3: CheckValue node not found for" << fileRef;
+        qCWarning(lcModel) << "[OfdXmlSignature::CheckReference] CheckValue node not found for" << fileRef;
         SetVerifyFailure(QStringLiteral("被签名文件没有摘要值：%1").arg(fileRef));
         return DigestOutcome::Failed;
     }
@@ -141,13 +141,13 @@ OfdXmlSignature::DigestOutcome OfdXmlSignature::DigestFile(const QString &path, 
 {
     const QByteArray bytes = ReadFile(path);
     if (bytes.isEmpty()) {
-        qCWarning(lcModel) << "[CheckFileSm3] File not found or empty:" << path << "FileRef:" << fileRef;
+        qCWarning(lcModel) << "[OfdXmlSignature::DigestFile] File not found or empty:" << path << "FileRef:" << fileRef;
         SetVerifyFailure(QStringLiteral("被签名的文件缺失或为空：%1").arg(fileRef));
         return DigestOutcome::Failed;
     }
     memo.bytes += bytes.size();
     if (memo.bytes > check.GetMaxDigestBytes()) {
-        qCWarning(lcModel) << "[OfdXmlSignature::CheckFileSm3] signed files above the digest limit at" << path;
+        qCWarning(lcModel) << "[OfdXmlSignature::DigestFile] signed files above the digest limit at" << path;
         SetVerifyFailure(QStringLiteral("签名引用的文件总量过大：超出上限%1 MiB").arg(check.GetMaxDigestBytes() / BytesPerMib));
         return DigestOutcome::Failed;
     }

@@ -58,13 +58,6 @@ QString References(const QString &body, const QString &checkMethod = "1.2.156.10
     return QString("<ofd:References CheckMethod=\"%1\">%2</ofd:References>").arg(checkMethod, body);
 }
 
-// The same Reference a number of times over; a long list is stored, as it compresses
-// beyond the ratio the reader accepts.
-QString Repeated(const QString &reference, int count)
-{
-    return reference.repeated(count);
-}
-
 QByteArray NoiseBytes(int size, quint32 seed)
 {
     QByteArray bytes(size, Qt::Uninitialized);
@@ -308,9 +301,10 @@ private slots:
     {
         QFETCH(QString, lastCheckValue);
         QFETCH(bool, passes);
-        const QString references = Repeated(Reference("/Doc_0/Document.xml", Digest(DocumentBytes)), 999)
+        const QString references = Reference("/Doc_0/Document.xml", Digest(DocumentBytes)).repeated(999)
             + Reference("../../Document.xml", lastCheckValue);
         OfdPackageBuilder builder = SignedPackage(QString());
+        // Stored: the long list compresses beyond the ratio the reader accepts.
         builder.SetXml(SignaturePath, SignatureXml(References(references)), OfdPackageBuilder::Stored);
         const Fixture fixture = Open(builder);
         QCOMPARE(fixture.signature->CheckDigests(), passes);
@@ -334,9 +328,8 @@ private slots:
         QFETCH(int, count);
         QFETCH(QString, reason);
         OfdPackageBuilder builder = SignedPackage(QString());
-        builder.SetXml(SignaturePath,
-                       SignatureXml(References(Repeated(Reference("/Doc_0/Document.xml", Digest(DocumentBytes)), count))),
-                       OfdPackageBuilder::Stored);
+        const QString references = Reference("/Doc_0/Document.xml", Digest(DocumentBytes)).repeated(count);
+        builder.SetXml(SignaturePath, SignatureXml(References(references)), OfdPackageBuilder::Stored);
         const Fixture fixture = Open(builder);
         QCOMPARE(fixture.signature->CheckDigests(), reason.isEmpty());
         QCOMPARE(fixture.signature->GetVerifyFailure(), reason);

@@ -291,13 +291,15 @@ private slots:
         for (const char *part : {"OFD.xml", "Doc_0/Document.xml", "Doc_0/Pages/Page_0/Content.xml",
                                     "Doc_0/Signs/Signatures.xml", "Doc_0/Signs/Sign_0/Seal.esl"}) {
             const QByteArray digest = Sm3Digest(reader->GetFileContent(part)).toBase64();
-            references += QStringLiteral("<ofd:Reference FileRef=\"/%1\"><ofd:CheckValue>%2</ofd:CheckValue></ofd:Reference>")
+            references += QStringLiteral("<ofd:Reference FileRef=\"/%1\"><ofd:CheckValue>%2</ofd:CheckValue>"
+                                         "</ofd:Reference>")
                               .arg(QLatin1String(part), QString::fromLatin1(digest));
         }
         const QString empty = QStringLiteral("<ofd:References CheckMethod=\"1.2.156.10197.1.401\"/>");
         QString xml = QString::fromUtf8(reader->GetFileContent(signature->GetPath()));
         QVERIFY(xml.contains(empty));
-        xml.replace(empty, QStringLiteral("<ofd:References CheckMethod=\"1.2.156.10197.1.401\">%1</ofd:References>").arg(references));
+        xml.replace(empty,
+                    QStringLiteral("<ofd:References CheckMethod=\"1.2.156.10197.1.401\">%1</ofd:References>").arg(references));
         QVERIFY(signature->PasrseXml(xml.toUtf8()));
         QVERIFY(signature->CheckDigests());
         // Read now, so that only the digests are read through the held document.
