@@ -96,6 +96,8 @@ QByteArray ChannelsText(QRgb pixel)
 
 } // namespace
 
+Q_DECLARE_METATYPE(ImageReduction)
+
 class TestImageDecoding : public QObject
 {
     Q_OBJECT
@@ -340,39 +342,57 @@ private slots:
     }
 
     // A picture shown well below its size decodes at the painted size where the decoder
-    // reduces natively (JPEG); the result matches the full decode scaled smoothly, every
-    // channel within 24 levels and within 2 on average (block averaging and rounding).
+    // reduces natively (JPEG), or in every format when asked (seal pictures); the result
+    // matches the full decode scaled smoothly, every channel within 24 levels and within 2
+    // on average (block averaging and rounding).
     void DecodesAtThePaintedSize_data()
     {
         QTest::addColumn<QString>("format");
+        QTest::addColumn<ImageReduction>("reduction");
         QTest::addColumn<QSize>("full");
         QTest::addColumn<QSize>("painted");
         QTest::addColumn<QSize>("decoded");
-        QTest::newRow("JPEG, a quarter") << "JPEG" << QSize(1600, 1200) << QSize(400, 300) << QSize(400, 300);
-        QTest::newRow("JPEG, odd factor") << "JPEG" << QSize(1600, 1200) << QSize(333, 250) << QSize(333, 250);
-        QTest::newRow("JPEG, one side reduced") << "JPEG" << QSize(1600, 300) << QSize(400, 300) << QSize(400, 300);
-        QTest::newRow("JPEG near its painted size") << "JPEG" << QSize(480, 360) << QSize(420, 320) << QSize(480, 360);
-        QTest::newRow("JPEG painted larger") << "JPEG" << QSize(400, 300) << QSize(800, 600) << QSize(400, 300);
-        QTest::newRow("JPEG, no painted size") << "JPEG" << QSize(800, 600) << QSize() << QSize(800, 600);
-        QTest::newRow("PNG decodes whole") << "PNG" << QSize(800, 600) << QSize(200, 150) << QSize(800, 600);
+        const ImageReduction native = ImageReduction::NativeFormats;
+        const ImageReduction any = ImageReduction::AnyFormat;
+        QTest::newRow("JPEG, a quarter") << "JPEG" << native << QSize(1600, 1200) << QSize(400, 300) << QSize(400, 300);
+        QTest::newRow("JPEG, odd factor") << "JPEG" << native << QSize(1600, 1200) << QSize(333, 250) << QSize(333, 250);
+        QTest::newRow("JPEG, one side reduced") << "JPEG" << native << QSize(1600, 300) << QSize(400, 300)
+                                                << QSize(400, 300);
+        QTest::newRow("JPEG near its painted size") << "JPEG" << native << QSize(480, 360) << QSize(420, 320)
+                                                    << QSize(480, 360);
+        QTest::newRow("JPEG painted larger") << "JPEG" << native << QSize(400, 300) << QSize(800, 600) << QSize(400, 300);
+        QTest::newRow("JPEG, no painted size") << "JPEG" << native << QSize(800, 600) << QSize() << QSize(800, 600);
+        QTest::newRow("PNG decodes whole") << "PNG" << native << QSize(800, 600) << QSize(200, 150) << QSize(800, 600);
+        QTest::newRow("PNG, any format") << "PNG" << any << QSize(800, 600) << QSize(200, 150) << QSize(200, 150);
+        QTest::newRow("BMP, any format") << "BMP" << any << QSize(800, 600) << QSize(200, 150) << QSize(200, 150);
+        QTest::newRow("PNG near its painted size") << "PNG" << any << QSize(480, 360) << QSize(420, 320)
+                                                   << QSize(480, 360);
+        QTest::newRow("JPEG, any format") << "JPEG" << any << QSize(1600, 1200) << QSize(400, 300) << QSize(400, 300);
     }
 
     void DecodesAtThePaintedSize()
     {
         QFETCH(QString, format);
+        QFETCH(ImageReduction, reduction);
         QFETCH(QSize, full);
         QFETCH(QSize, painted);
         QFETCH(QSize, decoded);
         const QByteArray bytes = Encoded(Photo(full), format.toLatin1().constData());
         QSize declared;
-        const QSharedPointer<QImage> image = LoadImageBytes(bytes, format, painted, &declared);
-        QVERIFY(image);
+        QImage image = DecodeImageBytes(bytes, format, painted, &declared, reduction);
+        QVERIFY(!image.isNull());
         QCOMPARE(declared, full);
-        QCOMPARE(image->size(), decoded);
-        QCOMPARE(image->format(), QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(image.size(), decoded);
+        if (reduction == ImageReduction::NativeFormats) {
+            const QSharedPointer<QImage> loaded = LoadImageBytes(bytes, format, painted);
+            QVERIFY(loaded);
+            QCOMPARE(loaded->size(), decoded);
+            QCOMPARE(loaded->format(), QImage::Format_ARGB32_Premultiplied);
+        }
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         const QImage reference = DecodeImageBytes(bytes, format).scaled(decoded, Qt::IgnoreAspectRatio,
                                                                          Qt::SmoothTransformation);
-        const QPair<int, double> difference = ChannelDifference(*image, reference);
+        const QPair<int, double> difference = ChannelDifference(image, reference);
         QVERIFY2(difference.first <= 24 && difference.second <= 2.0,
                  qPrintable(QStringLiteral("largest %1, mean %2").arg(difference.first).arg(difference.second)));
     }
@@ -462,6 +482,30 @@ private slots:
         const QImage image = DecodeImageBytes(bytes, QStringLiteral("JPEG"));
         QVERIFY(!image.isNull());
         QVERIFY(image == ReadByQt(bytes));
+    }
+
+    // The header alone tells the size, within the budget of page images.
+    void ReadsTheDeclaredSize_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("PNG") << SolidPng(30, 20, Qt::red) << QSize(30, 20) << QString();
+        QTest::newRow("PNG header at the budget") << PngHeaderOnly(10000, 10000) << QSize(10000, 10000) << QString();
+        QTest::newRow("PNG header above it") << PngHeaderOnly(10000, 10001) << QSize()
+                                             << "[DecodeImageBytes] Image too large, not decoded: 10000 x 10001";
+        QTest::newRow("not an image") << QByteArray("not an image") << QSize() << QString();
+        QTest::newRow("empty") << QByteArray() << QSize() << QString();
+    }
+
+    void ReadsTheDeclaredSize()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, size);
+        QFETCH(QString, warning);
+        if (!warning.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, warning.toLatin1());
+        QCOMPARE(ReadDeclaredImageSize(bytes, QString()), size);
     }
 
     void EncodesPng()
