@@ -574,7 +574,8 @@ private slots:
         const Probes atOrigin{{{20, 20}, Red}, {{45, 45}, White}};
         QTest::newRow("NaN Boundary") << Square40 << QRectF(qQNaN(), qQNaN(), 60, 60) << atOrigin;
         QTest::newRow("NaN Boundary size") << Square40 << QRectF(10, 10, qQNaN(), 60) << atOrigin;
-        QTest::newRow("zero Boundary") << Square40 << QRectF(10, 10, 0, 0) << atOrigin;
+        // A Boundary without extent still places the path at its x and y, and clips nothing.
+        QTest::newRow("zero Boundary") << Square40 << QRectF(10, 10, 0, 0) << Probes{{{45, 45}, Red}, {{5, 5}, White}};
         QTest::newRow("infinite Boundary") << Square40 << QRectF(qInf(), 0, 60, 60) << atOrigin;
     }
 

@@ -1,4 +1,3 @@
-#include "render/TileRasterizer.h"
 #include "support/ImageDump.h"
 #include "support/OpenedDocument.h"
 #include "support/TestMain.h"
@@ -9,15 +8,12 @@
 
 #include <QtTest>
 
-Q_DECLARE_METATYPE(OfdPageRenderer::Purpose)
-
 // The corpus page whose watermark annotation fills the page with a pattern beside a black
-// Value: a translucent "严禁复制" tiled at Alpha 51 over the text, not a black page.
+// Value: a translucent "严禁复制" tiled at Alpha 51 over the text, not a black page. The
+// page is painted as an exported picture: a tile leaves annotations to the view's overlay.
 namespace {
 
-using Purpose = OfdPageRenderer::Purpose;
-
-QImage PaintPage(Purpose purpose)
+QImage PaintPage()
 {
     bool opened = false;
     const QSharedPointer<OfdFileManage> document = OpenOfdDocument(
@@ -28,11 +24,10 @@ QImage PaintPage(Purpose purpose)
     const QSharedPointer<OfdPageScene> scene =
         OfdPageRenderer::BuildPageScene(document, document->GetPageIdAt(0), OfdPageSceneContext::ImageRenderPage);
     const OfdPageRenderer renderer(*scene);
-    const QSize size = renderer.PageRect().size().toSize();
-    if (purpose == Purpose::TileRecording)
-        return TileRasterizer::RasterizeToImage(renderer.Record(size, renderer.PageRect(), purpose));
     QImage image;
-    return renderer.PaintImage(image, size, purpose) ? image : QImage();
+    return renderer.PaintImage(image, renderer.PageRect().size().toSize(), OfdPageRenderer::Purpose::ImageExport)
+        ? image
+        : QImage();
 }
 
 // Shares of the page's pixels: near black, and the light grey that black at Alpha 51
@@ -67,19 +62,11 @@ class TestWatermarkPatternPage : public QObject
     Q_OBJECT
 
 private slots:
-    void TilesShowTranslucentOverThePage_data()
-    {
-        QTest::addColumn<Purpose>("purpose");
-        QTest::newRow("picture") << Purpose::ImageExport;
-        QTest::newRow("tile") << Purpose::TileRecording;
-    }
-
     void TilesShowTranslucentOverThePage()
     {
-        QFETCH(Purpose, purpose);
-        const QImage page = PaintPage(purpose);
+        const QImage page = PaintPage();
         QVERIFY(!page.isNull());
-        ImageDump::Keep(page, QStringLiteral("watermarkpattern_%1").arg(QTest::currentDataTag()));
+        ImageDump::Keep(page, QStringLiteral("watermarkpattern"));
         const Tones tones = Measure(page);
         QVERIFY2(tones.dark < 0.05, qPrintable(QString::number(tones.dark)));
         QVERIFY2(tones.watermarkGrey > 0.02, qPrintable(QString::number(tones.watermarkGrey)));
