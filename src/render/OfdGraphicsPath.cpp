@@ -150,9 +150,9 @@ void OfdGraphicsPath::BuildPainterPath()
 
 QSharedPointer<QBrush> OfdGraphicsPath::CreateShadingBrush(const OfdTypeColor &color) const
 {
+    // Empty without a box.
     QRectF box;
-    if (!GetObjectBox(box))
-        box = QRectF();
+    GetObjectBox(box);
     std::unique_ptr<QBrush> shading = color.CreateShadingBrush(box);
     return shading ? QSharedPointer<QBrush>(shading.release()) : nullptr;
 }
