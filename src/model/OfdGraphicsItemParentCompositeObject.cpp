@@ -33,18 +33,14 @@ void OfdGraphicsItemParentCompositeObject::SetCompositeObject(const QSharedPoint
     unitNode = unit;
 }
 
-bool OfdGraphicsItemParentCompositeObject::GetBoundary(QRectF &boundary) const
+bool OfdGraphicsItemParentCompositeObject::GetBoundary(OfdBoundary &boundary) const
 {
     if (!node)
         return false;
     QRectF rect = ParseRect(node->GetAttribute(OfdXmlVocabulary::Boundary));
     RectMmToPxInPlace(rect);
-    // Not-a-number sizes fail these tests too.
-    if (!(rect.width() > 0 && rect.height() > 0) || !std::isfinite(rect.x()) || !std::isfinite(rect.y())
-        || !std::isfinite(rect.width()) || !std::isfinite(rect.height()))
-        return false;
-    boundary = rect;
-    return true;
+    boundary = OfdBoundary(rect);
+    return boundary.HasOrigin();
 }
 
 QTransform OfdGraphicsItemParentCompositeObject::CtmTransform() const
@@ -62,10 +58,11 @@ void OfdGraphicsItemParentCompositeObject::ApplyToItem(QGraphicsItem *item)
         return;
     if (const QSharedPointer<OfdGraphicsItemParent> outerContext = GetOuter())
         outerContext->ApplyToItem(item);
-    QRectF boundary;
+    OfdBoundary boundary;
     if (!GetBoundary(boundary))
         return;
-    item->setTransform(CtmTransform() * QTransform::fromTranslate(boundary.x(), boundary.y()), true);
+    item->setTransform(CtmTransform() * QTransform::fromTranslate(boundary.Origin().x(), boundary.Origin().y()),
+                       true);
 }
 
 void OfdGraphicsItemParentCompositeObject::PreparePainter(QPainter *painter)
@@ -80,7 +77,7 @@ void OfdGraphicsItemParentCompositeObject::TransformPainter(QPainter *painter, c
         return;
     if (const QSharedPointer<OfdGraphicsItemParent> outerContext = GetOuter())
         outerContext->TransformPainter(painter, clip);
-    QRectF boundary;
+    OfdBoundary boundary;
     if (!GetBoundary(boundary))
         return;
     QSharedPointer<OfdClips> clips;
@@ -88,8 +85,9 @@ void OfdGraphicsItemParentCompositeObject::TransformPainter(QPainter *painter, c
         clips = QSharedPointer<OfdClips>::create();
         clips->Parse(clipsNode);
     }
-    painter->setClipRect(boundary, Qt::IntersectClip);
-    painter->translate(boundary.x(), boundary.y());
+    if (boundary.HasBox())
+        painter->setClipRect(boundary.Box(), Qt::IntersectClip);
+    painter->translate(boundary.Origin());
     if (clips && !clips->TransFlag)
         ClipToPath(painter, clips);
     painter->setTransform(CtmTransform(), true);

@@ -1,6 +1,7 @@
 #ifndef OFDGRAPHICSITEMPARENTCOMPOSITEOBJECT_H
 #define OFDGRAPHICSITEMPARENTCOMPOSITEOBJECT_H
 
+#include "model/OfdBoundary.h"
 #include "model/OfdGraphicsItemParent.h"
 
 #include <QRectF>
@@ -21,8 +22,8 @@ public:
     QSharedPointer<XmlNode> GetNode() const { return node; }
     QSharedPointer<XmlNode> GetUnitNode() const { return unitNode; }
 
-    // The object's Boundary in pixels; false unless width and height are positive.
-    bool GetBoundary(QRectF &boundary) const;
+    // The object's Boundary in pixels as written; false when missing or not finite.
+    bool GetBoundary(OfdBoundary &boundary) const;
 
     void ApplyToItem(QGraphicsItem *item) override;
     void PreparePainter(QPainter *painter) override;

@@ -72,21 +72,33 @@ void OfdTypeColor::Parse(const QSharedPointer<XmlNode> &element)
     // QColor turns an alpha outside 0..255 into an invalid colour.
     Alpha = std::clamp(element->GetAttributeInt(OfdXmlVocabulary::Alpha, 255), 0, 255);
     InvalidateCache();
-    if (ColorSpace == 0 && Value.isEmpty())
-        ParseFillKind(element);
+    const bool plain = ColorSpace == 0 && Value.isEmpty();
+    if (plain ? element->HasChild(OfdXmlVocabulary::Pattern) : HasPatternCell(element))
+        ParsePattern(element);
+    else if (plain)
+        ParseShading(element);
 }
 
-// A pattern wins over the shadings, which are tried in a fixed order.
-void OfdTypeColor::ParseFillKind(const QSharedPointer<XmlNode> &element)
+// A pattern with a cell wins over a Value beside it: documents write both and show the
+// pattern. An empty pattern leaves the Value to paint.
+bool OfdTypeColor::HasPatternCell(const QSharedPointer<XmlNode> &element)
 {
-    if (element->HasChild(OfdXmlVocabulary::Pattern)) {
-        Pattern = QSharedPointer<OfdSpecialColor_Pattern>::create();
-        const QSharedPointer<OfdPageItem> owner = Owner.toStrongRef();
-        if (owner)
-            Pattern->SetFileManage(owner->GetFileManage());
-        Pattern->Parse(element);
-        return;
-    }
+    const XmlNodePtr pattern = element->GetChild(OfdXmlVocabulary::Pattern);
+    return pattern && pattern->HasChild(OfdXmlVocabulary::CellContent);
+}
+
+void OfdTypeColor::ParsePattern(const QSharedPointer<XmlNode> &element)
+{
+    Pattern = QSharedPointer<OfdSpecialColor_Pattern>::create();
+    const QSharedPointer<OfdPageItem> owner = Owner.toStrongRef();
+    if (owner)
+        Pattern->SetFileManage(owner->GetFileManage());
+    Pattern->Parse(element);
+}
+
+// The shadings are tried in a fixed order.
+void OfdTypeColor::ParseShading(const QSharedPointer<XmlNode> &element)
+{
     if (const XmlNodePtr axial = element->GetChild(OfdXmlVocabulary::AxialShd)) {
         Shading = OwnedShading<OfdTypeAxialShading>(Owner, axial);
         return;

@@ -59,7 +59,9 @@ public:
     QSharedPointer<OfdTypeShading> Shading;
 
 private:
-    void ParseFillKind(const QSharedPointer<XmlNode> &element);
+    static bool HasPatternCell(const QSharedPointer<XmlNode> &element);
+    void ParsePattern(const QSharedPointer<XmlNode> &element);
+    void ParseShading(const QSharedPointer<XmlNode> &element);
 
     mutable QMutex cacheLock;
     mutable QColor CachedColor;

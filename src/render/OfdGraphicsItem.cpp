@@ -16,17 +16,6 @@
 #include <QThread>
 
 #include <algorithm>
-#include <cmath>
-
-namespace {
-
-bool IsFiniteRect(const QRectF &rect)
-{
-    return std::isfinite(rect.x()) && std::isfinite(rect.y()) && std::isfinite(rect.width())
-        && std::isfinite(rect.height());
-}
-
-} // namespace
 
 OfdGraphicsItem::OfdGraphicsItem(QGraphicsItem *parent) : QGraphicsObject(parent)
 {
@@ -47,9 +36,9 @@ void OfdGraphicsItem::Setup()
 
 void OfdGraphicsItem::PlaceFromBoundary()
 {
-    QRectF boundary;
-    if (GetBoundary(boundary))
-        setTransform(QTransform::fromTranslate(boundary.x(), boundary.y()), true);
+    OfdBoundary boundary;
+    if (GetWrittenBoundary(boundary))
+        setTransform(QTransform::fromTranslate(boundary.Origin().x(), boundary.Origin().y()), true);
 }
 
 bool OfdGraphicsItem::IsVisibleInView() const
@@ -124,46 +113,62 @@ QSharedPointer<PageLayerSelectInfo> OfdGraphicsItem::GetLayerSelectInfo() const
     return context ? context->GetLayerSelectInfo() : nullptr;
 }
 
-bool OfdGraphicsItem::GetBoundary(QRectF &boundary) const
+bool OfdGraphicsItem::GetWrittenBoundary(OfdBoundary &boundary) const
 {
     // Pixels depend on the DPI: a print or export paint gets its own conversion.
     const double dpi = GetDpi();
-    if (boundaryDpi == dpi && (boundaryCache.width() != 0 || boundaryCache.height() != 0)) {
-        boundary = boundaryCache;
-        return true;
-    }
-    if (!pageItem || !(pageItem->Boundary.width() > 0) || !(pageItem->Boundary.height() > 0))
-        return false;
-    QRectF rect = pageItem->Boundary;
-    RectMmToPxInPlace(rect);
-    // Not-a-number or infinite numbers cannot place anything: treated as missing.
-    if (!IsFiniteRect(rect))
-        return false;
-    if (boundaryDpi != dpi)
+    if (boundaryDpi != dpi) {
+        if (!pageItem)
+            return false;
+        QRectF rect = pageItem->Boundary;
+        RectMmToPxInPlace(rect);
+        const OfdBoundary computed(rect);
+        // Not-a-number or infinite numbers cannot place anything: treated as missing.
+        if (!computed.HasOrigin())
+            return false;
         boundaryShape.reset();
-    boundaryCache = rect;
-    boundaryDpi = dpi;
-    boundary = rect;
+        boundaryCache = computed;
+        boundaryDpi = dpi;
+    }
+    boundary = boundaryCache;
+    return true;
+}
+
+bool OfdGraphicsItem::GetBoundary(QRectF &boundary) const
+{
+    OfdBoundary written;
+    if (!GetWrittenBoundary(written) || !written.HasBox())
+        return false;
+    boundary = written.Box();
+    return true;
+}
+
+bool OfdGraphicsItem::GetObjectBox(QRectF &box) const
+{
+    OfdBoundary written;
+    if (!GetWrittenBoundary(written) || !written.HasBox())
+        return false;
+    box = written.ObjectBox();
     return true;
 }
 
 void OfdGraphicsItem::SetBoundaryCache(const QRectF &boundary)
 {
-    if (!IsFiniteRect(boundary))
+    const OfdBoundary written(boundary);
+    if (!written.HasOrigin())
         return;
-    boundaryCache = boundary;
+    boundaryCache = written;
     boundaryDpi = GetDpi();
 }
 
 QSharedPointer<QPainterPath> OfdGraphicsItem::GetBoundaryShape(int grown) const
 {
-    QRectF boundary;
-    if (!GetBoundary(boundary))
+    QRectF box;
+    if (!GetObjectBox(box))
         return nullptr;
     if (boundaryShape)
         return boundaryShape;
-    const QRectF rect = grown == 1 ? QRectF(-2, -2, boundary.width() + 4, boundary.height() + 4)
-                                   : QRectF(0, 0, boundary.width(), boundary.height());
+    const QRectF rect = grown == 1 ? box.adjusted(-2, -2, 2, 2) : box;
     auto shape = QSharedPointer<QPainterPath>::create();
     shape->addRect(rect);
     if (pageItem->CTM.IsSet()) {
@@ -286,14 +291,16 @@ void OfdGraphicsItem::ApplyPlacement(QPainter *painter, const OfdPaintOptions *o
 
 void OfdGraphicsItem::ApplyOwnPlacement(QPainter *painter, const OfdPaintOptions &options)
 {
-    QRectF boundary;
-    if (GetBoundary(boundary)) {
-        paintedRect = painter->transform().mapRect(boundary);
-        painter->translate(boundary.x(), boundary.y());
+    OfdBoundary boundary;
+    if (GetWrittenBoundary(boundary)) {
+        if (boundary.HasBox())
+            paintedRect = painter->transform().mapRect(boundary.Box());
+        painter->translate(boundary.Origin());
         if (!options.clipsAfterCtm)
             ApplyClips(painter, false);
-        if (options.clipToBoundary)
-            painter->setClipRect(QRectF(-10, -10, boundary.width() + 20, boundary.height() + 20), Qt::IntersectClip);
+        // A zero extent has no box to clip to: what the document shows stays.
+        if (options.clipToBoundary && boundary.HasBox())
+            painter->setClipRect(boundary.ObjectBox().adjusted(-10, -10, 10, 10), Qt::IntersectClip);
     }
     if (pageItem && pageItem->CTM.IsSet())
         painter->setTransform(pageItem->CTM.Matrix(), true);

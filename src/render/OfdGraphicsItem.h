@@ -1,6 +1,7 @@
 #ifndef OFDGRAPHICSITEM_H
 #define OFDGRAPHICSITEM_H
 
+#include "model/OfdBoundary.h"
 #include "model/OfdPatternCellItem.h"
 
 #include <QGraphicsObject>
@@ -81,12 +82,18 @@ public:
     // The layer selection of the item's scene; null outside a scene or before one is applied.
     QSharedPointer<PageLayerSelectInfo> GetLayerSelectInfo() const;
 
-    // The Boundary in pixels, computed once per DPI; false when missing, empty or not finite.
+    // The Boundary in pixels as written, computed once per DPI; false when missing or not
+    // finite. Its origin places the object whatever its extents.
+    bool GetWrittenBoundary(OfdBoundary &boundary) const;
+    // The Boundary's box in pixels with positive extents; false when missing, not finite or
+    // of zero extent.
     bool GetBoundary(QRectF &boundary) const;
+    // The same box in object pixels, relative to the Boundary's origin.
+    bool GetObjectBox(QRectF &box) const;
     // Overrides the Boundary in pixels at the current DPI; non-finite numbers are ignored.
     void SetBoundaryCache(const QRectF &boundary);
-    // The Boundary as a path in item coordinates (grown by 2 pixels when grown is 1),
-    // through the inverse CTM; cached from the first call. Null without a Boundary.
+    // The Boundary's box as a path in item coordinates (grown by 2 pixels when grown is 1),
+    // through the inverse CTM; cached from the first call. Null without a box.
     QSharedPointer<QPainterPath> GetBoundaryShape(int grown) const;
     // The Boundary mapped to device coordinates at the last placement step.
     QRectF GetPaintedRect() const { return paintedRect; }
@@ -144,7 +151,7 @@ private:
     bool setupDone = false;
     bool highlighted = false;
     QVector<QSharedPointer<OfdGraphicsItemParent>> parentContexts;
-    mutable QRectF boundaryCache;
+    mutable OfdBoundary boundaryCache;
     mutable double boundaryDpi = 0;
     QRectF paintedRect;
 };

@@ -159,8 +159,9 @@ void OfdGraphicsPath::BuildPainterPath()
 
 QSharedPointer<QBrush> OfdGraphicsPath::CreateShadingBrush(const OfdTypeColor &color) const
 {
-    QRectF boundary;
-    const QRectF box = GetBoundary(boundary) ? QRectF(0, 0, boundary.width(), boundary.height()) : QRectF();
+    // Empty without a box.
+    QRectF box;
+    GetObjectBox(box);
     std::unique_ptr<QBrush> shading = color.CreateShadingBrush(box);
     return shading ? QSharedPointer<QBrush>(shading.release()) : nullptr;
 }
@@ -191,11 +192,11 @@ void OfdGraphicsPath::FillPath(QPainter *painter, const OfdTypeColor &color)
     // The object's Alpha covers its whole painting, fills of every kind included.
     painter->setOpacity(painter->opacity() * PathObject()->PathAlpha / 255.0);
     if (color.HasPattern()) {
-        QRectF boundary;
-        if (!GetBoundary(boundary))
-            boundary = QRectF();
+        // The grid is laid from the object's origin, which the Boundary's x and y give.
+        OfdBoundary boundary;
+        GetWrittenBoundary(boundary);
         painter->setClipPath(PaintedPath(), Qt::IntersectClip);
-        color.PaintPattern(*painter, boundary, painterPath->boundingRect());
+        color.PaintPattern(*painter, boundary.Written(), painterPath->boundingRect());
     } else if (ApplyFillBrush(painter)) {
         painter->fillPath(PaintedPath(), *brush);
     }

@@ -91,15 +91,14 @@ void OfdGraphicsVideo::mousePressEvent(QGraphicsSceneMouseEvent *event)
 
 void OfdGraphicsVideo::DrawVideo(QPainter *painter)
 {
-    QRectF boundary;
-    if (!GetPageItem().dynamicCast<OfdPageItemVideo>() || !GetBoundary(boundary))
+    QRectF box;
+    if (!GetPageItem().dynamicCast<OfdPageItemVideo>() || !GetObjectBox(box))
         return;
     PrepareParentPainters(painter);
     // Clipped to the Boundary, clips by their TransFlag.
     const OfdPaintOptions options;
     ApplyPlacement(painter, &options);
-    // The placed painter is in object pixels with the origin at the Boundary.
-    const QRectF box(0, 0, boundary.width(), boundary.height());
+    // The placed painter is in object pixels with the origin at the Boundary's x and y.
     DrawPlaceholder(painter, box);
     DrawPlayIcon(painter, box);
 }

@@ -125,7 +125,9 @@ const OfdTypeColor *FillShadingColor(OfdPageItemText *text)
 
 QRectF BoundaryBoxPx(OfdPageItemText *text)
 {
-    return QRectF(0, 0, text->Boundary.width() * PixelsPerMm(), text->Boundary.height() * PixelsPerMm());
+    // A negative extent spans the other way from the origin.
+    const double pixelsPerMm = PixelsPerMm();
+    return QRectF(0, 0, text->Boundary.width() * pixelsPerMm, text->Boundary.height() * pixelsPerMm).normalized();
 }
 
 bool IsStrokeWanted(OfdPageItemText *text, const QPen *strokePen)

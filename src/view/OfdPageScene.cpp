@@ -22,11 +22,13 @@
 #include <QKeyEvent>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 const double coverZ = 12000;
 // A picture covering more than this share of the page is a scanned page or a
-// backdrop: it sinks below the objects built just before it.
+// backdrop: it sinks below the text built just before it, never below an earlier
+// drawing or picture, which would hide it.
 const double fullPageImageShare = 0.8;
 const double fullPageImageSink = 500;
 const double noSinkBoundaryWidth = 9999;
@@ -39,7 +41,12 @@ double DrawnArea(const OfdPageItem &object)
         if (determinant > 0)
             return determinant;
     }
-    return object.Boundary.width() * object.Boundary.height();
+    return std::abs(object.Boundary.width() * object.Boundary.height());
+}
+
+bool IsLayerContent(const OfdGraphicsItem &item)
+{
+    return item.GetItemKind() == 0 || item.GetItemKind() == 1;
 }
 } // namespace
 
@@ -148,18 +155,25 @@ QList<OfdGraphicsItem *> OfdPageScene::StackItems()
     QList<OfdGraphicsItem *> items;
     _layerManage->GetAllItemsByLayer(items);
     const double pageAreaMm2 = GetPageWidthMm() * GetPageHeightMm();
+    QHash<int, double> floorByGroup;
     for (int i = 0; i < items.size(); ++i) {
         OfdGraphicsItem *item = items.at(i);
-        if (item->GetObjectType() == OfdPageItem::TypeText) {
+        const bool isText = item->GetObjectType() == OfdPageItem::TypeText;
+        if (isText) {
             ++_textPaintCounter->expected;
             connect(item, &OfdGraphicsItem::signalFirstPaintOver, this, &OfdPageScene::OnTextItemFirstPainted);
         }
-        item->setZValue(StackValue(item, i, pageAreaMm2));
+        const int group = item->GetLayerGroup();
+        const double z =
+            StackValue(item, i, pageAreaMm2, floorByGroup.value(group, -std::numeric_limits<double>::infinity()));
+        item->setZValue(z);
+        if (!isText && IsLayerContent(*item))
+            floorByGroup.insert(group, z);
     }
     return items;
 }
 
-double OfdPageScene::StackValue(OfdGraphicsItem *item, int index, double pageAreaMm2) const
+double OfdPageScene::StackValue(OfdGraphicsItem *item, int index, double pageAreaMm2, double floor) const
 {
     if (item->GetItemKind() == 2)
         return 20000 + index;
@@ -170,7 +184,7 @@ double OfdPageScene::StackValue(OfdGraphicsItem *item, int index, double pageAre
     if (item->GetObjectType() == OfdPageItem::TypeImage && object
         && object->Boundary.width() < noSinkBoundaryWidth
         && DrawnArea(*object) > fullPageImageShare * pageAreaMm2)
-        z -= fullPageImageSink;
+        z = qMax(z - fullPageImageSink, floor + 0.5);
     return z;
 }
 

@@ -293,7 +293,8 @@ private:
     void BuildTemplates(const QSharedPointer<OfdXmlPage> &page);
     QList<OfdGraphicsItem *> StackItems();
     void AddItemsToScene(const QList<OfdGraphicsItem *> &items);
-    double StackValue(OfdGraphicsItem *item, int index, double pageAreaMm2) const;
+    // floor is the value of the last object of the item's layer group that is not text.
+    double StackValue(OfdGraphicsItem *item, int index, double pageAreaMm2, double floor) const;
     static void DropItemCaches(QGraphicsItem *item);
 
     // Tile mode.

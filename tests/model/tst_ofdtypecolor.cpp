@@ -187,6 +187,32 @@ private slots:
             QCOMPARE(color.Shading->ShadingType, shadingType);
     }
 
+    // Documents write a plain Value beside a pattern for readers without patterns; the
+    // pattern paints. An empty pattern has nothing to paint and leaves the Value.
+    void PatternWithACellWinsOverItsValue_data()
+    {
+        QTest::addColumn<QString>("xml");
+        QTest::addColumn<bool>("pattern");
+        QTest::newRow("value") << R"(<FillColor Value="0 0 0"><Pattern><CellContent/></Pattern></FillColor>)" << true;
+        QTest::newRow("colour space")
+            << R"(<FillColor ColorSpace="4" Value="0 0 0"><Pattern><CellContent/></Pattern></FillColor>)" << true;
+        QTest::newRow("prefixed") << R"(<ofd:FillColor xmlns:ofd="http://www.ofdspec.org/2016" Value="0 0 0">)"
+                                     R"(<ofd:Pattern><ofd:CellContent/></ofd:Pattern></ofd:FillColor>)"
+                                  << true;
+        QTest::newRow("empty pattern") << R"(<FillColor Value="0 0 0"><Pattern/></FillColor>)" << false;
+    }
+
+    void PatternWithACellWinsOverItsValue()
+    {
+        QFETCH(QString, xml);
+        QFETCH(bool, pattern);
+        OfdTypeColor color;
+        color.Parse(ParseXml(xml.toUtf8()));
+        QCOMPARE(color.HasPattern(), pattern);
+        QVERIFY(!color.HasShading());
+        QCOMPARE(color.Value, (QVector<float>{0, 0, 0}));
+    }
+
     void ShadingBrushThroughTheColor()
     {
         OfdTypeColor color;

@@ -313,10 +313,6 @@ void TestCorpusPageInk::pagesShowWhatTheirObjectsSay()
                              .arg(findings.emptyCells)
                              .arg(CellMm);
     QVERIFY2(findings.faults.isEmpty(), qPrintable(findings.faults.mid(0, 20).join(QLatin1Char('\n'))));
-    // OfdGraphicsItem::ApplyOwnPlacement skips the move to the Boundary and the clips of an
-    // object whose Boundary has no height, so text 20 paints unclipped at the page's top
-    // left. Once the renderer is fixed, QtTest reports XPASS: drop this line then.
-    QEXPECT_FAIL("clipped text over an image", "a Boundary without height is neither placed nor clipped", Continue);
     QVERIFY2(findings.clippedInk.isEmpty(), qPrintable(findings.clippedInk.join(QLatin1Char('\n'))));
     QVERIFY(findings.texts > 0);
     QCOMPARE(findings.images > 0, hasImage);

@@ -224,10 +224,22 @@ void TestOfdGraphicsItem::placement_data()
                                                   << QList<QPoint>{{8, 8}, {71, 71}};
     QTest::newRow("no boundary clip") << box << QString() << false << large << QList<QPoint>{{5, 5}, {85, 85}}
                                       << QList<QPoint>{{92, 92}};
-    QTest::newRow("zero width: ctm alone") << QRectF(30, 30, 0, 20) << "1 0 0 1 10 10" << true << small
-                                           << QList<QPoint>{{24, 24}} << QList<QPoint>{{84, 84}};
+    // A zero extent keeps its origin and clips nothing.
+    QTest::newRow("zero width: offset then ctm") << QRectF(30, 30, 0, 20) << "1 0 0 1 10 10" << true << small
+                                                 << QList<QPoint>{{84, 84}} << QList<QPoint>{{24, 24}};
     QTest::newRow("zero width: no boundary clip") << QRectF(30, 30, 0, 20) << QString() << true << large
-                                                  << QList<QPoint>{{5, 5}, {65, 65}} << QList<QPoint>{};
+                                                  << QList<QPoint>{{35, 35}, {95, 95}} << QList<QPoint>{{25, 25}};
+    // A negative extent spans the other way from the origin: right-aligned content at
+    // negative x shows inside the box left of it, and the box clips there.
+    QTest::newRow("negative width: content left of the origin")
+        << QRectF(40, 10, -15, 5) << QString() << true << QRectF(-28, 0, 26, 10) << QList<QPoint>{{54, 25}, {76, 25}}
+        << QList<QPoint>{{4, 4}, {84, 25}};
+    QTest::newRow("negative width: clipped to the box")
+        << QRectF(30, 10, -20, 20) << QString() << true << QRectF(-60, -30, 100, 100)
+        << QList<QPoint>{{12, 12}, {68, 68}} << QList<QPoint>{{8, 40}, {72, 40}, {40, 8}, {40, 72}};
+    QTest::newRow("negative height: clipped to the box")
+        << QRectF(10, 30, 20, -20) << QString() << true << QRectF(-30, -60, 100, 100)
+        << QList<QPoint>{{12, 12}, {68, 68}} << QList<QPoint>{{8, 40}, {72, 40}, {40, 8}, {40, 72}};
     QTest::newRow("NaN x is missing") << QRectF(NaN, 10, 20, 20) << QString() << true << small
                                       << QList<QPoint>{{4, 4}} << QList<QPoint>{{24, 24}};
     QTest::newRow("NaN height is missing") << QRectF(10, 10, 20, NaN) << "1 0 0 1 1 1" << true << small
@@ -258,10 +270,11 @@ void TestOfdGraphicsItem::placement()
 
     QRectF pixels;
     const bool present = item.GetBoundary(pixels);
-    QCOMPARE(present, std::isfinite(boundary.x() + boundary.width() + boundary.height()) && boundary.width() > 0);
+    QCOMPARE(present, std::isfinite(boundary.x() + boundary.width() + boundary.height()) && boundary.width() != 0);
     if (present)
         QCOMPARE(item.GetPaintedRect(), QRectF(boundary.x() * 2, boundary.y() * 2, boundary.width() * 2,
-                                               boundary.height() * 2));
+                                               boundary.height() * 2)
+                                            .normalized());
 }
 
 void TestOfdGraphicsItem::setupPlacesByBoundaryOnce()
@@ -273,7 +286,7 @@ void TestOfdGraphicsItem::setupPlacesByBoundaryOnce()
     placed.Setup();
     QCOMPARE(placed.transform(), QTransform::fromTranslate(20, 10));
 
-    for (const QRectF &broken : {QRectF(NaN, 5, 20, 20), QRectF(10, 5, 0, 20), QRectF(10, 5, 20, Infinity)}) {
+    for (const QRectF &broken : {QRectF(NaN, 5, 20, 20), QRectF(10, 5, 20, Infinity)}) {
         ProbeItem item;
         item.SetPageItem(PathObject(broken));
         item.Setup();
@@ -282,6 +295,23 @@ void TestOfdGraphicsItem::setupPlacesByBoundaryOnce()
         QVERIFY(!item.GetBoundary(pixels));
         QVERIFY(!item.GetBoundaryShape(0));
     }
+
+    // A zero extent places without a box; a negative one has its box on the other side.
+    ProbeItem flat;
+    flat.SetPageItem(PathObject(QRectF(10, 5, 0, 20)));
+    flat.Setup();
+    QCOMPARE(flat.transform(), QTransform::fromTranslate(20, 10));
+    QRectF pixels;
+    QVERIFY(!flat.GetBoundary(pixels));
+    QVERIFY(!flat.GetBoundaryShape(0));
+
+    ProbeItem reversed;
+    reversed.SetPageItem(PathObject(QRectF(10, 5, -4, 20)));
+    reversed.Setup();
+    QCOMPARE(reversed.transform(), QTransform::fromTranslate(20, 10));
+    QVERIFY(reversed.GetBoundary(pixels));
+    QCOMPARE(pixels, QRectF(12, 10, 8, 40));
+    QCOMPARE(reversed.GetBoundaryShape(0)->boundingRect(), QRectF(-8, 0, 8, 40));
 }
 
 void TestOfdGraphicsItem::boundaryFollowsDpi()
@@ -376,6 +406,10 @@ void TestOfdGraphicsItem::compositeParent_data()
     QTest::newRow("clipped to its boundary") << "Boundary=\"10 10 5 5\"" << "Boundary=\"0 0 9 9\""
                                              << QRectF(0, 0, 18, 18) << QPointF(20, 20)
                                              << QList<QPoint>{{25, 25}} << QList<QPoint>{{35, 35}};
+    // A negative width spans left of the origin; the unit, moved left by the CTM, is inside.
+    QTest::newRow("negative width") << "Boundary=\"30 10 -20 30\" CTM=\"1 0 0 1 -10 0\""
+                                    << "Boundary=\"0 0 9 9\"" << QRectF(0, 0, 18, 18) << QPointF(40, 20)
+                                    << QList<QPoint>{{42, 22}, {56, 36}} << QList<QPoint>{{38, 30}, {62, 30}};
     QTest::newRow("nested composites") << "Boundary=\"5 5 40 40\"" << "Boundary=\"1 1 5 5\"" << QRectF(0, 0, 4, 4)
                                        << QPointF(12, 12) << QList<QPoint>{{13, 13}} << QList<QPoint>{{10, 10}};
 }

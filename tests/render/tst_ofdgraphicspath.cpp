@@ -57,6 +57,13 @@ const QString PatternFill = QStringLiteral(
     "<ofd:FillColor Value=\"0 0 0\"/><ofd:AbbreviatedData>M 0 0 L 5 0 L 5 5 L 0 5 C</ofd:AbbreviatedData>"
     "</ofd:PathObject></ofd:CellContent></ofd:Pattern></ofd:FillColor>");
 
+// The same cell in red at Alpha 51, beside a black Value, as watermark writers put it.
+const QString TranslucentPatternOverBlack = QStringLiteral(
+    "<ofd:FillColor Value=\"0 0 0\"><ofd:Pattern Width=\"10\" Height=\"10\" XStep=\"10\" YStep=\"10\">"
+    "<ofd:CellContent><ofd:PathObject ID=\"500\" Boundary=\"0 0 5 5\" Fill=\"true\" Stroke=\"false\" "
+    "Alpha=\"51\"><ofd:FillColor Value=\"255 0 0\"/><ofd:AbbreviatedData>M 0 0 L 5 0 L 5 5 L 0 5 C"
+    "</ofd:AbbreviatedData></ofd:PathObject></ofd:CellContent></ofd:Pattern></ofd:FillColor>");
+
 const QColor White(255, 255, 255);
 const QColor Black(0, 0, 0);
 const QColor Red(255, 0, 0);
@@ -544,6 +551,10 @@ private slots:
         QTest::newRow("pattern with alpha")
             << PathObject(fillOnly + " Alpha=\"128\"", PatternFill, Square40)
             << Probes{{{12, 12}, QColor(127, 127, 127)}, {{17, 17}, White}};
+        QTest::newRow("pattern beside a black value")
+            << PathObject(fillOnly, TranslucentPatternOverBlack, Square40)
+            << Probes{{{12, 12}, QColor(255, 204, 204)}, {{22, 22}, QColor(255, 204, 204)}, {{17, 17}, White},
+                      {{47, 47}, White}, {{5, 5}, White}};
         QTest::newRow("pattern clipped to the path")
             << PathObject(fillOnly, PatternFill, "M 0 0 L 20 0 L 20 20 L 0 20 C")
             << Probes{{{22, 22}, Black}, {{32, 32}, White}, {{42, 42}, White}};
@@ -610,7 +621,8 @@ private slots:
         const Probes atOrigin{{{20, 20}, Red}, {{45, 45}, White}};
         QTest::newRow("NaN Boundary") << Square40 << QRectF(qQNaN(), qQNaN(), 60, 60) << atOrigin;
         QTest::newRow("NaN Boundary size") << Square40 << QRectF(10, 10, qQNaN(), 60) << atOrigin;
-        QTest::newRow("zero Boundary") << Square40 << QRectF(10, 10, 0, 0) << atOrigin;
+        // A Boundary without extent still places the path at its x and y, and clips nothing.
+        QTest::newRow("zero Boundary") << Square40 << QRectF(10, 10, 0, 0) << Probes{{{45, 45}, Red}, {{5, 5}, White}};
         QTest::newRow("infinite Boundary") << Square40 << QRectF(qInf(), 0, 60, 60) << atOrigin;
     }
 

@@ -6,6 +6,7 @@
 #include "view/OfdGraphicsCover.h"
 #include "view/OfdPageScene.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
@@ -47,8 +48,8 @@ QString ThreeLayers(int base)
 }
 
 // One page (ID 1) over template page 5; templates lists the page's template references.
-QByteArray Package(const QString &pageContent, const QString &templateContent, const QString &templates,
-                   const QString &pageArea = "<ofd:PageArea><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:PageArea>")
+OfdPackageBuilder PackageBuilder(const QString &pageContent, const QString &templateContent, const QString &templates,
+                                 const QString &pageArea)
 {
     OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
     builder.SetXml("Doc_0/Document.xml",
@@ -61,7 +62,44 @@ QByteArray Package(const QString &pageContent, const QString &templateContent, c
     builder.SetXml("Doc_0/Tpls/Tpl_0/Content.xml", OfdPackageBuilder::Part("Page", "<ofd:Content>" + templateContent + "</ofd:Content>"));
     builder.SetXml("Doc_0/Pages/Page_0/Content.xml",
                    OfdPackageBuilder::Part("Page", templates + "<ofd:Content>" + pageContent + "</ofd:Content>"));
-    return builder.Build();
+    return builder;
+}
+
+QByteArray Package(const QString &pageContent, const QString &templateContent, const QString &templates,
+                   const QString &pageArea = "<ofd:PageArea><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:PageArea>")
+{
+    return PackageBuilder(pageContent, templateContent, templates, pageArea).Build();
+}
+
+const QColor paper(200, 170, 90);
+
+// The same with image resource 9, a PNG of the paper colour.
+QByteArray PicturePackage(const QString &pageContent, const QString &templateContent, const QString &templates)
+{
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(paper);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return PackageBuilder(pageContent, templateContent, templates,
+                          "<ofd:PageArea><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:PageArea>")
+        .SetXml("Doc_0/PublicRes.xml",
+                OfdPackageBuilder::Part("Res",
+                                        "<ofd:Fonts><ofd:Font ID=\"2\" FontName=\"SimSun\" FamilyName=\"SimSun\"/>"
+                                        "</ofd:Fonts><ofd:MultiMedias><ofd:MultiMedia ID=\"9\" Type=\"Image\">"
+                                        "<ofd:MediaFile>image_9.png</ofd:MediaFile></ofd:MultiMedia></ofd:MultiMedias>",
+                                        " BaseLoc=\"Res\""))
+        .SetEntry("Doc_0/Res/image_9.png", png)
+        .Build();
+}
+
+// A page-sized picture of resource 9.
+QString FullPagePicture(int id)
+{
+    return QStringLiteral("<ofd:ImageObject ID=\"%1\" Boundary=\"0 0 210 297\" CTM=\"210 0 0 297 0 0\" "
+                          "ResourceID=\"9\"></ofd:ImageObject>")
+        .arg(id);
 }
 
 const QString templateRef = "<ofd:Template TemplateID=\"5\" ZOrder=\"Background\"></ofd:Template>";
@@ -259,6 +297,64 @@ private slots:
         const QMap<int, double> zByObject = ZByObject(*scene);
         QCOMPARE(zByObject.value(300), z);
         QCOMPARE(zByObject.value(119), 7019.0);
+    }
+
+    // A page-sized picture sinks below the text built before it, but never below an earlier
+    // drawing or picture of its layer group. Letters: F a page-sized white rectangle, T a
+    // text, P a page-sized picture; the expected letters from the bottom up.
+    void SunkPictureStaysAboveEarlierDrawings_data()
+    {
+        QTest::addColumn<QString>("objects");
+        QTest::addColumn<QString>("stacked");
+        QTest::newRow("scan over text") << "TTP" << "PTT";
+        QTest::newRow("paper over a white page") << "FPT" << "FPT";
+        QTest::newRow("text between the white page and the paper") << "FTP" << "FPT";
+        QTest::newRow("text before the white page stays under it") << "TFTP" << "TFPT";
+        QTest::newRow("two pictures keep their order") << "TPTP" << "PPTT";
+    }
+
+    void SunkPictureStaysAboveEarlierDrawings()
+    {
+        QFETCH(QString, objects);
+        QFETCH(QString, stacked);
+        QString xml;
+        QMap<int, QChar> letterById;
+        for (int i = 0; i < objects.size(); ++i) {
+            const int id = 100 + i;
+            letterById.insert(id, objects.at(i));
+            if (objects.at(i) == QLatin1Char('F'))
+                xml += FilledRect(id, "0 0 210 297", "255 255 255");
+            else if (objects.at(i) == QLatin1Char('T'))
+                xml += TextObject(id);
+            else
+                xml += FullPagePicture(id);
+        }
+        const auto scene = BuiltScene(Package(QString(), Layer(20, "Background", xml), templateRef));
+        const QMap<int, double> zByObject = ZByObject(*scene);
+        QList<int> ids = letterById.keys();
+        std::sort(ids.begin(), ids.end(), [&zByObject](int a, int b) { return zByObject.value(a) < zByObject.value(b); });
+        QString order;
+        for (int id : qAsConst(ids))
+            order += letterById.value(id);
+        QCOMPARE(order, stacked);
+    }
+
+    // A certificate's template: a page-sized white rectangle, then the paper picture, then
+    // the labels. The paper shows.
+    void TemplatePaperShowsOverItsWhitePage()
+    {
+        const QString tpl = Layer(20, "Background", FilledRect(21, "0 0 210 297", "255 255 255") + FullPagePicture(22)
+                                                        + TextObject(23));
+        const auto scene = BuiltScene(PicturePackage(QString(), tpl, templateRef));
+        QImage image(scene->sceneRect().size().toSize(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        scene->render(&painter, QRectF(image.rect()), scene->sceneRect());
+        painter.end();
+        const QColor centre = image.pixelColor(image.width() / 2, image.height() / 2);
+        QVERIFY2(qAbs(centre.red() - paper.red()) <= 8 && qAbs(centre.green() - paper.green()) <= 8
+                     && qAbs(centre.blue() - paper.blue()) <= 8,
+                 qPrintable(centre.name()));
     }
 
     void ClearedSceneBuildsAgain()
