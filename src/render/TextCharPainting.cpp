@@ -83,21 +83,21 @@ uint FirstCodePoint(const QString &text)
     return text.at(0).unicode();
 }
 
+// Glyph numbers belong to the document's font: a substitute draws by its character map.
 bool HasGlyphMapping(const OfdGraphicsText &item)
 {
     OfdPageItemText *text = item.GetTextObject();
-    if (!text)
+    if (!text || !HasFontBytes(text))
         return false;
     if (text->GetCGTransform())
         return true;
-    const QSharedPointer<OfdTypeFont> font = text->GetFont();
-    return font && !font->FontFile.isEmpty() && !item.GetGlyphList().isEmpty();
+    return !text->GetFont()->FontFile.isEmpty() && !item.GetGlyphList().isEmpty();
 }
 
 int MappedGlyphCode(const OfdGraphicsText &item, int index)
 {
     OfdPageItemText *text = item.GetTextObject();
-    if (!text)
+    if (!text || !HasFontBytes(text))
         return -1;
     if (const QSharedPointer<OfdTypeCGTransform> transform = text->GetCGTransform())
         return transform->GetGlyphIndex(index);
