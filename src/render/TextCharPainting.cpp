@@ -6,6 +6,7 @@
 #include "model/OfdTypeColor.h"
 #include "model/OfdTypeFont.h"
 #include "model/OfdTypeTextCodeList.h"
+#include "render/GlyphClusterLayout.h"
 #include "render/GlyphGammaTable.h"
 #include "render/GlyphPathOps.h"
 #include "render/OfdGraphicsTextInfo.h"
@@ -68,6 +69,7 @@ bool LocateTextChar(OfdPageItemText *text, int index, float ascent, TextCharCell
     double y = 0;
     if (!text || !text->TextCodes || !text->TextCodes->GetCharInfo(index, code, x, y))
         return false;
+    GlyphClusterPosition(*text, index, x, y);
     cell.text = QString::fromUcs4(&code, 1);
     cell.ascent = ascent;
     cell.rect = QRectF(x * PixelsPerMm(), y * PixelsPerMm() - ascent, 10000, 10000);

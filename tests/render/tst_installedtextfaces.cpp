@@ -41,20 +41,23 @@ QString ResourcesXml(const QVector<FontEntry> &fonts)
         .arg(entries);
 }
 
-// One text object per entry of texts, each in font 100 + its index, Size 10 mm, its
-// characters deltaMm apart from x 0 on a baseline at 12 mm.
+// A text object of Size 10 mm on a baseline at 12 mm, its characters deltaMm apart unless
+// deltaX gives the advances.
 struct TextSpec
 {
     QString text;
     QString attributes;
     QString children;
     double xMm = 0;
+    QString deltaX;
 };
 
 QString TextObjectXml(int index, const TextSpec &spec, int fontId, double deltaMm)
 {
     const int advances = spec.text.toUcs4().size() - 1;
-    const QString deltaX = advances > 0 ? QStringLiteral("DeltaX=\"g %1 %2\"").arg(advances).arg(deltaMm) : QString();
+    QString deltaX = advances > 0 ? QStringLiteral("DeltaX=\"g %1 %2\"").arg(advances).arg(deltaMm) : QString();
+    if (!spec.deltaX.isEmpty())
+        deltaX = QStringLiteral("DeltaX=\"%1\"").arg(spec.deltaX);
     return QStringLiteral("<ofd:TextObject ID=\"%1\" Boundary=\"%2 0 150 20\" Font=\"%3\" Size=\"%4\" %5>%6"
                           "<ofd:TextCode X=\"0\" Y=\"%7\" %8>%9</ofd:TextCode></ofd:TextObject>")
         .arg(40 + index)
@@ -205,7 +208,7 @@ void InstalledTextFacesTest::StandardFamiliesHaveFacesOfTheirStyle()
     QFETCH(QString, name);
     QFETCH(QString, family);
     QFETCH(bool, boldFace);
-    const TextPage page = OpenPage({{name, false}}, {{QStringLiteral("中文"), {}, {}, 0}}, {100}, kSizeMm);
+    const TextPage page = OpenPage({{name, false}}, {{QStringLiteral("中文"), {}, {}, 0, {}}}, {100}, kSizeMm);
     QCOMPARE(page.objects.size(), 1);
     const auto item = MakeItem(page.objects.first());
     const SystemFontLocation location = item->FindFontFace(item->InstalledFontFamily(), item->InstalledWeight());
@@ -236,7 +239,7 @@ void InstalledTextFacesTest::HalfWidthLatinKeepsToItsCells()
     QVector<TextSpec> texts;
     QVector<int> fontIds;
     for (int i = 0; i < line.size(); ++i) {
-        texts.append({line.mid(i, 1), {}, {}, i * kSizeMm / 2});
+        texts.append({line.mid(i, 1), {}, {}, i * kSizeMm / 2, {}});
         fontIds.append(100);
     }
     const TextPage page = OpenPage({{name, false}}, texts, fontIds, kSizeMm / 2);
@@ -295,7 +298,7 @@ void InstalledTextFacesTest::BoldChineseIsHeavier()
     QFETCH(double, maximumRatio);
     const QString text = QStringLiteral("中国人民银行");
     const TextPage page = OpenPage({{regularName, false}, {boldName, boldResource}},
-                                   {{text, {}, {}, 0}, {text, boldAttributes, {}, 0}}, {100, 101}, kSizeMm);
+                                   {{text, {}, {}, 0, {}}, {text, boldAttributes, {}, 0, {}}}, {100, 101}, kSizeMm);
     QCOMPARE(page.objects.size(), 2);
     const Passes regular = PaintTwice(*MakeItem(page.objects.at(0)));
     const Passes bold = PaintTwice(*MakeItem(page.objects.at(1)));
@@ -311,28 +314,39 @@ void InstalledTextFacesTest::GlyphNumbersOfAFontNotEmbeddedAreNotDrawn_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("transform");
-    QTest::newRow("Latin ligature")
-        << "Times New Roman" << "affixed"
-        << "<ofd:CGTransform CodePosition=\"2\" CodeCount=\"2\" GlyphCount=\"1\"><ofd:Glyphs>191</ofd:Glyphs>"
-           "</ofd:CGTransform>";
-    QTest::newRow("two ligatures")
-        << "Times New Roman" << "finefit"
-        << "<ofd:CGTransform CodePosition=\"0\" CodeCount=\"2\" GlyphCount=\"1\"><ofd:Glyphs>191</ofd:Glyphs>"
-           "</ofd:CGTransform><ofd:CGTransform CodePosition=\"4\" CodeCount=\"2\" GlyphCount=\"1\">"
-           "<ofd:Glyphs>191</ofd:Glyphs></ofd:CGTransform>";
+    QTest::addColumn<QString>("glyphAdvances");
+    QTest::addColumn<QString>("charAdvances");
+    const QString ligature = QStringLiteral("<ofd:CGTransform CodePosition=\"%1\" CodeCount=\"2\" GlyphCount=\"1\">"
+                                            "<ofd:Glyphs>191</ofd:Glyphs></ofd:CGTransform>");
+    // A run drawn as one glyph advances once; its characters share that advance.
+    QTest::newRow("Latin ligature") << "Times New Roman" << "affixed" << ligature.arg(2) << "5 5 5 5 5"
+                                    << "5 5 2.5 2.5 5 5";
+    QTest::newRow("two ligatures") << "Times New Roman" << "finefit" << ligature.arg(0) + ligature.arg(4)
+                                   << "5 5 5 5" << "2.5 2.5 5 5 2.5 2.5";
+    QTest::newRow("one character, two glyphs")
+        << "Times New Roman" << "ab"
+        << "<ofd:CGTransform CodePosition=\"0\" CodeCount=\"1\" GlyphCount=\"2\"><ofd:Glyphs>7 8</ofd:Glyphs>"
+           "</ofd:CGTransform>"
+        << "5 5" << "10";
     QTest::newRow("Chinese") << "宋体" << "字型变换"
                              << "<ofd:CGTransform CodePosition=\"0\" CodeCount=\"4\" GlyphCount=\"4\">"
-                                "<ofd:Glyphs>3 4 5 6</ofd:Glyphs></ofd:CGTransform>";
+                                "<ofd:Glyphs>3 4 5 6</ofd:Glyphs></ofd:CGTransform>"
+                             << "5 5 5" << "5 5 5";
 }
 
-// The characters of the mapped range are drawn by the installed face's character map,
-// exactly as the same text without the mapping, and nothing rises above the line.
+// The characters of the mapped runs are drawn by the installed face's character map, where
+// the same text without the mapping and with the advances shared out draws them, and
+// nothing rises above the line.
 void InstalledTextFacesTest::GlyphNumbersOfAFontNotEmbeddedAreNotDrawn()
 {
     QFETCH(QString, name);
     QFETCH(QString, text);
     QFETCH(QString, transform);
-    const TextPage page = OpenPage({{name, false}}, {{text, {}, {}, 0}, {text, {}, transform, 0}}, {100, 100}, 5);
+    QFETCH(QString, glyphAdvances);
+    QFETCH(QString, charAdvances);
+    const TextPage page = OpenPage({{name, false}},
+                                   {{text, {}, {}, 0, charAdvances}, {text, {}, transform, 0, glyphAdvances}},
+                                   {100, 100}, 5);
     QCOMPARE(page.objects.size(), 2);
     const Passes plain = PaintTwice(*MakeItem(page.objects.at(0)));
     const Passes mapped = PaintTwice(*MakeItem(page.objects.at(1)));
