@@ -58,9 +58,10 @@ bool AppFontEngine::LoadFromData(const QByteArray &bytes, int faceIndex)
     return loaded;
 }
 
-bool AppFontEngine::LoadFromFile(const QString &path, int faceIndex)
+bool AppFontEngine::LoadFromFile(const QString &path, int faceIndex, bool syntheticBold)
 {
     face = QSharedPointer<FreeTypeFace>::create();
+    face->SetSyntheticBold(syntheticBold);
     loaded = face->LoadFromFile(path, faceIndex);
     return loaded;
 }

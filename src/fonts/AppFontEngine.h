@@ -34,7 +34,8 @@ public:
 
     // Called once, before the engine is shared.
     bool LoadFromData(const QByteArray &bytes, int faceIndex = 0);
-    bool LoadFromFile(const QString &path, int faceIndex = 0);
+    // syntheticBold thickens every outline and image of the face.
+    bool LoadFromFile(const QString &path, int faceIndex = 0, bool syntheticBold = false);
     bool HasFace() const { return loaded; }
 
     // Glyph of a Unicode code point, characters outside the BMP included; -1 without a face.

@@ -279,6 +279,13 @@ QString AppFontMatcher::LookupAlias(const QString &s) const
 int AppFontMatcher::ClassifyCjkFamily(const QString &name) const
 {
     const QString key = NormalizeFamilyKey(name);
+    // Names without a keyword, such as SimSun, belong to the class of their alias table.
+    const QList<QPair<const QHash<QString, QString> *, int>> tables
+        = {{&fangSongAliases, 2}, {&songAliases, 0}, {&heiAliases, 1}, {&kaiAliases, 3}};
+    for (const auto &entry : tables) {
+        if (entry.first->contains(name) || entry.first->contains(key))
+            return entry.second;
+    }
     const QList<QPair<const QSet<QString> *, int>> classes
         = {{&fangSongKeywords, 2}, {&songKeywords, 0}, {&heiKeywords, 1}, {&kaiKeywords, 3}};
     for (const auto &entry : classes) {
@@ -316,7 +323,8 @@ QString AppFontMatcher::PickFallbackFamily(const QString &candidate, const QStri
     case 0:
         return PickFromChain(SongChain(), QStringLiteral("serif"));
     case 1:
-        return PickFromChain(HeiChain(), QStringLiteral("sans-serif"));
+        return PickFromChain(candidate == QLatin1String("SimHei") ? SimHeiChain() : HeiChain(),
+                             QStringLiteral("sans-serif"));
     case 2:
         return PickFromChain(FangSongChain(), QStringLiteral("serif"));
     case 3:

@@ -121,6 +121,11 @@ AppFontEngine *AppFontmanage::GetEngineByFile(const QString &path, int faceIndex
     return FontEngineRegistry::Instance().GetEngineByFile(path, faceIndex);
 }
 
+AppFontEngine *AppFontmanage::GetEngineByFace(const SystemFontLocation &face) const
+{
+    return FontEngineRegistry::Instance().GetEngineByFace(face);
+}
+
 GlyphOutline AppFontmanage::GetGlyphPathFromFile(const QString &path, uint code, float size) const
 {
     AppFontEngine *engine = path.isEmpty() ? nullptr : GetEngineByFile(path);

@@ -3,6 +3,7 @@
 
 #include "fonts/GlyphBitmap.h"
 #include "fonts/GlyphOutline.h"
+#include "fonts/SystemFontLocation.h"
 
 #include <QByteArray>
 #include <QPainterPath>
@@ -52,6 +53,8 @@ public:
     // request; a file that exists and is refused is not.
     // faceIndex picks a face of a collection.
     AppFontEngine *GetEngineByFile(const QString &path, int faceIndex = 0) const;
+    // The engine of an installed face as the resolver found it, synthetic bold included.
+    AppFontEngine *GetEngineByFace(const SystemFontLocation &face) const;
     // The outline of the character's glyph (a code point); the default outline when the file
     // is unusable or does not map the character.
     GlyphOutline GetGlyphPathFromFile(const QString &path, uint code, float size) const;

@@ -91,13 +91,19 @@ AppFontEngine *FontEngineRegistry::FindEngine(const QByteArray &bytes)
 
 AppFontEngine *FontEngineRegistry::GetEngineByFile(const QString &path, int faceIndex)
 {
-    const QPair<QString, int> key(path, faceIndex);
+    return GetEngineByFace({path, faceIndex});
+}
+
+AppFontEngine *FontEngineRegistry::GetEngineByFace(const SystemFontLocation &face)
+{
+    const QString &path = face.filePath;
+    const QPair<QString, QPair<int, bool>> key(path, qMakePair(face.faceIndex, face.syntheticBold));
     QMutexLocker locker(&fileMutex);
     const auto found = fileEngines.constFind(key);
     if (found != fileEngines.constEnd())
         return found.value().data();
     auto engine = QSharedPointer<AppFontEngine>::create();
-    if (engine->LoadFromFile(path, faceIndex)) {
+    if (engine->LoadFromFile(path, face.faceIndex, face.syntheticBold)) {
         fileEngines.insert(key, engine);
         return engine.data();
     }
@@ -114,7 +120,7 @@ QVector<SystemFontLocation> FontEngineRegistry::OpenedFileFaces()
     QVector<SystemFontLocation> faces;
     for (auto it = fileEngines.cbegin(); it != fileEngines.cend(); ++it) {
         if (it.value())
-            faces.append({it.key().first, it.key().second});
+            faces.append({it.key().first, it.key().second.first, it.key().second.second});
     }
     return faces;
 }

@@ -30,6 +30,8 @@ public:
     AppFontEngine *FindEngine(const QByteArray &bytes);
     // Null when the file does not open as a font; a file that exists and is refused stays refused.
     AppFontEngine *GetEngineByFile(const QString &path, int faceIndex);
+    // The same for a face drawn with synthetic bold or without: each has an engine of its own.
+    AppFontEngine *GetEngineByFace(const SystemFontLocation &face);
     // The faces of font files opened so far, in no particular order.
     QVector<SystemFontLocation> OpenedFileFaces();
 
@@ -56,8 +58,8 @@ private:
     QHash<const char *, Entry *> entriesByBuffer;
     // Apart from the fonts of documents: opening a large installed face must not hold up their lookups.
     QMutex fileMutex;
-    // Null for a file that exists and does not open.
-    QHash<QPair<QString, int>, QSharedPointer<AppFontEngine>> fileEngines;
+    // Path, face index and synthetic bold; null for a file that exists and does not open.
+    QHash<QPair<QString, QPair<int, bool>>, QSharedPointer<AppFontEngine>> fileEngines;
 };
 
 #endif // FONTENGINEREGISTRY_H

@@ -18,6 +18,12 @@ QHash<QString, QString> MakeTable(std::initializer_list<AliasRow> rows)
 
 // Debian's fonts-wqy-zenhei family: the last Chinese family every chain can reach.
 const char *const kWqyZenHei = "WenQuanYi Zen Hei";
+// The Debian faces that stand for the standard families. SimSun and SimHei set Latin
+// characters half an em wide, as these faces do; documents place them at that step.
+const char *const kMingFace = "AR PL UMing CN";
+const char *const kLightSongFace = "AR PL SungtiL GB";
+const char *const kKaiFace = "AR PL UKai CN";
+const char *const kHalfWidthHeiFace = "Noto Sans Mono CJK SC";
 
 } // namespace
 
@@ -193,8 +199,8 @@ QStringList XiaoBiaoSongChain()
 QStringList SongChain()
 {
     return {"GB_SS_GB18030", "国标宋体", "CESI_SS_GB18030", "CESI宋体-GB18030", "CESI_SS_GB2312", "CESI宋体-GB2312",
-            "CESI_SS_GB13000", "CESI宋体-GB13000", "Source Han Serif SC", "Noto Serif CJK SC", "FandolSong", "serif",
-            kWqyZenHei};
+            "CESI_SS_GB13000", "CESI宋体-GB13000", kMingFace, "Source Han Serif SC", "Noto Serif CJK SC", "FandolSong",
+            "serif", kWqyZenHei};
 }
 
 QStringList HeiChain()
@@ -204,18 +210,25 @@ QStringList HeiChain()
             "sans-serif", kWqyZenHei};
 }
 
-QStringList FangSongChain()
+QStringList SimHeiChain()
 {
-    return {"GB_FS_GB18030", "国标仿宋", "CESI_FS_GB18030", "FandolFang", "Source Han Serif SC", "Noto Serif CJK SC",
-            "serif", kWqyZenHei};
+    QStringList chain = HeiChain();
+    chain.insert(chain.indexOf(QStringLiteral("Source Han Sans SC")), QString::fromUtf8(kHalfWidthHeiFace));
+    return chain;
 }
 
-// Debian ships no Kai font in the installed set; the serif CJK face comes nearest.
+// Debian has no FangSong face with the simplified characters (cwTeX's lacks a third of
+// GB 2312): a light Song face, thin-stroked like FangSong, stands in.
+QStringList FangSongChain()
+{
+    return {"GB_FS_GB18030", "国标仿宋", "CESI_FS_GB18030", "FandolFang", kLightSongFace, kMingFace,
+            "Source Han Serif SC", "Noto Serif CJK SC", "serif", kWqyZenHei};
+}
+
 QStringList KaiChain()
 {
     return {"GB_KT_GB18030", "国标楷体", "CESI_KT_GB18030", "CESI楷体-GB18030", "CESI_KT_GB2312", "CESI楷体-GB2312",
-            "CESI_KT_GB13000", "CESI楷体-GB13000", "FandolKai", "serif", "AR PL UKai CN", "Noto Serif CJK SC",
-            kWqyZenHei};
+            "CESI_KT_GB13000", "CESI楷体-GB13000", "FandolKai", kKaiFace, "serif", "Noto Serif CJK SC", kWqyZenHei};
 }
 
 QStringList SerifChain()

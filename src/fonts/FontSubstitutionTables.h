@@ -29,6 +29,9 @@ QStringList CjkSystemFamilyList();
 QStringList XiaoBiaoSongChain();
 QStringList SongChain();
 QStringList HeiChain();
+// The Hei chain with a face whose Latin is half an em wide, as SimHei's is, ahead of the
+// proportional ones.
+QStringList SimHeiChain();
 QStringList FangSongChain();
 QStringList KaiChain();
 QStringList SerifChain();

@@ -13,6 +13,7 @@
 #include FT_OUTLINE_H
 #include FT_GLYPH_H
 #include FT_SFNT_NAMES_H
+#include FT_SYNTHESIS_H
 
 #include <cmath>
 #include <cstdlib>
@@ -260,7 +261,17 @@ bool FreeTypeFace::IsValidGlyph(uint glyph) const
 
 bool FreeTypeFace::LoadOutlineGlyph(uint glyph, float size)
 {
-    return IsValidGlyph(glyph) && SetSize(size) && FT_Load_Glyph(face, glyph, kOutlineLoadFlags) == 0;
+    return IsValidGlyph(glyph) && SetSize(size) && LoadGlyph(glyph, kOutlineLoadFlags);
+}
+
+// Synthetic bold widens the glyph by a 24th of the em and moves its metrics along.
+bool FreeTypeFace::LoadGlyph(uint glyph, int loadFlags)
+{
+    if (FT_Load_Glyph(face, glyph, loadFlags) != 0)
+        return false;
+    if (syntheticBold)
+        FT_GlyphSlot_Embolden(face->glyph);
+    return true;
 }
 
 GlyphOutline FreeTypeFace::GetGlyphOutline(uint glyph, float size)
@@ -309,7 +320,7 @@ GlyphBitmap FreeTypeFace::RenderGray(uint glyph, const QColor &color, float size
                                      bool premultiplied, const QPoint &phase)
 {
     GlyphBitmap result;
-    if (!face || !SetSize(size) || FT_Load_Glyph(face, glyph, loadFlags) != 0)
+    if (!face || !SetSize(size) || !LoadGlyph(glyph, loadFlags))
         return result;
     // A quarter pixel is 16 units of 1/64 pixel; FreeType's y axis points up.
     if (!phase.isNull() && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE)

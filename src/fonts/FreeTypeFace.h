@@ -40,6 +40,8 @@ public:
     bool LoadFromData(const QByteArray &bytes, int faceIndex = 0);
     bool LoadFromFile(const QString &path, int faceIndex = 0);
     bool IsLoaded() const { return face != nullptr; }
+    // Thickens every outline and image the way FreeType's synthetic bold does; set before use.
+    void SetSyntheticBold(bool on) { syntheticBold = on; }
     // Number of faces in the font's file or bytes; 0 without a face.
     int GetFaceCount() const;
 
@@ -82,6 +84,7 @@ private:
     bool SetSize(float size);
     bool IsValidGlyph(uint glyph) const;
     bool LoadOutlineGlyph(uint glyph, float size);
+    bool LoadGlyph(uint glyph, int loadFlags);
     GlyphBitmap RenderGray(uint glyph, const QColor &color, float size, int loadFlags, bool premultiplied,
                            const QPoint &phase = QPoint());
     void BuildCidMap();
@@ -90,6 +93,7 @@ private:
     QByteArray fontData;
     QHash<uint, int> cidMap;
     bool cidMapBuilt = false;
+    bool syntheticBold = false;
 };
 
 // The entries of the face's SFNT name table with their decoded texts, in table order;

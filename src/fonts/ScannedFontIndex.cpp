@@ -76,12 +76,20 @@ QString ScannedFontIndex::FindFileByKey(const QString &key) const
 
 SystemFontLocation ScannedFontIndex::FindFaceByFamily(const QString &familyKey, bool bold, bool italic) const
 {
+    const SystemFontLocation styled = FindStyledFace(familyKey, bold, italic);
+    if (!styled.IsEmpty())
+        return styled;
     const QVector<IndexedFace> faces = facesByFamily.value(familyKey);
-    for (const IndexedFace &face : faces) {
+    return faces.isEmpty() ? SystemFontLocation() : faces.first().location;
+}
+
+SystemFontLocation ScannedFontIndex::FindStyledFace(const QString &familyKey, bool bold, bool italic) const
+{
+    for (const IndexedFace &face : facesByFamily.value(familyKey)) {
         if (face.bold == bold && face.italic == italic)
             return face.location;
     }
-    return faces.isEmpty() ? SystemFontLocation() : faces.first().location;
+    return SystemFontLocation();
 }
 
 QStringList ScannedFontIndex::FamilyNames() const

@@ -42,6 +42,8 @@ public:
     QString FindFileByKey(const QString &key) const;
     // The face carrying the family (compact key), the one with the asked style first.
     SystemFontLocation FindFaceByFamily(const QString &familyKey, bool bold, bool italic) const;
+    // The face carrying the family (compact key) in exactly that style; empty when none does.
+    SystemFontLocation FindStyledFace(const QString &familyKey, bool bold, bool italic) const;
     // Every family name of every indexed face, each once, in scan order.
     QStringList FamilyNames() const;
     // Every font file the walk found, with the Type 1 files the resolver leaves out, in walk

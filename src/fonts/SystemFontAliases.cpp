@@ -124,23 +124,27 @@ QHash<QString, QStringList> BuildStemTable()
 
 QHash<QString, QStringList> BuildSubstituteTable()
 {
-    const QStringList song = {"Noto Serif CJK SC", "WenQuanYi Zen Hei"};
+    // The standard families' faces as the family matcher's chains name them.
+    const QStringList serif = {"Noto Serif CJK SC", "WenQuanYi Zen Hei"};
+    const QStringList song = {"AR PL UMing CN", "Noto Serif CJK SC", "WenQuanYi Zen Hei"};
+    const QStringList fangSong = {"AR PL SungtiL GB", "AR PL UMing CN", "Noto Serif CJK SC", "WenQuanYi Zen Hei"};
+    const QStringList simHei = {"Noto Sans Mono CJK SC", "Noto Sans CJK SC", "WenQuanYi Zen Hei"};
     const QStringList hei = {"Noto Sans CJK SC", "WenQuanYi Zen Hei"};
     const QStringList kai = {"AR PL UKai CN", "Noto Serif CJK SC", "WenQuanYi Zen Hei"};
     const QStringList sans = {"Noto Sans CJK SC", "DejaVu Sans", "Liberation Sans"};
-    return {{"gbxbsgb18030", song},
-            {"cesixbsgb18030", song},
-            {"cesixbsgb2312", song},
-            {"cesixbsgb13000", song},
+    return {{"gbxbsgb18030", serif},
+            {"cesixbsgb18030", serif},
+            {"cesixbsgb2312", serif},
+            {"cesixbsgb13000", serif},
             {"gbssgb18030", song},
             {"cesissgb18030", song},
             {"cesissgb2312", song},
             {"cesissgb13000", song},
-            {"gbfsgb18030", song},
-            {"cesifsgb18030", song},
-            {"sourcehanserifsc", song},
-            {"gbhtgb18030", hei},
-            {"cesihtgb18030", hei},
+            {"gbfsgb18030", fangSong},
+            {"cesifsgb18030", fangSong},
+            {"sourcehanserifsc", serif},
+            {"gbhtgb18030", simHei},
+            {"cesihtgb18030", simHei},
             {"sourcehansanssc", hei},
             {"wenquanyimicrohei", hei},
             {"droidsansfallback", hei},

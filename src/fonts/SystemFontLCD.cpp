@@ -119,6 +119,31 @@ SystemFontLocation SystemFontLCD::FindFontFace(const QString &name)
     return result;
 }
 
+SystemFontLocation SystemFontLCD::FindWeightedFace(const QString &name, InstalledFaceWeight weight)
+{
+    if (weight == InstalledFaceWeight::Regular)
+        return FindFontFace(name);
+    SystemFontLocation face = FindBoldFace(name);
+    const bool boldFace = !face.IsEmpty();
+    if (!boldFace)
+        face = FindFontFace(name);
+    face.syntheticBold = !face.IsEmpty() && (!boldFace || weight == InstalledFaceWeight::ExtraBold);
+    return face;
+}
+
+SystemFontLocation SystemFontLCD::FindBoldFace(const QString &name)
+{
+    QMutexLocker locker(&mutex);
+    const auto cached = boldFaceCache.constFind(name);
+    if (cached != boldFaceCache.constEnd())
+        return cached.value();
+    scannedIndex->WaitUntilScanned();
+    const SystemFontLocation face
+        = scannedIndex->FindStyledFace(CompactFamilyKey(ParseFontSpec(name).family), true, false);
+    boldFaceCache.insert(name, face);
+    return face;
+}
+
 // The alias goes first, and for a monospace alias the monospace fallbacks come
 // before the name itself; installed substitutes come last, so that a real file
 // of the family, wherever it lies, always wins over a stand-in.

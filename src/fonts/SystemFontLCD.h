@@ -1,6 +1,7 @@
 #ifndef SYSTEMFONTLCD_H
 #define SYSTEMFONTLCD_H
 
+#include "fonts/InstalledFaceWeight.h"
 #include "fonts/ScannedFontIndex.h"
 #include "fonts/SystemFontLocation.h"
 #include "fonts/SystemGlyphBitmap.h"
@@ -43,6 +44,9 @@ public:
     QString FindFontFile(const QString &name);
     // The file and the face inside it; empty when none.
     SystemFontLocation FindFontFace(const QString &name);
+    // The face that draws the name at the weight: its bold face, or its regular one marked for
+    // synthetic bold when the family has none (see InstalledFaceWeight). Empty when none.
+    SystemFontLocation FindWeightedFace(const QString &name, InstalledFaceWeight weight);
     // An open face owned by the resolver, or null.
     FT_Face LoadFont(const QString &name);
     bool HasFont(const QString &name);
@@ -65,6 +69,7 @@ private:
     SystemGlyphBitmap RenderFaceGlyph(FT_Face face, uint code, const QColor &color, float size);
     QStringList SearchDirectories() const;
     SystemFontLocation ResolveUncached(const QString &name);
+    SystemFontLocation FindBoldFace(const QString &name);
     SystemFontLocation SearchFontFile(const QString &name);
     QString ProbeFontFile(const QStringList &candidates);
     const QSet<QString> &FolderFileNames(const QString &directory);
@@ -79,6 +84,7 @@ private:
     std::shared_ptr<ScannedFontIndex> scannedIndex;
     QHash<QString, LoadedSystemFont> faceCache;
     QHash<QString, SystemFontLocation> pathCache;
+    QHash<QString, SystemFontLocation> boldFaceCache;
     // The files directly in each search folder, read once per resolution.
     QHash<QString, QSet<QString>> folderFiles;
     QMutex mutex;

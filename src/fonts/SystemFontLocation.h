@@ -8,6 +8,8 @@ struct SystemFontLocation
 {
     QString filePath;
     int faceIndex = 0;
+    // Drawn with its outlines thickened: a bold request the family has no heavier face for.
+    bool syntheticBold = false;
 
     bool IsEmpty() const { return filePath.isEmpty(); }
 };

@@ -282,9 +282,8 @@ void ApplyFallbackStyle(const GlyphJob &job, QFont &font, const QString &fontNam
     const QString name = resource ? FontResourceName(resource) : fontName;
     const int weight = job.state.text->Weight;
     const bool bold = resource && resource->Bold;
-    // 小标宋 is drawn bold by design: no synthetic bold on top.
-    if ((bold || weight > 599) && (IsXiaoBiaoSongFamily(name) || IsXiaoBiaoSongFamily(font.family())))
-        font.setWeight(QFont::Normal);
+    if (IsXiaoBiaoSongFamily(name) || IsXiaoBiaoSongFamily(font.family()))
+        font.setWeight(XiaoBiaoSongWeight(font.family(), bold || weight > 599));
     else if (bold)
         font.setWeight(QFont::Bold);
     else
@@ -360,7 +359,8 @@ void DrawFallbackText(GlyphJob &job, const QFont &font, const QString &fontName)
         painter->setRenderHint(QPainter::Antialiasing, antialiasing);
         painter->setRenderHint(QPainter::TextAntialiasing, textAntialiasing);
         painter->setFont(previous);
-    } else if (!state.item.DrawTextWithFontFile(painter, family, job.text, color, nullptr, job.SignedPixelSize())) {
+    } else if (!state.item.DrawTextWithFontFile(painter, family, job.text, color, nullptr, job.SignedPixelSize(),
+                                                InstalledWeightOf(font))) {
         painter->setRenderHint(QPainter::Antialiasing, false);
         painter->setPen(HairlinePen(color));
         painter->drawText(QPointF(0, 0), job.text);
@@ -393,10 +393,10 @@ void FillShadedFallback(GlyphJob &job, const QFont &font, const QBrush &shading)
 {
     OfdGraphicsText &item = job.state.item;
     const QString family = ResolvedFontFamily(font);
-    const SystemFontLocation location = family.isEmpty() ? SystemFontLocation() : item.FindFontFace(family);
+    const SystemFontLocation location =
+        family.isEmpty() ? SystemFontLocation() : item.FindFontFace(family, InstalledWeightOf(font));
     const QSharedPointer<AppFontmanage> fonts = item.GetFontManage();
-    AppFontEngine *engine =
-        location.IsEmpty() || !fonts ? nullptr : fonts->GetEngineByFile(location.filePath, location.faceIndex);
+    AppFontEngine *engine = location.IsEmpty() || !fonts ? nullptr : fonts->GetEngineByFace(location);
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
     const double size = job.SignedPixelSize();

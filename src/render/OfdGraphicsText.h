@@ -18,6 +18,7 @@
 // and a worker thread preloading the same object never sees it change.
 
 #include "itemedit/EditCharShowList.h"
+#include "fonts/InstalledFaceWeight.h"
 #include "fonts/SystemFontLocation.h"
 #include "render/InstalledGlyphImages.h"
 #include "render/OfdGraphicsItem.h"
@@ -105,8 +106,10 @@ public:
     bool ApplyQtFont(QPainter *painter);
     QSharedPointer<AppFontmanage> GetFontManage() const;
     QString FindFontFile(const QString &family) const;
-    // The installed file and the face inside a collection; open files with this face index.
-    SystemFontLocation FindFontFace(const QString &family) const;
+    // The installed file, the face inside a collection and its synthetic bold at the weight;
+    // open it through AppFontmanage::GetEngineByFace.
+    SystemFontLocation FindFontFace(const QString &family,
+                                    InstalledFaceWeight weight = InstalledFaceWeight::Regular) const;
     float GetAscent();
     float GetAscentForSize(double size);
 
@@ -148,11 +151,13 @@ public:
 
     // Drawing with installed font files and Qt text.
     bool DrawTextWithFontFile(QPainter *painter, const QString &family, const QString &text, const QColor &color,
-                              QRectF *outRect, double size);
+                              QRectF *outRect, double size, InstalledFaceWeight weight = InstalledFaceWeight::Regular);
     bool DrawTextString(QPainter *painter, const QRectF &rect, const QString &text, QRectF *outRect,
                         double baseline);
     // The family whose installed file draws the text of a font that is not embedded.
     QString InstalledFontFamily() const;
+    // How heavy that family is drawn: the weight of the item's Qt font.
+    InstalledFaceWeight InstalledWeight() const;
     // Sets up a pass to draw through the installed face's glyph images at the device
     // scale; leaves them inactive when the face cannot serve the pass.
     void PrepareInstalledGlyphImages(double deviceScale);

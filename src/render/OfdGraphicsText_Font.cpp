@@ -62,13 +62,12 @@ bool OfdGraphicsText::CreateQtFont()
     auto made = QSharedPointer<QFont>::create();
     made->setFamily(resolved);
     const bool boldRequested = fontBold || style.isBold || textObject->Weight > 599;
-    const bool xbsBold = boldRequested && (IsXiaoBiaoSongFamily(name) || IsXiaoBiaoSongFamily(resolved));
     if ((font && font->FixedWidth) || monospace || IsLatinMonospaceFamily(resolved))
         SetTypeWriterHint(*made);
     else if (font && font->Serif)
         made->setStyleHint(QFont::Serif, QFont::PreferDefault);
-    if (xbsBold)
-        made->setWeight(QFont::Normal);
+    if (IsXiaoBiaoSongFamily(name) || IsXiaoBiaoSongFamily(resolved))
+        made->setWeight(XiaoBiaoSongWeight(resolved, boldRequested));
     else if (fontBold || style.isBold)
         made->setWeight(QFont::Bold);
     else
@@ -145,9 +144,9 @@ QString OfdGraphicsText::FindFontFile(const QString &family) const
     return SystemFontLCD::Instance()->FindFontFile(family);
 }
 
-SystemFontLocation OfdGraphicsText::FindFontFace(const QString &family) const
+SystemFontLocation OfdGraphicsText::FindFontFace(const QString &family, InstalledFaceWeight weight) const
 {
-    return SystemFontLCD::Instance()->FindFontFace(family);
+    return SystemFontLCD::Instance()->FindWeightedFace(family, weight);
 }
 
 float OfdGraphicsText::GetAscent()
@@ -167,7 +166,7 @@ float OfdGraphicsText::GetAscent()
             // Collections hold one face per language: the ascent is read from the face that draws.
             const SystemFontLocation location = FindFontFace(ResolvedFontFamily(*qtFont));
             AppFontEngine *engine =
-                location.IsEmpty() || !fonts ? nullptr : fonts->GetEngineByFile(location.filePath, location.faceIndex);
+                location.IsEmpty() || !fonts ? nullptr : fonts->GetEngineByFace(location);
             if (engine)
                 measured = engine->GetAscent(pixels);
         }

@@ -245,14 +245,15 @@ QSizeF OfdGraphicsText::GetPageSizePx() const
 // ---- drawing with installed font files and Qt text ----
 
 bool OfdGraphicsText::DrawTextWithFontFile(QPainter *painter, const QString &family, const QString &text,
-                                           const QColor &color, QRectF *outRect, double size)
+                                           const QColor &color, QRectF *outRect, double size,
+                                           InstalledFaceWeight weight)
 {
     if (text.isEmpty() || !(size > 0) || IsSymbolFontFamily(family))
         return false;
     // Collections hold one face per language: the face the family names is the one to open.
-    const SystemFontLocation location = FindFontFace(family);
+    const SystemFontLocation location = FindFontFace(family, weight);
     const QSharedPointer<AppFontmanage> fonts = location.IsEmpty() ? nullptr : GetFontManage();
-    AppFontEngine *engine = fonts ? fonts->GetEngineByFile(location.filePath, location.faceIndex) : nullptr;
+    AppFontEngine *engine = fonts ? fonts->GetEngineByFace(location) : nullptr;
     FontFileRun run;
     if (!engine || !engine->HasFace() || !BuildFontFileRun(*engine, text, size, run))
         return false;
@@ -277,6 +278,11 @@ QString OfdGraphicsText::InstalledFontFamily() const
     return family.isEmpty() ? QStringLiteral("SimSun") : family;
 }
 
+InstalledFaceWeight OfdGraphicsText::InstalledWeight() const
+{
+    return qtFont ? InstalledWeightOf(*qtFont) : InstalledFaceWeight::Regular;
+}
+
 void OfdGraphicsText::PrepareInstalledGlyphImages(double deviceScale)
 {
     installedImages = InstalledGlyphImages();
@@ -285,9 +291,9 @@ void OfdGraphicsText::PrepareInstalledGlyphImages(double deviceScale)
     if (pixels < 1 || pixels > kMaxGlyphImagePixels || IsSymbolFontFamily(family))
         return;
     // The face the outline path opens, so both draw the same glyphs.
-    const SystemFontLocation location = FindFontFace(family);
+    const SystemFontLocation location = FindFontFace(family, InstalledWeight());
     const QSharedPointer<AppFontmanage> fonts = location.IsEmpty() ? nullptr : GetFontManage();
-    AppFontEngine *engine = fonts ? fonts->GetEngineByFile(location.filePath, location.faceIndex) : nullptr;
+    AppFontEngine *engine = fonts ? fonts->GetEngineByFace(location) : nullptr;
     if (!engine || !engine->HasFace())
         return;
     installedImages.engine = engine;
@@ -314,7 +320,8 @@ bool OfdGraphicsText::DrawTextString(QPainter *painter, const QRectF &rect, cons
     painter->save();
     painter->translate(origin);
     const bool drawn = DrawTextWithFontFile(painter, family, text, color, &box,
-                                            textObject ? std::fabs(textObject->Size) * PixelsPerMm() : 0);
+                                            textObject ? std::fabs(textObject->Size) * PixelsPerMm() : 0,
+                                            InstalledWeight());
     painter->restore();
     if (!drawn) {
         DrawQtText(painter, rect, 0, text, outRect);

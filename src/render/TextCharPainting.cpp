@@ -6,6 +6,7 @@
 #include "model/OfdTypeColor.h"
 #include "model/OfdTypeFont.h"
 #include "model/OfdTypeTextCodeList.h"
+#include "render/GlyphClusterLayout.h"
 #include "render/GlyphGammaTable.h"
 #include "render/GlyphPathOps.h"
 #include "render/OfdGraphicsTextInfo.h"
@@ -68,6 +69,7 @@ bool LocateTextChar(OfdPageItemText *text, int index, float ascent, TextCharCell
     double y = 0;
     if (!text || !text->TextCodes || !text->TextCodes->GetCharInfo(index, code, x, y))
         return false;
+    GlyphClusterPosition(*text, index, x, y);
     cell.text = QString::fromUcs4(&code, 1);
     cell.ascent = ascent;
     cell.rect = QRectF(x * PixelsPerMm(), y * PixelsPerMm() - ascent, 10000, 10000);
@@ -83,21 +85,21 @@ uint FirstCodePoint(const QString &text)
     return text.at(0).unicode();
 }
 
+// Glyph numbers belong to the document's font: a substitute draws by its character map.
 bool HasGlyphMapping(const OfdGraphicsText &item)
 {
     OfdPageItemText *text = item.GetTextObject();
-    if (!text)
+    if (!text || !HasFontBytes(text))
         return false;
     if (text->GetCGTransform())
         return true;
-    const QSharedPointer<OfdTypeFont> font = text->GetFont();
-    return font && !font->FontFile.isEmpty() && !item.GetGlyphList().isEmpty();
+    return !text->GetFont()->FontFile.isEmpty() && !item.GetGlyphList().isEmpty();
 }
 
 int MappedGlyphCode(const OfdGraphicsText &item, int index)
 {
     OfdPageItemText *text = item.GetTextObject();
-    if (!text)
+    if (!text || !HasFontBytes(text))
         return -1;
     if (const QSharedPointer<OfdTypeCGTransform> transform = text->GetCGTransform())
         return transform->GetGlyphIndex(index);

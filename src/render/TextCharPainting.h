@@ -43,10 +43,10 @@ struct CharPaintState
 // False when the text object has no character of that index.
 bool LocateTextChar(OfdPageItemText *text, int index, float ascent, TextCharCell &cell);
 uint FirstCodePoint(const QString &text);
-// The object maps characters to glyphs: through its CGTransform, or through the glyph
-// list the item computed for its embedded font.
+// The object maps characters to glyphs of its embedded font: through its CGTransform, or
+// through the glyph list the item computed. Never without embedded font bytes.
 bool HasGlyphMapping(const OfdGraphicsText &item);
-// The glyph the object gives the character; negative when none.
+// The glyph of the embedded font the object gives the character; negative when none.
 int MappedGlyphCode(const OfdGraphicsText &item, int index);
 bool HasFontBytes(OfdPageItemText *text);
 // The colour that carries the fill's shading; null when the fill has no shading.

@@ -89,6 +89,20 @@ bool IsXiaoBiaoSongFamily(const QString &name)
     return false;
 }
 
+int XiaoBiaoSongWeight(const QString &resolvedFamily, bool boldRequested)
+{
+    if (IsXiaoBiaoSongFamily(resolvedFamily))
+        return boldRequested ? QFont::Bold : QFont::Normal;
+    return boldRequested ? QFont::Black : QFont::Bold;
+}
+
+InstalledFaceWeight InstalledWeightOf(const QFont &font)
+{
+    if (font.weight() >= QFont::Black)
+        return InstalledFaceWeight::ExtraBold;
+    return font.weight() >= QFont::DemiBold ? InstalledFaceWeight::Bold : InstalledFaceWeight::Regular;
+}
+
 bool IsLatinMonospaceFamily(const QString &name)
 {
     return IsMonospaceFamilyName(name) && !IsCjkFamilyName(name);

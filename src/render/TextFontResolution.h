@@ -1,6 +1,8 @@
 #ifndef TEXTFONTRESOLUTION_H
 #define TEXTFONTRESOLUTION_H
 
+#include "fonts/InstalledFaceWeight.h"
+
 #include <QString>
 
 class QFont;
@@ -10,8 +12,13 @@ class QFont;
 
 // The family Qt matched for the font, trimmed; the requested family when Qt names none.
 QString ResolvedFontFamily(const QFont &font);
-// 小标宋 families: their bold is the design itself, so no synthetic bold is applied.
 bool IsXiaoBiaoSongFamily(const QString &name);
+// The QFont weight of 小标宋 text drawn in resolvedFamily: a 小标宋 face is heavy by design and
+// is drawn as it is, a substitute in its bold face; a bold request makes either one step heavier.
+int XiaoBiaoSongWeight(const QString &resolvedFamily, bool boldRequested);
+// How heavy the installed face draws a font: DemiBold and heavier (OFD weights above 500)
+// bold, Black (bold asked of 小标宋 drawn in a bold face) heavier still.
+InstalledFaceWeight InstalledWeightOf(const QFont &font);
 bool IsLatinMonospaceFamily(const QString &name);
 bool IsLatinFamilyName(const QString &name);
 // Latin text in a Latin family: drawn with Qt text and hinting rather than from outlines.

@@ -87,8 +87,8 @@ void TestAppFontMatcher::ResolveWithoutInstalledFonts_data()
     QTest::newRow("yahei chinese") << "微软雅黑" << "GB_HT_GB18030" << 0 << 1 << false;
     QTest::newRow("yahei latin") << "Microsoft YaHei" << "GB_HT_GB18030" << 0 << 1 << false;
     QTest::newRow("xiaobiaosong") << "方正小标宋简体" << "GB_XBS_GB18030" << 0 << 0 << false;
-    QTest::newRow("simsun goes sans") << "SimSun" << "Source Han Sans SC" << 0 << 4 << false;
-    QTest::newRow("subset simsun") << "VBEFUL+SimSun" << "Source Han Sans SC" << 1 << 4 << false;
+    QTest::newRow("simsun is a song") << "SimSun" << "GB_SS_GB18030" << 0 << 0 << false;
+    QTest::newRow("subset simsun") << "VBEFUL+SimSun" << "GB_SS_GB18030" << 1 << 0 << false;
     QTest::newRow("hei keyword") << "方正公文黑体" << "GB_HT_GB18030" << 2 << 1 << false;
     QTest::newRow("courier new") << "Courier New" << "Noto Mono" << 0 << 4 << false;
     QTest::newRow("consolas") << "Consolas" << "Consolas" << 0 << 4 << false;

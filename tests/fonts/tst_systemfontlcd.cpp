@@ -233,7 +233,7 @@ void TestSystemFontLCD::FindsInjectedFonts_data()
     QTest::newRow("collection by family") << "Noto Sans Mono CJK SC" << "noto/NotoSansCJK-Regular.ttc" << 7;
     QTest::newRow("collection second face") << "WenQuanYi Zen Hei Mono" << "wqy-zenhei.ttc" << 1;
     QTest::newRow("collection first face") << "WenQuanYi Zen Hei" << "wqy-zenhei.ttc" << 0;
-    QTest::newRow("hei to installed substitute") << "黑体" << "noto/NotoSansCJK-Regular.ttc" << 2;
+    QTest::newRow("hei to installed substitute") << "黑体" << "noto/NotoSansCJK-Regular.ttc" << 7;
     QTest::newRow("kai to last substitute") << "楷体" << "wqy-zenhei.ttc" << 0;
     QTest::newRow("qt foundry name") << "Nimbus Sans [urw]" << "DejaVuSans.ttf" << 0;
 }

@@ -29,7 +29,8 @@
 // glyphs 2 full, 3 left, 4 right, 5 top, 6 bottom); 3 the same glyphs without a character
 // map; 4 a bare CFF font whose glyph names carry CIDs (CID 3 left, 5 full, 7 top); 5 the
 // family 宋体, not embedded; 6 a font file of garbage bytes; 7 a font file missing from
-// the package. Drawing parameters 30 stroke in blue, 1.6 mm wide.
+// the package; 8 the family 黑体, not embedded. Drawing parameters 30 stroke in blue, 1.6 mm
+// wide.
 namespace TextPageFixture {
 
 inline QString FontFolder()
@@ -54,6 +55,7 @@ inline QString ResourcesXml()
         "<ofd:Font ID=\"5\" FontName=\"宋体\" FamilyName=\"宋体\"/>"
         "<ofd:Font ID=\"6\" FontName=\"Garbage\"><ofd:FontFile>garbage.ttf</ofd:FontFile></ofd:Font>"
         "<ofd:Font ID=\"7\" FontName=\"Absent\"><ofd:FontFile>absent.ttf</ofd:FontFile></ofd:Font>"
+        "<ofd:Font ID=\"8\" FontName=\"黑体\" FamilyName=\"黑体\"/>"
         "</ofd:Fonts><ofd:DrawParams>"
         "<ofd:DrawParam ID=\"30\" Stroke=\"true\" LineWidth=\"1.6\"><ofd:StrokeColor Value=\"0 0 255\"/></ofd:DrawParam>"
         "</ofd:DrawParams></ofd:Res>\n");

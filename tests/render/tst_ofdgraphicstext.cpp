@@ -93,11 +93,13 @@ private slots:
         QTest::newRow("bold resource") << "<ofd:Font ID=\"30\" FontName=\"SimSun\" Bold=\"true\"/>"
                                        << "Font=\"30\"" << "SimSun" << int(QFont::Bold) << false << false << anyStyle
                                        << noHinting;
-        QTest::newRow("xiaobiaosong FontName stays normal")
+        // 小标宋 is drawn in its substitute's bold face; asked for bold, heavier still.
+        QTest::newRow("xiaobiaosong FontName asked for bold")
             << "<ofd:Font ID=\"30\" FontName=\"方正小标宋简体\"/>" << "Font=\"30\" Weight=\"650\""
-            << "方正小标宋简体" << normal << false << false << anyStyle << noHinting;
-        QTest::newRow("FZXBSGB family stays normal")
-            << "<ofd:Font ID=\"30\" FamilyName=\"FZXBSGB\"/>" << "Font=\"30\" Weight=\"650\"" << "FZXBSGB" << normal
+            << "方正小标宋简体" << int(QFont::Black) << false << false << anyStyle << noHinting;
+        QTest::newRow("FZXBSGB family asked for bold")
+            << "<ofd:Font ID=\"30\" FamilyName=\"FZXBSGB\"/>" << "Font=\"30\" Weight=\"650\"" << "FZXBSGB"
+            << int(QFont::Black)
             << false << false << anyStyle << anyHinting;
         QTest::newRow("FontName before FamilyName") << "<ofd:Font ID=\"30\" FontName=\"Arial\" FamilyName=\"SimSun\"/>"
                                                     << "Font=\"30\"" << "Arial" << normal << false << false << anyStyle

@@ -416,7 +416,8 @@ private slots:
 
     // Installed-font text is drawn from the installed face's glyph images, each rendered at
     // the quarter-pixel phase where its origin falls; it matches the face's outlines filled
-    // at the same places up to antialiasing along the edges.
+    // at the same places up to antialiasing along the edges. The Hei face: FreeType darkens
+    // the edges where the Ming face's strokes overlap, which filled outlines do not.
     void installedTextDrawsFromGlyphImages_data()
     {
         QTest::addColumn<double>("zoom");
@@ -433,7 +434,7 @@ private slots:
         const double advance = size * 1.05;
         const QString text = DenseCjkLine(20);
         const TextScene page = OpenScene(TextObject(
-            1, QStringLiteral("Font=\"5\" Size=\"%1\"").arg(size),
+            1, QStringLiteral("Font=\"8\" Size=\"%1\"").arg(size),
             Code(QStringLiteral("X=\"3.3\" Y=\"12.7\" DeltaX=\"g 19 %1\"").arg(advance), text)));
         QCOMPARE(page.items.size(), 1);
         AppFontEngine *engine = InstalledEngine(page.First());
