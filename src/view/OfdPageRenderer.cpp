@@ -263,8 +263,7 @@ bool OfdPageRenderer::PaintImage(QImage &target, const QSize &size, Purpose purp
     }
     target.fill(Qt::white);
     QPainter painter(&target);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform
-                           | QPainter::HighQualityAntialiasing);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     Paint(&painter, QRectF(QPointF(0, 0), QSizeF(size)), PageRect(), purpose);
     return true;
 }
