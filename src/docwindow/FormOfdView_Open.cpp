@@ -1,6 +1,7 @@
 #include "docwindow/FormOfdView.h"
 
 #include "docwindow/OfdViewHost.h"
+#include "docwindow/SearchStateLabel.h"
 #include "core/OfdCommon.h"
 #include "core/OfdFileReader.h"
 #include "core/OfdNotifier.h"
@@ -176,6 +177,8 @@ bool FormOfdView::FinalizeOpen(const QSharedPointer<OfdFileManage> &parsed)
     connect(pageManage, &FormPageManage::SignalPageIndexChanged, this, &FormOfdView::OnPageIndexChanged);
     connect(pageManage, &FormPageManage::SignalPageViewChanged, this, &FormOfdView::OnPageViewChanged);
     connect(pageManage, &FormPageManage::SignalLeaveFullScreen, this, [this] { ShowPageView(false); });
+    auto *searchState = new SearchStateLabel(pageManage);
+    connect(pageManage, &FormPageManage::SignalSearchState, searchState, &SearchStateLabel::ShowState);
     openState = OpenState_Shown;
     SetNavigationControlsReady(false);
     pageManage->ShowPages(false);

@@ -195,8 +195,11 @@ public:
     int CollectSelectedCopyChars(QVector<QSharedPointer<OfdCopyTextChar>> &list) const;
     int CollectAllCopyChars(QVector<QSharedPointer<OfdCopyTextChar>> &list) const;
     void CollectSelectedRects(const QRectF &sceneRect, QList<QRectF> &list) const;
-    void AddSearchHit(const QSharedPointer<OfdGraphicsTextInfo> &record);
+    // The characters of one hit that this item draws; each hit gets its own mark.
+    void AddSearchHit(const QVector<QSharedPointer<OfdGraphicsTextInfo>> &chars);
     bool ClearSearchHits();
+    // Shown above the tile for its search marks only: the tile already shows its glyphs.
+    void SetTileSearchShown(bool on) { tileSearchShown = on; }
     QVector<QSharedPointer<OfdGraphicsTextInfo>> GetCharInfos() const;
     int GetCharInfos(QVector<QSharedPointer<OfdGraphicsTextInfo>> &list) const;
 
@@ -242,10 +245,11 @@ private:
     OfdTextCharList charList;
     QSharedPointer<QRectF> cachedBounds;
     bool tileSelected = false;
+    bool tileSearchShown = false;
     bool hasSelection = false;
     QRectF selectionRect;
     QPolygonF selectionPolygon;
-    QVector<QSharedPointer<OfdGraphicsTextInfo>> searchHits;
+    QVector<QVector<QSharedPointer<OfdGraphicsTextInfo>>> searchHits;
     QVector<GlyphPathSlot> glyphPathSlots;
     int glyphPathCount = 0;
     QVector<QtGlyphSlot> qtGlyphSlots;

@@ -177,7 +177,7 @@ void OfdGraphicsText::PaintText(QPainter *painter, const PaintContext &context)
             PaintSearchHits(painter);
     }
     // In tile mode the tile image shows the characters; the item adds its marks only.
-    if (tileSelected && !recordingTile)
+    if ((tileSelected || tileSearchShown) && !recordingTile)
         return;
     // Text that is neither filled nor stroked (a searchable layer over a scan) leaves no
     // ink: it is laid out only when its records are rebuilt.
@@ -448,16 +448,19 @@ void OfdGraphicsText::PaintSearchHits(QPainter *painter)
         return;
     painter->save();
     painter->setCompositionMode(QPainter::CompositionMode_Multiply);
-    QVector<MarkBand> normal;
-    QVector<MarkBand> current;
-    for (const QSharedPointer<OfdGraphicsTextInfo> &hit : qAsConst(searchHits)) {
-        const QRectF rect = mapFromScene(hit->sceneRect).boundingRect();
-        if (!(rect.width() > 0 && rect.height() > 0))
-            continue;
-        AddToBands(hit->current ? current : normal, rect);
+    // One band per hit and line: two hits of a line never merge over the text between them.
+    for (const QVector<QSharedPointer<OfdGraphicsTextInfo>> &hit : qAsConst(searchHits)) {
+        QVector<MarkBand> bands;
+        bool current = false;
+        for (const QSharedPointer<OfdGraphicsTextInfo> &record : hit) {
+            const QRectF rect = mapFromScene(record->sceneRect).boundingRect();
+            if (!(rect.width() > 0 && rect.height() > 0))
+                continue;
+            AddToBands(bands, rect);
+            current = current || record->current;
+        }
+        FillBands(painter, bands, current ? CurrentHitBrush() : SearchHitBrush());
     }
-    FillBands(painter, normal, SearchHitBrush());
-    FillBands(painter, current, CurrentHitBrush());
     painter->restore();
 }
 

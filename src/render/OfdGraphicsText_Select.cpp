@@ -76,9 +76,10 @@ void OfdGraphicsText::CollectSelectedRects(const QRectF &sceneRect, QList<QRectF
     }
 }
 
-void OfdGraphicsText::AddSearchHit(const QSharedPointer<OfdGraphicsTextInfo> &record)
+void OfdGraphicsText::AddSearchHit(const QVector<QSharedPointer<OfdGraphicsTextInfo>> &chars)
 {
-    searchHits.append(record);
+    if (!chars.isEmpty())
+        searchHits.append(chars);
 }
 
 bool OfdGraphicsText::ClearSearchHits()

@@ -283,6 +283,8 @@ public:
     // painted yet.
     void FindNextSearchHit();
     bool ShowSearchHit();
+    // Counts the hits of pages not yet read, a few per turn of the event loop.
+    void CountSearchHits();
     // Jumps to the page and highlights the first place the quote (or its tail) appears;
     // the outcome goes out through SignalAiCitationRevealState.
     void LocateAiCitation(int pageIndex, const QString &quote, const QString &key);
@@ -391,6 +393,9 @@ signals:
     void SignalAiCitationRevealState(int pageNumber, QString statusKey, int status, QString detailText,
                                      int currentIndex, int totalCount, QStringList matchSummaries);
     void SignalFirstPageReady();
+    // The document search: the text, the place of the hit shown (1-based, 0 when none was
+    // found) and the number of hits (0 until every page has been read).
+    void SignalSearchState(QString text, int current, int total);
     // A text or SVG export file could not be written.
     void SignalExportWriteFailed(QString path);
     // Escape in the full-screen page view: the document window takes the view back.
@@ -436,6 +441,9 @@ private:
 
     // Search and AI citations.
     void ScrollToSearchHit(int pageIndex, FormOfdPage *page, int hit);
+    bool ReadSearchHits(int index);
+    void PostSearchCount();
+    void EmitSearchState();
     void EmitCitationState(int pageNumber, const QString &key, int status, const QString &detail,
                            FormOfdPage *page = nullptr, int currentIndex = -1, int totalCount = 0);
 
@@ -510,6 +518,9 @@ private:
     int _searchMissCount = 0;
     bool _searchWaiting = false;
     QPointer<FormOfdPage> _searchPage;
+    // Hits per page of the running search, -1 where the page has not been read yet.
+    QVector<int> _searchHitCounts;
+    bool _searchCountPosted = false;
     int _pendingCitationPage = -1;
     QString _pendingCitationQuote;
     QString _pendingCitationKey;

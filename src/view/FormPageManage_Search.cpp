@@ -8,6 +8,7 @@
 
 #include <QDebug>
 #include <QRegularExpression>
+#include <QTimer>
 
 namespace {
 // Space left above a hit scrolled to the top of the viewport.
@@ -16,6 +17,7 @@ const int SummaryLength = 14;
 const int LocatorMinLength = 4;
 const int LocatorShownMax = 3;
 const int LocatorShownLength = 12;
+const int PagesCountedPerTurn = 2;
 
 // Only painted text items know their characters.
 bool TextPainted(const FormOfdPage *page)
@@ -89,16 +91,21 @@ QString ShownLocators(const QStringList &locators)
 void FormPageManage::SearchText(const QString &text)
 {
     ConnectTextReadyRetry();
-    if (text != _searchText) {
+    if (text != _searchText || _searchHitCounts.size() != _listPages.size()) {
         _searchText = text;
         _searchPageIndex = 0;
         _searchHitIndex = 0;
         _searchMissCount = 0;
+        _searchHitCounts.fill(-1, _listPages.size());
     }
     for (FormOfdPage *page : qAsConst(_listPages))
         page->SearchText(text);
-    if (!_searchText.isEmpty())
-        FindNextSearchHit();
+    if (_searchText.isEmpty()) {
+        _searchWaiting = false;
+        emit SignalSearchState(QString(), 0, 0);
+        return;
+    }
+    FindNextSearchHit();
 }
 
 void FormPageManage::DealSearchAction(const QSharedPointer<MainToolbarAction> &action)
@@ -107,6 +114,8 @@ void FormPageManage::DealSearchAction(const QSharedPointer<MainToolbarAction> &a
         SearchText(action->text);
 }
 
+// The walk reads the pages' text where it lies and never moves the view: only a hit
+// found scrolls, and a search without one leaves the view as it was.
 void FormPageManage::FindNextSearchHit()
 {
     // A cleared search must not wake up when a page it waited for paints.
@@ -125,21 +134,24 @@ void FormPageManage::FindNextSearchHit()
                 return;
         }
         _searchPage = page;
-        if (!TextPainted(page)) {
+        if (!ReadSearchHits(_searchPageIndex)) {
             _searchWaiting = true;
-            ScrollToPage(_searchPageIndex, 0, 0);
             return;
         }
         if (ShowSearchHit()) {
             ++_searchHitIndex;
             _searchMissCount = 0;
+            EmitSearchState();
+            PostSearchCount();
             return;
         }
+        page->ReleaseUnshownScene();
         ++_searchPageIndex;
         _searchHitIndex = 0;
         ++_searchMissCount;
         if (GetPageCount() < _searchMissCount) {
             qCDebug(lcView) << "[FormPageManage::FindNextSearchHit] no hit on any page:" << _searchText;
+            emit SignalSearchState(_searchText, 0, 0);
             return;
         }
     }
@@ -154,6 +166,67 @@ bool FormPageManage::ShowSearchHit()
         return false;
     ScrollToSearchHit(_searchPageIndex, _searchPage, _searchHitIndex);
     return true;
+}
+
+// Builds the page's scene off the view when its text has not painted (its text items
+// measure as the scene is built) and notes its hits; false while the text is not there.
+bool FormPageManage::ReadSearchHits(int index)
+{
+    FormOfdPage *page = GetPageAt(index);
+    if (!page)
+        return false;
+    if (!TextPainted(page))
+        page->EnsureSceneItems();
+    if (!TextPainted(page))
+        return false;
+    if (index < _searchHitCounts.size())
+        _searchHitCounts[index] = page->GetSearchHitCount();
+    return true;
+}
+
+// The hits of the pages after the one shown are counted a few pages per turn of the
+// event loop, so a long document stays responsive while the total is made.
+void FormPageManage::PostSearchCount()
+{
+    if (_searchCountPosted || !_searchHitCounts.contains(-1))
+        return;
+    _searchCountPosted = true;
+    QTimer::singleShot(0, this, &FormPageManage::CountSearchHits);
+}
+
+void FormPageManage::CountSearchHits()
+{
+    _searchCountPosted = false;
+    if (_searchText.isEmpty())
+        return;
+    int counted = 0;
+    for (int i = 0; i < _searchHitCounts.size() && counted < PagesCountedPerTurn; ++i) {
+        if (_searchHitCounts.at(i) >= 0)
+            continue;
+        if (!ReadSearchHits(i))
+            return; // RetryPendingWork goes on once the page has painted.
+        if (GetPageAt(i) != _searchPage)
+            GetPageAt(i)->ReleaseUnshownScene();
+        ++counted;
+    }
+    if (_searchHitCounts.contains(-1))
+        PostSearchCount();
+    else
+        EmitSearchState();
+}
+
+// The hit shown last as its place among all hits (1-based), with the total once every
+// page is counted (0 until then).
+void FormPageManage::EmitSearchState()
+{
+    int before = 0;
+    for (int i = 0; i < _searchPageIndex && i < _searchHitCounts.size(); ++i)
+        before += qMax(_searchHitCounts.at(i), 0);
+    int total = 0;
+    for (int count : qAsConst(_searchHitCounts))
+        total += count;
+    const bool counted = !_searchHitCounts.isEmpty() && !_searchHitCounts.contains(-1);
+    emit SignalSearchState(_searchText, before + _searchHitIndex, counted ? total : 0);
 }
 
 void FormPageManage::ScrollToSearchHit(int pageIndex, FormOfdPage *page, int hit)
@@ -179,6 +252,7 @@ void FormPageManage::LocateAiCitation(int pageIndex, const QString &quote, const
     _searchMissCount = 0;
     _searchWaiting = false;
     _searchPage = nullptr;
+    _searchHitCounts.clear();
     ClearAllSearch();
     ScrollToPage(index, 0, 0);
 
@@ -268,6 +342,8 @@ void FormPageManage::RetryPendingWork(QObject *page)
 {
     if (_searchWaiting && page && page == _searchPage.data())
         FindNextSearchHit();
+    else if (!_searchWaiting && !_searchText.isEmpty())
+        PostSearchCount();
     auto *formPage = qobject_cast<FormOfdPage *>(page);
     if (_pendingCitationPage < 0 || !formPage || IndexOfPage(formPage) != _pendingCitationPage)
         return;

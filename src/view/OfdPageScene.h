@@ -147,6 +147,8 @@ public:
     bool IsAllTextPainted() const;
     // Whether a search showed this text item above the tile image; tile mode keeps it visible.
     bool IsTileSearchText(const QGraphicsItem *item) const;
+    // Tile mode is coming on: the items with hits stay above the tile for their marks.
+    void KeepSearchTextsAboveTile();
     // Unloading: drops the index, the hits and the highlighted items; the text stays for
     // the next build.
     void ResetSearchState();
@@ -303,6 +305,7 @@ private:
     // Search.
     void OnAllTextPainted();
     bool HighlightSearchHits();
+    void ShowSearchItem(OfdGraphicsText *item);
 
     // Text selection.
     // Takes back the text items kept visible above the tile image for a selection.

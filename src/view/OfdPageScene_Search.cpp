@@ -4,6 +4,7 @@
 #include "view/ViewLog.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QSet>
 
 namespace {
@@ -60,8 +61,11 @@ void OfdPageScene::SearchTextInner(const QString &text)
     bool repaint = false;
     for (const QPointer<OfdGraphicsText> &item : qAsConst(_searchVisualTexts)) {
         // An item that also carries a selection over the tile stays shown.
-        if (IsTileModeActive() && Holds(_tileSearchTexts, item) && !item->IsTileSelected())
-            item->hide();
+        if (Holds(_tileSearchTexts, item)) {
+            item->SetTileSearchShown(false);
+            if (IsTileModeActive() && !item->IsTileSelected())
+                item->hide();
+        }
         if (item->ClearSearchHits()) {
             item->update();
             repaint = true;
@@ -84,27 +88,29 @@ void OfdPageScene::SearchTextInner(const QString &text)
         RequestRepaint();
 }
 
-// Hands every hit character to its text item; answers whether an item was repainted.
+// Hands the characters of every hit to their text items, one group per hit and item;
+// answers whether an item was repainted.
 bool OfdPageScene::HighlightSearchHits()
 {
     QSet<OfdGraphicsText *> given;
     int skipped = 0;
     for (const SearchHit &hit : qAsConst(*_searchHits)) {
+        QHash<OfdGraphicsText *, OfdTextInfoList> byItem;
+        QList<OfdGraphicsText *> order;
         for (const OfdTextInfoPtr &record : qAsConst(*hit)) {
             OfdGraphicsText *item = record ? record->GetGraphicsTextPtr() : nullptr;
             if (!item) {
                 ++skipped;
                 continue;
             }
-            item->AddSearchHit(record);
-            if (given.contains(item))
-                continue;
-            if (IsTileModeActive() && !item->isVisible()) {
-                item->show();
-                _tileSearchTexts.append(item);
-            }
-            item->update();
-            _searchVisualTexts.append(item);
+            if (!byItem.contains(item))
+                order.append(item);
+            byItem[item].append(record);
+        }
+        for (OfdGraphicsText *item : qAsConst(order)) {
+            item->AddSearchHit(byItem.value(item));
+            if (!given.contains(item))
+                ShowSearchItem(item);
             given.insert(item);
         }
     }
@@ -112,6 +118,18 @@ bool OfdPageScene::HighlightSearchHits()
         qCWarning(lcView) << "OfdPageScene::SearchTextInner - page" << _pageId << "skip" << skipped
                    << "stale text refs while rebuilding search highlights";
     return !given.isEmpty();
+}
+
+// An item hidden under the tile comes above it for its marks; the tile keeps its glyphs.
+void OfdPageScene::ShowSearchItem(OfdGraphicsText *item)
+{
+    if (IsTileModeActive() && !item->isVisible()) {
+        item->SetTileSearchShown(true);
+        item->show();
+        _tileSearchTexts.append(item);
+    }
+    item->update();
+    _searchVisualTexts.append(item);
 }
 
 void OfdPageScene::BuildSearchIndex()
@@ -160,6 +178,17 @@ int OfdPageScene::GetSearchHitCount() const
 QStringList OfdPageScene::GetSearchHitTexts(int length) const
 {
     return HitSnippets(_searchHits, length);
+}
+
+// Tile mode coming on after a search keeps the hits' items above the tile.
+void OfdPageScene::KeepSearchTextsAboveTile()
+{
+    for (const QPointer<OfdGraphicsText> &item : qAsConst(_searchVisualTexts)) {
+        if (!item || Holds(_tileSearchTexts, item))
+            continue;
+        item->SetTileSearchShown(true);
+        _tileSearchTexts.append(item);
+    }
 }
 
 bool OfdPageScene::IsTileSearchText(const QGraphicsItem *item) const

@@ -263,6 +263,7 @@ void PageTileScheduler::ActivateTileMode()
         return;
     _tileItem->setZValue(-1.0);
     _tileItem->show();
+    _scene->KeepSearchTextsAboveTile();
     SetContentVisible(false);
     _tileModeActive = true;
     _scene->update();

@@ -139,7 +139,10 @@ QPair<double, double> VerticalExtent(const QRectF &rect)
     return rect.height() < 0 ? qMakePair(bottom, top) : qMakePair(top, bottom);
 }
 
-// chars are sorted by top, so the walk stops at the first record below the reference.
+// A character shares the line when its middle lies within the reference's height: a
+// tall character that reaches into the next line does not pull that line in, where
+// sorting by x would interleave the two lines. chars are sorted by top, so the walk
+// stops at the first record below the reference.
 OfdTextInfoList CollectLineBand(const OfdTextInfoList &chars, const QRectF &reference)
 {
     const QPair<double, double> band = VerticalExtent(reference);
@@ -148,7 +151,8 @@ OfdTextInfoList CollectLineBand(const OfdTextInfoList &chars, const QRectF &refe
         if (!record)
             continue;
         const QPair<double, double> extent = VerticalExtent(record->sceneRect);
-        if (extent.first <= band.second && extent.second >= band.first)
+        const double middle = (extent.first + extent.second) / 2;
+        if (middle >= band.first && middle <= band.second)
             line.append(record);
         else if (extent.first > band.second)
             break;

@@ -170,7 +170,7 @@ private slots:
         const TextScene page = OpenScene(TwoLines());
         OfdGraphicsText *item = page.First();
         QCOMPARE(item->ClearSearchHits(), false);
-        item->AddSearchHit(item->GetCharInfos().at(1));
+        item->AddSearchHit({item->GetCharInfos().at(1)});
         QCOMPARE(item->ClearSearchHits(), true);
         QCOMPARE(item->ClearSearchHits(), false);
         QCOMPARE(Paint(page.items).pixelColor(PxPoint(17.5, 16.5)), QColor(Qt::white));
@@ -188,10 +188,10 @@ private slots:
         OfdGraphicsText *item = page.First();
         const QVector<QSharedPointer<OfdGraphicsTextInfo>> records = item->GetCharInfos();
         QCOMPARE(records.size(), 3);
-        item->AddSearchHit(records.at(1));
+        item->AddSearchHit({records.at(1)});
         auto current = QSharedPointer<OfdGraphicsTextInfo>::create(*records.at(2));
         current->current = true;
-        item->AddSearchHit(current);
+        item->AddSearchHit({current});
         const QImage image = Paint(page.items);
         QVERIFY(Near(image.pixelColor(records.at(1)->sceneRect.center().toPoint()), QColor(255, 244, 143)));
         QVERIFY(Near(image.pixelColor(records.at(2)->sceneRect.center().toPoint()), QColor(255, 213, 79)));

@@ -170,7 +170,6 @@ private slots:
         // Page 3 is no neighbour of the current page, so its text is not there yet.
         QVERIFY(!shown.Painted(3));
         shown.view.SearchText(Word);
-        QCOMPARE(shown.CurrentHit(), qMakePair(-1, -1));
         QVERIFY(shown.WaitForCurrentHit(3, 0));
         QVERIFY(shown.CurrentHitInView());
         QCOMPARE(shown.Page(3)->GetSearchHitCount(), 2);
@@ -221,13 +220,14 @@ private slots:
         QCOMPARE(shown.Page(1)->GetSearchHitCount(), 0);
         QCOMPARE(shown.Page(1)->GetSearchText(), QStringLiteral("ABAB"));
 
-        // Waiting for page 3; cleared before it paints.
+        // Page 3 is read off the view; the search is cleared before the view shows it.
         shown.view.SearchText(Word);
         QVERIFY(shown.WaitForCurrentHit(1, 0));
         QVERIFY(!shown.Painted(3));
         shown.view.SearchText(Word);
         shown.view.SearchText(QString());
         shown.view.ScrollToPage(0, 0, 0);
+        QCoreApplication::processEvents();
         const int scroll = shown.Bar()->value();
         shown.PaintAll();
         QCoreApplication::processEvents();

@@ -46,6 +46,7 @@ QColor PixelMm(const QImage &image, double xMm, double yMm)
     return image.pixelColor(PxPoint(xMm, yMm));
 }
 
+
 bool Near(const QColor &a, const QColor &b)
 {
     return qAbs(a.red() - b.red()) <= 6 && qAbs(a.green() - b.green()) <= 6 && qAbs(a.blue() - b.blue()) <= 6;
@@ -239,14 +240,16 @@ private slots:
     void NewSearchReplacesHighlightsAndEmptyTextClears()
     {
         const auto scene = Scene(TwoObjects());
-        // The characters of "A" (6..44 mm as one band) give way to those of "B" (21..54).
+        // The characters of "A" (6..14 and 36..44 mm) give way to those of "B" (21..24 and
+        // 51..54); each hit has a band of its own, none over the text between hits.
         scene->SearchText(QStringLiteral("A"));
+        QCOMPARE(scene->GetSearchHitCount(), 3);
         QImage image = RenderScene(*scene);
-        QVERIFY2(Near(PixelMm(image, 17, 16), hitYellow), Describe(image, 17, 16));
-        scene->SearchText(QStringLiteral("B"));
-        image = RenderScene(*scene);
         QCOMPARE(PixelMm(image, 17, 16), white);
-        QVERIFY2(Near(PixelMm(image, 30, 16), hitYellow), Describe(image, 30, 16));
+        scene->SearchText(QStringLiteral("B"));
+        QCOMPARE(scene->GetSearchHitCount(), 3);
+        image = RenderScene(*scene);
+        QCOMPARE(PixelMm(image, 30, 16), white);
 
         scene->SetCurrentSearchHit(0);
         scene->SearchText(QStringLiteral("中"));

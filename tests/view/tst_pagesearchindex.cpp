@@ -79,9 +79,14 @@ private slots:
             << OfdTextInfoList{Char("c", QRectF(20, 0, 10, 10)), Char("a", QRectF(0, 1, 10, 10)),
                                Char("b", QRectF(10, 2, 10, 10))}
             << QStringLiteral("abc");
-        QTest::newRow("touching edges share a line")
+        // A character joins a line by its middle: stacked boxes that touch are two lines.
+        QTest::newRow("touching lines stay apart")
             << OfdTextInfoList{Char("y", QRectF(10, 10, 10, 10)), Char("x", QRectF(20, 0, 10, 10))}
-            << QStringLiteral("yx");
+            << QStringLiteral("xy");
+        // A title reaching into the labels' second line leaves that line whole.
+        QTest::newRow("tall character reaching into the next line")
+            << (OfdTextInfoList{Char("T", QRectF(0, 0, 10, 14))} + Line("ab", 1) + Line("cd", 12))
+            << QStringLiteral("Tabcd");
         // The topmost tall character pulls in every character that starts within its height.
         QTest::newRow("tall character pulls the next line in")
             << (OfdTextInfoList{Char("T", QRectF(25, 0, 10, 30))} + Line("ab", 0) + Line("cd", 20))
@@ -117,9 +122,9 @@ private slots:
         const OfdTextInfoList chars{Char("a", QRectF(0, -20, 10, 5)), Char("b", QRectF(0, 0, 10, 10)),
                                     OfdTextInfoPtr(), Char("c", QRectF(0, 10, 10, 10)),
                                     Char("d", QRectF(0, 11, 10, 1)), Char("e", QRectF(0, 5, 10, 10))};
-        // "a" lies wholly above and is skipped; "d" starts below the band and ends the
-        // walk, so "e" after it is not reached.
-        QCOMPARE(Texts(CollectLineBand(chars, QRectF(0, 0, 10, 10))), QStringLiteral("bc"));
+        // "a" lies wholly above and "c", whose middle lies below the band, are skipped;
+        // "d" starts below the band and ends the walk, so "e" after it is not reached.
+        QCOMPARE(Texts(CollectLineBand(chars, QRectF(0, 0, 10, 10))), QStringLiteral("b"));
     }
 
     void Matching_data()
