@@ -174,6 +174,7 @@ public:
     void DrawCharGlyph(QPainter *painter, int glyphCode, const QRectF &cell, int charIndex, const QString &text,
                        QRectF *outBox);
     void PaintSelection(QPainter *painter);
+    int CollectSelectedRecords(QVector<QSharedPointer<OfdGraphicsTextInfo>> &out) const;
     void PaintHighlight(QPainter *painter);
     void PaintSearchHits(QPainter *painter);
     // End of a rebuilding pass: the cached bounds from the records and the Boundary.
@@ -188,6 +189,9 @@ public:
     // Selection, search and copying.
     bool HasSelection() const { return hasSelection; }
     void SetSelection(bool on, const QRectF &sceneRect);
+    // Narrows a set selection to these characters (indexes in the text object), whatever
+    // the selection rectangle covers: a selection that follows the text lines.
+    void SetSelectedChars(QVector<int> charIndexes);
     void SetTileSelected(bool on) { tileSelected = on; }
     bool IsTileSelected() const { return tileSelected; }
     void RepaintTextItem();
@@ -249,6 +253,7 @@ private:
     bool hasSelection = false;
     QRectF selectionRect;
     QPolygonF selectionPolygon;
+    QVector<int> selectedCharIndexes;
     QVector<QVector<QSharedPointer<OfdGraphicsTextInfo>>> searchHits;
     QVector<GlyphPathSlot> glyphPathSlots;
     int glyphPathCount = 0;

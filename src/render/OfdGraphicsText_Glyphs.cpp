@@ -10,6 +10,7 @@
 #include "render/GlyphPathOps.h"
 #include "render/GlyphResolver.h"
 #include "render/OfdPageSceneContext.h"
+#include "render/PdfTextFonts.h"
 #include "render/PreloadedGlyphTable.h"
 #include "render/QtGlyphPathTable.h"
 #include "render/TextCharPainting.h"
@@ -74,6 +75,7 @@ struct FontFileRun
 {
     QVector<QPainterPath> paths;
     QVector<double> pens;
+    QVector<quint32> glyphs;
 
     QRectF Bounds() const
     {
@@ -113,6 +115,7 @@ bool BuildFontFileRun(AppFontEngine &engine, const QString &text, double size, F
         AppendScaledPath(path, outline.path, 1.0 / factor);
         run.paths.append(path);
         run.pens.append(pen);
+        run.glyphs.append(quint32(glyph));
         pen += outline.advance / factor;
     }
     return true;
@@ -257,7 +260,11 @@ bool OfdGraphicsText::DrawTextWithFontFile(QPainter *painter, const QString &fam
     FontFileRun run;
     if (!engine || !engine->HasFace() || !BuildFontFileRun(*engine, text, size, run))
         return false;
-    if (!measureOnly) {
+    // A PDF keeps the text as text in the face it was drawn with, where Qt can embed it.
+    const bool asPdfText = !measureOnly && PdfTextFonts::IsPdfPainter(painter)
+        && PdfTextFonts::DrawFileGlyphs(painter, location.filePath, location.faceIndex, size, text, run.glyphs,
+                                        run.pens, MapColorThroughGamma(color));
+    if (!measureOnly && !asPdfText) {
         painter->setRenderHint(QPainter::Antialiasing, true);
         painter->setPen(Qt::NoPen);
         const QPainterPath joined = run.Joined();

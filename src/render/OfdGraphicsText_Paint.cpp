@@ -429,7 +429,7 @@ void OfdGraphicsText::DrawCharGlyph(QPainter *painter, int glyphCode, const QRec
 void OfdGraphicsText::PaintSelection(QPainter *painter)
 {
     QVector<QSharedPointer<OfdGraphicsTextInfo>> chars;
-    charList.CollectInPolygon(selectionPolygon, true, chars);
+    CollectSelectedRecords(chars);
     QVector<MarkBand> bands;
     bands.reserve(4);
     for (const QSharedPointer<OfdGraphicsTextInfo> &record : qAsConst(chars))

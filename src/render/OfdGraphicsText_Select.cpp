@@ -7,6 +7,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 namespace {
 
 QSharedPointer<OfdCopyTextChar> MakeCopyChar(const OfdGraphicsTextInfo &record)
@@ -23,10 +25,26 @@ QSharedPointer<OfdCopyTextChar> MakeCopyChar(const OfdGraphicsTextInfo &record)
 void OfdGraphicsText::SetSelection(bool on, const QRectF &sceneRect)
 {
     hasSelection = on;
+    selectedCharIndexes.clear();
     if (!on)
         return;
     selectionRect = sceneRect;
     selectionPolygon = mapFromScene(sceneRect);
+}
+
+void OfdGraphicsText::SetSelectedChars(QVector<int> charIndexes)
+{
+    std::sort(charIndexes.begin(), charIndexes.end());
+    selectedCharIndexes = charIndexes;
+}
+
+int OfdGraphicsText::CollectSelectedRecords(QVector<QSharedPointer<OfdGraphicsTextInfo>> &out) const
+{
+    if (!hasSelection)
+        return 0;
+    if (!selectedCharIndexes.isEmpty())
+        return charList.CollectByCharIndexes(selectedCharIndexes, out);
+    return charList.CollectInPolygon(selectionPolygon, true, out);
 }
 
 void OfdGraphicsText::RepaintTextItem()
@@ -48,7 +66,14 @@ int OfdGraphicsText::CollectCopyChars(const QPolygonF &polygon, QVector<QSharedP
 
 int OfdGraphicsText::CollectSelectedCopyChars(QVector<QSharedPointer<OfdCopyTextChar>> &list) const
 {
-    return hasSelection ? CollectCopyChars(selectionPolygon, list) : 0;
+    QVector<QSharedPointer<OfdGraphicsTextInfo>> records;
+    if (CollectSelectedRecords(records) == 0)
+        return 0;
+    for (const QSharedPointer<OfdGraphicsTextInfo> &record : qAsConst(records)) {
+        if (!record->text.isEmpty())
+            list.append(MakeCopyChar(*record));
+    }
+    return list.size();
 }
 
 int OfdGraphicsText::CollectAllCopyChars(QVector<QSharedPointer<OfdCopyTextChar>> &list) const

@@ -1,5 +1,7 @@
 #include "render/OfdTextCharList.h"
 
+#include <algorithm>
+
 void OfdTextCharList::Append(const OfdGraphicsTextInfo &record)
 {
     DropUnions();
@@ -57,6 +59,16 @@ int OfdTextCharList::CollectInPolygon(const QPolygonF &area, bool sceneRects,
     for (const OfdGraphicsTextInfo &record : chars) {
         const QPolygonF box(sceneRects ? record.sceneRect : record.glyphRect);
         if (!box.intersected(area).isEmpty())
+            out.append(QSharedPointer<OfdGraphicsTextInfo>::create(record));
+    }
+    return out.size();
+}
+
+int OfdTextCharList::CollectByCharIndexes(const QVector<int> &sortedIndexes,
+                                          QVector<QSharedPointer<OfdGraphicsTextInfo>> &out) const
+{
+    for (const OfdGraphicsTextInfo &record : chars) {
+        if (std::binary_search(sortedIndexes.cbegin(), sortedIndexes.cend(), record.charIndex))
             out.append(QSharedPointer<OfdGraphicsTextInfo>::create(record));
     }
     return out.size();

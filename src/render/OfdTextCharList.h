@@ -25,6 +25,8 @@ public:
     // Appends copies of the records whose rectangle meets the area; returns the out size.
     int CollectInPolygon(const QPolygonF &area, bool sceneRects,
                          QVector<QSharedPointer<OfdGraphicsTextInfo>> &out) const;
+    // Appends copies of the records of these characters (indexes in ascending order).
+    int CollectByCharIndexes(const QVector<int> &sortedIndexes, QVector<QSharedPointer<OfdGraphicsTextInfo>> &out) const;
     int ToList(QVector<QSharedPointer<OfdGraphicsTextInfo>> &out) const;
 
 private:

@@ -447,7 +447,8 @@ QRectF FormOfdPage::MapRectToPage(const QRectF &rect) const
 
 void FormOfdPage::HandleMouseEvent(QGraphicsSceneMouseEvent *event, QEvent::Type type)
 {
-    if (type == QEvent::MouseButtonPress)
+    // A right click opens the copy menu over the selection it must keep.
+    if (type == QEvent::MouseButtonPress && !(event && event->button() == Qt::RightButton))
         emit SignalPageMousePress(this);
     // Print and export pages take no input.
     if (!event || !_ofdPageScene || _pageUsage == OfdPageSceneContext::OffScreenPage)

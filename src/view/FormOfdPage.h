@@ -118,6 +118,9 @@ public:
     bool SelectTextInRect(const QRectF &rect);
     // The same for a rectangle in document-view pixels.
     bool SelectTextInViewRect(const QRectF &rect);
+    // Selects the text from one point to the other in reading order, points in page
+    // coordinates before rotation; false without a scene.
+    bool SelectTextBetween(const QPointF &from, const QPointF &to);
     QString GetPageText() const;
     QString GetSelectedTextList() const;
     void ClearSelectText();

@@ -23,6 +23,14 @@ bool FormOfdPage::SelectTextInViewRect(const QRectF &rect)
     return true;
 }
 
+bool FormOfdPage::SelectTextBetween(const QPointF &from, const QPointF &to)
+{
+    if (!_ofdPageScene)
+        return false;
+    _ofdPageScene->SelectTextBetween(MapToPage(from), MapToPage(to));
+    return true;
+}
+
 QString FormOfdPage::GetPageText() const
 {
     return _ofdPageScene ? _ofdPageScene->GetPageText() : QString();

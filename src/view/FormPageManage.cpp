@@ -156,14 +156,14 @@ void FormPageManage::SetupDocumentView()
         _docView, &OfdDocumentView::SignalDocMouseMove, this,
         [this](QPointF scenePos, Qt::MouseButtons buttons) {
             if (_pagePress.OnDocMouseMove(buttons))
-                SelectInDocRect(QRectF(QPointF(_pagePress.x, _pagePress.y), scenePos).normalized());
+                SelectInDocRange(QPointF(_pagePress.x, _pagePress.y), scenePos);
         },
         Qt::DirectConnection);
     connect(
         _docView, &OfdDocumentView::SignalDocMouseRelease, this,
         [this](QPointF scenePos, Qt::MouseButtons) {
             if (_pagePress.OnDocMouseRelease())
-                SelectInDocRect(QRectF(QPointF(_pagePress.x, _pagePress.y), scenePos).normalized());
+                SelectInDocRange(QPointF(_pagePress.x, _pagePress.y), scenePos);
         },
         Qt::DirectConnection);
     connect(

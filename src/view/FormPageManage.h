@@ -315,8 +315,9 @@ public:
     void ClearSelections();
     // A page reports selected text: the selection grows over neighbours that take text too.
     void SelectPageText(FormOfdPage *page);
-    // A drag over the document view, rect in document-view scene coordinates.
-    void SelectInDocRect(const QRectF &rect);
+    // A drag over the document view from one point to another, in document-view scene
+    // coordinates: the text between them in reading order, over as many pages as it runs.
+    void SelectInDocRange(const QPointF &from, const QPointF &to);
     void ShowTextMarkToolbar(FormOfdPage *page);
     void CreateMarkupFromSelection(int kind);
     void CopySelectionToClipboard();

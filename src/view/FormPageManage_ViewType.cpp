@@ -65,20 +65,22 @@ void FormPageManage::SelectPageText(FormOfdPage *page)
     ShowTextMarkToolbar(page);
 }
 
-void FormPageManage::SelectInDocRect(const QRectF &rect)
+void FormPageManage::SelectInDocRange(const QPointF &from, const QPointF &to)
 {
     if (!_textSelection)
         return;
     _textSelection->Clear();
     const double zoom = _ofdViewStatus && _ofdViewStatus->GetZoom() > 0 ? _ofdViewStatus->GetZoom() : 1.0;
     const bool checkRects = _pageRects.size() == _listPages.size();
+    const double top = qMin(from.y(), to.y());
+    const double bottom = qMax(from.y(), to.y());
     for (int i = 0; i < _listPages.size(); ++i) {
         FormOfdPage *page = _listPages[i];
-        if (!page || (checkRects && !_pageRects[i].intersects(rect)))
+        // Pages above and below the drag hold none of its text.
+        if (!page || (checkRects && (_pageRects[i].bottom() < top || _pageRects[i].top() > bottom)))
             continue;
-        const QRectF local(rect.x() - page->GetPageRect().left() / zoom, rect.y() - page->GetPageRect().top() / zoom,
-                           rect.width(), rect.height());
-        if (page->SelectTextInRect(page->MapRectToPage(local)) && page->HasSelectedText())
+        const QPointF origin = QPointF(page->GetPageRect().topLeft()) / zoom;
+        if (page->SelectTextBetween(from - origin, to - origin) && page->HasSelectedText())
             _textSelection->AddPage(page);
     }
 }

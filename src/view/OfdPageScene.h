@@ -157,6 +157,9 @@ public:
     // Selects the text inside a scene rectangle; returns the number of selected items
     // (in tile mode the number of text items kept visible above the tile).
     int SelectTextByRect(const QRectF &rect);
+    // Selects the text from the character at one point to the character at the other in
+    // reading order; returns the number of text items that hold selected characters.
+    int SelectTextBetween(const QPointF &from, const QPointF &to);
     // A drag move: selects between the press point and the event's scene position.
     void SelectTextByDrag(QGraphicsSceneMouseEvent *event);
     void ClearSelectText();

@@ -174,7 +174,7 @@ void OfdPageScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
         } else if (OfdPageTool *tool = GetPageTool()) {
             tool->MouseRelease(this, event);
         }
-    } else if (event->button() == Qt::RightButton && !HasSelectedText()) {
+    } else if (event->button() == Qt::RightButton) {
         ShowContextMenu(event);
     }
     QGraphicsScene::mouseReleaseEvent(event);

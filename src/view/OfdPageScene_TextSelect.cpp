@@ -5,6 +5,7 @@
 #include "render/OfdGraphicsTextInfo.h"
 #include "view/OfdCopyTextCollector.h"
 #include "view/OfdViewStatus.h"
+#include "view/TextFlowSelection.h"
 #include "view/ViewLog.h"
 
 #include <QDebug>
@@ -58,6 +59,35 @@ int OfdPageScene::SelectTextByRect(const QRectF &rect)
     return selected.size();
 }
 
+int OfdPageScene::SelectTextBetween(const QPointF &from, const QPointF &to)
+{
+    _selectionRect = QRectF(from, to).normalized();
+    const bool tileMode = IsTileModeActive();
+    if (tileMode)
+        ReleaseTileSelectedTexts("OfdPageScene::SelectTextBetween - page", false, true);
+    clearSelection();
+    QVector<QSharedPointer<OfdGraphicsTextInfo>> chars;
+    const QHash<QObject *, QVector<int>> selected = TextFlowSelection(CollectPageChars(true, chars)).Select(from, to);
+    _textSelect.StartSelect();
+    for (auto it = selected.cbegin(); it != selected.cend(); ++it) {
+        auto *text = qobject_cast<OfdGraphicsText *>(it.key());
+        if (!text || text->scene() != this)
+            continue;
+        _textSelect.AddSelectText(text, _selectionRect);
+        text->SetSelectedChars(it.value());
+        if (tileMode) {
+            // Content items are hidden under the tile image: the selected ones show above it.
+            text->SetTileSelected(true);
+            text->show();
+            _tileSelectedTexts.append(text);
+        }
+    }
+    _textSelect.EndSelect();
+    const int count = _textSelect.SelectedTextCount();
+    UpdateTextDragState(count);
+    return count;
+}
+
 // The release of a markup drag turns a drag that selected text into a markup annotation.
 void OfdPageScene::UpdateTextDragState(int selectedTextCount)
 {
@@ -74,7 +104,7 @@ void OfdPageScene::SelectTextByDrag(QGraphicsSceneMouseEvent *event)
     _dragInfo->lastScreenPos = event->screenPos();
     _dragInfo->lastScenePos = event->scenePos();
     _dragInfo->scenePos = event->scenePos();
-    SelectTextByRect(QRectF(_dragInfo->pressScenePos, _dragInfo->scenePos).normalized());
+    SelectTextBetween(_dragInfo->pressScenePos, _dragInfo->scenePos);
 }
 
 void OfdPageScene::ClearSelectText()

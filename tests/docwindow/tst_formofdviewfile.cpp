@@ -16,8 +16,10 @@
 #include "view/MainToolbarAction.h"
 #include "view/OfdViewStatus.h"
 
+#include <QAbstractButton>
 #include <QFileInfo>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -354,6 +356,32 @@ private slots:
             QTRY_VERIFY(IsExistingFile(folder + '/' + written));
             QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList(written));
         }
+    }
+
+    // The PDF of an invoice keeps its Chinese text as text in its fonts: a PDF reader
+    // finds the names and the amount in words, not only the digits.
+    void PdfExportKeepsTheTextAsText()
+    {
+        OpenedWindow invoice(InvoiceCopy(QStringLiteral("invoice.ofd")));
+        QVERIFY(invoice.ready);
+        const QString target = TempPath(QStringLiteral("invoice.pdf"));
+        SaveDialogAnswers dialog({target});
+        auto *button = invoice.window->findChild<QAbstractButton *>(QStringLiteral("btnExportPDF"));
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(IsExistingFile(target), OpenTimeoutMs);
+        QCOMPARE(dialog.asked.size(), 1);
+
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), target,
+                                                     QStringLiteral("-")});
+        QVERIFY2(pdftotext.waitForFinished(OpenTimeoutMs), "pdftotext (poppler-utils) did not run");
+        QCOMPARE(pdftotext.exitCode(), 0);
+        const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+        for (const QString &expected : {QStringLiteral("科游迈利有限公司"), QStringLiteral("杭州融易算企业管理咨询有限公司"),
+                                        QStringLiteral("任盈盈"), QStringLiteral("叁佰壹拾捌圆整"),
+                                        QStringLiteral("318.00")})
+            QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in: ") + text));
     }
 
     void ExportActionsAskTheirOwnDialog_data()

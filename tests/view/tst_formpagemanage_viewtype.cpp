@@ -170,7 +170,8 @@ private slots:
         shown.view.SelectPageText(shown.view.GetPageAt(2));
         QSignalSpy changed(&shown.view, &FormPageManage::SignalAiSelectionChanged);
 
-        shown.view.SelectInDocRect(shown.DragAcrossFirstTwoPages());
+        const QRectF drag = shown.DragAcrossFirstTwoPages();
+        shown.view.SelectInDocRange(drag.topLeft(), drag.bottomRight());
         QCOMPARE(shown.view.GetTextSelection()->SelectedText(), JoinedText);
         QCOMPARE(shown.view.GetTextSelection()->PageRange(), qMakePair(0, 1));
         QCOMPARE(changed.count(), 0);
@@ -260,7 +261,8 @@ private slots:
         ShownView shown;
         QVERIFY(shown.exposed);
         shown.view.SelectPageText(shown.view.GetPageAt(2));
-        shown.view.SelectInDocRect(shown.DragAcrossFirstTwoPages());
+        const QRectF drag = shown.DragAcrossFirstTwoPages();
+        shown.view.SelectInDocRange(drag.topLeft(), drag.bottomRight());
         QCOMPARE(shown.PagesWithSelection(), 2);
 
         shown.DocView()->SetHandMode(newType != 0);

@@ -225,9 +225,15 @@ private slots:
         QVERIFY(scene->GetAnnotItems().isEmpty());
         std::unique_ptr<QMenu> menu(scene->BuildContextMenu());
         QCOMPARE(menu->actions().first()->text(), QString("复制选中"));
-        // A right-button release with selected text opens no menu; without, the copy menu.
+        // A right-button release opens the copy menu: with selected text it copies the
+        // selection too, which it keeps.
         Send(*scene, QEvent::GraphicsSceneMouseRelease, Mm(50, 90), Qt::RightButton);
-        QVERIFY(!QApplication::activePopupWidget());
+        auto *withSelection = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(withSelection);
+        QCOMPARE(withSelection->actions().size(), 3);
+        QCOMPARE(withSelection->actions().first()->text(), QString("复制选中"));
+        withSelection->close();
+        QVERIFY(scene->HasSelectedText());
         scene->ClearSelectText();
         Send(*scene, QEvent::GraphicsSceneMouseRelease, Mm(50, 90), Qt::RightButton);
         auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget());

@@ -163,14 +163,15 @@ private slots:
     void DragSelectsBetweenPressAndMove()
     {
         const QSharedPointer<OfdPageScene> scene = BuiltScene();
-        // Dragged up and to the left: the rectangle is normalised.
-        scene->GetDragInfo()->pressScenePos = PxRect(QRectF(45, 52, 0, 0)).topLeft();
+        // Dragged up and to the left, from inside line 2's "A" to inside line 1's first
+        // "A": the text between them in reading order, not the rectangle's column.
+        scene->GetDragInfo()->pressScenePos = PxRect(QRectF(30, 47, 0, 0)).topLeft();
         QGraphicsSceneMouseEvent move(QEvent::GraphicsSceneMouseMove);
-        move.setScenePos(PxRect(QRectF(24, 20, 0, 0)).topLeft());
+        move.setScenePos(PxRect(QRectF(30, 27, 0, 0)).topLeft());
         move.setScreenPos(QPoint(7, 9));
         scene->SelectTextByDrag(&move);
-        QCOMPARE(scene->GetSelectedText(), QString("AA\r\nA"));
-        QCOMPARE(scene->GetSelectionRect(), PxRect(QRectF(24, 20, 21, 32)));
+        QCOMPARE(scene->GetSelectedText(), QString("AAB\r\nBA"));
+        QCOMPARE(scene->GetSelectionRect(), PxRect(QRectF(30, 27, 0, 20)));
         QCOMPARE(scene->GetDragInfo()->lastScreenPos, QPointF(7, 9));
         QCOMPARE(scene->GetDragInfo()->lastScenePos, move.scenePos());
     }

@@ -1,0 +1,167 @@
+#include "render/PdfTextFonts.h"
+
+#include "render/RenderLog.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QtEndian>
+#include <QDebug>
+#include <QFontDatabase>
+#include <QGlyphRun>
+#include <QHash>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+struct RegisteredFace
+{
+    // The face as Qt's font database loaded it; invalid when it refused it.
+    QRawFont font;
+};
+
+QHash<QString, RegisteredFace> &RegisteredFaces()
+{
+    static QHash<QString, RegisteredFace> faces;
+    return faces;
+}
+
+quint32 ReadUInt32(QIODevice &device, qint64 at, bool &ok)
+{
+    QByteArray bytes;
+    if (ok && device.seek(at))
+        bytes = device.read(4);
+    ok = ok && bytes.size() == 4;
+    return ok ? qFromBigEndian<quint32>(bytes.constData()) : 0;
+}
+
+// The face's "head" table, which tells a face from its siblings (dates, checksum, style
+// bits); empty when the data is no sfnt font.
+QByteArray HeadTable(QIODevice &device, int faceIndex)
+{
+    bool ok = true;
+    qint64 directory = 0;
+    if (ReadUInt32(device, 0, ok) == 0x74746366) { // 'ttcf'
+        if (quint32(faceIndex) >= ReadUInt32(device, 8, ok))
+            return QByteArray();
+        directory = ReadUInt32(device, 12 + 4 * qint64(faceIndex), ok);
+    }
+    if (!device.seek(directory + 4))
+        return QByteArray();
+    const QByteArray count = device.read(2);
+    const int tables = count.size() == 2 ? qFromBigEndian<quint16>(count.constData()) : 0;
+    for (int i = 0; i < tables && ok; ++i) {
+        const qint64 record = directory + 12 + 16 * qint64(i);
+        if (ReadUInt32(device, record, ok) != 0x68656164) // 'head'
+            continue;
+        const qint64 offset = ReadUInt32(device, record + 8, ok);
+        const qint64 length = ReadUInt32(device, record + 12, ok);
+        return ok && device.seek(offset) ? device.read(qMin<qint64>(length, 1024)) : QByteArray();
+    }
+    return QByteArray();
+}
+
+// The registered face among the families and styles Qt gave it, at the pixel size.
+QRawFont FindFace(const QStringList &families, const QByteArray &head)
+{
+    QFontDatabase database;
+    for (const QString &family : families) {
+        for (const QString &style : database.styles(family)) {
+            const QRawFont raw = QRawFont::fromFont(database.font(family, style, 12));
+            if (raw.isValid() && raw.fontTable("head") == head)
+                return raw;
+        }
+    }
+    return QRawFont();
+}
+
+bool MapsTextToGlyphs(const QRawFont &raw, const QString &text, const QVector<quint32> &glyphs)
+{
+    return raw.isValid() && raw.glyphIndexesForString(text) == glyphs;
+}
+
+} // namespace
+
+bool PdfTextFonts::IsPdfPainter(const QPainter *painter)
+{
+    const QPaintEngine *engine = painter ? painter->paintEngine() : nullptr;
+    return engine && engine->type() == QPaintEngine::Pdf && QCoreApplication::instance()
+        && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+bool PdfTextFonts::DrawFileGlyphs(QPainter *painter, const QString &filePath, int faceIndex, double pixelSize,
+                                  const QString &text, const QVector<quint32> &glyphs, const QVector<double> &xs,
+                                  const QColor &color)
+{
+    const FaceSource source{[&filePath]() -> std::unique_ptr<QIODevice> {
+                                auto file = std::make_unique<QFile>(filePath);
+                                file->open(QIODevice::ReadOnly);
+                                return file;
+                            },
+                            [&filePath] { return QFontDatabase::addApplicationFont(filePath); }};
+    const QRawFont font = RegisteredFont(filePath, faceIndex, pixelSize, text, glyphs, source);
+    return Draw(painter, font, glyphs, xs, color);
+}
+
+bool PdfTextFonts::DrawDataGlyphs(QPainter *painter, const QString &key, const QByteArray &bytes, double pixelSize,
+                                  const QString &text, const QVector<quint32> &glyphs, const QVector<double> &xs,
+                                  const QColor &color)
+{
+    const FaceSource source{[&bytes]() -> std::unique_ptr<QIODevice> {
+                                auto buffer = std::make_unique<QBuffer>();
+                                buffer->setData(bytes);
+                                buffer->open(QIODevice::ReadOnly);
+                                return buffer;
+                            },
+                            [&bytes] { return QFontDatabase::addApplicationFontFromData(bytes); }};
+    const QRawFont font = RegisteredFont(key, 0, pixelSize, text, glyphs, source);
+    return Draw(painter, font, glyphs, xs, color);
+}
+
+QRawFont PdfTextFonts::RegisteredFont(const QString &key, int faceIndex, double pixelSize, const QString &text,
+                                      const QVector<quint32> &glyphs, const FaceSource &source)
+{
+    if (key.isEmpty() || text.isEmpty() || !(pixelSize > 0))
+        return QRawFont();
+    const QString faceKey = key + QLatin1Char('#') + QString::number(faceIndex);
+    auto found = RegisteredFaces().find(faceKey);
+    if (found == RegisteredFaces().end()) {
+        const QByteArray head = HeadTable(*source.open(), faceIndex);
+        const int id = head.isEmpty() ? -1 : source.registration();
+        const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+        RegisteredFace face{families.isEmpty() ? QRawFont() : FindFace(families, head)};
+        if (!face.font.isValid())
+            qCWarning(lcRender) << "[PdfTextFonts::RegisteredFont] Qt cannot load the face; outlines drawn" << faceKey;
+        found = RegisteredFaces().insert(faceKey, face);
+    }
+    QRawFont raw = found->font;
+    if (!raw.isValid())
+        return raw;
+    raw.setPixelSize(pixelSize);
+    return MapsTextToGlyphs(raw, text, glyphs) ? raw : QRawFont();
+}
+
+bool PdfTextFonts::Draw(QPainter *painter, const QRawFont &font, const QVector<quint32> &glyphs,
+                        const QVector<double> &xs, const QColor &color)
+{
+    if (!font.isValid() || glyphs.size() != xs.size())
+        return false;
+    QVector<QPointF> positions;
+    positions.reserve(xs.size());
+    for (double x : xs)
+        positions.append(QPointF(x, 0));
+    QGlyphRun run;
+    run.setRawFont(font);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    painter->save();
+    painter->setPen(color);
+    painter->drawGlyphRun(QPointF(0, 0), run);
+    painter->restore();
+    return true;
+}
