@@ -177,12 +177,12 @@ bool MainWindow::OpenViewFromBytes(FormOfdView *view, const QString &name, const
 {
     auto reader = QSharedPointer<OfdFileReader>::create();
     if (!reader->Open(bytes)) {
-        OfdNotifier::Instance()->Information(this, tr("警告"), tr("Failed to open file"));
+        FormOfdView::ReportOpenFailure(this, name, FormOfdView::OpenFailureReason(reader->GetOpenFailure()));
         return false;
     }
+    reader->SetPath(name);
     if (reader->hasEncryptIni() && !view->CheckDocumentPassword(reader))
         return false;
-    reader->SetPath(name);
     view->SetDisplayName(name);
     return view->OpenFileReader(reader);
 }
@@ -243,14 +243,14 @@ bool MainWindow::DownloadUrl(const QString &url)
     const QUrl parsed(url, QUrl::TolerantMode);
     const QString scheme = parsed.scheme().toLower();
     if (!parsed.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        OfdNotifier::Instance()->Show(QMessageBox::Information, this, tr("错误"), tr("无效 URL:") + url,
+        OfdNotifier::Instance()->Show(QMessageBox::Warning, this, tr("错误"), tr("无效 URL:") + url,
                                       QMessageBox::Abort, QMessageBox::Abort);
         return false;
     }
     if (scheme == QLatin1String("https") && !QSslSocket::supportsSsl()) {
-        OfdNotifier::Instance()->Information(this, tr("警告"),
-                                             tr("网络调用出错！不支持ssl,version: ")
-                                                 + QSslSocket::sslLibraryBuildVersionString());
+        OfdNotifier::Instance()->Warning(this, tr("警告"),
+                                         tr("网络调用出错！不支持ssl,version: ")
+                                             + QSslSocket::sslLibraryBuildVersionString());
         return false;
     }
     if (download)
@@ -292,7 +292,7 @@ void MainWindow::OnDownloadFailed(const QString &message)
 {
     // Only the message: no tab exists yet, and other documents stay open in every mode.
     qCWarning(lcApp) << "[MainWindow::DownloadUrl]" << UrlsForLog(message);
-    OfdNotifier::Instance()->Information(this, tr("错误"), message);
+    OfdNotifier::Instance()->Warning(this, tr("错误"), message);
 }
 
 void MainWindow::UrlDownload(int status, QString fileName, QByteArray data)

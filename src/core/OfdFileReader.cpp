@@ -17,6 +17,19 @@
 
 namespace {
 
+// A ZIP's first bytes are a local header or, for an empty archive, the directory's end.
+OfdFileReader::OpenFailure FailureOfUnopenedArchive(QIODevice *source)
+{
+    if (source->size() == 0)
+        return OfdFileReader::OpenFailure::Empty;
+    // The archive may have closed the device when it gave up.
+    if ((!source->isOpen() && !source->open(QIODevice::ReadOnly)) || !source->seek(0))
+        return OfdFileReader::OpenFailure::Unreadable;
+    const QByteArray head = source->read(4);
+    const bool zip = head == QByteArray("PK\x03\x04", 4) || head == QByteArray("PK\x05\x06", 4);
+    return zip ? OfdFileReader::OpenFailure::DamagedZip : OfdFileReader::OpenFailure::NotZip;
+}
+
 bool IsCacheable(const QByteArray &bytes)
 {
     return !bytes.isEmpty() && bytes.size() <= OfdFileReader::MaxCachedBytes;
@@ -147,12 +160,14 @@ bool OfdFileReader::Open(const QString &filePath)
     if (size > MaxPackageBytes) {
         qCWarning(lcCore) << "[OfdFileReader] SECURITY: OFD file too large, rejected:" << size << "bytes (limit"
                    << MaxPackageBytes << ")";
+        openFailure = OpenFailure::TooLarge;
         return false;
     }
     Reset();
     device = std::make_unique<QFile>(filePath);
     if (!device->open(QIODevice::ReadOnly)) {
         device.reset();
+        openFailure = OpenFailure::Unreadable;
         return false;
     }
     return OpenDevice(device.get());
@@ -166,8 +181,24 @@ bool OfdFileReader::Open(const QByteArray &bytes)
     return OpenDevice(buffer.get());
 }
 
+OfdFileReader::OpenFailure OfdFileReader::GetOpenFailure() const
+{
+    return openFailure;
+}
+
+bool OfdFileReader::HasRootPart() const
+{
+    for (const QString &name : entries) {
+        const QStringRef bare = name.startsWith(QLatin1Char('/')) ? name.midRef(1) : name.midRef(0);
+        if (bare.compare(OfdPackageNames::RootPart, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 void OfdFileReader::Reset()
 {
+    openFailure = OpenFailure::None;
     archive.reset();
     device.reset();
     buffer.reset();
@@ -179,6 +210,7 @@ bool OfdFileReader::OpenDevice(QIODevice *source)
     archive = std::make_unique<QuaZip>(source);
     if (!archive->open(QuaZip::mdUnzip)) {
         archive.reset();
+        openFailure = FailureOfUnopenedArchive(source);
         return false;
     }
     ListEntries();

@@ -30,11 +30,17 @@ public:
     static constexpr int MaxCachedBytes = 4194304;        // 4 MiB, the largest part kept after a read
     static constexpr qint64 CacheBudgetBytes = 33554432;  // 32 MiB for all parts kept after reads
 
+    // Why the last Open failed, for a message that tells the user.
+    enum class OpenFailure { None, Unreadable, Empty, TooLarge, NotZip, DamagedZip };
+
     OfdFileReader();
     ~OfdFileReader();
 
     bool Open(const QString &path);
     bool Open(const QByteArray &packageBytes);
+    OpenFailure GetOpenFailure() const;
+    // Whether the package lists its root part "OFD.xml" (any letter case).
+    bool HasRootPart() const;
 
     void SetPath(const QString &path);
     QString GetPath() const;
@@ -79,6 +85,7 @@ private:
     bool FindCachedOrChanged(const QString &key, QByteArray *bytes);
 
     QString path;
+    OpenFailure openFailure = OpenFailure::None;
     QStringList entries;
     // The names stored in the archive, for lookups without walking it.
     QSet<QString> archiveNames;

@@ -1,6 +1,7 @@
 #ifndef FORMOFDVIEW_H
 #define FORMOFDVIEW_H
 
+#include "core/OfdFileReader.h"
 #include "view/MainToolbarAction.h"
 
 #include <QFutureWatcher>
@@ -35,7 +36,6 @@ class AnnotPageTool;
 class OfdViewHost;
 class OfdCommandStack;
 class OfdFileManage;
-class OfdFileReader;
 class OfdOuline_ActionEventGoto;
 class OfdOutlineAction;
 class OfdOutlineElem;
@@ -175,6 +175,9 @@ public:
     bool OpenFile(const QString &path);
     // False, with nothing changed, when the package's password is not given.
     bool CheckDocumentPassword(const QSharedPointer<OfdFileReader> &reader);
+    // "打开文件失败！" with the file's name and the reason, under a warning icon.
+    static void ReportOpenFailure(QWidget *parent, const QString &path, const QString &reason);
+    static QString OpenFailureReason(OfdFileReader::OpenFailure failure);
     bool OpenFileReader(const QSharedPointer<OfdFileReader> &reader);
     void StartDeferredOpen(const QSharedPointer<OfdFileReader> &reader);
     QString GetDisplayTitle() const;
@@ -385,12 +388,12 @@ private:
     // ---- end of saving, exporting and printing ----
 
     // Opening and closing (FormOfdView_Open.cpp).
-    void OnParseFinished();
+    void OnParseFinished(const QSharedPointer<OfdFileReader> &reader);
     bool FinalizeOpen(const QSharedPointer<OfdFileManage> &parsed);
     void BuildDocPageList(const QSharedPointer<OfdFileManage> &parsed);
     void OnFirstPageReady();
     void ShowLoadingPage(const QString &detail);
-    void ShowOpenFailure(const QString &message);
+    void ShowOpenFailure(const QString &reason);
     void ResetForOpen();
     void DropPageView();
     void DropParse();

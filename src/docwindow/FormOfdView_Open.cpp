@@ -36,6 +36,31 @@ QString FormatTabTitle(const QString &path, bool modified)
     return QLatin1Char(' ') + name + QLatin1Char(' ');
 }
 
+QString ReasonOf(OfdFileReader::OpenFailure failure)
+{
+    switch (failure) {
+    case OfdFileReader::OpenFailure::Empty:
+        return FormOfdView::tr("文件是空的");
+    case OfdFileReader::OpenFailure::TooLarge:
+        return FormOfdView::tr("文件超过 512 MB，无法打开");
+    case OfdFileReader::OpenFailure::NotZip:
+        return FormOfdView::tr("不是OFD文件（不是ZIP文件包）");
+    case OfdFileReader::OpenFailure::DamagedZip:
+        return FormOfdView::tr("文件包已损坏或不完整");
+    case OfdFileReader::OpenFailure::Unreadable:
+    case OfdFileReader::OpenFailure::None:
+        break;
+    }
+    return FormOfdView::tr("无法读取文件（没有读取权限或文件被占用）");
+}
+
+// Why a package that opened could not be parsed.
+QString ParseFailureReason(const QSharedPointer<OfdFileReader> &reader)
+{
+    return reader->HasRootPart() ? FormOfdView::tr("文档结构已损坏，无法解析")
+                                 : FormOfdView::tr("文件包中没有OFD.xml");
+}
+
 // Runs on a pool thread and touches nothing of the window.
 QSharedPointer<OfdFileManage> ParseDocument(const QSharedPointer<OfdFileReader> &reader)
 {
@@ -59,12 +84,12 @@ void FormOfdView::SetDocKind(int kind)
 bool FormOfdView::OpenFile(const QString &path)
 {
     if (!PathExists(path)) {
-        OfdNotifier::Instance()->Information(nullptr, tr("警告"), tr("文件不存在！"));
+        OfdNotifier::Instance()->Warning(nullptr, tr("警告"), tr("文件不存在！"));
         return false;
     }
     auto reader = QSharedPointer<OfdFileReader>::create();
     if (!reader->Open(path)) {
-        OfdNotifier::Instance()->Information(nullptr, tr("警告"), tr("打开文件失败！"));
+        ReportOpenFailure(nullptr, path, ReasonOf(reader->GetOpenFailure()));
         return false;
     }
     StartupTrace(QStringLiteral("startup_file_reader_opened"));
@@ -87,8 +112,21 @@ bool FormOfdView::CheckDocumentPassword(const QSharedPointer<OfdFileReader> &rea
         return false;
     // Later: asking for the password with DialogOfdEncrypt, with the document security.
     qCWarning(lcDocwindow) << "[FormOfdView::CheckDocumentPassword] password dialog not available yet";
-    OfdNotifier::Instance()->Information(this, tr("警告"), tr("打开文件失败！"));
+    ReportOpenFailure(this, reader->GetPath(), tr("文档受密码保护"));
     return false;
+}
+
+void FormOfdView::ReportOpenFailure(QWidget *parent, const QString &path, const QString &reason)
+{
+    // The system's text first, then which file and why, so the user can act on it.
+    const QString text = tr("打开文件失败！") + QLatin1Char('\n') + tr("文件：%1").arg(FileNameOf(path))
+                         + QLatin1Char('\n') + tr("原因：%1").arg(reason);
+    OfdNotifier::Instance()->Warning(parent, tr("警告"), text);
+}
+
+QString FormOfdView::OpenFailureReason(OfdFileReader::OpenFailure failure)
+{
+    return ReasonOf(failure);
 }
 
 bool FormOfdView::OpenFileReader(const QSharedPointer<OfdFileReader> &reader)
@@ -105,7 +143,7 @@ void FormOfdView::StartDeferredOpen(const QSharedPointer<OfdFileReader> &reader)
     ShowLoadingPage(name.isEmpty() ? tr("请稍候，正在准备第一页。") : tr("正在准备 %1 的第一页。").arg(name));
     StartupTrace(QStringLiteral("document_loading_placeholder_shown"));
     parseWatcher = new QFutureWatcher<QSharedPointer<OfdFileManage>>(this);
-    connect(parseWatcher, &QFutureWatcherBase::finished, this, &FormOfdView::OnParseFinished);
+    connect(parseWatcher, &QFutureWatcherBase::finished, this, [this, reader] { OnParseFinished(reader); });
     openState = OpenState_Parsing;
     StartupTrace(QStringLiteral("document_parse_task_queued"));
     parseWatcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), ParseDocument, reader));
@@ -144,7 +182,7 @@ void FormOfdView::DropParse()
     parseWatcher = nullptr;
 }
 
-void FormOfdView::OnParseFinished()
+void FormOfdView::OnParseFinished(const QSharedPointer<OfdFileReader> &reader)
 {
     if (!parseWatcher)
         return;
@@ -155,7 +193,7 @@ void FormOfdView::OnParseFinished()
     StartupTrace(parsed ? QStringLiteral("document_parse_result_ready") : QStringLiteral("document_parse_result_failed"));
     document = parsed;
     if (!FinalizeOpen(parsed))
-        ShowOpenFailure(tr("打开文件失败！"));
+        ShowOpenFailure(ParseFailureReason(reader));
 }
 
 bool FormOfdView::FinalizeOpen(const QSharedPointer<OfdFileManage> &parsed)
@@ -235,11 +273,11 @@ void FormOfdView::ShowLoadingPage(const QString &detail)
     ui->stackedWidgetPage->setCurrentWidget(loadingPage);
 }
 
-void FormOfdView::ShowOpenFailure(const QString &message)
+void FormOfdView::ShowOpenFailure(const QString &reason)
 {
     openState = OpenState_Failed;
     ShowLoadingPage(tr("文档打开失败"));
-    OfdNotifier::Instance()->Information(this, tr("警告"), message);
+    ReportOpenFailure(this, filePath, reason);
     // Only this document's tab closes, in every launch mode.
     if (host)
         host->AddPendingClose(this);

@@ -265,7 +265,7 @@ private slots:
         QTRY_COMPARE(window.GetDocumentViews().size(), 1);
         QCOMPARE(window.GetDocumentViews().first()->GetFilePath(), invoice);
         QVERIFY(window.isVisible());
-        QVERIFY(MessageTexts().contains(QStringLiteral("警告|打开文件失败！")));
+        QVERIFY(MessageTexts().contains(QStringLiteral("警告|打开文件失败！\n文件：half.ofd\n原因：文档结构已损坏，无法解析")));
     }
 
     void LinksAndUrlsOpenTheirLocalFile_data()
@@ -418,6 +418,45 @@ private slots:
         QCOMPARE(texts.size(), 2);
         QVERIFY(texts.at(0).startsWith(QStringLiteral("错误|Download failed: ")));
         QCOMPARE(texts.at(1), QStringLiteral("错误|无效 URL:ftp://host/x.ofd"));
+    }
+
+    // A file that cannot be shown says which one and why, under a warning icon, and leaves no tab.
+    void DroppedBadFileSaysWhy_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        const QByteArray package = OfdPackageBuilder::Minimal().Build();
+        QTest::newRow("text named .ofd") << QByteArray("just some text\n") << "不是OFD文件（不是ZIP文件包）";
+        QTest::newRow("zip cut short") << package.left(package.size() / 2) << "文件包已损坏或不完整";
+        QTest::newRow("empty file") << QByteArray() << "文件是空的";
+        QTest::newRow("no OFD.xml") << OfdPackageBuilder::Minimal().RemoveEntry(QStringLiteral("OFD.xml")).Build()
+                                    << "文件包中没有OFD.xml";
+        QTest::newRow("no document part")
+            << OfdPackageBuilder::Minimal().RemoveEntry(QStringLiteral("Doc_0/Document.xml")).Build()
+            << "文档结构已损坏，无法解析";
+    }
+    void DroppedBadFileSaysWhy()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        const QString path = folder.filePath(QStringLiteral("坏文件.ofd"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+        file.close();
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        bool accepted = false;
+        SendDrop(window, {QUrl::fromLocalFile(path)}, &accepted);
+        QVERIFY(accepted);
+        const auto &messages = RecordingNotifier::Current()->messages;
+        QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, OpenTimeoutMs);
+        QCOMPARE(messages.first().icon, QMessageBox::Warning);
+        QCOMPARE(messages.first().title, QStringLiteral("警告"));
+        QCOMPARE(messages.first().text, QStringLiteral("打开文件失败！\n文件：坏文件.ofd\n原因：") + reason);
+        QTRY_COMPARE_WITH_TIMEOUT(TabCount(window), 0, OpenTimeoutMs);
+        QVERIFY(window.isVisible());
     }
 
     void DroppedOfdFileOpens_data()

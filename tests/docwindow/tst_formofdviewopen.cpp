@@ -155,16 +155,22 @@ private slots:
         };
         QTest::newRow("missing path") << QDir::tempPath() + "/absent.ofd" << false << "文件不存在！"
                                       << FormOfdView::OpenState_Empty;
-        QTest::newRow("text named .ofd") << WriteFixture("text.ofd", "just some text\n") << false << "打开文件失败！"
+        const auto failure = [](const QString &name, const QString &reason) {
+            return QStringLiteral("打开文件失败！\n文件：%1\n原因：%2").arg(name, reason);
+        };
+        QTest::newRow("text named .ofd") << WriteFixture("text.ofd", "just some text\n") << false
+                                         << failure("text.ofd", "不是OFD文件（不是ZIP文件包）")
                                          << FormOfdView::OpenState_Empty;
-        QTest::newRow("zip without OFD.xml") << NoOfdXmlPackage() << true << "打开文件失败！"
+        QTest::newRow("zip without OFD.xml") << NoOfdXmlPackage() << true
+                                             << failure("no_root.ofd", "文件包中没有OFD.xml")
                                              << FormOfdView::OpenState_Failed;
         const QByteArray noDocument =
             OfdPackageBuilder::Minimal().RemoveEntry(QStringLiteral("Doc_0/Document.xml")).Build();
-        QTest::newRow("fails half-way") << WriteFixture("no_document.ofd", noDocument) << true << "打开文件失败！"
+        QTest::newRow("fails half-way") << WriteFixture("no_document.ofd", noDocument) << true
+                                        << failure("no_document.ofd", "文档结构已损坏，无法解析")
                                         << FormOfdView::OpenState_Failed;
         QTest::newRow("password record") << WriteFixture("locked.ofd", encrypted("0123abcd")) << false
-                                         << "打开文件失败！" << FormOfdView::OpenState_Empty;
+                                         << failure("locked.ofd", "文档受密码保护") << FormOfdView::OpenState_Empty;
         QTest::newRow("empty password record") << WriteFixture("locked_empty.ofd", encrypted(QByteArray(4, '\0')))
                                                << false << QString() << FormOfdView::OpenState_Empty;
     }
@@ -184,6 +190,7 @@ private slots:
         const auto &messages = RecordingNotifier::Current()->messages;
         QCOMPARE(messages.size(), message.isEmpty() ? 0 : 1);
         if (!message.isEmpty()) {
+            QCOMPARE(messages.at(0).icon, QMessageBox::Warning);
             QCOMPARE(messages.at(0).title, QStringLiteral("警告"));
             QCOMPARE(messages.at(0).text, message);
         }
