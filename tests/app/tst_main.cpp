@@ -61,9 +61,13 @@ private:
     QString dataHome;
     QString runtimeDir;
 
-    void StartProgram(QProcess &process, const QStringList &arguments)
+    void StartProgram(QProcess &process, const QStringList &arguments, const QString &display = QString())
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!display.isEmpty()) {
+            environment.insert("DISPLAY", display);
+            environment.remove("WAYLAND_DISPLAY");
+        }
         environment.insert("XDG_DATA_HOME", dataHome);
         environment.insert("XDG_RUNTIME_DIR", runtimeDir);
         environment.insert("OFD_STARTUP_TRACE", "1");
@@ -162,6 +166,33 @@ private slots:
         QCOMPARE(frame, QByteArray("ACK"));
         process.kill();
         QVERIFY(Finishes(process, 10000));
+    }
+
+    // Each display keeps an instance of its own; a second launch on a display reaches the one there.
+    void LaunchesOnTwoDisplaysKeepTwoInstances()
+    {
+        QProcess first;
+        StartProgram(first, {"first.ofd"}, ":71");
+        QTRY_VERIFY_WITH_TIMEOUT(Trace().contains("mainwindow_show_called") || first.state() == QProcess::NotRunning,
+                                 30000);
+        QCOMPARE(first.state(), QProcess::Running);
+        QFile::remove(runtimeDir + "/ofd_startup_trace.log");
+        QProcess second;
+        StartProgram(second, {"second.ofd"}, ":72");
+        QTRY_VERIFY_WITH_TIMEOUT(Trace().contains("mainwindow_show_called") || second.state() == QProcess::NotRunning,
+                                 30000);
+        QCOMPARE(second.state(), QProcess::Running);
+        QProcess third;
+        StartProgram(third, {"third.ofd"}, ":71");
+        QVERIFY(Finishes(third, 60000));
+        QCOMPARE(third.exitCode(), 0);
+        QVERIFY(third.readAllStandardError().contains("pelmoraofd already running."));
+        QCOMPARE(first.state(), QProcess::Running);
+        QCOMPARE(second.state(), QProcess::Running);
+        first.kill();
+        second.kill();
+        QVERIFY(Finishes(first, 10000));
+        QVERIFY(Finishes(second, 10000));
     }
 
     // Another user who made the shared temporary folder's socket first learns nothing and
