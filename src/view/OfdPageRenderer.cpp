@@ -263,7 +263,9 @@ bool OfdPageRenderer::PaintImage(QImage &target, const QSize &size, Purpose purp
     }
     target.fill(Qt::white);
     QPainter painter(&target);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    // Deprecated, yet the raster engine still strokes thin lines differently with it.
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform
+                           | QPainter::HighQualityAntialiasing);
     Paint(&painter, QRectF(QPointF(0, 0), QSizeF(size)), PageRect(), purpose);
     return true;
 }
