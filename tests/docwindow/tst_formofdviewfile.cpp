@@ -642,15 +642,8 @@ private slots:
         OpenedWindow opened(InvoiceCopy(QStringLiteral("checking.ofd")));
         QVERIFY(opened.ready);
         const QSharedPointer<OfdFileManage> document = opened.window->GetDocument();
-        const auto blocking = FakeFileManage::Create<BlockingFileManage>(document->GetFileReader());
-        OfdSignatureList signatures;
-        QVERIFY(document->GetSignatures(signatures) > 0);
-        for (const QSharedPointer<OfdXmlSignature> &signature : qAsConst(signatures)) {
-            // Read now, so that only the check reads through the held document.
-            signature->GetSeal();
-            signature->GetSignedValue();
-            signature->SetFileManage(blocking);
-        }
+        const auto blocking = BlockingFileManage::HoldSignatureReads(document);
+        QVERIFY(blocking);
         const auto release = qScopeGuard([&] {
             blocking->Release();
             QThreadPool::globalInstance()->waitForDone();

@@ -1,5 +1,8 @@
 #include "support/BlockingFileManage.h"
 
+#include "model/OfdFileManage.h"
+#include "model/OfdXmlSignature.h"
+
 #include <QCoreApplication>
 #include <QThread>
 
@@ -21,4 +24,18 @@ void BlockingFileManage::Release()
 {
     if (!releasedOnce.exchange(true))
         released.release();
+}
+
+QSharedPointer<BlockingFileManage> BlockingFileManage::HoldSignatureReads(const QSharedPointer<OfdFileManage> &document)
+{
+    OfdSignatureList signatures;
+    if (!document || document->GetSignatures(signatures) <= 0)
+        return {};
+    const auto blocking = FakeFileManage::Create<BlockingFileManage>(document->GetFileReader());
+    for (const QSharedPointer<OfdXmlSignature> &signature : qAsConst(signatures)) {
+        signature->GetSeal();
+        signature->GetSignedValue();
+        signature->SetFileManage(blocking);
+    }
+    return blocking;
 }

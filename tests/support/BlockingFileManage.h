@@ -4,16 +4,23 @@
 #include "support/FakeFileManage.h"
 
 #include <QSemaphore>
+#include <QSharedPointer>
 
 #include <atomic>
 
 // A document whose reads on worker threads are counted, the first of them held until the
 // test releases it, so that a test acts while a pool task is inside a read. Release it
 // before it goes: a held worker would wait for ever.
+class OfdFileManage;
+
 class BlockingFileManage : public FakeFileManage
 {
 public:
     using FakeFileManage::FakeFileManage;
+
+    // Reads the document's seals and signed values now and sends every later read of its
+    // signatures (the digests of a check) through a new blocking document; null without signatures.
+    static QSharedPointer<BlockingFileManage> HoldSignatureReads(const QSharedPointer<OfdFileManage> &document);
 
     QByteArray ReadFile(const QString &path) override;
 

@@ -113,15 +113,8 @@ private slots:
     {
         const QSharedPointer<OfdFileManage> document = ShownPageView::Open(CorpusBytes("ofdrw_converter_999.ofd"));
         QVERIFY(document);
-        const auto blocking = FakeFileManage::Create<BlockingFileManage>(document->GetFileReader());
-        OfdSignatureList signatures;
-        QVERIFY(document->GetSignatures(signatures) > 0);
-        for (const QSharedPointer<OfdXmlSignature> &signature : qAsConst(signatures)) {
-            // Read now, so that only the digests are read through the held document.
-            signature->GetSeal();
-            signature->GetSignedValue();
-            signature->SetFileManage(blocking);
-        }
+        const auto blocking = BlockingFileManage::HoldSignatureReads(document);
+        QVERIFY(blocking);
         const auto release = qScopeGuard([&] {
             blocking->Release();
             QThreadPool::globalInstance()->waitForDone();
