@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -130,7 +131,9 @@ void FormOfdPrint::OnPrinterListFinished()
         }
     }
     box->setEnabled(true);
-    ui->pushButtonOk->setEnabled(true);
+    ui->labelPrinterHint->setText(tr("未找到可用的打印机，请先安装或连接打印机。"));
+    ui->labelPrinterHint->setVisible(_printers.isEmpty());
+    UpdatePrintButton(EvaluatePageRange());
 }
 
 PrintSystem::PrinterEntry FormOfdPrint::FindPrinterInfo(const QString &name) const
