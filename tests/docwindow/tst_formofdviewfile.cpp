@@ -13,6 +13,7 @@
 #include "model/OfdFileManage.h"
 #include "model/OfdXmlSignature.h"
 #include "print/FormOfdPrint.h"
+#include "print/PrintPreviewGraphicsView.h"
 #include "view/FormPageManage.h"
 #include "view/LastSavePath.h"
 #include "view/MainToolbarAction.h"
