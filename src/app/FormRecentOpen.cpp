@@ -9,6 +9,7 @@
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -65,6 +66,13 @@ void FormRecentOpen::SetupUi()
     ui->tableWidgetRecent = new QTableWidget(this);
     ui->tableWidgetRecent->setObjectName(QStringLiteral("tableWidgetRecent"));
     ui->verticalLayout->addWidget(ui->tableWidgetRecent);
+    ui->labelEmpty = new QLabel(ui->tableWidgetRecent->viewport());
+    ui->labelEmpty->setObjectName(QStringLiteral("labelEmpty"));
+    ui->labelEmpty->setAlignment(Qt::AlignCenter);
+    ui->labelEmpty->setStyleSheet(QStringLiteral("color: #8c8c8c; font-size: 14px; background: transparent;"));
+    ui->labelEmpty->hide();
+    auto *emptyLayout = new QVBoxLayout(ui->tableWidgetRecent->viewport());
+    emptyLayout->addWidget(ui->labelEmpty, 0, Qt::AlignCenter);
     ui->horizontalLayoutClear = new QHBoxLayout;
     ui->horizontalLayoutClear->setObjectName(QStringLiteral("horizontalLayoutClear"));
     ui->horizontalLayoutClear->setSpacing(6);
@@ -204,8 +212,16 @@ void FormRecentOpen::RefreshList()
         AppendRecordRow(record);
     }
     table->setUpdatesEnabled(true);
+    UpdateEmptyText();
     UpdateHoverFromCursor();
     lastRevision = revision;
+}
+
+void FormRecentOpen::UpdateEmptyText()
+{
+    ui->labelEmpty->setText(recordType == RecordType_Starred ? tr("暂无星标文件")
+                                                               : tr("暂无最近打开的文件，打开的文件会显示在这里"));
+    ui->labelEmpty->setVisible(ui->tableWidgetRecent->rowCount() == 0);
 }
 
 void FormRecentOpen::AppendHeaderRow(const QString &title)

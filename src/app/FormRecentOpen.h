@@ -10,6 +10,7 @@
 
 class AppFileRecord;
 class QHBoxLayout;
+class QLabel;
 class QPushButton;
 class QTableWidget;
 class QVBoxLayout;
@@ -36,6 +37,8 @@ public:
         QTableWidget *tableWidgetRecent = nullptr;
         QHBoxLayout *horizontalLayoutClear = nullptr;
         QPushButton *btnClearRecent = nullptr;
+        // Centred over the empty table.
+        QLabel *labelEmpty = nullptr;
     };
 
     explicit FormRecentOpen(QWidget *parent = nullptr);
@@ -66,6 +69,7 @@ protected:
 private:
     void SetupUi();
     void SetupTable();
+    void UpdateEmptyText();
     void AppendHeaderRow(const QString &title);
     void AppendRecordRow(const QSharedPointer<AppFileRecordItem> &record);
     QSharedPointer<AppFileRecordItem> RecordOfRow(int row) const;

@@ -56,6 +56,7 @@ MainWindow::MainWindow(QWidget *parent)
     statusBar()->hide();
     QTimer::singleShot(0, this, [this] { setWindowState(Qt::WindowMaximized); });
     AddFirstPage();
+    InstallTabKeys();
     connect(ui->btnMin, &QPushButton::clicked, this, &QWidget::showMinimized);
     connect(ui->btnNormal, &QPushButton::clicked, this, &MainWindow::ToggleMaximize);
     connect(ui->btnClose, &QPushButton::clicked, this, &QWidget::close);
@@ -205,6 +206,28 @@ void MainWindow::OnSwitchTab(int direction)
         button->setChecked(true);
     else if (target == 0)
         ui->defaultbtn->setChecked(true);
+}
+
+void MainWindow::CycleTab(int direction)
+{
+    QList<int> fileIds{HomeFileId};
+    for (MyTabButton *tab : ui->fileTitleBar->Tabs()) {
+        const int fileId = tab->property(FileIdProperty).toInt();
+        const int index = IndexOfFileId(fileId);
+        if (index >= 0 && !ui->stackedWidget->widget(index)->property(ClosingProperty).toBool())
+            fileIds.append(fileId);
+    }
+    QWidget *current = ui->stackedWidget->currentWidget();
+    const int at = qMax(0, fileIds.indexOf(current ? current->property(FileIdProperty).toInt() : HomeFileId));
+    const int target = fileIds.at((at + direction + fileIds.size()) % fileIds.size());
+    if (target == HomeFileId) {
+        ShowHomePage();
+        RefreshHomePage();
+        return;
+    }
+    SwitchToFileId(target);
+    if (QAbstractButton *button = ui->fileTitleBar->FindButton(target))
+        button->setChecked(true);
 }
 
 bool MainWindow::RequestTabClose(int fileId)

@@ -186,6 +186,10 @@ private:
 
     // Pages and tabs (MainWindow.cpp).
     void OnSwitchTab(int direction);
+    // Ctrl+Tab and Ctrl+PgDown, Ctrl+Shift+Tab and Ctrl+PgUp, wherever the focus is in the window.
+    void InstallTabKeys();
+    // The next (1) or previous (-1) tab of the title row, the home tab included, wrapping.
+    void CycleTab(int direction);
     void OnTabCloseRequested(int closeFileId, int activateFileId);
     void ClosePendingViews();
     // False when the user keeps the page: cancelled, or chose to save and the save failed.

@@ -8,6 +8,7 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -137,6 +138,21 @@ void MainWindow::AddFirstPage()
     connect(ui->fileTitleBar, &PageTabBar::signalAddbtnClicked, this, &MainWindow::OpenFilesFromDialog);
     connect(ui->fileTitleBar, &PageTabBar::signalSwitchTab, this, &MainWindow::OnSwitchTab);
     connect(ui->fileTitleBar, &PageTabBar::signalTabCloseRequested, this, &MainWindow::OnTabCloseRequested);
+}
+
+void MainWindow::InstallTabKeys()
+{
+    // Window shortcuts come before the focused widget's own key handling, so the page view
+    // and the search box cannot take these keys.
+    const auto bind = [this](const QKeySequence &key, int direction) {
+        auto *shortcut = new QShortcut(key, this, nullptr, nullptr, Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, direction] { CycleTab(direction); });
+    };
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Tab), 1);
+    bind(QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1);
+    bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1);
+    bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1);
+    bind(QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1);
 }
 
 void MainWindow::InstallFrameless()

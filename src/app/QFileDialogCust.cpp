@@ -19,7 +19,8 @@ QFileDialogCust::QFileDialogCust(QWidget *parent)
 
 void QFileDialogCust::AskForFiles()
 {
-    chosenPaths = QFileDialog::getOpenFileNames(this, QStringLiteral("文件对话框"), startFolder,
+    chosenPaths = QFileDialog::getOpenFileNames(this, QStringLiteral("文件对话框"),
+                                                OpenDialogStartFolder(startFolder),
                                                 OfdOrPdfFileFilter());
     close();
 }

@@ -2,7 +2,9 @@
 
 #include "core/ShellServices.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QStandardPaths>
 
 namespace {
 const QString Caption = QStringLiteral("文件对话框！");
@@ -34,25 +36,34 @@ QString OfdOrPdfFileFilter()
     return OfdFileFilter() + QStringLiteral(";;") + PdfFileFilter();
 }
 
+QString OpenDialogStartFolder(const QString &folder)
+{
+    if (!folder.isEmpty() && QDir(folder).exists())
+        return folder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
+}
+
 QString ChooseOfdFile(const QString &startFolder)
 {
-    return QFileDialog::getOpenFileName(nullptr, Caption, startFolder, OfdFileFilter());
+    return QFileDialog::getOpenFileName(nullptr, Caption, OpenDialogStartFolder(startFolder), OfdFileFilter());
 }
 
 QString ChoosePdfFile(const QString &startFolder)
 {
-    return QFileDialog::getOpenFileName(nullptr, Caption, startFolder, PdfFileFilter());
+    return QFileDialog::getOpenFileName(nullptr, Caption, OpenDialogStartFolder(startFolder), PdfFileFilter());
 }
 
 QStringList ChooseImageFiles(const QString &startFolder)
 {
-    return QFileDialog::getOpenFileNames(nullptr, Caption, startFolder,
+    return QFileDialog::getOpenFileNames(nullptr, Caption, OpenDialogStartFolder(startFolder),
                                          ImageFileFilter());
 }
 
 QStringList ChooseOfdFiles(const QString &startFolder)
 {
-    return QFileDialog::getOpenFileNames(ShellServices::GetMainWidget(), QStringLiteral("文件对话框"), startFolder,
+    return QFileDialog::getOpenFileNames(ShellServices::GetMainWidget(), QStringLiteral("文件对话框"),
+                                         OpenDialogStartFolder(startFolder),
                                          OfdFileFilter());
 }
 

@@ -15,7 +15,12 @@ QString ImageFileFilter();
 // OFD or PDF files, each as a choice of its own.
 QString OfdOrPdfFileFilter();
 
-// Modal open-file dialogs; empty results on cancel. GUI thread only.
+// The folder an open-file dialog starts in: the given folder while it exists, else the
+// user's documents folder, else the home folder.
+QString OpenDialogStartFolder(const QString &folder);
+
+// Modal open-file dialogs, starting as OpenDialogStartFolder says; empty results on cancel.
+// GUI thread only.
 QString ChooseOfdFile(const QString &startFolder);
 QString ChoosePdfFile(const QString &startFolder);
 QStringList ChooseImageFiles(const QString &startFolder);

@@ -1,13 +1,24 @@
 #include "panels/FormOfdAttachment.h"
 
+#include "core/OfdFileDialogs.h"
 #include "core/OfdFileReader.h"
+#include "core/OfdNotifier.h"
 #include "core/XmlParseWrite.h"
 #include "model/OfdFileManage.h"
 #include "model/OfdXmlAttachment.h"
 #include "panels/FormHeader.h"
+#include "panels/PanelsLog.h"
+#include "view/AttachmentOpener.h"
+#include "view/AttachmentTempFile.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QHBoxLayout>
 
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -51,11 +62,41 @@ FormOfdAttachment::FormOfdAttachment(QWidget *parent)
     ofdFileText->setObjectName(QStringLiteral("ofdFileText"));
     ofdFileText->setLineWrapMode(QPlainTextEdit::NoWrap);
     inner->addWidget(listOfdFileItem);
+    inner->addWidget(BuildButtonRow(widgetAttachments));
     inner->addWidget(ofdFileText);
     verticalLayout->addWidget(widgetAttachments);
 
     connect(formHeader, &FormHeader::SignalClickClose, this, [this] { emit SignalClickClose(this); });
     connect(listOfdFileItem, &QListWidget::itemClicked, this, &FormOfdAttachment::ListOfdFileItemSelect);
+    connect(listOfdFileItem, &QListWidget::itemDoubleClicked, this, &FormOfdAttachment::OpenSelected);
+    connect(listOfdFileItem, &QListWidget::currentRowChanged, this, &FormOfdAttachment::UpdateButtons);
+    connect(btnOpen, &QPushButton::clicked, this, &FormOfdAttachment::OpenSelected);
+    connect(btnSaveAs, &QPushButton::clicked, this, &FormOfdAttachment::SaveSelectedAs);
+    UpdateButtons();
+}
+
+QWidget *FormOfdAttachment::BuildButtonRow(QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("widgetAttachmentButtons"));
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(8, 4, 8, 4);
+    layout->setSpacing(8);
+    btnOpen = new QPushButton(tr("打开"), row);
+    btnOpen->setObjectName(QStringLiteral("btnOpen"));
+    btnSaveAs = new QPushButton(tr("另存为"), row);
+    btnSaveAs->setObjectName(QStringLiteral("btnSaveAs"));
+    layout->addStretch(1);
+    layout->addWidget(btnOpen);
+    layout->addWidget(btnSaveAs);
+    return row;
+}
+
+void FormOfdAttachment::UpdateButtons()
+{
+    const bool chosen = listOfdFileItem->currentItem() != nullptr;
+    btnOpen->setEnabled(chosen);
+    btnSaveAs->setEnabled(chosen);
 }
 
 void FormOfdAttachment::SetFileManage(const QSharedPointer<OfdFileManage> &value)
@@ -67,6 +108,7 @@ void FormOfdAttachment::LoadAttachments(const QSharedPointer<AttachmentList> &li
 {
     attachments = list;
     listOfdFileItem->clear();
+    UpdateButtons();
     if (!list)
         return;
     for (int i = 0; i < list->size(); ++i) {
@@ -97,8 +139,7 @@ QString FormOfdAttachment::GetAttachmentText(const QSharedPointer<OfdXmlAttachme
     if (!owner)
         return tr("错误:文件管理器已失效");
     const QString path = attachment ? attachment->GetFileLoc() : QString();
-    const QSharedPointer<OfdFileReader> reader = owner->GetFileReader();
-    const QByteArray bytes = reader && !path.isEmpty() ? reader->GetFileContent(path) : QByteArray();
+    const QByteArray bytes = ReadContent(attachment);
     if (bytes.isEmpty())
         return tr("错误:无法读取文件内容");
     QString text = attachment->GetDetailText(bytes.size()) + Separator;
@@ -109,4 +150,60 @@ QString FormOfdAttachment::GetAttachmentText(const QSharedPointer<OfdXmlAttachme
         text += QString::fromUtf8(zero < 0 ? bytes : bytes.left(zero));
     }
     return text;
+}
+
+QByteArray FormOfdAttachment::ReadContent(const QSharedPointer<OfdXmlAttachment> &attachment) const
+{
+    const QSharedPointer<OfdFileManage> owner = document.toStrongRef();
+    const QString path = attachment ? attachment->GetFileLoc() : QString();
+    const QSharedPointer<OfdFileReader> reader = owner ? owner->GetFileReader() : nullptr;
+    return reader && !path.isEmpty() ? reader->GetFileContent(path) : QByteArray();
+}
+
+bool FormOfdAttachment::ReadSelected(QSharedPointer<OfdXmlAttachment> *attachment, QByteArray *bytes)
+{
+    const QListWidgetItem *item = listOfdFileItem->currentItem();
+    const int index = item ? item->data(IndexRole).toInt() : -1;
+    if (!attachments || index < 0 || index >= attachments->size() || !attachments->at(index))
+        return false;
+    *attachment = attachments->at(index);
+    *bytes = ReadContent(*attachment);
+    if (bytes->isEmpty()) {
+        qCWarning(lcPanels) << "[FormOfdAttachment::ReadSelected] cannot read" << (*attachment)->GetFileLoc();
+        Warn(tr("无法读取附件“%1”的内容。").arg(item->text()));
+        return false;
+    }
+    return true;
+}
+
+void FormOfdAttachment::OpenSelected()
+{
+    QSharedPointer<OfdXmlAttachment> attachment;
+    QByteArray bytes;
+    if (ReadSelected(&attachment, &bytes))
+        AttachmentOpener::Open(this, this, attachment->GetFileLoc(), bytes);
+}
+
+void FormOfdAttachment::SaveSelectedAs()
+{
+    QSharedPointer<OfdXmlAttachment> attachment;
+    QByteArray bytes;
+    if (!ReadSelected(&attachment, &bytes))
+        return;
+    const QString name = AttachmentTempFile::SanitizedName(attachment->GetFileLoc());
+    const QString proposal = QDir(OpenDialogStartFolder(QString())).filePath(name);
+    const QString path = ChooseSaveFile(this, tr("另存为"), proposal, QString());
+    if (path.isEmpty())
+        return;
+    // Written beside the target and renamed over it: a failed write leaves any old file whole.
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() && file.commit())
+        return;
+    qCWarning(lcPanels) << "[FormOfdAttachment::SaveSelectedAs] cannot write" << path << file.errorString();
+    Warn(tr("附件保存失败：%1\n%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+}
+
+void FormOfdAttachment::Warn(const QString &text)
+{
+    OfdNotifier::Instance()->Warning(this, tr("附件"), text);
 }

@@ -12,9 +12,11 @@ class OfdXmlAttachment;
 class QListWidget;
 class QListWidgetItem;
 class QPlainTextEdit;
+class QPushButton;
 
-// The attachment side panel: the document's attachments by file name above, and the
-// details and text of the one clicked below. It only reads.
+// The attachment side panel: the document's attachments by file name above, the details
+// and text of the one clicked below, and buttons that open the chosen attachment with the
+// desktop's program or save a copy of it.
 class FormOfdAttachment : public QWidget
 {
     Q_OBJECT
@@ -31,17 +33,30 @@ public:
     QString GetAttachmentText(const QSharedPointer<OfdXmlAttachment> &attachment) const;
     QListWidget *GetList() const { return listOfdFileItem; }
     QPlainTextEdit *GetTextEdit() const { return ofdFileText; }
+    QPushButton *GetOpenButton() const { return btnOpen; }
+    QPushButton *GetSaveAsButton() const { return btnSaveAs; }
 
 signals:
     void SignalClickClose(FormOfdAttachment *sender);
 
 private slots:
     void ListOfdFileItemSelect(QListWidgetItem *item);
+    void OpenSelected();
+    void SaveSelectedAs();
 
 private:
+    QWidget *BuildButtonRow(QWidget *parent);
+    void UpdateButtons();
+    // The chosen attachment and its bytes; false, after telling the user, when unreadable.
+    bool ReadSelected(QSharedPointer<OfdXmlAttachment> *attachment, QByteArray *bytes);
+    QByteArray ReadContent(const QSharedPointer<OfdXmlAttachment> &attachment) const;
+    void Warn(const QString &text);
+
     FormHeader *formHeader = nullptr;
     QListWidget *listOfdFileItem = nullptr;
     QPlainTextEdit *ofdFileText = nullptr;
+    QPushButton *btnOpen = nullptr;
+    QPushButton *btnSaveAs = nullptr;
     QSharedPointer<AttachmentList> attachments;
     QWeakPointer<OfdFileManage> document;
 };

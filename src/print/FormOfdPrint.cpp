@@ -89,6 +89,17 @@ QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, bool f
     return label;
 }
 
+// A red line of explanation, hidden until there is something to explain.
+QLabel *MakeHint(QWidget *parent, const char *name)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("color: #ff4d4f; background: transparent;"));
+    label->hide();
+    return label;
+}
+
 QRadioButton *MakeRadio(QWidget *parent, const char *name, const QString &text)
 {
     auto *radio = new QRadioButton(text, parent);
@@ -290,8 +301,12 @@ void FormOfdPrint::BuildPrinterGroup()
 {
     ui->groupBox = new QGroupBox(tr("打印机"), ui->widget);
     ui->groupBox->setObjectName(QStringLiteral("groupBox"));
+    auto *column = MakeLayout<QVBoxLayout>("verticalLayoutPrinter", 6);
+    ui->groupBox->setLayout(column);
     ui->horizontalLayout_2 = MakeLayout<QHBoxLayout>("horizontalLayout_2", 8);
-    ui->groupBox->setLayout(ui->horizontalLayout_2);
+    column->addLayout(ui->horizontalLayout_2);
+    ui->labelPrinterHint = MakeHint(ui->groupBox, "labelPrinterHint");
+    column->addWidget(ui->labelPrinterHint);
     ui->labelPrinterName = MakeLabel(ui->groupBox, "labelPrinterName", tr("打印机："), false);
     ui->labelPrinterName->setFixedWidth(LabelWidth);
     ui->comboBoxPrinterName = new QComboBox(ui->groupBox);
@@ -339,6 +354,8 @@ void FormOfdPrint::BuildRangeGroup()
     ui->horizontalLayout_8->addWidget(ui->radioButtonRangeSet);
     ui->horizontalLayout_8->addWidget(ui->lineEditPageRange, 1);
     ui->verticalLayout_4->addLayout(ui->horizontalLayout_8);
+    ui->labelRangeHint = MakeHint(group, "labelRangeHint");
+    ui->verticalLayout_4->addWidget(ui->labelRangeHint);
 
     ui->horizontalLayout_desc = MakeLayout<QHBoxLayout>("horizontalLayout_desc", 8);
     ui->checkBoxDescOrder = MakeCheck(group, "checkBoxDescOrder", tr("逆序打印"));

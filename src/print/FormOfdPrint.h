@@ -93,6 +93,8 @@ public:
         QHBoxLayout *horizontalLayout_2 = nullptr;
         QLabel *labelPrinterName = nullptr;
         QComboBox *comboBoxPrinterName = nullptr;
+        // Says why nothing can be printed when no printer was found.
+        QLabel *labelPrinterHint = nullptr;
         QGroupBox *groupBoxPrintRange = nullptr;
         QVBoxLayout *verticalLayout_4 = nullptr;
         QHBoxLayout *horizontalLayout_11 = nullptr;
@@ -104,6 +106,8 @@ public:
         QHBoxLayout *horizontalLayout_8 = nullptr;
         QRadioButton *radioButtonRangeSet = nullptr;
         QLineEdit *lineEditPageRange = nullptr;
+        // The reason a given page range cannot be printed.
+        QLabel *labelRangeHint = nullptr;
         QHBoxLayout *horizontalLayout_desc = nullptr;
         QCheckBox *checkBoxDescOrder = nullptr;
         QGroupBox *groupBox_2 = nullptr;

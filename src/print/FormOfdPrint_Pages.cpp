@@ -94,6 +94,7 @@ void FormOfdPrint::ConnectOptions()
     connect(ui->comboBoxPrinterName, &QComboBox::currentTextChanged, this, [this] { OnPrinterChanged(); });
     for (QCheckBox *check : {ui->checkBoxAutoRotate, ui->checkBoxAutoCenter})
         connect(check, &QCheckBox::toggled, this, [this] { ScheduleRefresh(OptionRefreshDelayMs); });
+    connect(ui->checkBoxGray, &QCheckBox::toggled, _previewView, &PrintPreviewGraphicsView::SetGreyscale);
     connect(_marginSpin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
             [this] { ScheduleRefresh(OptionRefreshDelayMs); });
     connect(ui->pushButtonPrevPage, &QPushButton::clicked, this, &FormOfdPrint::OnPrevPage);
@@ -197,19 +198,23 @@ void FormOfdPrint::ShowRangeError(const PrintRangeResult &result)
     if (ui->radioButtonRangeSet->isChecked() && !result.ok) {
         ui->lineEditPageRange->setStyleSheet(QLatin1String(RangeErrorStyle));
         ui->lineEditPageRange->setToolTip(result.message);
+        ui->labelRangeHint->setText(result.message);
+        ui->labelRangeHint->show();
         return;
     }
     ui->lineEditPageRange->setStyleSheet(QString());
     ui->lineEditPageRange->setToolTip(QString());
+    ui->labelRangeHint->hide();
 }
 
-// While the printers are being listed the printer box names no printer.
+// While the printers are being listed the printer box names no printer. With none found
+// the button stays usable so that pressing it says so.
 void FormOfdPrint::UpdatePrintButton(const PrintRangeResult &result)
 {
     const int paper = ui->comboBoxPageSize->currentIndex();
-    ui->pushButtonOk->setEnabled(paper >= 0 && paper < _paperSizes.size() && !IsListingPrinters()
-                                 && !ui->comboBoxPrinterName->currentText().trimmed().isEmpty() && result.ok
-                                 && !result.pages.isEmpty());
+    const bool printer = !ui->comboBoxPrinterName->currentText().trimmed().isEmpty() || _printers.isEmpty();
+    ui->pushButtonOk->setEnabled(paper >= 0 && paper < _paperSizes.size() && !IsListingPrinters() && printer
+                                 && result.ok && !result.pages.isEmpty());
 }
 
 QPageLayout::Orientation FormOfdPrint::OrientationOfPage(const FormOfdPage *page) const

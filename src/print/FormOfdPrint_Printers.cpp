@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -130,7 +131,12 @@ void FormOfdPrint::OnPrinterListFinished()
         }
     }
     box->setEnabled(true);
-    ui->pushButtonOk->setEnabled(true);
+    ui->labelPrinterHint->setText(tr("未找到可用的打印机，请先安装或连接打印机。"));
+    ui->labelPrinterHint->setVisible(_printers.isEmpty());
+    // Usable even without a printer or paper, so that pressing it says what is missing; a
+    // bad page range already says so beside the range.
+    const PrintRangeResult range = EvaluatePageRange();
+    ui->pushButtonOk->setEnabled(range.ok && !range.pages.isEmpty());
 }
 
 PrintSystem::PrinterEntry FormOfdPrint::FindPrinterInfo(const QString &name) const

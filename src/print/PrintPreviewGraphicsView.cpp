@@ -9,9 +9,11 @@
 #include <QGraphicsItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
+#include <QImage>
 #include <QPainter>
 #include <QPen>
 #include <QScrollBar>
+#include <QtMath>
 
 namespace {
 const double PreviewMargin = 24;
@@ -30,6 +32,12 @@ public:
 
     QRectF boundingRect() const override { return _bounds; }
 
+    void SetGreyscale(bool grey)
+    {
+        _greyscale = grey;
+        update();
+    }
+
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) override
     {
         if (!_scene || _bounds.width() <= 0 || _bounds.height() <= 0 || _sourceRect.width() <= 0
@@ -38,16 +46,42 @@ public:
         // The print copies were built at 72 dpi; their items convert at that resolution.
         DpiScope dpi(72);
         PrintRenderScope printing;
-        painter->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform
-                                | QPainter::TextAntialiasing);
-        OfdPageRenderer(*_scene).Paint(painter, _bounds, _sourceRect, OfdPageRenderer::Purpose::Print, _rotation);
+        if (_greyscale) {
+            PaintGrey(painter);
+            return;
+        }
+        PaintPage(painter, _bounds);
     }
 
 private:
+    void PaintPage(QPainter *painter, const QRectF &bounds) const
+    {
+        painter->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform
+                                | QPainter::TextAntialiasing);
+        OfdPageRenderer(*_scene).Paint(painter, bounds, _sourceRect, OfdPageRenderer::Purpose::Print, _rotation);
+    }
+
+    // Painted at the device's resolution into a picture that is then turned grey.
+    void PaintGrey(QPainter *painter) const
+    {
+        const QRectF device = painter->deviceTransform().mapRect(_bounds);
+        const QSize size(qBound(1, qCeil(device.width()), MaxGreyPixels), qBound(1, qCeil(device.height()), MaxGreyPixels));
+        QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::white);
+        {
+            QPainter imagePainter(&picture);
+            PaintPage(&imagePainter, QRectF(QPointF(0, 0), QSizeF(size)));
+        }
+        painter->drawImage(_bounds, picture.convertToFormat(QImage::Format_Grayscale8));
+    }
+
+    static const int MaxGreyPixels = 8000;
+
     OfdPageScene *_scene = nullptr;
     QRectF _sourceRect;
     int _rotation = 0;
     QRectF _bounds;
+    bool _greyscale = false;
 };
 
 bool HasArea(const QRectF &rect)
@@ -81,6 +115,7 @@ void PrintPreviewGraphicsView::BuildPreview(OfdPageScene *pageScene, const QRect
         setScene(_scene);
     }
     _scene->clear();
+    _pageItem = nullptr;
     _pageRect = QRectF(0, 0, 0, 0);
     if (!pageScene || !HasArea(sheet) || !HasArea(target) || !HasArea(source)) {
         _scene->setSceneRect(QRectF(0, 0, 0, 0));
@@ -93,7 +128,9 @@ void PrintPreviewGraphicsView::BuildPreview(OfdPageScene *pageScene, const QRect
     _scene->addRect(printable, printablePen, Qt::NoBrush);
     auto *page = new PreviewPageRenderItem(pageScene, source, rotation, target.size());
     page->setPos(target.topLeft());
+    page->SetGreyscale(_greyscale);
     _scene->addItem(page);
+    _pageItem = page;
 
     _pageRect = sheet.adjusted(-PreviewMargin, -PreviewMargin, PreviewMargin, PreviewMargin);
     _scene->setSceneRect(_pageRect);
@@ -123,6 +160,13 @@ void PrintPreviewGraphicsView::SetPreviewScene(OfdPageScene *scene)
     }
     const QRectF page(0, 0, width, height);
     BuildPreview(scene, page, page, page, page, 0);
+}
+
+void PrintPreviewGraphicsView::SetGreyscale(bool grey)
+{
+    _greyscale = grey;
+    if (_pageItem)
+        static_cast<PreviewPageRenderItem *>(_pageItem)->SetGreyscale(grey);
 }
 
 void PrintPreviewGraphicsView::FitPage()

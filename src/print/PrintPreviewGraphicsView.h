@@ -24,6 +24,9 @@ public:
     // The page scene 1:1 on a sheet of its own size; null clears the view.
     void SetPreviewScene(OfdPageScene *scene);
     void FitPage();
+    // Draws the page in shades of grey, as a grey-scale job prints it.
+    void SetGreyscale(bool grey);
+    bool IsGreyscale() const { return _greyscale; }
 
     QGraphicsScene *PreviewScene() const { return _scene; }
     OfdPageScene *SourceScene() const { return _sourceScene; }
@@ -37,6 +40,8 @@ protected:
 private:
     QGraphicsScene *_scene = nullptr;
     OfdPageScene *_sourceScene = nullptr;
+    QGraphicsItem *_pageItem = nullptr;
+    bool _greyscale = false;
     QRectF _pageRect;
     double _zoom = 1.0;
 };

@@ -7,6 +7,7 @@
 #include "support/CorpusFiles.h"
 #include "support/OfdPackageBuilder.h"
 #include "support/TestMain.h"
+#include "view/OfdDocumentView.h"
 #include "view/OfdViewStatus.h"
 
 #include <QDir>
@@ -243,6 +244,50 @@ private slots:
         wheel(-120);
         QCOMPARE(stack->currentIndex(), 1);
         QVERIFY(strip->Tabs().first()->isChecked());
+    }
+
+    // The keys reach the window from the focused page view and step through the tabs, the
+    // home tab included, wrapping at both ends.
+    void TabKeysStepThroughTheTabsFromThePageView_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QList<int>>("indexes");
+        const int ctrl = Qt::ControlModifier;
+        const int ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+        QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << ctrl << QList<int>{0, 1, 2, 0};
+        QTest::newRow("Ctrl+PgDown") << int(Qt::Key_PageDown) << ctrl << QList<int>{0, 1, 2, 0};
+        QTest::newRow("Ctrl+Shift+Tab") << int(Qt::Key_Backtab) << ctrlShift << QList<int>{1, 0, 2, 1};
+        QTest::newRow("Ctrl+Shift+Tab as Tab") << int(Qt::Key_Tab) << ctrlShift << QList<int>{1, 0, 2, 1};
+        QTest::newRow("Ctrl+PgUp") << int(Qt::Key_PageUp) << ctrl << QList<int>{1, 0, 2, 1};
+    }
+    void TabKeysStepThroughTheTabsFromThePageView()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QList<int>, indexes);
+        MainWindow window;
+        QVERIFY(window.OpenFile(invoice));
+        QVERIFY(window.OpenFile(folder.filePath(QStringLiteral("a b.ofd"))));
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QStackedWidget *stack = window.GetForm()->stackedWidget;
+        QCOMPARE(stack->currentIndex(), 2);
+        for (const int expected : indexes) {
+            QWidget *target = stack->currentWidget();
+            if (FormOfdView *view = window.CurrentDocumentView()) {
+                QTRY_VERIFY(view->findChild<OfdDocumentView *>());
+                target = view->findChild<OfdDocumentView *>()->viewport();
+            }
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            QCOMPARE(stack->currentIndex(), expected);
+            if (expected == 0)
+                QVERIFY(window.GetForm()->defaultbtn->isChecked());
+            else
+                QVERIFY(window.GetForm()->fileTitleBar->Tabs().at(expected - 1)->isChecked());
+        }
     }
 
     void FailedOpenClosesOnlyItsOwnTab_data()

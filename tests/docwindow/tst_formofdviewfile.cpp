@@ -1,7 +1,9 @@
 #include "docwindow/HostedDocumentWindow.h"
 #include "support/BlankPagesPackage.h"
 #include "support/BlockingFileManage.h"
+#include "support/ColouredPagesPackage.h"
 #include "support/CorpusFiles.h"
+#include "support/RecordingPrintSystem.h"
 #include "support/TestMain.h"
 
 #include "core/OfdCommon.h"
@@ -11,13 +13,17 @@
 #include "model/OfdFileManage.h"
 #include "model/OfdXmlSignature.h"
 #include "print/FormOfdPrint.h"
+#include "print/PrintPreviewGraphicsView.h"
 #include "view/FormPageManage.h"
 #include "view/LastSavePath.h"
 #include "view/MainToolbarAction.h"
 #include "view/OfdViewStatus.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -156,6 +162,63 @@ struct PrintDialogCloser
     QPointer<FormOfdPrint> last;
     int previewPages = 0;
     QString currentChoice;
+};
+
+// How many of the preview's page pixels are coloured (channels apart by more than 24).
+int ColouredPreviewPixels(const FormOfdPrint &dialog)
+{
+    QWidget *viewport = dialog.GetPreviewView()->viewport();
+    const QImage image = viewport->grab().toImage();
+    int coloured = 0;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2) {
+            const QColor c = image.pixelColor(x, y);
+            coloured += qMax(qMax(c.red(), c.green()), c.blue()) - qMin(qMin(c.red(), c.green()), c.blue()) > 24;
+        }
+    }
+    return coloured;
+}
+
+// What the print dialog showed while the user ticked grey-scale printing and typed a page
+// range beyond the document; the dialog is cancelled afterwards.
+struct PrintDialogProbe
+{
+    PrintDialogProbe()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            auto *dialog = qobject_cast<FormOfdPrint *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            timer.stop();
+            Inspect(*dialog);
+            dialog->GetForm()->pushButtonCancel->click();
+        });
+        timer.start(10);
+    }
+
+    void Inspect(FormOfdPrint &dialog)
+    {
+        const FormOfdPrint::Form *ui = dialog.GetForm();
+        listed = QTest::qWaitFor([&] { return !dialog.IsListingPrinters() && ColouredPreviewPixels(dialog) > 0; });
+        printerHint = ui->labelPrinterHint->isVisible() ? ui->labelPrinterHint->text() : QString();
+        colouredBefore = ColouredPreviewPixels(dialog);
+        QTest::mouseClick(ui->checkBoxGray, Qt::LeftButton, Qt::NoModifier, QPoint(8, ui->checkBoxGray->height() / 2));
+        QTest::qWaitFor([&] { return ColouredPreviewPixels(dialog) == 0; }, 2000);
+        colouredAfter = ColouredPreviewPixels(dialog);
+        QTest::mouseClick(ui->radioButtonRangeSet, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(8, ui->radioButtonRangeSet->height() / 2));
+        QTest::keyClicks(ui->lineEditPageRange, QStringLiteral("9-12"));
+        rangeHint = ui->labelRangeHint->isVisible() ? ui->labelRangeHint->text() : QString();
+        printEnabled = ui->pushButtonOk->isEnabled();
+    }
+
+    QTimer timer;
+    bool listed = false;
+    QString printerHint;
+    int colouredBefore = 0;
+    int colouredAfter = -1;
+    QString rangeHint;
+    bool printEnabled = true;
 };
 
 struct OpenedWindow : HostedDocumentWindow
@@ -302,6 +365,25 @@ private slots:
                  QStringLiteral("当前选中页(第%1页)").arg(window->GetPageManage()->GetCurrentPageIndex() + 1));
         QVERIFY(closer.last.isNull());
         QVERIFY(Notes().messages.isEmpty());
+    }
+
+    // The dialog run from the print button previews in grey when asked, and says why it
+    // cannot print: no printer, a page range beyond the document.
+    void PrintDialogShowsGreyAndExplainsItsLimits()
+    {
+        RecordingPrintSystem::Installed noPrinters;
+        const QString path = TempPath(QStringLiteral("coloured.ofd"));
+        QVERIFY(WriteFileBytes(path, ColouredPagesPackage::Build({QSizeF(100, 60), QSizeF(100, 60)})));
+        OpenedWindow opened(path);
+        QVERIFY(opened.ready);
+        PrintDialogProbe probe;
+        opened.window->GetForm()->btnFilePrint->click();
+        QVERIFY(probe.listed);
+        QCOMPARE(probe.printerHint, QStringLiteral("未找到可用的打印机，请先安装或连接打印机。"));
+        QVERIFY(probe.colouredBefore > 0);
+        QCOMPARE(probe.colouredAfter, 0);
+        QCOMPARE(probe.rangeHint, QStringLiteral("页码范围无效，请重新输入。"));
+        QVERIFY(!probe.printEnabled);
     }
 
     void SaveAsProposesACopyInTheLastSaveFolder()

@@ -4,20 +4,27 @@
 #include "model/OfdBookmarkDest.h"
 #include "model/OfdBookmarkItem.h"
 #include "model/OfdBookmarks.h"
+#include "core/DesktopOpener.h"
+#include "core/OfdFileDialogs.h"
 #include "model/OfdFileManage.h"
+#include "panels/FormOfdAttachment.h"
 #include "panels/FormOfdBookmark.h"
+#include "panels/FormOfdCustomtag.h"
 #include "panels/FormOfdOutline.h"
 #include "panels/FormOfdPageLayer.h"
 #include "panels/FormOfdThumbnail.h"
 #include "panels/TreeViewPageLayer.h"
 #include "render/PageLayerSelectInfo.h"
+#include "support/CorpusFiles.h"
 #include "support/LayeredPackage.h"
 #include "support/OfdPackageBuilder.h"
 #include "view/FormOfdPage.h"
 #include "panels/OfdThumbnailPage.h"
 #include "view/OfdViewStatus.h"
 
+#include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QSplitter>
@@ -44,6 +51,51 @@ struct SideWindow : PagedDocumentWindow
     }
 };
 
+// A one-page document with a PDF and a shell script attached.
+QByteArray PackageWithAttachments(const QByteArray &pdf)
+{
+    OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
+    QString xml = QString::fromUtf8(builder.Entry(QStringLiteral("Doc_0/Document.xml")));
+    xml.replace(QStringLiteral("</ofd:Document>"),
+                QStringLiteral("<ofd:Attachments>Attachs/Attachments.xml</ofd:Attachments></ofd:Document>"));
+    builder.SetXml(QStringLiteral("Doc_0/Document.xml"), xml);
+    builder.SetXml(QStringLiteral("Doc_0/Attachs/Attachments.xml"),
+                   QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                                  "<ofd:Attachments xmlns:ofd=\"http://www.ofdspec.org/2016\">"
+                                  "<ofd:Attachment ID=\"1\" Name=\"scan\" Format=\"pdf\">"
+                                  "<ofd:FileLoc>scan.pdf</ofd:FileLoc></ofd:Attachment>"
+                                  "<ofd:Attachment ID=\"2\" Name=\"run\" Format=\"sh\">"
+                                  "<ofd:FileLoc>run.sh</ofd:FileLoc></ofd:Attachment></ofd:Attachments>"));
+    builder.SetEntry(QStringLiteral("Doc_0/Attachs/scan.pdf"), pdf, OfdPackageBuilder::Stored);
+    builder.SetEntry(QStringLiteral("Doc_0/Attachs/run.sh"), QByteArrayLiteral("#!/bin/sh\necho hi\n"));
+    return builder.Build();
+}
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void ClickRow(QListWidget *list, int row)
+{
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualItemRect(list->item(row)).center());
+}
+
+// Answers the save dialog with one path and notes what it proposed.
+struct SaveAnswer
+{
+    explicit SaveAnswer(const QString &answer)
+    {
+        SetSaveFileChooser([this, answer](QWidget *, const QString &, const QString &initialPath, const QString &) {
+            proposed = initialPath;
+            return answer;
+        });
+    }
+    ~SaveAnswer() { SetSaveFileChooser(nullptr); }
+    QString proposed;
+};
 } // namespace
 
 class TestFormOfdViewSidePanels : public QObject
@@ -143,6 +195,82 @@ private slots:
     }
 
     // The layer panel's changes reach the window's pages; pressing a page goes there.
+    // The panel's buttons open the chosen attachment after asking, refuse a script, and save
+    // a copy where the user says, telling when that fails.
+    void AttachmentPanelOpensAndSavesTheChosenFile()
+    {
+        QByteArray pdf("%PDF-1.4\n");
+        for (int i = 0; i < 3000; ++i)
+            pdf.append(char((i * 131 + i / 7) % 251));
+        SideWindow side;
+        QVERIFY(side.OpenPackage(PackageWithAttachments(pdf)));
+        QList<QUrl> opened;
+        DesktopOpener::SetOpener([&opened](const QUrl &url) {
+            opened << url;
+            return true;
+        });
+        RecordingNotifier *notifier = RecordingNotifier::Current();
+        notifier->messages.clear();
+        notifier->answer = QMessageBox::Yes;
+
+        side.Form().btnAttachment->click();
+        FormOfdAttachment *panel = side.window->GetAttachmentPanel();
+        QVERIFY(panel);
+        QTRY_COMPARE(panel->GetList()->count(), 2);
+        QVERIFY(!panel->GetOpenButton()->isEnabled());
+        ClickRow(panel->GetList(), 0);
+        QVERIFY(panel->GetOpenButton()->isEnabled());
+        QTest::mouseClick(panel->GetOpenButton(), Qt::LeftButton);
+        QCOMPARE(notifier->messages.size(), 1);
+        QCOMPARE(notifier->messages.at(0).icon, QMessageBox::Question);
+        QVERIFY(notifier->messages.at(0).text.contains(QStringLiteral("scan.pdf")));
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(QFileInfo(opened.at(0).toLocalFile()).fileName(), QStringLiteral("scan.pdf"));
+        QCOMPARE(FileBytes(opened.at(0).toLocalFile()), pdf);
+
+        QTemporaryDir target;
+        {
+            SaveAnswer answer(target.filePath(QStringLiteral("copy.pdf")));
+            QTest::mouseClick(panel->GetSaveAsButton(), Qt::LeftButton);
+            QCOMPARE(QFileInfo(answer.proposed).fileName(), QStringLiteral("scan.pdf"));
+        }
+        QCOMPARE(FileBytes(target.filePath(QStringLiteral("copy.pdf"))), pdf);
+        QCOMPARE(notifier->messages.size(), 1);
+        {
+            SaveAnswer answer(target.filePath(QStringLiteral("missing/copy.pdf")));
+            QTest::mouseClick(panel->GetSaveAsButton(), Qt::LeftButton);
+        }
+        QCOMPARE(notifier->messages.size(), 2);
+        QCOMPARE(notifier->messages.at(1).icon, QMessageBox::Warning);
+        QVERIFY(notifier->messages.at(1).text.contains(QStringLiteral("附件保存失败")));
+
+        ClickRow(panel->GetList(), 1);
+        QTest::mouseClick(panel->GetOpenButton(), Qt::LeftButton);
+        QCOMPARE(notifier->messages.size(), 3);
+        QVERIFY(notifier->messages.at(2).text.contains(QStringLiteral("不能直接打开")));
+        QCOMPARE(opened.size(), 1);
+        DesktopOpener::SetOpener(nullptr);
+    }
+
+    // A bank receipt's tag tree shows each key with its value: the data text, or the text of
+    // the page object the key points at.
+    void CustomTagTreeShowsTheValues()
+    {
+        SideWindow side;
+        QVERIFY(side.OpenPackage(FileBytes(InTreeCorpusFile(QStringLiteral("itl_bank_receipt_1.ofd")))));
+        side.Form().btnCustomFlag->click();
+        FormOfdCustomtag *panel = side.window->GetCustomTagPanel();
+        QVERIFY(panel);
+        QTRY_VERIFY(panel->GetModel() && panel->GetModel()->rowCount() == 1);
+        QStringList rows;
+        const QStandardItem *root = panel->GetModel()->item(0);
+        for (int row = 0; row < root->rowCount(); ++row)
+            rows << root->child(row)->text();
+        QVERIFY2(rows.contains(QStringLiteral("回单类型：普通回单")), qPrintable(rows.join('|')));
+        QVERIFY2(rows.contains(QStringLiteral("付款人开户行：北京海淀支行")), qPrintable(rows.join('|')));
+        QVERIFY2(rows.contains(QStringLiteral("现转标志")), qPrintable(rows.join('|')));
+    }
+
     void LayerPanelDrivesThePages()
     {
         SideWindow side;

@@ -194,8 +194,8 @@ private slots:
         panel.SetCustomTags(TagsOf(InvoiceTags, &document), false);
         QStandardItemModel *model = panel.GetModel();
         QVERIFY(model);
-        QCOMPARE(model->item(0)->text(), QStringLiteral("发票"));
-        QCOMPARE(model->item(0)->child(0)->text(), QStringLiteral("发票代码"));
+        QCOMPARE(model->item(0)->text(), QStringLiteral("发票：总览"));
+        QCOMPARE(model->item(0)->child(0)->text(), QStringLiteral("发票代码：050001900111"));
         QCOMPARE(model->item(0)->child(1)->child(0)->text(), QStringLiteral("购买方名称"));
 
         QSignalSpy modified(&panel, &FormOfdCustomtag::SignalCustomtagDataModify);
