@@ -9,12 +9,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutexLocker>
 #include <QSaveFile>
+#include <QSet>
 #include <QStandardPaths>
+#include <QtConcurrent>
 
 #include <algorithm>
 
@@ -47,9 +50,19 @@ AppFileRecord *AppFileRecord::GetInstance()
     return instance;
 }
 
-AppFileRecord::AppFileRecord(const Folders &folders)
-    : folders(folders)
+AppFileRecord::AppFileRecord(const Folders &folders, QObject *parent)
+    : QObject(parent)
+    , folders(folders)
 {
+    connect(&loadWatcher, &QFutureWatcherBase::finished, this, [this] {
+        if (loading)
+            ApplyLoaded(loadWatcher.result());
+    });
+}
+
+AppFileRecord::~AppFileRecord()
+{
+    loadWatcher.waitForFinished();
 }
 
 QDateTime AppFileRecord::Now() const
@@ -71,14 +84,10 @@ QString AppFileRecord::ApplicationFolder() const
     return folders.applicationFolder.isEmpty() ? QCoreApplication::applicationDirPath() : folders.applicationFolder;
 }
 
-void AppFileRecord::Load()
+QStringList AppFileRecord::CandidateFiles() const
 {
-    if (loaded)
-        return;
-    // Set first: a failed load still counts as done.
-    loaded = true;
-    const QString primary = RecordFilePath();
     QStringList candidates;
+    const QString primary = RecordFilePath();
     if (!primary.isEmpty())
         candidates << primary;
     const QString beside = ApplicationFolder().isEmpty()
@@ -86,8 +95,39 @@ void AppFileRecord::Load()
                                : ApplicationFolder() + QLatin1Char('/') + QLatin1String(RecordFileName);
     if (!beside.isEmpty() && !candidates.contains(beside))
         candidates << beside;
-    QString source;
-    for (const QString &candidate : qAsConst(candidates)) {
+    return candidates;
+}
+
+void AppFileRecord::StartLoad()
+{
+    if (loaded)
+        return;
+    // Set first: a failed load still counts as done.
+    loaded = true;
+    loading = true;
+    loadWatcher.setFuture(QtConcurrent::run(&AppFileRecord::ReadRecords, CandidateFiles(), RecordFilePath(),
+                                            ApplicationFolder()));
+}
+
+void AppFileRecord::Load()
+{
+    StartLoad();
+    FinishLoad();
+}
+
+void AppFileRecord::FinishLoad()
+{
+    if (!loading)
+        return;
+    loadWatcher.waitForFinished();
+    ApplyLoaded(loadWatcher.result());
+}
+
+AppFileRecord::LoadedRecords AppFileRecord::ReadRecords(const QStringList &candidates, const QString &primary,
+                                                        const QString &applicationFolder)
+{
+    LoadedRecords loaded;
+    for (const QString &candidate : candidates) {
         const QFileInfo info(candidate);
         if (!info.exists())
             continue;
@@ -106,19 +146,80 @@ void AppFileRecord::Load()
         file.close();
         if (bytes.isEmpty())
             continue;
-        if (FromJson(bytes)) {
-            source = candidate;
+        if (FromJson(bytes, loaded)) {
+            loaded.source = candidate;
             break;
         }
         qCWarning(lcApp) << "AppFileRecord: invalid record file" << candidate;
         if (candidate == primary)
             KeepAside(candidate);
     }
-    if (ScanApplicationFolder())
+    loaded.scanned = ScanApplicationFolder(applicationFolder);
+    return loaded;
+}
+
+void AppFileRecord::ApplyLoaded(const LoadedRecords &loaded)
+{
+    loading = false;
+    keyComparisons += loaded.keyComparisons;
+    const QVector<Record> added = records;
+    records = loaded.records;
+    if (loaded.parsed)
         MarkChanged(false);
+    MergeAdded(added);
+    if (AddScanned(loaded.scanned))
+        MarkChanged(false);
+    const QString primary = RecordFilePath();
     // Records found only beside the executable move into the data folder.
-    if (!source.isEmpty() && !primary.isEmpty() && source != primary)
+    const bool moved = !loaded.source.isEmpty() && !primary.isEmpty() && loaded.source != primary;
+    if (saveWhenLoaded || moved)
         Save();
+    saveWhenLoaded = false;
+    emit SignalRecordsLoaded();
+}
+
+void AppFileRecord::MergeAdded(const QVector<Record> &added)
+{
+    if (added.isEmpty())
+        return;
+    QHash<QString, Record> byPath;
+    byPath.reserve(records.size());
+    for (const Record &record : qAsConst(records))
+        byPath.insert(record->FilePath(), record);
+    for (const Record &record : added) {
+        ++keyComparisons;
+        if (const Record found = byPath.value(record->FilePath())) {
+            found->SetLastOpenTime(record->LastOpenTime());
+            found->ForgetFileState();
+        } else {
+            records.append(record);
+        }
+    }
+    SortByOpenTime(records);
+    TrimTo(records, MaxRecords);
+    MarkChanged(false);
+}
+
+bool AppFileRecord::AddScanned(const QVector<Record> &scanned)
+{
+    QSet<QString> paths;
+    for (const Record &record : qAsConst(records))
+        paths.insert(record->FilePath());
+    bool added = false;
+    for (const Record &record : scanned) {
+        ++keyComparisons;
+        if (paths.contains(record->FilePath()))
+            continue;
+        if (!record->LastOpenTime().isValid())
+            record->SetLastOpenTime(Now());
+        records.append(record);
+        added = true;
+    }
+    if (added) {
+        SortByOpenTime(records);
+        TrimTo(records, MaxRecords);
+    }
+    return added;
 }
 
 void AppFileRecord::KeepAside(const QString &path)
@@ -131,31 +232,44 @@ void AppFileRecord::KeepAside(const QString &path)
         qCWarning(lcApp) << "AppFileRecord: cannot keep the unusable record file" << path;
 }
 
-bool AppFileRecord::FromJson(const QByteArray &bytes)
+bool AppFileRecord::FromJson(const QByteArray &bytes, LoadedRecords &loaded)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (document.isNull() || error.error != QJsonParseError::NoError || !document.isObject())
         return false;
     const QJsonArray list = document.object().value(QLatin1String(ListKey)).toArray();
+    QVector<Record> &kept = loaded.records;
+    // The paths taken so far: a lookup per record keeps the load linear.
+    QSet<QString> taken;
+    int starred = 0;
+    int starsLeftOut = 0;
     for (const QJsonValue &value : list) {
         const QJsonObject object = value.toObject();
         const QString path = object.value(QLatin1String(PathKey)).toString();
-        if (path.isEmpty() || FindRecord(path))
+        ++loaded.keyComparisons;
+        if (path.isEmpty() || taken.contains(path))
             continue;
         auto record = Record::create();
         record->SetFilePath(path);
         record->SetItemType(object.value(QLatin1String(TypeKey)).toInt(AppFileRecordItem::ItemType_Recent));
-        // Bounds the work on a long file; starred records are always taken.
-        if (!record->IsStarred() && records.size() >= MaxRecords)
+        // Bounds the work on a long file; stars are taken up to their own generous limit.
+        if (record->IsStarred() ? starred >= MaxStarredRecords : kept.size() >= MaxRecords) {
+            starsLeftOut += record->IsStarred();
             continue;
+        }
+        starred += record->IsStarred();
         record->SetLastOpenTime(
             QDateTime::fromString(object.value(QLatin1String(TimeKey)).toString(), QLatin1String(TimeFormat)));
         // Kept while the file is absent: it may be on a drive that comes back.
-        records.append(record);
+        kept.append(record);
+        taken.insert(path);
     }
-    TrimTo(MaxRecords);
-    MarkChanged(false);
+    if (starsLeftOut > 0)
+        qCWarning(lcApp).nospace() << "AppFileRecord: kept the first " << MaxStarredRecords
+                                   << " starred records, left out " << starsLeftOut;
+    TrimTo(kept, MaxRecords);
+    loaded.parsed = true;
     return true;
 }
 
@@ -177,6 +291,8 @@ QByteArray AppFileRecord::ToJson() const
 
 bool AppFileRecord::Save()
 {
+    // Never writes a list that still lacks the records being read.
+    FinishLoad();
     QMutexLocker lock(&mutex);
     const QByteArray bytes = ToJson();
     const QString path = RecordFilePath();
@@ -225,12 +341,13 @@ void AppFileRecord::AddRecord(const QString &path)
         AppendIfExists(record);
     }
     SortByOpenTime(records);
-    TrimTo(MaxRecords);
+    TrimTo(records, MaxRecords);
     MarkChanged(true);
 }
 
 void AppFileRecord::RemoveRecord(const QString &path)
 {
+    FinishLoad();
     const Record found = FindRecord(AbsoluteFilePathOf(path));
     if (!found)
         return;
@@ -240,6 +357,7 @@ void AppFileRecord::RemoveRecord(const QString &path)
 
 bool AppFileRecord::ToggleStar(const QString &path)
 {
+    FinishLoad();
     const Record found = FindRecord(AbsoluteFilePathOf(path));
     if (!found)
         return false;
@@ -250,6 +368,7 @@ bool AppFileRecord::ToggleStar(const QString &path)
 
 void AppFileRecord::ClearRecords(int itemType)
 {
+    FinishLoad();
     const int before = records.size();
     records.erase(std::remove_if(records.begin(), records.end(),
                                  [itemType](const Record &record) { return record->GetItemType() == itemType; }),
@@ -261,6 +380,7 @@ void AppFileRecord::ClearRecords(int itemType)
 AppFileRecord::Record AppFileRecord::FindRecord(const QString &absolutePath) const
 {
     for (const Record &record : records) {
+        ++keyComparisons;
         if (record->FilePath() == absolutePath)
             return record;
     }
@@ -275,7 +395,11 @@ QString AppFileRecord::GetLastOpenDir() const
 void AppFileRecord::MarkChanged(bool save)
 {
     ++revision;
-    if (save)
+    if (!save)
+        return;
+    if (loading)
+        saveWhenLoaded = true;
+    else
         Save();
 }
 
@@ -285,31 +409,21 @@ void AppFileRecord::AppendIfExists(const Record &record)
         records.append(record);
 }
 
-bool AppFileRecord::ScanApplicationFolder()
+QVector<AppFileRecord::Record> AppFileRecord::ScanApplicationFolder(const QString &folder)
 {
-    const QString folder = ApplicationFolder();
+    QVector<Record> scanned;
     if (folder.isEmpty())
-        return false;
+        return scanned;
     const QFileInfoList entries =
         QDir(folder).entryInfoList({QStringLiteral("*.ofd"), QStringLiteral("*.OFD")},
                                    QDir::Files | QDir::NoSymLinks | QDir::Readable, QDir::Time);
-    bool added = false;
     for (const QFileInfo &entry : entries) {
-        const QString path = entry.absoluteFilePath();
-        if (FindRecord(path))
-            continue;
         auto record = Record::create();
-        record->SetFilePath(path);
-        const QDateTime modified = entry.lastModified();
-        record->SetLastOpenTime(modified.isValid() ? modified : Now());
-        AppendIfExists(record);
-        added = true;
+        record->SetFilePath(entry.absoluteFilePath());
+        record->SetLastOpenTime(entry.lastModified());
+        scanned.append(record);
     }
-    if (added) {
-        SortByOpenTime(records);
-        TrimTo(MaxRecords);
-    }
-    return added;
+    return scanned;
 }
 
 void AppFileRecord::SortByOpenTime(QVector<Record> &list)
@@ -323,11 +437,20 @@ void AppFileRecord::SortByOpenTime(QVector<Record> &list)
     });
 }
 
-void AppFileRecord::TrimTo(int count)
+void AppFileRecord::TrimTo(QVector<Record> &list, int count)
 {
+    int excess = list.size() - count;
+    if (excess <= 0)
+        return;
     // The oldest unstarred records go; a starred record is only removed by the user.
-    for (int i = records.size() - 1; i >= 0 && records.size() > count; --i) {
-        if (!records.at(i)->IsStarred())
-            records.removeAt(i);
+    QVector<Record> kept;
+    kept.reserve(list.size());
+    for (int i = list.size() - 1; i >= 0; --i) {
+        if (excess > 0 && !list.at(i)->IsStarred())
+            --excess;
+        else
+            kept.append(list.at(i));
     }
+    std::reverse(kept.begin(), kept.end());
+    list.swap(kept);
 }

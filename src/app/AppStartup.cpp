@@ -9,6 +9,7 @@
 #include "core/StartupTrace.h"
 #include "core/ThemeSettings.h"
 #include "fonts/AppFontMatcher.h"
+#include "model/SignatureCheck.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -95,6 +96,11 @@ void AppStartup::SaveFileRecordsOnQuit(QCoreApplication *app)
     });
 }
 
+void AppStartup::CancelChecksOnQuit(QCoreApplication *app)
+{
+    QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { SignatureCheck::CancelAll(); });
+}
+
 int AppStartup::RunPluginMode(int &argc, char **argv)
 {
     InitStartupTrace();
@@ -105,6 +111,7 @@ int AppStartup::RunPluginMode(int &argc, char **argv)
     ConfigureRuntime(true);
     InitScreenDpi();
     SaveFileRecordsOnQuit(&app);
+    CancelChecksOnQuit(&app);
     StartupTrace(QStringLiteral("plugin_mode_bootstrap"));
     // Later: the link to the host program, with the plug-in link.
     qCInfo(lcApp) << "[AppStartup::RunPluginMode] the host link is not available yet; running without it";

@@ -31,6 +31,9 @@ public:
     static void RegisterMetaTypes();
     // The recent-file records are saved, when loaded, as the application is about to quit.
     static void SaveFileRecordsOnQuit(QCoreApplication *app);
+    // Signature checks still running stop as the application is about to quit: its end
+    // waits for the global pool their tasks run on.
+    static void CancelChecksOnQuit(QCoreApplication *app);
     // The fonts in the "fonts" folder beside the executable.
     static void LoadApplicationFonts();
     // A main window without the single-instance check, application fonts, translation or

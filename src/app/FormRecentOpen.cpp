@@ -45,6 +45,7 @@ FormRecentOpen::FormRecentOpen(QWidget *parent)
     SetupUi();
     SetupTable();
     connect(ui->btnClearRecent, &QPushButton::clicked, this, &FormRecentOpen::ConfirmClearList);
+    connect(store, &AppFileRecord::SignalRecordsLoaded, this, &FormRecentOpen::RefreshList);
 }
 
 FormRecentOpen::~FormRecentOpen()
@@ -117,7 +118,10 @@ void FormRecentOpen::SetupTable()
 
 void FormRecentOpen::SetStore(AppFileRecord *recordStore)
 {
+    disconnect(store, &AppFileRecord::SignalRecordsLoaded, this, &FormRecentOpen::RefreshList);
     store = recordStore ? recordStore : AppFileRecord::GetInstance();
+    // The records of a load still reading appear when they arrive.
+    connect(store, &AppFileRecord::SignalRecordsLoaded, this, &FormRecentOpen::RefreshList);
     InvalidateList();
 }
 

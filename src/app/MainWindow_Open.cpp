@@ -90,8 +90,7 @@ QString DownloadedDocumentName(const QString &serverName, const QString &link)
     name = name.section(QLatin1Char('/'), -1);
     QString safe;
     for (const QChar c : qAsConst(name)) {
-        // Format characters include the direction overrides that show "evil\u202Egpj.ofd" as "evildfo.jpg".
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+        if (IsHiddenNameChar(c))
             continue;
         safe.append(QStringLiteral(":*?\"<>|").contains(c) ? QLatin1Char('_') : c);
     }
@@ -399,10 +398,13 @@ void MainWindow::LoadFileRecords()
 {
     if (recordsLoaded)
         return;
-    StartupTrace(QStringLiteral("file_records_load_begin"));
-    AppFileRecord::GetInstance()->Load();
     recordsLoaded = true;
-    StartupTrace(QStringLiteral("file_records_load_end"));
+    StartupTrace(QStringLiteral("file_records_load_begin"));
+    // Read on the pool: the window goes on, and the home page's lists fill when the records arrive.
+    AppFileRecord *store = AppFileRecord::GetInstance();
+    connect(store, &AppFileRecord::SignalRecordsLoaded, this,
+            [] { StartupTrace(QStringLiteral("file_records_load_end")); });
+    store->StartLoad();
 }
 
 bool MainWindow::IsFileRecordDeferred() const

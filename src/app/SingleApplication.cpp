@@ -7,8 +7,9 @@
 
 SingleApplication::SingleApplication(int &argc, char **argv)
     : QApplication(argc, argv)
-    , channel(new SingleInstanceChannel(QFileInfo(applicationFilePath()).fileName(), this))
 {
+    const QString name = QFileInfo(applicationFilePath()).fileName();
+    channel = new SingleInstanceChannel(name, SingleInstanceChannel::ChannelPath(name), this);
     channel->InitInstance(SingleInstanceChannel::LaunchPayload(arguments()));
 }
 

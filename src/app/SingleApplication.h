@@ -6,8 +6,9 @@
 class MainWindow;
 class SingleInstanceChannel;
 
-// The application object of normal and link launches: one process per executable file name
-// shows the main window; a later launch hands it its last argument and ends.
+// The application object of normal and link launches: one process per executable file name,
+// user and graphical session shows the main window; a later launch hands it its last argument
+// and ends.
 class SingleApplication : public QApplication
 {
     Q_OBJECT

@@ -33,6 +33,7 @@ int RunSingleInstance(int &argc, char **argv)
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
     SingleApplication app(argc, argv);
     AppStartup::SaveFileRecordsOnQuit(&app);
+    AppStartup::CancelChecksOnQuit(&app);
     StartupTrace(QStringLiteral("single_instance_checked"));
     AppStartup::RegisterMetaTypes();
     AppStartup::ApplyDefaultCodecAndFont();

@@ -55,6 +55,9 @@ QString UrlForLog(const QString &url);
 // The text with every "scheme://" address in it shown as UrlForLog does; for messages that
 // name a URL, such as the network stack's errors.
 QString UrlsForLog(const QString &text);
+// Characters a file name must not keep: controls, and format characters such as the
+// direction override that shows "evil\u202Egpj.ofd" as "evildfo.jpg".
+bool IsHiddenNameChar(QChar c);
 int ToIntOr(const QString &text, int defaultValue);
 double ToDoubleOr(const QString &text, double defaultValue);
 QList<int> ExtractDigitRuns(const QString &text);

@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 
@@ -20,12 +21,17 @@ struct CipherContextFree
 {
     void operator()(EVP_CIPHER_CTX *context) const { EVP_CIPHER_CTX_free(context); }
 };
+struct DigestContextFree
+{
+    void operator()(EVP_MD_CTX *context) const { EVP_MD_CTX_free(context); }
+};
 struct CipherFree
 {
     void operator()(EVP_CIPHER *cipher) const { EVP_CIPHER_free(cipher); }
 };
 using CipherContextPtr = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
 using CipherPtr = std::unique_ptr<EVP_CIPHER, CipherFree>;
+using DigestContextPtr = std::unique_ptr<EVP_MD_CTX, DigestContextFree>;
 
 bool OpenSslRandom(unsigned char *buffer, int length)
 {
@@ -76,6 +82,26 @@ QByteArray Sm3Digest(const QByteArray &data)
     if (EVP_Digest(data.constData(), size_t(data.size()), reinterpret_cast<unsigned char *>(digest.data()), &length,
                    EVP_sm3(), nullptr)
         != 1)
+        return QByteArray();
+    digest.truncate(int(length));
+    return digest;
+}
+
+QByteArray Sm3Digest(const QByteArray &data, const std::function<bool()> &stopRequested)
+{
+    const DigestContextPtr context(EVP_MD_CTX_new());
+    if (!context || EVP_DigestInit_ex(context.get(), EVP_sm3(), nullptr) != 1)
+        return QByteArray();
+    for (int offset = 0; offset < data.size(); offset += Sm3SliceBytes) {
+        if (stopRequested())
+            return QByteArray();
+        const int length = std::min(Sm3SliceBytes, data.size() - offset);
+        if (EVP_DigestUpdate(context.get(), data.constData() + offset, size_t(length)) != 1)
+            return QByteArray();
+    }
+    QByteArray digest(EVP_MAX_MD_SIZE, Qt::Uninitialized);
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(context.get(), reinterpret_cast<unsigned char *>(digest.data()), &length) != 1)
         return QByteArray();
     digest.truncate(int(length));
     return digest;

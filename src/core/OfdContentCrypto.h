@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // Appended to a document password before its digest is taken; every build that
 // reads the same packages must keep this value.
 inline constexpr char DocumentPasswordSalt[] = "PelmoraOFD#DocPwd@Salt24";
@@ -13,6 +15,11 @@ using ContentRandomSource = bool (*)(unsigned char *buffer, int length);
 
 // SM3 digest (32 bytes); empty on failure.
 QByteArray Sm3Digest(const QByteArray &data);
+// The same digest taken a slice of Sm3SliceBytes at a time, asking before each slice
+// whether to stop; empty when stopped, so a long digest ends soon after it is asked to.
+QByteArray Sm3Digest(const QByteArray &data, const std::function<bool()> &stopRequested);
+// About 4 ms of digesting.
+constexpr int Sm3SliceBytes = 1024 * 1024;
 
 // The program-wide 16-byte content key. It does not depend on any password.
 QByteArray DeriveContentKey();

@@ -7,6 +7,7 @@
 #include "XmlParseWrite.h"
 
 #include <QLocale>
+#include <QStringList>
 
 #include <climits>
 #include <algorithm>
@@ -96,6 +97,129 @@ XmlNodePtr WalkSubtree(const XmlNode &start, const XmlNodePtr &startPointer, Vis
     return XmlNodePtr();
 }
 
+const QString XmlPrefix = QStringLiteral("xml");
+const QString XmlnsPrefix = QStringLiteral("xmlns");
+const QString XmlNamespace = QStringLiteral("http://www.w3.org/XML/1998/namespace");
+
+// The namespace bindings while one start tag is written: those in force, innermost last,
+// the tag's own from ownFirst on.
+class TagScope
+{
+public:
+    TagScope(QVector<XmlNamespaceDeclaration> &scope, QString &out, const QString &elementPrefix)
+        : scope(scope), out(out), elementPrefix(elementPrefix), ownFirst(scope.size())
+    {
+    }
+
+    // The URI the prefix is bound to, by the tag itself when ownOnly; null when unbound.
+    // The "xml" prefix is bound everywhere and never declared.
+    QString Bound(const QString &prefix, bool ownOnly = false) const
+    {
+        if (prefix == XmlPrefix)
+            return XmlNamespace;
+        for (int i = scope.size() - 1; i >= (ownOnly ? ownFirst : 0); --i) {
+            if (scope.at(i).first == prefix)
+                return scope.at(i).second;
+        }
+        return QString();
+    }
+
+    void Declare(const QString &prefix, const QString &uri)
+    {
+        out += prefix.isEmpty() ? QStringLiteral(" xmlns=\"") : QStringLiteral(" xmlns:%1=\"").arg(prefix);
+        out += XmlEscapeAttributeIfNeeded(uri) + QLatin1Char('"');
+        scope.append(XmlNamespaceDeclaration(prefix, uri));
+    }
+
+    // A declaration the element was read with, unless it is reserved, redundant or rebinds
+    // a prefix the tag has bound already.
+    void DeclareKept(const XmlNamespaceDeclaration &declaration)
+    {
+        const QString &prefix = declaration.first;
+        if (declaration.second.isEmpty() || prefix == XmlPrefix || prefix == XmlnsPrefix
+            || !Bound(prefix, true).isNull() || Bound(prefix) == declaration.second)
+            return;
+        Declare(prefix, declaration.second);
+    }
+
+    // The prefix an attribute of the namespace is written with: its own where the tag leaves
+    // it free or bound to that namespace, else the first free "nsN".
+    QString AttributePrefix(const QString &wanted, const QString &uri)
+    {
+        if (uri == XmlNamespace)
+            return XmlPrefix;
+        const bool wantedUsable = !wanted.isEmpty() && wanted != XmlPrefix && wanted != XmlnsPrefix;
+        for (int n = wantedUsable ? 0 : 1;; ++n) {
+            const QString candidate = n == 0 ? wanted : QStringLiteral("ns%1").arg(n);
+            const bool bound = Bound(candidate) == uri;
+            if (!bound && !IsFree(candidate))
+                continue;
+            if (!bound)
+                Declare(candidate, uri);
+            attributePrefixes.append(candidate);
+            return candidate;
+        }
+    }
+
+private:
+    // Neither bound by the tag nor written in it, so a declaration here changes nothing else.
+    bool IsFree(const QString &prefix) const
+    {
+        return prefix != elementPrefix && !attributePrefixes.contains(prefix) && Bound(prefix, true).isNull();
+    }
+
+    QVector<XmlNamespaceDeclaration> &scope;
+    QString &out;
+    const QString &elementPrefix;
+    const int ownFirst;
+    QStringList attributePrefixes;
+};
+
+// A name given twice in one namespace would make the part unreadable; the first value is the
+// one readers see.
+bool IsRepeatedAttribute(const XmlNode &node, int index)
+{
+    const QString &attributeName = node.GetAttributes().at(index).first;
+    if (attributeName.isEmpty())
+        return true;
+    const QString uri = node.GetAttributeNamespace(index).second;
+    for (int i = 0; i < index; ++i) {
+        if (node.GetAttributes().at(i).first == attributeName && node.GetAttributeNamespace(i).second == uri)
+            return true;
+    }
+    return false;
+}
+
+// The prefix each attribute in a namespace is written with, index for index; empty when the
+// node has none.
+QVector<QString> BindAttributePrefixes(const XmlNode &node, TagScope &tag)
+{
+    QVector<QString> prefixes;
+    for (int i = 0; i < node.GetAttributes().size(); ++i) {
+        const XmlNamespaceDeclaration space = node.GetAttributeNamespace(i);
+        if (space.second.isEmpty() || IsRepeatedAttribute(node, i))
+            continue;
+        prefixes.resize(node.GetAttributes().size());
+        prefixes[i] = tag.AttributePrefix(space.first, space.second);
+    }
+    return prefixes;
+}
+
+void WriteAttributes(const XmlNode &node, const QVector<QString> &prefixes, QString &out, bool raw)
+{
+    const QVector<XmlAttribute> &attributes = node.GetAttributes();
+    for (int i = 0; i < attributes.size(); ++i) {
+        if (IsRepeatedAttribute(node, i))
+            continue;
+        out += QLatin1Char(' ');
+        if (i < prefixes.size() && !prefixes.at(i).isEmpty())
+            out += prefixes.at(i) + QLatin1Char(':');
+        out += attributes.at(i).first + QStringLiteral("=\"");
+        out += raw ? attributes.at(i).second : XmlEscapeAttributeIfNeeded(attributes.at(i).second);
+        out += QLatin1Char('"');
+    }
+}
+
 } // namespace
 
 XmlNode::XmlNode()
@@ -179,9 +303,29 @@ void XmlNode::SetQualifiedName(const QString &qualifiedName)
     name = qualifiedName.mid(colon + 1);
 }
 
+XmlNamespaceDeclaration XmlNode::GetAttributeNamespace(int index) const
+{
+    return index >= 0 && index < attributeNamespaces.size() ? attributeNamespaces.at(index)
+                                                             : XmlNamespaceDeclaration();
+}
+
 void XmlNode::AddAttribute(const QString &attributeName, const QString &value)
 {
     attributes.append(XmlAttribute(attributeName, value));
+    if (!attributeNamespaces.isEmpty())
+        attributeNamespaces.append(XmlNamespaceDeclaration());
+}
+
+void XmlNode::AddNamespacedAttribute(const QString &attributePrefix, const QString &uri,
+                                     const QString &attributeName, const QString &value)
+{
+    if (uri.isEmpty()) {
+        AddAttribute(attributeName, value);
+        return;
+    }
+    attributeNamespaces.resize(attributes.size());
+    attributes.append(XmlAttribute(attributeName, value));
+    attributeNamespaces.append(XmlNamespaceDeclaration(attributePrefix, uri));
 }
 
 void XmlNode::AddAttributeIfNotEmpty(const QString &attributeName, const QString &value)
@@ -322,6 +466,8 @@ bool XmlNode::RemoveAttribute(const QString &attributeName)
     for (int i = 0; i < attributes.size(); ++i) {
         if (attributes.at(i).first == attributeName) {
             attributes.remove(i);
+            if (i < attributeNamespaces.size())
+                attributeNamespaces.remove(i);
             return true;
         }
     }
@@ -622,6 +768,7 @@ XmlNodePtr XmlNode::CloneShallow() const
     copy->prefix = prefix;
     copy->namespaceDeclarations = namespaceDeclarations;
     copy->attributes = attributes;
+    copy->attributeNamespaces = attributeNamespaces;
     copy->text = text;
     return copy;
 }
@@ -706,46 +853,15 @@ void XmlNode::WriteStartTag(QVector<XmlNamespaceDeclaration> &scope, QString &ou
         out += prefix + QLatin1Char(':');
     out += name;
 
-    const int ownFirst = scope.size();
-    const auto boundUri = [&](const QString &boundPrefix, int from) {
-        for (int i = scope.size() - 1; i >= from; --i) {
-            if (scope.at(i).first == boundPrefix)
-                return scope.at(i).second;
-        }
-        return QString();
-    };
-    const auto declare = [&](const QString &declaredPrefix, const QString &uri) {
-        out += declaredPrefix.isEmpty() ? QStringLiteral(" xmlns=\"")
-                                        : QStringLiteral(" xmlns:%1=\"").arg(declaredPrefix);
-        out += XmlEscapeAttributeIfNeeded(uri) + QLatin1Char('"');
-        scope.append(XmlNamespaceDeclaration(declaredPrefix, uri));
-    };
+    TagScope tag(scope, out, prefix);
     // An element without a URI belongs wherever its prefix is bound; with the prefix
     // unbound it is an OFD element.
-    const QString bound = boundUri(prefix, 0);
+    const QString bound = tag.Bound(prefix);
     if (namespaceUri.isEmpty() ? bound.isNull() : bound != namespaceUri)
-        declare(prefix, namespaceUri.isEmpty() ? OfdPackageNames::Namespace : namespaceUri);
-    for (const XmlNamespaceDeclaration &declaration : namespaceDeclarations) {
-        const QString &declaredPrefix = declaration.first;
-        if (declaration.second.isEmpty() || declaredPrefix == QLatin1String("xml")
-            || declaredPrefix == QLatin1String("xmlns") || !boundUri(declaredPrefix, ownFirst).isNull()
-            || boundUri(declaredPrefix, 0) == declaration.second)
-            continue;
-        declare(declaredPrefix, declaration.second);
-    }
-
-    for (int i = 0; i < attributes.size(); ++i) {
-        const XmlAttribute &attribute = attributes.at(i);
-        // A name given twice would make the part unreadable; the first value is the one readers see.
-        bool repeated = attribute.first.isEmpty();
-        for (int j = 0; j < i && !repeated; ++j)
-            repeated = attributes.at(j).first == attribute.first;
-        if (repeated)
-            continue;
-        out += QLatin1Char(' ') + attribute.first + QStringLiteral("=\"");
-        out += raw ? attribute.second : XmlEscapeAttributeIfNeeded(attribute.second);
-        out += QLatin1Char('"');
-    }
+        tag.Declare(prefix, namespaceUri.isEmpty() ? OfdPackageNames::Namespace : namespaceUri);
+    for (const XmlNamespaceDeclaration &declaration : namespaceDeclarations)
+        tag.DeclareKept(declaration);
+    WriteAttributes(*this, BindAttributePrefixes(*this, tag), out, raw);
     out += children.isEmpty() ? QStringLiteral(">") : QStringLiteral(">\r\n");
 }
 

@@ -51,7 +51,10 @@ public:
     bool HasText() const { return !text.isEmpty(); }
     void SetQualifiedName(const QString &qualifiedName);
 
+    // Attributes by local name; a prefixed one keeps its prefix and namespace beside it.
     const QVector<XmlAttribute> &GetAttributes() const { return attributes; }
+    // The prefix and namespace URI of the attribute at the index; both empty for a plain one.
+    XmlNamespaceDeclaration GetAttributeNamespace(int index) const;
     const XmlNodeList &GetChildren() const { return children; }
     const QVector<XmlNamespaceDeclaration> &GetNamespaceDeclarations() const { return namespaceDeclarations; }
 
@@ -61,6 +64,10 @@ public:
     void AddAttributeFloat(const QString &attributeName, float value);
     void AddAttributeBool(const QString &attributeName, bool value);
     void AddAttributeDateTime(const QString &attributeName, const QDateTime &value);
+    // An attribute in the namespace, written under the prefix where the element allows it; a
+    // plain one when the URI is empty.
+    void AddNamespacedAttribute(const QString &attributePrefix, const QString &uri, const QString &attributeName,
+                                const QString &value);
     void AddNamespaceDeclarations(const QXmlStreamNamespaceDeclarations &declarations);
 
     QString GetAttribute(const QString &attributeName) const;
@@ -130,6 +137,8 @@ private:
     QString name;
     QString text;
     QVector<XmlAttribute> attributes;
+    // The (prefix, URI) of each attribute, index for index; empty while no attribute has one.
+    QVector<XmlNamespaceDeclaration> attributeNamespaces;
     XmlNodeList children;
     QWeakPointer<XmlNode> self;
     QWeakPointer<XmlNode> parent;

@@ -1,5 +1,6 @@
 #include "XmlParseWrite.h"
 
+#include "OfdPackageNames.h"
 #include "OfdValueReaders.h"
 #include "core/CoreLog.h"
 
@@ -66,6 +67,9 @@ bool BuildTree(XmlNodePtr &root, QXmlStreamReader &reader, const QStringList &fi
                 skipFromDepth = depth;
                 break;
             } else {
+                // An element with children is written without text, so it holds none.
+                if (current->GetChildren().isEmpty())
+                    current->SetText(QString());
                 current->AppendChild(node);
             }
             current = node;
@@ -141,17 +145,29 @@ bool XmlNodeParseOneChild(XmlNodePtr &root, QXmlStreamReader &reader, const QStr
 void XmlNodeReadStartElement(const QXmlStreamReader &reader, XmlNode &node)
 {
     node.AddNamespaceDeclarations(reader.namespaceDeclarations());
-    const QString uri = reader.namespaceUri().toString();
     node.SetQualifiedName(reader.qualifiedName().toString());
-    // An element in a default namespace stays unprefixed; one in no namespace keeps
-    // the "ofd" prefix and is written in the OFD namespace.
-    if (reader.prefix().isEmpty() && !uri.isEmpty())
-        node.SetPrefix(QString());
-    if (!uri.isEmpty())
-        node.SetNamespaceUri(uri);
     const QXmlStreamAttributes attributes = reader.attributes();
-    for (const QXmlStreamAttribute &attribute : attributes)
-        node.AddAttribute(attribute.name().toString(), attribute.value().toString());
+    bool ofdPrefixTaken = false;
+    for (const QXmlStreamAttribute &attribute : attributes) {
+        const QString uri = attribute.namespaceUri().toString();
+        ofdPrefixTaken = ofdPrefixTaken
+                         || (attribute.prefix() == OfdPackageNames::Prefix && uri != OfdPackageNames::Namespace);
+        node.AddNamespacedAttribute(attribute.prefix().toString(), uri, attribute.name().toString(),
+                                    attribute.value().toString());
+    }
+    const QString uri = reader.namespaceUri().toString();
+    if (!uri.isEmpty()) {
+        // An element in a default namespace stays unprefixed.
+        if (reader.prefix().isEmpty())
+            node.SetPrefix(QString());
+        node.SetNamespaceUri(uri);
+        return;
+    }
+    // An element in no namespace is read as an OFD element, as it is written: with the "ofd"
+    // prefix, or unprefixed where its own attributes hold that prefix for another namespace.
+    node.SetNamespaceUri(OfdPackageNames::Namespace);
+    if (ofdPrefixTaken)
+        node.SetPrefix(QString());
 }
 
 void InitOfdXmlReader(QXmlStreamReader &reader, QBuffer &source)

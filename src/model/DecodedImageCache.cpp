@@ -11,6 +11,11 @@ QString SizedKey(const QString &source, const QSize &size)
 
 } // namespace
 
+bool DecodedImage::FollowsPaintedSize() const
+{
+    return reducedAnyFormat || (!substitution && IsReducibleImageFormat(format));
+}
+
 DecodedImageCache::DecodedImageCache(qint64 byteBudget) : budget(byteBudget)
 {
 }
@@ -58,7 +63,7 @@ DecodedImage DecodedImageCache::Obtain(const QString &source, const QSize &paint
 
 void DecodedImageCache::StoreLocked(const QString &source, const DecodedImage &entry)
 {
-    plans.insert(source, Plan{entry.fullSize, !entry.substitution && IsReducibleImageFormat(entry.format)});
+    plans.insert(source, Plan{entry.fullSize, entry.FollowsPaintedSize()});
     const QString key = SizedKey(source, entry.image.size());
     const qint64 bytes = EntryBytes(entry);
     if (index.contains(key) || bytes > budget)

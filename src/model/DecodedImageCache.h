@@ -24,15 +24,20 @@ struct DecodedImage
     bool substitution = false;
     // An ImageMask was named but did not decode: the picture is shown unmasked.
     bool maskFailed = false;
+    // Decoded for the painted size whatever its format (ImageReduction::AnyFormat).
+    bool reducedAnyFormat = false;
 
     bool IsReduced() const { return image.size() != fullSize; }
+    // Whether the picture is kept per decode size rather than at its full size.
+    bool FollowsPaintedSize() const;
 };
 
 // The decoded pictures of one document, shared by every item and thread that paints
 // them, least recently used out once their bytes pass the budget. A picture is kept per
 // decode size: the full size, or the painted size for formats the decoder reduces
-// natively. Concurrent first users of a picture at one decode size wait for the one
-// decode; failures are not kept, so the next user tries (and logs) again.
+// natively and for pictures decoded reduced whatever their format. Concurrent first users
+// of a picture at one decode size wait for the one decode; failures are not kept, so the
+// next user tries (and logs) again.
 class DecodedImageCache
 {
 public:

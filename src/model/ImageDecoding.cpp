@@ -191,26 +191,50 @@ QByteArray PageToPbm(const Jbig2Image &page)
 // unscaled or nearly so looks the same.
 constexpr double NearSizeFactor = 1.2;
 
-QImage ReadImageWithinLimit(const QByteArray &bytes, const QString &formatName, const QSize &paintedSize,
-                            QSize *fullSize)
+// False, with a log line, for a declared size above the budget of a page image.
+bool IsWithinPixelBudget(const QSize &size)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, IsQtImageFormatName(formatName) ? formatName.toLatin1() : QByteArray());
-    const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() > OfdPageItemImage::MaxImagePixels) {
-        qCWarning(lcModel) << "[DecodeImageBytes] Image too large, not decoded:" << size.width() << "x" << size.height();
-        return {};
+    if (!size.isValid() || qint64(size.width()) * size.height() <= OfdPageItemImage::MaxImagePixels)
+        return true;
+    qCWarning(lcModel) << "[DecodeImageBytes] Image too large, not decoded:" << size.width() << "x" << size.height();
+    return false;
+}
+
+// A reader over the bytes, with the format as hint when Qt knows it.
+class BytesImageReader
+{
+public:
+    BytesImageReader(const QByteArray &bytes, const QString &formatName)
+        : reader(&buffer, IsQtImageFormatName(formatName) ? formatName.toLatin1() : QByteArray())
+    {
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
     }
+
+    QBuffer buffer;
+    QImageReader reader;
+};
+
+QImage ReadImageWithinLimit(const QByteArray &bytes, const QString &formatName, const QSize &paintedSize,
+                            QSize *fullSize, ImageReduction reduction)
+{
+    BytesImageReader source(bytes, formatName);
+    QImageReader &reader = source.reader;
+    const QSize size = reader.size();
+    if (!IsWithinPixelBudget(size))
+        return {};
     if (fullSize)
         *fullSize = size;
-    if (size.isValid() && IsReducibleImageFormat(formatName)) {
+    const bool native = IsReducibleImageFormat(formatName);
+    if (size.isValid() && (native || reduction == ImageReduction::AnyFormat)) {
         const QSize decodeSize = paintedSize.isValid() ? ImageDecodeSize(size, paintedSize) : size;
         const QSize scaledSize = decodeSize != size ? decodeSize : QSize();
-        const QImage banded = JpegBandDecoder::Decode(bytes, scaledSize);
+        const QImage banded = native ? JpegBandDecoder::Decode(bytes, scaledSize) : QImage();
         if (!banded.isNull())
             return banded;
+        const QImage profiled = JpegBandDecoder::DecodeProfiledCmyk(bytes, size, scaledSize);
+        if (!profiled.isNull())
+            return profiled;
         reader.setScaledSize(scaledSize);
     }
     QImage image;
@@ -312,14 +336,24 @@ QSize ImageDecodeSize(const QSize &fullSize, const QSize &paintedSize)
     return fullSize.boundedTo(paintedSize);
 }
 
-QImage DecodeImageBytes(const QByteArray &bytes, const QString &formatName, const QSize &paintedSize, QSize *fullSize)
+QImage DecodeImageBytes(const QByteArray &bytes, const QString &formatName, const QSize &paintedSize, QSize *fullSize,
+                        ImageReduction reduction)
 {
     if (bytes.isEmpty())
         return {};
     const QString format = ResolveImageFormatName(formatName, bytes);
     if (ImageFormatFromName(format) == ImageFormatType::Jbig2)
-        return ReadImageWithinLimit(DecodeJbig2(bytes), QString(), QSize(), fullSize);
-    return ReadImageWithinLimit(bytes, format, paintedSize, fullSize);
+        return ReadImageWithinLimit(DecodeJbig2(bytes), QString(), QSize(), fullSize, ImageReduction::NativeFormats);
+    return ReadImageWithinLimit(bytes, format, paintedSize, fullSize, reduction);
+}
+
+QSize ReadDeclaredImageSize(const QByteArray &bytes, const QString &formatName)
+{
+    if (bytes.isEmpty())
+        return {};
+    BytesImageReader source(bytes, ResolveImageFormatName(formatName, bytes));
+    const QSize size = source.reader.size();
+    return IsWithinPixelBudget(size) ? size : QSize();
 }
 
 QSharedPointer<QImage> LoadImageBytes(const QByteArray &bytes, const QString &formatName, const QSize &paintedSize,

@@ -38,13 +38,22 @@ bool IsReducibleImageFormat(const QString &formatName);
 // which case the painted size (never above the full size in either direction).
 QSize ImageDecodeSize(const QSize &fullSize, const QSize &paintedSize);
 
+// Which formats a valid painted size reduces: those whose decoder reduces natively (page
+// images, kept at full size otherwise), or every one (seal pictures, drawn small and often:
+// Qt reads a PNG scaled a row at a time, other formats whole and then scaled).
+enum class ImageReduction { NativeFormats, AnyFormat };
+
 // The bytes read as an image of the format (JBIG2 through DecodeJbig2, other formats
 // through Qt with the format as hint when Qt knows it). Null for empty or undecodable
 // bytes and for images above OfdPageItemImage::MaxImagePixels, whose size is read
-// before any pixel is decoded. A valid painted size lets reducible formats decode at
-// ImageDecodeSize; fullSize, when given, receives the size the header declares.
+// before any pixel is decoded. A valid painted size lets the formats of the reduction
+// decode at ImageDecodeSize; fullSize, when given, receives the size the header declares.
 QImage DecodeImageBytes(const QByteArray &bytes, const QString &formatName, const QSize &paintedSize = QSize(),
-                        QSize *fullSize = nullptr);
+                        QSize *fullSize = nullptr, ImageReduction reduction = ImageReduction::NativeFormats);
+// The size the header of the bytes declares, read without decoding a pixel: invalid for
+// bytes Qt reads no header from and, with the log line of DecodeImageBytes, for a size
+// above OfdPageItemImage::MaxImagePixels.
+QSize ReadDeclaredImageSize(const QByteArray &bytes, const QString &formatName);
 // DecodeImageBytes in QImage::Format_ARGB32_Premultiplied; null on failure.
 QSharedPointer<QImage> LoadImageBytes(const QByteArray &bytes, const QString &formatName,
                                       const QSize &paintedSize = QSize(), QSize *fullSize = nullptr);

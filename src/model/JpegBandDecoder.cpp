@@ -1,5 +1,8 @@
 #include "model/JpegBandDecoder.h"
 
+#include "model/IccCmykTransform.h"
+#include "model/JpegSegmentWalk.h"
+
 #include <QThread>
 #include <QVector>
 #include <QtConcurrent/QtConcurrentMap>
@@ -23,7 +26,6 @@ enum JpegMarker : uchar {
     MarkerHuffman = 0xC4,
     MarkerRestart0 = 0xD0,
     MarkerRestart7 = 0xD7,
-    MarkerStart = 0xD8,
     MarkerEnd = 0xD9,
     MarkerScan = 0xDA,
     MarkerQuantisation = 0xDB,
@@ -110,42 +112,31 @@ bool ReadFrame(const QByteArray &bytes, int at, int length, JpegLayout *layout)
 // restart interval.
 bool ReadHeader(const QByteArray &bytes, JpegLayout *layout)
 {
-    if (bytes.size() < 4 || uchar(bytes.at(0)) != 0xFF || uchar(bytes.at(1)) != MarkerStart)
-        return false;
     layout->header = bytes.left(2);
     bool frameSeen = false;
-    int at = 2;
-    while (at + 4 <= bytes.size()) {
-        if (uchar(bytes.at(at)) != 0xFF)
-            return false;
-        const uchar marker = uchar(bytes.at(at + 1));
-        if (marker == 0xFF) {
-            ++at;
-            continue;
-        }
-        const int length = ReadBig16(bytes, at + 2);
-        const int end = at + 2 + length;
-        if (length < 2 || end > bytes.size())
-            return false;
+    bool banded = false;
+    WalkJpegSegments(bytes, [&](uchar marker, int at, int end) {
+        const int length = end - at - 2;
         switch (marker) {
         case MarkerSof0:
         case MarkerSof1:
             if (frameSeen || !ReadFrame(bytes, at, length, layout))
-                return false;
+                return JpegSegmentStep::Fail;
             frameSeen = true;
             layout->heightAt = layout->header.size() + 5;
             break;
         case MarkerRestartInterval:
             if (length != 4)
-                return false;
+                return JpegSegmentStep::Fail;
             layout->restartInterval = ReadBig16(bytes, at + 4);
             break;
         case MarkerScan:
             if (!frameSeen || length < 3 || uchar(bytes.at(at + 4)) != layout->components)
-                return false;
+                return JpegSegmentStep::Fail;
             layout->header.append(bytes.constData() + at, end - at);
             layout->scanAt = end;
-            return layout->restartInterval > 0;
+            banded = layout->restartInterval > 0;
+            return JpegSegmentStep::Stop;
         case MarkerHuffman:
         case MarkerQuantisation:
         case MarkerApp0:
@@ -154,16 +145,14 @@ bool ReadHeader(const QByteArray &bytes, JpegLayout *layout)
         default:
             // Other application data and comments leave the pixels alone, and are not copied
             // into every band; any other coding is not for bands.
-            if ((marker > MarkerApp0 && marker <= MarkerApp15) || marker == MarkerComment) {
-                at = end;
-                continue;
-            }
-            return false;
+            if ((marker > MarkerApp0 && marker <= MarkerApp15) || marker == MarkerComment)
+                return JpegSegmentStep::Next;
+            return JpegSegmentStep::Fail;
         }
         layout->header.append(bytes.constData() + at, end - at);
-        at = end;
-    }
-    return false;
+        return JpegSegmentStep::Next;
+    });
+    return banded;
 }
 
 // The restart markers of the coded data, numbered in turn, then its end marker; as many
@@ -250,10 +239,10 @@ QByteArray BandStream(const QByteArray &bytes, const JpegLayout &layout, const B
 }
 
 // The scale Qt's reader gives the library for a requested size.
-int ScaleNumerator(const JpegLayout &layout, const QSize &scaledSize)
+int ScaleNumerator(const QSize &fullSize, const QSize &scaledSize)
 {
     const double factor =
-        qMin(double(layout.width) / scaledSize.width(), double(layout.height) / scaledSize.height());
+        qMin(double(fullSize.width()) / scaledSize.width(), double(fullSize.height()) / scaledSize.height());
     return qBound(1, qCeil(BlockSize / factor), BlockSize);
 }
 
@@ -278,10 +267,15 @@ void KeepQuiet(j_common_ptr)
 {
 }
 
-// Rows in Qt's pixels: CMYK as Qt's reader turns it into RGB (Adobe's inverted samples).
-void CmykToRgb32(const JSAMPLE *cmyk, int width, uchar *line)
+// Rows in Qt's pixels: CMYK through the picture's own profile, else as Qt's reader turns it
+// into RGB (Adobe's inverted samples).
+void CmykToRgb32(const JSAMPLE *cmyk, int width, uchar *line, const IccCmykTransform *profile)
 {
     auto *out = reinterpret_cast<QRgb *>(line);
+    if (profile) {
+        profile->Convert(cmyk, width, out);
+        return;
+    }
     for (int x = 0; x < width; ++x, cmyk += 4) {
         const int k = cmyk[3];
         out[x] = qRgb(k * cmyk[0] / 255, k * cmyk[1] / 255, k * cmyk[2] / 255);
@@ -290,7 +284,8 @@ void CmykToRgb32(const JSAMPLE *cmyk, int width, uchar *line)
 
 // Decodes one band into its rows of the target. Only plain data lives here, as the
 // library leaves by a long jump on errors.
-bool DecodeBand(const QByteArray &stream, int numerator, uchar *firstLine, qsizetype bytesPerLine, int width, int rows)
+bool DecodeBand(const QByteArray &stream, int numerator, uchar *firstLine, qsizetype bytesPerLine, int width, int rows,
+                const IccCmykTransform *profile)
 {
     jpeg_decompress_struct info;
     BandErrors errors;
@@ -322,13 +317,26 @@ bool DecodeBand(const QByteArray &stream, int numerator, uchar *firstLine, qsize
         JSAMPROW row = cmyk ? cmykRow[0] : line;
         fits = jpeg_read_scanlines(&info, &row, 1) == 1;
         if (fits && cmyk)
-            CmykToRgb32(row, width, line);
+            CmykToRgb32(row, width, line, profile);
     }
     if (fits)
         jpeg_finish_decompress(&info);
     const bool clean = fits && errors.manager.num_warnings == 0;
     jpeg_destroy_decompress(&info);
     return clean;
+}
+
+int ScaledNumerator(const QSize &fullSize, const QSize &scaledSize)
+{
+    return scaledSize.isValid() && !scaledSize.isEmpty() ? ScaleNumerator(fullSize, scaledSize) : BlockSize;
+}
+
+// The library's nearest larger scale brought to the requested size as Qt's reader does.
+QImage ToScaledSize(const QImage &image, const QSize &scaledSize)
+{
+    if (scaledSize.isValid() && !scaledSize.isEmpty() && image.size() != scaledSize)
+        return image.scaled(scaledSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
 }
 
 } // namespace
@@ -342,8 +350,9 @@ QImage JpegBandDecoder::Decode(const QByteArray &bytes, const QSize &scaledSize)
     QVector<Band> bands = PlanBands(layout);
     if (bands.isEmpty())
         return {};
-    const bool scaled = scaledSize.isValid() && !scaledSize.isEmpty();
-    const int numerator = scaled ? ScaleNumerator(layout, scaledSize) : BlockSize;
+    const int numerator = ScaledNumerator(QSize(layout.width, layout.height), scaledSize);
+    const QSharedPointer<const IccCmykTransform> profile =
+        layout.components == 4 ? IccCmykTransform::ForJpeg(bytes) : nullptr;
     const int width = ScaledLength(layout.width, numerator);
     QImage image(width, ScaledLength(layout.height, numerator),
                  layout.components == 1 ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
@@ -355,11 +364,25 @@ QImage JpegBandDecoder::Decode(const QByteArray &bytes, const QSize &scaledSize)
     QtConcurrent::blockingMap(bands, [&](Band &band) {
         const int firstRow = band.firstMcuRow * layout.mcuHeight * numerator / BlockSize;
         band.decoded = DecodeBand(BandStream(bytes, layout, band), numerator, bits + firstRow * bytesPerLine,
-                                  bytesPerLine, width, ScaledLength(BandPixelRows(layout, band), numerator));
+                                  bytesPerLine, width, ScaledLength(BandPixelRows(layout, band), numerator),
+                                  profile.data());
     });
     if (!std::all_of(bands.cbegin(), bands.cend(), [](const Band &band) { return band.decoded; }))
         return {};
-    if (scaled && image.size() != scaledSize)
-        return image.scaled(scaledSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return image;
+    return ToScaledSize(image, scaledSize);
+}
+
+QImage JpegBandDecoder::DecodeProfiledCmyk(const QByteArray &bytes, const QSize &fullSize, const QSize &scaledSize)
+{
+    const QSharedPointer<const IccCmykTransform> profile = IccCmykTransform::ForJpeg(bytes);
+    if (!profile || fullSize.isEmpty())
+        return {};
+    const int numerator = ScaledNumerator(fullSize, scaledSize);
+    QImage image(ScaledLength(fullSize.width(), numerator), ScaledLength(fullSize.height(), numerator),
+                 QImage::Format_RGB32);
+    if (image.isNull()
+        || !DecodeBand(bytes, numerator, image.bits(), image.bytesPerLine(), image.width(), image.height(),
+                       profile.data()))
+        return {};
+    return ToScaledSize(image, scaledSize);
 }

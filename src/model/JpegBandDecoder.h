@@ -9,7 +9,8 @@
 // after another: a scanned page of a few megapixels takes the better part of a tenth of a
 // second. Cut at the restart markers that begin a row of MCUs, the picture falls into
 // horizontal bands that decode side by side on the global pool, each into its rows of one
-// image. The pixels are those Qt's reader gives for the same requested size; whatever the
+// image. The pixels are those Qt's reader gives for the same requested size, except that CMYK
+// with an embedded ICC profile goes through the profile (Qt's reader ignores it); whatever the
 // cut cannot keep exact (other codings, vertical subsampling, damaged data, warnings of the
 // decoder) is left to Qt's reader.
 class JpegBandDecoder
@@ -19,6 +20,10 @@ public:
     // gives (Format_RGB32, or Format_Grayscale8 for one component); null when the bytes are
     // not a picture these bands can decode exactly, or too small to be worth cutting (below a megapixel).
     static QImage Decode(const QByteArray &bytes, const QSize &scaledSize);
+    // A CMYK picture with an embedded ICC profile that bands do not take, whole in one band
+    // with its colours through the profile (as bands convert theirs), at scaledSize as above;
+    // null for any other picture and on any fault or warning of the decoder.
+    static QImage DecodeProfiledCmyk(const QByteArray &bytes, const QSize &fullSize, const QSize &scaledSize);
 };
 
 #endif // JPEGBANDDECODER_H

@@ -3,10 +3,9 @@
 #include "core/OfdUnits.h"
 #include "model/Asn1Node.h"
 #include "model/Asn1Object.h"
+#include "model/ImageDecoding.h"
 #include "model/SealPicture.h"
 #include "model/ModelLog.h"
-
-#include <QImage>
 
 namespace {
 
@@ -83,8 +82,10 @@ bool OfdSignatureSeal::ParseSealImage()
     picture->data = dataValue->GetBytes();
     if (picture->IsOfd())
         return true;
+    // Only the header is read: the pixels are decoded as the seal is drawn, at its size.
     // The type text is not trusted to name the format: Qt reads it from the bytes.
-    if (!picture->image.loadFromData(picture->data)) {
+    picture->declaredSize = ReadDeclaredImageSize(picture->data, QString());
+    if (!picture->declaredSize.isValid()) {
         qCWarning(lcModel, "OfdSignatureSeal::ParseSealImage - Failed to load image data");
         return false;
     }

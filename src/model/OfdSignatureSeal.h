@@ -20,7 +20,8 @@ public:
 
     OfdSignatureSeal() = default;
 
-    // True only when the picture was read; a record whose picture failed still answers its texts.
+    // True only when the picture is an OFD document or an image whose header reads within the
+    // pixel budget of page images; a record whose picture failed still answers its texts.
     bool ParseSeal(const QByteArray &bytes);
     Layout GetLayout() const { return layout; }
     // Null when no picture record was made.

@@ -4,6 +4,7 @@
 #include "model/OfdXml.h"
 
 #include <QEnableSharedFromThis>
+#include <QHash>
 #include <QList>
 #include <QSharedPointer>
 #include <QString>
@@ -14,6 +15,7 @@
 class OfdSignatureSeal;
 class OfdSignedValue;
 class ReferenceManage;
+class SignatureCheck;
 class SignatureProvider;
 class StampAnnot;
 
@@ -64,17 +66,33 @@ public:
     int GetSignedValueFormat();
     QString GetSealStandardName();
 
-    // Both checks: the digests of the referenced files, then the signed value.
+    // Both checks: the digests of the referenced files, each distinct file digested once
+    // within the check's limits, then the signed value. A run the check stops answers
+    // false and records no verdict. Without a check: the default limits, stopped only as
+    // the program quits.
     bool Verify();
+    bool Verify(const SignatureCheck &check);
     bool CheckDigests();
-    bool CheckSm3();
-    bool CheckFileSm3(const XmlNodePtr &reference);
+    bool CheckDigests(const SignatureCheck &check);
     int GetDigestState() const { return digestState.load(); }
     int GetSignedValueState() const { return signedValueState.load(); }
     // Why the last check failed, for the user; empty while nothing failed.
     QString GetVerifyFailure() const;
 
 private:
+    enum class DigestOutcome { Passed, Failed, Cancelled };
+    // The digests one run took (base64, by package path) and the bytes they covered.
+    struct DigestMemo
+    {
+        QHash<QString, QString> digests;
+        qint64 bytes = 0;
+    };
+
+    DigestOutcome RunDigestCheck(const SignatureCheck &check);
+    DigestOutcome CheckSm3(const SignatureCheck &check);
+    DigestOutcome CheckReference(const XmlNodePtr &reference, const SignatureCheck &check, DigestMemo &memo);
+    DigestOutcome DigestFile(const QString &path, const QString &fileRef, const SignatureCheck &check,
+                             DigestMemo &memo);
     void ParseSignedInfo(const XmlNodePtr &signedInfo);
     void ParseSeal();
     QSharedPointer<OfdSignedValue> CurrentSignedValue() const;

@@ -2,6 +2,7 @@
 
 #include "core/OfdXmlVocabulary.h"
 #include "model/OfdXmlSignature.h"
+#include "model/SignatureCheck.h"
 
 namespace {
 
@@ -61,11 +62,21 @@ bool OfdXmlSignatureManage::VerifyAll(QString &message) const
 
 QPair<bool, QString> OfdXmlSignatureManage::VerifySignatures(const QList<QSharedPointer<OfdXmlSignature>> &signatures)
 {
+    const SignatureCheck check;
+    return VerifySignatures(signatures, check);
+}
+
+QPair<bool, QString> OfdXmlSignatureManage::VerifySignatures(const QList<QSharedPointer<OfdXmlSignature>> &signatures,
+                                                             const SignatureCheck &check)
+{
     int verified = 0;
     for (const QSharedPointer<OfdXmlSignature> &signature : signatures) {
         if (!signature)
             continue;
-        if (!signature->Verify()) {
+        const bool passed = signature->Verify(check);
+        if (check.IsCancelled())
+            return {false, QStringLiteral("验证已取消。")};
+        if (!passed) {
             return {false, QStringLiteral("验证失败！\n第%1个签章：%2")
                                .arg(signature->GetIndex() + 1)
                                .arg(signature->GetVerifyFailure())};

@@ -9,6 +9,7 @@
 #include <QString>
 
 class OfdXmlSignature;
+class SignatureCheck;
 
 // The Signatures.xml of one document: its signatures in file order. Parsed once while
 // the document opens and only read afterwards, so its queries may run on any thread.
@@ -31,8 +32,11 @@ public:
     // Verifies the signatures in order up to the first that fails, skipping null entries:
     // true and "验证成功！" when at least one was verified and none failed; false with
     // "验证失败！" and the failing signature's reason on its own line, or with
-    // "文件中没有签章信息！" when there was nothing to verify.
+    // "文件中没有签章信息！" when there was nothing to verify. A run the check stops ends
+    // false with "验证已取消。".
     static QPair<bool, QString> VerifySignatures(const QList<QSharedPointer<OfdXmlSignature>> &signatures);
+    static QPair<bool, QString> VerifySignatures(const QList<QSharedPointer<OfdXmlSignature>> &signatures,
+                                                 const SignatureCheck &check);
 
 private:
     QList<QSharedPointer<OfdXmlSignature>> signatures;

@@ -4,6 +4,7 @@
 #include "core/XmlSearchDepth.h"
 #include "model/OfdSignedValue.h"
 #include "model/ModelLog.h"
+#include "model/SignatureCheck.h"
 
 
 namespace {
@@ -13,11 +14,22 @@ const QString ReferenceName = QStringLiteral("Reference");
 const QString FileRefName = QStringLiteral("FileRef");
 const QString CheckValueName = QStringLiteral("CheckValue");
 
+constexpr qint64 BytesPerMib = 1024 * 1024;
+
 } // namespace
 
 bool OfdXmlSignature::Verify()
 {
-    if (!CheckDigests()) {
+    const SignatureCheck check;
+    return Verify(check);
+}
+
+bool OfdXmlSignature::Verify(const SignatureCheck &check)
+{
+    const DigestOutcome digests = RunDigestCheck(check);
+    if (digests == DigestOutcome::Cancelled || check.IsCancelled())
+        return false;
+    if (digests == DigestOutcome::Failed) {
         signedValueState.store(StateFailed);
         return false;
     }
@@ -36,68 +48,114 @@ bool OfdXmlSignature::Verify()
 
 bool OfdXmlSignature::CheckDigests()
 {
+    const SignatureCheck check;
+    return CheckDigests(check);
+}
+
+bool OfdXmlSignature::CheckDigests(const SignatureCheck &check)
+{
+    return RunDigestCheck(check) == DigestOutcome::Passed;
+}
+
+OfdXmlSignature::DigestOutcome OfdXmlSignature::RunDigestCheck(const SignatureCheck &check)
+{
     if (!EnsureParsed()) {
         SetVerifyFailure(QStringLiteral("签名描述文件缺失或无法解析：%1").arg(GetPath()));
         digestState.store(StateFailed);
-        return false;
+        return DigestOutcome::Failed;
     }
-    const bool passed = CheckSm3();
-    digestState.store(passed ? StatePassed : StateFailed);
-    return passed;
+    const DigestOutcome outcome = CheckSm3(check);
+    if (outcome != DigestOutcome::Cancelled)
+        digestState.store(outcome == DigestOutcome::Passed ? StatePassed : StateFailed);
+    return outcome;
 }
 
-bool OfdXmlSignature::CheckSm3()
+OfdXmlSignature::DigestOutcome OfdXmlSignature::CheckSm3(const SignatureCheck &check)
 {
     const XmlNodePtr root = ParsedRoot();
     if (!root) {
         qCWarning(lcModel, "OfdXmlSignature::CheckSm3: _nodeHeader is null");
         SetVerifyFailure(QStringLiteral("签名描述文件无法解析：%1").arg(GetPath()));
-        return false;
+        return DigestOutcome::Failed;
     }
     const XmlNodePtr references = root->FindDescendant(ReferencesName, XmlSearchDepth::Any());
     if (!references) {
         qCWarning(lcModel, "OfdXmlSignature::CheckSm3: References node not found");
         SetVerifyFailure(QStringLiteral("签名描述中没有被签名文件的列表"));
-        return false;
+        return DigestOutcome::Failed;
     }
-    for (const XmlNodePtr &reference : references->GetChildren()) {
-        if (!CheckFileSm3(reference))
-            return false;
+    const XmlNodeList &children = references->GetChildren();
+    if (children.size() > check.GetMaxReferences()) {
+        qCWarning(lcModel) << "[OfdXmlSignature::CheckSm3] references above the limit:" << children.size();
+        SetVerifyFailure(QStringLiteral("签名引用过多：共%1个被签名文件，超出上限%2个")
+                             .arg(children.size())
+                             .arg(check.GetMaxReferences()));
+        return DigestOutcome::Failed;
     }
-    return true;
+    DigestMemo memo;
+    for (const XmlNodePtr &reference : children) {
+        if (check.IsCancelled())
+            return DigestOutcome::Cancelled;
+        const DigestOutcome outcome = CheckReference(reference, check, memo);
+        if (outcome != DigestOutcome::Passed)
+            return outcome;
+    }
+    return DigestOutcome::Passed;
 }
 
-bool OfdXmlSignature::CheckFileSm3(const XmlNodePtr &reference)
+OfdXmlSignature::DigestOutcome OfdXmlSignature::CheckReference(const XmlNodePtr &reference,
+                                                               const SignatureCheck &check, DigestMemo &memo)
 {
     if (reference->GetName() != ReferenceName) {
-        qCWarning(lcModel) << "OfdXmlSignature::CheckFileSm3: unexpected node name" << reference->GetName();
+        qCWarning(lcModel) << "[OfdXmlSignature::CheckReference] unexpected node name" << reference->GetName();
         SetVerifyFailure(QStringLiteral("被签名文件的列表中有无法识别的元素：%1").arg(reference->GetName()));
-        return false;
+        return DigestOutcome::Failed;
     }
     const QString fileRef = reference->GetAttribute(FileRefName);
     if (fileRef.isEmpty()) {
-        qCWarning(lcModel, "OfdXmlSignature::CheckFileSm3: FileRef attribute is empty");
+        qCWarning(lcModel, "[OfdXmlSignature::CheckReference] FileRef attribute is empty");
         SetVerifyFailure(QStringLiteral("被签名文件的列表中有未给出路径的文件"));
-        return false;
+        return DigestOutcome::Failed;
     }
     const XmlNodePtr checkValue = reference->GetChild(CheckValueName);
     if (!checkValue) {
-        qCWarning(lcModel) << "OfdXmlSignature::CheckFileSm3: CheckValue node not found for" << fileRef;
+        qCWarning(lcModel) << "[OfdXmlSignature::CheckReference] CheckValue node not found for" << fileRef;
         SetVerifyFailure(QStringLiteral("被签名文件没有摘要值：%1").arg(fileRef));
-        return false;
+        return DigestOutcome::Failed;
     }
     const QString path = ResolvePath(fileRef);
+    if (!memo.digests.contains(path)) {
+        const DigestOutcome taken = DigestFile(path, fileRef, check, memo);
+        if (taken != DigestOutcome::Passed)
+            return taken;
+    }
+    if (memo.digests.value(path) != checkValue->GetText()) {
+        SetVerifyFailure(QStringLiteral("文件在签名后被修改：%1").arg(fileRef));
+        return DigestOutcome::Failed;
+    }
+    return DigestOutcome::Passed;
+}
+
+OfdXmlSignature::DigestOutcome OfdXmlSignature::DigestFile(const QString &path, const QString &fileRef,
+                                                           const SignatureCheck &check, DigestMemo &memo)
+{
     const QByteArray bytes = ReadFile(path);
     if (bytes.isEmpty()) {
-        qCWarning(lcModel) << "[CheckFileSm3] File not found or empty:" << path << "FileRef:" << fileRef;
+        qCWarning(lcModel) << "[OfdXmlSignature::DigestFile] File not found or empty:" << path << "FileRef:" << fileRef;
         SetVerifyFailure(QStringLiteral("被签名的文件缺失或为空：%1").arg(fileRef));
-        return false;
+        return DigestOutcome::Failed;
     }
-    if (QString::fromLatin1(Sm3Digest(bytes).toBase64()) != checkValue->GetText()) {
-        SetVerifyFailure(QStringLiteral("文件在签名后被修改：%1").arg(fileRef));
-        return false;
+    memo.bytes += bytes.size();
+    if (memo.bytes > check.GetMaxDigestBytes()) {
+        qCWarning(lcModel) << "[OfdXmlSignature::DigestFile] signed files above the digest limit at" << path;
+        SetVerifyFailure(QStringLiteral("签名引用的文件总量过大：超出上限%1 MiB").arg(check.GetMaxDigestBytes() / BytesPerMib));
+        return DigestOutcome::Failed;
     }
-    return true;
+    const QByteArray digest = Sm3Digest(bytes, [&check] { return check.IsCancelled(); });
+    if (digest.isEmpty() && check.IsCancelled())
+        return DigestOutcome::Cancelled;
+    memo.digests.insert(path, QString::fromLatin1(digest.toBase64()));
+    return DigestOutcome::Passed;
 }
 
 QString OfdXmlSignature::SignedValueFailure()

@@ -80,6 +80,15 @@ QVector<qreal> DashesInPenWidths(const QList<float> &pattern, double scale)
     return dashes;
 }
 
+// Qt's plain miter join clips a miter that passes the limit instead of bevelling it, so
+// the reversal at each end of a closed single segment grows a spike of limit widths; the
+// SVG join bevels, as document renderers do.
+Qt::PenJoinStyle StrokeJoin(const QString &name)
+{
+    const Qt::PenJoinStyle join = PenJoinFromName(name);
+    return join == Qt::MiterJoin ? Qt::SvgMiterJoin : join;
+}
+
 } // namespace
 
 OfdGraphicsPath::OfdGraphicsPath(QGraphicsItem *parent) : OfdGraphicsItem(parent)
@@ -214,7 +223,7 @@ QSharedPointer<QPen> OfdGraphicsPath::CreateStrokePen() const
 void OfdGraphicsPath::SetupPen(QPen &newPen) const
 {
     const OfdPageItemPath *path = PathObject();
-    newPen.setJoinStyle(PenJoinFromName(path->Join));
+    newPen.setJoinStyle(StrokeJoin(path->Join));
     if (std::isfinite(path->MiterLimit))
         newPen.setMiterLimit(path->MiterLimit);
     newPen.setCapStyle(PenCapFromName(path->Cap));
@@ -277,7 +286,9 @@ void OfdGraphicsPath::StrokeWithShading(QPainter *painter, const OfdTypeColor &c
     QPainterPathStroker stroker;
     stroker.setWidth(path->LineWidth * PixelsPerMm());
     stroker.setCapStyle(PenCapFromName(path->Cap));
-    stroker.setJoinStyle(PenJoinFromName(path->Join));
+    stroker.setJoinStyle(StrokeJoin(path->Join));
+    if (std::isfinite(path->MiterLimit))
+        stroker.setMiterLimit(path->MiterLimit);
     painter->save();
     painter->setOpacity(painter->opacity() * path->PathAlpha / 255.0);
     painter->fillPath(stroker.createStroke(*painterPath), *shading);

@@ -3,33 +3,33 @@
 #include "core/OfdFileReader.h"
 #include "core/OfdUnits.h"
 #include "core/OfdValueReaders.h"
-#include "model/ImageDecoding.h"
 #include "model/OfdFileManage.h"
+#include "model/OfdFileManageBase.h"
 #include "render/PageLayerSelectInfo.h"
 #include "sign/OfdGraphicsSealTip.h"
 #include "model/OfdSignatureSeal.h"
 #include "model/OfdSignedValue.h"
 #include "model/OfdXmlSignature.h"
 #include "model/SealPicture.h"
+#include "model/SignatureCheck.h"
 #include "sign/SignLog.h"
 #include "model/StampAnnot.h"
 #include "view/OfdPageRenderer.h"
 #include "view/OfdPageScene.h"
 
 #include <QGraphicsScene>
+#include <QLineF>
 #include <QPainter>
 #include <QThreadPool>
 #include <QtConcurrent>
 
-#include <cmath>
-
 namespace {
 
 // Runs on the pool: whatever goes wrong inside is a failed verification.
-bool VerifyOnPool(const QSharedPointer<OfdXmlSignature> &signature)
+bool VerifyOnPool(const QSharedPointer<OfdXmlSignature> &signature, const QSharedPointer<SignatureCheck> &check)
 {
     try {
-        return signature && signature->Verify();
+        return signature && signature->Verify(*check);
     } catch (const std::exception &error) {
         qCWarning(lcSign) << "[OfdGraphicsSeal::EnsureSealVerifyStarted] verification failed:" << error.what();
     } catch (...) {
@@ -69,7 +69,12 @@ OfdGraphicsSeal::OfdGraphicsSeal()
     setAcceptHoverEvents(true);
 }
 
-OfdGraphicsSeal::~OfdGraphicsSeal() = default;
+OfdGraphicsSeal::~OfdGraphicsSeal()
+{
+    // Nothing waits for the check's pool task, which the program's exit would.
+    if (verifyCheck)
+        verifyCheck->Cancel();
+}
 
 void OfdGraphicsSeal::SetSignatureData(const QSharedPointer<OfdXmlSignature> &boundSignature,
                                        const QSharedPointer<StampAnnot> &boundStamp)
@@ -79,6 +84,9 @@ void OfdGraphicsSeal::SetSignatureData(const QSharedPointer<OfdXmlSignature> &bo
     verifyStarted = false;
     verifyFinished = false;
     verifyPassed = false;
+    if (verifyCheck)
+        verifyCheck->Cancel();
+    verifyCheck.reset();
     if (verifyWatcher) {
         disconnect(verifyWatcher, nullptr, this, nullptr);
         verifyWatcher->deleteLater();
@@ -121,13 +129,6 @@ QRectF OfdGraphicsSeal::GetVectorSourceRect() const
     if (!sealScene)
         return QRectF(0, 0, 0, 0);
     return ScaledRect(ClipFraction(), sealSceneRect.width(), sealSceneRect.height());
-}
-
-QRectF OfdGraphicsSeal::GetBitmapSourceRect(const QImage &image)
-{
-    if (!bitmapSourceRect)
-        bitmapSourceRect = QSharedPointer<QRectF>::create(ScaledRect(ClipFraction(), image.width(), image.height()));
-    return *bitmapSourceRect;
 }
 
 QRectF OfdGraphicsSeal::boundingRect() const
@@ -175,61 +176,53 @@ void OfdGraphicsSeal::PaintVectorSeal(QPainter *painter)
     OfdPageRenderer(*sealScene).Paint(painter, GetSealRect(), GetVectorSourceRect(), OfdPageRenderer::Purpose::Seal);
 }
 
-QImage OfdGraphicsSeal::PreparedBitmap()
+QImage OfdGraphicsSeal::SealBitmap(const QSize &paintedSize)
 {
-    if (preparedBitmap)
-        return *preparedBitmap;
+    if (!bitmap.isNull() && paintedSize == bitmapFor)
+        return bitmap;
     const QSharedPointer<OfdSignatureSeal> seal = signature->GetSeal();
     const QSharedPointer<SealPicture> picture = seal ? seal->GetPicture() : nullptr;
     if (!picture)
         return QImage();
-    if (picture->image.isNull() && picture->IsOfd() && !picture->data.isEmpty()) {
-        qCDebug(lcSign, "OfdGraphicsSeal::PaintBitmapSeal - vector seal failed, falling back to 600DPI bitmap rendering");
-        RenderBitmapSeal(picture);
-    }
-    const QImage image = picture->image;
-    if (image.isNull())
-        return QImage();
-    const QImage prepared = image.hasAlphaChannel() ? image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                                                    : RemoveWhiteBackground(image).convertToFormat(
-                                                        QImage::Format_ARGB32_Premultiplied);
-    preparedBitmap = QSharedPointer<QImage>::create(prepared);
-    return prepared;
+    const auto decode = [&picture](const QSize &size) {
+        if (picture->IsOfd() && picture->image.isNull() && !picture->data.isEmpty()) {
+            qCDebug(lcSign, "OfdGraphicsSeal::PaintBitmapSeal - vector seal failed, falling back to 600DPI bitmap rendering");
+            RenderBitmapSeal(picture);
+        }
+        return picture->DecodeBitmap(size);
+    };
+    // The document's cache keeps one picture per decode size for all the stamps of the seal.
+    const QSharedPointer<OfdFileManageBase> document = signature->GetFileManage();
+    const QString source = QStringLiteral("seal|") + signature->GetPath();
+    const DecodedImage decoded =
+        document ? document->GetImageCache().Obtain(source, paintedSize, decode) : decode(paintedSize);
+    bitmap = decoded.image;
+    bitmapFor = paintedSize;
+    return bitmap;
+}
+
+QSize OfdGraphicsSeal::PaintedPictureSize(const QTransform &transform) const
+{
+    const QRectF target = GetSealRect();
+    const QRectF fraction = ClipFraction();
+    if (fraction.width() <= 0 || fraction.height() <= 0)
+        return QSize();
+    const QLineF across = transform.map(QLineF(target.topLeft(), target.topRight()));
+    const QLineF down = transform.map(QLineF(target.topLeft(), target.bottomLeft()));
+    return QSize(qRound(qRound(across.length()) / fraction.width()), qRound(qRound(down.length()) / fraction.height()));
 }
 
 void OfdGraphicsSeal::PaintBitmapSeal(QPainter *painter)
 {
-    const QImage bitmap = PreparedBitmap();
-    if (bitmap.isNull())
+    const QSize painted = PaintedPictureSize(painter->transform());
+    if (painted.isEmpty())
         return;
-    const QRectF target = GetSealRect();
-    const QRectF source = GetBitmapSourceRect(bitmap);
+    const QImage image = SealBitmap(painted);
+    if (image.isNull())
+        return;
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
-    const QTransform &transform = painter->transform();
-    const double sx = std::abs(transform.m11()) < 0.0001 ? 1 : std::abs(transform.m11());
-    const double sy = std::abs(transform.m22()) < 0.0001 ? 1 : std::abs(transform.m22());
-    const int deviceWidth = qRound(sx * target.width());
-    const int deviceHeight = qRound(sy * target.height());
-    const int sourceWidth = qRound(source.width());
-    const int sourceHeight = qRound(source.height());
-    // Smooth downscaling once per device size, not on every paint.
-    if (deviceWidth > 0 && deviceHeight > 0
-        && (sourceWidth > deviceWidth * 1.2 || sourceHeight > deviceHeight * 1.2)) {
-        if (!scaledBitmap || scaledWidth != deviceWidth || scaledHeight != deviceHeight) {
-            const int left = qRound(source.x());
-            const int top = qRound(source.y());
-            const QRect part(left, top, qRound(source.x() + source.width()) - left,
-                             qRound(source.y() + source.height()) - top);
-            scaledBitmap = QSharedPointer<QImage>::create(
-                bitmap.copy(part).scaled(deviceWidth, deviceHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-            scaledWidth = deviceWidth;
-            scaledHeight = deviceHeight;
-        }
-        painter->drawImage(target, *scaledBitmap);
-    } else {
-        painter->drawImage(target, bitmap, source);
-    }
+    painter->drawImage(GetSealRect(), image, ScaledRect(ClipFraction(), image.width(), image.height()));
     painter->restore();
 }
 
@@ -250,16 +243,18 @@ void OfdGraphicsSeal::EnsureSealVerifyStarted()
     verifyFinished = false;
     verifyPassed = false;
     verifyStarted = true;
+    verifyCheck = QSharedPointer<SignatureCheck>::create();
     auto *watcher = new QFutureWatcher<bool>(this);
     verifyWatcher = watcher;
     connect(watcher, &QFutureWatcher<bool>::finished, this, [this, watcher] { OnVerifyFinished(watcher); });
-    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), VerifyOnPool, signature));
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), VerifyOnPool, signature, verifyCheck));
 }
 
 void OfdGraphicsSeal::OnVerifyFinished(QFutureWatcher<bool> *watcher)
 {
     verifyFinished = true;
     verifyPassed = watcher->result();
+    verifyCheck.reset();
     if (verifyWatcher == watcher)
         verifyWatcher = nullptr;
     watcher->deleteLater();

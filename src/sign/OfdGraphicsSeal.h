@@ -12,6 +12,7 @@
 class OfdGraphicsSealTip;
 class OfdPageScene;
 class OfdXmlSignature;
+class SignatureCheck;
 class StampAnnot;
 
 // The seal of one stamp of a signature on its page: the seal picture drawn into the
@@ -28,7 +29,7 @@ public:
     OfdGraphicsSeal();
     ~OfdGraphicsSeal() override;
 
-    // Binds the item and forgets any verification, abandoning one still running.
+    // Binds the item and forgets any verification, cancelling one still running.
     void SetSignatureData(const QSharedPointer<OfdXmlSignature> &signature, const QSharedPointer<StampAnnot> &stamp);
     QSharedPointer<OfdXmlSignature> GetSignature() const { return signature; }
     void EnsureSealVerifyStarted();
@@ -48,7 +49,9 @@ public:
     // The seal in page pixels, computed once.
     QRectF GetSealRect() const;
     QRectF GetVectorSourceRect() const;
-    QRectF GetBitmapSourceRect(const QImage &image);
+    // The picture the last bitmap paint drew, shared with every stamp of the seal drawn at
+    // the same size; null before one.
+    QImage GetBitmap() const { return bitmap; }
     // Draws an OFD seal picture once into its image at the seal's bitmap resolution, opaque
     // on white; leaves the image null when the document cannot be drawn. GUI thread only.
     static void RenderBitmapSeal(const QSharedPointer<SealPicture> &picture);
@@ -67,19 +70,23 @@ private:
     // Boundary without a Clip.
     QRectF ClipFraction() const;
     void RepaintPage();
-    // The seal picture as premultiplied ARGB32 with white made transparent; null when none.
-    QImage PreparedBitmap();
+    // The whole picture's size on the device: the part drawn (the Clip in the Boundary)
+    // rounded to whole device pixels, over the share of the picture it shows, so that the
+    // part falls on whole pixels of the picture scaled to this size. Empty when nothing shows.
+    QSize PaintedPictureSize(const QTransform &transform) const;
+    // The seal picture for its painted size (SealPicture::DecodeBitmap), through the
+    // document's decoded-image cache; null when none.
+    QImage SealBitmap(const QSize &paintedSize);
 
     QSharedPointer<OfdXmlSignature> signature;
     QSharedPointer<StampAnnot> stamp;
     mutable QSharedPointer<QRectF> sealRect;
-    QSharedPointer<QRectF> bitmapSourceRect;
-    QSharedPointer<QImage> preparedBitmap;
-    QSharedPointer<QImage> scaledBitmap;
-    int scaledWidth = -1;
-    int scaledHeight = -1;
+    QImage bitmap;
+    QSize bitmapFor;
     OfdGraphicsSealTip *tip = nullptr;
     QPointer<QFutureWatcher<bool>> verifyWatcher;
+    // Shared with the running check's pool task; cancelled when the item goes.
+    QSharedPointer<SignatureCheck> verifyCheck;
     bool verifyStarted = false;
     bool verifyFinished = false;
     bool verifyPassed = false;

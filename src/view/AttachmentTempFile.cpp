@@ -1,5 +1,6 @@
 #include "view/AttachmentTempFile.h"
 
+#include "core/OfdCommon.h"
 #include "view/ViewLog.h"
 
 #include <QDebug>
@@ -13,10 +14,7 @@ const int MaxNameLength = 180;
 
 bool IsUnsafeChar(QChar c)
 {
-    // Format characters include the right-to-left override that disguises a suffix.
-    const QChar::Category category = c.category();
-    return category == QChar::Other_Control || category == QChar::Other_Format || c == QLatin1Char('/')
-           || c == QLatin1Char('\\') || c == QLatin1Char(':');
+    return IsHiddenNameChar(c) || c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':');
 }
 
 bool IsTrimmedChar(QChar c)

@@ -1,6 +1,7 @@
 #include "view/FormPageManage.h"
 
 #include "model/OfdFileManage.h"
+#include "model/SignatureCheck.h"
 #include "render/PreloadedGlyphTable.h"
 #include "view/FormOfdPage.h"
 #include "view/MainToolbarAction.h"
@@ -65,6 +66,9 @@ FormPageManage::FormPageManage(QWidget *parent)
 
 FormPageManage::~FormPageManage()
 {
+    // The check's pool task runs on without the page view; the program's exit waits for it.
+    if (_signCheck)
+        _signCheck->Cancel();
     // The preloader's pool tasks read the page list: stop them before it goes.
     delete _preloader;
     _preloader = nullptr;

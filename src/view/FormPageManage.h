@@ -39,6 +39,7 @@ class OfdPageTool;
 class OfdViewLifecycle;
 class OfdViewStatus;
 class OfdXmlSignature;
+class SignatureCheck;
 class QHBoxLayout;
 class QProgressDialog;
 class QLayout;
@@ -94,6 +95,7 @@ public:
     void RemoveSelectedAnnots();
     OfdPageTool *GetPageTool() const;
     QSharedPointer<OfdViewStatus> GetViewStatus() const { return _ofdViewStatus; }
+    // Cancels the signature check and stops the preloader; done runs once the preloader has stopped.
     void PrepareForClose(const std::function<void()> &done);
 
     // Saving (FormPageManage_Save.cpp).
@@ -265,6 +267,8 @@ public:
     // Verifies every signature of the document on the global pool behind a busy dialog
     // and shows the verdict; a request while one runs only brings the dialog back.
     void DealCheckSign();
+    // Stops the running check without a verdict and closes its dialog: the document closes.
+    void CancelSignCheck();
     int GetDocumentSignatures(QVector<QSharedPointer<OfdXmlSignature>> &signatures) const;
     void ShowSignCheckDialog();
     void CloseSignCheckDialog();
@@ -451,6 +455,9 @@ private:
     QString _sealPassword;
     bool _signCheckRunning = false;
     QPointer<QProgressDialog> _signCheckDialog;
+    // Shared with the running check's pool task, which nothing waits for.
+    QSharedPointer<SignatureCheck> _signCheck;
+    QPointer<QObject> _signCheckWatcher;
     QPointer<OfdCommandStack> _commandStack;
     QPointer<OfdPageTool> _pageTool;
     QString _filePath;

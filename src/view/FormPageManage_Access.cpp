@@ -150,6 +150,7 @@ OfdPageTool *FormPageManage::GetPageTool() const
 
 void FormPageManage::PrepareForClose(const std::function<void()> &done)
 {
+    CancelSignCheck();
     if (_preloader)
         _preloader->prepareForDestruction(done);
     else if (done)

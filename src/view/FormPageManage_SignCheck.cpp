@@ -4,6 +4,7 @@
 #include "model/OfdFileManage.h"
 #include "model/OfdXmlSignature.h"
 #include "model/OfdXmlSignatureManage.h"
+#include "model/SignatureCheck.h"
 #include "view/ViewLog.h"
 
 #include <QFutureWatcher>
@@ -23,10 +24,11 @@ const QString TrustListNote = QStringLiteral("\n注意：签章者的证书未�
 
 // Runs on the pool: whatever goes wrong inside ends as a failed check, never as an
 // exception through the future.
-SignCheckResult VerifyOnPool(const QVector<QSharedPointer<OfdXmlSignature>> &signatures)
+SignCheckResult VerifyOnPool(const QVector<QSharedPointer<OfdXmlSignature>> &signatures,
+                             const QSharedPointer<SignatureCheck> &check)
 {
     try {
-        return OfdXmlSignatureManage::VerifySignatures(signatures.toList());
+        return OfdXmlSignatureManage::VerifySignatures(signatures.toList(), *check);
     } catch (const std::exception &error) {
         qCWarning(lcView) << "[FormPageManage::DealCheckSign] verification failed:" << error.what();
     } catch (...) {
@@ -52,15 +54,32 @@ void FormPageManage::DealCheckSign()
     }
     _signCheckRunning = true;
     ShowSignCheckDialog();
+    _signCheck = QSharedPointer<SignatureCheck>::create();
     auto *watcher = new QFutureWatcher<SignCheckResult>(this);
+    _signCheckWatcher = watcher;
     connect(watcher, &QFutureWatcher<SignCheckResult>::finished, this, [this, watcher] {
         _signCheckRunning = false;
+        _signCheck.reset();
         CloseSignCheckDialog();
         const SignCheckResult result = watcher->result();
         watcher->deleteLater();
         ShowSignCheckResult(this, result.first ? result.second + TrustListNote : result.second);
     });
-    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), VerifyOnPool, signatures));
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), VerifyOnPool, signatures, _signCheck));
+}
+
+void FormPageManage::CancelSignCheck()
+{
+    if (_signCheck)
+        _signCheck->Cancel();
+    _signCheck.reset();
+    if (_signCheckWatcher) {
+        // Its task ends at its next look at the check; its result is dropped with it.
+        _signCheckWatcher->disconnect(this);
+        _signCheckWatcher->deleteLater();
+    }
+    _signCheckRunning = false;
+    CloseSignCheckDialog();
 }
 
 int FormPageManage::GetDocumentSignatures(QVector<QSharedPointer<OfdXmlSignature>> &signatures) const

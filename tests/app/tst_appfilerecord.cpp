@@ -165,6 +165,96 @@ private slots:
         QCOMPARE(records.first()->FilePath(), entries.first().first);
     }
 
+    // The work of a load grows with the file, not with its square; the stars beyond the
+    // limit are left out with a warning.
+    void ManyStarredRecordsLoadInLinearWork()
+    {
+        Store store;
+        const int count = 100000;
+        QList<QPair<QString, int>> entries;
+        for (int i = 0; i < count; ++i)
+            entries << qMakePair(QStringLiteral("/stars/f%1.ofd").arg(i), int(AppFileRecordItem::ItemType_Starred));
+        QVERIFY(store.WriteRecordFile(RecordFileOf(entries)));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^AppFileRecord: kept the first 5000 "
+                                                                             "starred records, left out 95000")));
+        store.record.Load();
+        QVERIFY2(store.record.KeyComparisons() <= 2 * count, qPrintable(QString::number(store.record.KeyComparisons())));
+        const QVector<AppFileRecord::Record> records = store.record.Records();
+        QCOMPARE(records.size(), AppFileRecord::MaxStarredRecords);
+        QCOMPARE(records.first()->FilePath(), entries.first().first);
+        QCOMPARE(records.last()->FilePath(), entries.at(AppFileRecord::MaxStarredRecords - 1).first);
+    }
+
+    void StarsAreKeptUpToTheirLimit_data()
+    {
+        QTest::addColumn<int>("starred");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("below") << AppFileRecord::MaxStarredRecords - 1 << AppFileRecord::MaxStarredRecords - 1;
+        QTest::newRow("at") << AppFileRecord::MaxStarredRecords << AppFileRecord::MaxStarredRecords;
+        QTest::newRow("above") << AppFileRecord::MaxStarredRecords + 7 << AppFileRecord::MaxStarredRecords;
+    }
+
+    // Duplicates count once; past the record limit only stars stay.
+    void StarsAreKeptUpToTheirLimit()
+    {
+        QFETCH(int, starred);
+        QFETCH(int, kept);
+        Store store;
+        QList<QPair<QString, int>> entries;
+        for (int i = 0; i < starred; ++i) {
+            entries << qMakePair(QStringLiteral("/stars/f%1.ofd").arg(i), int(AppFileRecordItem::ItemType_Starred));
+            if (i % 50 == 0)
+                entries << qMakePair(QStringLiteral("/plain/f%1.ofd").arg(i), int(AppFileRecordItem::ItemType_Recent))
+                        << entries.first();
+        }
+        QVERIFY(store.WriteRecordFile(RecordFileOf(entries)));
+        if (starred > kept)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^AppFileRecord: kept the first")));
+        store.record.Load();
+        int starredKept = 0;
+        for (const AppFileRecord::Record &record : store.record.Records())
+            starredKept += record->IsStarred();
+        QCOMPARE(starredKept, kept);
+        QCOMPARE(store.record.Records().size(), qMax(kept, int(AppFileRecord::MaxRecords)));
+        // Saving keeps every star that was kept.
+        QVERIFY(store.record.Save());
+        AppFileRecord again(AppFileRecord::Folders{store.dataFolder.path(), store.appFolder.path()});
+        again.Load();
+        QCOMPARE(again.Records().size(), store.record.Records().size());
+    }
+
+    // The call returns before the file is read; the records come through the event loop, and
+    // files opened meanwhile join them without a save that would lose the file's records.
+    void LoadRunsOffTheGuiThread()
+    {
+        Store store;
+        const QString a = store.MakeFile(QStringLiteral("a.ofd"));
+        QList<QPair<QString, int>> entries{{a, AppFileRecordItem::ItemType_Recent}};
+        for (int i = 0; i < 50; ++i)
+            entries << qMakePair(QStringLiteral("/stars/f%1.ofd").arg(i), int(AppFileRecordItem::ItemType_Starred));
+        const QByteArray original = RecordFileOf(entries);
+        QVERIFY(store.WriteRecordFile(original));
+        QSignalSpy loaded(&store.record, &AppFileRecord::SignalRecordsLoaded);
+        store.record.StartLoad();
+        QVERIFY(store.record.IsLoading());
+        QVERIFY(store.record.Records().isEmpty());
+        const QString b = store.MakeFile(QStringLiteral("b.ofd"));
+        store.record.AddRecord(b);
+        store.record.AddRecord(a);
+        QCOMPARE(loaded.count(), 0);
+        QFile file(store.RecordFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), original);
+
+        QVERIFY(loaded.wait());
+        QVERIFY(!store.record.IsLoading());
+        const QStringList paths = PathsOf(store.record.Records());
+        QCOMPARE(paths.size(), 52);
+        QCOMPARE(paths.mid(0, 3), QStringList({a, b, entries.at(1).first}));
+        QCOMPARE(paths.count(a), 1);
+        QCOMPARE(store.Written().size(), 52);
+    }
+
     void RecordsOfAbsentFilesAreKept()
     {
         Store store;

@@ -1,5 +1,8 @@
 #include "app/AppStartup.h"
+#include "model/SignatureCheck.h"
 #include "support/TestMain.h"
+
+#include <QTimer>
 
 Q_DECLARE_METATYPE(LaunchMode)
 
@@ -65,6 +68,19 @@ private slots:
         QFETCH(int, ideal);
         QFETCH(int, size);
         QCOMPARE(AppStartup::GlobalPoolSize(ideal), size);
+    }
+
+    // Quitting stops every signature check, running or to come, as the end of the
+    // application waits for the pool they run on. Last: it quits this process's loop.
+    void QuittingCancelsSignatureChecks()
+    {
+        AppStartup::CancelChecksOnQuit(qApp);
+        const SignatureCheck running;
+        QVERIFY(!running.IsCancelled());
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCOMPARE(qApp->exec(), 0);
+        QVERIFY(running.IsCancelled());
+        QVERIFY(SignatureCheck().IsCancelled());
     }
 };
 

@@ -193,6 +193,21 @@ private slots:
         QCOMPARE(recent.Rows(), QStringList({"#今天", "a.ofd"}));
     }
 
+    // Records of a load still reading appear in both lists when they arrive.
+    void ListsFillWhenTheRecordsArrive()
+    {
+        Records records;
+        records.Add("a.ofd", Now.addSecs(-60), true);
+        records.Add("b.ofd", Now.addSecs(-120));
+        AppFileRecord later{AppFileRecord::Folders{records.folder.filePath("data"), records.folder.filePath("app")}};
+        Panel recent(&later, FormRecentOpen::RecordType_Recent);
+        Panel starred(&later, FormRecentOpen::RecordType_Starred);
+        later.StartLoad();
+        QCOMPARE(recent.Table()->rowCount(), 0);
+        QTRY_COMPARE(recent.Rows(), QStringList({"#今天", "a.ofd", "b.ofd"}));
+        QCOMPARE(starred.Rows(), QStringList({"#今天", "a.ofd"}));
+    }
+
     void StarClickTogglesAndTheStarredListDropsTheRow()
     {
         Records records;

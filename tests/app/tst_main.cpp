@@ -10,13 +10,19 @@
 namespace {
 const QString ServerName = QStringLiteral("pelmoraofd");
 
+// The program's channel in the runtime folder the tests hand it.
+QString ChannelPath()
+{
+    return SingleInstanceChannel::ChannelPath(ServerName);
+}
+
 // The running instance's side of the hand-over, as a test double: records the frame and answers "ACK".
 class FakeRunningInstance : public QObject
 {
 public:
     bool Listen()
     {
-        QLocalServer::removeServer(ServerName);
+        QLocalServer::removeServer(ChannelPath());
         connect(&server, &QLocalServer::newConnection, this, [this] {
             QLocalSocket *socket = server.nextPendingConnection();
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
@@ -30,7 +36,7 @@ public:
                 socket->flush();
             });
         });
-        return server.listen(ServerName);
+        return server.listen(ChannelPath());
     }
 
     QLocalServer server;
@@ -81,11 +87,15 @@ private slots:
         QVERIFY(MakePath(dataHome));
         QVERIFY(MakePath(runtimeDir));
         QVERIFY(QFile::setPermissions(runtimeDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        // The program and the test find the same channel.
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir));
+        QVERIFY(ChannelPath().startsWith(runtimeDir + "/"));
     }
 
     void init()
     {
         QFile::remove(runtimeDir + "/ofd_startup_trace.log");
+        QLocalServer::removeServer(ChannelPath());
         QLocalServer::removeServer(ServerName);
     }
 
@@ -132,14 +142,14 @@ private slots:
     // A crashed first instance left its socket: the new launch becomes the first instance.
     void StaleSocketIsTakenOver()
     {
-        QVERIFY(MakeStaleLocalSocket(root + "/" + ServerName));
+        QVERIFY(MakeStaleLocalSocket(ChannelPath()));
         QProcess process;
         StartProgram(process, {"first.ofd"});
         QTRY_VERIFY_WITH_TIMEOUT(Trace().contains("mainwindow_show_called") || process.state() == QProcess::NotRunning,
                                  30000);
         QCOMPARE(process.state(), QProcess::Running);
         QLocalSocket client;
-        client.connectToServer(ServerName);
+        client.connectToServer(ChannelPath());
         QVERIFY(client.waitForConnected(5000));
         client.write(SingleInstanceChannel::EncodeFrame("second.ofd"));
         QVERIFY(client.waitForBytesWritten(5000));
@@ -150,6 +160,24 @@ private slots:
             reply += client.readAll();
         }
         QCOMPARE(frame, QByteArray("ACK"));
+        process.kill();
+        QVERIFY(Finishes(process, 10000));
+    }
+
+    // Another user who made the shared temporary folder's socket first learns nothing and
+    // cannot end the launch.
+    void SocketInTheSharedFolderGetsNothing()
+    {
+        QLocalServer squatter;
+        QLocalServer::removeServer(ServerName);
+        QVERIFY(squatter.listen(ServerName));
+        QVERIFY(squatter.fullServerName().startsWith(QDir::tempPath()));
+        QProcess process;
+        StartProgram(process, {"/secret/plan.ofd"});
+        QTRY_VERIFY_WITH_TIMEOUT(Trace().contains("mainwindow_show_called") || process.state() == QProcess::NotRunning,
+                                 30000);
+        QCOMPARE(process.state(), QProcess::Running);
+        QVERIFY(!squatter.hasPendingConnections());
         process.kill();
         QVERIFY(Finishes(process, 10000));
     }

@@ -61,6 +61,33 @@ private slots:
         QFETCH(QByteArray, input);
         QFETCH(QByteArray, digestHex);
         QCOMPARE(Sm3Digest(input).toHex(), digestHex);
+        QCOMPARE(Sm3Digest(input, [] { return false; }).toHex(), digestHex);
+    }
+
+    // Taken in slices, the digest is the one of the whole; a stop request ends it between
+    // slices with no digest.
+    void SlicedDigestStopsBetweenSlices_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("slicesBeforeStop");
+        QTest::addColumn<int>("asked");
+        QTest::newRow("one slice less a byte") << Sm3SliceBytes - 1 << 5 << 1;
+        QTest::newRow("one slice") << Sm3SliceBytes << 5 << 1;
+        QTest::newRow("one slice and a byte") << Sm3SliceBytes + 1 << 5 << 2;
+        QTest::newRow("stopped in the third slice") << 5 * Sm3SliceBytes << 2 << 3;
+    }
+    void SlicedDigestStopsBetweenSlices()
+    {
+        QFETCH(int, size);
+        QFETCH(int, slicesBeforeStop);
+        QFETCH(int, asked);
+        QByteArray data(size, Qt::Uninitialized);
+        for (int i = 0; i < size; ++i)
+            data[i] = char(i * 7 + i / 251);
+        int questions = 0;
+        const QByteArray digest = Sm3Digest(data, [&] { return ++questions > slicesBeforeStop; });
+        QCOMPARE(questions, asked);
+        QCOMPARE(digest, asked > slicesBeforeStop ? QByteArray() : Sm3Digest(data));
     }
 
     void ContentKeyIsStable()

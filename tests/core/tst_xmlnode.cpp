@@ -100,6 +100,34 @@ private slots:
         QVERIFY(!node->RemoveAttribute(QStringLiteral("X")));
     }
 
+    // Each attribute keeps its own prefix and namespace through the edits and copies of its
+    // node; lookups go by local name.
+    void AttributeNamespacesFollowTheirAttributes()
+    {
+        const XmlNamespaceDeclaration xsi(QStringLiteral("xsi"), QStringLiteral("urn:xsi"));
+        const XmlNodePtr node = XmlNode::Create(QStringLiteral("E"));
+        node->AddAttribute(QStringLiteral("A"), QStringLiteral("1"));
+        node->AddNamespacedAttribute(xsi.first, xsi.second, QStringLiteral("type"), QStringLiteral("t"));
+        node->AddAttribute(QStringLiteral("B"), QStringLiteral("2"));
+        QCOMPARE(node->GetAttributeNamespace(0), XmlNamespaceDeclaration());
+        QCOMPARE(node->GetAttributeNamespace(1), xsi);
+        QCOMPARE(node->GetAttributeNamespace(2), XmlNamespaceDeclaration());
+        QCOMPARE(node->GetAttributeNamespace(3), XmlNamespaceDeclaration());
+        QCOMPARE(node->GetAttribute(QStringLiteral("type")), QStringLiteral("t"));
+
+        node->SetAttribute(QStringLiteral("type"), QStringLiteral("u"));
+        QVERIFY(node->RemoveAttribute(QStringLiteral("A")));
+        QCOMPARE(node->GetAttributes().at(0), XmlAttribute(QStringLiteral("type"), QStringLiteral("u")));
+        QCOMPARE(node->GetAttributeNamespace(0), xsi);
+        QCOMPARE(node->GetAttributeNamespace(1), XmlNamespaceDeclaration());
+
+        const XmlNodePtr copy = node->CloneShallow();
+        QCOMPARE(copy->GetAttributeNamespace(0), xsi);
+        QVERIFY(copy->RemoveAttribute(QStringLiteral("type")));
+        QCOMPARE(copy->GetAttributeNamespace(0), XmlNamespaceDeclaration());
+        QCOMPARE(node->GetAttributeNamespace(0), xsi);
+    }
+
     void TypedReaders_data()
     {
         // A null value means the attribute is missing; defaults are true, 42 and -1.5.

@@ -1,5 +1,8 @@
+#include "core/OfdFileReader.h"
 #include "core/XmlParseWrite.h"
+#include "support/CorpusFiles.h"
 #include "support/TestMain.h"
+#include "support/XmlTreeDifference.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -11,6 +14,8 @@ namespace {
 
 const QString Declaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n");
 const QString OfdUri = QStringLiteral("http://www.ofdspec.org/2016");
+const QString XsiUri = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
+const QString XmlUri = QStringLiteral("http://www.w3.org/XML/1998/namespace");
 
 // The exact text of a part: declaration line, then the given lines each ended by CR LF.
 QString Lines(const QStringList &lines)
@@ -55,6 +60,25 @@ QString ReformatRepeatedly(const QByteArray &input)
     return text;
 }
 
+// Each element's attributes as a namespace-aware reader sees them in the bytes, one line per element.
+QStringList AttributesAsRead(const QByteArray &bytes)
+{
+    QStringList elements;
+    QXmlStreamReader reader;
+    InitOfdXmlReader(reader, bytes);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        QStringList attributes;
+        for (const QXmlStreamAttribute &attribute : reader.attributes()) {
+            attributes << QStringLiteral("{%1}%2=%3").arg(attribute.namespaceUri(), attribute.qualifiedName(),
+                                                          attribute.value());
+        }
+        elements << attributes.join(QLatin1Char(' '));
+    }
+    return reader.hasError() ? QStringList(reader.errorString()) : elements;
+}
+
 } // namespace
 
 class TestXmlParseWrite : public QObject
@@ -70,6 +94,7 @@ class TestXmlParseWrite : public QObject
         QCOMPARE(first, expected);
         QCOMPARE(ReformatXml(first.toUtf8()), first);
         QCOMPARE(XmllintComplaints(first), QString());
+        QCOMPARE(XmlTreeDifference(*ParseXml(input), *ParseXml(first.toUtf8())), QString());
     }
 
 private slots:
@@ -146,9 +171,38 @@ private slots:
         QTest::newRow("no-namespace child of default namespace")
             << QByteArray("<R xmlns=\"urn:x\"><C xmlns=\"\"/></R>")
             << Lines({"<R xmlns=\"urn:x\">", QStringLiteral("<ofd:C xmlns:ofd=\"%1\"></ofd:C>").arg(OfdUri), "</R>"});
-        QTest::newRow("prefixed attribute loses prefix")
+        QTest::newRow("prefixed attribute keeps prefix")
             << QByteArray("<ofd:R xmlns:xsi=\"urn:xsi\" xsi:Type=\"t\"/>")
-            << Lines({QStringLiteral("<ofd:R xmlns:ofd=\"%1\" xmlns:xsi=\"urn:xsi\" Type=\"t\"></ofd:R>").arg(OfdUri)});
+            << Lines({QStringLiteral("<ofd:R xmlns:ofd=\"%1\" xmlns:xsi=\"urn:xsi\" xsi:Type=\"t\"></ofd:R>").arg(OfdUri)});
+        QTest::newRow("xsi type and schema location")
+            << QStringLiteral("<ofd:OFD xmlns:ofd=\"%1\" xmlns:xsi=\"%2\" xsi:schemaLocation=\"%1 OFD.xsd\">"
+                              "<ofd:DocBody xsi:type=\"Body\"/></ofd:OFD>").arg(OfdUri, XsiUri).toUtf8()
+            << Lines({QStringLiteral("<ofd:OFD xmlns:ofd=\"%1\" xmlns:xsi=\"%2\" xsi:schemaLocation=\"%1 OFD.xsd\">")
+                          .arg(OfdUri, XsiUri),
+                      "<ofd:DocBody xsi:type=\"Body\"></ofd:DocBody>", "</ofd:OFD>"});
+        QTest::newRow("xml prefix never declared")
+            << QByteArray("<ofd:R xml:space=\"preserve\"><ofd:T xml:lang=\"zh\"> a </ofd:T></ofd:R>")
+            << Lines({QStringLiteral("<ofd:R xmlns:ofd=\"%1\" xml:space=\"preserve\">").arg(OfdUri),
+                      "<ofd:T xml:lang=\"zh\"> a </ofd:T>", "</ofd:R>"});
+        QTest::newRow("default namespace with prefixed attribute")
+            << QByteArray("<R xmlns=\"urn:d\" xmlns:p=\"urn:p\" p:a=\"1\" a=\"2\"><C p:a=\"3\"/></R>")
+            << Lines({"<R xmlns=\"urn:d\" xmlns:p=\"urn:p\" p:a=\"1\" a=\"2\">", "<C p:a=\"3\"></C>", "</R>"});
+        QTest::newRow("attribute prefix declared on a child only")
+            << QByteArray("<ofd:R><ofd:C xmlns:p=\"urn:p\" p:a=\"1\"/><ofd:D/></ofd:R>")
+            << Lines({QStringLiteral("<ofd:R xmlns:ofd=\"%1\">").arg(OfdUri),
+                      "<ofd:C xmlns:p=\"urn:p\" p:a=\"1\"></ofd:C>", "<ofd:D></ofd:D>", "</ofd:R>"});
+        QTest::newRow("one local name in two namespaces")
+            << QByteArray("<ofd:R xmlns:p=\"urn:p\" Type=\"a\" p:Type=\"b\" ofd:Type=\"c\"/>")
+            << Lines({QStringLiteral("<ofd:R xmlns:ofd=\"%1\" xmlns:p=\"urn:p\" Type=\"a\" p:Type=\"b\" ofd:Type=\"c\">"
+                                     "</ofd:R>").arg(OfdUri)});
+        QTest::newRow("attribute prefix rebound below")
+            << QByteArray("<p:R xmlns:p=\"urn:1\" p:a=\"1\"><p:C xmlns:p=\"urn:2\" p:a=\"2\"/></p:R>")
+            << Lines({"<p:R xmlns:p=\"urn:1\" p:a=\"1\">", "<p:C xmlns:p=\"urn:2\" p:a=\"2\"></p:C>", "</p:R>"});
+        // The element is read as an OFD element; the prefix its attribute holds stays the attribute's.
+        QTest::newRow("no-namespace element with ofd attribute bound elsewhere")
+            << QByteArray("<R xmlns:ofd=\"urn:o\" ofd:a=\"1\"><ofd:C/></R>")
+            << Lines({QStringLiteral("<R xmlns=\"%1\" xmlns:ofd=\"urn:o\" ofd:a=\"1\">").arg(OfdUri),
+                      "<ofd:C></ofd:C>", "</R>"});
     }
     void Namespaces() { VerifyRoundTrip(); }
 
@@ -216,6 +270,62 @@ private slots:
         QCOMPARE(text, Lines({QStringLiteral("<ofd:R xmlns:ofd=\"%1\" X=\"1\">abc</ofd:R>").arg(OfdUri)}));
         QCOMPARE(XmllintComplaints(text), QString());
         QCOMPARE(root->GetAttributes().size(), 2); // the tree itself is left as it is
+    }
+
+    // An attribute namespace the tree holds is always declared, under another prefix where its
+    // own cannot be used on the element; the xml namespace only ever under "xml".
+    void BuiltAttributeNamespacesStayWellFormed()
+    {
+        const XmlNodePtr root = XmlNode::Create(QStringLiteral("R"));
+        root->AddNamespacedAttribute(QString(), QStringLiteral("urn:a"), QStringLiteral("x"), QStringLiteral("1"));
+        root->AddNamespacedAttribute(QStringLiteral("ofd"), QStringLiteral("urn:b"), QStringLiteral("y"), QStringLiteral("2"));
+        root->AddNamespacedAttribute(QStringLiteral("xml"), QStringLiteral("urn:c"), QStringLiteral("z"), QStringLiteral("3"));
+        root->AddNamespacedAttribute(QStringLiteral("xmlns"), QStringLiteral("urn:a"), QStringLiteral("w"), QStringLiteral("4"));
+        root->AddNamespacedAttribute(QStringLiteral("q"), XmlUri, QStringLiteral("space"), QStringLiteral("preserve"));
+        root->AddNamespacedAttribute(QStringLiteral("p"), QStringLiteral("urn:a"), QStringLiteral("x"), QStringLiteral("5"));
+        root->AddNamespacedAttribute(QStringLiteral("p"), QString(), QStringLiteral("plain"), QStringLiteral("6"));
+        const QString text = root->ToXml();
+        QCOMPARE(text, Lines({QStringLiteral("<ofd:R xmlns:ofd=\"%1\" xmlns:ns1=\"urn:a\" xmlns:ns2=\"urn:b\" "
+                                             "xmlns:ns3=\"urn:c\" ns1:x=\"1\" ns2:y=\"2\" ns3:z=\"3\" ns1:w=\"4\" "
+                                             "xml:space=\"preserve\" plain=\"6\"></ofd:R>").arg(OfdUri)}));
+        QCOMPARE(XmllintComplaints(text), QString());
+        const XmlNodePtr reread = ParseXml(text.toUtf8());
+        QVERIFY(reread);
+        QCOMPARE(reread->GetAttributeNamespace(1), XmlNamespaceDeclaration(QStringLiteral("ns2"), QStringLiteral("urn:b")));
+        QCOMPARE(reread->GetAttributeNamespace(4), XmlNamespaceDeclaration(QStringLiteral("xml"), XmlUri));
+        QCOMPARE(reread->GetAttributeNamespace(5), XmlNamespaceDeclaration());
+    }
+
+    // Every XML part of every corpus package reads back, once written, as the tree it was
+    // written from, and keeps each attribute under its prefix and namespace. A part the
+    // namespace-aware reader refuses (a tag file with an empty prefix) has no tree to write.
+    void CorpusPartsRoundTrip_data()
+    {
+        QTest::addColumn<QString>("path");
+        for (const QString &path : CorpusFiles())
+            QTest::newRow(qPrintable(QFileInfo(path).fileName())) << path;
+    }
+    void CorpusPartsRoundTrip()
+    {
+        QFETCH(QString, path);
+        OfdFileReader package;
+        QVERIFY(package.Open(path));
+        int parts = 0;
+        for (const QString &name : package.GetEntryNames()) {
+            if (!name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive))
+                continue;
+            const QByteArray bytes = package.GetFileContent(name);
+            const XmlNodePtr tree = ParseXml(bytes);
+            if (!tree)
+                continue;
+            const QByteArray written = tree->ToXml().toUtf8();
+            const XmlNodePtr reread = ParseXml(written);
+            QVERIFY2(reread, qPrintable(name));
+            QCOMPARE(name + XmlTreeDifference(*tree, *reread), name);
+            QCOMPARE(AttributesAsRead(written), AttributesAsRead(bytes));
+            ++parts;
+        }
+        QVERIFY(parts > 0);
     }
 
     void Escaping_data()

@@ -1,5 +1,6 @@
 #include "docwindow/HostedDocumentWindow.h"
 #include "support/BlankPagesPackage.h"
+#include "support/BlockingFileManage.h"
 #include "support/CorpusFiles.h"
 #include "support/TestMain.h"
 
@@ -7,6 +8,8 @@
 #include "core/OfdFileDialogs.h"
 #include "core/OfdFileReader.h"
 #include "docwindow/FormOfdView.h"
+#include "model/OfdFileManage.h"
+#include "model/OfdXmlSignature.h"
 #include "print/FormOfdPrint.h"
 #include "view/FormPageManage.h"
 #include "view/LastSavePath.h"
@@ -17,6 +20,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QThreadPool>
 #include <QTimer>
 #include <QTabBar>
 #include <QtTest>
@@ -600,6 +605,38 @@ private slots:
         QCOMPARE(closeSignals.count(), 0);
         QCoreApplication::processEvents();
         QCOMPARE(closes, 1);
+    }
+
+    // Closing the window while its signature check is held in a read of a signed file
+    // waits for nothing; the check reads no further file and shows no verdict.
+    void ClosingDuringTheSignatureCheckStopsIt()
+    {
+        OpenedWindow opened(InvoiceCopy(QStringLiteral("checking.ofd")));
+        QVERIFY(opened.ready);
+        const QSharedPointer<OfdFileManage> document = opened.window->GetDocument();
+        const auto blocking = FakeFileManage::Create<BlockingFileManage>(document->GetFileReader());
+        OfdSignatureList signatures;
+        QVERIFY(document->GetSignatures(signatures) > 0);
+        for (const QSharedPointer<OfdXmlSignature> &signature : qAsConst(signatures)) {
+            // Read now, so that only the check reads through the held document.
+            signature->GetSeal();
+            signature->GetSignedValue();
+            signature->SetFileManage(blocking);
+        }
+        const auto release = qScopeGuard([&] {
+            blocking->Release();
+            QThreadPool::globalInstance()->waitForDone();
+        });
+        opened.window->GetPageManage()->DealCheckSign();
+        QVERIFY(blocking->WaitHeld(OpenTimeoutMs));
+        int closes = 0;
+        opened.window->closeAsync([&] { ++closes; });
+        QTRY_COMPARE(closes, 1);
+        blocking->Release();
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(OpenTimeoutMs));
+        QCoreApplication::processEvents();
+        QCOMPARE(blocking->GetWorkerReads(), 1);
+        QVERIFY(Notes().messages.isEmpty());
     }
 
 private:

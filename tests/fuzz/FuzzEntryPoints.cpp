@@ -8,6 +8,7 @@
 #include "model/OfdXmlRoot.h"
 #include "print/OfdToImage.h"
 #include "support/OfdPackageBuilder.h"
+#include "support/XmlTreeDifference.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -27,9 +28,9 @@ constexpr int MaxZipEntries = 256;
 const QString ContentPath = QStringLiteral("Doc_0/Pages/Page_0/Content.xml");
 
 // Stops the run so that libFuzzer keeps the input: the code accepted what it then broke.
-void Fault(const char *what)
+void Fault(const char *what, const QString &detail)
 {
-    qCritical("[Fuzz] %s", what);
+    qCritical("[Fuzz] %s %s", what, qPrintable(detail));
     std::abort();
 }
 
@@ -150,13 +151,17 @@ bool FuzzXml(const QByteArray &bytes)
     tree->AssignNodeIdsFromRoot();
     tree->DeepClone();
     tree->ToXmlRaw();
-    // What the tree writes is what a saved part holds: it must read back to the same tree.
+    // What the tree writes is what a saved part holds: it must read back to the same tree,
+    // which writes the same text again.
     const QString written = tree->ToXml();
     const XmlNodePtr reread = ParseXml(written.toUtf8());
     if (!reread)
-        Fault("a parsed tree wrote XML that does not parse");
+        Fault("a parsed tree wrote XML that does not parse:", written);
+    const QString difference = XmlTreeDifference(*tree, *reread);
+    if (!difference.isEmpty())
+        Fault("a parsed tree wrote XML that reads back as another tree:", difference);
     if (reread->ToXml() != written)
-        Fault("a parsed tree wrote XML that reads back as another tree");
+        Fault("a parsed tree wrote XML that writes back as other text:", written);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "model/OfdTypeMultiMedia.h"
 #include "model/OfdXmlPageBlock.h"
 #include "support/FakeFileManage.h"
+#include "support/PngHeaderOnly.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -121,35 +122,6 @@ inline QByteArray SolidPng(int width, int height, QColor color)
     QImage image(width, height, QImage::Format_ARGB32);
     image.fill(color);
     return PngBytes(image);
-}
-
-// A PNG whose header claims the size; its pixel data is a single empty chunk.
-inline QByteArray PngHeaderOnly(quint32 width, quint32 height)
-{
-    const auto crc32 = [](const QByteArray &data) {
-        quint32 crc = 0xFFFFFFFFu;
-        for (const char byte : data) {
-            crc ^= quint8(byte);
-            for (int bit = 0; bit < 8; ++bit)
-                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-        }
-        return ~crc;
-    };
-    const auto chunk = [&crc32](const QByteArray &type, const QByteArray &data) {
-        QByteArray bytes(4, 0);
-        qToBigEndian<quint32>(quint32(data.size()), bytes.data());
-        const QByteArray body = type + data;
-        QByteArray crc(4, 0);
-        qToBigEndian<quint32>(crc32(body), crc.data());
-        return bytes + body + crc;
-    };
-    QByteArray header(13, 0);
-    qToBigEndian<quint32>(width, header.data());
-    qToBigEndian<quint32>(height, header.data() + 4);
-    header[8] = 8; // bit depth
-    header[9] = 6; // RGBA
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", QByteArray())
-           + chunk("IEND", QByteArray());
 }
 
 #endif // PAGEOBJECTFIXTURE_H

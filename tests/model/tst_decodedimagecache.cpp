@@ -10,21 +10,25 @@
 namespace {
 
 // A decoder of solid pictures of a fixed full size; it counts its runs and, for a
-// reducible format, decodes at the painted size as the real decoders do.
+// reducible format or when reducing any format, decodes at the painted size as the real
+// decoders do.
 struct FakeDecoder
 {
     QSize fullSize;
     QString format = QStringLiteral("PNG");
+    bool anyFormat = false;
     std::atomic<int> runs{0};
 
     DecodedImageCache::Decoder Function()
     {
         return [this](const QSize &painted) {
             ++runs;
-            const bool reduce = format == QLatin1String("JPEG") && painted.isValid();
+            const bool reduce = (anyFormat || format == QLatin1String("JPEG")) && painted.isValid();
             QImage image(reduce ? fullSize.boundedTo(painted) : fullSize, QImage::Format_ARGB32_Premultiplied);
             image.fill(Qt::red);
-            return DecodedImage{image, QByteArray("source"), format, fullSize, false};
+            DecodedImage decoded{image, QByteArray("source"), format, fullSize, false};
+            decoded.reducedAnyFormat = anyFormat;
+            return decoded;
         };
     }
 };
@@ -46,21 +50,25 @@ private slots:
     void KeysPicturesByTheirDecodeSize_data()
     {
         QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("anyFormat");
         QTest::addColumn<QSize>("secondPainted");
         QTest::addColumn<int>("runs");
-        QTest::newRow("PNG at another size") << "PNG" << QSize(50, 50) << 1;
-        QTest::newRow("JPEG at the same size") << "JPEG" << QSize(100, 100) << 1;
-        QTest::newRow("JPEG at another reduced size") << "JPEG" << QSize(50, 50) << 2;
-        QTest::newRow("JPEG at its full size") << "JPEG" << QSize(1000, 1000) << 2;
+        QTest::newRow("PNG at another size") << "PNG" << false << QSize(50, 50) << 1;
+        QTest::newRow("JPEG at the same size") << "JPEG" << false << QSize(100, 100) << 1;
+        QTest::newRow("JPEG at another reduced size") << "JPEG" << false << QSize(50, 50) << 2;
+        QTest::newRow("JPEG at its full size") << "JPEG" << false << QSize(1000, 1000) << 2;
+        QTest::newRow("PNG reduced, at the same size") << "PNG" << true << QSize(100, 100) << 1;
+        QTest::newRow("PNG reduced, at another size") << "PNG" << true << QSize(50, 50) << 2;
     }
 
     void KeysPicturesByTheirDecodeSize()
     {
         QFETCH(QString, format);
+        QFETCH(bool, anyFormat);
         QFETCH(QSize, secondPainted);
         QFETCH(int, runs);
         DecodedImageCache cache;
-        FakeDecoder decoder{QSize(1000, 1000), format};
+        FakeDecoder decoder{QSize(1000, 1000), format, anyFormat};
         const DecodedImage first = cache.Obtain(QStringLiteral("a"), QSize(100, 100), decoder.Function());
         QVERIFY(!first.image.isNull());
         cache.Obtain(QStringLiteral("a"), secondPainted, decoder.Function());

@@ -2,10 +2,12 @@
 #include "core/OfdCommon.h"
 #include "model/ImageDecoding.h"
 #include "model/PageObjectFixture.h"
+#include "support/CmykJpegFixture.h"
 #include "support/PeakResident.h"
 #include "support/TestMain.h"
 
 #include <QBuffer>
+#include <QImageReader>
 #include <QRegularExpression>
 #include <QtMath>
 
@@ -68,7 +70,33 @@ QByteArray JpegClaiming(quint16 width, quint16 height)
     return bytes;
 }
 
+QImage ReadByQt(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer, "jpeg").read();
+}
+
+// Full inks, a light mixture, paper and the darkest black.
+const QVector<CmykJpegFixture::Ink> Swatches = {
+    {255, 0, 0, 0}, {0, 255, 0, 0}, {0, 0, 255, 0}, {40, 80, 20, 30}, {0, 0, 0, 0}, {255, 255, 255, 255}};
+
+// The middle of the first square of a swatch in a picture decoded at the scale.
+QPoint MiddleOf(int swatch, double scale)
+{
+    return QPoint(int((16 * swatch + 8) * scale), int(8 * scale));
+}
+
+QByteArray ChannelsText(QRgb pixel)
+{
+    return QByteArray::number(qRed(pixel)) + ' ' + QByteArray::number(qGreen(pixel)) + ' '
+        + QByteArray::number(qBlue(pixel));
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(ImageReduction)
 
 class TestImageDecoding : public QObject
 {
@@ -314,39 +342,57 @@ private slots:
     }
 
     // A picture shown well below its size decodes at the painted size where the decoder
-    // reduces natively (JPEG); the result matches the full decode scaled smoothly, every
-    // channel within 24 levels and within 2 on average (block averaging and rounding).
+    // reduces natively (JPEG), or in every format when asked (seal pictures); the result
+    // matches the full decode scaled smoothly, every channel within 24 levels and within 2
+    // on average (block averaging and rounding).
     void DecodesAtThePaintedSize_data()
     {
         QTest::addColumn<QString>("format");
+        QTest::addColumn<ImageReduction>("reduction");
         QTest::addColumn<QSize>("full");
         QTest::addColumn<QSize>("painted");
         QTest::addColumn<QSize>("decoded");
-        QTest::newRow("JPEG, a quarter") << "JPEG" << QSize(1600, 1200) << QSize(400, 300) << QSize(400, 300);
-        QTest::newRow("JPEG, odd factor") << "JPEG" << QSize(1600, 1200) << QSize(333, 250) << QSize(333, 250);
-        QTest::newRow("JPEG, one side reduced") << "JPEG" << QSize(1600, 300) << QSize(400, 300) << QSize(400, 300);
-        QTest::newRow("JPEG near its painted size") << "JPEG" << QSize(480, 360) << QSize(420, 320) << QSize(480, 360);
-        QTest::newRow("JPEG painted larger") << "JPEG" << QSize(400, 300) << QSize(800, 600) << QSize(400, 300);
-        QTest::newRow("JPEG, no painted size") << "JPEG" << QSize(800, 600) << QSize() << QSize(800, 600);
-        QTest::newRow("PNG decodes whole") << "PNG" << QSize(800, 600) << QSize(200, 150) << QSize(800, 600);
+        const ImageReduction native = ImageReduction::NativeFormats;
+        const ImageReduction any = ImageReduction::AnyFormat;
+        QTest::newRow("JPEG, a quarter") << "JPEG" << native << QSize(1600, 1200) << QSize(400, 300) << QSize(400, 300);
+        QTest::newRow("JPEG, odd factor") << "JPEG" << native << QSize(1600, 1200) << QSize(333, 250) << QSize(333, 250);
+        QTest::newRow("JPEG, one side reduced") << "JPEG" << native << QSize(1600, 300) << QSize(400, 300)
+                                                << QSize(400, 300);
+        QTest::newRow("JPEG near its painted size") << "JPEG" << native << QSize(480, 360) << QSize(420, 320)
+                                                    << QSize(480, 360);
+        QTest::newRow("JPEG painted larger") << "JPEG" << native << QSize(400, 300) << QSize(800, 600) << QSize(400, 300);
+        QTest::newRow("JPEG, no painted size") << "JPEG" << native << QSize(800, 600) << QSize() << QSize(800, 600);
+        QTest::newRow("PNG decodes whole") << "PNG" << native << QSize(800, 600) << QSize(200, 150) << QSize(800, 600);
+        QTest::newRow("PNG, any format") << "PNG" << any << QSize(800, 600) << QSize(200, 150) << QSize(200, 150);
+        QTest::newRow("BMP, any format") << "BMP" << any << QSize(800, 600) << QSize(200, 150) << QSize(200, 150);
+        QTest::newRow("PNG near its painted size") << "PNG" << any << QSize(480, 360) << QSize(420, 320)
+                                                   << QSize(480, 360);
+        QTest::newRow("JPEG, any format") << "JPEG" << any << QSize(1600, 1200) << QSize(400, 300) << QSize(400, 300);
     }
 
     void DecodesAtThePaintedSize()
     {
         QFETCH(QString, format);
+        QFETCH(ImageReduction, reduction);
         QFETCH(QSize, full);
         QFETCH(QSize, painted);
         QFETCH(QSize, decoded);
         const QByteArray bytes = Encoded(Photo(full), format.toLatin1().constData());
         QSize declared;
-        const QSharedPointer<QImage> image = LoadImageBytes(bytes, format, painted, &declared);
-        QVERIFY(image);
+        QImage image = DecodeImageBytes(bytes, format, painted, &declared, reduction);
+        QVERIFY(!image.isNull());
         QCOMPARE(declared, full);
-        QCOMPARE(image->size(), decoded);
-        QCOMPARE(image->format(), QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(image.size(), decoded);
+        if (reduction == ImageReduction::NativeFormats) {
+            const QSharedPointer<QImage> loaded = LoadImageBytes(bytes, format, painted);
+            QVERIFY(loaded);
+            QCOMPARE(loaded->size(), decoded);
+            QCOMPARE(loaded->format(), QImage::Format_ARGB32_Premultiplied);
+        }
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         const QImage reference = DecodeImageBytes(bytes, format).scaled(decoded, Qt::IgnoreAspectRatio,
                                                                          Qt::SmoothTransformation);
-        const QPair<int, double> difference = ChannelDifference(*image, reference);
+        const QPair<int, double> difference = ChannelDifference(image, reference);
         QVERIFY2(difference.first <= 24 && difference.second <= 2.0,
                  qPrintable(QStringLiteral("largest %1, mean %2").arg(difference.first).arg(difference.second)));
     }
@@ -366,6 +412,100 @@ private slots:
         QFETCH(QString, format);
         QTest::ignoreMessage(QtWarningMsg, "[DecodeImageBytes] Image too large, not decoded: 30000 x 30000");
         QVERIFY(DecodeImageBytes(bytes, format, QSize(100, 100)).isNull());
+    }
+
+    // CMYK with an embedded profile comes out as Little CMS converts its inks, whichever way
+    // the picture is coded, decoded whole or in bands, at its size or reduced.
+    void ConvertsCmykThroughItsProfile_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("painted");
+        QTest::addColumn<bool>("adobe");
+        QTest::addColumn<bool>("ycck");
+        QTest::addColumn<int>("restartInterval");
+        const QSize small(128, 96);
+        const QSize large(1400, 900);
+        QTest::newRow("inverted CMYK") << small << QSize() << true << false << 0;
+        QTest::newRow("YCCK") << small << QSize() << true << true << 0;
+        QTest::newRow("plain samples without an Adobe segment") << small << QSize() << false << false << 0;
+        QTest::newRow("reduced") << small << QSize(64, 48) << true << true << 0;
+        QTest::newRow("bands") << large << QSize() << true << true << 7;
+        QTest::newRow("bands, reduced") << large << QSize(700, 450) << true << false << 7;
+    }
+    void ConvertsCmykThroughItsProfile()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QSize, painted);
+        QFETCH(bool, adobe);
+        QFETCH(bool, ycck);
+        QFETCH(int, restartInterval);
+        const QByteArray profile = CmykJpegFixture::PaleInkProfile();
+        QVERIFY(!profile.isEmpty());
+        const QByteArray bytes = CmykJpegFixture::Jpeg(size, Swatches, {profile, adobe, ycck, restartInterval});
+        const QImage image = DecodeImageBytes(bytes, QStringLiteral("JPEG"), painted);
+        QCOMPARE(image.size(), painted.isValid() ? painted : size);
+        QCOMPARE(image.format(), QImage::Format_RGB32);
+        const double scale = double(image.width()) / size.width();
+        for (int swatch = 0; swatch < Swatches.size(); ++swatch) {
+            const QRgb pixel = image.pixel(MiddleOf(swatch, scale));
+            const QRgb expected = CmykJpegFixture::Reference(profile, Swatches.at(swatch));
+            const int difference = qMax(qAbs(qRed(pixel) - qRed(expected)),
+                                        qMax(qAbs(qGreen(pixel) - qGreen(expected)), qAbs(qBlue(pixel) - qBlue(expected))));
+            QVERIFY2(difference <= 4, "swatch " + QByteArray::number(swatch) + ": " + ChannelsText(pixel) + " against "
+                                          + ChannelsText(expected));
+        }
+        // The profile is what makes the colour: full cyan stays pale.
+        QVERIFY2(qRed(image.pixel(MiddleOf(0, scale))) > 30, ChannelsText(image.pixel(MiddleOf(0, scale))));
+    }
+
+    // Without a usable profile the picture decodes exactly as Qt's reader gives it.
+    void CmykWithoutAUsableProfileDecodesAsQtReadsIt_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("warning");
+        const QSize size(64, 32);
+        QTest::newRow("no profile") << CmykJpegFixture::Jpeg(size, Swatches, {}) << QString();
+        QByteArray incomplete = CmykJpegFixture::Jpeg(size, Swatches, {CmykJpegFixture::PaleInkProfile()});
+        // The only chunk claims a second one.
+        incomplete[incomplete.indexOf(QByteArray("ICC_PROFILE\0", 12)) + 13] = 2;
+        QTest::newRow("a chunk missing") << incomplete
+                                         << "[IccCmykTransform::ForJpeg] Embedded ICC profile incomplete: 1 of 2 chunks";
+        QByteArray notCmyk = CmykJpegFixture::Jpeg(size, Swatches, {QByteArray(300, 'x')});
+        QTest::newRow("not a profile") << notCmyk << "[IccCmykTransform::Create] Not a CMYK ICC profile: 300 bytes";
+    }
+    void CmykWithoutAUsableProfileDecodesAsQtReadsIt()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, warning);
+        if (!warning.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+        const QImage image = DecodeImageBytes(bytes, QStringLiteral("JPEG"));
+        QVERIFY(!image.isNull());
+        QVERIFY(image == ReadByQt(bytes));
+    }
+
+    // The header alone tells the size, within the budget of page images.
+    void ReadsTheDeclaredSize_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("PNG") << SolidPng(30, 20, Qt::red) << QSize(30, 20) << QString();
+        QTest::newRow("PNG header at the budget") << PngHeaderOnly(10000, 10000) << QSize(10000, 10000) << QString();
+        QTest::newRow("PNG header above it") << PngHeaderOnly(10000, 10001) << QSize()
+                                             << "[DecodeImageBytes] Image too large, not decoded: 10000 x 10001";
+        QTest::newRow("not an image") << QByteArray("not an image") << QSize() << QString();
+        QTest::newRow("empty") << QByteArray() << QSize() << QString();
+    }
+
+    void ReadsTheDeclaredSize()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, size);
+        QFETCH(QString, warning);
+        if (!warning.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, warning.toLatin1());
+        QCOMPARE(ReadDeclaredImageSize(bytes, QString()), size);
     }
 
     void EncodesPng()

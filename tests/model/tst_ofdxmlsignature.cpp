@@ -3,15 +3,21 @@
 #include "model/OfdXmlSignature.h"
 #include "model/OfdXmlSignatureManage.h"
 #include "model/ReferenceManage.h"
+#include "model/SignatureCheck.h"
 #include "model/SignatureProvider.h"
 #include "model/SignatureReference.h"
+#include "support/BlockingFileManage.h"
 #include "support/DebugCapture.h"
 #include "support/FakeFileManage.h"
 #include "support/OfdPackageBuilder.h"
 #include "support/TestMain.h"
 
+#include <QFutureWatcher>
 #include <QMutex>
 #include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QtConcurrent>
 
 namespace {
 
@@ -50,6 +56,14 @@ QString SignatureXml(const QString &signedInfoBody, const QString &afterSignedIn
 QString References(const QString &body, const QString &checkMethod = "1.2.156.10197.1.401")
 {
     return QString("<ofd:References CheckMethod=\"%1\">%2</ofd:References>").arg(checkMethod, body);
+}
+
+QByteArray NoiseBytes(int size, quint32 seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator random(seed);
+    random.fillRange(reinterpret_cast<quint32 *>(bytes.data()), size / 4);
+    return bytes;
 }
 
 OfdPackageBuilder SignedPackage(const QString &signatureXml)
@@ -272,6 +286,121 @@ private slots:
         const Fixture fixture = Open(SignedPackage(SignatureXml(References(GoodReferences()))));
         QCOMPARE(fixture.signature->GetSignedValueFormat(), 0);
         QCOMPARE(fixture.signature->GetSealStandardName(), QStringLiteral("未知的签章标准"));
+    }
+
+    // Each distinct signed file is read and digested once, however often and however spelt
+    // it is listed; every Reference still holds its own check value to it.
+    void RepeatedReferencesDigestTheirFileOnce_data()
+    {
+        QTest::addColumn<QString>("lastCheckValue");
+        QTest::addColumn<bool>("passes");
+        QTest::newRow("all alike") << Digest(DocumentBytes) << true;
+        QTest::newRow("the last one differs") << Digest(ContentBytes) << false;
+    }
+    void RepeatedReferencesDigestTheirFileOnce()
+    {
+        QFETCH(QString, lastCheckValue);
+        QFETCH(bool, passes);
+        const QString references = Reference("/Doc_0/Document.xml", Digest(DocumentBytes)).repeated(999)
+            + Reference("../../Document.xml", lastCheckValue);
+        OfdPackageBuilder builder = SignedPackage(QString());
+        // Stored: the long list compresses beyond the ratio the reader accepts.
+        builder.SetXml(SignaturePath, SignatureXml(References(references)), OfdPackageBuilder::Stored);
+        const Fixture fixture = Open(builder);
+        QCOMPARE(fixture.signature->CheckDigests(), passes);
+        QCOMPARE(fixture.document->Reads().count("Doc_0/Document.xml"), 1);
+        QCOMPARE(fixture.signature->GetVerifyFailure(),
+                 passes ? QString() : QStringLiteral("文件在签名后被修改：../../Document.xml"));
+    }
+
+    // Above the limit the list is refused before any file is read.
+    void TooManyReferencesAreRefusedUnread_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("reason");
+        const int limit = SignatureCheck::DefaultMaxReferences;
+        QTest::newRow("at the limit") << limit << QString();
+        QTest::newRow("one above") << limit + 1
+                                   << QStringLiteral("签名引用过多：共%1个被签名文件，超出上限%2个").arg(limit + 1).arg(limit);
+    }
+    void TooManyReferencesAreRefusedUnread()
+    {
+        QFETCH(int, count);
+        QFETCH(QString, reason);
+        OfdPackageBuilder builder = SignedPackage(QString());
+        const QString references = Reference("/Doc_0/Document.xml", Digest(DocumentBytes)).repeated(count);
+        builder.SetXml(SignaturePath, SignatureXml(References(references)), OfdPackageBuilder::Stored);
+        const Fixture fixture = Open(builder);
+        QCOMPARE(fixture.signature->CheckDigests(), reason.isEmpty());
+        QCOMPARE(fixture.signature->GetVerifyFailure(), reason);
+        QCOMPARE(fixture.document->Reads().count("Doc_0/Document.xml"), reason.isEmpty() ? 1 : 0);
+    }
+
+    // The distinct files one check digests are bounded in bytes; a file listed twice counts once.
+    void DigestedBytesAreBounded_data()
+    {
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<QString>("reason");
+        const qint64 mib = 1024 * 1024;
+        QTest::newRow("both files within") << 2 * mib << QString();
+        QTest::newRow("the second file beyond") << 2 * mib - 1 << QStringLiteral("签名引用的文件总量过大：超出上限1 MiB");
+    }
+    void DigestedBytesAreBounded()
+    {
+        QFETCH(qint64, limit);
+        QFETCH(QString, reason);
+        const QByteArray first = NoiseBytes(1024 * 1024, 1);
+        const QByteArray second = NoiseBytes(1024 * 1024, 2);
+        OfdPackageBuilder builder = SignedPackage(SignatureXml(References(
+            Reference("/Doc_0/A.bin", Digest(first)) + Reference("/Doc_0/A.bin", Digest(first))
+            + Reference("/Doc_0/B.bin", Digest(second)))));
+        builder.SetEntry("Doc_0/A.bin", first, OfdPackageBuilder::Stored);
+        builder.SetEntry("Doc_0/B.bin", second, OfdPackageBuilder::Stored);
+        const Fixture fixture = Open(builder);
+        SignatureCheck check;
+        check.SetLimits(SignatureCheck::DefaultMaxReferences, limit);
+        QCOMPARE(fixture.signature->CheckDigests(check), reason.isEmpty());
+        QCOMPARE(fixture.signature->GetVerifyFailure(), reason);
+    }
+
+    // A check cancelled while it reads a signed file reads no other, and leaves no verdict
+    // on the signature.
+    void CancelledCheckEndsAtTheNextFile()
+    {
+        QString references;
+        for (int part = 0; part < 50; ++part)
+            references += Reference(QStringLiteral("/Doc_0/Part%1.xml").arg(part), Digest(DocumentBytes));
+        OfdPackageBuilder builder = SignedPackage(SignatureXml(References(references)));
+        for (int part = 0; part < 50; ++part)
+            builder.SetEntry(QStringLiteral("Doc_0/Part%1.xml").arg(part), DocumentBytes);
+        auto reader = QSharedPointer<OfdFileReader>::create();
+        QVERIFY(reader->Open(builder.Build()));
+        const auto document = FakeFileManage::Create<BlockingFileManage>(reader);
+        const auto signature = QSharedPointer<OfdXmlSignature>::create();
+        signature->SetPath(SignaturePath);
+        signature->SetFileManage(document);
+        QVERIFY(signature->EnsureParsed());
+        const auto check = QSharedPointer<SignatureCheck>::create();
+        QFutureWatcher<QPair<bool, QString>> watcher;
+        QSignalSpy finished(&watcher, &QFutureWatcherBase::finished);
+        const auto release = qScopeGuard([&] {
+            document->Release();
+            QThreadPool::globalInstance()->waitForDone();
+        });
+        watcher.setFuture(QtConcurrent::run([signature, check] {
+            return OfdXmlSignatureManage::VerifySignatures({signature}, *check);
+        }));
+        QVERIFY(document->WaitHeld(10000));
+        check->Cancel();
+        document->Release();
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(watcher.result(), qMakePair(false, QStringLiteral("验证已取消。")));
+        QCOMPARE(document->GetWorkerReads(), 1);
+        QCOMPARE(signature->GetDigestState(), int(OfdXmlSignature::StateUnknown));
+        QCOMPARE(signature->GetSignedValueState(), int(OfdXmlSignature::StateUnknown));
+        QCOMPARE(signature->GetVerifyFailure(), QString());
+        // Another check of the same signature runs in full.
+        QVERIFY(signature->CheckDigests());
     }
 
     void VerifyAllStopsAtTheFirstFailure()

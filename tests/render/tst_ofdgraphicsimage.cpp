@@ -9,6 +9,7 @@
 #include "model/PageObjectFixture.h"
 #include "render/EditImageInfo.h"
 #include "render/OfdGraphicsImage.h"
+#include "support/CmykJpegFixture.h"
 #include "support/OfdPackageBuilder.h"
 #include "support/TestMain.h"
 
@@ -389,6 +390,22 @@ private slots:
         const QImage canvas = Paint(*item);
         VERIFY_PIXEL(canvas, 15, 30, Qt::red);
         VERIFY_PIXEL(canvas, 45, 30, rightHalf);
+    }
+
+    // A CMYK picture shows the colours of its own profile, not those of the plain formula
+    // (full cyan would be 0 255 255).
+    void DrawsCmykThroughItsProfile()
+    {
+        const QByteArray profile = CmykJpegFixture::PaleInkProfile();
+        const CmykJpegFixture::Ink cyan = {255, 0, 0, 0};
+        document->AddMedia(1, QStringLiteral("JPEG"),
+                           CmykJpegFixture::Jpeg(QSize(16, 16), {cyan}, {profile, true, true}));
+        const auto item = MakeItem(ReadImageObject(document, "ResourceID=\"1\""));
+        const QImage canvas = Paint(*item);
+        const QRgb expected = CmykJpegFixture::Reference(profile, cyan);
+        QVERIFY2(Near(canvas.pixel(30, 30), QColor(expected), 4), Describe(canvas, 30, 30));
+        QVERIFY(qRed(expected) > 30);
+        VERIFY_PIXEL(canvas, 8, 30, Qt::white);
     }
 
     void AppliesTheObjectAlpha()

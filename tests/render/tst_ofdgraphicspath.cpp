@@ -343,6 +343,15 @@ private slots:
         QTest::newRow("miter join") << joined("Miter") << Probes{{{30, 36}, Black}, {{30, 39}, Black}};
         QTest::newRow("round join") << joined("Round") << Probes{{{30, 36}, Black}, {{30, 39}, White}};
         QTest::newRow("bevel join") << joined("Bevel") << Probes{{{30, 36}, White}, {{30, 39}, White}};
+        // A V of 4 mm lines meeting at 30 degrees in page (50, 20.7): its miter would reach page x 57.7,
+        // past the default limit of 3.528 widths, so the corner is bevelled; a limit of 10 keeps it.
+        const auto sharp = [](const QString &limit) {
+            return PathObject(QStringLiteral("LineWidth=\"4\" ") + limit, QString(),
+                              QStringLiteral("M 0 0 L 40 10.718 L 0 21.436"));
+        };
+        QTest::newRow("sharp miter past the limit") << sharp(QString()) << Probes{{{47, 20}, Black}, {{54, 20}, White}};
+        QTest::newRow("sharp miter within the limit")
+            << sharp(QStringLiteral("MiterLimit=\"10\"")) << Probes{{{47, 20}, Black}, {{54, 20}, Black}};
 
         // Dashes of 4 mm on a 2 mm line: on from page x 10 to 14, off to 18, on to 22.
         QTest::newRow("dashes")
@@ -363,6 +372,44 @@ private slots:
         const QImage image = PaintObjects(objects);
         QVERIFY(!image.isNull());
         CheckProbes(image, probes);
+    }
+
+    // A closed path of one segment turns back at both ends, where there is no corner to
+    // miter: its ink is the segment's length, as an open segment's is with its caps.
+    void RuleLength_data()
+    {
+        QTest::addColumn<QString>("attributes");
+        QTest::addColumn<QString>("children");
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<double>("inkMm");
+        const QString closed = QStringLiteral("M 0 5 L 156 5 C");
+        const QString open = QStringLiteral("M 0 5 L 156 5");
+        const QString red = QStringLiteral("<ofd:StrokeColor Value=\"255 0 0\"/>");
+        QTest::newRow("closed") << QString() << red << closed << 156.0;
+        QTest::newRow("closed, square cap") << QStringLiteral("Cap=\"Square\"") << red << closed << 156.0;
+        QTest::newRow("closed, miter limit 10") << QStringLiteral("MiterLimit=\"10\"") << red << closed << 156.0;
+        const QString shaded = QString(AxialShading("StrokeColor")).replace("40 0", "156 0");
+        QTest::newRow("closed, shaded") << QString() << shaded << closed << 156.0;
+        QTest::newRow("open") << QString() << red << open << 156.0;
+        QTest::newRow("open, square cap") << QStringLiteral("Cap=\"Square\"") << red << open << 157.0;
+    }
+    void RuleLength()
+    {
+        QFETCH(QString, attributes);
+        QFETCH(QString, children);
+        QFETCH(QString, data);
+        QFETCH(double, inkMm);
+        constexpr int PixelsPerMm = 4;
+        const Page page = OpenPage(PathObject(QStringLiteral("LineWidth=\"1\" ") + attributes, children, data,
+                                              QStringLiteral("10 10 160 10")));
+        QVERIFY(page.First());
+        const QImage image = Paint(*MakeItem(page.First()), QTransform::fromScale(PixelsPerMm, PixelsPerMm),
+                                   QSize(720, 100));
+        // The rule's centre runs along page y 15, the boundary of pixel rows 59 and 60.
+        int inked = 0;
+        for (int x = 0; x < image.width(); ++x)
+            inked += qGreen(image.pixel(x, 59)) < 128 ? 1 : 0;
+        QVERIFY2(qAbs(inked - inkMm * PixelsPerMm) <= 1, QByteArray::number(inked) + " pixels of ink");
     }
 
     void DashLengthsInPenWidths_data()

@@ -32,7 +32,7 @@ QVector<Sample> CorpusSamples()
             if (!entry.endsWith("/Signature.xml"))
                 continue;
             const QString folder = entry.left(entry.lastIndexOf('/') + 1);
-            for (const QString &valueName : {"SignedValue.dat", "SignValue.dat"}) {
+            for (const char *valueName : {"SignedValue.dat", "SignValue.dat"}) {
                 const QByteArray value = reader.GetFileContent(folder + valueName);
                 if (!value.isEmpty())
                     samples.append({QFileInfo(path).fileName() + ":" + entry, reader.GetFileContent(entry), value});

@@ -1,17 +1,23 @@
+#include "core/OfdContentCrypto.h"
+#include "core/OfdFileReader.h"
 #include "model/OfdSealStamp.h"
 #include "render/PageLayerSelectInfo.h"
 #include "sign/OfdGraphicsSeal.h"
 #include "sign/OfdGraphicsSealTip.h"
 #include "model/OfdXmlSignature.h"
 #include "sign/SealTipLine.h"
+#include "support/BlockingFileManage.h"
 #include "support/DebugCapture.h"
 #include "support/OpenedDocument.h"
+#include "support/PeakResident.h"
+#include "support/PngHeaderOnly.h"
 #include "support/SealFixture.h"
 #include "support/TestMain.h"
 #include "view/OfdPageScene.h"
 
 #include <QGraphicsSceneHoverEvent>
 #include <QPainter>
+#include <QScopeGuard>
 
 namespace {
 
@@ -22,20 +28,26 @@ struct SealedPage
     QSharedPointer<OfdFileManage> document;
     QSharedPointer<OfdPageScene> scene;
 
-    OfdGraphicsSeal *Seal() const
+    QList<OfdGraphicsSeal *> Seals() const
     {
+        QList<OfdGraphicsSeal *> seals;
         for (QGraphicsItem *item : scene->items()) {
             if (auto *seal = dynamic_cast<OfdGraphicsSeal *>(item))
-                return seal;
+                seals.append(seal);
         }
-        return nullptr;
+        return seals;
+    }
+    OfdGraphicsSeal *Seal() const
+    {
+        const QList<OfdGraphicsSeal *> seals = Seals();
+        return seals.isEmpty() ? nullptr : seals.first();
     }
 };
 
-SealedPage BuildPage(const QByteArray &seal, const QString &clip = QString())
+SealedPage BuildPage(const QByteArray &seal, const QString &clip = QString(), int stampCount = 1)
 {
     SealedPage page;
-    page.document = OpenOfdDocument(SealedPackage(seal, clip));
+    page.document = OpenOfdDocument(SealedPackage(seal, clip, stampCount));
     page.scene = QSharedPointer<OfdPageScene>::create();
     page.scene->SetOfdFileManage(page.document);
     page.scene->SetPageId(1);
@@ -132,6 +144,54 @@ private slots:
         QVERIFY(IsPageBlue(PixelAtMm(image, 50, 40)));
     }
 
+    // A picture whose header declares more pixels than a page image may have is refused at
+    // its header, once: nothing is decoded or drawn.
+    void HugeDeclaredPictureIsNotDecoded()
+    {
+        DebugCapture capture(QtWarningMsg);
+        PeakResident peak;
+        const SealedPage page = BuildPage(Seal("PNG", PngHeaderOnly(20000, 20000)));
+        QVERIFY(page.Seal());
+        const QImage image = Render(*page.scene);
+        Render(*page.scene);
+        QCOMPARE(capture.Count("Image too large, not decoded: 20000 x 20000"), 1);
+        QVERIFY(IsPageBlue(PixelAtMm(image, 40, 40)));
+        QVERIFY(page.Seal()->GetBitmap().isNull());
+        if (peak.IsActive())
+            QVERIFY2(peak.GrowthMib() < 64, qPrintable(QString::number(peak.GrowthMib())));
+    }
+
+    // The stamps of one seal draw one picture, decoded once and kept at the size drawn; a
+    // picture of many pixels is read reduced.
+    void StampsOfOneSealShareOnePicture_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<int>("stamps");
+        QTest::newRow("decoded whole") << 600 << 200;
+        QTest::newRow("read reduced") << 2100 << 2;
+    }
+    void StampsOfOneSealShareOnePicture()
+    {
+        QFETCH(int, side);
+        QFETCH(int, stamps);
+        const QByteArray picture = PngBytes(DiscPicture(false, side));
+        PeakResident peak;
+        const SealedPage page = BuildPage(Seal("PNG", picture), QString(), stamps);
+        const QImage image = Render(*page.scene);
+        const QList<OfdGraphicsSeal *> seals = page.Seals();
+        QCOMPARE(seals.size(), stamps);
+        QCOMPARE(page.document->GetImageCache().GetDecodeCount(), 1);
+        const QImage shared = seals.first()->GetBitmap();
+        // 40 mm at 96 dpi, rounded.
+        QCOMPARE(shared.size(), QSize(151, 151));
+        for (const OfdGraphicsSeal *seal : seals)
+            QCOMPARE(seal->GetBitmap().cacheKey(), shared.cacheKey());
+        QVERIFY(IsRed(PixelAtMm(image, 40, 40)));
+        QVERIFY(IsPageBlue(PixelAtMm(image, 21, 21)));
+        if (peak.IsActive())
+            QVERIFY2(peak.GrowthMib() < 64, qPrintable(QString::number(peak.GrowthMib())));
+    }
+
     void OfdSealIsPaintedAsVectors()
     {
         const SealedPage page = BuildPage(Seal("ofd", OfdSealPicture()));
@@ -217,6 +277,46 @@ private slots:
         QVERIFY(!seal->GetTip());
         seal->ShowTip();
         QCOMPARE(TipLines(seal->GetTip()).first(), QStringLiteral("验证:失败"));
+    }
+
+    // A seal item that goes while its check is held in a read of a signed file stops the
+    // check there.
+    void DeletedSealStopsItsCheck()
+    {
+        const SealedPage page = BuildPage(Seal("PNG", PngBytes(DiscPicture(true))));
+        OfdGraphicsSeal *seal = page.Seal();
+        const QSharedPointer<OfdXmlSignature> signature = seal->GetSignature();
+        const QSharedPointer<OfdFileReader> reader = page.document->GetFileReader();
+        QString references;
+        for (const char *part : {"OFD.xml", "Doc_0/Document.xml", "Doc_0/Pages/Page_0/Content.xml",
+                                    "Doc_0/Signs/Signatures.xml", "Doc_0/Signs/Sign_0/Seal.esl"}) {
+            const QByteArray digest = Sm3Digest(reader->GetFileContent(part)).toBase64();
+            references += QStringLiteral("<ofd:Reference FileRef=\"/%1\"><ofd:CheckValue>%2</ofd:CheckValue>"
+                                         "</ofd:Reference>")
+                              .arg(QLatin1String(part), QString::fromLatin1(digest));
+        }
+        const QString empty = QStringLiteral("<ofd:References CheckMethod=\"1.2.156.10197.1.401\"/>");
+        QString xml = QString::fromUtf8(reader->GetFileContent(signature->GetPath()));
+        QVERIFY(xml.contains(empty));
+        xml.replace(empty,
+                    QStringLiteral("<ofd:References CheckMethod=\"1.2.156.10197.1.401\">%1</ofd:References>").arg(references));
+        QVERIFY(signature->PasrseXml(xml.toUtf8()));
+        QVERIFY(signature->CheckDigests());
+        // Read now, so that only the digests are read through the held document.
+        signature->GetSeal();
+        signature->GetSignedValue();
+        const auto blocking = FakeFileManage::Create<BlockingFileManage>(reader);
+        signature->SetFileManage(blocking);
+        const auto release = qScopeGuard([&] {
+            blocking->Release();
+            QThreadPool::globalInstance()->waitForDone();
+        });
+        seal->EnsureSealVerifyStarted();
+        QVERIFY(blocking->WaitHeld(10000));
+        delete seal;
+        blocking->Release();
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
+        QCOMPARE(blocking->GetWorkerReads(), 1);
     }
 
     void RebindingAbandonsTheRunningCheck()

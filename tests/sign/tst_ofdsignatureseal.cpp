@@ -140,8 +140,11 @@ private slots:
         QVERIFY(!picture->IsOfd());
         QCOMPARE(picture->width, 45);
         QCOMPARE(picture->height, 35);
-        QVERIFY(!picture->image.isNull());
-        QVERIFY(CountRed(picture->image.convertToFormat(QImage::Format_RGB32)) > 100);
+        // Only the header is read with the seal; the pixels are decoded as it is drawn.
+        QVERIFY(picture->image.isNull());
+        const QImage drawn = picture->DecodeBitmap(QSize()).image;
+        QCOMPARE(drawn.size(), picture->declaredSize);
+        QVERIFY(CountRed(drawn) > 100);
     }
 
     void ReadsASealFile()
@@ -152,7 +155,7 @@ private slots:
         QVERIFY(seal.ParseSeal(reader.GetFileContent("Doc_0/Signs/Sign_0/Seal.esl")));
         QCOMPARE(seal.GetLayout(), OfdSignatureSeal::LayoutGbt38540);
         QVERIFY(!seal.GetSealName().isEmpty());
-        QVERIFY(!seal.GetPicture()->image.isNull());
+        QVERIFY(!seal.GetPicture()->DecodeBitmap(QSize()).image.isNull());
     }
 
     void DecodesPicturesInBothLayouts_data()
@@ -196,10 +199,12 @@ private slots:
         QCOMPARE(picture->type, type);
         QCOMPARE(picture->width, fields.width);
         QCOMPARE(picture->data, bytes);
-        const QImage image = picture->image.convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(picture->declaredSize, QSize(PictureSize, PictureSize));
+        // Drawn as seals are: white made transparent (JPEG's near white nearly so).
+        const QImage image = picture->DecodeBitmap(QSize()).image;
         QCOMPARE(image.size(), QSize(PictureSize, PictureSize));
         QVERIFY(IsRed(image.pixel(12, 12)));
-        QVERIFY(IsWhite(image.pixel(1, 1)));
+        QVERIFY(qAlpha(image.pixel(1, 1)) < 16);
     }
 
     void TakesThePictureFromTheFourthElement()
@@ -218,7 +223,7 @@ private slots:
         QCOMPARE(seal.GetLayout(), OfdSignatureSeal::LayoutGmt0031);
         QCOMPARE(seal.GetPicture()->type, QString("png"));
         QCOMPARE(seal.GetPicture()->height, 31);
-        QVERIFY(IsRed(seal.GetPicture()->image.pixel(12, 12)));
+        QVERIFY(IsRed(seal.GetPicture()->DecodeBitmap(QSize()).image.pixel(12, 12)));
         QCOMPARE(seal.GetSealType(), QString("2"));
         QCOMPARE(seal.GetSealName(), QString());
     }

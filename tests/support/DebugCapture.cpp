@@ -6,8 +6,8 @@ namespace {
 DebugCapture *current = nullptr;
 }
 
-DebugCapture::DebugCapture()
-    : previous(qInstallMessageHandler(Handle))
+DebugCapture::DebugCapture(QtMsgType type)
+    : captured(type), previous(qInstallMessageHandler(Handle))
 {
     current = this;
 }
@@ -25,6 +25,6 @@ int DebugCapture::Count(const QString &part) const
 
 void DebugCapture::Handle(QtMsgType type, const QMessageLogContext &, const QString &text)
 {
-    if (current && type == QtDebugMsg)
+    if (current && type == current->captured)
         current->lines << text;
 }

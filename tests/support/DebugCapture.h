@@ -4,11 +4,12 @@
 #include <QStringList>
 #include <QtGlobal>
 
-// Collects the debug lines written while it lives.
+// Collects the lines of one type (debug lines unless told) written while it lives; the
+// other lines are dropped.
 class DebugCapture
 {
 public:
-    DebugCapture();
+    explicit DebugCapture(QtMsgType type = QtDebugMsg);
     ~DebugCapture();
     DebugCapture(const DebugCapture &) = delete;
     DebugCapture &operator=(const DebugCapture &) = delete;
@@ -21,6 +22,7 @@ public:
 private:
     static void Handle(QtMsgType type, const QMessageLogContext &, const QString &text);
 
+    QtMsgType captured;
     QtMessageHandler previous;
 };
 

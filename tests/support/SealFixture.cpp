@@ -111,7 +111,7 @@ QByteArray OfdSealPicture()
     return OnePage("0 0 40 40", "10 10 20 20", "255 0 0").Build();
 }
 
-QByteArray SealedPackage(const QByteArray &seal, const QString &clip)
+QByteArray SealedPackage(const QByteArray &seal, const QString &clip, int stampCount)
 {
     OfdPackageBuilder builder = OnePage("0 0 100 100", "0 0 100 100", "0 0 255");
     builder.SetXml("Doc_0/Pages/Page_0/Content.xml",
@@ -121,13 +121,18 @@ QByteArray SealedPackage(const QByteArray &seal, const QString &clip)
     builder.SetXml("Doc_0/Signs/Signatures.xml",
                    OfdPackageBuilder::Part("Signatures", "<ofd:Signature ID=\"1\" Type=\"Seal\" BaseLoc=\"Sign_0/Signature.xml\"/>"));
     const QString clipAttribute = clip.isEmpty() ? QString() : QStringLiteral(" Clip=\"%1\"").arg(clip);
+    QString stamps;
+    for (int id = 1; id <= stampCount; ++id)
+        stamps += QStringLiteral("<ofd:StampAnnot ID=\"%1\" PageRef=\"1\" Boundary=\"20 20 40 40\"%2/>").arg(id).arg(clipAttribute);
     builder.SetXml("Doc_0/Signs/Sign_0/Signature.xml",
                    OfdPackageBuilder::Part("Signature", "<ofd:SignedInfo><ofd:References CheckMethod=\"1.2.156.10197.1.401\"/>"
-                                     "<ofd:StampAnnot ID=\"1\" PageRef=\"1\" Boundary=\"20 20 40 40\""
-                                         + clipAttribute
-                                         + "/><ofd:Seal><ofd:BaseLoc>Seal.esl</ofd:BaseLoc></ofd:Seal>"
-                                           "</ofd:SignedInfo><ofd:SignedValue>SignedValue.dat</ofd:SignedValue>"));
-    builder.SetEntry("Doc_0/Signs/Sign_0/Seal.esl", seal);
+                                         + stamps
+                                         + "<ofd:Seal><ofd:BaseLoc>Seal.esl</ofd:BaseLoc></ofd:Seal>"
+                                           "</ofd:SignedInfo><ofd:SignedValue>SignedValue.dat</ofd:SignedValue>"),
+                   OfdPackageBuilder::Stored);
+    // Stored, as a picture compressed already would be, and the list of many stamps: either
+    // may compress beyond the ratio the reader accepts.
+    builder.SetEntry("Doc_0/Signs/Sign_0/Seal.esl", seal, OfdPackageBuilder::Stored);
     builder.SetEntry("Doc_0/Signs/Sign_0/SignedValue.dat", "no DER");
     return builder.Build();
 }

@@ -21,10 +21,10 @@ QByteArray PngBytes(const QImage &image);
 // A one-page OFD package of 40 x 40 mm holding a red square from 10 to 30 mm.
 QByteArray OfdSealPicture();
 
-// A 100 x 100 mm page filled blue with one signature whose stamp stands at
-// Boundary 20 20 40 40 (Clip as given) and whose seal is the file Seal.esl. Its
+// A 100 x 100 mm page filled blue with one signature whose stamps (one by default) all
+// stand at Boundary 20 20 40 40 (Clip as given) and whose seal is the file Seal.esl. Its
 // References list is empty and its signed value is no DER.
-QByteArray SealedPackage(const QByteArray &seal, const QString &clip = QString());
+QByteArray SealedPackage(const QByteArray &seal, const QString &clip = QString(), int stampCount = 1);
 
 const QColor PageBlue(0, 0, 255);
 

@@ -1,5 +1,6 @@
 #include "core/OfdFileReader.h"
 #include "model/OfdXmlSignature.h"
+#include "support/BlockingFileManage.h"
 #include "support/CorpusFiles.h"
 #include "support/FakeFileManage.h"
 #include "support/OfdPackageBuilder.h"
@@ -9,7 +10,10 @@
 
 #include <QFile>
 #include <QProgressDialog>
+#include <QScopeGuard>
 #include <QThreadPool>
+
+#include <memory>
 
 #include <stdexcept>
 
@@ -101,6 +105,36 @@ private slots:
             "Doc_0/Pages/Page_1/Content.xml", reader.GetFileContent("Doc_0/Pages/Page_1/Content.xml") + " ");
         QCOMPARE(CheckResult(shown.view),
                  QStringLiteral("验证失败！\n第1个签章：文件在签名后被修改：/Doc_0/Pages/Page_1/Content.xml"));
+    }
+
+    // A page view that goes while its check is held in a read of a signed file stops the
+    // check there; nothing waits for it.
+    void DeletedViewStopsItsCheck()
+    {
+        const QSharedPointer<OfdFileManage> document = ShownPageView::Open(CorpusBytes("ofdrw_converter_999.ofd"));
+        QVERIFY(document);
+        const auto blocking = FakeFileManage::Create<BlockingFileManage>(document->GetFileReader());
+        OfdSignatureList signatures;
+        QVERIFY(document->GetSignatures(signatures) > 0);
+        for (const QSharedPointer<OfdXmlSignature> &signature : qAsConst(signatures)) {
+            // Read now, so that only the digests are read through the held document.
+            signature->GetSeal();
+            signature->GetSignedValue();
+            signature->SetFileManage(blocking);
+        }
+        const auto release = qScopeGuard([&] {
+            blocking->Release();
+            QThreadPool::globalInstance()->waitForDone();
+        });
+        auto shown = std::make_unique<ShownPageView>(document);
+        Messages().clear();
+        shown->view.DealCheckSign();
+        QVERIFY(blocking->WaitHeld(20000));
+        shown.reset();
+        blocking->Release();
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(20000));
+        QCOMPARE(blocking->GetWorkerReads(), 1);
+        QVERIFY(Messages().isEmpty());
     }
 
     // Whatever throws inside the check ends as a failed check on the GUI thread.
