@@ -324,11 +324,11 @@ void OfdPageItem::ReadStreamChild(QXmlStreamReader &reader, bool keepActions)
         Clips = QSharedPointer<OfdClips>::create();
         Clips->ParseStream(reader);
         Clips->GetClipPath();
-    }
-    else if (keepActions && name == OfdXmlVocabulary::Actions)
+    } else if (keepActions && name == OfdXmlVocabulary::Actions) {
         Node->AppendChild(ReadXmlNodeFromStream(reader));
-    else
+    } else {
         reader.skipCurrentElement();
+    }
 }
 
 void OfdPageItem::NoteId() const

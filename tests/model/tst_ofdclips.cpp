@@ -46,7 +46,8 @@ QString Clip(const QString &areas)
 
 QString ClipsXml(const QString &clips, const QString &attributes)
 {
-    return QStringLiteral("<ofd:Clips xmlns:ofd=\"http://www.ofdspec.org/2016\" %1>%2</ofd:Clips>").arg(attributes, clips);
+    return QStringLiteral("<ofd:Clips xmlns:ofd=\"http://www.ofdspec.org/2016\" %1>%2</ofd:Clips>")
+        .arg(attributes, clips);
 }
 
 QSharedPointer<OfdClips> ReadClips(const QString &clips, const QString &attributes = QString())
@@ -277,8 +278,8 @@ private slots:
                     + QStringLiteral("<ofd:Other><ofd:Area/></ofd:Other>"))
                    + QStringLiteral("<ofd:Other/>") + Clip(QString())
             << QString();
-        QTest::newRow("paths without data") << Clip(Area(QStringLiteral("<ofd:Path Boundary=\"0 0 10 10\"/>")) + Area(QString()))
-                                            << QString();
+        QTest::newRow("paths without data")
+            << Clip(Area(QStringLiteral("<ofd:Path Boundary=\"0 0 10 10\"/>")) + Area(QString())) << QString();
         QTest::newRow("nothing") << QString() << "TransFlag=\"0\"";
     }
 
@@ -318,10 +319,10 @@ private slots:
         QFETCH(int, areas);
         QFETCH(int, paths);
         QFETCH(int, hiddenCost);
-        const QString cut = QStringLiteral("page 7 cut to its limits: 1 clipped objects hidden, their %1 clip areas past "
-                                           "the page's %2")
-                                .arg(hiddenCost)
-                                .arg(PageBudget::MaxPageClipAreas);
+        const QString cut =
+            QStringLiteral("page 7 cut to its limits: 1 clipped objects hidden, their %1 clip areas past the page's %2")
+                .arg(hiddenCost)
+                .arg(PageBudget::MaxPageClipAreas);
         for (const bool stream : {false, true}) {
             const auto read = [stream](const QString &clips) {
                 return stream ? ReadStreamClips(clips) : ReadClips(clips);

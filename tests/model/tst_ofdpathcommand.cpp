@@ -155,7 +155,8 @@ private slots:
         QCOMPARE(commands.size(), PageBudget::MaxPathCommands);
         QCOMPARE(commands.capacity(), PageBudget::MaxPathCommands);
 
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("page 5 .*: 1 paths lost 2002 commands \\(")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("page 5 .*: 1 paths lost 2002 commands \\(")));
         const PageBudget budget(5);
         QXmlStreamReader reader(QStringLiteral("<d>%1<!-- -->%1<!-- -->L 2 2 L 3 3</d>").arg(half));
         reader.readNextStartElement();
