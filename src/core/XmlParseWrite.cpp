@@ -4,6 +4,7 @@
 #include "OfdValueReaders.h"
 #include "core/CoreLog.h"
 
+#include <QBuffer>
 #include <QDebug>
 #include <QXmlStreamReader>
 
@@ -29,9 +30,10 @@ struct ChildDiversion
 };
 
 // The common tree builder. Skipped subtrees are read token by token so that the depth
-// limit holds for them too. On any error the root is cleared.
+// limit holds for them too. On any error the root is cleared. Reading ends, with the tree
+// built so far, at the first root child named stopName (none when empty).
 bool BuildTree(XmlNodePtr &root, QXmlStreamReader &reader, const QStringList &filter, bool quiet,
-               const ChildDiversion *diversion = nullptr)
+               const ChildDiversion *diversion = nullptr, const QString &stopName = QString())
 {
     root.reset();
     XmlNodePtr current;
@@ -56,6 +58,8 @@ bool BuildTree(XmlNodePtr &root, QXmlStreamReader &reader, const QStringList &fi
                 skipFromDepth = depth;
                 break;
             }
+            if (current == root && current && !stopName.isEmpty() && reader.name() == stopName)
+                return true;
             const XmlNodePtr node = XmlNode::Create();
             if (!current) {
                 root = node;
@@ -166,14 +170,29 @@ void XmlNodeReadStartElement(const QXmlStreamReader &reader, XmlNode &node)
         node.SetPrefix(QString());
 }
 
+void InitOfdXmlReader(QXmlStreamReader &reader, QBuffer &source)
+{
+    reader.clear();
+    source.open(QIODevice::ReadOnly);
+    reader.setDevice(&source);
+    AddOfdNamespaceDeclaration(reader);
+}
+
 XmlNodePtr ParseXmlTree(const QByteArray &bytes, const QStringList &filter)
+{
+    return ParseXmlHead(bytes, filter, QString());
+}
+
+XmlNodePtr ParseXmlHead(const QByteArray &bytes, const QStringList &filter, const QString &stopName)
 {
     XmlNodePtr root;
     if (bytes.isEmpty())
         return root;
+    QBuffer source;
+    source.setData(bytes);
     QXmlStreamReader reader;
-    InitOfdXmlReader(reader, bytes);
-    XmlNodeParse(root, reader, filter);
+    InitOfdXmlReader(reader, source);
+    BuildTree(root, reader, filter, false, nullptr, stopName);
     return root;
 }
 

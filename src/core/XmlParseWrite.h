@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QBuffer;
 class QXmlStreamReader;
 
 // Elements nested deeper than this make a part not well-formed.
@@ -21,6 +22,9 @@ XmlNodePtr ParseXml(const QByteArray &bytes);
 XmlNodePtr ParseXmlKeepChild(const QByteArray &bytes, const QString &childName);
 XmlNodePtr ParseXmlKeepChildren(const QByteArray &bytes, const QString &childName, const QString &otherChildName);
 XmlNodePtr ParseXmlTree(const QByteArray &bytes, const QStringList &filter);
+// As ParseXmlTree, reading no further than the first root child named stopName: a large part
+// costs no more than its head.
+XmlNodePtr ParseXmlHead(const QByteArray &bytes, const QStringList &filter, const QString &stopName);
 // The tree of ParseXml without the child elements of the first element named parentName
 // among the root and its children (nor the text between them): each such child is handed
 // to take, with the reader on its start element, and its subtree skipped.
@@ -32,6 +36,9 @@ bool ParseXmlIntoKeepChild(XmlNodePtr &root, const QByteArray &bytes, const QStr
 // Sets the reader up over the bytes with the prefix "ofd" bound to the OFD namespace,
 // so parts that use the prefix without declaring it still read.
 void InitOfdXmlReader(QXmlStreamReader &reader, const QByteArray &bytes);
+// As above over the buffer's bytes, decoded a piece at a time as the reader goes rather than
+// whole at the first read; the buffer outlives the reading.
+void InitOfdXmlReader(QXmlStreamReader &reader, QBuffer &source);
 bool XmlNodeParse(XmlNodePtr &root, QXmlStreamReader &reader, const QStringList &filter);
 void XmlNodeReadStartElement(const QXmlStreamReader &reader, XmlNode &node);
 // As XmlNodeParse with a filter of one name (none when empty), quieter, and the tree numbered.

@@ -7,10 +7,12 @@
 #include "model/OfdClip.h"
 #include "model/OfdClipArea.h"
 #include "model/OfdClipPath.h"
+#include "model/OfdPageItem.h"
 #include "model/OfdTypeCTM.h"
 #include "model/PageBudget.h"
 
 #include <QDebug>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -68,6 +70,87 @@ int CountClipAreas(const QSharedPointer<XmlNode> &element)
     return count;
 }
 
+// Reads a stream's Clips element into the tree Parse reads, of only the elements it reads,
+// costing it on the way as CountClipAreas does. Once the cost passes what the page's budget has
+// left nothing more is built and the tree is dropped: the rest is only counted.
+class ClipsStreamReader
+{
+public:
+    // The reader stands on the Clips start element.
+    explicit ClipsStreamReader(QXmlStreamReader &reader)
+        : reader(reader), left(PageBudget::ClipAreasLeft()), clips(OfdPageItem::ReadStartElementFromStream(reader))
+    {
+    }
+
+    // The Clips element before its children are read.
+    const QSharedPointer<XmlNode> &Element() const { return clips; }
+
+    // Reads the children into the element, through its end; null when the tree was dropped.
+    QSharedPointer<XmlNode> ReadChildren()
+    {
+        OfdPageItem::ReadStreamChildren(reader, [this](QXmlStreamReader &) { ReadClip(); });
+        return clips;
+    }
+
+    int Cost() const { return cost; }
+
+private:
+    void ReadClip()
+    {
+        if (reader.name() != OfdXmlVocabulary::Clip) {
+            reader.skipCurrentElement();
+            return;
+        }
+        const QSharedPointer<XmlNode> clip = Keep(clips);
+        OfdPageItem::ReadStreamChildren(reader, [&](QXmlStreamReader &) { ReadArea(clip); });
+    }
+
+    void ReadArea(const QSharedPointer<XmlNode> &clip)
+    {
+        if (reader.name() != OfdXmlVocabulary::Area) {
+            reader.skipCurrentElement();
+            return;
+        }
+        AddCost();
+        const QSharedPointer<XmlNode> area = Keep(clip);
+        int paths = 0;
+        OfdPageItem::ReadStreamChildren(reader, [&](QXmlStreamReader &) {
+            if (reader.name() != OfdXmlVocabulary::Path) {
+                reader.skipCurrentElement();
+                return;
+            }
+            // An area's first path comes with the area.
+            if (++paths > 1)
+                AddCost();
+            if (clips && area)
+                area->AppendChild(OfdPageItem::ReadXmlNodeFromStream(reader));
+            else
+                reader.skipCurrentElement();
+        });
+    }
+
+    // A node of the reader's start element under parent while the tree is built; null after.
+    QSharedPointer<XmlNode> Keep(const QSharedPointer<XmlNode> &parent) const
+    {
+        if (!clips || !parent)
+            return nullptr;
+        const QSharedPointer<XmlNode> node = OfdPageItem::ReadStartElementFromStream(reader);
+        parent->AppendChild(node);
+        return node;
+    }
+
+    void AddCost()
+    {
+        if (++cost > left)
+            clips.reset();
+    }
+
+    QXmlStreamReader &reader;
+    const int left;
+    int cost = 0;
+    QSharedPointer<XmlNode> clips;
+};
+
 } // namespace
 
 void OfdClips::Parse(const QSharedPointer<XmlNode> &element)
@@ -81,6 +164,24 @@ void OfdClips::Parse(const QSharedPointer<XmlNode> &element)
         hidesAll = true;
         return;
     }
+    AddClips(element);
+}
+
+void OfdClips::ParseStream(QXmlStreamReader &reader)
+{
+    ClipsStreamReader clipsReader(reader);
+    ReadTransFlag(clipsReader.Element(), TransFlag);
+    const QSharedPointer<XmlNode> element = clipsReader.ReadChildren();
+    // As in Parse; the tree is whole whenever the budget takes its cost.
+    if (!PageBudget::TakeClipAreas(clipsReader.Cost()) || !element) {
+        hidesAll = true;
+        return;
+    }
+    AddClips(element);
+}
+
+void OfdClips::AddClips(const QSharedPointer<XmlNode> &element)
+{
     for (const QSharedPointer<XmlNode> &clipElement : element->GetChildren()) {
         if (clipElement->GetName() != OfdXmlVocabulary::Clip)
             continue;

@@ -8,6 +8,7 @@
 #include <mutex>
 
 class OfdClip;
+class QXmlStreamReader;
 class XmlNode;
 
 // A page object's "Clips": the intersection of its clips, combined into one path
@@ -17,6 +18,9 @@ class OfdClips
 {
 public:
     void Parse(const QSharedPointer<XmlNode> &element);
+    // As Parse, from the reader standing on the "Clips" start element, read through its end.
+    // Clips past the page's budget are counted on the way, not built.
+    void ParseStream(QXmlStreamReader &reader);
     // The combined path at the calling thread's DPI, cached per DPI.
     QSharedPointer<QPainterPath> GetClipPath();
     // The combination without the cache.
@@ -28,6 +32,8 @@ public:
     double CachedDpi = -1;
 
 private:
+    void AddClips(const QSharedPointer<XmlNode> &element);
+
     // Left out for the page's budget: nothing of the object shows.
     bool hidesAll = false;
     std::mutex cacheMutex;

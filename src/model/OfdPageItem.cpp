@@ -37,10 +37,7 @@ int ToInt(double value)
 
 XmlNodePtr ReadStreamElement(QXmlStreamReader &reader, int depth)
 {
-    const XmlNodePtr node = XmlNode::Create(reader.name().toString());
-    const QXmlStreamAttributes attributes = reader.attributes();
-    for (const QXmlStreamAttribute &attribute : attributes)
-        node->AddAttribute(attribute.name().toString(), attribute.value().toString());
+    const XmlNodePtr node = OfdPageItem::ReadStartElementFromStream(reader);
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement:
@@ -262,6 +259,15 @@ XmlNodePtr OfdPageItem::ReadXmlNodeFromStream(QXmlStreamReader &reader)
     return ReadStreamElement(reader, 0);
 }
 
+XmlNodePtr OfdPageItem::ReadStartElementFromStream(const QXmlStreamReader &reader)
+{
+    const XmlNodePtr node = XmlNode::Create(reader.name().toString());
+    const QXmlStreamAttributes attributes = reader.attributes();
+    for (const QXmlStreamAttribute &attribute : attributes)
+        node->AddAttribute(attribute.name().toString(), attribute.value().toString());
+    return node;
+}
+
 void OfdPageItem::ReadAttributeRuns(const QXmlStreamAttributes &attributes, std::initializer_list<QStringView> names,
                                     AttributeRun *runs)
 {
@@ -314,12 +320,15 @@ QSharedPointer<OfdTypeColor> OfdPageItem::ReadColor(const XmlNodePtr &element) c
 void OfdPageItem::ReadStreamChild(QXmlStreamReader &reader, bool keepActions)
 {
     const QStringRef name = reader.name();
-    if (name == OfdXmlVocabulary::Clips)
-        ReadClips(ReadXmlNodeFromStream(reader));
-    else if (keepActions && name == OfdXmlVocabulary::Actions)
+    if (name == OfdXmlVocabulary::Clips) {
+        Clips = QSharedPointer<OfdClips>::create();
+        Clips->ParseStream(reader);
+        Clips->GetClipPath();
+    } else if (keepActions && name == OfdXmlVocabulary::Actions) {
         Node->AppendChild(ReadXmlNodeFromStream(reader));
-    else
+    } else {
         reader.skipCurrentElement();
+    }
 }
 
 void OfdPageItem::NoteId() const

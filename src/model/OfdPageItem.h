@@ -87,6 +87,12 @@ public:
                                              const QString &name, const QString &fallback);
     // Reads the reader's current element with everything inside into a new tree.
     static XmlNodePtr ReadXmlNodeFromStream(QXmlStreamReader &reader);
+    // The reader's current start element with its attributes, nothing read past it.
+    static XmlNodePtr ReadStartElementFromStream(const QXmlStreamReader &reader);
+    // Reads children up to the end element of the one the reader stands on, handing each
+    // start element to the handler, which must consume it whole.
+    template <typename Handler>
+    static void ReadStreamChildren(QXmlStreamReader &reader, Handler handler);
 
     XmlNodePtr Node;
     QSharedPointer<OfdClips> Clips;
@@ -124,10 +130,6 @@ protected:
     // Clips, and with keepActions an "Actions" child appended to Node; anything else
     // is skipped whole. The reader stands on a child's start element.
     void ReadStreamChild(QXmlStreamReader &reader, bool keepActions);
-    // Reads children up to the end element of the object, handing each start element
-    // to the handler, which must consume it whole.
-    template <typename Handler>
-    static void ReadStreamChildren(QXmlStreamReader &reader, Handler handler);
     void NoteId() const;
 
 private:

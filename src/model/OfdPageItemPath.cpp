@@ -45,12 +45,13 @@ void OfdPageItemPath::ParseXml(const XmlNodePtr &element)
     for (const XmlNodePtr &child : element->GetChildren()) {
         const QString &name = child->GetName();
         if (name == OfdXmlVocabulary::AbbreviatedData)
-            ReadPathCommands(child->GetText());
+            ParseAbbreviatedData(PathCommands, child->GetText());
         else if (name == OfdXmlVocabulary::StrokeColor)
             StrokeColor = ReadColor(child);
         else if (name == OfdXmlVocabulary::FillColor)
             FillColor = ReadColor(child);
     }
+    UpdatePathCommandsDeviceValues(PathCommands);
     InheritColors(param);
 }
 
@@ -86,7 +87,7 @@ void OfdPageItemPath::ParseStream(QXmlStreamReader &reader, const QSharedPointer
     ReadStreamChildren(reader, [this](QXmlStreamReader &child) {
         const QStringRef name = child.name();
         if (name == OfdXmlVocabulary::AbbreviatedData)
-            ReadPathCommands(child.readElementText(QXmlStreamReader::SkipChildElements));
+            ReadAbbreviatedData(PathCommands, child);
         else if (name == OfdXmlVocabulary::StrokeColor)
             StrokeColor = ReadColor(ReadXmlNodeFromStream(child));
         else if (name == OfdXmlVocabulary::FillColor)
@@ -94,6 +95,7 @@ void OfdPageItemPath::ParseStream(QXmlStreamReader &reader, const QSharedPointer
         else
             ReadStreamChild(child, true);
     });
+    UpdatePathCommandsDeviceValues(PathCommands);
     InheritColors(param);
 }
 
@@ -105,12 +107,6 @@ QSharedPointer<OfdTypeColorSpace> OfdPageItemPath::GetFillColorSpace() const
 QSharedPointer<OfdTypeColorSpace> OfdPageItemPath::GetStrokeColorSpace() const
 {
     return StrokeColor ? GetColorSpace(StrokeColor->ColorSpace) : QSharedPointer<OfdTypeColorSpace>();
-}
-
-void OfdPageItemPath::ReadPathCommands(const QString &text)
-{
-    ParseAbbreviatedData(PathCommands, text);
-    UpdatePathCommandsDeviceValues(PathCommands);
 }
 
 void OfdPageItemPath::InheritColors(const OfdTypeDrawParam *drawParam)

@@ -43,7 +43,6 @@ public:
     OfdPathCommandList PathCommands;
 
 private:
-    void ReadPathCommands(const QString &text);
     void InheritColors(const OfdTypeDrawParam *drawParam);
 };
 

@@ -6,6 +6,8 @@
 #include "core/XmlNode.h"
 #include "model/PageBudget.h"
 
+#include <QXmlStreamReader>
+
 namespace {
 
 // Indexed by code; code 0 has no letter.
@@ -73,51 +75,142 @@ OfdPathOperands OfdPathCommand::CurrentDeviceOperands() const
     return ScaledOperands(MmOperands, scale);
 }
 
+namespace {
+
+// Reads path data handed over in pieces, as an XML reader hands out the text of an element: a
+// number cut at the end of one piece is finished by the next.
+class AbbreviatedDataParser
+{
+public:
+    explicit AbbreviatedDataParser(OfdPathCommandList &commands) : commands(commands) {}
+
+    void Feed(const QChar *chars, int count)
+    {
+        if (cut) {
+            PageBudget::NoteCut(PageBudget::PathCommandsCut, CountCommandLetters(chars, count), 0);
+            return;
+        }
+        MakeRoom(chars, count);
+        int i = FinishCarriedNumber(chars, count);
+        int tokenStart = -1;
+        for (; i < count; ++i) {
+            const QChar c = chars[i];
+            const quint32 code = CodeOfLetter(c);
+            if (code == OfdPathCommand::None && !IsSeparator(c)) {
+                if (tokenStart < 0)
+                    tokenStart = i;
+                continue;
+            }
+            if (tokenStart >= 0)
+                EndNumber(chars + tokenStart, i - tokenStart);
+            tokenStart = -1;
+            if (code != OfdPathCommand::None && !StartCommand(c, code)) {
+                // The rest of a path past its budget is left out, counted for the log.
+                PageBudget::NoteCut(PageBudget::PathCommandsCut, CountCommandLetters(chars + i, count - i));
+                return;
+            }
+        }
+        if (tokenStart >= 0)
+            carried = QString(chars + tokenStart, count - tokenStart);
+    }
+
+    void Finish()
+    {
+        if (cut)
+            return;
+        if (!carried.isEmpty())
+            EndNumber(carried.constData(), carried.size());
+        carried.clear();
+        if (hasCommand)
+            commands.append(current);
+        hasCommand = false;
+    }
+
+private:
+    // Room for the commands of a piece: what the first one asks, as a path keeps its list and a
+    // guess would hold unused room per path; doubled after that, so that texts appended piece by
+    // piece do not copy the list each time; never past the budget.
+    void MakeRoom(const QChar *chars, int count)
+    {
+        const qint64 needed = commands.size() + (hasCommand ? 1 : 0) + CountCommandLetters(chars, count);
+        if (needed <= commands.capacity())
+            return;
+        const qint64 room = commands.isEmpty() ? needed : qMax(needed, 2 * qint64(commands.capacity()));
+        commands.reserve(int(qMin<qint64>(room, PageBudget::MaxPathCommands)));
+    }
+
+    // Completes a number the previous piece ended in; returns where this piece goes on.
+    int FinishCarriedNumber(const QChar *chars, int count)
+    {
+        if (carried.isEmpty())
+            return 0;
+        int i = 0;
+        while (i < count && !IsSeparator(chars[i]) && CodeOfLetter(chars[i]) == OfdPathCommand::None)
+            ++i;
+        carried.append(chars, i);
+        if (i < count) {
+            EndNumber(carried.constData(), carried.size());
+            carried.clear();
+        }
+        return i;
+    }
+
+    void EndNumber(const QChar *chars, int count)
+    {
+        if (hasCommand)
+            current.MmOperands.append(ParseNumberFastChars(count, chars));
+    }
+
+    // False once the path has its most commands.
+    bool StartCommand(QChar letter, quint32 code)
+    {
+        if (hasCommand)
+            commands.append(current);
+        hasCommand = false;
+        if (commands.size() >= PageBudget::MaxPathCommands) {
+            cut = true;
+            return false;
+        }
+        current = OfdPathCommand();
+        current.Command = code;
+        current.Relative = letter.unicode() >= 'a';
+        hasCommand = true;
+        return true;
+    }
+
+    OfdPathCommandList &commands;
+    OfdPathCommand current;
+    // The start of a number the last piece ended in.
+    QString carried;
+    bool hasCommand = false;
+    bool cut = false;
+};
+
+} // namespace
+
 void ParseAbbreviatedData(OfdPathCommandList &commands, const QString &text)
 {
     if (text.isEmpty())
         return;
-    const QChar *chars = text.constData();
-    const int count = text.size();
-    // Sized to the letters, as a path keeps its list: a guess would hold unused room per path.
-    commands.reserve(commands.size() + int(qMin<qint64>(CountCommandLetters(chars, count), PageBudget::MaxPathCommands)));
-    OfdPathCommand current;
-    bool hasCommand = false;
-    int tokenStart = -1;
-    const auto endToken = [&](int end) {
-        if (tokenStart >= 0 && hasCommand)
-            current.MmOperands.append(ParseNumberFastChars(end - tokenStart, chars + tokenStart));
-        tokenStart = -1;
-    };
-    for (int i = 0; i < count; ++i) {
-        const QChar c = chars[i];
-        if (IsSeparator(c)) {
-            endToken(i);
-            continue;
-        }
-        const quint32 code = CodeOfLetter(c);
-        if (code == OfdPathCommand::None) {
-            if (tokenStart < 0)
-                tokenStart = i;
-            continue;
-        }
-        endToken(i);
-        if (hasCommand)
-            commands.append(current);
-        hasCommand = false;
-        // The rest of a path past its budget is left out, counted for the log.
-        if (commands.size() >= PageBudget::MaxPathCommands) {
-            PageBudget::NoteCut(PageBudget::PathCommandsCut, CountCommandLetters(chars + i, count - i));
-            return;
-        }
-        current = OfdPathCommand();
-        current.Command = code;
-        current.Relative = c.unicode() >= 'a';
-        hasCommand = true;
+    AbbreviatedDataParser parser(commands);
+    parser.Feed(text.constData(), text.size());
+    parser.Finish();
+}
+
+void ReadAbbreviatedData(OfdPathCommandList &commands, QXmlStreamReader &reader)
+{
+    // The text as readElementText gathers it, child elements skipped.
+    AbbreviatedDataParser parser(commands);
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::Characters || token == QXmlStreamReader::EntityReference)
+            parser.Feed(reader.text().unicode(), reader.text().size());
+        else if (token == QXmlStreamReader::StartElement)
+            reader.skipCurrentElement();
+        else if (token == QXmlStreamReader::EndElement || reader.hasError())
+            break;
     }
-    endToken(count);
-    if (hasCommand)
-        commands.append(current);
+    parser.Finish();
 }
 
 void ParseAbbreviatedDataOf(OfdPathCommandList &commands, const QSharedPointer<XmlNode> &element)

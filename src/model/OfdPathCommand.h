@@ -48,10 +48,14 @@ public:
 using OfdPathCommandList = QVector<OfdPathCommand>;
 using OfdPathCommandListPtr = QSharedPointer<OfdPathCommandList>;
 
+class QXmlStreamReader;
 class XmlNode;
 
 // Appends the commands of an "AbbreviatedData" text.
 void ParseAbbreviatedData(OfdPathCommandList &commands, const QString &text);
+// As ParseAbbreviatedData over the text of the element the reader stands on, read through its
+// end: the text is parsed where the reader holds it, never gathered into one string.
+void ReadAbbreviatedData(OfdPathCommandList &commands, QXmlStreamReader &reader);
 void ParseAbbreviatedDataOf(OfdPathCommandList &commands, const QSharedPointer<XmlNode> &element);
 void UpdatePathCommandsDeviceValues(OfdPathCommandList &commands);
 void MapPathCommandsDeviceOperands(OfdPathCommandList &commands, const QTransform &transform);

@@ -15,6 +15,7 @@
 #include "model/OfdPageTemplateList.h"
 #include "model/PageBudget.h"
 
+#include <QBuffer>
 #include <QXmlStreamReader>
 
 namespace Vocabulary = OfdXmlVocabulary;
@@ -85,7 +86,8 @@ void OfdXmlPage::DropReaderCopy() const
 
 XmlNodePtr OfdXmlPage::ParseArea() const
 {
-    return ParseXmlKeepChildren(rawBytes, Vocabulary::Area, Vocabulary::Template);
+    // Area and Template come before Content: the objects are never read for the boxes.
+    return ParseXmlHead(rawBytes, {Vocabulary::Area, Vocabulary::Template}, Vocabulary::Content);
 }
 
 void OfdXmlPage::EnsureAreaParsed()
@@ -144,8 +146,10 @@ void OfdXmlPage::ReadAreaAndTemplates(OfdPageContentBlock &block) const
 
 void OfdXmlPage::ReadContentStream(OfdPageContentBlock &block)
 {
+    QBuffer source;
+    source.setData(rawBytes);
     QXmlStreamReader reader;
-    InitOfdXmlReader(reader, rawBytes);
+    InitOfdXmlReader(reader, source);
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() == Vocabulary::Page)
             continue;

@@ -5,6 +5,8 @@
 #include <QDebug>
 #include <QStringList>
 
+#include <climits>
+
 namespace {
 
 thread_local PageBudget *currentBudget = nullptr;
@@ -57,6 +59,12 @@ bool PageBudget::TakeClipAreas(int count)
     }
     budget->clipAreas += count;
     return true;
+}
+
+int PageBudget::ClipAreasLeft()
+{
+    const PageBudget *budget = Current();
+    return budget ? MaxPageClipAreas - budget->clipAreas : INT_MAX;
 }
 
 void PageBudget::NoteCut(Cut kind, qint64 amount, int objects)

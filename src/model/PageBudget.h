@@ -34,6 +34,8 @@ public:
     // Clip areas of one object's clips; false, with the areas counted as cut, when they
     // pass the page's maximum. True outside a page's parse.
     static bool TakeClipAreas(int count);
+    // Clip areas the open page may still take; INT_MAX outside a page's parse.
+    static int ClipAreasLeft();
     // Records that objects lost this amount (glyphs, commands) to a limit; objects is 0 for
     // a further loss of an object already counted.
     static void NoteCut(Cut kind, qint64 amount, int objects = 1);

@@ -1,15 +1,19 @@
 #include "core/DpiScope.h"
 #include "core/OfdUnits.h"
+#include "core/XmlNode.h"
 #include "core/XmlParseWrite.h"
 #include "model/OfdClip.h"
 #include "model/OfdClipArea.h"
 #include "model/OfdClipPath.h"
 #include "model/OfdClips.h"
 #include "model/OfdTypeCTM.h"
+#include "model/PageBudget.h"
 #include "support/TestMain.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
 #include <QtConcurrent>
 
 namespace {
@@ -40,13 +44,60 @@ QString Clip(const QString &areas)
     return QStringLiteral("<ofd:Clip>%1</ofd:Clip>").arg(areas);
 }
 
+QString ClipsXml(const QString &clips, const QString &attributes)
+{
+    return QStringLiteral("<ofd:Clips xmlns:ofd=\"http://www.ofdspec.org/2016\" %1>%2</ofd:Clips>")
+        .arg(attributes, clips);
+}
+
 QSharedPointer<OfdClips> ReadClips(const QString &clips, const QString &attributes = QString())
 {
-    const XmlNodePtr element = ParseXml(
-        QStringLiteral("<ofd:Clips xmlns:ofd=\"http://www.ofdspec.org/2016\" %1>%2</ofd:Clips>").arg(attributes, clips).toUtf8());
+    const XmlNodePtr element = ParseXml(ClipsXml(clips, attributes).toUtf8());
     auto result = QSharedPointer<OfdClips>::create();
     result->Parse(element);
     return result;
+}
+
+// The clips read by a page's stream reader; endsOnClips tells whether the reader then stands
+// on their end element.
+QSharedPointer<OfdClips> ReadStreamClips(const QString &clips, const QString &attributes = QString(),
+                                         bool *endsOnClips = nullptr)
+{
+    const QString xml = QStringLiteral("<ofd:PathObject xmlns:ofd=\"http://www.ofdspec.org/2016\">%1<ofd:After/>"
+                                       "</ofd:PathObject>")
+                            .arg(ClipsXml(clips, attributes));
+    QXmlStreamReader reader(xml);
+    reader.readNextStartElement();
+    reader.readNextStartElement();
+    auto result = QSharedPointer<OfdClips>::create();
+    result->ParseStream(reader);
+    if (endsOnClips)
+        *endsOnClips = reader.isEndElement() && reader.name() == QLatin1String("Clips");
+    return result;
+}
+
+// What a read kept: each clip's areas with their CTM and paths (Boundary and data).
+QStringList Describe(const OfdClips &clips)
+{
+    QStringList lines{QStringLiteral("TransFlag %1").arg(clips.TransFlag)};
+    for (const QSharedPointer<OfdClip> &clip : clips.Clips) {
+        lines << QStringLiteral("Clip");
+        for (const QSharedPointer<OfdClipArea> &area : clip->Areas) {
+            lines << QStringLiteral(" Area %1").arg(area->CTM ? area->CTM->ToText() : QStringLiteral("-"));
+            for (const QSharedPointer<OfdClipPath> &path : area->Paths) {
+                lines << QStringLiteral("  Path %1 %2 %3")
+                             .arg(path->Node->GetBoundary(), path->Node->GetAttribute(QStringLiteral("Rule")),
+                                  path->Commands ? WriteAbbreviatedData(*path->Commands) : QStringLiteral("-"));
+            }
+        }
+    }
+    return lines;
+}
+
+// One clip of count areas, each of as many squares as paths says.
+QString SquareAreas(int count, int paths)
+{
+    return Clip(Area(Square(0, 0, 10).repeated(paths)).repeated(count));
 }
 
 QPointF Px(const QPointF &mm)
@@ -211,6 +262,80 @@ private slots:
         QCOMPARE(areas.at(0)->Paths.at(0)->Commands->size(), 5);
         QVERIFY(areas.at(0)->Paths.at(1)->Node);
         QVERIFY(!areas.at(0)->Paths.at(1)->Commands);
+    }
+
+    // The stream reader keeps what the tree reader keeps.
+    void StreamReadsAsTheTree_data()
+    {
+        QTest::addColumn<QString>("clips");
+        QTest::addColumn<QString>("attributes");
+        QTest::newRow("areas and clips")
+            << Clip(Area(Square(0, 0, 10) + Square(20, 0, 10), "1 0 0 1 2 3") + Area(Square(5, 5, 10)))
+                   + Clip(Area(PathXml("0 0 30 30", "M 0 0 L 30 0 L 30 30 C", "Even-Odd")))
+            << "TransFlag=\"false\"";
+        QTest::newRow("other elements among them")
+            << Clip(Area(Square(0, 0, 10) + QStringLiteral("<ofd:TextObject ID=\"3\"/>"))
+                    + QStringLiteral("<ofd:Other><ofd:Area/></ofd:Other>"))
+                   + QStringLiteral("<ofd:Other/>") + Clip(QString())
+            << QString();
+        QTest::newRow("paths without data")
+            << Clip(Area(QStringLiteral("<ofd:Path Boundary=\"0 0 10 10\"/>")) + Area(QString())) << QString();
+        QTest::newRow("nothing") << QString() << "TransFlag=\"0\"";
+    }
+
+    void StreamReadsAsTheTree()
+    {
+        QFETCH(QString, clips);
+        QFETCH(QString, attributes);
+        DpiScope dpi(96);
+        bool endsOnClips = false;
+        const auto streamed = ReadStreamClips(clips, attributes, &endsOnClips);
+        QVERIFY(endsOnClips);
+        const auto tree = ReadClips(clips, attributes);
+        QCOMPARE(Describe(*streamed), Describe(*tree));
+        const auto streamedPath = streamed->GetClipPath();
+        const auto treePath = tree->GetClipPath();
+        QCOMPARE(bool(streamedPath), bool(treePath));
+        if (treePath)
+            QCOMPARE(*streamedPath, *treePath);
+    }
+
+    // The page's budget takes the same cost from the stream as from the tree, an area and each
+    // path past an area's first, and clips past it hide their object.
+    void BudgetTakesTheSameFromTheStream_data()
+    {
+        QTest::addColumn<int>("areas");
+        QTest::addColumn<int>("paths");
+        QTest::addColumn<int>("hiddenCost");
+        const int left = PageBudget::MaxPageClipAreas - 9000;
+        QTest::newRow("up to the budget") << left << 1 << 0;
+        QTest::newRow("one area past") << left + 1 << 1 << left + 1;
+        QTest::newRow("paths past an area's first") << 500 << 3 << 1500;
+        QTest::newRow("areas without paths") << left + 1 << 0 << left + 1;
+    }
+
+    void BudgetTakesTheSameFromTheStream()
+    {
+        QFETCH(int, areas);
+        QFETCH(int, paths);
+        QFETCH(int, hiddenCost);
+        const QString cut =
+            QStringLiteral("page 7 cut to its limits: 1 clipped objects hidden, their %1 clip areas past the page's %2")
+                .arg(hiddenCost)
+                .arg(PageBudget::MaxPageClipAreas);
+        for (const bool stream : {false, true}) {
+            const auto read = [stream](const QString &clips) {
+                return stream ? ReadStreamClips(clips) : ReadClips(clips);
+            };
+            if (hiddenCost > 0)
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(cut)));
+            const PageBudget budget(7);
+            QCOMPARE(read(SquareAreas(9000, 1))->Clips.size(), 1);
+            const auto clips = read(SquareAreas(areas, paths));
+            QCOMPARE(clips->Clips.isEmpty(), hiddenCost > 0);
+            const auto path = clips->GetClipPath();
+            QCOMPARE(path && path->isEmpty(), hiddenCost > 0);
+        }
     }
 
     void TransFlag_data()

@@ -1,8 +1,11 @@
 #include "core/DpiScope.h"
 #include "core/XmlNode.h"
 #include "model/OfdPathCommand.h"
+#include "model/PageBudget.h"
 #include "support/TestMain.h"
 
+#include <QRegularExpression>
+#include <QXmlStreamReader>
 #include <QtConcurrent>
 
 namespace {
@@ -104,6 +107,79 @@ private slots:
         ParseAbbreviatedDataOf(commands, element);
         ParseAbbreviatedDataOf(commands, XmlNodePtr());
         QCOMPARE(WriteAbbreviatedData(commands), QStringLiteral("M 0 0 L 1 1 C"));
+    }
+
+    // The reader hands the text out in pieces around comments, character data and child elements.
+    void ReadsTheElementTextWhereTheReaderHoldsIt_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("one piece") << "M 1 2 L 3 4" << "M 1 2 L 3 4";
+        QTest::newRow("number across a comment") << "M 1<!-- x -->2 3" << "M 12 3";
+        QTest::newRow("operator after a comment") << "M 1 2<!-- x -->L 3 4" << "M 1 2 L 3 4";
+        QTest::newRow("character data section") << "M 1<![CDATA[5 L]]>2 2" << "M 15 L 2 2";
+        QTest::newRow("character reference") << "M 1&#x35; 2" << "M 15 2";
+        QTest::newRow("child element skipped") << "M 1<x>L 9</x>2 C" << "M 12 C";
+        QTest::newRow("number ends the text") << "M 1 2<!-- x -->3" << "M 1 23";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void ReadsTheElementTextWhereTheReaderHoldsIt()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, written);
+        const QString xml = QStringLiteral("<r><d>%1</d><after/></r>").arg(content);
+        QXmlStreamReader reader(xml);
+        QVERIFY(reader.readNextStartElement() && reader.readNextStartElement());
+        OfdPathCommandList commands;
+        ReadAbbreviatedData(commands, reader);
+        QCOMPARE(WriteAbbreviatedData(commands), written);
+        QVERIFY(reader.isEndElement());
+        QCOMPARE(reader.name(), QLatin1String("d"));
+        // As the element's gathered text reads.
+        QXmlStreamReader whole(xml);
+        whole.readNextStartElement();
+        whole.readNextStartElement();
+        QCOMPARE(WriteAbbreviatedData(Parse(whole.readElementText(QXmlStreamReader::SkipChildElements))), written);
+    }
+
+    // Past the budget the list stops, its room with it, and the commands left out are counted in
+    // every piece of the text.
+    void BudgetBoundsTheListAndItsRoom()
+    {
+        const QString half = QStringLiteral("L 1 1 ").repeated(PageBudget::MaxPathCommands / 2 + 1000);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("1 paths lost 2000 commands \\(")));
+        OfdPathCommandList commands;
+        ParseAbbreviatedData(commands, half);
+        ParseAbbreviatedData(commands, half);
+        QCOMPARE(commands.size(), PageBudget::MaxPathCommands);
+        QCOMPARE(commands.capacity(), PageBudget::MaxPathCommands);
+
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("page 5 .*: 1 paths lost 2002 commands \\(")));
+        const PageBudget budget(5);
+        QXmlStreamReader reader(QStringLiteral("<d>%1<!-- -->%1<!-- -->L 2 2 L 3 3</d>").arg(half));
+        reader.readNextStartElement();
+        OfdPathCommandList read;
+        ReadAbbreviatedData(read, reader);
+        QCOMPARE(read.size(), PageBudget::MaxPathCommands);
+        QVERIFY(read.capacity() <= PageBudget::MaxPathCommands);
+    }
+
+    // Texts appended one by one, as many AbbreviatedData elements of one path, grow the list by
+    // doubling its room rather than copying it for each.
+    void AppendedTextsGrowTheListByDoubling()
+    {
+        OfdPathCommandList commands;
+        int moves = 0;
+        const OfdPathCommand *storage = nullptr;
+        for (int i = 0; i < 4096; ++i) {
+            ParseAbbreviatedData(commands, QStringLiteral("L 1 1"));
+            moves += commands.constData() != storage ? 1 : 0;
+            storage = commands.constData();
+        }
+        QCOMPARE(commands.size(), 4096);
+        QVERIFY2(moves <= 16, qPrintable(QString::number(moves)));
     }
 
     void ManyNumbersStayWithTheirCommand()

@@ -378,7 +378,8 @@ private slots:
         QSharedPointer<OfdXmlPage> page;
         const auto document = OpenFirstPage(cut, &page);
         page->EnsureParsed();
-        QCOMPARE(page->GetPageBox(0), QRectF());
+        // The head before Content is whole: its Area is kept, as the objects read are.
+        QCOMPARE(page->GetPageBox(0), QRectF(0, 0, 200, 100));
         const auto block = page->GetLayers().value(0);
         QVERIFY(block);
         QCOMPARE(block->GetLayers().size(), 2);

@@ -60,8 +60,13 @@ double PeakResident::GrowthMib() const
     return peakBytes.load() / BytesPerMib - startMib;
 }
 #else
+#include <malloc.h>
+
 PeakResident::PeakResident()
 {
+    // Heap pages freed earlier stay resident and would take later allocations unseen: they
+    // are handed back first, so what is allocated from here on raises the peak.
+    malloc_trim(0);
     QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
     active = clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1 && clearRefs.flush();
     startMib = StatusMib("VmRSS");

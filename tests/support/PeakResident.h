@@ -4,7 +4,8 @@
 #include <QByteArray>
 
 // The process's peak memory from the moment this is made. Normally the peak resident memory
-// (VmHWM of /proc/self/status), started afresh from the resident size of that moment; the
+// (VmHWM of /proc/self/status), started afresh from the resident size of that moment, once the
+// heap's free pages are handed back (else they would take new allocations unseen); the
 // kernel (Linux 6.18 here) raises that peak only when it is read, so memory allocated and freed
 // again between two reads is not seen. Under AddressSanitizer freed blocks stay resident in the sanitizer's quarantine, with
 // its shadow memory and red zones, so the resident size would show them; there the peak of the
