@@ -170,6 +170,7 @@ void FormPageManage::SetupDocumentView()
         _docView, &OfdDocumentView::SignalZoomChanged, this,
         [this](double zoom) {
             _pendingZoom = zoom;
+            _pendingZoomAnchor = _docView->GetWheelZoomAnchor();
             _zoomDebounce->start();
         },
         Qt::DirectConnection);
@@ -180,7 +181,9 @@ void FormPageManage::OnZoomDebounce()
     if (_pendingZoom <= 0 || !_ofdViewStatus)
         return;
     _ofdViewStatus->SetZoomMode(OfdViewStatus::ZoomMode_Free);
+    _zoomAnchorPos = _pendingZoomAnchor;
     ZoomTo(_pendingZoom);
+    _zoomAnchorPos.reset();
     _pendingZoom = 0;
     emit SignalPageViewChanged(this);
 }
@@ -360,7 +363,9 @@ void FormPageManage::timerEvent(QTimerEvent *event)
 
 void FormPageManage::VerticalScrollBarValueChanged(int value)
 {
-    if (_programmaticScroll)
+    // While a zoom only scales the picture the pages' rectangles are those of the old zoom;
+    // the layout of the new zoom holds its anchor and sets the current page.
+    if (_programmaticScroll || IsPictureOnlyScaled() || (_docView && _docView->IsKeepingPoint()))
         return;
     RestartTileIdleTimer();
     SyncDiscretePageToScroll(value, false);
@@ -373,11 +378,10 @@ void FormPageManage::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (!_ofdViewStatus || _listPages.isEmpty() || !_init)
         return;
-    const int mode = _ofdViewStatus->GetEffectiveZoomMode();
-    if (mode != OfdViewStatus::ZoomMode_FitWidth && mode != OfdViewStatus::ZoomMode_FitPage)
+    const int kind = FitZoomKind();
+    if (!kind)
         return;
     // After the resize, so the viewport has its new size.
-    const int kind = mode == OfdViewStatus::ZoomMode_FitWidth ? ToolbarAction_FitWidth : ToolbarAction_FitPage;
     QMetaObject::invokeMethod(this, [this, kind] { RefitZoom(kind); }, Qt::QueuedConnection);
 }
 
@@ -385,9 +389,31 @@ void FormPageManage::RefitZoom(int kind)
 {
     if (!_ofdViewStatus)
         return;
+    const int page = GetCurrentPageIndex();
     const double zoom = ComputeFitZoom(kind);
     _ofdViewStatus->SetZoom(zoom);
     ZoomTo(zoom);
+    if (kind == ToolbarAction_FitPage)
+        ShowFittedPage(page);
+}
+
+bool FormPageManage::IsPictureOnlyScaled() const
+{
+    return _docView && !_listPages.isEmpty() && !qFuzzyCompare(_docView->GetZoomFactor(), LayoutZoom());
+}
+
+int FormPageManage::FitZoomKind() const
+{
+    if (!_ofdViewStatus)
+        return 0;
+    switch (_ofdViewStatus->GetEffectiveZoomMode()) {
+    case OfdViewStatus::ZoomMode_FitWidth:
+        return ToolbarAction_FitWidth;
+    case OfdViewStatus::ZoomMode_FitPage:
+        return ToolbarAction_FitPage;
+    default:
+        return 0;
+    }
 }
 
 void FormPageManage::keyPressEvent(QKeyEvent *event)
