@@ -48,12 +48,7 @@ FormPageManage::FormPageManage(QWidget *parent)
     _discreteWindow.SetOwner(this);
     _lifecycle = QSharedPointer<OfdViewLifecycle>(new OfdViewLifecycle(this), &QObject::deleteLater);
     SetupPreloader();
-    connect(_lifecycle.data(), &OfdViewLifecycle::FirstPageReady, this, [this] {
-        if (_firstPageReady)
-            return;
-        _firstPageReady = true;
-        emit SignalFirstPageReady();
-    });
+    connect(_lifecycle.data(), &OfdViewLifecycle::FirstPageReady, this, &FormPageManage::MarkFirstPageReady);
     connect(_lifecycle.data(), &OfdViewLifecycle::ErrorOccurred, this,
             [](const QString &message) { qCCritical(lcView) << "FormPageManage: Loading error:" << message; });
     SetupDocumentView();
@@ -289,10 +284,8 @@ void FormPageManage::OnPageRendered(QObject *page)
     const int index = formPage ? IndexOfPage(formPage) : -1;
     if (index >= 0)
         _lifecycle->MarkPageRendered(index);
-    if (!_firstPageReady && _renderedCount == 1) {
-        _firstPageReady = true;
-        emit SignalFirstPageReady();
-    }
+    if (_renderedCount == 1)
+        MarkFirstPageReady();
     if (index >= 0 && index < _canvasItems.size()) {
         if (OfdPageCanvasItem *item = GetCanvasItem(index))
             item->update();
@@ -395,6 +388,26 @@ void FormPageManage::RefitZoom(int kind)
     ZoomTo(zoom);
     if (kind == ToolbarAction_FitPage)
         ShowFittedPage(page);
+}
+
+void FormPageManage::MarkFirstPageReady()
+{
+    if (_firstPageReady)
+        return;
+    _firstPageReady = true;
+    emit SignalFirstPageReady();
+    FitWideFirstPage();
+}
+
+// A document opens at actual size unless its first page is wider than the viewport, which
+// would show only part of it: it then opens fitted to the width.
+void FormPageManage::FitWideFirstPage()
+{
+    FormOfdPage *first = GetPageAt(0);
+    if (!first || !_ofdViewStatus || _ofdViewStatus->GetEffectiveZoomMode() != OfdViewStatus::ZoomMode_ActualSize
+        || first->GetPageRect().width() <= GetViewportWidth())
+        return;
+    DealAction(QSharedPointer<MainToolbarAction>::create(ToolbarAction_FitWidth));
 }
 
 bool FormPageManage::IsPictureOnlyScaled() const

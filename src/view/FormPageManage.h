@@ -429,6 +429,8 @@ private:
     QScrollBar *HorizontalScrollBar() const;
     void OnZoomDebounce();
     void RefitZoom(int kind);
+    void MarkFirstPageReady();
+    void FitWideFirstPage();
     // A zoom has scaled the document view's picture and the layout has not followed yet.
     bool IsPictureOnlyScaled() const;
     // 7 or 8 while the zoom follows the viewport, 0 otherwise.

@@ -287,6 +287,29 @@ private slots:
         QCOMPARE(zoom.PageBox(), QString::number(page));
     }
 
+    // A page wider than the viewport opens fitted to the width, a narrower one at actual size.
+    void WidePageOpensWhole_data()
+    {
+        QTest::addColumn<QSizeF>("pageMm");
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("wide A3") << QSizeF(420, 297) << 0.0;
+        QTest::newRow("A4") << QSizeF(210, 297) << 1.0;
+    }
+
+    void WidePageOpensWhole()
+    {
+        QFETCH(QSizeF, pageMm);
+        QFETCH(double, zoom);
+        ZoomWindow window;
+        QVERIFY(window.exposed);
+        QVERIFY(window.OpenBlank(QStringLiteral("open.ofd"), {pageMm}));
+        QTRY_VERIFY_WITH_TIMEOUT(window.PageInViewport(0).width() <= window.Viewport()->width() + PixelSlack,
+                                 SettleTimeoutMs);
+        QVERIFY(window.PageInViewport(0).left() >= -PixelSlack);
+        if (zoom > 0)
+            QCOMPARE(window.Status()->GetZoom(), zoom);
+    }
+
     // A layout change while a fit is on fits the new rows: both pages of a two-page row show whole.
     void LayoutsRefitTheirRows()
     {
