@@ -404,7 +404,7 @@ void FormPageManage::MarkFirstPageReady()
 void FormPageManage::FitWideFirstPage()
 {
     FormOfdPage *first = GetPageAt(0);
-    if (!first || !_ofdViewStatus || _ofdViewStatus->GetEffectiveZoomMode() != OfdViewStatus::ZoomMode_ActualSize
+    if (!first || !_ofdViewStatus || _ofdViewStatus->GetZoom() != 1.0
         || first->GetPageRect().width() <= GetViewportWidth())
         return;
     DealAction(QSharedPointer<MainToolbarAction>::create(ToolbarAction_FitWidth));

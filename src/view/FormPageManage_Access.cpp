@@ -187,20 +187,31 @@ double FormPageManage::ComputeFitZoom(int kind) const
         return 1.0;
     if (!_docView)
         return FitRowZoom(kind, QSizeF(width, height), row, gaps);
-    // The scroll bars show only where the fitted pages need them, and take room from them.
+    // The scroll bars show only where the fitted pages need them, and take room from them:
+    // the area is the one whose bars the pages fitted into it need.
     const QSize full = _docView->GetFullViewportSize();
-    const QSizeF content = ContentSizeAt(FitRowZoom(kind, full, row, gaps));
     // A bar's room as the view takes it while shown, else as the bar asks for it.
     const QSize viewport = _docView->viewport()->size();
     const int barWidth =
         VerticalScrollBar()->isVisible() ? full.width() - viewport.width() : VerticalScrollBar()->sizeHint().width();
     const int barHeight = HorizontalScrollBar()->isVisible() ? full.height() - viewport.height()
                                                              : HorizontalScrollBar()->sizeHint().height();
-    bool vertical = content.height() > full.height();
-    const bool horizontal = content.width() > full.width() - (vertical ? barWidth : 0);
-    vertical = vertical || (horizontal && content.height() > full.height() - barHeight);
-    const QSizeF area(full.width() - (vertical ? barWidth : 0), full.height() - (horizontal ? barHeight : 0));
-    return FitRowZoom(kind, area, row, gaps);
+    const auto areaFor = [&](double zoom) {
+        const QSizeF content = ContentSizeAt(zoom);
+        bool vertical = content.height() > full.height();
+        const bool horizontal = content.width() > full.width() - (vertical ? barWidth : 0);
+        vertical = vertical || (horizontal && content.height() > full.height() - barHeight);
+        return QSizeF(full.width() - (vertical ? barWidth : 0), full.height() - (horizontal ? barHeight : 0));
+    };
+    QSizeF area = full;
+    for (int pass = 0; pass < 3; ++pass) {
+        const QSizeF needed = areaFor(FitRowZoom(kind, area, row, gaps));
+        if (needed == area)
+            return FitRowZoom(kind, area, row, gaps);
+        area = needed;
+    }
+    // Bars that come and go with the zoom: room for both.
+    return FitRowZoom(kind, QSizeF(full.width() - barWidth, full.height() - barHeight), row, gaps);
 }
 
 QSizeF FormPageManage::CurrentRowSize(double &gaps) const
@@ -209,14 +220,10 @@ QSizeF FormPageManage::CurrentRowSize(double &gaps) const
     const int current = std::max(GetCurrentPageIndex(), 0);
     const int first = current - current % perRow;
     const int end = std::min(first + perRow, GetPageCount());
-    // The sizes the pages are laid out at, which a page's late scene may have changed by a pixel.
-    const bool laidOut = _pageRects.size() == _listPages.size();
-    QSizeF size;
+    QSizeF size(0, 0);
     for (int index = first; index < end; ++index) {
-        const QSizeF page = laidOut ? _pageRects[index].size()
-                                    : QSizeF(_listPages[index]->GetViewWidth(), _listPages[index]->GetViewHeight());
-        size.rwidth() += page.width();
-        size.rheight() = std::max(size.height(), page.height());
+        size.rwidth() += _listPages[index]->GetViewWidth();
+        size.rheight() = std::max(size.height(), _listPages[index]->GetViewHeight());
     }
     gaps = end > first ? PageGapInRow * (end - first - 1) : 0;
     return size;
