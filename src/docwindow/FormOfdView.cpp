@@ -128,8 +128,6 @@ void FormOfdView::InitShortcuts()
     const QList<QPair<QKeySequence, int>> viewKeys = {
         {QKeySequence(Qt::Key_PageUp), ToolbarAction_PageUp},
         {QKeySequence(Qt::Key_PageDown), ToolbarAction_PageDown},
-        {QKeySequence(Qt::Key_Home), ToolbarAction_PageFirst},
-        {QKeySequence(Qt::Key_End), ToolbarAction_PageBottom},
         {QKeySequence(QKeySequence::ZoomIn), ToolbarAction_ZoomIn},
         {QKeySequence(Qt::CTRL + Qt::Key_Equal), ToolbarAction_ZoomIn},
         {QKeySequence(QKeySequence::ZoomOut), ToolbarAction_ZoomOut},
@@ -143,6 +141,9 @@ void FormOfdView::InitShortcuts()
         const int actionId = key.second;
         AddShortcut(key.first, [this, actionId] { RunViewAction(actionId); });
     }
+    // Home and End show the very start and end of the document, not a page's top.
+    AddShortcut(QKeySequence(Qt::Key_Home), [this] { ShowDocumentEdge(false); });
+    AddShortcut(QKeySequence(Qt::Key_End), [this] { ShowDocumentEdge(true); });
     AddShortcut(QKeySequence::Find, [this] { FocusSearchBox(); });
     AddShortcut(QKeySequence(Qt::CTRL + Qt::Key_T), [this] { ui->btnThumb->click(); });
     AddShortcut(QKeySequence(Qt::CTRL + Qt::Key_B), [this] { ui->btnOutline->click(); });
@@ -173,6 +174,12 @@ void FormOfdView::RunViewAction(int actionId)
         DealPageIndexAction(actionId, 0);
     else
         CoalesceViewChange(QSharedPointer<MainToolbarAction>::create(actionId));
+}
+
+void FormOfdView::ShowDocumentEdge(bool end)
+{
+    if (pageManage && !parseWatcher)
+        pageManage->ShowDocumentEdge(end);
 }
 
 void FormOfdView::ScrollPageView(int dx, int dy)

@@ -351,6 +351,7 @@ private:
     void AddShortcut(const QKeySequence &key, const std::function<void()> &handler);
     // The page, zoom and rotation keys act only on a shown document.
     void RunViewAction(int actionId);
+    void ShowDocumentEdge(bool end);
     void ScrollPageView(int dx, int dy);
     void FocusSearchBox();
     void PostFitTopBar();

@@ -48,12 +48,7 @@ FormPageManage::FormPageManage(QWidget *parent)
     _discreteWindow.SetOwner(this);
     _lifecycle = QSharedPointer<OfdViewLifecycle>(new OfdViewLifecycle(this), &QObject::deleteLater);
     SetupPreloader();
-    connect(_lifecycle.data(), &OfdViewLifecycle::FirstPageReady, this, [this] {
-        if (_firstPageReady)
-            return;
-        _firstPageReady = true;
-        emit SignalFirstPageReady();
-    });
+    connect(_lifecycle.data(), &OfdViewLifecycle::FirstPageReady, this, &FormPageManage::MarkFirstPageReady);
     connect(_lifecycle.data(), &OfdViewLifecycle::ErrorOccurred, this,
             [](const QString &message) { qCCritical(lcView) << "FormPageManage: Loading error:" << message; });
     SetupDocumentView();
@@ -170,6 +165,7 @@ void FormPageManage::SetupDocumentView()
         _docView, &OfdDocumentView::SignalZoomChanged, this,
         [this](double zoom) {
             _pendingZoom = zoom;
+            _pendingZoomAnchor = _docView->GetWheelZoomAnchor();
             _zoomDebounce->start();
         },
         Qt::DirectConnection);
@@ -180,7 +176,9 @@ void FormPageManage::OnZoomDebounce()
     if (_pendingZoom <= 0 || !_ofdViewStatus)
         return;
     _ofdViewStatus->SetZoomMode(OfdViewStatus::ZoomMode_Free);
+    _zoomAnchorPos = _pendingZoomAnchor;
     ZoomTo(_pendingZoom);
+    _zoomAnchorPos.reset();
     _pendingZoom = 0;
     emit SignalPageViewChanged(this);
 }
@@ -286,10 +284,8 @@ void FormPageManage::OnPageRendered(QObject *page)
     const int index = formPage ? IndexOfPage(formPage) : -1;
     if (index >= 0)
         _lifecycle->MarkPageRendered(index);
-    if (!_firstPageReady && _renderedCount == 1) {
-        _firstPageReady = true;
-        emit SignalFirstPageReady();
-    }
+    if (_renderedCount == 1)
+        MarkFirstPageReady();
     if (index >= 0 && index < _canvasItems.size()) {
         if (OfdPageCanvasItem *item = GetCanvasItem(index))
             item->update();
@@ -360,7 +356,9 @@ void FormPageManage::timerEvent(QTimerEvent *event)
 
 void FormPageManage::VerticalScrollBarValueChanged(int value)
 {
-    if (_programmaticScroll)
+    // While a zoom only scales the picture the pages' rectangles are those of the old zoom;
+    // the layout of the new zoom holds its anchor and sets the current page.
+    if (_programmaticScroll || IsPictureOnlyScaled() || (_docView && _docView->IsKeepingPoint()))
         return;
     RestartTileIdleTimer();
     SyncDiscretePageToScroll(value, false);
@@ -373,11 +371,10 @@ void FormPageManage::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (!_ofdViewStatus || _listPages.isEmpty() || !_init)
         return;
-    const int mode = _ofdViewStatus->GetEffectiveZoomMode();
-    if (mode != OfdViewStatus::ZoomMode_FitWidth && mode != OfdViewStatus::ZoomMode_FitPage)
+    const int kind = FitZoomKind();
+    if (!kind)
         return;
     // After the resize, so the viewport has its new size.
-    const int kind = mode == OfdViewStatus::ZoomMode_FitWidth ? ToolbarAction_FitWidth : ToolbarAction_FitPage;
     QMetaObject::invokeMethod(this, [this, kind] { RefitZoom(kind); }, Qt::QueuedConnection);
 }
 
@@ -385,9 +382,51 @@ void FormPageManage::RefitZoom(int kind)
 {
     if (!_ofdViewStatus)
         return;
+    const int page = GetCurrentPageIndex();
     const double zoom = ComputeFitZoom(kind);
     _ofdViewStatus->SetZoom(zoom);
     ZoomTo(zoom);
+    if (kind == ToolbarAction_FitPage)
+        ShowFittedPage(page);
+}
+
+void FormPageManage::MarkFirstPageReady()
+{
+    if (_firstPageReady)
+        return;
+    _firstPageReady = true;
+    emit SignalFirstPageReady();
+    FitWideFirstPage();
+}
+
+// A document opens at actual size unless its first page is wider than the viewport, which
+// would show only part of it: it then opens fitted to the width.
+void FormPageManage::FitWideFirstPage()
+{
+    FormOfdPage *first = GetPageAt(0);
+    if (!first || !_ofdViewStatus || _ofdViewStatus->GetZoom() != 1.0
+        || first->GetPageRect().width() <= GetViewportWidth())
+        return;
+    DealAction(QSharedPointer<MainToolbarAction>::create(ToolbarAction_FitWidth));
+}
+
+bool FormPageManage::IsPictureOnlyScaled() const
+{
+    return _docView && !_listPages.isEmpty() && !qFuzzyCompare(_docView->GetZoomFactor(), LayoutZoom());
+}
+
+int FormPageManage::FitZoomKind() const
+{
+    if (!_ofdViewStatus)
+        return 0;
+    switch (_ofdViewStatus->GetEffectiveZoomMode()) {
+    case OfdViewStatus::ZoomMode_FitWidth:
+        return ToolbarAction_FitWidth;
+    case OfdViewStatus::ZoomMode_FitPage:
+        return ToolbarAction_FitPage;
+    default:
+        return 0;
+    }
 }
 
 void FormPageManage::keyPressEvent(QKeyEvent *event)

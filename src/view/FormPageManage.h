@@ -23,6 +23,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 struct AnnotItemChangeInfo;
 class DocPageList;
@@ -193,14 +194,13 @@ public:
     // Geometry, zoom and scrolling.
     double GetViewportWidth() const;
     double GetViewportHeight() const;
-    // 7 fits the current row's width into the viewport, 8 its tallest page's height.
+    // 7 fits the current row's width into the viewport, 8 the whole row, with the scroll
+    // bars the fitted pages will need.
     double ComputeFitZoom(int kind) const;
     void SetViewZoom(double zoom);
     void ScrollByDelta(int dx, int dy);
     // The page the discrete display moves to after a scroll; not clamped.
     int DiscreteTargetPage() const;
-    // Scroll change that keeps the viewport centre on the same content at newZoom.
-    int ZoomScrollShift(double newZoom) const;
     QRectF MapGlobalRectToPage(FormOfdPage *page, const QRectF &globalRect) const;
 
     // Navigation and the current page.
@@ -221,6 +221,8 @@ public:
     // viewport's top-left corner.
     void ScrollToPage(int page, int left, int top);
     void MoveToPage(int page, bool forward);
+    // The bottom of the last page (end) or the top of the first, whatever page is current.
+    void ShowDocumentEdge(bool end);
     void ShowDiscretePage(int page, bool forward);
     int GetActionBasePage() const;
     // Page-index actions 22..26: first, previous, next, last, page number.
@@ -433,6 +435,29 @@ private:
     QScrollBar *HorizontalScrollBar() const;
     void OnZoomDebounce();
     void RefitZoom(int kind);
+    void MarkFirstPageReady();
+    void FitWideFirstPage();
+    // A zoom has scaled the document view's picture and the layout has not followed yet.
+    bool IsPictureOnlyScaled() const;
+    // 7 or 8 while the zoom follows the viewport, 0 otherwise.
+    int FitZoomKind() const;
+    // Zoom-1 size of the pages of the current row, and the gaps between them in pixels.
+    QSizeF CurrentRowSize(double &gaps) const;
+    // Pixel size of the laid-out pages at the zoom.
+    QSizeF ContentSizeAt(double zoom) const;
+    // A point of a page, in zoom-1 units from its top-left corner, and the viewport
+    // position it shows at (none: the centre).
+    struct ViewAnchor
+    {
+        int page = -1;
+        QPointF offset;
+        std::optional<QPoint> viewportPos;
+    };
+    ViewAnchor CaptureViewAnchor(const std::optional<QPoint> &viewportPos) const;
+    void KeepViewAnchor(const ViewAnchor &anchor);
+    int NearestPage(const QPointF &scenePoint) const;
+    // A fitted page is shown whole: its row in the middle of the viewport.
+    void ShowFittedPage(int page);
 
     // Actions.
     void ExecuteAction(const QSharedPointer<MainToolbarAction> &action);
@@ -498,6 +523,9 @@ private:
     // Zoom and rotation.
     QTimer *_zoomDebounce = nullptr;
     double _pendingZoom = 0;
+    // Where the pending wheel zoom is anchored; read by the layout of that zoom only.
+    std::optional<QPoint> _zoomAnchorPos;
+    QPoint _pendingZoomAnchor;
     double _rotationDegree = 0;
 
     // Navigation and the current page.

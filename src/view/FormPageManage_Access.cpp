@@ -162,6 +162,17 @@ void FormPageManage::SetPageUpdatesEnabled(bool on)
     setUpdatesEnabled(on);
 }
 
+namespace {
+// The zoom at which a row of pages (zoom-1 size, fixed gaps in pixels) fits the area.
+double FitRowZoom(int kind, const QSizeF &area, const QSizeF &row, double gaps)
+{
+    const double widthZoom = (area.width() - gaps) / row.width();
+    if (kind == ToolbarAction_FitWidth)
+        return widthZoom;
+    return std::min(widthZoom, area.height() / row.height());
+}
+} // namespace
+
 double FormPageManage::ComputeFitZoom(int kind) const
 {
     const double width = GetViewportWidth();
@@ -170,29 +181,60 @@ double FormPageManage::ComputeFitZoom(int kind) const
         return _ofdViewStatus ? _ofdViewStatus->GetZoom() : 1.0;
     if (kind != ToolbarAction_FitWidth && kind != ToolbarAction_FitPage)
         return 1.0;
-    const int perRow = GetPagesPerRow();
-    if (perRow > 1 && GetPageCount() > 1) {
-        const int current = std::max(GetCurrentPageIndex(), 0);
-        const int first = current - current % perRow;
-        const int end = std::min(first + perRow, GetPageCount());
-        double size = 0;
-        for (int index = first; index < end; ++index) {
-            if (kind == ToolbarAction_FitWidth)
-                size += _listPages[index]->GetViewWidth() + (index > first ? PageGapInRow : 0);
-            else
-                size = std::max(size, _listPages[index]->GetViewHeight());
-        }
-        return size > 0 ? (kind == ToolbarAction_FitWidth ? width : height) / size : 1.0;
+    double gaps = 0;
+    const QSizeF row = CurrentRowSize(gaps);
+    if (row.width() <= 0 || row.height() <= 0)
+        return 1.0;
+    if (!_docView)
+        return FitRowZoom(kind, QSizeF(width, height), row, gaps);
+    // The scroll bars show only where the fitted pages need them, and take room from them:
+    // the area is the one whose bars the pages fitted into it need.
+    const QSize full = _docView->GetFullViewportSize();
+    // A bar's room as the view takes it while shown, else as the bar asks for it.
+    const QSize viewport = _docView->viewport()->size();
+    const int barWidth =
+        VerticalScrollBar()->isVisible() ? full.width() - viewport.width() : VerticalScrollBar()->sizeHint().width();
+    const int barHeight = HorizontalScrollBar()->isVisible() ? full.height() - viewport.height()
+                                                             : HorizontalScrollBar()->sizeHint().height();
+    const auto areaFor = [&](double zoom) {
+        const QSizeF content = ContentSizeAt(zoom);
+        bool vertical = content.height() > full.height();
+        const bool horizontal = content.width() > full.width() - (vertical ? barWidth : 0);
+        vertical = vertical || (horizontal && content.height() > full.height() - barHeight);
+        return QSizeF(full.width() - (vertical ? barWidth : 0), full.height() - (horizontal ? barHeight : 0));
+    };
+    QSizeF area = full;
+    for (int pass = 0; pass < 3; ++pass) {
+        const QSizeF needed = areaFor(FitRowZoom(kind, area, row, gaps));
+        if (needed == area)
+            return FitRowZoom(kind, area, row, gaps);
+        area = needed;
     }
-    const double size = kind == ToolbarAction_FitWidth ? GetCurrentPageWidth() : GetCurrentPageHeight();
-    return size > 0 ? (kind == ToolbarAction_FitWidth ? width : height) / size : 1.0;
+    // Bars that come and go with the zoom: room for both.
+    return FitRowZoom(kind, QSizeF(full.width() - barWidth, full.height() - barHeight), row, gaps);
+}
+
+QSizeF FormPageManage::CurrentRowSize(double &gaps) const
+{
+    const int perRow = std::max(GetPagesPerRow(), 1);
+    const int current = std::max(GetCurrentPageIndex(), 0);
+    const int first = current - current % perRow;
+    const int end = std::min(first + perRow, GetPageCount());
+    QSizeF size(0, 0);
+    for (int index = first; index < end; ++index) {
+        size.rwidth() += _listPages[index]->GetViewWidth();
+        size.rheight() = std::max(size.height(), _listPages[index]->GetViewHeight());
+    }
+    gaps = end > first ? PageGapInRow * (end - first - 1) : 0;
+    return size;
 }
 
 void FormPageManage::SetViewZoom(double zoom)
 {
     if (!_docView || zoom <= 0)
         return;
-    _docView->SetZoomFactor(zoom);
+    // The picture scales about the viewport's centre until the layout follows.
+    _docView->ZoomAround(zoom, std::nullopt);
     _docView->viewport()->update();
 }
 
@@ -230,46 +272,6 @@ int FormPageManage::DiscreteTargetPage() const
     if (top + PageTurnMargin < rect.top())
         return current - perRow;
     return current;
-}
-
-int FormPageManage::ZoomScrollShift(double newZoom) const
-{
-    if (_listPages.isEmpty())
-        return 0;
-    const double delta = newZoom - _listPages.first()->GetZoom();
-    if (std::abs(delta) <= 1e-12)
-        return 0;
-    const double centre = VerticalScrollBar()->value() + GetViewportHeight() / 2;
-    if (!_rowIndex.isEmpty() && _pageRects.size() == _listPages.size()) {
-        for (const LayoutRow &row : _rowIndex) {
-            if (row.bottom < centre)
-                continue;
-            double shift = delta * row.heightBefore;
-            if (row.top < std::min(centre, double(row.bottom))) {
-                const double covered = qBound(0.0, (centre - row.top) / (row.bottom - row.top), 1.0);
-                shift += delta * row.height * covered;
-            }
-            return qRound(shift);
-        }
-        const LayoutRow &last = _rowIndex.last();
-        return qRound(delta * (last.heightBefore + last.height));
-    }
-    // Without rows, page by page; a double layout counts the taller page of each pair.
-    const int step = GetPagesPerRow() >= 2 ? 2 : 1;
-    float shift = 0;
-    for (int index = 0; index < _listPages.size(); index += step) {
-        FormOfdPage *page = _listPages[index];
-        if (index + 1 < _listPages.size() && step == 2
-            && _listPages[index + 1]->GetPageRect().height() > page->GetPageRect().height())
-            page = _listPages[index + 1];
-        const QRect rect = page->GetPageRect();
-        if (rect.top() > centre)
-            break;
-        const float factor = page->ScaleChangeFactor(newZoom);
-        const double bottom = rect.top() + rect.height();
-        shift += bottom <= centre ? factor : float(factor * (centre - rect.top()) / rect.height());
-    }
-    return qRound(shift);
 }
 
 QRectF FormPageManage::MapGlobalRectToPage(FormOfdPage *page, const QRectF &globalRect) const

@@ -18,6 +18,8 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 // Widget updates stay off this long after a zoom or rotation action.
 const int UpdatePauseMs = 30;
@@ -99,7 +101,10 @@ void FormPageManage::DealAction(const QSharedPointer<MainToolbarAction> &action)
     if (!keepPage)
         return;
     UpdateCurrentPageFromScroll();
-    MoveToPage(page, true);
+    if (FitZoomKind() == ToolbarAction_FitPage)
+        ShowFittedPage(page);
+    else
+        MoveToPage(page, true);
 }
 
 void FormPageManage::ExecuteAction(const QSharedPointer<MainToolbarAction> &action)
@@ -151,10 +156,13 @@ void FormPageManage::DealZoomAction(const QSharedPointer<MainToolbarAction> &act
     if (!_ofdViewStatus || !action)
         return;
     SetPageUpdatesEnabled(false);
+    const int page = GetCurrentPageIndex();
     const double zoom = _ofdViewStatus->ZoomForAction(action);
     _ofdViewStatus->SetZoom(zoom);
     _ofdViewStatus->SetZoomModeForAction(action->type);
     ZoomTo(zoom);
+    if (action->type == ToolbarAction_FitPage)
+        ShowFittedPage(page);
     PostDeferredTask(DeferredViewTask::EnableUpdates, UpdatePauseMs, QString());
 }
 
@@ -179,7 +187,9 @@ void FormPageManage::DealPageView(const QSharedPointer<MainToolbarAction> &actio
     _ofdViewStatus->ApplyLayoutAction(action);
     _layoutPagesPerRow = 0;
     SetPagesPerRow(_ofdViewStatus->GetPagesPerRow());
-    ZoomTo(_ofdViewStatus->GetZoom());
+    // A fitted zoom fits the new rows.
+    const int fit = FitZoomKind();
+    ZoomTo(fit ? ComputeFitZoom(fit) : _ofdViewStatus->GetZoom());
     ApplyWheelMode();
     const int current = GetCurrentPageIndex();
     if (!_ofdViewStatus->IsContinuous() && current >= 0)
@@ -246,10 +256,7 @@ bool FormPageManage::ApplyViewChange(bool doublePageFlag, double zoom, double ro
     if (!_ofdViewStatus || _listPages.isEmpty())
         return false;
     const QSet<FormOfdPage *> visibleBefore = VisiblePageSet();
-    const int shift = _ofdViewStatus->IsContinuous() ? ZoomScrollShift(zoom) : 0;
-    // The document view's centre anchor moves the scroll bar when the layout changes the
-    // zoom; the correction is measured from the value before that.
-    const int scrollBefore = VerticalScrollBar()->value();
+    const ViewAnchor anchor = CaptureViewAnchor(_zoomAnchorPos);
     if (_docView)
         _docView->setUpdatesEnabled(false);
     setUpdatesEnabled(false);
@@ -270,6 +277,7 @@ bool FormPageManage::ApplyViewChange(bool doublePageFlag, double zoom, double ro
 
     if (_docView) {
         LayoutPages(_layoutPagesPerRow > 0 ? _layoutPagesPerRow : 1);
+        KeepViewAnchor(anchor);
         const QSet<FormOfdPage *> visibleAfter = VisiblePageSet();
         for (FormOfdPage *page : visibleAfter) {
             if (!visibleBefore.contains(page))
@@ -294,12 +302,73 @@ bool FormPageManage::ApplyViewChange(bool doublePageFlag, double zoom, double ro
                 viewport->update();
         });
     }
-    if (_ofdViewStatus->IsContinuous() && shift != 0) {
-        _programmaticScroll = true;
-        VerticalScrollBar()->setValue(scrollBefore + shift);
-        _programmaticScroll = false;
-    }
+    // The current page follows what the new zoom shows.
+    if (_ofdViewStatus->IsContinuous())
+        UpdateCurrentPageFromScroll();
     return changed;
+}
+
+FormPageManage::ViewAnchor FormPageManage::CaptureViewAnchor(const std::optional<QPoint> &viewportPos) const
+{
+    ViewAnchor anchor;
+    if (!_docView || _pageRects.size() != _listPages.size() || _pageRects.isEmpty())
+        return anchor;
+    const QPointF scenePoint = _docView->mapToScene(viewportPos ? *viewportPos : _docView->GetViewportCentre());
+    anchor.page = NearestPage(scenePoint);
+    anchor.offset = scenePoint - _pageRects[anchor.page].topLeft();
+    anchor.viewportPos = viewportPos;
+    return anchor;
+}
+
+// Pages keep their zoom-1 size in the scene while the gaps between them change with the
+// zoom, so the anchor is a point of a page, not of the scene.
+void FormPageManage::KeepViewAnchor(const ViewAnchor &anchor)
+{
+    if (anchor.page < 0 || anchor.page >= _pageRects.size())
+        return;
+    _programmaticScroll = true;
+    _docView->KeepScenePoint(_pageRects[anchor.page].topLeft() + anchor.offset, anchor.viewportPos);
+    _programmaticScroll = false;
+    _ofdViewStatus->SetScrollValue(VerticalScrollBar()->value());
+}
+
+// The page whose rectangle holds the point, else the closest one.
+int FormPageManage::NearestPage(const QPointF &scenePoint) const
+{
+    int nearest = 0;
+    double best = -1;
+    for (int index = 0; index < _pageRects.size(); ++index) {
+        const QRectF &rect = _pageRects[index];
+        const double dx = std::max({rect.left() - scenePoint.x(), 0.0, scenePoint.x() - rect.right()});
+        const double dy = std::max({rect.top() - scenePoint.y(), 0.0, scenePoint.y() - rect.bottom()});
+        const double distance = dx * dx + dy * dy;
+        if (best < 0 || distance < best) {
+            best = distance;
+            nearest = index;
+        }
+    }
+    return nearest;
+}
+
+void FormPageManage::ShowFittedPage(int page)
+{
+    if (page < 0 || _listPages.isEmpty())
+        return;
+    if (!_ofdViewStatus->IsContinuous() || !_docView || _pageRects.size() != _listPages.size()) {
+        MoveToPage(page, true);
+        return;
+    }
+    page = ClampPageIndex(page);
+    const int first = GetRowStartIndex(page);
+    const int end = std::min(first + std::max(GetPagesPerRow(), 1), GetPageCount());
+    QRectF row;
+    for (int index = first; index < end; ++index)
+        row |= _pageRects[index];
+    _programmaticScroll = true;
+    _docView->KeepScenePoint(row.center(), std::nullopt);
+    _programmaticScroll = false;
+    _ofdViewStatus->SetScrollValue(VerticalScrollBar()->value());
+    OnKnownPageViewVary(page);
 }
 
 void FormPageManage::SetRotationDegree(double angle)

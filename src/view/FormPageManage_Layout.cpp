@@ -169,6 +169,19 @@ double FormPageManage::RowHeight(int first, int end) const
     return height;
 }
 
+QSizeF FormPageManage::ContentSizeAt(double zoom) const
+{
+    const int perRow = std::max(GetPagesPerRow(), 1);
+    const int count = _listPages.size();
+    QSizeF size(0, PageTopMargin);
+    for (int first = 0; first < count; first += perRow) {
+        const int end = std::min(first + perRow, count);
+        size.setWidth(std::max(size.width(), RowWidth(first, end, zoom) * zoom));
+        size.rheight() += RowHeight(first, end) * zoom + PageGapBetweenRows;
+    }
+    return size;
+}
+
 void FormPageManage::PlaceCanvasItem(OfdPageCanvasItem *item, double x, double y, double width, double height)
 {
     item->SetSize(width, height);

@@ -139,6 +139,10 @@ int FormPageManage::GetCurrentPageFromScroll() const
         CurrentViewport(HorizontalScrollBar(), VerticalScrollBar(), GetViewportWidth(), GetViewportHeight());
     int best = -1;
     float bestShare = 0;
+    // Among pages covering as much, the current page stays current (several whole pages
+    // at a small zoom), else the lowest index is taken.
+    const int known = _knownPageValid ? _knownPageIndex : -1;
+    const auto winsTie = [known](int index, int other) { return other != known && (index == known || index < other); };
     auto row = std::lower_bound(_rowIndex.cbegin(), _rowIndex.cend(), viewport.top,
                                 [](const LayoutRow &r, int top) { return r.bottom < top; });
     for (; row != _rowIndex.cend() && row->top <= viewport.bottom; ++row) {
@@ -146,7 +150,8 @@ int FormPageManage::GetCurrentPageFromScroll() const
             const float share = PageShare(_listPages[index]->GetPageRect(), viewport);
             if (share <= 0)
                 continue;
-            if (best < 0 || share > bestShare + 1e-6f || (std::abs(share - bestShare) <= 1e-6f && index < best)) {
+            if (best < 0 || share > bestShare + 1e-6f
+                || (std::abs(share - bestShare) <= 1e-6f && winsTie(index, best))) {
                 best = index;
                 bestShare = std::max(share, bestShare);
             }
@@ -166,6 +171,9 @@ int FormPageManage::GetFirstVisiblePageIndex() const
 
 void FormPageManage::UpdateCurrentPageFromScroll()
 {
+    // The pages' rectangles are those of the old zoom until the layout follows the picture.
+    if (IsPictureOnlyScaled())
+        return;
     const int page = GetCurrentPageFromScroll();
     if (page < 0)
         emit SignalPageIndexChanged(this);
@@ -238,6 +246,25 @@ void FormPageManage::MoveToPage(int page, bool forward)
         ScrollToPage(page, 0, 0);
     else
         ShowDiscretePage(page, forward);
+}
+
+void FormPageManage::ShowDocumentEdge(bool end)
+{
+    if (!_ofdViewStatus || _listPages.isEmpty())
+        return;
+    const int page = end ? GetPageCount() - 1 : 0;
+    if (!_ofdViewStatus->IsContinuous()) {
+        // Backwards shows the lower end of a page taller than the viewport.
+        ShowDiscretePage(page, !end);
+        return;
+    }
+    QScrollBar *vertical = VerticalScrollBar();
+    const int value = end ? vertical->maximum() : vertical->minimum();
+    _programmaticScroll = true;
+    _ofdViewStatus->SetScrollValue(value);
+    vertical->setValue(value);
+    _programmaticScroll = false;
+    OnKnownPageViewVary(page);
 }
 
 void FormPageManage::ShowDiscretePage(int page, bool forward)

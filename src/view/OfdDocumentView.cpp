@@ -277,10 +277,52 @@ void OfdDocumentView::ZoomByWheel(QWheelEvent *event)
         return;
     }
     const double zoom = qBound(MinWheelZoom, _zoomFactor * std::pow(WheelZoomBase, angle), MaxWheelZoom);
-    setTransformationAnchor(AnchorUnderMouse);
-    SetZoomFactor(zoom);
-    setTransformationAnchor(AnchorViewCenter);
+    // The event's own position: Qt's anchor under the mouse reads the cursor, which a
+    // wheel event need not have moved.
+    _wheelZoomAnchor = event->position().toPoint();
+    ZoomAround(zoom, _wheelZoomAnchor);
     emit SignalZoomChanged(zoom);
+}
+
+void OfdDocumentView::ZoomAround(double zoom, const std::optional<QPoint> &viewportPos)
+{
+    const QPointF scenePoint = mapToScene(viewportPos ? *viewportPos : GetViewportCentre());
+    SetZoomFactor(zoom);
+    KeepScenePoint(scenePoint, viewportPos);
+}
+
+void OfdDocumentView::KeepScenePoint(const QPointF &scenePoint, const std::optional<QPoint> &viewportPos)
+{
+    _keptScenePoint = scenePoint;
+    _keptViewportPos = viewportPos;
+    if (!_keepingPoint) {
+        _keepingPoint = true;
+        // Posted after the scroll bars' own queued show or hide, which resizes the viewport.
+        QTimer::singleShot(0, this, [this] { _keepingPoint = false; });
+    }
+    ShowKeptPoint();
+}
+
+void OfdDocumentView::ShowKeptPoint()
+{
+    const QPointF target = _keptViewportPos ? QPointF(*_keptViewportPos) : QPointF(GetViewportCentre());
+    const QPoint move = (viewportTransform().map(_keptScenePoint) - target).toPoint();
+    _scrollingToKeptPoint = true;
+    horizontalScrollBar()->setValue(horizontalScrollBar()->value() + move.x());
+    verticalScrollBar()->setValue(verticalScrollBar()->value() + move.y());
+    _scrollingToKeptPoint = false;
+}
+
+QPoint OfdDocumentView::GetViewportCentre() const
+{
+    return QPoint(viewport()->width() / 2, viewport()->height() / 2);
+}
+
+void OfdDocumentView::resizeEvent(QResizeEvent *event)
+{
+    QGraphicsView::resizeEvent(event);
+    if (_keepingPoint)
+        ShowKeptPoint();
 }
 
 void OfdDocumentView::SmoothScrollByWheel(QWheelEvent *event)

@@ -8,6 +8,7 @@
 #include <QRect>
 
 #include <functional>
+#include <optional>
 
 class OfdPageCanvasItem;
 
@@ -27,6 +28,20 @@ public:
     explicit OfdDocumentView(QWidget *parent = nullptr);
 
     void SetZoomFactor(double zoom);
+    double GetZoomFactor() const { return _zoomFactor; }
+    // Scales the view keeping the scene point under the viewport position in place; no
+    // position means the viewport's centre.
+    void ZoomAround(double zoom, const std::optional<QPoint> &viewportPos);
+    // Scrolls so that the scene point shows at the viewport position (no position: at the
+    // centre), and again when the scroll bars this brings come or go.
+    void KeepScenePoint(const QPointF &scenePoint, const std::optional<QPoint> &viewportPos);
+    // True while the view scrolls to keep a point in place.
+    bool IsKeepingPoint() const { return _scrollingToKeptPoint; }
+    QPoint GetViewportCentre() const;
+    // The viewport's size when no scroll bar shows.
+    QSize GetFullViewportSize() const { return maximumViewportSize(); }
+    // Where the last Ctrl+wheel zoom was anchored, in viewport pixels.
+    QPoint GetWheelZoomAnchor() const { return _wheelZoomAnchor; }
     int GetWheelScrollStep() const;
     // Wheel step as a share of the viewport height instead of the lines-based step.
     void SetPageStepWheel(bool on);
@@ -68,6 +83,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
@@ -76,10 +92,18 @@ private:
     void ForwardHandHover(const QPoint &pos);
     void ZoomByWheel(QWheelEvent *event);
     void SmoothScrollByWheel(QWheelEvent *event);
+    void ShowKeptPoint();
     bool IsOverlayVisible() const;
 
     QGraphicsScene *_scene = nullptr;
     double _zoomFactor = 1.0;
+    QPoint _wheelZoomAnchor;
+    // The point KeepScenePoint holds in place until the event loop turns, when the scroll
+    // bars that its change brought have come or gone.
+    QPointF _keptScenePoint;
+    std::optional<QPoint> _keptViewportPos;
+    bool _keepingPoint = false;
+    bool _scrollingToKeptPoint = false;
     bool _handMode = false;
     bool _handDragging = false;
     QPointer<OfdPageCanvasItem> _hoverCanvas;

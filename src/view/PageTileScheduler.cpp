@@ -90,6 +90,15 @@ bool PageTileScheduler::IsTileShown() const
     return _tileModeActive && _tileItem && HoldsImage(_tileItem);
 }
 
+QSize PageTileScheduler::TilePixelSize() const
+{
+    const QSharedPointer<OfdViewStatus> viewStatus = _scene->GetViewStatus();
+    const double zoom = viewStatus && viewStatus->GetZoom() > 0 ? viewStatus->GetZoom() : 1.0;
+    const QRectF rect = _scene->sceneRect();
+    return QSize(qMax(1, int(std::floor(zoom * rect.width() + 0.5))),
+                 qMax(1, int(std::floor(zoom * rect.height() + 0.5))));
+}
+
 int PageTileScheduler::PageNumber() const
 {
     return _scene->GetFormOfdPage() ? _scene->GetFormOfdPage()->GetPageLabel() : -1;
@@ -138,17 +147,15 @@ void PageTileScheduler::ScheduleTileRender()
         return;
     _tileRenderDeferred = false;
     _deferTimer.stop();
-    const double zoom = viewStatus->GetZoom() > 0 ? viewStatus->GetZoom() : 1.0;
     const QRectF rect = _scene->sceneRect();
-    const int width = qMax(1, int(std::floor(zoom * rect.width() + 0.5)));
-    const int height = qMax(1, int(std::floor(zoom * rect.height() + 0.5)));
+    const QSize size = TilePixelSize();
     // Large pages at high zoom would need hundreds of megabytes: paint them directly.
-    if (!TileRasterizer::FitsTileCaps(width, height)) {
+    if (!TileRasterizer::FitsTileCaps(size.width(), size.height())) {
         DropTiles();
         return;
     }
     const TileRenderCmdBuffer buffer =
-        OfdPageRenderer(*_scene).Record(QSize(width, height), rect, OfdPageRenderer::Purpose::TileRecording);
+        OfdPageRenderer(*_scene).Record(size, rect, OfdPageRenderer::Purpose::TileRecording);
     if (!_tileFallbackImage.isNull()) {
         EnsureTileItem(rect);
         _tileItem->SetFallbackImage(_tileFallbackImage);
@@ -165,6 +172,7 @@ void PageTileScheduler::ScheduleTileRender()
             [this, generation, rect](const QImage &image, const QImage &fallback) {
                 OnTileReady(image, generation, rect, fallback);
             });
+    _renderSize = size;
     _tileRasterizer->Start(buffer, 1.0);
 }
 
@@ -227,6 +235,7 @@ void PageTileScheduler::OnTileReady(const QImage &image, int generation, const Q
     const bool coversPage = covered.adjusted(-1, -1, 1, 1).contains(rect);
     EnsureTileItem(rect);
     _tileItem->SetTileImage(image, covered);
+    _tileSize = image.size();
     if (coversPage) {
         // The pool shrinks tiles it rasterised; only a tile handed in otherwise is shrunk here.
         _tileFallbackImage = fallback.isNull() ? TileRasterizer::FallbackImage(image, fallbackSide) : fallback;
@@ -295,6 +304,7 @@ void PageTileScheduler::SetContentVisible(bool visible)
 // Rotated or oversized pages paint directly: no tile, no fallback.
 void PageTileScheduler::DropTiles()
 {
+    _tileSize = QSize();
     _tileRenderPending = false;
     _tileRenderDeferred = false;
     _deferTimer.stop();
@@ -332,8 +342,19 @@ void PageTileScheduler::RefreshTiles()
     AskForTileRender();
 }
 
+void PageTileScheduler::RefreshStaleTile()
+{
+    const QSize size = TilePixelSize();
+    if (_tileSize == size || _tileRenderPosted || _tileRenderDeferred || _tileRenderPending)
+        return;
+    if (_tileRasterizer && _tileRasterizer->IsBusy() && _renderSize == size)
+        return;
+    RefreshTiles();
+}
+
 void PageTileScheduler::InvalidateTiles()
 {
+    _tileSize = QSize();
     ++_tileGeneration;
     DeactivateTileMode();
     _tileFallbackImage = QImage();
@@ -366,6 +387,7 @@ void PageTileScheduler::ResumeTileMode()
 
 void PageTileScheduler::ForgetTileItem()
 {
+    _tileSize = QSize();
     DeactivateTileMode();
     delete _tileItem;
     _tileItem = nullptr;
@@ -397,6 +419,8 @@ bool PageTileScheduler::TileFastPath(QPainter *painter, const QRectF &rect, int 
     painter->save();
     _tileItem->PaintImages(painter, exposed);
     painter->restore();
+    // The page may have been laid out at a new zoom while it was not shown.
+    RefreshStaleTile();
     if (overlay)
         OfdPageRenderer(*_scene).Paint(painter, exposed, exposed, OfdPageRenderer::Purpose::TileOverlay);
     return true;
@@ -407,6 +431,7 @@ bool PageTileScheduler::TileFastPath(QPainter *painter, const QRectF &rect, int 
 // it is marked pending so that a page built again meanwhile gets a tile of its own.
 void PageTileScheduler::ResetTileState()
 {
+    _tileSize = QSize();
     _tileItem = nullptr;
     _tileModeActive = false;
     ++_tileGeneration;

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QObject>
 #include <QRectF>
+#include <QSize>
 #include <QTimer>
 
 class OfdPageScene;
@@ -35,6 +36,9 @@ public:
                      const QImage &fallback = QImage());
     void RefreshTiles();
     void InvalidateTiles();
+    // A tile of another zoom is being painted: one of the current zoom is asked for unless
+    // it is on its way already.
+    void RefreshStaleTile();
 
     // Switching between tile mode and painting the items
     void ActivateTileMode();
@@ -82,6 +86,8 @@ private:
     void DropTiles();
     void AskForTileRender();
     int PageNumber() const;
+    // Pixel size of a tile of the page at the current zoom.
+    QSize TilePixelSize() const;
     bool HasItemsAboveTile() const;
 
     OfdPageScene *_scene = nullptr;
@@ -95,6 +101,10 @@ private:
     bool _tileRenderDeferred = false;
     int _tileSuspendCount = 0;
     QImage _tileFallbackImage;
+    // Pixel sizes of the tile item's picture (empty without one) and of the render the
+    // rasteriser is busy with: a picture of another size is of another zoom.
+    QSize _tileSize;
+    QSize _renderSize;
     // Runs ScheduleTileRender once a delay is over; active exactly while _tileRenderDeferred.
     QTimer _deferTimer;
     // The tile the tile item shows when it covers the page; null otherwise.

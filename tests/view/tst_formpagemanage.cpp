@@ -242,27 +242,33 @@ private slots:
         const double height = view.GetViewportHeight();
         QVERIFY(width > 500 && height > 400);
         QCOMPARE(view.ComputeFitZoom(7), width / Px(100));
-        QCOMPARE(view.ComputeFitZoom(8), height / Px(150));
+        // The whole page: its height, less the scroll bar that the wider second page brings.
+        const int barHeight = shown.DocView()->horizontalScrollBar()->sizeHint().height();
+        QCOMPARE(view.ComputeFitZoom(8), (height - barHeight) / Px(150));
         QCOMPARE(view.ComputeFitZoom(5), 1.0);
-        // Two per row: the row's widths and the gap between them; its tallest page.
+        // Two per row: the row's widths, with the gap between them that does not scale.
         shown.status->SetPagesPerRow(2);
-        QCOMPARE(view.ComputeFitZoom(7), width / (Px(300) + 20));
-        QCOMPARE(view.ComputeFitZoom(8), height / Px(150));
+        QCOMPARE(view.ComputeFitZoom(7), (width - 20) / Px(300));
+        // The row is too wide for its tallest page to fill the height.
+        QCOMPARE(view.ComputeFitZoom(8), (width - 20) / Px(300));
     }
 
     // A zoom change keeps the content under the viewport centre in place.
-    void ZoomScrollShiftKeepsTheCentre()
+    void ZoomKeepsTheCentre()
     {
         ShownView shown(OpenThreePages());
         FormPageManage &view = shown.view;
         view.resize(900, 500);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QCOMPARE(view.ZoomScrollShift(1.0), 0);
-        const double centre = view.GetViewportHeight() / 2;
-        QVERIFY(centre > 20 && centre < 20 + Px(150));
-        // At zoom 2 the first page's point at the centre moves from c to 20 + 2 (c - 20).
-        QVERIFY(qAbs(view.ZoomScrollShift(2.0) - (centre - 20)) <= 1);
+        const QPoint centre = shown.DocView()->GetViewportCentre();
+        const auto pointAtCentre = [&] { return view.GetCanvasItem(0)->mapFromScene(shown.DocView()->mapToScene(centre)); };
+        const QPointF before = pointAtCentre();
+        QVERIFY(before.y() > 0 && before.y() < Px(150));
+        view.ZoomTo(2.0);
+        // The same point of the first page, within a pixel at zoom 2.
+        QVERIFY(qAbs(pointAtCentre().y() - before.y()) * 2 <= 1);
+        QVERIFY(qAbs(pointAtCentre().x() - before.x()) * 2 <= 1);
     }
 
     void DiscreteTargetFollowsTheScroll_data()
@@ -398,7 +404,7 @@ private slots:
         QVERIFY(!view.GetCanvasItem(0));
         QVERIFY(view.findChild<OfdDocumentView *>()->scene()->items().isEmpty());
         QCOMPARE(view.ComputeFitZoom(7), 1.0);
-        QCOMPARE(view.ZoomScrollShift(2.0), 0);
+        QVERIFY(!view.ApplyViewChange(false, 2.0, 0));
     }
 
     // A page the document does not have is still listed.

@@ -288,7 +288,7 @@ private slots:
         QTest::newRow("typed below the bottom") << 5 << 0.001 << 0 << 0.01 << 3;
         QTest::newRow("actual size") << 6 << 0.0 << 0 << 1.0 << 0;
         QTest::newRow("fit width") << 7 << 0.0 << 7 << 0.0 << 1;
-        QTest::newRow("fit height") << 8 << 0.0 << 8 << 0.0 << 2;
+        QTest::newRow("fit page") << 8 << 0.0 << 8 << 0.0 << 2;
     }
 
     void ZoomActionsSetZoomAndMode()
@@ -310,8 +310,19 @@ private slots:
         const QRect first = shown.view.GetPageAt(0)->GetPageRect();
         if (fitKind == 7)
             QVERIFY(qAbs(first.width() - shown.view.GetViewportWidth()) <= 1);
+        // The whole page: inside the viewport once its scroll bars have settled, and filling it
+        // one way, up to the room of a scroll bar that the wide third page may or may not need.
+        const int bar = shown.DocView()->horizontalScrollBar()->sizeHint().height();
+        const auto inside = [&] {
+            return first.width() <= shown.view.GetViewportWidth() + 1
+                && first.height() <= shown.view.GetViewportHeight() + 1;
+        };
+        const auto fills = [&] {
+            return qAbs(first.width() - shown.view.GetViewportWidth()) <= bar + 1
+                || qAbs(first.height() - shown.view.GetViewportHeight()) <= bar + 1;
+        };
         if (fitKind == 8)
-            QVERIFY(qAbs(first.height() - shown.view.GetViewportHeight()) <= 1);
+            QTRY_VERIFY(inside() && fills());
         // The canvas covers the page's rect on screen.
         const QRect onScreen =
             shown.DocView()->mapFromScene(shown.view.GetCanvasItem(0)->sceneBoundingRect()).boundingRect();

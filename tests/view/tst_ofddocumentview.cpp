@@ -197,13 +197,17 @@ private slots:
         ShowView(view, QSize(400, 1000), QSizeF(300, 3000));
         QSignalSpy zoomed(&view, &OfdDocumentView::SignalZoomChanged);
         const double notch = std::pow(1.0015, 120);
+        const QPoint wheelPos(view.viewport()->width() / 2, view.viewport()->height() / 2);
+        const QPointF underWheel = view.mapToScene(wheelPos);
 
         QVERIFY(SendWheel(view, QPoint(0, 120), QPoint(), Qt::ControlModifier));
         QCOMPARE(zoomed.count(), 1);
         QCOMPARE(zoomed.last().at(0).toDouble(), notch);
         QCOMPARE(view.transform().m11(), notch);
         QCOMPARE(view.transform().m22(), notch);
-        QCOMPARE(view.verticalScrollBar()->value(), 0);
+        // The point under the wheel stays there, within a pixel.
+        QVERIFY(std::abs(view.mapToScene(wheelPos).y() - underWheel.y()) * notch <= 1);
+        QCOMPARE(view.GetWheelZoomAnchor(), wheelPos);
 
         for (int i = 0; i < 40; ++i) {
             SendWheel(view, QPoint(0, 120), QPoint(), Qt::ControlModifier);
