@@ -36,24 +36,6 @@ QString FormatTabTitle(const QString &path, bool modified)
     return QLatin1Char(' ') + name + QLatin1Char(' ');
 }
 
-QString ReasonOf(OfdFileReader::OpenFailure failure)
-{
-    switch (failure) {
-    case OfdFileReader::OpenFailure::Empty:
-        return FormOfdView::tr("文件是空的");
-    case OfdFileReader::OpenFailure::TooLarge:
-        return FormOfdView::tr("文件超过 512 MB，无法打开");
-    case OfdFileReader::OpenFailure::NotZip:
-        return FormOfdView::tr("不是OFD文件（不是ZIP文件包）");
-    case OfdFileReader::OpenFailure::DamagedZip:
-        return FormOfdView::tr("文件包已损坏或不完整");
-    case OfdFileReader::OpenFailure::Unreadable:
-    case OfdFileReader::OpenFailure::None:
-        break;
-    }
-    return FormOfdView::tr("无法读取文件（没有读取权限或文件被占用）");
-}
-
 // Why a package that opened could not be parsed.
 QString ParseFailureReason(const QSharedPointer<OfdFileReader> &reader)
 {
@@ -89,7 +71,7 @@ bool FormOfdView::OpenFile(const QString &path)
     }
     auto reader = QSharedPointer<OfdFileReader>::create();
     if (!reader->Open(path)) {
-        ReportOpenFailure(nullptr, path, ReasonOf(reader->GetOpenFailure()));
+        ReportOpenFailure(nullptr, path, OpenFailureReason(reader->GetOpenFailure()));
         return false;
     }
     StartupTrace(QStringLiteral("startup_file_reader_opened"));
@@ -126,8 +108,22 @@ void FormOfdView::ReportOpenFailure(QWidget *parent, const QString &path, const 
 
 QString FormOfdView::OpenFailureReason(OfdFileReader::OpenFailure failure)
 {
-    return ReasonOf(failure);
+    switch (failure) {
+    case OfdFileReader::OpenFailure::Empty:
+        return tr("文件是空的");
+    case OfdFileReader::OpenFailure::TooLarge:
+        return tr("文件超过 512 MB，无法打开");
+    case OfdFileReader::OpenFailure::NotZip:
+        return tr("不是OFD文件（不是ZIP文件包）");
+    case OfdFileReader::OpenFailure::DamagedZip:
+        return tr("文件包已损坏或不完整");
+    case OfdFileReader::OpenFailure::Unreadable:
+    case OfdFileReader::OpenFailure::None:
+        break;
+    }
+    return tr("无法读取文件（没有读取权限或文件被占用）");
 }
+
 
 bool FormOfdView::OpenFileReader(const QSharedPointer<OfdFileReader> &reader)
 {

@@ -55,17 +55,10 @@ struct SideWindow : PagedDocumentWindow
 QByteArray PackageWithAttachments(const QByteArray &pdf)
 {
     OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
-    QString xml = QString::fromUtf8(builder.Entry(QStringLiteral("Doc_0/Document.xml")));
-    xml.replace(QStringLiteral("</ofd:Document>"),
-                QStringLiteral("<ofd:Attachments>Attachs/Attachments.xml</ofd:Attachments></ofd:Document>"));
-    builder.SetXml(QStringLiteral("Doc_0/Document.xml"), xml);
-    builder.SetXml(QStringLiteral("Doc_0/Attachs/Attachments.xml"),
-                   QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                                  "<ofd:Attachments xmlns:ofd=\"http://www.ofdspec.org/2016\">"
-                                  "<ofd:Attachment ID=\"1\" Name=\"scan\" Format=\"pdf\">"
-                                  "<ofd:FileLoc>scan.pdf</ofd:FileLoc></ofd:Attachment>"
-                                  "<ofd:Attachment ID=\"2\" Name=\"run\" Format=\"sh\">"
-                                  "<ofd:FileLoc>run.sh</ofd:FileLoc></ofd:Attachment></ofd:Attachments>"));
+    builder.SetAttachments(QStringLiteral("<ofd:Attachment ID=\"1\" Name=\"scan\" Format=\"pdf\">"
+                                          "<ofd:FileLoc>scan.pdf</ofd:FileLoc></ofd:Attachment>"
+                                          "<ofd:Attachment ID=\"2\" Name=\"run\" Format=\"sh\">"
+                                          "<ofd:FileLoc>run.sh</ofd:FileLoc></ofd:Attachment>"));
     builder.SetEntry(QStringLiteral("Doc_0/Attachs/scan.pdf"), pdf, OfdPackageBuilder::Stored);
     builder.SetEntry(QStringLiteral("Doc_0/Attachs/run.sh"), QByteArrayLiteral("#!/bin/sh\necho hi\n"));
     return builder.Build();

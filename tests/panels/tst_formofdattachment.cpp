@@ -21,17 +21,9 @@ QString Attachment(int id, const QString &format, const QString &file)
 QSharedPointer<OfdFileManage> DocumentWithAttachments()
 {
     OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
-    QString xml = QString::fromUtf8(builder.Entry(QStringLiteral("Doc_0/Document.xml")));
-    xml.replace(QStringLiteral("</ofd:Document>"),
-                QStringLiteral("<ofd:Attachments>Attachs/Attachments.xml</ofd:Attachments></ofd:Document>"));
-    builder.SetXml(QStringLiteral("Doc_0/Document.xml"), xml);
-    builder.SetXml(QStringLiteral("Doc_0/Attachs/Attachments.xml"),
-                   QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                                  "<ofd:Attachments xmlns:ofd=\"http://www.ofdspec.org/2016\">%1%2%3%4"
-                                  "<ofd:Attachment ID=\"5\" Format=\"txt\"> note.txt </ofd:Attachment>"
-                                  "</ofd:Attachments>")
-                       .arg(Attachment(1, "xml", "invoice.XML"), Attachment(2, "txt", "note.txt"),
-                            Attachment(3, "pdf", "scan.pdf"), Attachment(4, "txt", "gone.txt")));
+    builder.SetAttachments(QStringLiteral("%1%2%3%4<ofd:Attachment ID=\"5\" Format=\"txt\"> note.txt </ofd:Attachment>")
+                               .arg(Attachment(1, "xml", "invoice.XML"), Attachment(2, "txt", "note.txt"),
+                                    Attachment(3, "pdf", "scan.pdf"), Attachment(4, "txt", "gone.txt")));
     builder.SetEntry(QStringLiteral("Doc_0/Attachs/invoice.XML"), QByteArrayLiteral("<a><b>发票</b></a>"));
     builder.SetEntry(QStringLiteral("Doc_0/Attachs/note.txt"), QByteArray("备注\0hidden", 13));
     // Varied bytes: a run of one byte compresses beyond what the reader accepts.

@@ -161,6 +161,15 @@ QString OfdPackageBuilder::Part(const QString &root, const QString &body, const 
         .arg(root, OfdNamespace, attributes, body);
 }
 
+OfdPackageBuilder &OfdPackageBuilder::SetAttachments(const QString &attachmentsXml)
+{
+    QString document = QString::fromUtf8(Entry(QStringLiteral("Doc_0/Document.xml")));
+    document.replace(QStringLiteral("</ofd:Document>"),
+                     QStringLiteral("<ofd:Attachments>Attachs/Attachments.xml</ofd:Attachments></ofd:Document>"));
+    SetXml(QStringLiteral("Doc_0/Document.xml"), document);
+    return SetXml(QStringLiteral("Doc_0/Attachs/Attachments.xml"), Part(QStringLiteral("Attachments"), attachmentsXml));
+}
+
 OfdPackageBuilder &OfdPackageBuilder::RemoveEntry(const QString &name)
 {
     items.erase(std::remove_if(items.begin(), items.end(), [&](const Item &item) { return item.name == name; }),

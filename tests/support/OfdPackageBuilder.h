@@ -28,6 +28,8 @@ public:
     // SetEntry with the text stored as UTF-8.
     OfdPackageBuilder &SetXml(const QString &name, const QString &xml, Compression compression = Deflated);
     OfdPackageBuilder &RemoveEntry(const QString &name);
+    // Doc_0/Attachs/Attachments.xml with these Attachment elements, named by Doc_0/Document.xml.
+    OfdPackageBuilder &SetAttachments(const QString &attachmentsXml);
     // Doc_0/Document.xml listing the pages (PageEntry items), with the shared PublicRes.xml and
     // any further CommonData children after it.
     OfdPackageBuilder &SetDocumentXml(int maxUnitId, const QString &pagesXml,

@@ -32,14 +32,7 @@ QSharedPointer<OfdFileManage> OpenWithAttachments(const QVector<Attachment> &att
                        .arg(attachment.fileLoc.toHtmlEscaped());
         builder.SetEntry(QDir::cleanPath(QStringLiteral("Doc_0/Attachs/") + attachment.fileLoc), attachment.bytes);
     }
-    builder.SetXml(QStringLiteral("Doc_0/Attachs/Attachments.xml"),
-                   QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                                  "<ofd:Attachments xmlns:ofd=\"http://www.ofdspec.org/2016\">%1</ofd:Attachments>")
-                       .arg(entries));
-    QString document = QString::fromUtf8(builder.Entry(QStringLiteral("Doc_0/Document.xml")));
-    document.replace(QStringLiteral("</ofd:Pages>"),
-                     QStringLiteral("</ofd:Pages><ofd:Attachments>Attachs/Attachments.xml</ofd:Attachments>"));
-    builder.SetXml(QStringLiteral("Doc_0/Document.xml"), document);
+    builder.SetAttachments(entries);
     return ShownPageView::Open(builder.Build());
 }
 
