@@ -124,7 +124,6 @@ QString FormOfdView::OpenFailureReason(OfdFileReader::OpenFailure failure)
     return tr("无法读取文件（没有读取权限或文件被占用）");
 }
 
-
 bool FormOfdView::OpenFileReader(const QSharedPointer<OfdFileReader> &reader)
 {
     StartDeferredOpen(reader);

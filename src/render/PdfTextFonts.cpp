@@ -2,7 +2,6 @@
 
 #include "render/RenderLog.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QtEndian>
@@ -14,20 +13,13 @@
 #include <QPainter>
 #include <QThread>
 
-#include <functional>
-#include <memory>
 
 namespace {
 
-struct RegisteredFace
+// Each face as Qt's font database loaded it; invalid when it refused it.
+QHash<QString, QRawFont> &RegisteredFaces()
 {
-    // The face as Qt's font database loaded it; invalid when it refused it.
-    QRawFont font;
-};
-
-QHash<QString, RegisteredFace> &RegisteredFaces()
-{
-    static QHash<QString, RegisteredFace> faces;
+    static QHash<QString, QRawFont> faces;
     return faces;
 }
 
@@ -98,48 +90,27 @@ bool PdfTextFonts::DrawFileGlyphs(QPainter *painter, const QString &filePath, in
                                   const QString &text, const QVector<quint32> &glyphs, const QVector<double> &xs,
                                   const QColor &color)
 {
-    const FaceSource source{[&filePath]() -> std::unique_ptr<QIODevice> {
-                                auto file = std::make_unique<QFile>(filePath);
-                                file->open(QIODevice::ReadOnly);
-                                return file;
-                            },
-                            [&filePath] { return QFontDatabase::addApplicationFont(filePath); }};
-    const QRawFont font = RegisteredFont(filePath, faceIndex, pixelSize, text, glyphs, source);
-    return Draw(painter, font, glyphs, xs, color);
+    return Draw(painter, RegisteredFont(filePath, faceIndex, pixelSize, text, glyphs), glyphs, xs, color);
 }
 
-bool PdfTextFonts::DrawDataGlyphs(QPainter *painter, const QString &key, const QByteArray &bytes, double pixelSize,
-                                  const QString &text, const QVector<quint32> &glyphs, const QVector<double> &xs,
-                                  const QColor &color)
+QRawFont PdfTextFonts::RegisteredFont(const QString &filePath, int faceIndex, double pixelSize, const QString &text,
+                                      const QVector<quint32> &glyphs)
 {
-    const FaceSource source{[&bytes]() -> std::unique_ptr<QIODevice> {
-                                auto buffer = std::make_unique<QBuffer>();
-                                buffer->setData(bytes);
-                                buffer->open(QIODevice::ReadOnly);
-                                return buffer;
-                            },
-                            [&bytes] { return QFontDatabase::addApplicationFontFromData(bytes); }};
-    const QRawFont font = RegisteredFont(key, 0, pixelSize, text, glyphs, source);
-    return Draw(painter, font, glyphs, xs, color);
-}
-
-QRawFont PdfTextFonts::RegisteredFont(const QString &key, int faceIndex, double pixelSize, const QString &text,
-                                      const QVector<quint32> &glyphs, const FaceSource &source)
-{
-    if (key.isEmpty() || text.isEmpty() || !(pixelSize > 0))
+    if (filePath.isEmpty() || text.isEmpty() || !(pixelSize > 0))
         return QRawFont();
-    const QString faceKey = key + QLatin1Char('#') + QString::number(faceIndex);
+    const QString faceKey = filePath + QLatin1Char('#') + QString::number(faceIndex);
     auto found = RegisteredFaces().find(faceKey);
     if (found == RegisteredFaces().end()) {
-        const QByteArray head = HeadTable(*source.open(), faceIndex);
-        const int id = head.isEmpty() ? -1 : source.registration();
+        QFile file(filePath);
+        const QByteArray head = file.open(QIODevice::ReadOnly) ? HeadTable(file, faceIndex) : QByteArray();
+        const int id = head.isEmpty() ? -1 : QFontDatabase::addApplicationFont(filePath);
         const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
-        RegisteredFace face{families.isEmpty() ? QRawFont() : FindFace(families, head)};
-        if (!face.font.isValid())
+        const QRawFont face = families.isEmpty() ? QRawFont() : FindFace(families, head);
+        if (!face.isValid())
             qCWarning(lcRender) << "[PdfTextFonts::RegisteredFont] Qt cannot load the face; outlines drawn" << faceKey;
         found = RegisteredFaces().insert(faceKey, face);
     }
-    QRawFont raw = found->font;
+    QRawFont raw = *found;
     if (!raw.isValid())
         return raw;
     raw.setPixelSize(pixelSize);

@@ -6,10 +6,6 @@
 #include <QString>
 #include <QVector>
 
-#include <functional>
-#include <memory>
-
-class QIODevice;
 class QPainter;
 
 // Text drawn into a PDF as text: Qt's PDF writer embeds a subset of a font and keeps the
@@ -21,26 +17,15 @@ class PdfTextFonts
 public:
     // A painter writing a PDF on the GUI thread, where Qt's font database may be used.
     static bool IsPdfPainter(const QPainter *painter);
-    // Draws the glyphs of the face (a font file, or font bytes with a key) at the pixel
-    // size, on the baseline through the painter's origin, each at its x. False, drawing
+    // Draws the glyphs of the font file's face at the pixel size, on the baseline through the painter's origin, each at its x. False, drawing
     // nothing, when the face cannot be embedded or does not map the text to these glyphs.
     static bool DrawFileGlyphs(QPainter *painter, const QString &filePath, int faceIndex, double pixelSize,
                                const QString &text, const QVector<quint32> &glyphs, const QVector<double> &xs,
                                const QColor &color);
-    static bool DrawDataGlyphs(QPainter *painter, const QString &key, const QByteArray &bytes, double pixelSize,
-                               const QString &text, const QVector<quint32> &glyphs, const QVector<double> &xs,
-                               const QColor &color);
 
 private:
-    // Where a face is read for its identity and how it is registered with Qt.
-    struct FaceSource
-    {
-        std::function<std::unique_ptr<QIODevice>()> open;
-        std::function<int()> registration;
-    };
-
-    static QRawFont RegisteredFont(const QString &key, int faceIndex, double pixelSize, const QString &text,
-                                   const QVector<quint32> &glyphs, const FaceSource &source);
+    static QRawFont RegisteredFont(const QString &filePath, int faceIndex, double pixelSize, const QString &text,
+                                   const QVector<quint32> &glyphs);
     static bool Draw(QPainter *painter, const QRawFont &font, const QVector<quint32> &glyphs,
                      const QVector<double> &xs, const QColor &color);
 };
