@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QLabel>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -44,6 +45,8 @@ FormOfdView::FormOfdView(QWidget *parent)
     viewStatus = QSharedPointer<OfdViewStatus>::create();
     annotTool = new AnnotPageTool(AnnotSelectionPerWindow, this);
     connect(viewStatus.data(), &OfdViewStatus::SignalFileModifyStat, this, [this] { emit SignalFileModifyStat(this); });
+    connect(viewStatus.data(), &OfdViewStatus::SignalZoomChange, this,
+            [this] { ui->labelRightZoom->setText(viewStatus->ZoomText()); });
     connect(viewStatus.data(), &OfdViewStatus::SignalOfdModelTypeChange, this,
             [this](EN_OfdModelType, EN_OfdModelType newType) {
                 if (pageManage)

@@ -137,6 +137,7 @@ public:
         QPushButton *btnAttachment = nullptr;
         QLineEdit *lineEditRightCurrentPage = nullptr;
         QLabel *labelRightTotalPages = nullptr;
+        QLabel *labelRightZoom = nullptr;
         QPushButton *btnRightPageUp = nullptr;
         QPushButton *btnRightPageDown = nullptr;
         QPushButton *btnRightRotate = nullptr;

@@ -243,11 +243,15 @@ void FormOfdView::BuildSideButtons()
     f.btnRightSinglePage->setPopupMode(QToolButton::InstantPopup);
     f.btnRightSinglePage->setToolButtonStyle(Qt::ToolButtonIconOnly);
     f.btnRightZoomIn = MakeFixed<QPushButton>(f.leftBarEnum, "btnRightZoomIn", side, tr("放大 (Ctrl++)"));
+    f.labelRightZoom = MakeFixed<QLabel>(f.leftBarEnum, "labelRightZoom", QSize(SideColumnWidth, SideButtonSize),
+                                          tr("缩放比例"));
+    f.labelRightZoom->setAlignment(Qt::AlignCenter);
+    f.labelRightZoom->setText(QStringLiteral("100%"));
     f.btnRightZoomOut = MakeFixed<QPushButton>(f.leftBarEnum, "btnRightZoomOut", side, tr("缩小 (Ctrl+-)"));
     for (QWidget *control : {static_cast<QWidget *>(f.lineEditRightCurrentPage),
                              static_cast<QWidget *>(f.labelRightTotalPages), static_cast<QWidget *>(f.btnRightPageUp),
                              static_cast<QWidget *>(f.btnRightPageDown), static_cast<QWidget *>(f.btnRightRotate),
                              static_cast<QWidget *>(f.btnRightSinglePage), static_cast<QWidget *>(f.btnRightZoomIn),
-                             static_cast<QWidget *>(f.btnRightZoomOut)})
+                             static_cast<QWidget *>(f.labelRightZoom), static_cast<QWidget *>(f.btnRightZoomOut)})
         column->addWidget(control, 0, Qt::AlignHCenter);
 }

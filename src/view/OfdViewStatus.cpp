@@ -184,7 +184,11 @@ double OfdViewStatus::GetZoom() const
 
 double OfdViewStatus::SetZoom(double zoom)
 {
-    _zoom = ClampZoom(zoom);
+    const double clamped = ClampZoom(zoom);
+    if (clamped != _zoom) {
+        _zoom = clamped;
+        emit SignalZoomChange(_zoom);
+    }
     return _zoom;
 }
 

@@ -160,6 +160,8 @@ signals:
     void SignalOfdViewTypeChange(EN_OfdViewType oldType, EN_OfdViewType newType);
     void SignalOfdModelTypeChange(EN_OfdModelType oldType, EN_OfdModelType newType);
     void SignalFileModifyStat(OfdViewStatus *sender);
+    // The stored zoom changed; the window shows it as ZoomText.
+    void SignalZoomChange(double zoom);
 
 private:
     double _extraPageWidth = 0.0;

@@ -33,7 +33,7 @@ private slots:
               "stackedWidgetLeftBar", "leftBarEnum", "btnOutline", "btnThumb", "btnCustomFlag", "btnPageBookmark",
               "btnAnnotation", "btnPageLayer", "btnAttachment", "lineEditRightCurrentPage", "labelRightTotalPages",
               "btnRightPageUp", "btnRightPageDown", "btnRightRotate", "btnRightSinglePage", "btnRightZoomIn",
-              "btnRightZoomOut"})
+              "labelRightZoom", "btnRightZoomOut"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void ObjectNamesAreThere()

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -62,6 +63,9 @@ struct ZoomWindow : HostedDocumentWindow
     QPoint Centre() const { return QPoint(Viewport()->width() / 2, Viewport()->height() / 2); }
     QSharedPointer<OfdViewStatus> Status() const { return window->GetViewStatus(); }
     QString PageBox() const { return window->GetForm()->lineEditRightCurrentPage->text(); }
+    QString ZoomLabel() const { return window->GetForm()->labelRightZoom->text(); }
+    // The zoom as the side column should show it: its whole percent.
+    QString ZoomPercent() const { return QStringLiteral("%1%").arg(int(Status()->GetZoom() * 100)); }
     QTimer *ViewChangeTimer() const { return window->findChild<QTimer *>(QStringLiteral("viewChangeTimer")); }
 
     // The page's rectangle as laid out, in viewport pixels.
@@ -204,6 +208,8 @@ private slots:
         const DocPoint before = zoom.PointAt(wheel ? mouse : zoom.Centre());
         QCOMPARE(before.page, 2);
         const double startZoom = zoom.Status()->GetZoom();
+        QCOMPARE(zoom.ZoomLabel(), zoom.ZoomPercent());
+        const QString startLabel = zoom.ZoomLabel();
 
         for (int step = 0; step < std::abs(steps); ++step) {
             if (wheel)
@@ -224,6 +230,8 @@ private slots:
                                   SettleTimeoutMs);
         QTRY_COMPARE(zoom.PageBox(), page);
         QCOMPARE(zoom.Pages()->GetCurrentPageIndex(), page.toInt() - 1);
+        QCOMPARE(zoom.ZoomLabel(), zoom.ZoomPercent());
+        QVERIFY(zoom.ZoomLabel() != startLabel);
     }
 
     // "适合一页" shows the whole page in the middle of the viewport, "适合宽度" fills its width.
@@ -273,6 +281,7 @@ private slots:
         // One side fills the viewport.
         QVERIFY(fitted.width() >= viewport.width() - PixelSlack || fitted.height() >= viewport.height() - PixelSlack);
         QCOMPARE(zoom.PageBox(), QString::number(page));
+        QCOMPARE(zoom.ZoomLabel(), zoom.ZoomPercent());
 
         zoom.MenuEntry(QStringLiteral("适合宽度"))->trigger();
         QVERIFY(zoom.WaitViewChange());
