@@ -20,9 +20,10 @@ public:
     // gives (Format_RGB32, or Format_Grayscale8 for one component); null when the bytes are
     // not a picture these bands can decode exactly, or too small to be worth cutting (below a megapixel).
     static QImage Decode(const QByteArray &bytes, const QSize &scaledSize);
-    // A CMYK picture with an embedded ICC profile that bands do not take, whole in one band
-    // with its colours through the profile (as bands convert theirs), at scaledSize as above;
-    // null for any other picture and on any fault or warning of the decoder.
+    // A CMYK picture with an embedded ICC profile that bands do not take, decoded whole in one
+    // pass, then its colours turned through the profile (as bands convert theirs) in bands side
+    // by side on the global pool; at scaledSize as above. Null for any other picture and on any
+    // fault or warning of the decoder.
     static QImage DecodeProfiledCmyk(const QByteArray &bytes, const QSize &fullSize, const QSize &scaledSize);
 };
 
