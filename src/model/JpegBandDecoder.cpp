@@ -284,14 +284,14 @@ void CmykToRgb32(const JSAMPLE *cmyk, int width, uchar *line, const IccCmykTrans
     }
 }
 
-// What becomes of CMYK rows: turned into Qt's pixels at once, or kept as samples (four
-// bytes a pixel, as many as the pixels they turn into) for a later pass.
+// What becomes of CMYK rows: turned into Qt's pixels at once by the plain formula, or kept as
+// samples (four bytes a pixel, as many as the pixels they turn into) for the profile's pass.
 enum class CmykRows { Converted, Samples };
 
 // Decodes one band into its rows of the target. Only plain data lives here, as the
 // library leaves by a long jump on errors.
 bool DecodeBand(const QByteArray &stream, int numerator, uchar *firstLine, qsizetype bytesPerLine, int width, int rows,
-                const IccCmykTransform *profile, CmykRows cmykRows = CmykRows::Converted)
+                CmykRows cmykRows)
 {
     jpeg_decompress_struct info;
     BandErrors errors;
@@ -324,7 +324,7 @@ bool DecodeBand(const QByteArray &stream, int numerator, uchar *firstLine, qsize
         JSAMPROW row = convert ? cmykRow[0] : line;
         fits = jpeg_read_scanlines(&info, &row, 1) == 1;
         if (fits && convert)
-            CmykToRgb32(row, width, line, profile);
+            CmykToRgb32(row, width, line, nullptr);
     }
     if (fits)
         jpeg_finish_decompress(&info);
@@ -333,9 +333,16 @@ bool DecodeBand(const QByteArray &stream, int numerator, uchar *firstLine, qsize
     return clean;
 }
 
+// The transform of the picture's profile, built once for the process: on the pool, beside
+// the decode of the samples that wait for it.
+QFuture<QSharedPointer<const IccCmykTransform>> StartProfileBuild(const QByteArray &bytes)
+{
+    return QtConcurrent::run(QThreadPool::globalInstance(), &IccCmykTransform::ForJpeg, bytes);
+}
+
 // Rows of CMYK samples turned into Qt's pixels where they lie, in bands side by side on the
 // global pool: the profile's colour lookups cost more than the decode itself.
-void ConvertSamplesInPlace(QImage &image, const IccCmykTransform &profile)
+void ConvertSamplesInPlace(QImage &image, const IccCmykTransform *profile)
 {
     const int width = image.width();
     const int height = image.height();
@@ -352,7 +359,7 @@ void ConvertSamplesInPlace(QImage &image, const IccCmykTransform &profile)
         for (int y = first; y < std::min(first + bandRows, height); ++y) {
             uchar *line = bits + y * bytesPerLine;
             memcpy(samples.data(), line, size_t(samples.size()));
-            profile.Convert(reinterpret_cast<const uchar *>(samples.constData()), width, reinterpret_cast<QRgb *>(line));
+            CmykToRgb32(reinterpret_cast<const JSAMPLE *>(samples.constData()), width, line, profile);
         }
     });
 }
@@ -382,8 +389,10 @@ QImage JpegBandDecoder::Decode(const QByteArray &bytes, const QSize &scaledSize)
     if (bands.isEmpty())
         return {};
     const int numerator = ScaledNumerator(QSize(layout.width, layout.height), scaledSize);
-    const QSharedPointer<const IccCmykTransform> profile =
-        layout.components == 4 ? IccCmykTransform::ForJpeg(bytes) : nullptr;
+    const bool profiled = layout.components == 4 && IccCmykTransform::CarriesCmykProfile(bytes);
+    QFuture<QSharedPointer<const IccCmykTransform>> building;
+    if (profiled)
+        building = StartProfileBuild(bytes);
     const int width = ScaledLength(layout.width, numerator);
     QImage image(width, ScaledLength(layout.height, numerator),
                  layout.components == 1 ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
@@ -396,10 +405,13 @@ QImage JpegBandDecoder::Decode(const QByteArray &bytes, const QSize &scaledSize)
         const int firstRow = band.firstMcuRow * layout.mcuHeight * numerator / BlockSize;
         band.decoded = DecodeBand(BandStream(bytes, layout, band), numerator, bits + firstRow * bytesPerLine,
                                   bytesPerLine, width, ScaledLength(BandPixelRows(layout, band), numerator),
-                                  profile.data());
+                                  profiled ? CmykRows::Samples : CmykRows::Converted);
     });
     if (!std::all_of(bands.cbegin(), bands.cend(), [](const Band &band) { return band.decoded; }))
         return {};
+    // A profile that does not build leaves the samples to the plain formula.
+    if (profiled)
+        ConvertSamplesInPlace(image, building.result().data());
     return ToScaledSize(image, scaledSize);
 }
 
@@ -407,18 +419,16 @@ QImage JpegBandDecoder::DecodeProfiledCmyk(const QByteArray &bytes, const QSize 
 {
     if (fullSize.isEmpty() || !IccCmykTransform::CarriesCmykProfile(bytes))
         return {};
-    // The profile's transform, built once for the process, builds beside the decode.
-    QFuture<QSharedPointer<const IccCmykTransform>> building =
-        QtConcurrent::run(QThreadPool::globalInstance(), &IccCmykTransform::ForJpeg, bytes);
+    QFuture<QSharedPointer<const IccCmykTransform>> building = StartProfileBuild(bytes);
     const int numerator = ScaledNumerator(fullSize, scaledSize);
     QImage image(ScaledLength(fullSize.width(), numerator), ScaledLength(fullSize.height(), numerator),
                  QImage::Format_RGB32);
     const bool decoded = !image.isNull()
-        && DecodeBand(bytes, numerator, image.bits(), image.bytesPerLine(), image.width(), image.height(), nullptr,
+        && DecodeBand(bytes, numerator, image.bits(), image.bytesPerLine(), image.width(), image.height(),
                       CmykRows::Samples);
     const QSharedPointer<const IccCmykTransform> profile = building.result();
     if (!decoded || !profile)
         return {};
-    ConvertSamplesInPlace(image, *profile);
+    ConvertSamplesInPlace(image, profile.data());
     return ToScaledSize(image, scaledSize);
 }

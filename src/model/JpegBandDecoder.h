@@ -10,9 +10,10 @@
 // second. Cut at the restart markers that begin a row of MCUs, the picture falls into
 // horizontal bands that decode side by side on the global pool, each into its rows of one
 // image. The pixels are those Qt's reader gives for the same requested size, except that CMYK
-// with an embedded ICC profile goes through the profile (Qt's reader ignores it); whatever the
-// cut cannot keep exact (other codings, vertical subsampling, damaged data, warnings of the
-// decoder) is left to Qt's reader.
+// with an embedded ICC profile goes through the profile (Qt's reader ignores it): its bands keep
+// their samples while the profile's transform builds beside them, then turn in a second pass
+// side by side. Whatever the cut cannot keep exact (other codings, vertical subsampling,
+// damaged data, warnings of the decoder) is left to Qt's reader.
 class JpegBandDecoder
 {
 public:
