@@ -4,38 +4,52 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QTimer>
 #include <QWidget>
+
+namespace {
+QEvent::Type MarkEvent()
+{
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+} // namespace
 
 StartupFrameTrace::StartupFrameTrace(QWidget *widget, const QString &milestone)
     : QObject(widget)
-    , widget(widget)
     , milestone(milestone)
 {
-    widget->installEventFilter(this);
 }
 
 void StartupFrameTrace::MarkFramePainted(QWidget *widget, const QString &milestone)
 {
     if (!widget || !IsStartupTraceEnabled())
         return;
+    auto *trace = new StartupFrameTrace(widget, milestone);
     if (widget->testAttribute(Qt::WA_WState_InPaintEvent))
-        MarkAfterFrame(milestone);
+        trace->PostMark();
     else
-        new StartupFrameTrace(widget, milestone);
+        widget->installEventFilter(trace);
 }
 
 bool StartupFrameTrace::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == widget && event->type() == QEvent::Paint) {
-        widget->removeEventFilter(this);
-        MarkAfterFrame(milestone);
-        deleteLater();
+    if (watched == parent() && event->type() == QEvent::Paint) {
+        watched->removeEventFilter(this);
+        PostMark();
     }
     return false;
 }
 
-void StartupFrameTrace::MarkAfterFrame(const QString &milestone)
+bool StartupFrameTrace::event(QEvent *event)
 {
-    QTimer::singleShot(0, QCoreApplication::instance(), [milestone] { StartupTrace(milestone); });
+    if (event->type() != MarkEvent())
+        return QObject::event(event);
+    StartupTrace(milestone);
+    deleteLater();
+    return true;
+}
+
+void StartupFrameTrace::PostMark()
+{
+    QCoreApplication::postEvent(this, new QEvent(MarkEvent()), Qt::HighEventPriority);
 }

@@ -2,7 +2,6 @@
 #define STARTUPFRAMETRACE_H
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 class QWidget;
@@ -20,13 +19,14 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     StartupFrameTrace(QWidget *widget, const QString &milestone);
-    // Posted: it runs once the paint and the flush of the window's frame are over.
-    static void MarkAfterFrame(const QString &milestone);
+    // Posted ahead of the work that paint queued: it runs once the paint and the flush of the
+    // window's frame are over, and is not held up by that work.
+    void PostMark();
 
-    QPointer<QWidget> widget;
     const QString milestone;
 };
 
