@@ -24,6 +24,7 @@ namespace {
 const QString PrintSmokeFlag = QStringLiteral("--print-smoke-pdf");
 const QString LinkPrefix = QStringLiteral("ofd://");
 const QString PluginPrefix = QStringLiteral("processServerPort=");
+const char GlIntegrationVariable[] = "QT_XCB_GL_INTEGRATION";
 }
 
 QStringList AppStartup::ArgumentList(int argc, char **argv)
@@ -57,6 +58,12 @@ LaunchMode AppStartup::DetectLaunchMode(const QStringList &arguments)
 int AppStartup::GlobalPoolSize(int idealThreadCount)
 {
     return std::min(4, std::max(2, idealThreadCount - 1));
+}
+
+void AppStartup::PreferNoGlIntegration()
+{
+    if (!qEnvironmentVariableIsSet(GlIntegrationVariable))
+        qputenv(GlIntegrationVariable, QByteArrayLiteral("none"));
 }
 
 void AppStartup::ApplyDefaultCodecAndFont()

@@ -22,6 +22,11 @@ public:
     // the GUI thread, with at least 2 and at most 4 workers.
     static int GlobalPoolSize(int idealThreadCount);
 
+    // Keeps Qt's X11 platform off its OpenGL integration unless the user chose one
+    // (QT_XCB_GL_INTEGRATION set, even empty): no widget of the program draws with OpenGL, and
+    // loading the integration delays the first frame by tens of milliseconds. Before the
+    // application object exists.
+    static void PreferNoGlIntegration();
     // UTF-8 locale codec and "sans-serif" at 10 points.
     static void ApplyDefaultCodecAndFont();
     // Loads the settings, optionally applies their theme mode, creates the shared cursors and

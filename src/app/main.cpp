@@ -7,6 +7,7 @@
 #include "core/OfdUnits.h"
 #include "core/StartupTrace.h"
 #include "docwindow/PageFeatures.h"
+#include "fonts/SystemFontDirectories.h"
 #include "print/PrintSmokeMode.h"
 #include "services/CrashHandler.h"
 
@@ -32,6 +33,10 @@ int RunSingleInstance(int &argc, char **argv)
 {
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
     SingleApplication app(argc, argv);
+    // The installed fonts are walked while the window and the document get ready, so the
+    // first text does not wait for the walk; an instance that hands over and quits walks none.
+    if (!app.IsRunning())
+        StartSystemFontScan();
     AppStartup::SaveFileRecordsOnQuit(&app);
     AppStartup::CancelChecksOnQuit(&app);
     StartupTrace(QStringLiteral("single_instance_checked"));
@@ -75,6 +80,7 @@ int RunPrintSmoke(int &argc, char **argv, const QStringList &arguments)
 int main(int argc, char *argv[])
 {
     InitStartupTrace();
+    AppStartup::PreferNoGlIntegration();
     // The resources live in a static library, whose linker would otherwise drop them.
     Q_INIT_RESOURCE(translations);
     CrashHandler::Install(QDir::homePath() + QStringLiteral("/.rarevuzur/crashdumps"));

@@ -1,5 +1,6 @@
 #include "ScannedFontIndex.h"
 
+#include "core/StartupTrace.h"
 #include "fonts/FontFamilyNames.h"
 #include "fonts/FontFileFaces.h"
 #include "fonts/FontsLog.h"
@@ -11,7 +12,11 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QThread>
 #include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -19,6 +24,7 @@
 namespace {
 
 QAtomicInt walkCount;
+constexpr int FaceBandsPerThread = 2;
 
 bool IsInsideAny(const QString &folder, const QStringList &roots)
 {
@@ -119,12 +125,15 @@ bool ScannedFontIndex::FindFileFaces(const QString &path, QVector<FontFileFace> 
 
 void ScannedFontIndex::Scan()
 {
+    StartupTrace(QStringLiteral("installed_fonts_index_begin"));
     const QStringList walked = WalkedDirectories();
     const FontScanCache cache(walked, fileLimit);
-    if (!cache.Load(scanResult)) {
+    const bool kept = cache.Load(scanResult);
+    if (!kept) {
         scanResult = Walk(walked);
         cache.Save(scanResult);
     }
+    StartupTrace(kept ? QStringLiteral("installed_fonts_index_loaded") : QStringLiteral("installed_fonts_walked"));
     if (!scanResult.complete)
         qCWarning(lcFonts).noquote() << "[SystemFontLCD] Font scan stopped after" << scanResult.walkedFiles
                                      << "files";
@@ -148,27 +157,22 @@ QStringList ScannedFontIndex::WalkedDirectories() const
     return walked;
 }
 
-// Its own FreeType library: the scan runs beside the resolver's face loading.
 FontScanCache::ScanResult ScannedFontIndex::Walk(const QStringList &walked) const
 {
     walkCount.ref();
-    FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0)
-        library = nullptr;
     QSet<QString> indexedPaths;
     FontScanCache::ScanResult result;
     for (const QString &directory : walked) {
-        if (!WalkDirectory(library, directory, indexedPaths, result)) {
+        if (!WalkDirectory(directory, indexedPaths, result)) {
             result.complete = false;
             break;
         }
     }
-    if (library)
-        FT_Done_FreeType(library);
+    ReadFaces(result.files);
     return result;
 }
 
-bool ScannedFontIndex::WalkDirectory(FT_Library library, const QString &directory, QSet<QString> &indexedPaths,
+bool ScannedFontIndex::WalkDirectory(const QString &directory, QSet<QString> &indexedPaths,
                                      FontScanCache::ScanResult &result) const
 {
     QDirIterator it(directory, QDir::Files, QDirIterator::Subdirectories);
@@ -179,10 +183,30 @@ bool ScannedFontIndex::WalkDirectory(FT_Library library, const QString &director
         const QString path = QFileInfo(it.next()).absoluteFilePath();
         if (IsListedFontFileName(path) && !indexedPaths.contains(path)) {
             indexedPaths.insert(path);
-            result.files.append({path, ReadFontFileFaces(library, path)});
+            result.files.append({path, {}});
         }
     }
     return true;
+}
+
+// Opening every file is most of a walk: bands of files open side by side on the pool, each
+// with a FreeType library of its own (the resolver loads faces beside them), in walk order.
+void ScannedFontIndex::ReadFaces(QVector<FontScanCache::ScannedFile> &files)
+{
+    const int wanted = FaceBandsPerThread * std::max(1, QThread::idealThreadCount());
+    const int bandFiles = std::max(1, int((files.size() + wanted - 1) / wanted));
+    QVector<int> firstFiles;
+    for (int first = 0; first < files.size(); first += bandFiles)
+        firstFiles.append(first);
+    QtConcurrent::blockingMap(firstFiles, [&files, bandFiles](int first) {
+        FT_Library library = nullptr;
+        if (FT_Init_FreeType(&library) != 0)
+            library = nullptr;
+        for (int i = first; i < std::min(first + bandFiles, int(files.size())); ++i)
+            files[i].faces = ReadFontFileFaces(library, files.at(i).path);
+        if (library)
+            FT_Done_FreeType(library);
+    });
 }
 
 // Type 1 files are listed for the font lists only.

@@ -13,8 +13,6 @@
 
 #include <memory>
 
-typedef struct FT_LibraryRec_ *FT_Library;
-
 // The installed font files under a list of folders, walked once: file-name keys,
 // the family names of every face (collections included) and their whole name tables.
 // The walk is complete up to a cap on the number of files, so its answers do not
@@ -65,9 +63,10 @@ private:
     // The folders to walk: each tree once, although the folders nest.
     QStringList WalkedDirectories() const;
     FontScanCache::ScanResult Walk(const QStringList &walked) const;
-    // False when the file cap stopped the walk. indexedPaths keeps linked files to one visit.
-    bool WalkDirectory(FT_Library library, const QString &directory, QSet<QString> &indexedPaths,
-                       FontScanCache::ScanResult &result) const;
+    // Lists the font files without their faces; false when the file cap stopped the walk.
+    // indexedPaths keeps linked files to one visit.
+    bool WalkDirectory(const QString &directory, QSet<QString> &indexedPaths, FontScanCache::ScanResult &result) const;
+    static void ReadFaces(QVector<FontScanCache::ScannedFile> &files);
     void IndexFile(const FontScanCache::ScannedFile &file);
 
     const QStringList directories;

@@ -45,6 +45,11 @@ std::shared_ptr<ScannedFontIndex> SystemScannedFontIndex()
     return *index;
 }
 
+void StartSystemFontScan()
+{
+    SystemScannedFontIndex()->StartInBackground();
+}
+
 void ScanSystemFontDirectories()
 {
     const std::shared_ptr<ScannedFontIndex> walk = SystemScannedFontIndex();

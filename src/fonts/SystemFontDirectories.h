@@ -20,6 +20,8 @@ void SetSystemFontDirectories(const QStringList &directories);
 QStringList SystemFontDirectories();
 // The walk of those folders, made once per process (or taken from its copy on disk).
 std::shared_ptr<ScannedFontIndex> SystemScannedFontIndex();
+// Starts that walk on the global pool unless it has started; returns at once.
+void StartSystemFontScan();
 // Fills the index once per process from the walk, waiting for it or running it on the
 // calling thread; later calls return at once. Called by the font family index while it builds.
 void ScanSystemFontDirectories();

@@ -115,6 +115,12 @@ QSharedPointer<const IccCmykTransform> IccCmykTransform::ForJpeg(const QByteArra
     return ForProfile(profile, found.adobe);
 }
 
+bool IccCmykTransform::CarriesCmykProfile(const QByteArray &jpeg)
+{
+    JpegColourSegments found;
+    return ReadColourSegments(jpeg, &found) && found.components == CmykComponents && !found.chunks.isEmpty();
+}
+
 QSharedPointer<const IccCmykTransform> IccCmykTransform::ForProfile(const QByteArray &profile, bool inverted)
 {
     // Never destroyed: pool threads may still convert while the process exits.

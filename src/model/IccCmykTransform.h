@@ -17,6 +17,9 @@ public:
     // present, as the library reads them. Null for any other JPEG and for a profile that is
     // incomplete or not a CMYK profile Little CMS reads.
     static QSharedPointer<const IccCmykTransform> ForJpeg(const QByteArray &jpeg);
+    // Whether the JPEG has four components and ICC profile chunks, read from its segments
+    // alone: ForJpeg then has a profile to build from, unless it is incomplete or unreadable.
+    static bool CarriesCmykProfile(const QByteArray &jpeg);
     // The transform of a profile for plain or inverted samples; null as above.
     static QSharedPointer<const IccCmykTransform> ForProfile(const QByteArray &profile, bool inverted);
 

@@ -4,8 +4,10 @@
 #include "model/JpegSegmentWalk.h"
 
 #include <QThread>
+#include <QThreadPool>
 #include <QVector>
 #include <QtConcurrent/QtConcurrentMap>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtMath>
 
 #include <algorithm>
@@ -282,10 +284,14 @@ void CmykToRgb32(const JSAMPLE *cmyk, int width, uchar *line, const IccCmykTrans
     }
 }
 
+// What becomes of CMYK rows: turned into Qt's pixels at once by the plain formula, or kept as
+// samples (four bytes a pixel, as many as the pixels they turn into) for the profile's pass.
+enum class CmykRows { Converted, Samples };
+
 // Decodes one band into its rows of the target. Only plain data lives here, as the
 // library leaves by a long jump on errors.
 bool DecodeBand(const QByteArray &stream, int numerator, uchar *firstLine, qsizetype bytesPerLine, int width, int rows,
-                const IccCmykTransform *profile)
+                CmykRows cmykRows)
 {
     jpeg_decompress_struct info;
     BandErrors errors;
@@ -303,6 +309,7 @@ bool DecodeBand(const QByteArray &stream, int numerator, uchar *firstLine, qsize
     info.scale_num = unsigned(numerator);
     info.scale_denom = BlockSize;
     const bool cmyk = info.num_components == 4;
+    const bool convert = cmyk && cmykRows == CmykRows::Converted;
     if (info.num_components == 3)
         info.out_color_space = JCS_EXT_BGRX;
     else if (cmyk)
@@ -310,20 +317,51 @@ bool DecodeBand(const QByteArray &stream, int numerator, uchar *firstLine, qsize
     jpeg_start_decompress(&info);
     bool fits = int(info.output_width) == width && int(info.output_height) == rows;
     JSAMPARRAY cmykRow =
-        cmyk ? (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, info.output_width * 4, 1)
-             : nullptr;
+        convert ? (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, info.output_width * 4, 1)
+                : nullptr;
     while (fits && info.output_scanline < info.output_height) {
         uchar *line = firstLine + qsizetype(info.output_scanline) * bytesPerLine;
-        JSAMPROW row = cmyk ? cmykRow[0] : line;
+        JSAMPROW row = convert ? cmykRow[0] : line;
         fits = jpeg_read_scanlines(&info, &row, 1) == 1;
-        if (fits && cmyk)
-            CmykToRgb32(row, width, line, profile);
+        if (fits && convert)
+            CmykToRgb32(row, width, line, nullptr);
     }
     if (fits)
         jpeg_finish_decompress(&info);
     const bool clean = fits && errors.manager.num_warnings == 0;
     jpeg_destroy_decompress(&info);
     return clean;
+}
+
+// The transform of the picture's profile, built once for the process: on the pool, beside
+// the decode of the samples that wait for it.
+QFuture<QSharedPointer<const IccCmykTransform>> StartProfileBuild(const QByteArray &bytes)
+{
+    return QtConcurrent::run(QThreadPool::globalInstance(), &IccCmykTransform::ForJpeg, bytes);
+}
+
+// Rows of CMYK samples turned into Qt's pixels where they lie, in bands side by side on the
+// global pool: the profile's colour lookups cost more than the decode itself.
+void ConvertSamplesInPlace(QImage &image, const IccCmykTransform *profile)
+{
+    const int width = image.width();
+    const int height = image.height();
+    const int wanted = BandsPerThread * std::max(1, QThread::idealThreadCount());
+    const int bandRows = (height + wanted - 1) / wanted;
+    QVector<int> firstRows;
+    for (int first = 0; first < height; first += bandRows)
+        firstRows.append(first);
+    // Raw lines taken once here: each band converts its own rows and nothing else.
+    uchar *const bits = image.bits();
+    const qsizetype bytesPerLine = image.bytesPerLine();
+    QtConcurrent::blockingMap(firstRows, [&](int first) {
+        QByteArray samples(width * 4, Qt::Uninitialized);
+        for (int y = first; y < std::min(first + bandRows, height); ++y) {
+            uchar *line = bits + y * bytesPerLine;
+            memcpy(samples.data(), line, size_t(samples.size()));
+            CmykToRgb32(reinterpret_cast<const JSAMPLE *>(samples.constData()), width, line, profile);
+        }
+    });
 }
 
 int ScaledNumerator(const QSize &fullSize, const QSize &scaledSize)
@@ -351,8 +389,10 @@ QImage JpegBandDecoder::Decode(const QByteArray &bytes, const QSize &scaledSize)
     if (bands.isEmpty())
         return {};
     const int numerator = ScaledNumerator(QSize(layout.width, layout.height), scaledSize);
-    const QSharedPointer<const IccCmykTransform> profile =
-        layout.components == 4 ? IccCmykTransform::ForJpeg(bytes) : nullptr;
+    const bool profiled = layout.components == 4 && IccCmykTransform::CarriesCmykProfile(bytes);
+    QFuture<QSharedPointer<const IccCmykTransform>> building;
+    if (profiled)
+        building = StartProfileBuild(bytes);
     const int width = ScaledLength(layout.width, numerator);
     QImage image(width, ScaledLength(layout.height, numerator),
                  layout.components == 1 ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
@@ -365,24 +405,30 @@ QImage JpegBandDecoder::Decode(const QByteArray &bytes, const QSize &scaledSize)
         const int firstRow = band.firstMcuRow * layout.mcuHeight * numerator / BlockSize;
         band.decoded = DecodeBand(BandStream(bytes, layout, band), numerator, bits + firstRow * bytesPerLine,
                                   bytesPerLine, width, ScaledLength(BandPixelRows(layout, band), numerator),
-                                  profile.data());
+                                  profiled ? CmykRows::Samples : CmykRows::Converted);
     });
     if (!std::all_of(bands.cbegin(), bands.cend(), [](const Band &band) { return band.decoded; }))
         return {};
+    // A profile that does not build leaves the samples to the plain formula.
+    if (profiled)
+        ConvertSamplesInPlace(image, building.result().data());
     return ToScaledSize(image, scaledSize);
 }
 
 QImage JpegBandDecoder::DecodeProfiledCmyk(const QByteArray &bytes, const QSize &fullSize, const QSize &scaledSize)
 {
-    const QSharedPointer<const IccCmykTransform> profile = IccCmykTransform::ForJpeg(bytes);
-    if (!profile || fullSize.isEmpty())
+    if (fullSize.isEmpty() || !IccCmykTransform::CarriesCmykProfile(bytes))
         return {};
+    QFuture<QSharedPointer<const IccCmykTransform>> building = StartProfileBuild(bytes);
     const int numerator = ScaledNumerator(fullSize, scaledSize);
     QImage image(ScaledLength(fullSize.width(), numerator), ScaledLength(fullSize.height(), numerator),
                  QImage::Format_RGB32);
-    if (image.isNull()
-        || !DecodeBand(bytes, numerator, image.bits(), image.bytesPerLine(), image.width(), image.height(),
-                       profile.data()))
+    const bool decoded = !image.isNull()
+        && DecodeBand(bytes, numerator, image.bits(), image.bytesPerLine(), image.width(), image.height(),
+                      CmykRows::Samples);
+    const QSharedPointer<const IccCmykTransform> profile = building.result();
+    if (!decoded || !profile)
         return {};
+    ConvertSamplesInPlace(image, profile.data());
     return ToScaledSize(image, scaledSize);
 }

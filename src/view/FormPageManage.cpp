@@ -1,5 +1,6 @@
 #include "view/FormPageManage.h"
 
+#include "core/StartupFrameTrace.h"
 #include "model/OfdFileManage.h"
 #include "model/SignatureCheck.h"
 #include "render/PreloadedGlyphTable.h"
@@ -395,6 +396,7 @@ void FormPageManage::MarkFirstPageReady()
     if (_firstPageReady)
         return;
     _firstPageReady = true;
+    StartupFrameTrace::MarkFramePainted(_docView->viewport(), QStringLiteral("first_page_on_screen"));
     emit SignalFirstPageReady();
     FitWideFirstPage();
 }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <algorithm>
@@ -12,8 +13,16 @@
 namespace {
 const int RunsPerKind = 3;
 const int RunTimeoutMs = 30000;
-const char *const FirstPageMark = "document_first_page_ready";
+const int XvfbStartTimeoutMs = 10000;
+const int PollMs = 1;
+const char *const OnScreenMark = "first_page_on_screen";
 const char *const FirstFrameMark = "first_frame_painted";
+// Small and large pages, embedded and installed fonts, a large GIF picture.
+const char *const InTreeFiles[] = {"ofdrw_converter_invoice_sample.ofd", "itl_bank_receipt_1.ofd",
+                                   "ofdrw_converter_signout.ofd", "ofdrw_sign_doc1File.ofd",
+                                   "ofdrw_converter_nonstandard_res_path.ofd"};
+// A scanned CMYK page of five megapixels, taken when PELMORA_CORPUS_DIR has it.
+const char *const ExtraFile = "ofdrw_layout_test001.ofd";
 
 // The milliseconds of a mark in a start-up trace; -1 when it is missing.
 int MarkTime(const QString &trace, const char *mark)
@@ -36,83 +45,141 @@ int Median(QVector<int> values)
     std::sort(values.begin(), values.end());
     return values.isEmpty() ? -1 : values.at(values.size() / 2);
 }
+
+struct Run
+{
+    int execToScreen = -1; // measured here, from the program's start to its mark
+    int traceToScreen = -1; // the program's own clock, which starts in main
+    int firstFrame = -1;
+    QString trace;
+};
 } // namespace
 
-// The whole program, from process start to the first painted page of a corpus invoice, read
-// from its own start-up trace. Cold runs start in a fresh account; warm runs reuse the last one.
+// The whole program under an X server (Xvfb, the xcb platform, as a user meets it), from exec
+// to the frame that shows the first page's pixels, read from its own start-up trace. Cold runs
+// start in a fresh account (no kept font walk, no settings); warm runs reuse the last one.
 class BenchStartup : public QObject
 {
     Q_OBJECT
 
 private:
     QString program;
+    QProcess xvfb;
+    QString display;
 
-    // The trace of one run that ends once the first page is painted; empty when it never was.
-    QString RunOnce(const QString &account, const QString &document)
+    Run RunOnce(const QString &account, const QString &document)
     {
         const QString runtimeDir = account + "/run";
         MakePath(account + "/data");
         MakePath(runtimeDir);
         QFile::setPermissions(runtimeDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QFile::remove(runtimeDir + "/ofd_startup_trace.log");
+        const QString tracePath = runtimeDir + "/ofd_startup_trace.log";
+        QFile::remove(tracePath);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("HOME", account);
         environment.insert("XDG_DATA_HOME", account + "/data");
+        environment.insert("XDG_CACHE_HOME", account + "/cache");
+        environment.insert("XDG_CONFIG_HOME", account + "/config");
         environment.insert("XDG_RUNTIME_DIR", runtimeDir);
         environment.insert("OFD_STARTUP_TRACE", "1");
-        environment.remove("OFD_STARTUP_TRACE_FILE");
-        if (!environment.contains("QT_QPA_PLATFORM"))
-            environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.insert("DISPLAY", display);
+        // The installed fonts and Qt's own choice of integration, as a user has them.
+        for (const char *name : {"OFD_STARTUP_TRACE_FILE", "PELMORA_FONT_DIRS", "QT_XCB_GL_INTEGRATION"})
+            environment.remove(name);
         QProcess process;
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(program, {document});
-        QString trace;
+        process.setStandardOutputFile(QProcess::nullDevice());
+        Run run;
         QElapsedTimer clock;
         clock.start();
+        process.start(program, {document});
         while (clock.elapsed() < RunTimeoutMs && process.state() != QProcess::NotRunning) {
-            process.waitForFinished(50);
-            trace = ReadFileText(runtimeDir + "/ofd_startup_trace.log");
-            if (MarkTime(trace, FirstPageMark) >= 0)
+            process.waitForFinished(PollMs);
+            run.trace = ReadFileText(tracePath);
+            if (MarkTime(run.trace, OnScreenMark) >= 0) {
+                run.execToScreen = int(clock.elapsed());
                 break;
+            }
         }
         process.kill();
         process.waitForFinished(RunTimeoutMs);
-        return trace;
+        run.traceToScreen = MarkTime(run.trace, OnScreenMark);
+        run.firstFrame = MarkTime(run.trace, FirstFrameMark);
+        return run;
+    }
+
+    void MeasureFile(const QString &document)
+    {
+        QVector<int> cold, warm, coldTrace, warmTrace, firstFrame;
+        for (int run = 0; run < RunsPerKind; ++run) {
+            QTemporaryDir account;
+            for (bool isCold : {true, false}) {
+                const Run measured = RunOnce(account.path(), document);
+                QVERIFY2(measured.execToScreen >= 0 && measured.firstFrame >= 0, qPrintable(measured.trace));
+                (isCold ? cold : warm).append(measured.execToScreen);
+                (isCold ? coldTrace : warmTrace).append(measured.traceToScreen);
+                if (isCold)
+                    firstFrame.append(measured.firstFrame);
+            }
+        }
+        qInfo().noquote() << QStringLiteral("%1: exec to first page on screen: cold median %2 ms (%3), warm median "
+                                            "%4 ms (%5); from main: cold %6 ms, warm %7 ms; first frame %8 ms")
+                                 .arg(FileNameOf(document))
+                                 .arg(Median(cold))
+                                 .arg(Join(cold))
+                                 .arg(Median(warm))
+                                 .arg(Join(warm))
+                                 .arg(Median(coldTrace))
+                                 .arg(Median(warmTrace))
+                                 .arg(Median(firstFrame));
     }
 
 private slots:
     void initTestCase()
     {
-        program = QCoreApplication::applicationDirPath() + "/../pelmoraofd";
+        // PELMORA_BENCH_PROGRAM names another build to compare with.
+        program = qEnvironmentVariable("PELMORA_BENCH_PROGRAM",
+                                       QCoreApplication::applicationDirPath() + "/../pelmoraofd");
         QVERIFY2(IsExistingFile(program), qPrintable(program));
+        const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (server.isEmpty())
+            QSKIP("Xvfb is not installed (package xvfb): the start-up is measured under a real X server");
+        // Xvfb writes the number of a free display once it takes connections.
+        xvfb.start(server, {"-displayfd", "1", "-screen", "0", "1400x900x24", "-nolisten", "tcp"});
+        QVERIFY2(xvfb.waitForStarted(XvfbStartTimeoutMs), qPrintable(xvfb.errorString()));
+        QElapsedTimer clock;
+        clock.start();
+        while (!xvfb.canReadLine() && clock.elapsed() < XvfbStartTimeoutMs)
+            xvfb.waitForReadyRead(XvfbStartTimeoutMs);
+        const QByteArray number = xvfb.readLine().trimmed();
+        QVERIFY2(!number.isEmpty(), "Xvfb gave no display number");
+        display = QStringLiteral(":") + QString::fromLatin1(number);
     }
 
-    void StartToFirstPaintedPage()
+    void cleanupTestCase()
     {
-        const QString invoice = InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd"));
-        QVERIFY(IsExistingFile(invoice));
-        QVector<int> cold, warm, firstFrame;
-        for (int run = 0; run < RunsPerKind; ++run) {
-            const QString account = QDir::tempPath() + QStringLiteral("/account%1").arg(run);
-            for (QVector<int> *kind : {&cold, &warm}) {
-                const QString trace = RunOnce(account, invoice);
-                const int page = MarkTime(trace, FirstPageMark);
-                const int frame = MarkTime(trace, FirstFrameMark);
-                QVERIFY2(page >= 0 && frame >= 0, qPrintable(trace));
-                QVERIFY2(frame <= page, qPrintable(trace));
-                kind->append(page);
-                if (kind == &cold)
-                    firstFrame.append(frame);
-            }
+        xvfb.terminate();
+        xvfb.waitForFinished(XvfbStartTimeoutMs);
+    }
+
+    void StartToFirstPageOnScreen_data()
+    {
+        QTest::addColumn<QString>("document");
+        for (const char *name : InTreeFiles)
+            QTest::newRow(name) << InTreeCorpusFile(QString::fromLatin1(name));
+        for (const QString &path : ExtraCorpusFiles()) {
+            if (FileNameOf(path) == QLatin1String(ExtraFile))
+                QTest::newRow(ExtraFile) << path;
         }
-        qInfo().noquote() << QStringLiteral("start to first painted page: cold median %1 ms (%2), warm median %3 ms "
-                                            "(%4); first frame median %5 ms")
-                                 .arg(Median(cold))
-                                 .arg(Join(cold))
-                                 .arg(Median(warm))
-                                 .arg(Join(warm))
-                                 .arg(Median(firstFrame));
+    }
+
+    void StartToFirstPageOnScreen()
+    {
+        QFETCH(QString, document);
+        QVERIFY(IsExistingFile(document));
+        MeasureFile(document);
     }
 };
 

@@ -70,6 +70,33 @@ private slots:
         QCOMPARE(AppStartup::GlobalPoolSize(ideal), size);
     }
 
+    // The user's own choice of integration stands, even an empty one.
+    void GlIntegrationDefault_data()
+    {
+        QTest::addColumn<bool>("userSet");
+        QTest::addColumn<QByteArray>("userValue");
+        QTest::addColumn<QByteArray>("result");
+        QTest::newRow("not set") << false << QByteArray() << QByteArray("none");
+        QTest::newRow("GLX") << true << QByteArray("xcb_glx") << QByteArray("xcb_glx");
+        QTest::newRow("EGL") << true << QByteArray("xcb_egl") << QByteArray("xcb_egl");
+        QTest::newRow("empty") << true << QByteArray() << QByteArray();
+    }
+
+    void GlIntegrationDefault()
+    {
+        QFETCH(bool, userSet);
+        QFETCH(QByteArray, userValue);
+        QFETCH(QByteArray, result);
+        if (userSet)
+            qputenv("QT_XCB_GL_INTEGRATION", userValue);
+        else
+            qunsetenv("QT_XCB_GL_INTEGRATION");
+        AppStartup::PreferNoGlIntegration();
+        QVERIFY(qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"));
+        QCOMPARE(qgetenv("QT_XCB_GL_INTEGRATION"), result);
+        qunsetenv("QT_XCB_GL_INTEGRATION");
+    }
+
     // Quitting stops every signature check, running or to come, as the end of the
     // application waits for the pool they run on. Last: it quits this process's loop.
     void QuittingCancelsSignatureChecks()

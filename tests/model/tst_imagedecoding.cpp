@@ -458,6 +458,29 @@ private slots:
         QVERIFY2(qRed(image.pixel(MiddleOf(0, scale))) > 30, ChannelsText(image.pixel(MiddleOf(0, scale))));
     }
 
+    // Decoded in one pass with its colours converted in bands after it, or cut into bands at its
+    // restart markers: every row comes out the same.
+    void CmykOfOnePassMatchesItsBands_data()
+    {
+        QTest::addColumn<QSize>("painted");
+        QTest::newRow("full size") << QSize();
+        QTest::newRow("reduced") << QSize(700, 450);
+    }
+    void CmykOfOnePassMatchesItsBands()
+    {
+        QFETCH(QSize, painted);
+        const QByteArray profile = CmykJpegFixture::PaleInkProfile();
+        QVERIFY(!profile.isEmpty());
+        const QSize size(1400, 900);
+        const QImage onePass = DecodeImageBytes(CmykJpegFixture::Jpeg(size, Swatches, {profile, true, true, 0}),
+                                                QStringLiteral("JPEG"), painted);
+        const QImage banded = DecodeImageBytes(CmykJpegFixture::Jpeg(size, Swatches, {profile, true, true, 7}),
+                                               QStringLiteral("JPEG"), painted);
+        QVERIFY(!onePass.isNull());
+        QCOMPARE(onePass.size(), painted.isValid() ? painted : size);
+        QVERIFY(onePass == banded);
+    }
+
     // Without a usable profile the picture decodes exactly as Qt's reader gives it.
     void CmykWithoutAUsableProfileDecodesAsQtReadsIt_data()
     {
