@@ -36,12 +36,6 @@ EmbeddedFont EmbeddedFontOf(OfdGraphicsText &item)
     return {item.GetFontResource(), item.GetFontManage()};
 }
 
-bool IsPureUniformScale(const QTransform &w)
-{
-    return qAbs(w.m12()) <= 1e-12 && qAbs(w.m21()) <= 1e-12 && w.m11() > 0 && w.m22() > 0
-        && qAbs(w.m11() - w.m22()) <= 0.001 * w.m11();
-}
-
 // Glyph images are rendered opaque; the colour's alpha is applied as opacity.
 void DrawGlyphBitmap(QPainter *painter, const GlyphBitmap &bitmap, double x, double baseline, double factor,
                      QRgb color)
@@ -453,6 +447,15 @@ void DrawGlyphFallback(GlyphJob &job, const QBrush *shading)
 
 } // namespace
 
+double EvenGlyphScale(const QTransform &world, double emPixels)
+{
+    const double scale = world.m11();
+    if (qAbs(world.m12()) > 1e-12 || qAbs(world.m21()) > 1e-12 || !(scale > 0) || !(world.m22() > 0))
+        return 0;
+    const double apart = qAbs(scale - world.m22());
+    return apart <= 0.001 * scale || apart * qAbs(emPixels) <= 0.25 ? scale : 0;
+}
+
 double GlyphJob::SignedPixelSize() const
 {
     return state.text ? state.text->Size * PixelsPerMm() : 0;
@@ -491,15 +494,15 @@ bool CollectBatchGlyph(GlyphJob &job, AppFontEngine *hintedEngine)
     if (entry.missing) {
         outline = NonEmpty(state.item.GetQtGlyphPath(job.text));
     } else if (entry.glyphIndex >= 0) {
-        const QTransform world = job.painter->worldTransform();
-        if (hintedEngine && IsPureUniformScale(world)) {
-            const float pixels = float(float(job.SignedPixelSize()) * world.m11());
+        const double scale = hintedEngine ? EvenGlyphScale(job.painter->worldTransform(), job.SignedPixelSize()) : 0;
+        if (scale > 0) {
+            const float pixels = float(float(job.SignedPixelSize()) * scale);
             if (pixels >= 5 && pixels <= 512) {
                 const QRgb color = FillColorRule(state.fillBrush.data(), state.fillPen.data()).rgba();
                 const QSharedPointer<const GlyphBitmap> bitmap =
                     hintedEngine->GetGlyphImageCached(uint(entry.glyphIndex), color, true, pixels);
                 if (IsUsableBitmap(bitmap)) {
-                    DrawGlyphBitmap(job.painter, *bitmap, job.cell.x(), job.Baseline(), 1.0 / world.m11(), color);
+                    DrawGlyphBitmap(job.painter, *bitmap, job.cell.x(), job.Baseline(), 1.0 / scale, color);
                     return true;
                 }
             }

@@ -29,6 +29,11 @@ struct GlyphJob
     double SignedPixelSize() const;
 };
 
+// The device scale at which glyph images of an em of emPixels (before the transform) are
+// set unscaled: the transform's horizontal scale when it neither turns, shears nor mirrors
+// and its two scales differ by a thousandth, or by at most a quarter pixel over the em (as
+// under a page image whose sides were rounded up to whole pixels); 0 otherwise.
+double EvenGlyphScale(const QTransform &world, double emPixels);
 // Stage 1: a cached FreeType image at the tile recorder's device scale. False when the
 // character has no usable glyph or image there.
 bool DrawTileGlyphImage(GlyphJob &job, AppFontEngine *engine, QRgb color, double deviceScale);

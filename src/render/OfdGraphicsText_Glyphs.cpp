@@ -121,6 +121,32 @@ bool BuildFontFileRun(AppFontEngine &engine, const QString &text, double size, F
     return true;
 }
 
+// The box FontFileRun::Bounds gives, from the boxes the engine keeps with its cached
+// outlines, scaled back: a measure pass builds no path. False as for BuildFontFileRun.
+bool MeasureFontFileRun(AppFontEngine &engine, const QString &text, double size, QRectF &bounds)
+{
+    const double factor = GlyphOversampleFactor(size);
+    const double back = 1.0 / factor;
+    const float request = float(size * factor);
+    double pen = 0;
+    for (const uint code : text.toUcs4()) {
+        const int glyph = engine.GetGlyphIndex(code);
+        if (glyph <= 0)
+            return false;
+        const GlyphOutline outline = engine.GetGlyphOutline(uint(glyph), request);
+        if (!outline.valid)
+            return false;
+        if (!outline.path.isEmpty()) {
+            const QRectF box = outline.path.boundingRect();
+            bounds |= QRectF(QPointF(box.left() * back, box.top() * back),
+                             QPointF(box.right() * back, box.bottom() * back))
+                          .translated(pen, 0);
+        }
+        pen += outline.advance / factor;
+    }
+    return true;
+}
+
 } // namespace
 
 // ---- glyph data ----
@@ -257,14 +283,24 @@ bool OfdGraphicsText::DrawTextWithFontFile(QPainter *painter, const QString &fam
     const SystemFontLocation location = FindFontFace(family, weight);
     const QSharedPointer<AppFontmanage> fonts = location.IsEmpty() ? nullptr : GetFontManage();
     AppFontEngine *engine = fonts ? fonts->GetEngineByFace(location) : nullptr;
+    if (!engine || !engine->HasFace())
+        return false;
+    if (measureOnly) {
+        QRectF bounds;
+        if (!MeasureFontFileRun(*engine, text, size, bounds))
+            return false;
+        if (outRect)
+            *outRect = bounds;
+        return true;
+    }
     FontFileRun run;
-    if (!engine || !engine->HasFace() || !BuildFontFileRun(*engine, text, size, run))
+    if (!BuildFontFileRun(*engine, text, size, run))
         return false;
     // A PDF keeps the text as text in the face it was drawn with, where Qt can embed it.
-    const bool asPdfText = !measureOnly && PdfTextFonts::IsPdfPainter(painter)
+    const bool asPdfText = PdfTextFonts::IsPdfPainter(painter)
         && PdfTextFonts::DrawFileGlyphs(painter, location.filePath, location.faceIndex, size, text, run.glyphs,
                                         run.pens, MapColorThroughGamma(color));
-    if (!measureOnly && !asPdfText) {
+    if (!asPdfText) {
         painter->setRenderHint(QPainter::Antialiasing, true);
         painter->setPen(Qt::NoPen);
         const QPainterPath joined = run.Joined();

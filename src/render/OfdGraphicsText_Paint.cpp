@@ -107,15 +107,11 @@ double GlyphImageScale(QPainter *painter)
 
 // The device scale for glyph images of an installed font, which are set on device pixels
 // unscaled: that of a painter, tile recorder or not, without a view transform that scales
-// alike in both directions and does not turn; 0 otherwise (condensed text keeps outlines).
-double InstalledImageScale(QPainter *painter)
+// (nearly) alike in both directions and does not turn; 0 otherwise (condensed text keeps
+// outlines).
+double InstalledImageScale(QPainter *painter, double emPixels)
 {
-    if (painter->viewTransformEnabled())
-        return 0;
-    const QTransform w = painter->worldTransform();
-    const bool uniform = qAbs(w.m12()) <= 1e-12 && qAbs(w.m21()) <= 1e-12 && w.m11() > 0
-        && qAbs(w.m11() - w.m22()) <= 0.001 * w.m11();
-    return uniform ? w.m11() : 0;
+    return painter->viewTransformEnabled() ? 0 : EvenGlyphScale(painter->worldTransform(), emPixels);
 }
 
 } // namespace
@@ -230,7 +226,8 @@ void OfdGraphicsText::PaintChars(QPainter *painter, const PaintContext &context)
         deviceScale = imageScale;
         glyphColor = fillBrush || fillPen ? FillColorRule(fillBrush.data(), fillPen.data()).rgba() : 0xFF000000;
     }
-    const double installedScale = qtOutlineBatch && !measureOnly ? InstalledImageScale(painter) : 0;
+    const double installedScale
+        = qtOutlineBatch && !measureOnly ? InstalledImageScale(painter, textObject->Size * PixelsPerMm()) : 0;
     if (installedScale > 0)
         PrepareInstalledGlyphImages(installedScale);
     PrepareGlyphCull(painter, entry, context.rebuild);

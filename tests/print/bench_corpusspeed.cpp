@@ -308,6 +308,28 @@ struct FileFigures
     QVector<double> Warm(const char *key) const { return FromJson(result[QLatin1String(key)]); }
 };
 
+// Over every page of every file at one resolution: the median and the slowest page by name.
+void PrintSlowestPage(const QVector<FileFigures> &files, const char *key, double dpi)
+{
+    QVector<double> all;
+    double slowest = -1;
+    QString name;
+    for (const FileFigures &file : files) {
+        const QVector<double> pages = file.Warm(key);
+        for (int index = 0; index < pages.size(); ++index) {
+            all.append(pages.at(index));
+            if (pages.at(index) > slowest) {
+                slowest = pages.at(index);
+                name = QStringLiteral("%1 page %2").arg(file.name).arg(index + 1);
+            }
+        }
+    }
+    qInfo().noquote() << QStringLiteral("%1 dpi warm: %2 pages, median %3 ms, slowest %4 ms (%5)")
+                             .arg(dpi)
+                             .arg(all.size())
+                             .arg(Ms(Median(all)), Ms(slowest), name);
+}
+
 void PrintFileTable(const QVector<FileFigures> &files)
 {
     qInfo().noquote() << Row(QStringLiteral("file"), {"pages", "open", "1st cold", "96 med", "96 max", "150 med",
@@ -331,6 +353,8 @@ void PrintFileTable(const QVector<FileFigures> &files)
                              {QString::number(screen.size()), Ms(Median(opens)), Ms(Max(colds)), Ms(Median(screen)),
                               Ms(Max(screen)), Ms(Median(print)), Ms(Max(print)), Mb(Max(peaks))});
     qInfo().noquote() << Row(QStringLiteral("all: median of first pages cold"), {"", "", Ms(Median(colds))});
+    PrintSlowestPage(files, "warm96", ScreenDpi);
+    PrintSlowestPage(files, "warm150", PrintDpi);
 }
 
 // Keeps this process, and every thread it starts later, on the first cores it may use;

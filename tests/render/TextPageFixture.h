@@ -61,15 +61,19 @@ inline QString ResourcesXml()
         "</ofd:DrawParams></ofd:Res>\n");
 }
 
-inline QString PageXml(const QString &objects)
+// pageBox, when given, is the page's own PhysicalBox (millimetres, "x y width height").
+inline QString PageXml(const QString &objects, const QString &pageBox = QString())
 {
+    const QString area = pageBox.isEmpty()
+        ? QString()
+        : QStringLiteral("<ofd:Area><ofd:PhysicalBox>%1</ofd:PhysicalBox></ofd:Area>").arg(pageBox);
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                          "<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:Content>"
-                          "<ofd:Layer ID=\"3\" Type=\"Body\">%1</ofd:Layer></ofd:Content></ofd:Page>\n")
-        .arg(objects);
+                          "<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\">%1<ofd:Content>"
+                          "<ofd:Layer ID=\"3\" Type=\"Body\">%2</ofd:Layer></ofd:Content></ofd:Page>\n")
+        .arg(area, objects);
 }
 
-inline QByteArray Package(const QString &objects)
+inline QByteArray Package(const QString &objects, const QString &pageBox = QString())
 {
     QByteArray garbage(4096, '\0');
     for (int i = 0; i < garbage.size(); ++i)
@@ -80,7 +84,7 @@ inline QByteArray Package(const QString &objects)
         .SetEntry(QStringLiteral("Doc_0/Res/text_nocmap.ttf"), FontBytes(QStringLiteral("text_nocmap.ttf")))
         .SetEntry(QStringLiteral("Doc_0/Res/text_cid.cff"), FontBytes(QStringLiteral("text_cid.cff")))
         .SetEntry(QStringLiteral("Doc_0/Res/garbage.ttf"), garbage)
-        .SetXml(QStringLiteral("Doc_0/Pages/Page_0/Content.xml"), PageXml(objects))
+        .SetXml(QStringLiteral("Doc_0/Pages/Page_0/Content.xml"), PageXml(objects, pageBox))
         .Build();
 }
 

@@ -3,13 +3,17 @@
 #include "core/DpiScope.h"
 #include "itemedit/EditCharShowInfo.h"
 #include "fonts/AppFontEngine.h"
+#include "fonts/AppFontmanage.h"
 #include "fonts/FontEngineRegistry.h"
+#include "model/OfdTypeFont.h"
+#include "print/OfdToImage.h"
 #include "render/OfdGraphicsTextInfo.h"
 #include "render/PreloadedGlyphTable.h"
 #include "render/TileRecordingDevice.h"
 #include "render/TileRenderCmdBuffer.h"
 #include "support/ImageDump.h"
 #include "support/TestMain.h"
+#include "view/OfdPageScene.h"
 
 #include <QSignalSpy>
 
@@ -211,6 +215,50 @@ QString DenseCjkLine(int count)
     for (int i = 0; i < count; ++i)
         text.append(QChar(0x4E00 + (i * 397) % 0x5000));
     return text;
+}
+
+// A page of 97.7 x 40 mm: its image, rounded up to whole pixels, scales the page's width
+// and height a third of a percent apart, at 96 dpi as at 150 dpi.
+const QString UnevenPageBox = QStringLiteral("0 0 97.7 40");
+
+// Three characters 15 mm apart in the fixture's embedded font (font 2, three full
+// rectangles) or in the installed Song face (font 5).
+QString SpacedCharacters(const QString &fontId, double size)
+{
+    const QString text = fontId == QLatin1String("2") ? QStringLiteral("AAA") : QStringLiteral("中国田");
+    return TextObject(1, QStringLiteral("Font=\"%1\" Size=\"%2\"").arg(fontId).arg(size),
+                      Code(QStringLiteral("X=\"5\" Y=\"20\" DeltaX=\"15 15\""), text));
+}
+
+// The page's text item in a scene made as an off-screen page makes it.
+OfdGraphicsText *PageTextItem(const QSharedPointer<OfdPageScene> &scene)
+{
+    for (QGraphicsItem *item : scene->items()) {
+        if (auto *text = dynamic_cast<OfdGraphicsText *>(item))
+            return text;
+    }
+    return nullptr;
+}
+
+// The engine whose glyph images draw the item's text: the embedded font's, else the
+// installed face's.
+AppFontEngine *GlyphImageEngine(OfdGraphicsText *item)
+{
+    const QSharedPointer<OfdTypeFont> font = item->GetFontResource();
+    if (font && !font->FontBytes.isEmpty())
+        return item->GetFontManage()->GetEngine(font->FontFile, font->FontBytes);
+    return InstalledEngine(item);
+}
+
+int InkPixelsIn(const QImage &image, const QRect &rect)
+{
+    int count = 0;
+    const QRect inside = rect.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            count += IsInk(image.pixelColor(x, y)) ? 1 : 0;
+    }
+    return count;
 }
 
 // Objects of every font kind on one page.
@@ -497,6 +545,73 @@ private slots:
         const QPair<int, int> distance = PixelDistance(outlines, replayed, 48);
         QVERIFY2(distance.first <= ink / 40,
                  qPrintable(QStringLiteral("%1 pixels apart of %2 ink").arg(distance.first).arg(ink)));
+    }
+
+    void offScreenPagesAtEveryResolution_data()
+    {
+        QTest::addColumn<double>("dpi");
+        QTest::addColumn<QString>("fontId");
+        QTest::newRow("embedded, 96 dpi") << 96.0 << "2";
+        QTest::newRow("embedded, 150 dpi") << 150.0 << "2";
+        QTest::newRow("installed, 96 dpi") << 96.0 << "5";
+        QTest::newRow("installed, 150 dpi") << 150.0 << "5";
+    }
+
+    // Off-screen page images show each character inside the box its record gives and
+    // nothing in the gap to the next, at the screen resolution as at a print resolution.
+    void offScreenPagesAtEveryResolution()
+    {
+        QFETCH(double, dpi);
+        QFETCH(QString, fontId);
+        const DpiScope scope(dpi);
+        OfdToImage toImage;
+        QVERIFY(toImage.ParseOfdData(Package(SpacedCharacters(fontId, 10), UnevenPageBox), 0));
+        const QSharedPointer<OfdPageScene> scene = toImage.GetPageScene(0);
+        OfdGraphicsText *item = PageTextItem(scene);
+        QVERIFY(item);
+        const QVector<QSharedPointer<OfdGraphicsTextInfo>> records = item->GetCharInfos();
+        QCOMPARE(records.size(), 3);
+        const QImage image = toImage.GetPageImage(0, 1.0f).toImage();
+        QVERIFY(ImageDump::Keep(image, QStringLiteral("textpaint_offscreen_%1").arg(QTest::currentDataTag())));
+        const QTransform toImagePixels = QTransform::fromScale(image.width() / scene->GetPageWidth(),
+                                                               image.height() / scene->GetPageHeight());
+        QVERIFY2(qAbs(toImagePixels.m11() - toImagePixels.m22()) > 0.001, "the page image scales evenly");
+        for (int i = 0; i < records.size(); ++i) {
+            const QRect box = toImagePixels.mapRect(records.at(i)->sceneRect).toAlignedRect();
+            QVERIFY2(InkPixelsIn(image, box) > box.width() * box.height() / 10, qPrintable(QString::number(i)));
+            if (i + 1 == records.size())
+                continue;
+            const QRect next = toImagePixels.mapRect(records.at(i + 1)->sceneRect).toAlignedRect();
+            const QRect gap(QPoint(box.right() + 2, qMin(box.top(), next.top())),
+                            QPoint(next.left() - 2, qMax(box.bottom(), next.bottom())));
+            QVERIFY(gap.width() > 10);
+            QCOMPARE(InkPixelsIn(image, gap), 0);
+        }
+        const int textTop = toImagePixels.mapRect(records.at(0)->sceneRect).toAlignedRect().top();
+        QCOMPARE(InkPixelsIn(image, QRect(0, 0, image.width(), textTop - 2)), 0);
+    }
+
+    // Off-screen text takes its glyph images from the glyph cache at the screen resolution
+    // as at others, even though the page image scales a little unevenly: the engine caches
+    // new images. A fill of outlines would leave its cache as it was.
+    void offScreenTextTakesGlyphImages_data() { offScreenPagesAtEveryResolution_data(); }
+
+    void offScreenTextTakesGlyphImages()
+    {
+        QFETCH(double, dpi);
+        QFETCH(QString, fontId);
+        const DpiScope scope(dpi);
+        OfdToImage toImage;
+        // A size no other test draws, so that every image is new.
+        QVERIFY(toImage.ParseOfdData(Package(SpacedCharacters(fontId, 7.7), UnevenPageBox), 0));
+        const QSharedPointer<OfdPageScene> scene = toImage.GetPageScene(0);
+        OfdGraphicsText *item = PageTextItem(scene);
+        QVERIFY(item);
+        AppFontEngine *engine = GlyphImageEngine(item);
+        QVERIFY(engine);
+        const int cached = engine->GetImageCacheBytes();
+        QVERIFY(!toImage.GetPageImage(0, 1.0f).isNull());
+        QVERIFY2(engine->GetImageCacheBytes() > cached, "the text was filled from outlines");
     }
 
     void badInputDrawsWhatItCanAndNeverCrashes_data()
