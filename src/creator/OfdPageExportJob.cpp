@@ -4,6 +4,7 @@
 #include "creator/CreatorLog.h"
 #include "creator/OfdCreator.h"
 #include "creator/OfdCreatorAnnotations.h"
+#include "creator/OfdCreatorDocument.h"
 #include "model/OfdFileManage.h"
 #include "model/OfdXmlDocument.h"
 
@@ -63,7 +64,7 @@ bool OfdPageExportJob::WriteIntoFileManage(const QSharedPointer<ExportPageList> 
     const XmlNodePtr rebuilt = documentRoot->DeepClone();
     rebuilt->SetChildText(QStringLiteral("Annotations"), annotations->GetPath());
     auto documentPart = PackageEntryPtr::create();
-    documentPart->Path = xmlDocument->GetPath();
+    documentPart->Path = creator->GetDocument()->GetPath();
     documentPart->Data = rebuilt->ToXml().toUtf8();
     StoreChangedPart(document, documentPart);
     return true;

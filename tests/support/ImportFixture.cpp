@@ -76,14 +76,14 @@ QByteArray Document(const QString &label, bool withBrokenPage)
                                            "<ofd:Fonts><ofd:Font ID=\"4\" FontName=\"FixtureSans\" FamilyName=\"FixtureSans\">"
                                            "<ofd:FontFile>font_4.ttf</ofd:FontFile></ofd:Font></ofd:Fonts>"
                                            "<ofd:ColorSpaces><ofd:ColorSpace ID=\"5\" Type=\"RGB\"/></ofd:ColorSpaces>",
-                                           "BaseLoc=\"Res\""));
+                                           " BaseLoc=\"Res\""));
     builder.SetXml("Doc_0/DocumentRes.xml",
                    OfdPackageBuilder::Part("Res",
                                            "<ofd:MultiMedias><ofd:MultiMedia ID=\"6\" Type=\"Image\" Format=\"PNG\">"
                                            "<ofd:MediaFile>image_6.png</ofd:MediaFile></ofd:MultiMedia></ofd:MultiMedias>"
                                            "<ofd:DrawParams><ofd:DrawParam ID=\"7\" LineWidth=\"0.5\">"
                                            "<ofd:FillColor ColorSpace=\"5\" Value=\"255 0 0\"/></ofd:DrawParam></ofd:DrawParams>",
-                                           "BaseLoc=\"Res\""));
+                                           " BaseLoc=\"Res\""));
     builder.SetEntry("Doc_0/Res/font_4.ttf", "the same font bytes in every fixture document");
     builder.SetEntry("Doc_0/Res/image_6.png", ImageBytes(), OfdPackageBuilder::Stored);
     builder.SetXml("Doc_0/Tpls/Tpl_0/Content.xml", OfdPackageBuilder::Part("Page", TemplatePage));
