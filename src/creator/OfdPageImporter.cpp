@@ -189,10 +189,14 @@ void OfdPageImporter::RemapElement(const XmlNodePtr &element)
     // Every object carries a fresh ID, so no ID of the package occurs twice.
     if (!element->GetAttribute(IdName).isNull())
         element->SetAttributeInt(IdName, MapObjectId(element->GetAttributeInt(IdName, 0)));
+    // A reference the source cannot answer is dropped: left as it was, it would name
+    // whatever the new package gives that number.
     const int drawParam = element->GetAttributeInt(QStringLiteral("DrawParam"), 0);
     if (drawParam > 0) {
         if (const int newId = ImportDrawParam(drawParam))
             element->SetAttributeInt(QStringLiteral("DrawParam"), newId);
+        else
+            element->RemoveAttribute(QStringLiteral("DrawParam"));
     }
     if (!element->GetAttribute(QStringLiteral("Font")).isEmpty())
         RemapFont(element);
@@ -206,8 +210,11 @@ void OfdPageImporter::RemapElement(const XmlNodePtr &element)
         RemapResourceId(element, QStringLiteral("ImageMask"));
     } else if (name == QLatin1String("CompositeObject")) {
         const int oldId = element->GetAttributeInt(ResourceIdName, 0);
-        if (oldId > 0)
-            element->SetAttributeInt(ResourceIdName, ImportCompositeUnit(oldId));
+        const int newId = oldId > 0 ? ImportCompositeUnit(oldId) : 0;
+        if (newId > 0)
+            element->SetAttributeInt(ResourceIdName, newId);
+        else
+            element->RemoveAttribute(ResourceIdName);
     } else if (name == QLatin1String("PathObject")) {
         for (const XmlNodePtr &actions : element->GetChildrenByName(QStringLiteral("Actions")))
             RemapActions(actions);
@@ -244,8 +251,10 @@ void OfdPageImporter::RemapFont(const XmlNodePtr &element)
         return;
     }
     const QSharedPointer<OfdTypeFont> font = document->GetFont(oldId);
-    if (!font)
+    if (!font) {
+        element->RemoveAttribute(QStringLiteral("Font"));
         return;
+    }
     const int newId = creator->AddFont(font, true);
     RecordNewId(oldId, newId, NewIdList::IdKind_Font);
     element->SetAttributeInt(QStringLiteral("Font"), newId);
@@ -254,9 +263,13 @@ void OfdPageImporter::RemapFont(const XmlNodePtr &element)
 void OfdPageImporter::RemapResourceId(const XmlNodePtr &element, const QString &attributeName)
 {
     const int oldId = element->GetAttributeInt(attributeName, 0);
-    if (oldId <= 0 || !document->GetMultiMedia(oldId, CurrentPageId()))
+    if (oldId <= 0)
         return;
-    element->SetAttributeInt(attributeName, ImportMultiMedia(oldId));
+    const int newId = document->GetMultiMedia(oldId, CurrentPageId()) ? ImportMultiMedia(oldId) : 0;
+    if (newId > 0)
+        element->SetAttributeInt(attributeName, newId);
+    else
+        element->RemoveAttribute(attributeName);
 }
 
 void OfdPageImporter::RemapActions(const XmlNodePtr &actions)
@@ -279,7 +292,15 @@ void OfdPageImporter::EnsurePageArea(const XmlNodePtr &page)
     const XmlNodePtr area = page->GetChild(QStringLiteral("Area"));
     if (area && area->GetChild(QStringLiteral("PhysicalBox")))
         return;
-    const XmlNodePtr target = area ? area : page->CreateChild(QStringLiteral("Area"));
+    XmlNodePtr target = area;
+    if (!target) {
+        // Readers look for the page box ahead of the content, where the schema puts it.
+        target = XmlNode::Create(QStringLiteral("Area"));
+        if (page->GetChildren().isEmpty())
+            page->AppendChild(target);
+        else
+            page->InsertChild(page->GetChildren().first(), target);
+    }
     const QRectF box = document->GetPageArea(CurrentPageId(), PhysicalBoxKind);
     target->CreateChildWithText(QStringLiteral("PhysicalBox"),
                                 PageAreaBox.arg(box.width()).arg(box.height()));
