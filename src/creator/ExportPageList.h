@@ -4,13 +4,11 @@
 #include "creator/ExportPageItem.h"
 
 #include <QSharedPointer>
-#include <QString>
 #include <QVector>
 
 // The pages of an export, in the order of the new document.
 struct ExportPageList
 {
-    QString text;
     QVector<QSharedPointer<ExportPageItem>> pages;
 };
 

@@ -3,7 +3,6 @@
 #include "core/OfdCommon.h"
 #include "core/OfdPackageNames.h"
 #include "creator/CreatorLog.h"
-#include "creator/IOfdCreatorCallback.h"
 #include "creator/OfdCreatorAnnotations.h"
 #include "creator/OfdCreatorDocument.h"
 #include "creator/OfdCreatorPage.h"
@@ -128,11 +127,6 @@ QSharedPointer<OfdCreatorPage> OfdCreator::AddPage()
     page->SetOwner(this);
     page->Init();
     return page;
-}
-
-QSharedPointer<OfdPageScene> OfdCreator::GetCallbackPage(int docKey, int pageId) const
-{
-    return callback ? callback->GetCreatorPage(docKey, pageId) : QSharedPointer<OfdPageScene>();
 }
 
 void OfdCreator::ImportSources(bool newPackage)

@@ -8,7 +8,6 @@
 #include <QString>
 #include <QVector>
 
-class IOfdCreatorCallback;
 class OfdCreatorAnnotations;
 class OfdCreatorDocument;
 class OfdCreatorFile;
@@ -17,7 +16,6 @@ class OfdCreatorRes;
 class OfdCreatorRoot;
 class OfdCreatorSignatures;
 class OfdPageImporter;
-class OfdPageScene;
 class OfdTypeColorSpace;
 class OfdTypeDrawParam;
 class OfdTypeFont;
@@ -41,7 +39,6 @@ public:
     void Init();
     void SetCreateNew(int value) { createNew = value; }
     int IsCreateNew() const { return createNew; }
-    void SetCallback(IOfdCreatorCallback *value) { callback = value; }
     void SetSourcePages(const QSharedPointer<ImportSourceGroups> &groups) { sourcePages = groups; }
     // Where the counter starts; a document rebuilt in place starts above its own IDs.
     void SetFirstId(int id) { nextId = id; }
@@ -65,8 +62,6 @@ public:
     void AddSignature(const QSharedPointer<CreatorSignatureRecord> &record);
     void AddPageAnnotations(const QSharedPointer<CreatorPageAnnotationsRecord> &record);
     QSharedPointer<OfdCreatorPage> AddPage();
-    // Null without a callback or without such a page.
-    QSharedPointer<OfdPageScene> GetCallbackPage(int docKey, int pageId) const;
 
     // The zipped package; empty on failure.
     QByteArray SaveToBuffer();
@@ -86,7 +81,6 @@ private:
     int nextSignNo = 1;
     const int docIndex = 0;
     QString docId;
-    IOfdCreatorCallback *callback = nullptr;
     QSharedPointer<OfdCreatorRoot> root;
     QSharedPointer<OfdCreatorRes> publicRes;
     QSharedPointer<OfdCreatorRes> documentRes;

@@ -29,7 +29,6 @@ public:
     virtual ~OfdCreatorFile();
 
     void SetOwner(OfdCreator *creator) { owner = creator; }
-    OfdCreator *GetOwner() const { return owner; }
     void SetKind(int value) { kind = value; }
     int IsCreateNew() const;
     static void SetOfdNamespace(const XmlNodePtr &node);

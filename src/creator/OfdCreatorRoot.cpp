@@ -48,14 +48,6 @@ void OfdCreatorRoot::AddDocInfoItem(const QString &name, const QString &value, i
     GetDocInfo(docIndex)->CreateChildWithText(name, value);
 }
 
-void OfdCreatorRoot::AddCustomData(const QString &name, const QString &value, int docIndex)
-{
-    const XmlNodePtr data =
-        GetDocInfo(docIndex)->GetOrCreateChild(QStringLiteral("CustomDatas"))->CreateChildWithText(
-            QStringLiteral("CustomData"), value);
-    data->AddAttribute(QStringLiteral("Name"), name);
-}
-
 QString OfdCreatorRoot::SetSignaturesPath(int docIndex)
 {
     const QString signaturesPath = QStringLiteral("%1/Signs/Signatures.xml").arg(GetDocFolderName(docIndex));

@@ -17,7 +17,6 @@ public:
     void AddDocRoot(int docIndex);
     XmlNodePtr GetDocInfo(int docIndex);
     void AddDocInfoItem(const QString &name, const QString &value, int docIndex);
-    void AddCustomData(const QString &name, const QString &value, int docIndex);
     // Records the Signatures part of the document and returns its path (no leading "/").
     QString SetSignaturesPath(int docIndex);
 

@@ -29,7 +29,6 @@ QSharedPointer<ExportResult> OfdPageExportJob::Run(const QSharedPointer<ExportPa
 {
     sourceGroups = MakeImportSourceGroups(pages);
     creator = QSharedPointer<OfdCreator>::create();
-    creator->SetCallback(callback);
     creator->SetSourcePages(sourceGroups);
     creator->encryptIniText = encryptIniText;
     auto result = QSharedPointer<ExportResult>::create();
@@ -52,7 +51,6 @@ bool OfdPageExportJob::WriteIntoFileManage(const QSharedPointer<ExportPageList> 
     }
     sourceGroups = MakeImportSourceGroups(pages);
     creator = QSharedPointer<OfdCreator>::create();
-    creator->SetCallback(callback);
     creator->SetSourcePages(sourceGroups);
     creator->SetDocumentPath(xmlDocument->GetPath());
     const QSharedPointer<OfdCreatorAnnotations> annotations = creator->SaveToFiles();

@@ -8,7 +8,6 @@
 #include <QSharedPointer>
 #include <QString>
 
-class IOfdCreatorCallback;
 class OfdCreator;
 class OfdFileManage;
 
@@ -18,14 +17,12 @@ class OfdFileManage;
 class OfdPageExportJob
 {
 public:
-    void SetCallback(IOfdCreatorCallback *value) { callback = value; }
     // The sources are read, never changed.
     QSharedPointer<ExportResult> Run(const QSharedPointer<ExportPageList> &pages, const QString &encryptIniText);
     // False when the document is missing; the document's changed parts then stay as they were.
     bool WriteIntoFileManage(const QSharedPointer<ExportPageList> &pages, OfdFileManage *document);
 
 private:
-    IOfdCreatorCallback *callback = nullptr;
     QSharedPointer<ImportSourceGroups> sourceGroups;
     QSharedPointer<OfdCreator> creator;
 };

@@ -128,8 +128,8 @@ void OfdPageImporter::ReportSignatures()
             document->GetPageSignatures(page->oldPageId, signatures);
     }
     if (!signatures.isEmpty())
-        qCInfo(lcCreator) << "[OfdPageImporter::ImportSignatures] signatures left out of the new package:"
-                          << signatures.size() << "- a copied seal would not verify";
+        qCWarning(lcCreator) << "[OfdPageImporter::ImportSignatures] signatures left out of the new package:"
+                             << signatures.size() << "- a copied seal would not verify";
 }
 
 void OfdPageImporter::ImportAnnotations()

@@ -29,7 +29,6 @@ public:
     void Import(bool newPackageMode);
     // The new ID of a source colour space, copied on first use; 0 when the source has none.
     int ImportColorSpaceById(int oldId);
-    const QHash<int, QSharedPointer<NewIdList>> &GetIdMap() const { return idMap; }
 
 private:
     bool OpenSourceDocument();

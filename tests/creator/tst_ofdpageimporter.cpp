@@ -1,3 +1,4 @@
+#include "core/OfdContentCrypto.h"
 #include "core/OfdFileReader.h"
 #include "core/XmlParseWrite.h"
 #include "creator/ExportPageList.h"
@@ -9,6 +10,7 @@
 #include "model/OfdXmlDocument.h"
 #include "support/CreatedPackageCheck.h"
 #include "support/ImportFixture.h"
+#include "support/OfdPackageBuilder.h"
 #include "support/TestMain.h"
 
 #include <QtTest>
@@ -91,6 +93,7 @@ private slots:
     void pagesWithoutContentAreSkipped();
     void rebuildKeepsPagesAndRecordsAnnotations();
     void zipFailureGivesNoPackage();
+    void protectedSourceIsReadAndCanBeProtectedAgain();
 };
 
 void TstOfdPageImporter::init()
@@ -107,8 +110,8 @@ void TstOfdPageImporter::pairIsRenumberedApartAndSharesEqualResources()
     // The second source only as bytes: the importer opens it itself.
     second.document.clear();
     OfdPageExportJob job;
-    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^\\[OfdPageImporter::ImportSignatures\\] signatures left out")));
-    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^\\[OfdPageImporter::ImportSignatures\\] signatures left out")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[OfdPageImporter::ImportSignatures\\] signatures left out")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[OfdPageImporter::ImportSignatures\\] signatures left out")));
     const QSharedPointer<ExportResult> result = job.Run(List({{&first, 1}, {&second, 0}, {&first, 0}}), QString());
     QVERIFY(result->finished);
     const QByteArray zip = result->data;
@@ -157,8 +160,8 @@ void TstOfdPageImporter::sourcesAreNeverTouched()
 {
     const QString annotationsBefore = AnnotationsXml(first.document, 10);
     OfdPageExportJob job;
-    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^\\[OfdPageImporter::ImportSignatures\\]")));
-    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^\\[OfdPageImporter::ImportSignatures\\]")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[OfdPageImporter::ImportSignatures\\]")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[OfdPageImporter::ImportSignatures\\]")));
     QVERIFY(!job.Run(List({{&first, 0}, {&first, 1}, {&second, 0}}), QString())->data.isEmpty());
     QVERIFY(first.document->GetChangedParts().isEmpty());
     QVERIFY(second.document->GetChangedParts().isEmpty());
@@ -213,13 +216,37 @@ void TstOfdPageImporter::zipFailureGivesNoPackage()
 {
     OfdZipWriter::SetEntryWriteHook([](const PackageEntry &entry) { return !entry.Path.endsWith(QLatin1String(".png")); });
     OfdPageExportJob job;
-    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^\\[OfdPageImporter::ImportSignatures\\]")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[OfdPageImporter::ImportSignatures\\]")));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[OfdZipWriter::Finish\\] cannot write")));
     QTest::ignoreMessage(QtWarningMsg, "[OfdPageExportJob::Run] the package could not be built");
     const QSharedPointer<ExportResult> result = job.Run(List({{&first, 0}}), QString());
     QVERIFY(result->finished);
     QVERIFY(result->data.isEmpty());
     QVERIFY(first.document->GetChangedParts().isEmpty());
+}
+
+void TstOfdPageImporter::protectedSourceIsReadAndCanBeProtectedAgain()
+{
+    // The fixture with its page contents encrypted and an "encrypt.ini" entry.
+    OfdPackageBuilder builder;
+    for (const QString &name : CreatedPackageCheck::EntryNames(first.bytes)) {
+        const QByteArray bytes = CreatedPackageCheck::Entry(first.bytes, name);
+        builder.AddEntry(name, name.contains(QLatin1String("/Pages/")) ? EncryptContent(bytes) : bytes);
+    }
+    builder.AddEntry(QStringLiteral("encrypt.ini"), "[password]");
+    Source sealed{builder.Build(), {}, 3};
+    sealed.document = Open(sealed.bytes);
+    QVERIFY(sealed.document);
+    for (const QString &iniText : {QString(), QStringLiteral("[password]")}) {
+        OfdPageExportJob job;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[OfdPageImporter::ImportSignatures\\]")));
+        const QByteArray zip = job.Run(List({{&sealed, 0}}), iniText)->data;
+        QCOMPARE(CreatedPackageCheck::EntryNames(zip).contains(QStringLiteral("encrypt.ini")), !iniText.isEmpty());
+        const QByteArray page = CreatedPackageCheck::Entry(zip, QStringLiteral("Doc_0/Pages/Page_0/Content.xml"));
+        const XmlNodePtr tree = ParseXml(iniText.isEmpty() ? page : DecryptContent(page));
+        QVERIFY(tree);
+        QCOMPARE(tree->FindDescendant(QStringLiteral("TextCode"), XmlSearchDepth::Any())->GetText(), QStringLiteral("A"));
+    }
 }
 
 OFD_TEST_MAIN(TstOfdPageImporter)
