@@ -122,6 +122,7 @@ public:
     bool OpenArguments(const QStringList &arguments);
     // True when at least one file was chosen.
     bool OpenFilesFromDialog() override;
+    bool OpenImagesAsDocument(const QStringList &imagePaths) override;
     int FindTabByPath(const QString &path) const;
     bool ActivateOpenPath(const QString &path);
     // A new text tab titled after the document title names, showing the page texts.

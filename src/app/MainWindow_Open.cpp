@@ -10,6 +10,8 @@
 #include "core/OfdFileReader.h"
 #include "core/OfdNotifier.h"
 #include "core/StartupTrace.h"
+#include "creator/ImageFilePages.h"
+#include "creator/ImageToOfdConverter.h"
 #include "docwindow/FormOfdView.h"
 #include "print/FormTextView.h"
 #include "services/HTTPManger.h"
@@ -341,6 +343,29 @@ bool MainWindow::OpenArguments(const QStringList &arguments)
     if (!ArgumentToPath(arguments, path))
         return false;
     return OpenLink(path);
+}
+
+bool MainWindow::OpenImagesAsDocument(const QStringList &imagePaths)
+{
+    QStringList skipped;
+    const auto pages = ImageFilePages::Load(imagePaths, &skipped);
+    QStringList names;
+    for (const QString &path : qAsConst(skipped))
+        names << QFileInfo(path).fileName();
+    if (pages.isEmpty()) {
+        OfdNotifier::Instance()->Warning(this, tr("警告"), tr("所选图像都无法读取：%1").arg(names.join(tr("、"))));
+        return false;
+    }
+    ImageToOfdConverter converter;
+    const QByteArray bytes = converter.CreateOfd(pages);
+    if (bytes.isEmpty() || !OpenFile(tr("未命名"), bytes, DocKind_Normal)) {
+        qCWarning(lcApp) << "[MainWindow::OpenImagesAsDocument] the document could not be made or opened";
+        OfdNotifier::Instance()->Warning(this, tr("警告"), tr("从图像创建文档失败！"));
+        return false;
+    }
+    if (!names.isEmpty())
+        OfdNotifier::Instance()->Warning(this, tr("警告"), tr("以下图像无法读取，已跳过：%1").arg(names.join(tr("、"))));
+    return true;
 }
 
 bool MainWindow::OpenFilesFromDialog()

@@ -14,6 +14,12 @@ SaveFileChooser &SaveChooser()
     static SaveFileChooser chooser;
     return chooser;
 }
+
+ImageFilesChooser &ImageChooser()
+{
+    static ImageFilesChooser chooser;
+    return chooser;
+}
 } // namespace
 
 QString OfdFileFilter()
@@ -54,8 +60,15 @@ QString ChoosePdfFile(const QString &startFolder)
     return QFileDialog::getOpenFileName(nullptr, Caption, OpenDialogStartFolder(startFolder), PdfFileFilter());
 }
 
+void SetImageFilesChooser(const ImageFilesChooser &chooser)
+{
+    ImageChooser() = chooser;
+}
+
 QStringList ChooseImageFiles(const QString &startFolder)
 {
+    if (ImageChooser())
+        return ImageChooser()(startFolder);
     return QFileDialog::getOpenFileNames(nullptr, Caption, OpenDialogStartFolder(startFolder),
                                          ImageFileFilter());
 }

@@ -27,6 +27,11 @@ QStringList ChooseImageFiles(const QString &startFolder);
 // Parented to the main window (none before it exists).
 QStringList ChooseOfdFiles(const QString &startFolder);
 
+// Answers ChooseImageFiles in place of the dialog, so tests never block on one; an empty
+// function brings the dialog back.
+using ImageFilesChooser = std::function<QStringList(const QString &startFolder)>;
+void SetImageFilesChooser(const ImageFilesChooser &chooser);
+
 // Modal save-file dialog proposing initialPath; empty on cancel.
 QString ChooseSaveFile(QWidget *parent, const QString &caption, const QString &initialPath, const QString &filter);
 // Answers ChooseSaveFile in place of the dialog, so tests never block on one; an empty

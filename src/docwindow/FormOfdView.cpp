@@ -238,7 +238,8 @@ int FormOfdView::TopBarFixedWidth() const
     int counted = 0;
     for (const QWidget *item : {static_cast<QWidget *>(ui->frameUndoSep), ui->frameUndoRedoWrap,
                                 static_cast<QWidget *>(ui->searchText), static_cast<QWidget *>(ui->btnTextSearch),
-                                static_cast<QWidget *>(ui->btnFilePrint), static_cast<QWidget *>(ui->btnFileSave),
+                                static_cast<QWidget *>(ui->btnFileCreate), static_cast<QWidget *>(ui->btnFilePrint),
+                                static_cast<QWidget *>(ui->btnFileSave),
                                 static_cast<QWidget *>(ui->btnDocProperty), static_cast<QWidget *>(ui->btnAIAssistant)}) {
         if (!item || item->isHidden())
             continue;

@@ -17,6 +17,7 @@
 #include <functional>
 
 class DocPageList;
+class OfdViewFile;
 class CustomtagItem;
 class FormOfdAttachment;
 class FormOfdCustomtag;
@@ -110,6 +111,7 @@ public:
         QSpacerItem *topBarSpacer = nullptr;
         QLineEdit *searchText = nullptr;
         QPushButton *btnTextSearch = nullptr;
+        QPushButton *btnFileCreate = nullptr;
         QPushButton *btnFilePrint = nullptr;
         QPushButton *btnFileSave = nullptr;
         QPushButton *btnDocProperty = nullptr;
@@ -252,6 +254,8 @@ public:
     void ToggleLayers();
     // Null until first opened.
     FormOfdThumbnail *GetThumbnailPanel() const { return thumbnailPanel; }
+    // Null until the create button was first clicked.
+    OfdViewFile *GetFilePanel() const { return fileView; }
     FormOfdOutline *GetOutlinePanel() const { return outlinePanel; }
     FormOfdBookmark *GetBookmarkPanel() const { return bookmarkPanel; }
     FormOfdAttachment *GetAttachmentPanel() const { return attachmentPanel; }
@@ -366,6 +370,7 @@ private:
     void InitTools();
     void InitUndoRedo();
     void ShowMainToolPanel();
+    void ShowFilePanel();
     void ShowToolPanel(OfdViewBase *panel);
     void ShowDocumentView();
     void OpenMergeFiles();
@@ -467,6 +472,8 @@ private:
     OfdCommandStack *commandStack = nullptr;
     OfdToolManager *toolManager = nullptr;
     OfdViewMain *mainToolView = nullptr;
+    // The file panel, shown as a popup under the create button; made on first use.
+    OfdViewFile *fileView = nullptr;
     int currentToolTab = MainTab_AllTools;
     OpenState openState = OpenState_Empty;
 

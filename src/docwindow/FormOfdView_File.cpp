@@ -86,6 +86,7 @@ void FormOfdView::InitFileActions()
     connect(ui->btnFileSave, &QPushButton::clicked, this, &FormOfdView::OnSaveButtonClicked);
     connect(ui->btnDocProperty, &QPushButton::clicked, this, &FormOfdView::OnPropertyButtonClicked);
     connect(ui->btnFilePrint, &QPushButton::clicked, this, &FormOfdView::OnPrintButtonClicked);
+    connect(ui->btnFileCreate, &QPushButton::clicked, this, &FormOfdView::ShowFilePanel);
     // Later: the properties dialog DialogAttribute, with the document security.
     ui->btnDocProperty->setEnabled(false);
     ui->btnDocProperty->setToolTip(tr("文档属性（暂不可用）"));

@@ -77,6 +77,7 @@ void FormOfdView::SetupIcons()
     const QList<QPair<QAbstractButton *, const char *>> icons = {
         {f.btnUndo, "undo"},           {f.btnRedo, "redo"},
         {f.btnTextSearch, "search"},   {f.btnFilePrint, "print"},
+        {f.btnFileCreate, "create"},
         {f.btnFileSave, "save"},       {f.btnDocProperty, "properties"},
         {f.btnOutline, "outline"},     {f.btnThumb, "thumbnails"},
         {f.btnCustomFlag, "customtag"}, {f.btnPageBookmark, "bookmark"},
@@ -154,12 +155,14 @@ void FormOfdView::BuildTopBar()
     f.horizontalLayout_topBar->addWidget(f.searchText);
 
     f.btnTextSearch = MakeFixed<QPushButton>(f.widgetTopBar, "btnTextSearch", topButton, tr("查找 (Ctrl+F)"));
+    f.btnFileCreate = MakeFixed<QPushButton>(f.widgetTopBar, "btnFileCreate", topButton, tr("创建"));
     f.btnFilePrint = MakeFixed<QPushButton>(f.widgetTopBar, "btnFilePrint", topButton, tr("打印 (Ctrl+P)"));
     f.btnFileSave = MakeFixed<QPushButton>(f.widgetTopBar, "btnFileSave", topButton, tr("保存 (Ctrl+S)"));
     f.btnDocProperty = MakeFixed<QPushButton>(f.widgetTopBar, "btnDocProperty", topButton, tr("文档属性"));
     f.btnAIAssistant = MakeFixed<QPushButton>(f.widgetTopBar, "btnAIAssistant", QSize(100, TopButtonSize));
     f.btnAIAssistant->setText(tr("AI 助手"));
-    for (QWidget *button : {f.btnTextSearch, f.btnFilePrint, f.btnFileSave, f.btnDocProperty, f.btnAIAssistant})
+    for (QWidget *button :
+         {f.btnTextSearch, f.btnFileCreate, f.btnFilePrint, f.btnFileSave, f.btnDocProperty, f.btnAIAssistant})
         f.horizontalLayout_topBar->addWidget(button);
     ui->verticalLayout->addWidget(f.widgetTopBar);
 }

@@ -5,10 +5,12 @@
 #include "view/OfdCommandStack.h"
 #include "docwindow/OfdLambdaTool.h"
 #include "docwindow/OfdToolManager.h"
+#include "docwindow/OfdViewFile.h"
 #include "docwindow/OfdViewMain.h"
 #include "view/FormPageManage.h"
 #include "view/MainToolbarAction.h"
 
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -61,6 +63,25 @@ void FormOfdView::ShowMainToolPanel()
         connect(mainToolView, &OfdViewMain::SignalPostActionMessage, this, &FormOfdView::PostActionMessage);
     }
     ShowToolPanel(mainToolView);
+}
+
+void FormOfdView::ShowFilePanel()
+{
+    if (!fileView) {
+        fileView = new OfdViewFile(this);
+        fileView->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+        fileView->SetOfdView(this);
+        fileView->SetViewStatus(viewStatus);
+        fileView->InitView();
+        connect(fileView, &OfdViewBase::signalAction, this, &FormOfdView::DealMainToolbarAction);
+        // A choice in the create menu, or leaving it, closes the panel before the command runs.
+        if (QMenu *menu = fileView->findChild<QMenu *>())
+            connect(menu, &QMenu::aboutToHide, fileView, &QWidget::hide);
+    }
+    fileView->adjustSize();
+    const QPoint below = ui->btnFileCreate->mapToGlobal(QPoint(ui->btnFileCreate->width(), ui->btnFileCreate->height()));
+    fileView->move(below.x() - fileView->width(), below.y());
+    fileView->show();
 }
 
 void FormOfdView::ShowToolPanel(OfdViewBase *panel)

@@ -1,11 +1,14 @@
 #include "docwindow/OfdViewFile.h"
 
 #include "core/FitToolButtonToText.h"
+#include "core/OfdFileDialogs.h"
+#include "docwindow/OfdViewHost.h"
 #include "core/ThemeSettings.h"
 #include "docwindow/DocwindowLog.h"
 #include "view/MainToolbarAction.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -106,9 +109,8 @@ void OfdViewFile::InitButtons()
 void OfdViewFile::InitCreateMenu()
 {
     auto *createFromImages = new QAction(ThemeSettings::Instance()->AppIcon(), QStringLiteral("从图像创建"), this);
+    createFromImages->setObjectName(QStringLiteral("actionCreateFromImages"));
     connect(createFromImages, &QAction::triggered, this, &OfdViewFile::CreateFromImages, Qt::DirectConnection);
-    // Later: building a package from chosen images and opening it, with the OFD package creator.
-    createFromImages->setEnabled(false);
 
     auto *menu = new QMenu(this);
     menu->setStyleSheet(QString::fromUtf8(MenuStyleSheet));
@@ -126,6 +128,16 @@ void OfdViewFile::OnButtonClicked(QToolButton *button)
 
 bool OfdViewFile::CreateFromImages()
 {
-    qCWarning(lcDocwindow) << "[OfdViewFile::CreateFromImages] not available yet";
-    return false;
+    const QStringList paths = ChooseImageFiles(QString());
+    if (paths.isEmpty())
+        return false;
+    OfdViewHost *host = OfdViewHost::Instance();
+    if (!host) {
+        qCWarning(lcDocwindow) << "[OfdViewFile::CreateFromImages] no shell to open the document in";
+        return false;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool opened = host->OpenImagesAsDocument(paths);
+    QApplication::restoreOverrideCursor();
+    return opened;
 }

@@ -19,7 +19,8 @@ public:
     void InitView() override;
     // Sends the action whose id the button carries.
     void OnButtonClicked(QToolButton *button);
-    // False while the package creator is missing.
+    // Lets the user choose pictures and has the shell make them a document in a new tab,
+    // with the wait cursor meanwhile. False when nothing opened.
     bool CreateFromImages();
 
 private:

@@ -3,6 +3,7 @@
 
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
 
 class FormOfdView;
 class QWidget;
@@ -27,6 +28,9 @@ public:
 
     // True when at least one file was chosen.
     virtual bool OpenFilesFromDialog() = 0;
+    // Makes a document of one page per picture and opens it in a new tab; false when nothing
+    // opened, the user having been told why.
+    virtual bool OpenImagesAsDocument(const QStringList &imagePaths) = 0;
     // Saves the shell's current tab.
     virtual void SaveCurrentFile() = 0;
     virtual void UpdateTabTitle(FormOfdView *view) = 0;

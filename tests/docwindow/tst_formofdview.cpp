@@ -27,7 +27,7 @@ private slots:
         QTest::addColumn<QString>("name");
         for (const char *name :
              {"widgetTopBar", "mainTabBar", "frameUndoSep", "frameUndoRedoWrap", "btnUndo", "btnRedo", "searchText",
-              "btnTextSearch", "btnFilePrint", "btnFileSave", "btnDocProperty", "btnAIAssistant", "widgetLine",
+              "btnTextSearch", "btnFileCreate", "btnFilePrint", "btnFileSave", "btnDocProperty", "btnAIAssistant", "widgetLine",
               "areaBottom", "areaTop", "topToolWidget", "areaBottom_Right", "stackedWidgetPage", "page_3", "page_4",
               "areaBottom_Left", "leftBarView", "scrollAreaLeftBar", "scrollAreaWidgetContents",
               "stackedWidgetLeftBar", "leftBarEnum", "btnOutline", "btnThumb", "btnCustomFlag", "btnPageBookmark",

@@ -2,11 +2,13 @@
 #include "support/TestMain.h"
 #include "support/WindowShots.h"
 
+#include "core/OfdFileDialogs.h"
 #include "docwindow/OfdViewFile.h"
 #include "view/MainToolbarAction.h"
 #include "view/OfdViewStatus.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLayout>
 #include <QMenu>
 #include <QToolButton>
@@ -139,11 +141,26 @@ void TestOfdViewFile::createButtonOpensItsMenuAndCreateFromImagesWaits()
     QCOMPARE(entries.size(), 2);
     QCOMPARE(entries.first()->text(), QStringLiteral("从图像创建"));
     QVERIFY(entries.last()->isSeparator());
-    // The package creator is missing: the entry is present but cannot be chosen.
-    QVERIFY(!entries.first()->isEnabled());
+    QVERIFY(entries.first()->isEnabled());
 
-    QTest::ignoreMessage(QtWarningMsg, "[OfdViewFile::CreateFromImages] not available yet");
+    // No file chosen: nothing happens, and the wait cursor is never set.
+    bool waitCursorWhileChoosing = false;
+    SetImageFilesChooser([&waitCursorWhileChoosing](const QString &) {
+        waitCursorWhileChoosing = QApplication::overrideCursor() != nullptr;
+        return QStringList();
+    });
+    RecordingNotifier::Current()->messages.clear();
     QVERIFY(!file.panel.CreateFromImages());
+    QVERIFY(!waitCursorWhileChoosing);
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(RecordingNotifier::Current()->messages.isEmpty());
+
+    // Without a shell there is nowhere to open a document: nothing is read.
+    SetImageFilesChooser([](const QString &) { return QStringList{QStringLiteral("/no/such/picture.png")}; });
+    QTest::ignoreMessage(QtWarningMsg, "[OfdViewFile::CreateFromImages] no shell to open the document in");
+    QVERIFY(!file.panel.CreateFromImages());
+    SetImageFilesChooser({});
+    QVERIFY(!QApplication::overrideCursor());
     QVERIFY(file.sentTypes.isEmpty());
 }
 

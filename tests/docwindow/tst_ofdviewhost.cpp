@@ -26,6 +26,7 @@ public:
         ++openDialogs;
         return false;
     }
+    bool OpenImagesAsDocument(const QStringList &) override { return false; }
     void SaveCurrentFile() override { ++saves; }
     void UpdateTabTitle(FormOfdView *) override { ++retitles; }
     void ShowHomePage() override {}

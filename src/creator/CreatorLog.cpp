@@ -1,0 +1,3 @@
+#include "creator/CreatorLog.h"
+
+Q_LOGGING_CATEGORY(lcCreator, "pelmora.creator")

@@ -1,0 +1,93 @@
+#ifndef OFDCREATOR_H
+#define OFDCREATOR_H
+
+#include "creator/ImportSourceGroup.h"
+
+#include <QByteArray>
+#include <QSharedPointer>
+#include <QString>
+#include <QVector>
+
+class OfdCreatorAnnotations;
+class OfdCreatorDocument;
+class OfdCreatorFile;
+class OfdCreatorPage;
+class OfdCreatorRes;
+class OfdCreatorRoot;
+class OfdCreatorSignatures;
+class OfdPageImporter;
+class OfdTypeColorSpace;
+class OfdTypeDrawParam;
+class OfdTypeFont;
+class OfdTypeMultiMedia;
+struct CreatorPageAnnotationsRecord;
+struct CreatorPageRecord;
+struct CreatorSignatureRecord;
+struct CreatorTemplateRecord;
+
+// One new OFD package of one document ("Doc_0") built in memory: its part writers, its
+// one object-ID counter, and the pages imported from open documents. Written once, by
+// SaveToBuffer or SaveToFiles. GUI thread (or one thread at a time).
+class OfdCreator
+{
+public:
+    OfdCreator();
+    ~OfdCreator();
+    OfdCreator(const OfdCreator &) = delete;
+    OfdCreator &operator=(const OfdCreator &) = delete;
+
+    void Init();
+    void SetCreateNew(int value) { createNew = value; }
+    int IsCreateNew() const { return createNew; }
+    void SetSourcePages(const QSharedPointer<ImportSourceGroups> &groups) { sourcePages = groups; }
+    // Where the counter starts; a document rebuilt in place starts above its own IDs.
+    void SetFirstId(int id) { nextId = id; }
+    // Both hand out the next value of the one counter.
+    int NextId() { return nextId++; }
+    int NextImportId() { return nextId++; }
+    // "s001", "s002", ... "s1000".
+    QString NextSignId();
+
+    QSharedPointer<OfdCreatorRes> GetPublicRes() const { return publicRes; }
+    QSharedPointer<OfdCreatorRes> GetDocumentRes() const { return documentRes; }
+    QSharedPointer<OfdCreatorDocument> GetDocument() const { return document; }
+    // Places the document's parts beside an existing Document.xml (a document rebuilt in place).
+    void SetDocumentPath(const QString &documentPath);
+    int AddFont(const QSharedPointer<OfdTypeFont> &font, bool renumber);
+    int AddColorSpace(const QSharedPointer<OfdTypeColorSpace> &colorSpace);
+    int AddDrawParam(const QSharedPointer<OfdTypeDrawParam> &drawParam, OfdPageImporter *importer);
+    int AddMultiMedia(const QSharedPointer<OfdTypeMultiMedia> &media);
+    int AddImportedPage(const QSharedPointer<CreatorPageRecord> &record);
+    void AddTemplate(const QSharedPointer<CreatorTemplateRecord> &record);
+    void AddSignature(const QSharedPointer<CreatorSignatureRecord> &record);
+    void AddPageAnnotations(const QSharedPointer<CreatorPageAnnotationsRecord> &record);
+    QSharedPointer<OfdCreatorPage> AddPage();
+
+    // The zipped package; empty on failure.
+    QByteArray SaveToBuffer();
+    // Imports the source pages into the writers in rebuild mode; the annotations writer
+    // (null when no page had annotations).
+    QSharedPointer<OfdCreatorAnnotations> SaveToFiles();
+
+    QString encryptIniText;
+
+private:
+    void ImportSources(bool newPackage);
+
+    bool initDone = false;
+    int createNew = 0;
+    QSharedPointer<ImportSourceGroups> sourcePages;
+    int nextId = 1;
+    int nextSignNo = 1;
+    const int docIndex = 0;
+    QString docId;
+    QSharedPointer<OfdCreatorRoot> root;
+    QSharedPointer<OfdCreatorRes> publicRes;
+    QSharedPointer<OfdCreatorRes> documentRes;
+    QSharedPointer<OfdCreatorDocument> document;
+    QSharedPointer<OfdCreatorSignatures> signatures;
+    QSharedPointer<OfdCreatorAnnotations> annotations;
+    QVector<QSharedPointer<OfdCreatorFile>> parts;
+};
+
+#endif // OFDCREATOR_H

@@ -1,0 +1,417 @@
+#include "creator/OfdPageImporter.h"
+
+#include "core/OfdContentCrypto.h"
+#include "core/OfdFileReader.h"
+#include "core/XmlParseWrite.h"
+#include "creator/CreatorLog.h"
+#include "creator/CreatorPageAnnotationsRecord.h"
+#include "creator/CreatorPageRecord.h"
+#include "creator/CreatorTemplateRecord.h"
+#include "creator/OfdCreator.h"
+#include "creator/OfdCreatorFile.h"
+#include "creator/OfdCreatorRes.h"
+#include "model/OfdFileManage.h"
+#include "model/OfdPageEntry.h"
+#include "model/OfdTypeColorSpace.h"
+#include "model/OfdTypeDrawParam.h"
+#include "model/OfdTypeFont.h"
+#include "model/OfdTypeMultiMedia.h"
+#include "model/OfdXmlAnnotation.h"
+
+#include <QRectF>
+
+namespace {
+const QString IdName = QStringLiteral("ID");
+const QString ResourceIdName = QStringLiteral("ResourceID");
+const QString PageAreaBox = QStringLiteral("0 0 %1 %2");
+const int PhysicalBoxKind = 0;
+} // namespace
+
+XmlNodePtr CreatePageAnnotNode()
+{
+    const XmlNodePtr root = XmlNode::Create(QStringLiteral("PageAnnot"));
+    OfdCreatorFile::SetOfdNamespace(root);
+    return root;
+}
+
+void OfdPageImporter::Import(bool newPackageMode)
+{
+    newPackage = newPackageMode;
+    if (!OpenSourceDocument())
+        return;
+    if (newPackage) {
+        ImportPages();
+        ImportTemplates();
+        ReportSignatures();
+    } else {
+        KeepPagesInPlace();
+    }
+    ImportAnnotations();
+}
+
+bool OfdPageImporter::OpenSourceDocument()
+{
+    document = source->document;
+    if (!document) {
+        auto reader = QSharedPointer<OfdFileReader>::create();
+        if (reader->Open(source->packageBytes))
+            document = OfdFileManage::OpenParsed(reader, 0);
+    }
+    if (!document)
+        qCWarning(lcCreator) << "[OfdPageImporter::Import] the source package does not open, key" << source->docKey;
+    return document;
+}
+
+void OfdPageImporter::ImportPages()
+{
+    const QVector<QSharedPointer<ImportPageRef>> pages = source->pages;
+    for (const QSharedPointer<ImportPageRef> &page : pages)
+        ImportPage(*page);
+}
+
+void OfdPageImporter::ImportPage(ImportPageRef &page)
+{
+    page.newPageId = 0;
+    const QSharedPointer<OfdPageEntry> entry = document->GetPageEntry(page.sourceIndex);
+    if (!entry)
+        return;
+    currentPage = entry;
+    const QByteArray bytes = ReadPageContent(entry->BaseLoc);
+    const XmlNodePtr root = bytes.isEmpty() ? XmlNodePtr() : ParseXml(bytes);
+    if (!root) {
+        qCWarning(lcCreator) << "[OfdPageImporter::ImportPages] page skipped, no readable content:" << entry->BaseLoc;
+        return;
+    }
+    page.oldPageId = entry->ID.toInt();
+    RemapContent(root);
+    EnsurePageArea(root);
+    auto record = QSharedPointer<CreatorPageRecord>::create();
+    record->content = root;
+    record->position = page.targetPosition;
+    page.newPageId = creator->AddImportedPage(record);
+}
+
+void OfdPageImporter::KeepPagesInPlace()
+{
+    for (const QSharedPointer<ImportPageRef> &page : qAsConst(source->pages)) {
+        const QSharedPointer<OfdPageEntry> entry = document->GetPageEntry(page->sourceIndex);
+        page->oldPageId = entry ? entry->ID.toInt() : 0;
+        page->newPageId = page->oldPageId;
+    }
+}
+
+QByteArray OfdPageImporter::ReadPageContent(const QString &path) const
+{
+    const QByteArray bytes = document->ReadFile(path);
+    const QSharedPointer<OfdFileReader> reader = document->GetFileReader();
+    return reader && reader->hasEncryptIni() ? DecryptContent(bytes) : bytes;
+}
+
+void OfdPageImporter::ImportTemplates()
+{
+    // A template met inside another joins the list and is handed over too.
+    for (int index = 0; index < templates.size(); ++index) {
+        const QSharedPointer<CreatorTemplateRecord> record = templates.at(index);
+        const XmlNodePtr root = ParseXml(record->content);
+        RemapContent(root);
+        EnsurePageArea(root);
+        record->content = root->ToXml().toUtf8();
+        creator->AddTemplate(record);
+    }
+}
+
+void OfdPageImporter::ReportSignatures()
+{
+    OfdSignatureList signatures;
+    for (const QSharedPointer<ImportPageRef> &page : qAsConst(source->pages)) {
+        if (page->newPageId != 0)
+            document->GetPageSignatures(page->oldPageId, signatures);
+    }
+    if (!signatures.isEmpty())
+        qCWarning(lcCreator) << "[OfdPageImporter::ImportSignatures] signatures left out of the new package:"
+                             << signatures.size() << "- a copied seal would not verify";
+}
+
+void OfdPageImporter::ImportAnnotations()
+{
+    for (const QSharedPointer<ImportPageRef> &page : qAsConst(source->pages)) {
+        if (page->newPageId != 0)
+            ImportPageAnnotations(*page);
+    }
+}
+
+void OfdPageImporter::ImportPageAnnotations(const ImportPageRef &page)
+{
+    currentPage = document->GetPageEntry(page.sourceIndex);
+    const QSharedPointer<OfdAnnotationList> files = document->GetPageAnnotations(page.oldPageId);
+    if (!currentPage || !files)
+        return;
+    const XmlNodePtr pageAnnot = CreatePageAnnotNode();
+    for (const QSharedPointer<OfdXmlAnnotation> &file : qAsConst(*files)) {
+        const XmlNodePtr fileRoot = file ? file->GetRootNode() : XmlNodePtr();
+        if (!fileRoot)
+            continue;
+        // Copies: the document's own trees are what its scenes show and save.
+        for (const XmlNodePtr &annot : fileRoot->GetChildrenByName(QStringLiteral("Annot"))) {
+            const XmlNodePtr copy = annot->DeepClone();
+            if (newPackage)
+                RemapContent(copy);
+            pageAnnot->AppendChild(copy);
+        }
+    }
+    if (pageAnnot->GetChildren().isEmpty())
+        return;
+    auto record = QSharedPointer<CreatorPageAnnotationsRecord>::create();
+    record->root = pageAnnot;
+    record->pageId = newPackage ? page.newPageId : page.oldPageId;
+    creator->AddPageAnnotations(record);
+}
+
+void OfdPageImporter::RemapContent(const XmlNodePtr &node)
+{
+    XmlNodeList pending{node};
+    while (!pending.isEmpty()) {
+        const XmlNodePtr element = pending.takeLast();
+        RemapElement(element);
+        const XmlNodeList &children = element->GetChildren();
+        for (auto it = children.crbegin(); it != children.crend(); ++it)
+            pending.append(*it);
+    }
+}
+
+void OfdPageImporter::RemapElement(const XmlNodePtr &element)
+{
+    const QString &name = element->GetName();
+    if (name == QLatin1String("Template")) {
+        RemapTemplate(element);
+        return;
+    }
+    // Every object carries a fresh ID, so no ID of the package occurs twice.
+    if (!element->GetAttribute(IdName).isNull())
+        element->SetAttributeInt(IdName, MapObjectId(element->GetAttributeInt(IdName, 0)));
+    // A reference the source cannot answer is dropped: left as it was, it would name
+    // whatever the new package gives that number.
+    const int drawParam = element->GetAttributeInt(QStringLiteral("DrawParam"), 0);
+    if (drawParam > 0) {
+        if (const int newId = ImportDrawParam(drawParam))
+            element->SetAttributeInt(QStringLiteral("DrawParam"), newId);
+        else
+            element->RemoveAttribute(QStringLiteral("DrawParam"));
+    }
+    if (!element->GetAttribute(QStringLiteral("Font")).isEmpty())
+        RemapFont(element);
+    const int colorSpace = element->GetAttributeInt(QStringLiteral("ColorSpace"), 0);
+    if (colorSpace > 0) {
+        if (const int newId = ImportColorSpaceById(colorSpace))
+            element->SetAttributeInt(QStringLiteral("ColorSpace"), newId);
+    }
+    if (name == QLatin1String("ImageObject") || name == QLatin1String("VideoObject")) {
+        RemapResourceId(element, ResourceIdName);
+        RemapResourceId(element, QStringLiteral("ImageMask"));
+    } else if (name == QLatin1String("CompositeObject")) {
+        const int oldId = element->GetAttributeInt(ResourceIdName, 0);
+        const int newId = oldId > 0 ? ImportCompositeUnit(oldId) : 0;
+        if (newId > 0)
+            element->SetAttributeInt(ResourceIdName, newId);
+        else
+            element->RemoveAttribute(ResourceIdName);
+    } else if (name == QLatin1String("PathObject")) {
+        for (const XmlNodePtr &actions : element->GetChildrenByName(QStringLiteral("Actions")))
+            RemapActions(actions);
+    }
+}
+
+void OfdPageImporter::RemapTemplate(const XmlNodePtr &element)
+{
+    const int newId = ImportTemplate(element->GetAttributeInt(QStringLiteral("TemplateID"), 0));
+    // A template that cannot be copied is dropped rather than left pointing nowhere.
+    if (newId == 0)
+        element->RemoveFromParent();
+    else
+        element->SetAttributeInt(QStringLiteral("TemplateID"), newId);
+}
+
+void OfdPageImporter::RemapFont(const XmlNodePtr &element)
+{
+    const QString text = element->GetAttribute(QStringLiteral("Font"));
+    bool isNumber = false;
+    const int oldId = text.toInt(&isNumber);
+    if (!isNumber) {
+        // A family name: a font record of that name, always under a fresh ID.
+        auto font = QSharedPointer<OfdTypeFont>::create();
+        font->FamilyName = text;
+        font->FontName = text;
+        font->ID = creator->AddFont(font, true);
+        element->SetAttribute(QStringLiteral("Font"), QStringLiteral("%1").arg(font->ID));
+        return;
+    }
+    const int recorded = FindRecorded(oldId, NewIdList::IdKind_Font);
+    if (recorded > 0) {
+        element->SetAttributeInt(QStringLiteral("Font"), recorded);
+        return;
+    }
+    const QSharedPointer<OfdTypeFont> font = document->GetFont(oldId);
+    if (!font) {
+        element->RemoveAttribute(QStringLiteral("Font"));
+        return;
+    }
+    const int newId = creator->AddFont(font, true);
+    RecordNewId(oldId, newId, NewIdList::IdKind_Font);
+    element->SetAttributeInt(QStringLiteral("Font"), newId);
+}
+
+void OfdPageImporter::RemapResourceId(const XmlNodePtr &element, const QString &attributeName)
+{
+    const int oldId = element->GetAttributeInt(attributeName, 0);
+    if (oldId <= 0)
+        return;
+    const int newId = document->GetMultiMedia(oldId, CurrentPageId()) ? ImportMultiMedia(oldId) : 0;
+    if (newId > 0)
+        element->SetAttributeInt(attributeName, newId);
+    else
+        element->RemoveAttribute(attributeName);
+}
+
+void OfdPageImporter::RemapActions(const XmlNodePtr &actions)
+{
+    for (const XmlNodePtr &action : actions->GetChildrenByName(QStringLiteral("Action"))) {
+        const XmlNodePtr gotoNode = action->FindDescendant(QStringLiteral("Goto"), XmlSearchDepth::Any());
+        const XmlNodePtr dest = gotoNode ? gotoNode->FindDescendant(QStringLiteral("Dest"), XmlSearchDepth::Any())
+                                         : XmlNodePtr();
+        if (!dest)
+            continue;
+        const int pageId = dest->GetAttributeInt(QStringLiteral("PageID"), 0);
+        // Zero and below are negated page indexes of the source.
+        if (pageId <= 0)
+            dest->SetAttributeInt(QStringLiteral("PageID"), document->GetPageIdAt(-pageId));
+    }
+}
+
+void OfdPageImporter::EnsurePageArea(const XmlNodePtr &page)
+{
+    const XmlNodePtr area = page->GetChild(QStringLiteral("Area"));
+    if (area && area->GetChild(QStringLiteral("PhysicalBox")))
+        return;
+    XmlNodePtr target = area;
+    if (!target) {
+        // Readers look for the page box ahead of the content, where the schema puts it.
+        target = XmlNode::Create(QStringLiteral("Area"));
+        if (page->GetChildren().isEmpty())
+            page->AppendChild(target);
+        else
+            page->InsertChild(page->GetChildren().first(), target);
+    }
+    const QRectF box = document->GetPageArea(CurrentPageId(), PhysicalBoxKind);
+    target->CreateChildWithText(QStringLiteral("PhysicalBox"),
+                                PageAreaBox.arg(box.width()).arg(box.height()));
+}
+
+void OfdPageImporter::RecordNewId(int oldId, int newId, int kind)
+{
+    QSharedPointer<NewIdList> &list = idMap[oldId];
+    if (!list) {
+        list = QSharedPointer<NewIdList>::create();
+        list->SetOldId(oldId);
+    }
+    list->AddNewId(newId, kind);
+}
+
+int OfdPageImporter::FindRecorded(int oldId, int kind) const
+{
+    const QSharedPointer<NewIdList> list = idMap.value(oldId);
+    return list ? list->FindNewId(kind) : 0;
+}
+
+int OfdPageImporter::MapObjectId(int oldId)
+{
+    const int newId = creator->NextImportId();
+    RecordNewId(oldId, newId, NewIdList::IdKind_Object);
+    return newId;
+}
+
+int OfdPageImporter::ImportColorSpaceById(int oldId)
+{
+    const int recorded = FindRecorded(oldId, NewIdList::IdKind_ColorSpace);
+    if (recorded > 0)
+        return recorded;
+    const QSharedPointer<OfdTypeColorSpace> colorSpace = document->GetColorSpace(oldId);
+    if (!colorSpace)
+        return 0;
+    const int newId = creator->AddColorSpace(colorSpace);
+    RecordNewId(oldId, newId, NewIdList::IdKind_ColorSpace);
+    return newId;
+}
+
+int OfdPageImporter::ImportDrawParam(int oldId)
+{
+    const int recorded = FindRecorded(oldId, NewIdList::IdKind_DrawParam);
+    if (recorded > 0)
+        return recorded;
+    const QSharedPointer<OfdTypeDrawParam> drawParam = document->GetDrawParam(oldId, CurrentPageId());
+    if (!drawParam)
+        return 0;
+    const int newId = creator->AddDrawParam(drawParam, this);
+    RecordNewId(oldId, newId, NewIdList::IdKind_DrawParam);
+    return newId;
+}
+
+int OfdPageImporter::ImportMultiMedia(int oldId)
+{
+    const int recorded = FindRecorded(oldId, NewIdList::IdKind_MultiMedia);
+    if (recorded > 0)
+        return recorded;
+    const QSharedPointer<OfdTypeMultiMedia> found = document->GetMultiMedia(oldId, CurrentPageId());
+    // A copy: the document's record is shared with its scenes.
+    auto media = QSharedPointer<OfdTypeMultiMedia>::create(*found);
+    if (media->MediaBytes.isEmpty())
+        media->MediaBytes = document->ReadFile(media->MediaFile);
+    if (media->MediaBytes.isEmpty()) {
+        qCWarning(lcCreator) << "[OfdPageImporter::ImportMultiMedia] no bytes for" << media->MediaFile;
+        return 0;
+    }
+    const int newId = creator->AddMultiMedia(media);
+    RecordNewId(oldId, newId, NewIdList::IdKind_MultiMedia);
+    return newId;
+}
+
+int OfdPageImporter::ImportCompositeUnit(int oldId)
+{
+    const int recorded = FindRecorded(oldId, NewIdList::IdKind_CompositeUnit);
+    if (recorded > 0)
+        return recorded;
+    const XmlNodePtr unit = document->GetCompositeGraphicUnit(oldId, CurrentPageId());
+    if (!unit)
+        return 0;
+    const XmlNodePtr copy = unit->DeepClone();
+    copy->RemoveAttribute(IdName);
+    // Its content is renumbered first, so the unit's ID follows the IDs of its objects.
+    for (const XmlNodePtr &child : copy->GetChildren())
+        RemapContent(child);
+    const int newId = creator->GetDocumentRes()->AddCompositeUnit(copy);
+    RecordNewId(oldId, newId, NewIdList::IdKind_CompositeUnit);
+    return newId;
+}
+
+int OfdPageImporter::ImportTemplate(int oldId)
+{
+    const int recorded = FindRecorded(oldId, NewIdList::IdKind_Template);
+    if (recorded > 0)
+        return recorded;
+    const QByteArray content = document->ReadTemplateContent(oldId);
+    if (content.isEmpty() || !ParseXml(content)) {
+        qCWarning(lcCreator) << "[OfdPageImporter::ImportTemplate] template" << oldId << "has no readable content";
+        return 0;
+    }
+    const int newId = creator->NextId();
+    RecordNewId(oldId, newId, NewIdList::IdKind_Template);
+    auto record = QSharedPointer<CreatorTemplateRecord>::create();
+    record->content = content;
+    record->id = newId;
+    templates.append(record);
+    return newId;
+}
+
+int OfdPageImporter::CurrentPageId() const
+{
+    return currentPage ? currentPage->ID.toInt() : 0;
+}

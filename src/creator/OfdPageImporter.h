@@ -1,0 +1,73 @@
+#ifndef OFDPAGEIMPORTER_H
+#define OFDPAGEIMPORTER_H
+
+#include "core/XmlNode.h"
+#include "creator/ImportSourceGroup.h"
+#include "creator/NewIdList.h"
+
+#include <QHash>
+#include <QSharedPointer>
+#include <QVector>
+
+class OfdCreator;
+class OfdFileManage;
+class OfdPageEntry;
+struct CreatorTemplateRecord;
+
+// Copies the chosen pages of one source document into a creator. In new-package mode:
+// page contents, templates, resources and annotations, every copied object and resource
+// under a fresh ID of the package. Signatures are never copied: their references and check
+// values name the source's parts, so every copied seal would fail to verify. In rebuild
+// mode the pages stay as they are and only their annotations are collected, under the
+// pages' own IDs, for the document's own annotation parts. Everything collected is a copy:
+// the source's trees and its table of changed parts are never touched.
+class OfdPageImporter
+{
+public:
+    void SetCreator(OfdCreator *value) { creator = value; }
+    void SetSource(const QSharedPointer<ImportSourceGroup> &group) { source = group; }
+    void Import(bool newPackageMode);
+    // The new ID of a source colour space, copied on first use; 0 when the source has none.
+    int ImportColorSpaceById(int oldId);
+
+private:
+    bool OpenSourceDocument();
+    void ImportPages();
+    void ImportPage(ImportPageRef &page);
+    void KeepPagesInPlace();
+    QByteArray ReadPageContent(const QString &path) const;
+    void ImportTemplates();
+    void ReportSignatures();
+    void ImportAnnotations();
+    void ImportPageAnnotations(const ImportPageRef &page);
+
+    void RemapContent(const XmlNodePtr &node);
+    void RemapElement(const XmlNodePtr &element);
+    void RemapTemplate(const XmlNodePtr &element);
+    void RemapFont(const XmlNodePtr &element);
+    void RemapResourceId(const XmlNodePtr &element, const QString &attributeName);
+    void RemapActions(const XmlNodePtr &actions);
+    void EnsurePageArea(const XmlNodePtr &page);
+
+    void RecordNewId(int oldId, int newId, int kind);
+    int FindRecorded(int oldId, int kind) const;
+    int MapObjectId(int oldId);
+    int ImportDrawParam(int oldId);
+    int ImportMultiMedia(int oldId);
+    int ImportCompositeUnit(int oldId);
+    int ImportTemplate(int oldId);
+    int CurrentPageId() const;
+
+    bool newPackage = true;
+    OfdCreator *creator = nullptr;
+    QSharedPointer<ImportSourceGroup> source;
+    QSharedPointer<OfdFileManage> document;
+    QHash<int, QSharedPointer<NewIdList>> idMap;
+    QSharedPointer<OfdPageEntry> currentPage;
+    QVector<QSharedPointer<CreatorTemplateRecord>> templates;
+};
+
+// The root element of one page's annotation file.
+XmlNodePtr CreatePageAnnotNode();
+
+#endif // OFDPAGEIMPORTER_H

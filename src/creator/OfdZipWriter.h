@@ -1,0 +1,48 @@
+#ifndef OFDZIPWRITER_H
+#define OFDZIPWRITER_H
+
+#include "creator/PackageEntry.h"
+
+#include <QBuffer>
+#include <QList>
+#include <QSharedPointer>
+
+#include <functional>
+#include <memory>
+
+class QIODevice;
+class QuaZip;
+
+// An in-memory ZIP archive built from queued package entries, each deflated, in queue
+// order. Finish is called once; any failure gives empty bytes, never part of an archive.
+class OfdZipWriter
+{
+public:
+    OfdZipWriter();
+    ~OfdZipWriter();
+    OfdZipWriter(const OfdZipWriter &) = delete;
+    OfdZipWriter &operator=(const OfdZipWriter &) = delete;
+
+    // Drops one leading "/" of the entry's path, in the shared record itself.
+    void AddFile(const PackageEntryPtr &entry);
+    void AddFiles(const PackageEntryList &entries);
+    // Whether a queued entry holds exactly these bytes; paths are not compared.
+    bool Contains(const QByteArray &data) const;
+    bool WriteEntry(const PackageEntry &entry);
+    QByteArray Finish();
+
+    // Lets tests fail the write of chosen entries: returning false fails that entry. An
+    // empty function restores normal writing.
+    using EntryWriteHook = std::function<bool(const PackageEntry &entry)>;
+    static void SetEntryWriteHook(const EntryWriteHook &hook);
+
+private:
+    PackageEntryList entries;
+    QBuffer buffer;
+    std::unique_ptr<QuaZip> archive;
+};
+
+// Copies a readable device into a writable one in chunks; false on a short read or write.
+bool CopyIoDevice(QIODevice *source, QIODevice *destination);
+
+#endif // OFDZIPWRITER_H

@@ -1,0 +1,159 @@
+#include "app/MainWindow.h"
+#include "app/MyTabButton.h"
+#include "app/PageTabBar.h"
+#include "core/OfdFileDialogs.h"
+#include "creator/OfdZipWriter.h"
+#include "docwindow/FormOfdView.h"
+#include "docwindow/OfdViewFile.h"
+#include "model/OfdFileManage.h"
+#include "support/CorpusFiles.h"
+#include "support/ImageDump.h"
+#include "support/TestMain.h"
+
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+// "从图像创建" as a user reaches it: the create button of a document window, the file panel's
+// create menu, three pictures chosen, and a new tab with one page per picture.
+namespace {
+const int OpenTimeoutMs = 20000;
+
+QString SavePicture(const QTemporaryDir &dir, const QString &name, const QColor &colour, const char *format,
+                    int dotsPerMetre = 0)
+{
+    QImage image(240, 160, QImage::Format_RGB32);
+    image.fill(colour);
+    if (dotsPerMetre > 0) {
+        image.setDotsPerMeterX(dotsPerMetre);
+        image.setDotsPerMeterY(dotsPerMetre);
+    }
+    const QString path = dir.filePath(name);
+    return image.save(path, format) ? path : QString();
+}
+
+QString CurrentTabText(const MainWindow &window)
+{
+    for (MyTabButton *tab : window.GetForm()->fileTitleBar->Tabs()) {
+        if (tab->isChecked())
+            return tab->GetTabText().trimmed();
+    }
+    return QString();
+}
+
+// Clicks the create button and, in the menu it opens, "从图像创建".
+void ChooseCreateFromImages(FormOfdView *view)
+{
+    QTest::mouseClick(view->GetForm()->btnFileCreate, Qt::LeftButton);
+    OfdViewFile *panel = view->GetFilePanel();
+    QVERIFY(panel && panel->isVisible());
+    QTimer::singleShot(0, [] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QAction *entry = menu->actions().first();
+        QCOMPARE(entry->text(), QStringLiteral("从图像创建"));
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(entry).center());
+    });
+    QTest::mouseClick(panel->findChild<QToolButton *>(QStringLiteral("btnCreate")), Qt::LeftButton);
+}
+
+} // namespace
+
+class TestMainWindowCreateFromImages : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir folder;
+    QStringList pictures;
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void threePicturesBecomeAThreePageTab();
+    void failedWriteOpensNothingAndSaysSo();
+    void unreadablePicturesAreSkippedAndNamed();
+};
+
+void TestMainWindowCreateFromImages::initTestCase()
+{
+    pictures = QStringList{SavePicture(folder, QStringLiteral("red.png"), QColor(220, 40, 40), "PNG"),
+                           SavePicture(folder, QStringLiteral("green.jpg"), QColor(40, 180, 60), "JPEG", 11811),
+                           SavePicture(folder, QStringLiteral("blue.bmp"), QColor(40, 60, 220), "BMP")};
+    for (const QString &path : qAsConst(pictures))
+        QVERIFY(!path.isEmpty());
+    SetImageFilesChooser([this](const QString &) { return pictures; });
+}
+
+void TestMainWindowCreateFromImages::cleanup()
+{
+    OfdZipWriter::SetEntryWriteHook({});
+    RecordingNotifier::Current()->messages.clear();
+}
+
+void TestMainWindowCreateFromImages::threePicturesBecomeAThreePageTab()
+{
+    MainWindow window;
+    window.resize(1400, 900);
+    window.show();
+    QVERIFY(window.OpenFile(InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd"))));
+    FormOfdView *source = window.CurrentDocumentView();
+    QTRY_VERIFY_WITH_TIMEOUT(source->GetPageCount() > 0, OpenTimeoutMs);
+
+    ChooseCreateFromImages(source);
+    QTRY_COMPARE_WITH_TIMEOUT(window.GetDocumentViews().size(), 2, OpenTimeoutMs);
+    FormOfdView *created = window.CurrentDocumentView();
+    QVERIFY(created != source);
+    QCOMPARE(CurrentTabText(window), QStringLiteral("未命名"));
+    QTRY_COMPARE_WITH_TIMEOUT(created->GetPageCount(), 3, OpenTimeoutMs);
+    QVERIFY(!source->GetFilePanel()->isVisible());
+    QVERIFY(RecordingNotifier::Current()->messages.isEmpty());
+    // 240 x 160 pixels: at 96 dpi for the PNG and the BMP, at 300 dpi for the JPEG.
+    const QSharedPointer<OfdFileManage> document = created->GetDocument();
+    QCOMPARE(qRound(document->GetPageArea(document->GetPageIdAt(0), 0).width() * 10), 635);
+    QCOMPARE(qRound(document->GetPageArea(document->GetPageIdAt(1), 0).width() * 10), 203);
+    QCOMPARE(qRound(document->GetPageArea(document->GetPageIdAt(2), 0).height() * 10), 423);
+    QTest::qWait(0);
+    ImageDump::Keep(window.grab().toImage(), QStringLiteral("create_from_images_window"));
+}
+
+void TestMainWindowCreateFromImages::failedWriteOpensNothingAndSaysSo()
+{
+    MainWindow window;
+    window.show();
+    QVERIFY(window.OpenFile(InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd"))));
+    FormOfdView *source = window.CurrentDocumentView();
+    QTRY_VERIFY_WITH_TIMEOUT(source->GetPageCount() > 0, OpenTimeoutMs);
+    OfdZipWriter::SetEntryWriteHook([](const PackageEntry &entry) { return !entry.Path.endsWith(QLatin1String(".png")); });
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[OfdZipWriter::Finish\\] cannot write")));
+    QTest::ignoreMessage(QtWarningMsg, "[MainWindow::OpenImagesAsDocument] the document could not be made or opened");
+    ChooseCreateFromImages(source);
+    QTRY_COMPARE(RecordingNotifier::Current()->messages.size(), 1);
+    QCOMPARE(RecordingNotifier::Current()->messages.first().text, QStringLiteral("从图像创建文档失败！"));
+    QCOMPARE(window.GetDocumentViews().size(), 1);
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestMainWindowCreateFromImages::unreadablePicturesAreSkippedAndNamed()
+{
+    const QString broken = folder.filePath(QStringLiteral("broken.png"));
+    QFile file(broken);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("no picture") > 0);
+    file.close();
+    MainWindow window;
+    window.show();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[ImageFilePages::Load\\]")));
+    QVERIFY(!window.OpenImagesAsDocument({broken}));
+    QCOMPARE(window.GetDocumentViews().size(), 0);
+    QCOMPARE(RecordingNotifier::Current()->messages.size(), 1);
+    QCOMPARE(RecordingNotifier::Current()->messages.first().text, QStringLiteral("所选图像都无法读取：broken.png"));
+
+    RecordingNotifier::Current()->messages.clear();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[ImageFilePages::Load\\]")));
+    QVERIFY(window.OpenImagesAsDocument({broken, pictures.first()}));
+    QCOMPARE(window.GetDocumentViews().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentDocumentView()->GetPageCount(), 1, OpenTimeoutMs);
+    QCOMPARE(RecordingNotifier::Current()->messages.first().text, QStringLiteral("以下图像无法读取，已跳过：broken.png"));
+}
+
+OFD_TEST_MAIN(TestMainWindowCreateFromImages)
+#include "tst_mainwindowcreatefromimages.moc"
