@@ -26,6 +26,9 @@ namespace {
 const int PageGapInRow = 20;
 const int PageTopMargin = 20;
 const int PageGapBetweenRows = 20;
+// Up to this many pages a document is sized from its pages' own areas at open, which costs
+// little and never moves the layout; a longer one from the area known without reading them.
+const int PagesSizedAtOpen = 100;
 
 bool SamePosition(const QPointF &a, const QPointF &b)
 {
@@ -134,7 +137,10 @@ void FormPageManage::CreatePages(const QSharedPointer<DocPageList> &docPageList)
             scene->SetFormOfdPage(page);
         }
         page->SetPageIndex(position);
-        page->InitKnownViewSize();
+        if (pageCount > PagesSizedAtOpen)
+            page->InitKnownViewSize();
+        else
+            page->InitViewSize();
         _listPages.append(page);
         _canvasItems.append(nullptr);
         _lifecycle->MarkPageStructureLoaded(position);

@@ -21,7 +21,8 @@
 // user looks at stays in place meanwhile.
 namespace {
 
-const int PageCount = 40;
+// Past the length sized from every page's own area at open.
+const int PageCount = 140;
 const int OpenTimeoutMs = 30000;
 const QSizeF DefaultSize(210, 297);
 const QSizeF WideSize(230, 150);
