@@ -47,6 +47,8 @@ bool IsUsablePageBox(const QRectF &box)
         && std::isfinite(box.width()) && std::isfinite(box.height());
 }
 
+constexpr int PhysicalBoxType = 0;
+
 // The first object ID of a document that declares no MaxUnitID.
 constexpr int FirstNewObjectId = 10000;
 
@@ -626,6 +628,47 @@ QRectF OfdFileManage::GetPageArea(int pageId, int boxType)
     if (!IsUsablePageBox(box) && body->document)
         box = body->document->GetPageArea(boxType);
     return IsUsablePageBox(box) ? box : QRectF();
+}
+
+QRectF OfdFileManage::GetKnownPageArea(int pageId)
+{
+    const DocBodyPtr body = CurrentBody();
+    QRectF box;
+    if (body->pageManage) {
+        if (const std::optional<QRectF> read = body->pageManage->GetReadPhysicalBox(body->pageManage->GetPageIndexById(pageId)))
+            box = *read;
+    }
+    if (!IsUsablePageBox(box) && body->document)
+        box = body->document->GetPageArea(PhysicalBoxType);
+    // Without a default the first page stands for the others: one read, not one a page.
+    const int firstPageId = GetPageIdAt(0);
+    if (!IsUsablePageBox(box) && firstPageId >= 0)
+        box = GetPageArea(firstPageId, PhysicalBoxType);
+    return IsUsablePageBox(box) ? box : QRectF();
+}
+
+QRectF OfdFileManage::MeasurePageArea(int pageId)
+{
+    const DocBodyPtr body = CurrentBody();
+    QRectF box;
+    if (body->pageManage)
+        box = body->pageManage->ReadPhysicalBoxAside(body->pageManage->GetPageIndexById(pageId));
+    if (!IsUsablePageBox(box) && body->document)
+        box = body->document->GetPageArea(PhysicalBoxType);
+    return IsUsablePageBox(box) ? box : QRectF();
+}
+
+qint64 OfdFileManage::GetKeptPageBytes()
+{
+    const DocBodyPtr body = CurrentBody();
+    return body->pageManage ? body->pageManage->GetPartCache().GetUsedBytes() : 0;
+}
+
+void OfdFileManage::SetKeptPageBudget(qint64 bytes)
+{
+    const DocBodyPtr body = CurrentBody();
+    if (body->pageManage)
+        body->pageManage->SetPartBudget(bytes);
 }
 
 // ---- resources ----

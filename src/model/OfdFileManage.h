@@ -76,6 +76,14 @@ public:
     QByteArray ReadTemplateContent(int templateId) override;
     QSharedPointer<OfdXmlPage> GetTemplatePage(int templateId) override;
     QRectF GetPageArea(int pageId, int boxType) override;
+    // The PhysicalBox the page has as far as known without reading its part: its own once
+    // a read found it, else the document's default page area.
+    QRectF GetKnownPageArea(int pageId);
+    // The PhysicalBox GetPageArea gives, read without keeping the page part.
+    QRectF MeasurePageArea(int pageId);
+    // The parsed page parts kept for their next use, and the bytes they may cost.
+    qint64 GetKeptPageBytes();
+    void SetKeptPageBudget(qint64 bytes);
     QSharedPointer<OfdTypeColorSpace> GetColorSpace(int id) override;
     QSharedPointer<OfdTypeFont> GetFont(int InputFontId) override;
     int AddFont(const QSharedPointer<OfdTypeFont> &font) override;

@@ -20,6 +20,14 @@
 
 namespace Vocabulary = OfdXmlVocabulary;
 
+namespace {
+// An estimate on the high side (a parsed blank page holds about 4 KiB): the part with its
+// block and layer records, and the objects' text codes and path commands against the XML
+// they were read from.
+constexpr qint64 PagePartOverheadBytes = 8 * 1024;
+constexpr qint64 ParsedBytesPerContentByte = 3;
+} // namespace
+
 OfdXmlPage::OfdXmlPage() = default;
 
 OfdXmlPage::~OfdXmlPage() = default;
@@ -72,6 +80,12 @@ void OfdXmlPage::LoadContent()
     // Only page content is stored encrypted; template pages stay plain.
     if (reader->hasEncryptIni() && GetPageKind() == OfdPageEntry::Page)
         rawBytes = DecryptContent(rawBytes);
+    contentBytes.store(rawBytes.size(), std::memory_order_relaxed);
+}
+
+qint64 OfdXmlPage::GetCostBytes() const
+{
+    return PagePartOverheadBytes + ParsedBytesPerContentByte * contentBytes.load(std::memory_order_relaxed);
 }
 
 void OfdXmlPage::DropReaderCopy() const
@@ -241,10 +255,9 @@ QSharedPointer<OfdPageTemplateList> OfdXmlPage::GetAreaTemplates()
     return areaTemplates;
 }
 
-bool OfdXmlPage::HasRootTree()
+bool OfdXmlPage::HasRootTree() const
 {
-    std::lock_guard<std::mutex> lock(pageMutex);
-    return !ParsedRoot().isNull();
+    return rootTreeBuilt.load(std::memory_order_acquire);
 }
 
 XmlNodePtr OfdXmlPage::GetRootNode()
@@ -257,5 +270,6 @@ XmlNodePtr OfdXmlPage::GetRootNode()
     if (rawBytes.isEmpty())
         return {};
     PasrseXml(rawBytes);
+    rootTreeBuilt.store(!ParsedRoot().isNull(), std::memory_order_release);
     return ParsedRoot();
 }

@@ -55,7 +55,11 @@ public:
     // The complete element tree, built on demand for editing and saving.
     XmlNodePtr GetRootNode() override;
     // Whether that tree was built; such a part may hold changes not written anywhere else.
-    bool HasRootTree();
+    // Never waits for a parse.
+    bool HasRootTree() const;
+    // What keeping the part costs: a fixed share for the part and its records, and the
+    // parsed content in proportion to the bytes it was read from. Safe from any thread.
+    qint64 GetCostBytes() const;
 
 private:
     void LoadContent();
@@ -74,6 +78,8 @@ private:
     XmlNodePtr areaRoot;
     std::atomic<bool> areaParsed{false};
     std::atomic<bool> fullyParsed{false};
+    std::atomic<qint64> contentBytes{0};
+    std::atomic<bool> rootTreeBuilt{false};
     QVector<QSharedPointer<OfdPageContentBlock>> contentBlocks;
 
     // Separate from the page mutex so box questions never wait for a full parse.

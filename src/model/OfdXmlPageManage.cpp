@@ -1,9 +1,14 @@
 #include "OfdXmlPageManage.h"
 
+#include "core/OfdFileReader.h"
 #include "model/OfdFileManageBase.h"
 #include "model/OfdPageEntry.h"
 #include "model/OfdXmlDocument.h"
 #include "model/OfdXmlPage.h"
+
+namespace {
+constexpr int PhysicalBoxType = 0;
+}
 
 void OfdXmlPageManage::SetFileManage(const QSharedPointer<OfdFileManageBase> &document)
 {
@@ -18,25 +23,49 @@ void OfdXmlPageManage::Build()
     pageTable = document->GetXmlDocument();
     pageCount = pageTable ? pageTable->GetPageCount() : 0;
     std::lock_guard<std::mutex> locker(pagesMutex);
-    pages = QVector<QSharedPointer<OfdXmlPage>>(pageCount);
+    pages = QVector<QWeakPointer<OfdXmlPage>>(pageCount);
+}
+
+QSharedPointer<OfdXmlPage> OfdXmlPageManage::MakePart(int position) const
+{
+    const QSharedPointer<OfdFileManageBase> document = fileManage.toStrongRef();
+    if (!document)
+        return {};
+    const auto page = QSharedPointer<OfdXmlPage>::create();
+    page->SetWeakSelf(page);
+    page->SetFileManage(document);
+    page->SetPageEntry(pageTable->GetPageEntry(position), QByteArray());
+    return page;
 }
 
 QSharedPointer<OfdXmlPage> OfdXmlPageManage::GetPage(int position) const
 {
     if (!IsPosition(position))
         return QSharedPointer<OfdXmlPage>();
-    std::lock_guard<std::mutex> locker(pagesMutex);
-    QSharedPointer<OfdXmlPage> &page = pages[position];
+    QSharedPointer<OfdXmlPage> page;
+    {
+        std::lock_guard<std::mutex> locker(pagesMutex);
+        page = pages.at(position).toStrongRef();
+        if (!page) {
+            page = MakePart(position);
+            pages[position] = page;
+        }
+    }
     if (page)
-        return page;
-    const QSharedPointer<OfdFileManageBase> document = fileManage.toStrongRef();
-    if (!document)
-        return QSharedPointer<OfdXmlPage>();
-    page = QSharedPointer<OfdXmlPage>::create();
-    page->SetWeakSelf(page);
-    page->SetFileManage(document);
-    page->SetPageEntry(pageTable->GetPageEntry(position), QByteArray());
+        KeepEdited(partCache.Keep(position, page));
     return page;
+}
+
+// Asked outside the list's mutex: a part's own mutex is never taken under it.
+void OfdXmlPageManage::KeepEdited(const PagePartCache::Evicted &evicted) const
+{
+    for (const auto &entry : evicted) {
+        if (!entry.second->HasRootTree())
+            continue;
+        std::lock_guard<std::mutex> locker(pagesMutex);
+        if (pages.at(entry.first) == entry.second)
+            editedPages.insert(entry.first, entry.second);
+    }
 }
 
 void OfdXmlPageManage::ReleasePage(int position)
@@ -46,14 +75,14 @@ void OfdXmlPageManage::ReleasePage(int position)
     QSharedPointer<OfdXmlPage> page;
     {
         std::lock_guard<std::mutex> locker(pagesMutex);
-        page = pages[position];
+        page = pages.at(position).toStrongRef();
     }
-    // Asked outside the list's mutex: a part's own mutex is never taken under it.
     if (!page || page->HasRootTree())
         return;
+    partCache.Forget(position);
     std::lock_guard<std::mutex> locker(pagesMutex);
-    if (pages[position] == page)
-        pages[position].reset();
+    if (pages.at(position) == page)
+        pages[position].clear();
 }
 
 int OfdXmlPageManage::GetPageIdAt(int position) const
@@ -69,14 +98,64 @@ int OfdXmlPageManage::GetPageIndexById(int pageId) const
 QRectF OfdXmlPageManage::GetPageBox(int position, int boxType) const
 {
     const QSharedPointer<OfdXmlPage> page = GetPage(position);
-    return page ? page->GetPageBox(boxType) : QRectF();
+    const QRectF box = page ? page->GetPageBox(boxType) : QRectF();
+    if (page && boxType == PhysicalBoxType)
+        NotePhysicalBox(position, box);
+    return box;
+}
+
+void OfdXmlPageManage::NotePhysicalBox(int position, const QRectF &box) const
+{
+    std::lock_guard<std::mutex> locker(boxesMutex);
+    readPhysicalBoxes.insert(position, box);
+}
+
+std::optional<QRectF> OfdXmlPageManage::GetReadPhysicalBox(int position) const
+{
+    std::lock_guard<std::mutex> locker(boxesMutex);
+    const auto found = readPhysicalBoxes.constFind(position);
+    if (found == readPhysicalBoxes.constEnd())
+        return std::nullopt;
+    return found.value();
+}
+
+QRectF OfdXmlPageManage::ReadPhysicalBoxAside(int position) const
+{
+    if (!IsPosition(position))
+        return {};
+    if (const std::optional<QRectF> known = GetReadPhysicalBox(position))
+        return *known;
+    QSharedPointer<OfdXmlPage> page;
+    {
+        std::lock_guard<std::mutex> locker(pagesMutex);
+        page = pages.at(position).toStrongRef();
+    }
+    const bool aside = !page;
+    if (aside)
+        page = MakePart(position);
+    if (!page)
+        return {};
+    const QRectF box = page->GetPageBox(PhysicalBoxType);
+    NotePhysicalBox(position, box);
+    // A part read only for its box leaves no copy behind in the package reader either.
+    const QSharedPointer<OfdFileManageBase> document = fileManage.toStrongRef();
+    const QSharedPointer<OfdFileReader> reader = document ? document->GetFileReader() : nullptr;
+    const QSharedPointer<OfdPageEntry> entry = pageTable->GetPageEntry(position);
+    if (aside && reader && entry)
+        reader->DropCachedPart(entry->BaseLoc);
+    return box;
 }
 
 int OfdXmlPageManage::MadePageCount() const
 {
     std::lock_guard<std::mutex> locker(pagesMutex);
     int count = 0;
-    for (const QSharedPointer<OfdXmlPage> &page : pages)
-        count += page ? 1 : 0;
+    for (const QWeakPointer<OfdXmlPage> &page : pages)
+        count += page.isNull() ? 0 : 1;
     return count;
+}
+
+void OfdXmlPageManage::SetPartBudget(qint64 bytes)
+{
+    KeepEdited(partCache.SetByteBudget(bytes));
 }

@@ -97,7 +97,20 @@ void FormOfdPage::InitViewSize()
         qCWarning(lcView) << "InitViewSize: _ofdFileManage is null, pageId=" << _pageId;
         return;
     }
-    const QRectF area = _ofdFileManage->GetPageArea(_pageId, 0);
+    SetViewArea(_ofdFileManage->GetPageArea(_pageId, 0));
+}
+
+void FormOfdPage::InitKnownViewSize()
+{
+    if (!_ofdFileManage) {
+        qCWarning(lcView) << "InitKnownViewSize: _ofdFileManage is null, pageId=" << _pageId;
+        return;
+    }
+    SetViewArea(_ofdFileManage->GetKnownPageArea(_pageId));
+}
+
+void FormOfdPage::SetViewArea(const QRectF &area)
+{
     if (area.width() <= 0 || area.height() <= 0) {
         qCWarning(lcView) << "InitViewSize: page area is empty, pageId=" << _pageId;
         return;
@@ -159,6 +172,7 @@ void FormOfdPage::ConnectScene()
     connect(scene, &OfdPageScene::SignalDrawAnnotEnd, this, &FormOfdPage::OnDrawAnnotEnd, Qt::UniqueConnection);
     connect(scene, &OfdPageScene::SignalShowAnnotEditMenu, this, &FormOfdPage::OnShowAnnotEditMenu,
             Qt::UniqueConnection);
+    connect(scene, &OfdPageScene::SignalPageAreaRead, this, &FormOfdPage::OnPageAreaRead, Qt::UniqueConnection);
     if (_pageUsage != OfdPageSceneContext::DocumentViewPage)
         return;
     // Functor connections cannot be unique: connect once per scene object.
@@ -201,6 +215,12 @@ void FormOfdPage::OnDrawAnnotEnd(OfdPageScene *, OfdGraphicsItem *annot)
 void FormOfdPage::OnShowAnnotEditMenu(OfdGraphicsItem *annot, QPointF pt)
 {
     emit SignalShowAnnotEditMenu(this, annot, pt);
+}
+
+void FormOfdPage::OnPageAreaRead()
+{
+    if (_formPageManage)
+        _formPageManage->PostPageSizeCheck();
 }
 
 void FormOfdPage::DisconnectScene()

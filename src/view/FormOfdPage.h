@@ -65,6 +65,9 @@ public:
     // its last reference. Call ReleasePageModel once it has gone.
     QSharedPointer<OfdPageScene> CreateDetachedScene() const;
     void InitViewSize();
+    // The size known without reading the page part (the document's default area until the
+    // page is read), so that a long document is laid out without opening every page.
+    void InitKnownViewSize();
     void CreatePageScene();
     void SetPageScene(const QSharedPointer<OfdPageScene> &scene);
     void DisconnectScene();
@@ -210,6 +213,8 @@ private:
     void OnMouseDragMove(QPointF lastPointOfScreen, QPointF curPointOfScreen);
     void OnDrawAnnotEnd(OfdPageScene *sender, OfdGraphicsItem *annot);
     void OnShowAnnotEditMenu(OfdGraphicsItem *annot, QPointF pt);
+    void OnPageAreaRead();
+    void SetViewArea(const QRectF &area);
     bool HoldsUnsavedAnnotWork() const;
     void SetDisplayedSize(bool pageOffset, double pageWidth, double pageHeight);
     double SceneOrCachedWidth() const;

@@ -136,6 +136,8 @@ public:
     void LayoutPages(int pagesPerRow);
     void ClearLayoutTables();
     void ClearPagesLayout();
+    // A page read at a size other than the one it was laid out at is laid out again soon.
+    void PostPageSizeCheck();
     void RebuildPageIndexCache();
     void RebuildPageIdIndex();
     int GetLayoutSettleDelay(int mode) const;
@@ -454,6 +456,9 @@ private:
         std::optional<QPoint> viewportPos;
     };
     ViewAnchor CaptureViewAnchor(const std::optional<QPoint> &viewportPos) const;
+    ViewAnchor CaptureCurrentPageAnchor() const;
+    void CorrectPageSizes();
+    bool HasResizedPage() const;
     void KeepViewAnchor(const ViewAnchor &anchor);
     int NearestPage(const QPointF &scenePoint) const;
     // A fitted page is shown whole: its row in the middle of the viewport.
@@ -499,6 +504,7 @@ private:
 
     // Pages, their canvas items and the load state.
     bool _init = false;
+    bool _pageSizeCheckPosted = false;
     QList<FormOfdPage *> _listPages;
     QSharedPointer<OfdViewLifecycle> _lifecycle;
     OfdPagePreloader *_preloader = nullptr;

@@ -17,6 +17,7 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QGraphicsScene>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -25,10 +26,18 @@ namespace {
 const int PageGapInRow = 20;
 const int PageTopMargin = 20;
 const int PageGapBetweenRows = 20;
+// Up to this many pages a document is sized from its pages' own areas at open, which costs
+// little and never moves the layout; a longer one from the area known without reading them.
+const int PagesSizedAtOpen = 100;
 
 bool SamePosition(const QPointF &a, const QPointF &b)
 {
     return qFuzzyCompare(1 + a.x(), 1 + b.x()) && qFuzzyCompare(1 + a.y(), 1 + b.y());
+}
+
+bool SameLength(double a, double b)
+{
+    return qFuzzyCompare(1 + a, 1 + b);
 }
 } // namespace
 
@@ -128,7 +137,10 @@ void FormPageManage::CreatePages(const QSharedPointer<DocPageList> &docPageList)
             scene->SetFormOfdPage(page);
         }
         page->SetPageIndex(position);
-        page->InitViewSize();
+        if (pageCount > PagesSizedAtOpen)
+            page->InitKnownViewSize();
+        else
+            page->InitViewSize();
         _listPages.append(page);
         _canvasItems.append(nullptr);
         _lifecycle->MarkPageStructureLoaded(position);
@@ -242,6 +254,50 @@ void FormPageManage::LayoutPages(int pagesPerRow)
     _rowIndex = rows;
     _pageRects = rects;
     _docView->SetZoomFactor(z);
+}
+
+void FormPageManage::PostPageSizeCheck()
+{
+    if (_pageSizeCheckPosted)
+        return;
+    _pageSizeCheckPosted = true;
+    QTimer::singleShot(0, this, &FormPageManage::CorrectPageSizes);
+}
+
+// Pages are laid out at the size known without reading them; a page read since at another
+// size moves the pages after it, while the current page stays where the user sees it.
+void FormPageManage::CorrectPageSizes()
+{
+    _pageSizeCheckPosted = false;
+    if (!_docView || _pageRects.size() != _listPages.size() || !HasResizedPage())
+        return;
+    const ViewAnchor anchor = CaptureCurrentPageAnchor();
+    LayoutPages(std::max(_layoutPagesPerRow, 1));
+    KeepViewAnchor(anchor);
+}
+
+bool FormPageManage::HasResizedPage() const
+{
+    for (int index = 0; index < _listPages.size(); ++index) {
+        const QRectF &laidOut = _pageRects.at(index);
+        const FormOfdPage *page = _listPages.at(index);
+        if (!SameLength(laidOut.width(), page->GetViewWidth()) || !SameLength(laidOut.height(), page->GetViewHeight()))
+            return true;
+    }
+    return false;
+}
+
+// The current page's top-left corner and the viewport's, as a point of that page.
+FormPageManage::ViewAnchor FormPageManage::CaptureCurrentPageAnchor() const
+{
+    ViewAnchor anchor;
+    const int page = GetCurrentPageIndex();
+    if (page < 0 || page >= _pageRects.size())
+        return anchor;
+    anchor.page = page;
+    anchor.viewportPos = QPoint(0, 0);
+    anchor.offset = _docView->mapToScene(QPoint(0, 0)) - _pageRects.at(page).topLeft();
+    return anchor;
 }
 
 void FormPageManage::ClearLayoutTables()

@@ -107,6 +107,7 @@ void OfdPageScene::ReadPageArea()
                          _pageAreaMm.height() * factor);
     if (_pageAreaPx.width() <= 0 || _pageAreaPx.height() <= 0)
         qCWarning(lcView) << "[OfdPageScene] empty page area, page" << _fileManage->GetPageIndexById(_pageId);
+    emit SignalPageAreaRead();
 }
 
 void OfdPageScene::BuildSceneItems()

@@ -268,6 +268,8 @@ signals:
     void SignalAllTextPaintOver(OfdPageScene *sender);
     void SignalSceneMouseEvent(QSharedPointer<SceneMosueEvent> mouseEvent);
     void SignalKeyPressEvent(OfdPageScene *sender, QKeyEvent *event);
+    // The page's own area was read; a page laid out at another size moves.
+    void SignalPageAreaRead();
     void SignalShowAnnotEditMenu(OfdGraphicsItem *annot, QPointF pt);
     // A tile job of the page ended: a view showing the page repaints it.
     void SignalTileArrived();

@@ -192,6 +192,47 @@ private slots:
         QCOMPARE(document->GetPage(1), edited);
     }
 
+    // A page is sized by the document's default area until a read finds its own; the read
+    // that only sizes it keeps no part, here or in the package reader.
+    void KnownPageAreaFollowsReads()
+    {
+        QSharedPointer<RecordingDocument> document(new RecordingDocument);
+        document->SetWeakSelf(document);
+        document->SetFileReader(ReaderOver(Rich().Build()));
+        QVERIFY(document->ParseFile());
+        const QRectF standard(0, 0, 210, 297);
+        for (const int id : {1, 3, 7})
+            QCOMPARE(document->GetKnownPageArea(id), standard);
+        QVERIFY(!document->readPaths.contains(Page0));
+        const qint64 cached = document->GetFileReader()->CachedBytes();
+        QCOMPARE(document->MeasurePageArea(1), QRectF(0, 0, 100, 50));
+        QCOMPARE(document->MeasurePageArea(7), standard);
+        QCOMPARE(document->GetKeptPageBytes(), 0);
+        QCOMPARE(document->GetFileReader()->CachedBytes(), cached);
+        QCOMPARE(document->GetKnownPageArea(1), QRectF(0, 0, 100, 50));
+        QCOMPARE(document->GetKnownPageArea(7), standard);
+        QCOMPARE(document->GetKnownPageArea(3), standard);
+        QVERIFY(!document->readPaths.contains(Page1));
+        // A read for painting sizes the page as well.
+        document->GetPage(3)->EnsureParsed();
+        QCOMPARE(document->GetPageArea(3, 0), standard);
+        QCOMPARE(document->GetKnownPageArea(3), standard);
+    }
+
+    // Without a default area the first page's own stands for the pages not read yet.
+    void FirstPageStandsInWithoutDefaultArea()
+    {
+        OfdPackageBuilder builder = Rich();
+        QString document = QString::fromUtf8(builder.Entry("Doc_0/Document.xml"));
+        document.remove(QStringLiteral("<ofd:PageArea><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:PageArea>"));
+        builder.SetXml("Doc_0/Document.xml", document);
+        const auto opened = Open(builder.Build());
+        QVERIFY(opened);
+        QCOMPARE(opened->GetKnownPageArea(3), QRectF(0, 0, 100, 50));
+        QCOMPARE(opened->GetKnownPageArea(1), QRectF(0, 0, 100, 50));
+        QCOMPARE(opened->GetPageArea(3, 0), QRectF());
+    }
+
     void InstanceNumbersAreDistinct()
     {
         OfdFileManage first;

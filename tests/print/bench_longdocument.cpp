@@ -1,19 +1,75 @@
+#include "core/OfdCommon.h"
 #include "core/OfdFileReader.h"
+#include "docwindow/HostedDocumentWindow.h"
 #include "model/OfdFileManage.h"
 #include "print/OfdToImage.h"
 #include "support/BlankPagesPackage.h"
+#include "support/PeakResident.h"
 #include "support/TestMain.h"
+#include "view/FormOfdPage.h"
+#include "view/FormPageManage.h"
+#include "view/OfdDocumentView.h"
+#include "view/OfdPageScene.h"
+
+#include <QDir>
+#include <QElapsedTimer>
 
 #include <malloc.h>
 
 namespace {
 
 constexpr int LongDocumentPages = 10000;
+constexpr int OpenTimeoutMs = 60000;
+
+QByteArray BlankPages(int pageCount)
+{
+    return BlankPagesPackage(QVector<QSizeF>(pageCount, QSizeF(210, 297)), 100000, 200000);
+}
 
 QByteArray LongDocument()
 {
-    return BlankPagesPackage(QVector<QSizeF>(LongDocumentPages, QSizeF(210, 297)), 100000, 200000);
+    return BlankPages(LongDocumentPages);
 }
+
+// The time from Start to the first paint of the document view once its first page's scene is built.
+class FirstPagePaintWatch : public QObject
+{
+public:
+    explicit FirstPagePaintWatch(FormOfdView *window) : window(window) { qApp->installEventFilter(this); }
+
+    void Start() { clock.start(); }
+    // Milliseconds to the paint; -1 when it did not come in time.
+    qint64 Wait(int timeoutMs)
+    {
+        return QTest::qWaitFor([this] { return paintedMs >= 0; }, timeoutMs) ? paintedMs : -1;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (paintedMs < 0 && event->type() == QEvent::Paint && FirstPageBuilt() && InView(watched))
+            paintedMs = clock.elapsed();
+        return false;
+    }
+
+private:
+    bool FirstPageBuilt() const
+    {
+        const FormPageManage *pages = window->GetPageManage();
+        const FormOfdPage *first = pages ? pages->GetPageAt(0) : nullptr;
+        return first && first->GetPageScene() && first->GetPageScene()->IsSceneBuilt();
+    }
+    bool InView(QObject *watched) const
+    {
+        const auto *view = window->GetPageManage()->findChild<OfdDocumentView *>();
+        const auto *widget = qobject_cast<QWidget *>(watched);
+        return view && widget && (widget == view || view->isAncestorOf(widget));
+    }
+
+    FormOfdView *window;
+    QElapsedTimer clock;
+    qint64 paintedMs = -1;
+};
 
 qint64 HeapBytesInUse()
 {
@@ -61,7 +117,43 @@ private slots:
         qInfo("%d pages open: %.0f heap bytes a page", LongDocumentPages, double(after - before) / LongDocumentPages);
     }
 
-    // Heap growth while pages are rendered in turn, and what the package reader keeps of them.
+    // The window as the program builds it opening a long document to its first painted
+    // page, and the heap the open document holds, against a short one.
+    void WindowOpensToFirstPaintedPage_data()
+    {
+        QTest::addColumn<int>("pageCount");
+        QTest::newRow("10 pages") << 10;
+        QTest::newRow("10000 pages") << LongDocumentPages;
+    }
+    void WindowOpensToFirstPaintedPage()
+    {
+        QFETCH(int, pageCount);
+        const QString path = QDir::tempPath() + QStringLiteral("/long_%1.ofd").arg(pageCount);
+        QVERIFY(WriteFileBytes(path, pageCount == LongDocumentPages ? package : BlankPages(pageCount)));
+        HostedDocumentWindow hosted;
+        QVERIFY(hosted.exposed);
+        FormOfdView *window = hosted.window;
+        malloc_trim(0);
+        const qint64 heapBefore = HeapBytesInUse();
+        const double residentBefore = PeakResident::StatusMib("VmRSS");
+
+        FirstPagePaintWatch watch(window);
+        watch.Start();
+        QVERIFY(window->OpenFile(path));
+        const qint64 paintedMs = watch.Wait(OpenTimeoutMs);
+        QVERIFY(paintedMs >= 0);
+        QCOMPARE(window->GetPageManage()->GetPageCount(), pageCount);
+        const qint64 heapPainted = HeapBytesInUse();
+        QVERIFY(hosted.WaitOpenReady(OpenTimeoutMs));
+        malloc_trim(0);
+        const qint64 heapSettled = HeapBytesInUse();
+        qInfo("window, %d pages: first page painted after %lld ms; heap %+.2f MiB then, %+.2f MiB once open "
+              "(resident %+.1f MiB)",
+              pageCount, paintedMs, (heapPainted - heapBefore) / 1048576.0, (heapSettled - heapBefore) / 1048576.0,
+              PeakResident::StatusMib("VmRSS") - residentBefore);
+    }
+
+    // Heap growth while every page is rendered in turn, and what the package reader keeps of them.
     void HeapWhileRenderingPagesInTurn()
     {
         OfdToImage toImage;
@@ -70,17 +162,14 @@ private slots:
         QVERIFY(!toImage.GetPageImage(0, 0.25f).isNull());
         malloc_trim(0);
         const qint64 start = HeapBytesInUse();
-        qint64 after100 = 0;
-        for (int index = 1; index <= 1000; ++index) {
+        for (int index = 1; index < LongDocumentPages; ++index) {
             QVERIFY(!toImage.GetPageImage(index, 0.25f).isNull());
-            if (index == 100)
-                after100 = HeapBytesInUse() - start;
+            if (index == 100 || index == 1000 || index + 1 == LongDocumentPages) {
+                const qint64 growth = HeapBytesInUse() - start;
+                qInfo("heap growth after %d pages %.1f KiB (%.0f bytes a page); reader cache %.1f KiB", index,
+                      growth / 1024.0, double(growth) / index, reader->CachedBytes() / 1024.0);
+            }
         }
-        const qint64 after1000 = HeapBytesInUse() - start;
-        qInfo("heap growth after 100 pages %.1f KiB (%.0f bytes a page), after 1000 pages %.1f KiB (%.0f bytes a page); "
-              "reader cache %.1f KiB",
-              after100 / 1024.0, after100 / 100.0, after1000 / 1024.0, after1000 / 1000.0,
-              reader->CachedBytes() / 1024.0);
     }
 };
 
