@@ -90,6 +90,11 @@ bool PageTileScheduler::IsTileShown() const
     return _tileModeActive && _tileItem && HoldsImage(_tileItem);
 }
 
+bool PageTileScheduler::IsTileSharp() const
+{
+    return IsTileModeReady() && _tileSize == TilePixelSize();
+}
+
 QSize PageTileScheduler::TilePixelSize() const
 {
     const QSharedPointer<OfdViewStatus> viewStatus = _scene->GetViewStatus();

@@ -1,5 +1,7 @@
 #include "docwindow/HostedDocumentWindow.h"
+#include "docwindow/ViewportProbe.h"
 #include "support/MixedDocumentPackage.h"
+#include "support/CorpusFiles.h"
 #include "support/PeakResident.h"
 #include "support/TestMain.h"
 
@@ -14,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QThreadPool>
 #include <QTimer>
@@ -33,6 +36,13 @@
 //   quick (default, run once by CTest): 150 pages, 60 + 60 turns, memory after 20 and 120;
 //   full (PELMORA_BENCH_FULL=1): 1,000 pages, 500 + 500 turns, memory after 100 and 1,000.
 // At the last page the turns go back up, so every turn shows a page of its own kind.
+// KeyRepeat holds Page Down, then Page Up, down as X auto-repeat sends them (a key every
+// PELMORA_BENCH_REPEAT_MS, 30 unless set, whatever the view is doing) over corpus files
+// with vector pages and with pictures (those of PELMORA_CORPUS_DIR when it is set, else the
+// copies in the tree) and the generated document. Each turn is timed from the moment its key
+// was due to the first paint that shows the page's content, compared with the page as it
+// shows once settled; a turn the next key replaced before that shows nothing. After the last
+// key the time to the paint that shows the page sharp (its tile at the zoom) is taken.
 namespace {
 
 struct Plan
@@ -184,6 +194,100 @@ QString Figures(const QVector<double> &ms)
         .arg(Percentile(ms, 1.0), 0, 'f', 1);
 }
 
+int RepeatMs()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("PELMORA_BENCH_REPEAT_MS", &ok);
+    return ok && ms > 0 ? ms : 30;
+}
+
+const int RepeatTurnsPerBurst = 12;
+const int SettleTimeoutMs = 15000;
+
+// Checks after every paint of the viewport (or of the page-turn image over it), once the event
+// loop runs again, what the viewport shows against the settled pictures of the pages.
+class RepeatPaintWatch : public QObject
+{
+public:
+    RepeatPaintWatch(FormPageManage *pages, OfdDocumentView *view) : pages(pages), view(view)
+    {
+        qApp->installEventFilter(this);
+    }
+
+    QHash<int, QImage> settled;
+    // Set by the burst: the page the newest key turns to and when that key was due.
+    int target = -1;
+    double dueMs = 0;
+    bool wantSharp = false;
+    QElapsedTimer clock;
+    // Per key: time from due to content, -1 until shown.
+    double contentMs = -1;
+    double sharpMs = -1;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (target >= 0 && !checkPosted && event->type() == QEvent::Paint && IsInViewport(watched)) {
+            checkPosted = true;
+            QTimer::singleShot(0, this, [this] {
+                checkPosted = false;
+                Check();
+            });
+        }
+        return false;
+    }
+
+private:
+    bool IsInViewport(QObject *watched) const
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        return widget && (widget == view->viewport() || view->viewport()->isAncestorOf(widget));
+    }
+
+    void Check()
+    {
+        if (target < 0 || pages->GetCurrentPageIndex() != target)
+            return;
+        const double ms = clock.nsecsElapsed() / 1e6 - dueMs;
+        if (contentMs < 0 && ViewportProbe::ShowsContent(ViewportProbe::Shown(view->viewport()), settled.value(target)))
+            contentMs = ms;
+        if (wantSharp && contentMs >= 0 && sharpMs < 0 && ViewportProbe::IsPageSharp(pages, target))
+            sharpMs = ms;
+    }
+
+    FormPageManage *pages;
+    OfdDocumentView *view;
+    bool checkPosted = false;
+};
+
+// Times of the turns of key-repeat bursts; a turn that showed nothing counts as endless.
+struct RepeatTimes
+{
+    QVector<double> content;
+    int missed = 0;
+    QVector<double> sharp;
+
+    void AddTurn(double ms)
+    {
+        content.append(ms >= 0 ? ms : qInf());
+        missed += ms < 0;
+    }
+
+    QString Text() const
+    {
+        const auto figure = [](const QVector<double> &ms, double share) {
+            const double value = Percentile(ms, share);
+            return qIsInf(value) ? QStringLiteral("none") : QString::number(value, 'f', 1) + QStringLiteral(" ms");
+        };
+        return QStringLiteral("%1 turns: content shown median %2, p95 %3 (%4 showed nothing before the next key); "
+                              "last key to sharp median %5, slowest %6")
+            .arg(content.size())
+            .arg(figure(content, 0.5), figure(content, 0.95))
+            .arg(missed)
+            .arg(figure(sharp, 0.5), figure(sharp, 1.0));
+    }
+};
+
 // The turn times of one rhythm, over all pages and by page kind.
 struct TurnTimes
 {
@@ -298,7 +402,110 @@ private slots:
               residentEarlyMib, 2 * plan.turnsPerRhythm, residentLateMib, 100.0 * residentLateMib / residentEarlyMib);
     }
 
+    void KeyRepeat_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("generated: text, vector and scanned pages") << documentPath;
+        const QStringList inTree = {QStringLiteral("ofdrw_converter_h.ofd"), QStringLiteral("ofdrw_converter_999.ofd"),
+                                    QStringLiteral("ofdrw_sign_doc1File.ofd")};
+        for (const QString &name : inTree)
+            QTest::newRow(qPrintable(name)) << InTreeCorpusFile(name);
+        const QString corpus = qEnvironmentVariable("PELMORA_CORPUS_DIR");
+        const QStringList extra = {QStringLiteral("easyofd_gen_11_page_overflow.ofd"),
+                                   QStringLiteral("ofdrw_layout_Page5.ofd"),
+                                   QStringLiteral("ofdrw_layout_AddWatermarkAnnot.ofd"),
+                                   QStringLiteral("ofdrw_converter_z.ofd")};
+        for (const QString &name : extra) {
+            if (!corpus.isEmpty() && QFileInfo::exists(corpus + '/' + name))
+                QTest::newRow(qPrintable(name)) << corpus + '/' + name;
+        }
+    }
+
+    // Page Down held over the first pages, then Page Up back, each key when it is due.
+    void KeyRepeat()
+    {
+        QFETCH(QString, path);
+        HostedDocumentWindow hosted;
+        QVERIFY(hosted.exposed);
+        hosted.host.resize(1280, 900);
+        QCoreApplication::processEvents();
+        FormOfdView *window = hosted.window;
+        QSignalSpy firstPage(window, &FormOfdView::SignalFirstPageReady);
+        QVERIFY(window->OpenFile(path));
+        QVERIFY(firstPage.wait(OpenTimeoutMs));
+        QVERIFY(hosted.WaitOpenReady(OpenTimeoutMs));
+        FormPageManage *pages = window->GetPageManage();
+        auto *view = pages->findChild<OfdDocumentView *>();
+        QVERIFY(view);
+        view->setFocus();
+        const int turns = qMin(pages->GetPageCount() - 1, RepeatTurnsPerBurst);
+        QVERIFY2(turns > 0, "the document has one page");
+
+        RepeatPaintWatch watch(pages, view);
+        // Each page as it shows once settled, the first page last.
+        for (int index = turns; index >= 0; --index) {
+            pages->MoveToPage(index, true);
+            QVERIFY2(QTest::qWaitFor([&] { return ViewportProbe::IsPageSharp(pages, index); }, SettleTimeoutMs),
+                     qPrintable(QStringLiteral("page %1 did not settle").arg(index + 1)));
+            view->viewport()->repaint();
+            watch.settled.insert(index, ViewportProbe::Shown(view->viewport()));
+        }
+        RepeatTimes times;
+        QVector<RepeatTimes> byKind(MixedDocumentPackage::PageKind_Count);
+        const bool generated = path == documentPath;
+        for (const bool down : {true, false}) {
+            const QVector<double> turnMs = Burst(watch, pages, view, down, turns, times);
+            for (int turn = 0; turn < turnMs.size() && generated; ++turn)
+                byKind[MixedDocumentPackage::KindOfPage(down ? turn + 1 : turns - 1 - turn)].AddTurn(turnMs[turn]);
+        }
+        qInfo().noquote() << QStringLiteral("%1, a key every %2 ms: %3")
+                                 .arg(QFileInfo(path).fileName())
+                                 .arg(RepeatMs())
+                                 .arg(times.Text());
+        const char *kinds[] = {"embedded-font text", "installed-font text", "vector", "scanned image"};
+        for (int kind = 0; kind < MixedDocumentPackage::PageKind_Count && generated; ++kind)
+            qInfo().noquote() << QStringLiteral("  %1 pages: %2").arg(kinds[kind], byKind[kind].Text());
+    }
+
 private:
+    // One burst of turns from the current page, a key every RepeatMs whatever the view does;
+    // the times of its turns (-1 for none) in order, added to times with the last key's sharp time.
+    QVector<double> Burst(RepeatPaintWatch &watch, FormPageManage *pages, OfdDocumentView *view, bool down, int turns,
+                          RepeatTimes &times)
+    {
+        QVector<double> turnMs;
+        QEventLoop loop;
+        QTimer wake;
+        wake.setSingleShot(true);
+        wake.setTimerType(Qt::PreciseTimer);
+        connect(&wake, &QTimer::timeout, &loop, &QEventLoop::quit);
+        watch.clock.start();
+        for (int turn = 0; turn < turns; ++turn) {
+            const double due = double(turn) * RepeatMs();
+            const double now = watch.clock.nsecsElapsed() / 1e6;
+            if (now < due) {
+                wake.start(int(std::ceil(due - now)));
+                loop.exec();
+            }
+            if (turn > 0)
+                turnMs.append(watch.contentMs);
+            watch.target = pages->GetCurrentPageIndex() + (down ? 1 : -1);
+            watch.dueMs = due;
+            watch.contentMs = -1;
+            watch.sharpMs = -1;
+            watch.wantSharp = turn + 1 == turns;
+            QTest::keyClick(view, down ? Qt::Key_PageDown : Qt::Key_PageUp);
+        }
+        QTest::qWaitFor([&] { return watch.contentMs >= 0 && watch.sharpMs >= 0; }, SettleTimeoutMs);
+        turnMs.append(watch.contentMs);
+        for (double ms : qAsConst(turnMs))
+            times.AddTurn(ms);
+        if (watch.sharpMs >= 0)
+            times.sharp.append(watch.sharpMs);
+        watch.target = -1;
+        return turnMs;
+    }
+
     const Plan plan = BenchPlan();
     QString documentPath;
 };
