@@ -251,11 +251,24 @@ void OfdPagePreloader::OnCurrentPageChanged(int pageIndex)
     ExecutePreloadTasks();
 }
 
+void OfdPagePreloader::SetWantedPages(const QList<int> &pages)
+{
+    {
+        QMutexLocker locker(&_mutex);
+        _wantedPages = QSet<int>(pages.cbegin(), pages.cend());
+        for (int page : pages) {
+            if (IsValidPage(page) && StateOf(page) != Failed)
+                QueuePreload(page, qMin(GetPagePriority(page, Adjacent), int(Adjacent)));
+        }
+    }
+    ExecutePreloadTasks();
+}
+
 void OfdPagePreloader::PruneToWindow(const QSet<int> &window)
 {
     for (auto it = _preloadQueue.begin(); it != _preloadQueue.end();) {
         const int page = it->pageIndex;
-        if (window.contains(page)) {
+        if (window.contains(page) || IsWanted(page)) {
             ++it;
             continue;
         }
@@ -267,7 +280,7 @@ void OfdPagePreloader::PruneToWindow(const QSet<int> &window)
     }
     for (auto it = _showRequests.begin(); it != _showRequests.end();) {
         const int page = it->pageIndex;
-        if (window.contains(page)) {
+        if (window.contains(page) || IsWanted(page)) {
             ++it;
             continue;
         }

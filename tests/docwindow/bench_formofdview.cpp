@@ -36,13 +36,13 @@
 //   quick (default, run once by CTest): 150 pages, 60 + 60 turns, memory after 20 and 120;
 //   full (PELMORA_BENCH_FULL=1): 1,000 pages, 500 + 500 turns, memory after 100 and 1,000.
 // At the last page the turns go back up, so every turn shows a page of its own kind.
-// KeyRepeat holds Page Down, then Page Up, down as X auto-repeat sends them (a key every
-// PELMORA_BENCH_REPEAT_MS, 30 unless set, whatever the view is doing) over corpus files
-// with vector pages and with pictures (those of PELMORA_CORPUS_DIR when it is set, else the
-// copies in the tree) and the generated document. Each turn is timed from the moment its key
-// was due to the first paint that shows the page's content, compared with the page as it
-// shows once settled; a turn the next key replaced before that shows nothing. After the last
-// key the time to the paint that shows the page sharp (its tile at the zoom) is taken.
+// KeyRepeat holds Page Down in a document just opened, as X auto-repeat sends the key (every
+// PELMORA_BENCH_REPEAT_MS, 30 unless set, whatever the view is doing), over corpus files with
+// vector pages and with pictures (the copies in the tree, and those of PELMORA_CORPUS_DIR when
+// it is set) and the generated document, three times each. Each turn is timed from the moment
+// its key was due to the first paint that shows the page's content, compared with the page as
+// it shows once settled; a turn the next key replaced before that showed nothing. After the
+// last key the time to the paint that shows the page sharp (its tile at the zoom) is taken.
 namespace {
 
 struct Plan
@@ -202,27 +202,41 @@ int RepeatMs()
 }
 
 const int RepeatTurnsPerBurst = 12;
+// Each document is opened this many times, so that every burst meets pages not shown before.
+const int RepeatRounds = 3;
 const int SettleTimeoutMs = 15000;
 
-// Checks after every paint of the viewport (or of the page-turn image over it), once the event
-// loop runs again, what the viewport shows against the settled pictures of the pages.
+// Keeps, after every paint of the viewport (or of the page-turn image over it) once the event
+// loop runs again, what the viewport shows while the page of the newest key is current; the
+// pictures are judged after the burst, against the pages as they show once settled, so that
+// nothing warms the pages before the keys reach them.
 class RepeatPaintWatch : public QObject
 {
 public:
+    struct Sample
+    {
+        int turn = 0;
+        double ms = 0;
+        bool sharp = false;
+        QImage shown;
+    };
+
     RepeatPaintWatch(FormPageManage *pages, OfdDocumentView *view) : pages(pages), view(view)
     {
         qApp->installEventFilter(this);
     }
 
-    QHash<int, QImage> settled;
-    // Set by the burst: the page the newest key turns to and when that key was due.
+    // Set by the burst: the newest key's turn, its page and when it was due.
+    int turn = -1;
     int target = -1;
     double dueMs = 0;
-    bool wantSharp = false;
     QElapsedTimer clock;
-    // Per key: time from due to content, -1 until shown.
-    double contentMs = -1;
-    double sharpMs = -1;
+    QVector<Sample> samples;
+    // The page of the newest key has shown sharp.
+    bool sharpSeen = false;
+
+    // The same scale for the shown and the settled pictures.
+    static QImage Reduced(const QImage &image) { return image.scaled(image.size() / 2); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -231,7 +245,7 @@ protected:
             checkPosted = true;
             QTimer::singleShot(0, this, [this] {
                 checkPosted = false;
-                Check();
+                Keep();
             });
         }
         return false;
@@ -244,15 +258,13 @@ private:
         return widget && (widget == view->viewport() || view->viewport()->isAncestorOf(widget));
     }
 
-    void Check()
+    void Keep()
     {
         if (target < 0 || pages->GetCurrentPageIndex() != target)
             return;
-        const double ms = clock.nsecsElapsed() / 1e6 - dueMs;
-        if (contentMs < 0 && ViewportProbe::ShowsContent(ViewportProbe::Shown(view->viewport()), settled.value(target)))
-            contentMs = ms;
-        if (wantSharp && contentMs >= 0 && sharpMs < 0 && ViewportProbe::IsPageSharp(pages, target))
-            sharpMs = ms;
+        const bool sharp = ViewportProbe::IsPageSharp(pages, target);
+        samples.append({turn, clock.nsecsElapsed() / 1e6 - dueMs, sharp, Reduced(ViewportProbe::Shown(view->viewport()))});
+        sharpSeen = sharpSeen || sharp;
     }
 
     FormPageManage *pages;
@@ -421,59 +433,72 @@ private slots:
         }
     }
 
-    // Page Down held over the first pages, then Page Up back, each key when it is due.
+    // Page Down held from the first page of the document just opened, each key when it is due;
+    // then the pages the keys went over are settled one by one for the comparison.
     void KeyRepeat()
     {
         QFETCH(QString, path);
-        HostedDocumentWindow hosted;
-        QVERIFY(hosted.exposed);
-        hosted.host.resize(1280, 900);
-        QCoreApplication::processEvents();
-        FormOfdView *window = hosted.window;
-        QSignalSpy firstPage(window, &FormOfdView::SignalFirstPageReady);
-        QVERIFY(window->OpenFile(path));
-        QVERIFY(firstPage.wait(OpenTimeoutMs));
-        QVERIFY(hosted.WaitOpenReady(OpenTimeoutMs));
-        FormPageManage *pages = window->GetPageManage();
-        auto *view = pages->findChild<OfdDocumentView *>();
-        QVERIFY(view);
-        view->setFocus();
-        const int turns = qMin(pages->GetPageCount() - 1, RepeatTurnsPerBurst);
-        QVERIFY2(turns > 0, "the document has one page");
-
-        RepeatPaintWatch watch(pages, view);
-        // Each page as it shows once settled, the first page last.
-        for (int index = turns; index >= 0; --index) {
-            pages->MoveToPage(index, true);
-            QVERIFY2(QTest::qWaitFor([&] { return ViewportProbe::IsPageSharp(pages, index); }, SettleTimeoutMs),
-                     qPrintable(QStringLiteral("page %1 did not settle").arg(index + 1)));
-            view->viewport()->repaint();
-            watch.settled.insert(index, ViewportProbe::Shown(view->viewport()));
-        }
         RepeatTimes times;
         QVector<RepeatTimes> byKind(MixedDocumentPackage::PageKind_Count);
-        const bool generated = path == documentPath;
-        for (const bool down : {true, false}) {
-            const QVector<double> turnMs = Burst(watch, pages, view, down, turns, times);
-            for (int turn = 0; turn < turnMs.size() && generated; ++turn)
-                byKind[MixedDocumentPackage::KindOfPage(down ? turn + 1 : turns - 1 - turn)].AddTurn(turnMs[turn]);
+        for (int round = 0; round < RepeatRounds; ++round) {
+            HostedDocumentWindow hosted;
+            QVERIFY(hosted.exposed);
+            hosted.host.resize(1280, 900);
+            QCoreApplication::processEvents();
+            FormOfdView *window = hosted.window;
+            QSignalSpy firstPage(window, &FormOfdView::SignalFirstPageReady);
+            QVERIFY(window->OpenFile(path));
+            QVERIFY(firstPage.wait(OpenTimeoutMs));
+            QVERIFY(hosted.WaitOpenReady(OpenTimeoutMs));
+            FormPageManage *pages = window->GetPageManage();
+            auto *view = pages->findChild<OfdDocumentView *>();
+            QVERIFY(view);
+            view->setFocus();
+            const int turns = qMin(pages->GetPageCount() - 1, RepeatTurnsPerBurst);
+            QVERIFY2(turns > 0, "the document has one page");
+            QVERIFY(QTest::qWaitFor([&] { return ViewportProbe::IsPageSharp(pages, 0); }, SettleTimeoutMs));
+
+            RepeatPaintWatch watch(pages, view);
+            QVERIFY2(Burst(watch, pages, view, turns), "the last page did not show sharp");
+            QHash<int, QImage> settled;
+            for (int index = 1; index <= turns; ++index) {
+                pages->MoveToPage(index, true);
+                QVERIFY2(QTest::qWaitFor([&] { return ViewportProbe::IsPageSharp(pages, index); }, SettleTimeoutMs),
+                         qPrintable(QStringLiteral("page %1 did not settle").arg(index + 1)));
+                view->viewport()->repaint();
+                settled.insert(index, RepeatPaintWatch::Reduced(ViewportProbe::Shown(view->viewport())));
+            }
+            for (int turn = 0; turn < turns; ++turn) {
+                double contentMs = -1;
+                double sharpMs = -1;
+                for (const RepeatPaintWatch::Sample &sample : qAsConst(watch.samples)) {
+                    if (sample.turn != turn || !ViewportProbe::ShowsContent(sample.shown, settled.value(turn + 1)))
+                        continue;
+                    contentMs = contentMs < 0 ? sample.ms : contentMs;
+                    if (sample.sharp && sharpMs < 0)
+                        sharpMs = sample.ms;
+                }
+                times.AddTurn(contentMs);
+                if (path == documentPath)
+                    byKind[MixedDocumentPackage::KindOfPage(turn + 1)].AddTurn(contentMs);
+                if (turn + 1 == turns && sharpMs >= 0)
+                    times.sharp.append(sharpMs);
+            }
         }
         qInfo().noquote() << QStringLiteral("%1, a key every %2 ms: %3")
                                  .arg(QFileInfo(path).fileName())
                                  .arg(RepeatMs())
                                  .arg(times.Text());
         const char *kinds[] = {"embedded-font text", "installed-font text", "vector", "scanned image"};
-        for (int kind = 0; kind < MixedDocumentPackage::PageKind_Count && generated; ++kind)
+        for (int kind = 0; kind < MixedDocumentPackage::PageKind_Count && path == documentPath; ++kind)
             qInfo().noquote() << QStringLiteral("  %1 pages: %2").arg(kinds[kind], byKind[kind].Text());
     }
 
 private:
-    // One burst of turns from the current page, a key every RepeatMs whatever the view does;
-    // the times of its turns (-1 for none) in order, added to times with the last key's sharp time.
-    QVector<double> Burst(RepeatPaintWatch &watch, FormPageManage *pages, OfdDocumentView *view, bool down, int turns,
-                          RepeatTimes &times)
+    // Page Down a number of times, a key every RepeatMs whatever the view does, then waits
+    // until the last page has shown sharp; false when it did not.
+    bool Burst(RepeatPaintWatch &watch, FormPageManage *pages, OfdDocumentView *view, int turns)
     {
-        QVector<double> turnMs;
         QEventLoop loop;
         QTimer wake;
         wake.setSingleShot(true);
@@ -487,23 +512,15 @@ private:
                 wake.start(int(std::ceil(due - now)));
                 loop.exec();
             }
-            if (turn > 0)
-                turnMs.append(watch.contentMs);
-            watch.target = pages->GetCurrentPageIndex() + (down ? 1 : -1);
+            watch.turn = turn;
+            watch.target = pages->GetCurrentPageIndex() + 1;
             watch.dueMs = due;
-            watch.contentMs = -1;
-            watch.sharpMs = -1;
-            watch.wantSharp = turn + 1 == turns;
-            QTest::keyClick(view, down ? Qt::Key_PageDown : Qt::Key_PageUp);
+            watch.sharpSeen = false;
+            QTest::keyClick(view, Qt::Key_PageDown);
         }
-        QTest::qWaitFor([&] { return watch.contentMs >= 0 && watch.sharpMs >= 0; }, SettleTimeoutMs);
-        turnMs.append(watch.contentMs);
-        for (double ms : qAsConst(turnMs))
-            times.AddTurn(ms);
-        if (watch.sharpMs >= 0)
-            times.sharp.append(watch.sharpMs);
+        const bool sharp = QTest::qWaitFor([&] { return watch.sharpSeen; }, SettleTimeoutMs);
         watch.target = -1;
-        return turnMs;
+        return sharp;
     }
 
     const Plan plan = BenchPlan();

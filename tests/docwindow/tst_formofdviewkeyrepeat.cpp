@@ -208,9 +208,20 @@ private slots:
             areas.append(area.adjusted(2, 2, -2, -2));
         }
         painter.end();
-        for (int i = 0; i < visible.size(); ++i)
-            QVERIFY2(ViewportProbe::ShowsContent(shown, drawn, areas[i]),
+        // Pages this small are mostly soft grey: what is not paper counts.
+        const auto marked = [](const QImage &image, const QRect &area) {
+            int count = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    count += ViewportProbe::Darkest(image.pixel(x, y)) < 235;
+            return count;
+        };
+        for (int i = 0; i < visible.size(); ++i) {
+            const QRect area = areas[i] & shown.rect();
+            const int want = marked(drawn, area);
+            QVERIFY2(want > 0 && marked(shown, area) >= want / 2,
                      qPrintable(QStringLiteral("page %1 shows no content").arg(visible[i].index + 1)));
+        }
     }
 };
 
