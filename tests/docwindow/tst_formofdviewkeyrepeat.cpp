@@ -115,31 +115,29 @@ private slots:
     void cleanup() { QVERIFY(QThreadPool::globalInstance()->waitForDone(OpenTimeoutMs)); }
 
     // Each key finds its page ready: the two pages the turns go on to are built and tiled
-    // while the keys come, so the first paint after a key shows the page's own content.
+    // while the keys come, so the first paint after a key shows the page's own content. The
+    // pages are settled for the comparison only afterwards, so that nothing readies them first.
     void EveryTurnedPageShowsItsContent()
     {
         OpenedWindow opened;
         QVERIFY(opened.Open(8));
         FormPageManage *pages = opened.pages;
-        QVector<QImage> settled;
-        for (int index = 0; index <= 5; ++index) {
-            settled.append(opened.Settled(index));
-            QVERIFY2(!settled.last().isNull(), qPrintable(QStringLiteral("page %1 did not settle").arg(index + 1)));
-        }
-        pages->MoveToPage(0, true);
         QVERIFY(opened.WaitSharp(0));
         QVERIFY(opened.WaitSharp(1));
         PaintCounter counter(opened.view->viewport());
+        QVector<QImage> shown{QImage()};
         for (int turn = 1; turn <= 5; ++turn) {
             QTest::keyClick(opened.view, Qt::Key_PageDown);
             QCOMPARE(pages->GetCurrentPageIndex(), turn);
             QVERIFY(opened.NextPaint(counter));
-            QVERIFY2(ViewportProbe::ShowsContent(ViewportProbe::Shown(opened.view->viewport()), settled[turn]),
-                     qPrintable(QStringLiteral("page %1 did not show its content").arg(turn + 1)));
+            shown.append(ViewportProbe::Shown(opened.view->viewport()));
             // The next two pages get ready without an idle moment after the key.
             for (int ahead = turn + 1; ahead <= qMin(turn + 2, 7); ++ahead)
                 QVERIFY2(opened.WaitSharp(ahead), qPrintable(QStringLiteral("page %1 was not made ready").arg(ahead + 1)));
         }
+        for (int turn = 1; turn <= 5; ++turn)
+            QVERIFY2(ViewportProbe::ShowsContent(shown[turn], opened.Settled(turn)),
+                     qPrintable(QStringLiteral("page %1 did not show its content").arg(turn + 1)));
     }
 
     // Keys faster than any page renders: the view never keeps showing the image of a page
