@@ -212,7 +212,7 @@ QPair<int, int> FormPageManage::AheadPages(int page) const
 {
     // Only while the turns find their pages built: slower pages would hold the keys up.
     const QSharedPointer<OfdPageScene> scene = GetPageScene(page);
-    if (!scene || !scene->IsSceneBuilt())
+    if (_turnDirection == 0 || !scene || !scene->IsSceneBuilt())
         return {0, -1};
     const int perRow = std::max(GetPagesPerRow(), 1);
     const int rowStart = GetRowStartIndex(page);
