@@ -463,6 +463,13 @@ private:
     int NearestPage(const QPointF &scenePoint) const;
     // A fitted page is shown whole: its row in the middle of the viewport.
     void ShowFittedPage(int page);
+    // The first and last page of the rows after the page's row in the direction of the turns,
+    // which the turns go on to; first > last when there are none, the current page has not
+    // moved yet or the page is not built.
+    QPair<int, int> AheadPages(int page) const;
+    // The pages the preloader is to show beyond the page's neighbours: those the viewport
+    // shows and those the turns go on to.
+    QList<int> WantedPages(int page) const;
 
     // Actions.
     void ExecuteAction(const QSharedPointer<MainToolbarAction> &action);
@@ -540,6 +547,9 @@ private:
     bool _programmaticScroll = false;
     int _knownPageIndex = 0;
     bool _knownPageValid = false;
+    // Whither the current page moved last: 1 towards the end, -1 towards the start, 0 before
+    // it first moves.
+    int _turnDirection = 0;
     bool _sliderPressed = false;
     int _wheelAccumulator = 0;
     bool _suppressPageSync = false;

@@ -31,6 +31,8 @@ const int DiscreteMargin = 60;
 const int WheelNotch = 120;
 const int LinkJumpDelayMs = 100;
 const qint64 DefaultThreshold = -1;
+// Rows the turns go on to that are made ready before their keys come.
+const int AheadRows = 2;
 
 struct ViewportRect
 {
@@ -188,12 +190,46 @@ void FormPageManage::OnKnownPageViewVary(int page)
     page = ClampPageIndex(page);
     NavPerfScope scope("OnKnownPageViewVary", page, DefaultThreshold);
     const bool changed = !_knownPageValid || page != _knownPageIndex;
+    if (changed && _knownPageValid)
+        _turnDirection = page > _knownPageIndex ? 1 : -1;
     _knownPageIndex = page;
     _knownPageValid = true;
     _preloader->OnCurrentPageChanged(page);
+    _preloader->SetWantedPages(WantedPages(page));
+    // The turn being made to the page goes on to these: their tiles are not held back.
+    PageTurnProbe &probe = PageTurnProbe::Instance();
+    if (probe.targetPage == page) {
+        const QPair<int, int> ahead = AheadPages(page);
+        probe.aheadFirst = ahead.first;
+        probe.aheadLast = ahead.second;
+    }
     // Later: offering the visible pages to the page editor (AddEditPageIfReady), with the page editor.
     if (changed)
         emit SignalPageIndexChanged(this);
+}
+
+QPair<int, int> FormPageManage::AheadPages(int page) const
+{
+    // Only while the turns find their pages built: slower pages would hold the keys up.
+    const QSharedPointer<OfdPageScene> scene = GetPageScene(page);
+    if (_turnDirection == 0 || !scene || !scene->IsSceneBuilt())
+        return {0, -1};
+    const int perRow = std::max(GetPagesPerRow(), 1);
+    const int rowStart = GetRowStartIndex(page);
+    if (_turnDirection > 0)
+        return {rowStart + perRow, std::min(rowStart + (AheadRows + 1) * perRow, GetPageCount()) - 1};
+    return {std::max(rowStart - AheadRows * perRow, 0), rowStart - 1};
+}
+
+QList<int> FormPageManage::WantedPages(int page) const
+{
+    QList<int> pages;
+    for (const VisiblePageEntry &entry : GetVisiblePages())
+        pages.append(entry.index);
+    const QPair<int, int> ahead = AheadPages(page);
+    for (int index = ahead.first; index <= ahead.second; ++index)
+        pages.append(index);
+    return pages;
 }
 
 void FormPageManage::ScrollToPage(int page, int left, int top)
@@ -223,11 +259,16 @@ void FormPageManage::ScrollToPage(int page, int left, int top)
     vertical->setValue(verticalTarget);
     horizontal->setValue(horizontalTarget);
     _programmaticScroll = false;
-    if (PreparePageTurnOverlay(page, horizontalTarget, verticalTarget))
+    if (PreparePageTurnOverlay(page, horizontalTarget, verticalTarget)) {
         NavPerfLog("PageTurnOverlayShown", page, 0, 0,
                    QString("top=%1 left=%2").arg(verticalTarget).arg(horizontalTarget));
-    else if (const QSharedPointer<OfdPageScene> scene = GetPageScene(page))
-        scene->HurryTileRender();
+    } else {
+        // The image of a page turned away from must not stand for this one.
+        if (_docView)
+            _docView->HidePageTurnOverlay();
+        if (const QSharedPointer<OfdPageScene> scene = GetPageScene(page))
+            scene->HurryTileRender();
+    }
     if (_scrollSettleTimer) {
         killTimer(_scrollSettleTimer);
         _scrollSettleTimer = 0;

@@ -11,6 +11,9 @@
 #include <algorithm>
 
 namespace {
+// Far pages go this long after the current page left them, so that a quick return keeps them.
+const int UnloadDelayMs = 120;
+
 // The first request of the page takes the priority; a changed priority counts as a new request.
 void RenewPriority(QList<PreloadRequest> &requests, int page, int priority)
 {
@@ -241,7 +244,7 @@ void OfdPagePreloader::OnCurrentPageChanged(int pageIndex)
         _pendingUnloads += CalculatePagesToUnload(pageIndex);
         _pendingUnloads -= window;
         if (!_pendingUnloads.isEmpty())
-            ScheduleUnloadProcessing(120);
+            ScheduleUnloadProcessing(UnloadDelayMs);
         for (int page : window) {
             // A failed page is queued again only on an explicit request.
             if (StateOf(page) != Failed)
@@ -251,11 +254,32 @@ void OfdPagePreloader::OnCurrentPageChanged(int pageIndex)
     ExecutePreloadTasks();
 }
 
+void OfdPagePreloader::SetWantedPages(const QList<int> &pages)
+{
+    {
+        QMutexLocker locker(&_mutex);
+        const QSet<int> wanted(pages.cbegin(), pages.cend());
+        // Pages no longer wanted go as any far page would have gone.
+        const QSet<int> dropped = _wantedPages - wanted;
+        _wantedPages = wanted;
+        if (!dropped.isEmpty() && IsValidPage(_currentPage)) {
+            _pendingUnloads += CalculatePagesToUnload(_currentPage) & dropped;
+            if (!_pendingUnloads.isEmpty())
+                ScheduleUnloadProcessing(UnloadDelayMs);
+        }
+        for (int page : pages) {
+            if (IsValidPage(page) && StateOf(page) != Failed)
+                QueuePreload(page, qMin(GetPagePriority(page, Adjacent), int(Adjacent)));
+        }
+    }
+    ExecutePreloadTasks();
+}
+
 void OfdPagePreloader::PruneToWindow(const QSet<int> &window)
 {
     for (auto it = _preloadQueue.begin(); it != _preloadQueue.end();) {
         const int page = it->pageIndex;
-        if (window.contains(page)) {
+        if (window.contains(page) || IsWanted(page)) {
             ++it;
             continue;
         }
@@ -267,7 +291,7 @@ void OfdPagePreloader::PruneToWindow(const QSet<int> &window)
     }
     for (auto it = _showRequests.begin(); it != _showRequests.end();) {
         const int page = it->pageIndex;
-        if (window.contains(page)) {
+        if (window.contains(page) || IsWanted(page)) {
             ++it;
             continue;
         }

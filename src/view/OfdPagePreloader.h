@@ -50,6 +50,9 @@ public:
     void Pause();
     void Resume();
     void OnCurrentPageChanged(int pageIndex);
+    // Pages the view shows, or turns to next, beyond the current page's neighbours: they are
+    // shown without delay, one per timeout, and kept while wanted. Replaces the earlier set.
+    void SetWantedPages(const QList<int> &pages);
     // Queues a preparation; starts no task.
     void RequestPreload(int pageIndex, int priority);
     void UnloadPage(int pageIndex);
@@ -78,11 +81,14 @@ private:
     static int PriorityForDistance(int page, int reference);
     static bool IsUrgentPriority(int priority) { return priority <= Adjacent; }
     static int ShowDelayForPriority(int priority);
+    // No delay for a wanted page.
+    int ShowDelayForPage(int page, int priority) const;
     static void SortRequests(QList<PreloadRequest> &requests);
 
     // The operations below expect the mutex to be held by the caller.
     int GetPagePriority(int page, int fallback) const;
     bool IsNearCurrentPage(int page) const;
+    bool IsWanted(int page) const { return _wantedPages.contains(page); }
     bool IsValidPage(int page) const { return page >= 0 && page < _totalPages; }
     int StateOf(int page) const { return _pageStates.value(page, NotLoaded); }
     QSet<int> CalculatePreloadWindow(int current) const;
@@ -91,7 +97,8 @@ private:
     void PruneToWindow(const QSet<int> &window);
     void RequestShow(int page, int priority);
     void ScheduleShow(int delayMs, int priority);
-    int BestPendingShowPriority() const;
+    // The most urgent pending show request's priority and its delay.
+    int BestPendingShowPriority(int &delayMs) const;
     QSet<int> CalculatePagesToUnload(int current) const;
     void ScheduleUnloadProcessing(int delayMs);
     void UnloadPageLocked(int page);
@@ -123,6 +130,7 @@ private:
     mutable QMutex _mutex;
     QMap<int, int> _pageStates;
     QSet<int> _shownPages;
+    QSet<int> _wantedPages;
     QSet<int> _pendingShowPages;
     QList<PreloadRequest> _preloadQueue;
     QList<PreloadRequest> _showRequests;

@@ -33,6 +33,11 @@ int OfdPagePreloader::ShowDelayForPriority(int priority)
     return priority == Adjacent ? 64 : 120;
 }
 
+int OfdPagePreloader::ShowDelayForPage(int page, int priority) const
+{
+    return IsWanted(page) ? 0 : ShowDelayForPriority(priority);
+}
+
 void OfdPagePreloader::RequestShow(int page, int priority)
 {
     if (!IsValidPage(page) || _shownPages.contains(page))
@@ -45,7 +50,7 @@ void OfdPagePreloader::RequestShow(int page, int priority)
         _pageStates.insert(page, Loading);
         _showRequests.append({page, priority, QDateTime::currentMSecsSinceEpoch()});
     }
-    ScheduleShow(ShowDelayForPriority(priority), priority);
+    ScheduleShow(ShowDelayForPage(page, priority), priority);
 }
 
 // One pending timeout at most: a more urgent or sooner request restarts it.
@@ -61,12 +66,15 @@ void OfdPagePreloader::ScheduleShow(int delayMs, int priority)
     _showTimer->start(delay);
 }
 
-int OfdPagePreloader::BestPendingShowPriority() const
+int OfdPagePreloader::BestPendingShowPriority(int &delayMs) const
 {
     int best = Distant;
+    delayMs = ShowDelayForPriority(Distant);
     for (const PreloadRequest &request : _showRequests) {
-        if (_pendingShowPages.contains(request.pageIndex))
+        if (_pendingShowPages.contains(request.pageIndex)) {
             best = qMin(best, request.priority);
+            delayMs = qMin(delayMs, ShowDelayForPage(request.pageIndex, request.priority));
+        }
     }
     return best;
 }
@@ -83,7 +91,7 @@ void OfdPagePreloader::ProcessShowRequests()
         const int page = request.pageIndex;
         if (!_pendingShowPages.contains(page))
             continue;
-        if (!IsNearCurrentPage(page)) {
+        if (!IsNearCurrentPage(page) && !IsWanted(page)) {
             _pendingShowPages.remove(page);
             _pageStates.insert(page, Prepared);
             continue;
@@ -106,8 +114,9 @@ void OfdPagePreloader::ProcessShowRequests()
         ExecutePreloadTasks();
         locker.relock();
         if (!_showRequests.isEmpty()) {
-            const int best = BestPendingShowPriority();
-            ScheduleShow(ShowDelayForPriority(best), best);
+            int delay = 0;
+            const int best = BestPendingShowPriority(delay);
+            ScheduleShow(delay, best);
         }
         return;
     }
@@ -118,19 +127,19 @@ QSet<int> OfdPagePreloader::CalculatePagesToUnload(int current) const
     const int distance = _config.unloadDistance;
     QSet<int> pages;
     for (int page : _shownPages) {
-        if (qAbs(page - current) > distance)
+        if (qAbs(page - current) > distance && !IsWanted(page))
             pages.insert(page);
     }
     for (auto it = _pageStates.cbegin(); it != _pageStates.cend(); ++it) {
-        if (it.value() == Prepared && qAbs(it.key() - current) > distance)
+        if (it.value() == Prepared && qAbs(it.key() - current) > distance && !IsWanted(it.key()))
             pages.insert(it.key());
     }
     const int excess = _shownPages.size() - _config.maxCachedPages;
     if (excess > 0) {
-        QList<int> farthestFirst = _shownPages.values();
+        QList<int> farthestFirst = (_shownPages - _wantedPages).values();
         std::sort(farthestFirst.begin(), farthestFirst.end(),
                   [current](int a, int b) { return qAbs(a - current) > qAbs(b - current); });
-        for (int i = 0; i < excess; ++i)
+        for (int i = 0; i < excess && i < farthestFirst.size(); ++i)
             pages.insert(farthestFirst.at(i));
     }
     return pages;
@@ -151,7 +160,8 @@ void OfdPagePreloader::ProcessPendingUnloads()
     _unloadScheduled = false;
     const QSet<int> pages = std::exchange(_pendingUnloads, {});
     for (int page : pages) {
-        if (IsValidPage(page) && (_currentPage < 0 || qAbs(page - _currentPage) > _config.unloadDistance))
+        if (IsValidPage(page) && !IsWanted(page)
+            && (_currentPage < 0 || qAbs(page - _currentPage) > _config.unloadDistance))
             UnloadPageLocked(page);
     }
 }

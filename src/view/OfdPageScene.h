@@ -114,6 +114,8 @@ public:
     bool IsTileModeReady() const;
     // A tile is on its way and will be shown when it arrives (SignalTileArrived).
     bool IsTileComing() const;
+    // The tile shown is of the current zoom.
+    bool IsTileSharp() const;
     // The page is being turned to: a tile render waiting out a delay starts now.
     void HurryTileRender();
     // The tile rasterised on the tile pool, when it covers the page with nothing shown above

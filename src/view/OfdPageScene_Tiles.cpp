@@ -52,6 +52,11 @@ bool OfdPageScene::IsTileComing() const
     return _tileScheduler->IsTileComing();
 }
 
+bool OfdPageScene::IsTileSharp() const
+{
+    return _tileScheduler->IsTileSharp();
+}
+
 void OfdPageScene::HurryTileRender()
 {
     _tileScheduler->HurryTileRender();

@@ -90,6 +90,11 @@ bool PageTileScheduler::IsTileShown() const
     return _tileModeActive && _tileItem && HoldsImage(_tileItem);
 }
 
+bool PageTileScheduler::IsTileSharp() const
+{
+    return IsTileModeReady() && _tileSize == TilePixelSize();
+}
+
 QSize PageTileScheduler::TilePixelSize() const
 {
     const QSharedPointer<OfdViewStatus> viewStatus = _scene->GetViewStatus();
@@ -176,7 +181,8 @@ void PageTileScheduler::ScheduleTileRender()
     _tileRasterizer->Start(buffer, 1.0);
 }
 
-// Keeps recording away from scrolling and from page turns to other pages.
+// Keeps recording away from scrolling and from page turns to other pages than the ones the
+// turns go on to.
 bool PageTileScheduler::DeferTileRender()
 {
     int delay = -1;
@@ -186,8 +192,8 @@ bool PageTileScheduler::DeferTileRender()
         const int idle = NavTileIdleMs();
         const PageTurnProbe &probe = PageTurnProbe::Instance();
         const int page = PageNumber();
-        if (idle > 0 && probe.targetPage >= 0 && page >= 0 && probe.targetPage != page && probe.clickTimer.isValid()
-            && probe.clickTimer.elapsed() < idle) {
+        if (idle > 0 && probe.targetPage >= 0 && page >= 0 && probe.targetPage != page && !probe.IsAhead(page)
+            && probe.clickTimer.isValid() && probe.clickTimer.elapsed() < idle) {
             if (_tileRenderDeferred)
                 return true;
             delay = int(qMax<qint64>(0, idle - probe.clickTimer.elapsed())) + minRetryMs;

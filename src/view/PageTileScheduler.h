@@ -52,6 +52,8 @@ public:
     bool IsTileModeActive() const { return _tileModeActive; }
     // Tile mode is on and its item holds a picture: the content items are hidden behind it.
     bool IsTileShown() const;
+    // The tile shown is of the current zoom: the page shows sharp.
+    bool IsTileSharp() const;
     // Null until a tile was first asked for.
     OfdPageTileItem *GetTileItem() const { return _tileItem; }
     // Page content the tile stands in for: batch layers, paths and images, text.

@@ -12,6 +12,8 @@ void PageTurnProbe::Arm(int targetPage)
     armed = true;
     paintStartLogged = false;
     presentLogged = false;
+    aheadFirst = 0;
+    aheadLast = -1;
     clickTimer.start();
 }
 

@@ -14,11 +14,15 @@ struct PageTurnProbe
     bool armed = false;
     bool paintStartLogged = false;
     bool presentLogged = false;
+    // The pages the turns go on to next (none when first > last): they get ready without delay.
+    int aheadFirst = 0;
+    int aheadLast = -1;
 
     // Starts timing a turn to targetPage.
     void Arm(int targetPage);
     // Armed and clicked at most 4999 ms ago.
     bool IsLive() const;
+    bool IsAhead(int page) const { return page >= aheadFirst && page <= aheadLast; }
 
     static PageTurnProbe &Instance();
 };

@@ -1,5 +1,7 @@
 #include "docwindow/HostedDocumentWindow.h"
+#include "docwindow/ViewportProbe.h"
 #include "support/MixedDocumentPackage.h"
+#include "support/CorpusFiles.h"
 #include "support/PeakResident.h"
 #include "support/TestMain.h"
 
@@ -14,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QThreadPool>
 #include <QTimer>
@@ -33,6 +36,13 @@
 //   quick (default, run once by CTest): 150 pages, 60 + 60 turns, memory after 20 and 120;
 //   full (PELMORA_BENCH_FULL=1): 1,000 pages, 500 + 500 turns, memory after 100 and 1,000.
 // At the last page the turns go back up, so every turn shows a page of its own kind.
+// KeyRepeat holds Page Down in a document just opened, as X auto-repeat sends the key (every
+// PELMORA_BENCH_REPEAT_MS, 30 unless set, whatever the view is doing), over corpus files with
+// vector pages and with pictures (the copies in the tree, and those of PELMORA_CORPUS_DIR when
+// it is set) and the generated document, three times each. Each turn is timed from the moment
+// its key was due to the first paint that shows the page's content, compared with the page as
+// it shows once settled; a turn the next key replaced before that showed nothing. After the
+// last key the time to the paint that shows the page sharp (its tile at the zoom) is taken.
 namespace {
 
 struct Plan
@@ -184,6 +194,112 @@ QString Figures(const QVector<double> &ms)
         .arg(Percentile(ms, 1.0), 0, 'f', 1);
 }
 
+int RepeatMs()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("PELMORA_BENCH_REPEAT_MS", &ok);
+    return ok && ms > 0 ? ms : 30;
+}
+
+const int RepeatTurnsPerBurst = 12;
+// Each document is opened this many times, so that every burst meets pages not shown before.
+const int RepeatRounds = 3;
+const int SettleTimeoutMs = 15000;
+
+// Keeps, after every paint of the viewport (or of the page-turn image over it) once the event
+// loop runs again, what the viewport shows while the page of the newest key is current; the
+// pictures are judged after the burst, against the pages as they show once settled, so that
+// nothing warms the pages before the keys reach them.
+class RepeatPaintWatch : public QObject
+{
+public:
+    struct Sample
+    {
+        int turn = 0;
+        double ms = 0;
+        bool sharp = false;
+        QImage shown;
+    };
+
+    RepeatPaintWatch(FormPageManage *pages, OfdDocumentView *view) : pages(pages), view(view)
+    {
+        qApp->installEventFilter(this);
+    }
+
+    // Set by the burst: the newest key's turn, its page and when it was due.
+    int turn = -1;
+    int target = -1;
+    double dueMs = 0;
+    QElapsedTimer clock;
+    QVector<Sample> samples;
+    // The page of the newest key has shown sharp.
+    bool sharpSeen = false;
+
+    // The same scale for the shown and the settled pictures.
+    static QImage Reduced(const QImage &image) { return image.scaled(image.size() / 2); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (target >= 0 && !checkPosted && event->type() == QEvent::Paint && IsInViewport(watched)) {
+            checkPosted = true;
+            QTimer::singleShot(0, this, [this] {
+                checkPosted = false;
+                Keep();
+            });
+        }
+        return false;
+    }
+
+private:
+    bool IsInViewport(QObject *watched) const
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        return widget && (widget == view->viewport() || view->viewport()->isAncestorOf(widget));
+    }
+
+    void Keep()
+    {
+        if (target < 0 || pages->GetCurrentPageIndex() != target)
+            return;
+        const bool sharp = ViewportProbe::IsPageSharp(pages, target);
+        samples.append({turn, clock.nsecsElapsed() / 1e6 - dueMs, sharp, Reduced(ViewportProbe::Shown(view->viewport()))});
+        sharpSeen = sharpSeen || sharp;
+    }
+
+    FormPageManage *pages;
+    OfdDocumentView *view;
+    bool checkPosted = false;
+};
+
+// Times of the turns of key-repeat bursts; a turn that showed nothing counts as endless.
+struct RepeatTimes
+{
+    QVector<double> content;
+    int missed = 0;
+    QVector<double> sharp;
+
+    void AddTurn(double ms)
+    {
+        content.append(ms >= 0 ? ms : qInf());
+        missed += ms < 0;
+    }
+
+    QString Text() const
+    {
+        const auto figure = [](const QVector<double> &ms, double share) {
+            const double value = Percentile(ms, share);
+            return qIsInf(value) ? QStringLiteral("none") : QString::number(value, 'f', 1) + QStringLiteral(" ms");
+        };
+        return QStringLiteral("%1 turns: content shown median %2, p95 %3 (%4 showed nothing before the next key); "
+                              "last key to sharp median %5, slowest %6")
+            .arg(content.size())
+            .arg(figure(content, 0.5), figure(content, 0.95))
+            .arg(missed)
+            .arg(figure(sharp, 0.5), figure(sharp, 1.0));
+    }
+};
+
 // The turn times of one rhythm, over all pages and by page kind.
 struct TurnTimes
 {
@@ -298,7 +414,115 @@ private slots:
               residentEarlyMib, 2 * plan.turnsPerRhythm, residentLateMib, 100.0 * residentLateMib / residentEarlyMib);
     }
 
+    void KeyRepeat_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("generated: text, vector and scanned pages") << documentPath;
+        const QStringList inTree = {QStringLiteral("ofdrw_converter_h.ofd"), QStringLiteral("ofdrw_converter_999.ofd"),
+                                    QStringLiteral("ofdrw_sign_doc1File.ofd")};
+        for (const QString &name : inTree)
+            QTest::newRow(qPrintable(name)) << InTreeCorpusFile(name);
+        const QString corpus = qEnvironmentVariable("PELMORA_CORPUS_DIR");
+        const QStringList extra = {QStringLiteral("easyofd_gen_11_page_overflow.ofd"),
+                                   QStringLiteral("ofdrw_layout_Page5.ofd"),
+                                   QStringLiteral("ofdrw_layout_AddWatermarkAnnot.ofd"),
+                                   QStringLiteral("ofdrw_converter_z.ofd")};
+        for (const QString &name : extra) {
+            if (!corpus.isEmpty() && QFileInfo::exists(corpus + '/' + name))
+                QTest::newRow(qPrintable(name)) << corpus + '/' + name;
+        }
+    }
+
+    // Page Down held from the first page of the document just opened, each key when it is due;
+    // then the pages the keys went over are settled one by one for the comparison.
+    void KeyRepeat()
+    {
+        QFETCH(QString, path);
+        RepeatTimes times;
+        QVector<RepeatTimes> byKind(MixedDocumentPackage::PageKind_Count);
+        for (int round = 0; round < RepeatRounds; ++round) {
+            HostedDocumentWindow hosted;
+            QVERIFY(hosted.exposed);
+            hosted.host.resize(1280, 900);
+            QCoreApplication::processEvents();
+            FormOfdView *window = hosted.window;
+            QSignalSpy firstPage(window, &FormOfdView::SignalFirstPageReady);
+            QVERIFY(window->OpenFile(path));
+            QVERIFY(firstPage.wait(OpenTimeoutMs));
+            QVERIFY(hosted.WaitOpenReady(OpenTimeoutMs));
+            FormPageManage *pages = window->GetPageManage();
+            auto *view = pages->findChild<OfdDocumentView *>();
+            QVERIFY(view);
+            view->setFocus();
+            const int turns = qMin(pages->GetPageCount() - 1, RepeatTurnsPerBurst);
+            QVERIFY2(turns > 0, "the document has one page");
+            QVERIFY(QTest::qWaitFor([&] { return ViewportProbe::IsPageSharp(pages, 0); }, SettleTimeoutMs));
+
+            RepeatPaintWatch watch(pages, view);
+            QVERIFY2(Burst(watch, pages, view, turns), "the last page did not show sharp");
+            QHash<int, QImage> settled;
+            for (int index = 1; index <= turns; ++index) {
+                pages->MoveToPage(index, true);
+                QVERIFY2(QTest::qWaitFor([&] { return ViewportProbe::IsPageSharp(pages, index); }, SettleTimeoutMs),
+                         qPrintable(QStringLiteral("page %1 did not settle").arg(index + 1)));
+                view->viewport()->repaint();
+                settled.insert(index, RepeatPaintWatch::Reduced(ViewportProbe::Shown(view->viewport())));
+            }
+            for (int turn = 0; turn < turns; ++turn) {
+                double contentMs = -1;
+                double sharpMs = -1;
+                for (const RepeatPaintWatch::Sample &sample : qAsConst(watch.samples)) {
+                    if (sample.turn != turn || !ViewportProbe::ShowsContent(sample.shown, settled.value(turn + 1)))
+                        continue;
+                    contentMs = contentMs < 0 ? sample.ms : contentMs;
+                    if (sample.sharp && sharpMs < 0)
+                        sharpMs = sample.ms;
+                }
+                times.AddTurn(contentMs);
+                if (path == documentPath)
+                    byKind[MixedDocumentPackage::KindOfPage(turn + 1)].AddTurn(contentMs);
+                if (turn + 1 == turns && sharpMs >= 0)
+                    times.sharp.append(sharpMs);
+            }
+        }
+        qInfo().noquote() << QStringLiteral("%1, a key every %2 ms: %3")
+                                 .arg(QFileInfo(path).fileName())
+                                 .arg(RepeatMs())
+                                 .arg(times.Text());
+        const char *kinds[] = {"embedded-font text", "installed-font text", "vector", "scanned image"};
+        for (int kind = 0; kind < MixedDocumentPackage::PageKind_Count && path == documentPath; ++kind)
+            qInfo().noquote() << QStringLiteral("  %1 pages: %2").arg(kinds[kind], byKind[kind].Text());
+    }
+
 private:
+    // Page Down a number of times, a key every RepeatMs whatever the view does, then waits
+    // until the last page has shown sharp; false when it did not.
+    bool Burst(RepeatPaintWatch &watch, FormPageManage *pages, OfdDocumentView *view, int turns)
+    {
+        QEventLoop loop;
+        QTimer wake;
+        wake.setSingleShot(true);
+        wake.setTimerType(Qt::PreciseTimer);
+        connect(&wake, &QTimer::timeout, &loop, &QEventLoop::quit);
+        watch.clock.start();
+        for (int turn = 0; turn < turns; ++turn) {
+            const double due = double(turn) * RepeatMs();
+            const double now = watch.clock.nsecsElapsed() / 1e6;
+            if (now < due) {
+                wake.start(int(std::ceil(due - now)));
+                loop.exec();
+            }
+            watch.turn = turn;
+            watch.target = pages->GetCurrentPageIndex() + 1;
+            watch.dueMs = due;
+            watch.sharpSeen = false;
+            QTest::keyClick(view, Qt::Key_PageDown);
+        }
+        const bool sharp = QTest::qWaitFor([&] { return watch.sharpSeen; }, SettleTimeoutMs);
+        watch.target = -1;
+        return sharp;
+    }
+
     const Plan plan = BenchPlan();
     QString documentPath;
 };

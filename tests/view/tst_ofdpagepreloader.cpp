@@ -599,6 +599,30 @@ private slots:
             QVERIFY(!reported.contains(page));
     }
 
+    // Pages the view wants beyond the neighbours (the rows a turn goes on to, the pages a small
+    // zoom shows) are shown after the current page, and stay while wanted however far the
+    // current page goes; once not wanted they go as any far page.
+    void WantedPagesAreShownAtOnceAndKeptWhileWanted()
+    {
+        const QSharedPointer<OfdFileManage> document = OpenAs<OfdFileManage>();
+        PreloadRig rig(document);
+        rig.preloader->SetConfig(Config(1, 1, false));
+        QList<int> shownOrder;
+        connect(rig.preloader.get(), &OfdPagePreloader::PageLoadCompleted, this,
+                [&](int page, qlonglong) { shownOrder.append(page); });
+        rig.preloader->OnCurrentPageChanged(10);
+        rig.preloader->SetWantedPages({13, 14});
+        QTRY_COMPARE(rig.State(14), int(OfdPagePreloader::Shown));
+        QCOMPARE(rig.State(13), int(OfdPagePreloader::Shown));
+        QCOMPARE(shownOrder.first(), 10);
+
+        rig.preloader->OnCurrentPageChanged(40);
+        rig.preloader->SetWantedPages({14});
+        QTRY_COMPARE(rig.State(13), int(OfdPagePreloader::NotLoaded));
+        QCOMPARE(rig.State(14), int(OfdPagePreloader::Shown));
+        QVERIFY(rig.pages.at(14)->IsViewShown());
+    }
+
     // What a page left behind goes with it: the scene's items and tile, and the parsed page
     // part with its pictures, also for a page that was only prepared; kept pages keep theirs.
     void UnloadedPagesReleaseWhatTheyLeftBehind()

@@ -1,0 +1,227 @@
+#include "docwindow/HostedDocumentWindow.h"
+#include "docwindow/ViewportProbe.h"
+#include "support/MixedDocumentPackage.h"
+#include "support/TestMain.h"
+
+#include "core/OfdCommon.h"
+#include "docwindow/FormOfdView.h"
+#include "view/FormOfdPage.h"
+#include "view/FormPageManage.h"
+#include "view/OfdDocumentView.h"
+#include "view/OfdPageCanvasItem.h"
+#include "view/OfdPageScene.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QThreadPool>
+#include <QTimer>
+#include <QtTest>
+
+// Page Down held in the real window: the page each key turns to shows its content, the pages
+// the turns go on to are made ready before their keys, the page shown once the keys stop is
+// painted sharp, and a view zoomed far out draws every page it shows.
+namespace {
+
+const int OpenTimeoutMs = 60000;
+const int ReadyTimeoutMs = 20000;
+
+// Counts the paints of a widget and of the widgets inside it.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) : widget(widget) { qApp->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *painted = qobject_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Paint && painted && (painted == widget || widget->isAncestorOf(painted)))
+            ++paints;
+        return false;
+    }
+
+private:
+    QWidget *widget;
+};
+
+// A generated document of text, vector and scanned pages in a hosted window.
+struct OpenedWindow
+{
+    HostedDocumentWindow hosted;
+    FormPageManage *pages = nullptr;
+    OfdDocumentView *view = nullptr;
+
+    bool Open(int pageCount)
+    {
+        hosted.host.resize(1200, 900);
+        const QString path = QDir::tempPath() + QStringLiteral("/keyrepeat_%1.ofd").arg(pageCount);
+        if (!hosted.exposed || !WriteFileBytes(path, MixedDocumentPackage::Build(pageCount))
+            || !hosted.window->OpenFile(path) || !hosted.WaitOpenReady(OpenTimeoutMs))
+            return false;
+        pages = hosted.window->GetPageManage();
+        view = pages ? pages->findChild<OfdDocumentView *>() : nullptr;
+        if (!view)
+            return false;
+        view->setFocus();
+        return true;
+    }
+
+    bool WaitSharp(int index) const
+    {
+        return QTest::qWaitFor([this, index] { return ViewportProbe::IsPageSharp(pages, index); }, ReadyTimeoutMs);
+    }
+
+    // The viewport once the page is shown at the top and painted sharp.
+    QImage Settled(int index) const
+    {
+        pages->MoveToPage(index, true);
+        if (!WaitSharp(index))
+            return QImage();
+        view->viewport()->repaint();
+        return ViewportProbe::Shown(view->viewport());
+    }
+
+    // Waits for the next paint of the viewport and for the event loop to run again after it.
+    bool NextPaint(PaintCounter &counter) const
+    {
+        const int before = counter.paints;
+        if (!QTest::qWaitFor([&] { return counter.paints > before; }, ReadyTimeoutMs))
+            return false;
+        QCoreApplication::processEvents();
+        return true;
+    }
+
+    // The turn image the view shows, when it is not one of the page's own tile.
+    bool ShowsForeignTurnImage(int index) const
+    {
+        const QImage image = view->GetPageTurnImage();
+        if (image.isNull())
+            return false;
+        const QImage tile = pages->GetPageScene(index) ? pages->GetPageScene(index)->GetTurnTile() : QImage();
+        return tile.isNull() || image.constBits() < tile.constBits()
+            || image.constBits() >= tile.constBits() + tile.sizeInBytes();
+    }
+};
+
+} // namespace
+
+class TestFormOfdViewKeyRepeat : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { QVERIFY(QThreadPool::globalInstance()->waitForDone(OpenTimeoutMs)); }
+
+    // Each key finds its page ready: the two pages the turns go on to are built and tiled
+    // while the keys come, so the first paint after a key shows the page's own content. The
+    // pages are settled for the comparison only afterwards, so that nothing readies them first.
+    void EveryTurnedPageShowsItsContent()
+    {
+        OpenedWindow opened;
+        QVERIFY(opened.Open(8));
+        FormPageManage *pages = opened.pages;
+        QVERIFY(opened.WaitSharp(0));
+        QVERIFY(opened.WaitSharp(1));
+        PaintCounter counter(opened.view->viewport());
+        QVector<QImage> shown{QImage()};
+        for (int turn = 1; turn <= 5; ++turn) {
+            QTest::keyClick(opened.view, Qt::Key_PageDown);
+            QCOMPARE(pages->GetCurrentPageIndex(), turn);
+            QVERIFY(opened.NextPaint(counter));
+            shown.append(ViewportProbe::Shown(opened.view->viewport()));
+            // The next two pages get ready without an idle moment after the key.
+            for (int ahead = turn + 1; ahead <= qMin(turn + 2, 7); ++ahead)
+                QVERIFY2(opened.WaitSharp(ahead), qPrintable(QStringLiteral("page %1 was not made ready").arg(ahead + 1)));
+        }
+        for (int turn = 1; turn <= 5; ++turn)
+            QVERIFY2(ViewportProbe::ShowsContent(shown[turn], opened.Settled(turn)),
+                     qPrintable(QStringLiteral("page %1 did not show its content").arg(turn + 1)));
+    }
+
+    // Keys faster than any page renders: the view never keeps showing the image of a page
+    // turned away from, and the page shown when the keys stop is painted sharp.
+    void BurstEndsOnASharpPage()
+    {
+        OpenedWindow opened;
+        QVERIFY(opened.Open(10));
+        FormPageManage *pages = opened.pages;
+        const QImage last = opened.Settled(6);
+        QVERIFY(!last.isNull());
+        pages->MoveToPage(0, true);
+        QVERIFY(opened.WaitSharp(0));
+        QVERIFY(opened.WaitSharp(1));
+        for (int turn = 1; turn <= 6; ++turn) {
+            QTest::keyClick(opened.view, Qt::Key_PageDown);
+            QCOMPARE(pages->GetCurrentPageIndex(), turn);
+            QVERIFY2(!opened.ShowsForeignTurnImage(turn),
+                     qPrintable(QStringLiteral("turned to page %1, the view showed another page").arg(turn + 1)));
+            QCoreApplication::processEvents();
+        }
+        const QSharedPointer<OfdPageScene> scene = pages->GetPageScene(6);
+        QVERIFY(scene);
+        if (!scene->IsTileSharp()) {
+            QSignalSpy arrived(scene.data(), &OfdPageScene::SignalTileArrived);
+            QTRY_VERIFY_WITH_TIMEOUT(scene->IsTileSharp(), ReadyTimeoutMs);
+        }
+        PaintCounter counter(opened.view->viewport());
+        opened.view->viewport()->update();
+        QVERIFY(opened.NextPaint(counter));
+        QVERIFY(ViewportProbe::ShowsContent(ViewportProbe::Shown(opened.view->viewport()), last));
+    }
+
+    void ZoomedFarOutEveryVisiblePageIsDrawn_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("8 %") << 0.08;
+        QTest::newRow("10 %") << 0.10;
+    }
+
+    void ZoomedFarOutEveryVisiblePageIsDrawn()
+    {
+        QFETCH(double, zoom);
+        OpenedWindow opened;
+        QVERIFY(opened.Open(24));
+        FormPageManage *pages = opened.pages;
+        QVERIFY(opened.WaitSharp(0));
+        pages->ZoomTo(zoom);
+        const QVector<FormPageManage::VisiblePageEntry> visible = pages->GetVisiblePages();
+        QVERIFY2(visible.size() >= 6, qPrintable(QString::number(visible.size())));
+        for (const FormPageManage::VisiblePageEntry &entry : visible)
+            QVERIFY2(opened.WaitSharp(entry.index), qPrintable(QStringLiteral("page %1").arg(entry.index + 1)));
+        PaintCounter counter(opened.view->viewport());
+        opened.view->viewport()->update();
+        QVERIFY(opened.NextPaint(counter));
+        const QImage shown = ViewportProbe::Shown(opened.view->viewport());
+        // What each page draws, where the viewport shows it.
+        QImage drawn(shown.size(), QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        QPainter painter(&drawn);
+        QVector<QRect> areas;
+        for (const FormPageManage::VisiblePageEntry &entry : visible) {
+            const QRect area =
+                opened.view->mapFromScene(pages->GetCanvasItem(entry.index)->sceneBoundingRect()).boundingRect();
+            painter.drawPixmap(area, pages->GetPageImage(entry.index, float(zoom)));
+            areas.append(area.adjusted(2, 2, -2, -2));
+        }
+        painter.end();
+        // Pages this small are mostly soft grey: what is not paper counts.
+        const auto marked = [](const QImage &image, const QRect &area) {
+            int count = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    count += ViewportProbe::Darkest(image.pixel(x, y)) < 235;
+            return count;
+        };
+        for (int i = 0; i < visible.size(); ++i) {
+            const QRect area = areas[i] & shown.rect();
+            const int want = marked(drawn, area);
+            QVERIFY2(want > 0 && marked(shown, area) >= want / 2,
+                     qPrintable(QStringLiteral("page %1 shows no content").arg(visible[i].index + 1)));
+        }
+    }
+};
+
+OFD_TEST_MAIN(TestFormOfdViewKeyRepeat)
+#include "tst_formofdviewkeyrepeat.moc"
