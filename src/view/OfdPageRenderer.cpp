@@ -5,16 +5,12 @@
 #include "render/PageImageBudget.h"
 #include "render/TileRasterizer.h"
 #include "render/TileRecordingDevice.h"
-#include "core/DpiScope.h"
 #include "view/OfdPageScene.h"
-#include "view/OfdPageScenePool.h"
 #include "view/PageRotation.h"
 #include "view/PageTileScheduler.h"
 #include "view/ViewLog.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
-#include <QSemaphore>
 #include <QDebug>
 #include <QImage>
 #include <QPainter>
@@ -216,41 +212,6 @@ QSharedPointer<OfdPageScene> OfdPageRenderer::BuildPageScene(const QSharedPointe
     scene->SetPageUsage(usage);
     scene->TryCreateScene(true);
     return scene;
-}
-
-bool OfdPageRenderer::RecordOffscreen(const OffscreenPage &page, const SizeOfPage &sizeOf, Purpose purpose,
-                                      TileRenderCmdBuffer &buffer)
-{
-    buffer = TileRenderCmdBuffer();
-    const OfdPageScenePool::Lease lease;
-    OfdPageScene *scene = lease.Scene();
-    if (!scene || !page.document)
-        return false;
-    const DpiScope dpi(page.dpi);
-    scene->SetOfdFileManage(page.document);
-    scene->SetPageId(page.pageId);
-    scene->SetPageUsage(page.usage);
-    scene->SetViewStatus(page.viewStatus);
-    if (page.layerDisplay)
-        scene->SetLayerDisplay(page.layerDisplay);
-    scene->TryCreateScene(false);
-    if (scene->HasFeatureItems())
-        return false;
-    scene->TryCreateScene(true);
-    const OfdPageRenderer renderer(*scene);
-    const QSize size = sizeOf(renderer);
-    if (size.isEmpty() || !TileRasterizer::FitsTileCaps(size.width(), size.height()))
-        return false;
-    buffer = renderer.Record(size, renderer.PageRect(), purpose);
-    return true;
-}
-
-void OfdPageRenderer::AwaitOffscreen(QSemaphore &done)
-{
-    // Short slices: such a request comes once per font and document.
-    const int sliceMs = 2;
-    while (!done.tryAcquire(1, sliceMs))
-        QCoreApplication::sendPostedEvents(qApp, QEvent::MetaCall);
 }
 
 QRectF OfdPageRenderer::PageRect() const

@@ -133,8 +133,7 @@ void OfdPageScene::BuildSceneItems()
     const QList<OfdGraphicsItem *> items = StackItems();
     AddItemsToScene(items);
     IndexTextItemsById(items);
-    // Only a page the document view shows is ever tiled.
-    if (_pageUsage == DocumentViewPage && !IsTileModeActive())
+    if (!IsTileModeActive())
         _tileScheduler->PostTileRender();
 }
 
@@ -216,30 +215,6 @@ void OfdPageScene::ResetSceneState()
     ResetSearchState();
     ResetTextSelectState();
     _layerManage->ClearAll();
-}
-
-void OfdPageScene::ClearForReuse()
-{
-    PrepareUnload();
-    ForgetTileItem();
-    clear();
-    ResetSceneState();
-    _pageId = -1;
-    _pageUsage = DocumentViewPage;
-    SetOfdFileManage(nullptr);
-    _viewStatus.reset();
-    _layerDisplay.reset();
-    _pageAreaMm = QRectF();
-    _pageAreaPx = QRectF();
-    _backgroundSkipped = false;
-    _searchText.clear();
-    setBackgroundBrush(QBrush());
-    setSceneRect(QRectF());
-}
-
-bool OfdPageScene::HasFeatureItems() const
-{
-    return _layerManage->HasProviderItems(GetPageRecord());
 }
 
 void OfdPageScene::InvalidateRenderCaches()
