@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QHash>
+#include <QMutex>
 
 #include <unordered_map>
 
@@ -35,6 +36,13 @@ OutlineMap &Outlines()
     return outlines;
 }
 
+// Off-screen pages are painted on pool threads too.
+QBasicMutex &OutlinesLock()
+{
+    static QBasicMutex lock;
+    return lock;
+}
+
 // QFont::key() names the pixel size of a pixel-sized font but not the hinting and
 // antialiasing preferences, which change outlines too.
 QString FontKey(const QFont &font)
@@ -49,17 +57,22 @@ const QPainterPath *QtGlyphPathTable::GetPath(const QFont *font, const QString &
     const QFont pixelFont = font ? PixelSizedFont(*font) : QFont();
     const OutlineKey key{font ? FontKey(pixelFont) : QString(), FirstCodePoint(text)};
     OutlineMap &outlines = Outlines();
-    auto found = outlines.find(key);
-    if (found == outlines.end()) {
-        QPainterPath path;
-        if (font)
-            path.addText(QPointF(0, 0), pixelFont, text);
-        found = outlines.emplace(key, path).first;
+    {
+        const QMutexLocker locker(&OutlinesLock());
+        const auto found = outlines.find(key);
+        if (found != outlines.end())
+            return &found->second;
     }
-    return &found->second;
+    // Made outside the lock; when another thread filed it meanwhile, its outline is kept.
+    QPainterPath path;
+    if (font)
+        path.addText(QPointF(0, 0), pixelFont, text);
+    const QMutexLocker locker(&OutlinesLock());
+    return &outlines.emplace(key, path).first->second;
 }
 
 int QtGlyphPathTable::Count()
 {
+    const QMutexLocker locker(&OutlinesLock());
     return int(Outlines().size());
 }

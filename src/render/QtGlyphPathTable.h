@@ -10,7 +10,7 @@ class QFont;
 // process. An outline is filed under the font as it is drawn (family, style, hinting and
 // its pixel size at the current DPI) and the character's code point, so a page drawn for
 // print or PDF at another DPI never takes an outline made for the screen. Only grows;
-// GUI thread only, without a lock.
+// any thread.
 class QtGlyphPathTable
 {
 public:

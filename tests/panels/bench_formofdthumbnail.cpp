@@ -1,15 +1,22 @@
 #include "support/BlankPagesPackage.h"
+#include "support/CorpusFiles.h"
+#include "support/PoolThreadScope.h"
 #include "support/ShownPageView.h"
 #include "support/TestMain.h"
 
 #include "panels/FormOfdThumbnail.h"
 #include "panels/OfdThumbnailPage.h"
+#include "core/OfdCommon.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace {
 const int PageCount = 2000;
@@ -47,6 +54,42 @@ class BenchFormOfdThumbnail : public QObject
     Q_OBJECT
 
 private slots:
+    // The thumbnails of the 11-page corpus file, made with the pools limited to one thread and
+    // to four; pages the view has not built are drawn from scenes of their own.
+    void ThumbnailsOnOneAndFourThreads()
+    {
+        ShownPageView pages(ShownPageView::Open(
+            ReadFileBytes(InTreeCorpusFile(QStringLiteral("ofdrw_sign_doc1File.ofd")))));
+        const QVector<FormOfdPage *> list = pages.view.GetPageList();
+        QCOMPARE(list.size(), 11);
+        bool allReady = true;
+        const auto makeAll = [&] {
+            std::vector<std::unique_ptr<OfdThumbnailPage>> thumbnails;
+            for (int index = 0; index < list.size(); ++index) {
+                thumbnails.emplace_back(new OfdThumbnailPage);
+                thumbnails.back()->SetFormOfdPage(list.at(index));
+                thumbnails.back()->SetPageIndex(index);
+                thumbnails.back()->SetThumbWidth(180);
+                thumbnails.back()->GenerateThumbnail();
+            }
+            allReady = QTest::qWaitFor([&thumbnails] {
+                return std::all_of(thumbnails.begin(), thumbnails.end(), [](const auto &thumbnail) {
+                    return thumbnail->GetState() == OfdThumbnailPage::State_Ready;
+                });
+            }, ReadyTimeoutMs) && allReady;
+        };
+        makeAll();
+        double oneMs = 0;
+        double fourMs = 0;
+        QBENCHMARK_ONCE {
+            oneMs = PoolThreadScope::MedianMs(1, 7, makeAll);
+            fourMs = PoolThreadScope::MedianMs(4, 7, makeAll);
+        }
+        QVERIFY(allReady);
+        qInfo().noquote() << PoolThreadScope::RatioLine(QStringLiteral("thumbnails, 11 pages at 180 px"), list.size(),
+                                                        oneMs, fourMs);
+    }
+
     void FirstThumbnailsOfALargeDocument()
     {
         ShownPageView pages(ShownPageView::Open(BlankPagesPackage(QVector<QSizeF>(PageCount, QSizeF(210, 297)), 100,

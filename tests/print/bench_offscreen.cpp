@@ -2,7 +2,9 @@
 #include "core/OfdCommon.h"
 #include "core/DpiScope.h"
 #include "print/OfdToImage.h"
+#include "support/BlankPagesPackage.h"
 #include "support/OfdPackageBuilder.h"
+#include "support/PoolThreadScope.h"
 #include "support/TestMain.h"
 #include "view/OfdPageScene.h"
 
@@ -148,6 +150,64 @@ private slots:
                                  .arg(beforeMs.at(beforeMs.size() / 2), 0, 'f', 1)
                                  .arg(inTurnMs.at(inTurnMs.size() / 2), 0, 'f', 1)
                                  .arg(pooledMs.at(pooledMs.size() / 2), 0, 'f', 1);
+    }
+
+    // The 11-page corpus file's page images on the pool, its threads limited to one and to four.
+    void PageImagesOnOneAndFourThreads()
+    {
+        const QByteArray package = ReadFileBytes(InTreeCorpusFile(QStringLiteral("ofdrw_sign_doc1File.ofd")));
+        DpiScope scope(150);
+        OfdToImage toImage;
+        QVERIFY(toImage.ParseOfdData(package, 0));
+        QVector<int> indexes;
+        for (int index = 0; index < toImage.GetPageCount(); ++index)
+            indexes.append(index);
+        int images = 0;
+        const auto renderAll = [&] {
+            toImage.RenderPageImages(indexes, 1.0f, [&images](int, const QImage &image) {
+                images += image.isNull() ? 0 : 1;
+                return true;
+            });
+        };
+        // Fonts, images and parts loaded once, so both counts run warm.
+        renderAll();
+        double oneMs = 0;
+        double fourMs = 0;
+        QBENCHMARK_ONCE {
+            oneMs = PoolThreadScope::MedianMs(1, 7, renderAll);
+            fourMs = PoolThreadScope::MedianMs(4, 7, renderAll);
+        }
+        QCOMPARE(images % indexes.size(), 0);
+        qInfo().noquote() << PoolThreadScope::RatioLine(QStringLiteral("page images, 11 pages at 150 dpi"),
+                                                        indexes.size(), oneMs, fourMs);
+    }
+
+    // The fixed cost of a page image: blank A4 pages painted one by one, and on the pool.
+    void NearEmptyPageImages()
+    {
+        const int pageCount = 200;
+        OfdToImage toImage;
+        QVERIFY(toImage.ParseOfdData(BlankPagesPackage(QVector<QSizeF>(pageCount, QSizeF(210, 297)), 1000, 5000), 0));
+        QCOMPARE(toImage.GetPageCount(), pageCount);
+        QVector<int> indexes;
+        for (int index = 0; index < pageCount; ++index)
+            indexes.append(index);
+        const float scale = 1.0f;
+        QVERIFY(!toImage.GetPageImage(0, scale).isNull());
+        double inTurnMs = 0;
+        double pooledMs = 0;
+        QBENCHMARK_ONCE {
+            inTurnMs = PoolThreadScope::MedianMs(4, 5, [&] {
+                for (const int index : qAsConst(indexes))
+                    QVERIFY(!toImage.GetPageImage(index, scale).isNull());
+            });
+            pooledMs = PoolThreadScope::MedianMs(4, 5, [&] {
+                toImage.RenderPageImages(indexes, scale, [](int, const QImage &) { return true; });
+            });
+        }
+        qInfo().noquote() << QStringLiteral("near-empty page image: %1 ms a page in turn, %2 ms a page on the pool")
+                                 .arg(inTurnMs / pageCount, 0, 'f', 3)
+                                 .arg(pooledMs / pageCount, 0, 'f', 3);
     }
 
     void OpenToFirstImageOf1000Pages()

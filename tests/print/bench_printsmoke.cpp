@@ -3,6 +3,8 @@
 #include "support/CorpusFiles.h"
 #include "support/MixedDocumentPackage.h"
 #include "support/PeakResident.h"
+#include "support/PoolThreadScope.h"
+#include "support/ShownPageView.h"
 #include "support/TestMain.h"
 
 #include <QElapsedTimer>
@@ -10,6 +12,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <functional>
 
 // The whole print diagnostic run in this process: parse, page scenes, and the ten PDF exports.
 // PELMORA_BENCH_FULL=1 takes a 100-page generated document in place of a 10-page one.
@@ -20,6 +24,47 @@ class BenchPrintSmoke : public QObject
     QSet<QString> warmedUp;
 
 private slots:
+    // The 11-page corpus file printed (the diagnostic run into PDF files), exported as images
+    // and exported as PDF, with the pools limited to one thread and to four.
+    void PrintAndExportOnOneAndFourThreads()
+    {
+        const QString input = InTreeCorpusFile("ofdrw_sign_doc1File.ofd");
+        const int pages = 11;
+        bool passed = true;
+        const auto print = [&] {
+            QString report;
+            QTextStream out(&report);
+            QTextStream err(&report);
+            passed = PrintSmokeMode::Run({"pelmoraofd", "--print-smoke-pdf", input, folder.filePath("ratio")}, out, err)
+                         == PrintSmokeMode::ExitCode::Passed
+                     && passed;
+        };
+        ShownPageView view(ShownPageView::Open(ReadFileBytes(input)));
+        const auto exportImages = [&] {
+            passed = view.view.SaveToImage(folder.filePath("ratio.png"), QStringLiteral("png"), 0).success && passed;
+        };
+        const auto exportPdf = [&] {
+            passed = view.view.SaveToPdfInner(folder.filePath("ratio.pdf")).success && passed;
+        };
+        const QVector<QPair<QString, std::function<void()>>> runs = {
+            {QStringLiteral("printing (diagnostic run), 11 pages"), print},
+            {QStringLiteral("image export, 11 pages"), exportImages},
+            {QStringLiteral("PDF export, 11 pages"), exportPdf},
+        };
+        QStringList lines;
+        QBENCHMARK_ONCE {
+            for (const auto &run : runs) {
+                run.second();
+                const double oneMs = PoolThreadScope::MedianMs(1, 3, run.second);
+                const double fourMs = PoolThreadScope::MedianMs(4, 3, run.second);
+                lines.append(PoolThreadScope::RatioLine(run.first, pages, oneMs, fourMs));
+            }
+        }
+        QVERIFY(passed);
+        for (const QString &line : qAsConst(lines))
+            qInfo().noquote() << line;
+    }
+
     void DiagnosticRun_data()
     {
         QTest::addColumn<QString>("input");

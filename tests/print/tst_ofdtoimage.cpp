@@ -9,6 +9,7 @@
 #include "support/ImageDump.h"
 #include "support/OfdPackageBuilder.h"
 #include "support/PeakResident.h"
+#include "support/PoolThreadScope.h"
 #include "support/TestMain.h"
 #include "view/FormOfdPage.h"
 #include "view/OfdPageScene.h"
@@ -349,6 +350,32 @@ private slots:
                          qPrintable(QStringLiteral("%1 page %2").arg(QFileInfo(path).fileName()).arg(index)));
             }
             pages += images.size();
+        }
+        QVERIFY(pages > 10);
+    }
+
+    // Every corpus page comes out byte for byte the same from the pool on one thread as on
+    // four, each count with a document of its own.
+    void OneAndFourThreadsPaintTheSamePixels()
+    {
+        DpiScope scope(96);
+        int pages = 0;
+        for (const QString &path : CorpusFiles()) {
+            const QByteArray bytes = ReadFileBytes(path);
+            QVector<QImage> byCount[2];
+            const int counts[2] = {1, 4};
+            for (int run = 0; run < 2; ++run) {
+                const PoolThreadScope threads(counts[run]);
+                OfdToImage toImage;
+                QVERIFY(toImage.ParseOfdData(bytes, 0));
+                byCount[run] = RenderAllPages(toImage);
+            }
+            QCOMPARE(byCount[1].size(), byCount[0].size());
+            for (int index = 0; index < byCount[0].size(); ++index) {
+                QVERIFY2(!byCount[0].at(index).isNull() && byCount[1].at(index) == byCount[0].at(index),
+                         qPrintable(QStringLiteral("%1 page %2").arg(QFileInfo(path).fileName()).arg(index)));
+            }
+            pages += byCount[0].size();
         }
         QVERIFY(pages > 10);
     }

@@ -1,0 +1,30 @@
+#ifndef POOLTHREADSCOPE_H
+#define POOLTHREADSCOPE_H
+
+#include <QVector>
+
+#include <functional>
+
+// The global pool and the tile pool limited to a number of threads while it lives, so a
+// benchmark can set one core against several; the counts they had come back after it.
+class PoolThreadScope
+{
+public:
+    explicit PoolThreadScope(int threads);
+    ~PoolThreadScope();
+    PoolThreadScope(const PoolThreadScope &) = delete;
+    PoolThreadScope &operator=(const PoolThreadScope &) = delete;
+
+    // The median milliseconds of the runs of the work, each run with the pools limited to
+    // the threads; runs is at least one.
+    static double MedianMs(int threads, int runs, const std::function<void()> &work);
+    // "<what>: 1 thread <a> pages/s, 4 threads <b> pages/s, <b/a>x" for pages done in the
+    // median times; the line the benchmarks print.
+    static QString RatioLine(const QString &what, int pages, double oneThreadMs, double fourThreadsMs);
+
+private:
+    int globalCount;
+    int tileCount;
+};
+
+#endif // POOLTHREADSCOPE_H
