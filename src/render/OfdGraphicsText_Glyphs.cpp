@@ -97,7 +97,10 @@ struct FontFileRun
     }
 };
 
-bool BuildFontFileRun(AppFontEngine &engine, const QString &text, double size, FontFileRun &run)
+// Calls visit(glyph, outline, pen, back) for each character's outline at the oversampled
+// size; back scales it to the run's size. False when a character has no glyph or outline.
+template <typename Visit>
+bool WalkFontFileRun(AppFontEngine &engine, const QString &text, double size, Visit visit)
 {
     const double factor = GlyphOversampleFactor(size);
     const float request = float(size * factor);
@@ -110,41 +113,38 @@ bool BuildFontFileRun(AppFontEngine &engine, const QString &text, double size, F
         const GlyphOutline outline = engine.GetGlyphOutline(uint(glyph), request);
         if (!outline.valid)
             return false;
-        QPainterPath path;
-        path.setFillRule(outline.path.fillRule());
-        AppendScaledPath(path, outline.path, 1.0 / factor);
-        run.paths.append(path);
-        run.pens.append(pen);
-        run.glyphs.append(quint32(glyph));
+        visit(glyph, outline, pen, 1.0 / factor);
         pen += outline.advance / factor;
     }
     return true;
+}
+
+bool BuildFontFileRun(AppFontEngine &engine, const QString &text, double size, FontFileRun &run)
+{
+    return WalkFontFileRun(engine, text, size,
+                           [&run](int glyph, const GlyphOutline &outline, double pen, double back) {
+                               QPainterPath path;
+                               path.setFillRule(outline.path.fillRule());
+                               AppendScaledPath(path, outline.path, back);
+                               run.paths.append(path);
+                               run.pens.append(pen);
+                               run.glyphs.append(quint32(glyph));
+                           });
 }
 
 // The box FontFileRun::Bounds gives, from the boxes the engine keeps with its cached
 // outlines, scaled back: a measure pass builds no path. False as for BuildFontFileRun.
 bool MeasureFontFileRun(AppFontEngine &engine, const QString &text, double size, QRectF &bounds)
 {
-    const double factor = GlyphOversampleFactor(size);
-    const double back = 1.0 / factor;
-    const float request = float(size * factor);
-    double pen = 0;
-    for (const uint code : text.toUcs4()) {
-        const int glyph = engine.GetGlyphIndex(code);
-        if (glyph <= 0)
-            return false;
-        const GlyphOutline outline = engine.GetGlyphOutline(uint(glyph), request);
-        if (!outline.valid)
-            return false;
-        if (!outline.path.isEmpty()) {
-            const QRectF box = outline.path.boundingRect();
-            bounds |= QRectF(QPointF(box.left() * back, box.top() * back),
-                             QPointF(box.right() * back, box.bottom() * back))
-                          .translated(pen, 0);
-        }
-        pen += outline.advance / factor;
-    }
-    return true;
+    return WalkFontFileRun(engine, text, size,
+                           [&bounds](int, const GlyphOutline &outline, double pen, double back) {
+                               if (outline.path.isEmpty())
+                                   return;
+                               const QRectF box = outline.path.boundingRect();
+                               bounds |= QRectF(QPointF(box.left() * back, box.top() * back),
+                                                QPointF(box.right() * back, box.bottom() * back))
+                                             .translated(pen, 0);
+                           });
 }
 
 } // namespace
