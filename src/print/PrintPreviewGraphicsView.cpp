@@ -75,7 +75,7 @@ private:
         painter->drawImage(_bounds, picture.convertToFormat(QImage::Format_Grayscale8));
     }
 
-    static const int MaxGreyPixels = 8000;
+    static constexpr int MaxGreyPixels = 8000;
 
     OfdPageScene *_scene = nullptr;
     QRectF _sourceRect;
