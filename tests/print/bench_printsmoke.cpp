@@ -16,7 +16,8 @@
 #include <functional>
 
 // The whole print diagnostic run in this process: parse, page scenes, and the ten PDF exports.
-// PELMORA_BENCH_FULL=1 takes a 100-page generated document in place of a 10-page one.
+// PELMORA_BENCH_FULL=1 takes a 100-page generated document in place of a 10-page one and
+// the median of three runs for the thread comparison.
 class BenchPrintSmoke : public QObject
 {
     Q_OBJECT
@@ -51,12 +52,14 @@ private slots:
             {QStringLiteral("image export, 11 pages"), exportImages},
             {QStringLiteral("PDF export, 11 pages"), exportPdf},
         };
+        // Medians of three runs when measuring; once each when the suite only keeps it working.
+        const int repeats = qEnvironmentVariableIntValue("PELMORA_BENCH_FULL") == 1 ? 3 : 1;
         QStringList lines;
         QBENCHMARK_ONCE {
             for (const auto &run : runs) {
                 run.second();
-                const double oneMs = PoolThreadScope::MedianMs(1, 3, run.second);
-                const double fourMs = PoolThreadScope::MedianMs(4, 3, run.second);
+                const double oneMs = PoolThreadScope::MedianMs(1, repeats, run.second);
+                const double fourMs = PoolThreadScope::MedianMs(4, repeats, run.second);
                 lines.append(PoolThreadScope::RatioLine(run.first, pages, oneMs, fourMs));
             }
         }
