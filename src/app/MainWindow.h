@@ -37,6 +37,14 @@ class MainWindow : public QMainWindow, public OfdViewHost
     Q_OBJECT
 
 public:
+    // A document made from pictures, built on the pool for the tab that opens it.
+    struct ImagesPackage
+    {
+        QByteArray bytes;
+        QStringList skippedNames;
+        bool noPictures = false;
+    };
+
     // The widgets of the window, named as the theme style sheet selects them.
     struct Form
     {
@@ -122,6 +130,7 @@ public:
     bool OpenArguments(const QStringList &arguments);
     // True when at least one file was chosen.
     bool OpenFilesFromDialog() override;
+    // Starts the build on the pool; the tab opens, or the user is told why not, when it ends.
     bool OpenImagesAsDocument(const QStringList &imagePaths) override;
     int FindTabByPath(const QString &path) const;
     bool ActivateOpenPath(const QString &path);
@@ -176,6 +185,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    bool OpenImagesPackage(const ImagesPackage &package);
     // Construction (MainWindow_Form.cpp).
     void SetupUi();
     void BuildTopArea();

@@ -17,16 +17,36 @@
 #include "services/HTTPManger.h"
 #include "view/OfdViewStatus.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QProgressDialog>
 #include <QSslSocket>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QUrl>
+#include <QtConcurrent>
 
 namespace {
+// The progress box shows only for a creation that takes longer than this.
+const int ImagesProgressDelayMs = 400;
+
+// Runs on the pool: reads the pictures and zips their package.
+MainWindow::ImagesPackage BuildImagesPackage(const QStringList &imagePaths)
+{
+    MainWindow::ImagesPackage package;
+    QStringList skipped;
+    const auto pages = ImageFilePages::Load(imagePaths, &skipped);
+    for (const QString &path : qAsConst(skipped))
+        package.skippedNames << QFileInfo(path).fileName();
+    package.noPictures = pages.isEmpty();
+    if (!package.noPictures)
+        package.bytes = ImageToOfdConverter().CreateOfd(pages);
+    return package;
+}
+
 // Ids are never reused while the process runs; 0 is the home page.
 int fileIdCounter = 0;
 
@@ -347,24 +367,41 @@ bool MainWindow::OpenArguments(const QStringList &arguments)
 
 bool MainWindow::OpenImagesAsDocument(const QStringList &imagePaths)
 {
-    QStringList skipped;
-    const auto pages = ImageFilePages::Load(imagePaths, &skipped);
-    QStringList names;
-    for (const QString &path : qAsConst(skipped))
-        names << QFileInfo(path).fileName();
-    if (pages.isEmpty()) {
-        OfdNotifier::Instance()->Warning(this, tr("警告"), tr("所选图像都无法读取：%1").arg(names.join(tr("、"))));
+    if (imagePaths.isEmpty())
+        return false;
+    // Decoding photos and zipping them takes seconds for a long list: off the GUI thread.
+    auto *watcher = new QFutureWatcher<ImagesPackage>(this);
+    auto *progress = new QProgressDialog(tr("正在从图像创建文档……"), tr("取消"), 0, 0, this);
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setMinimumDuration(ImagesProgressDelayMs);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto cancelled = QSharedPointer<bool>::create(false);
+    connect(progress, &QProgressDialog::canceled, this, [cancelled] { *cancelled = true; });
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, progress, cancelled] {
+        QApplication::restoreOverrideCursor();
+        progress->deleteLater();
+        watcher->deleteLater();
+        if (!*cancelled)
+            OpenImagesPackage(watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run(BuildImagesPackage, imagePaths));
+    return true;
+}
+
+bool MainWindow::OpenImagesPackage(const ImagesPackage &package)
+{
+    const QString names = package.skippedNames.join(tr("、"));
+    if (package.noPictures) {
+        OfdNotifier::Instance()->Warning(this, tr("警告"), tr("所选图像都无法读取：%1").arg(names));
         return false;
     }
-    ImageToOfdConverter converter;
-    const QByteArray bytes = converter.CreateOfd(pages);
-    if (bytes.isEmpty() || !OpenFile(tr("未命名"), bytes, DocKind_Normal)) {
+    if (package.bytes.isEmpty() || !OpenFile(tr("未命名"), package.bytes, DocKind_Normal)) {
         qCWarning(lcApp) << "[MainWindow::OpenImagesAsDocument] the document could not be made or opened";
         OfdNotifier::Instance()->Warning(this, tr("警告"), tr("从图像创建文档失败！"));
         return false;
     }
     if (!names.isEmpty())
-        OfdNotifier::Instance()->Warning(this, tr("警告"), tr("以下图像无法读取，已跳过：%1").arg(names.join(tr("、"))));
+        OfdNotifier::Instance()->Warning(this, tr("警告"), tr("以下图像无法读取，已跳过：%1").arg(names));
     return true;
 }
 

@@ -8,7 +8,6 @@
 #include "view/MainToolbarAction.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -136,8 +135,5 @@ bool OfdViewFile::CreateFromImages()
         qCWarning(lcDocwindow) << "[OfdViewFile::CreateFromImages] no shell to open the document in";
         return false;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool opened = host->OpenImagesAsDocument(paths);
-    QApplication::restoreOverrideCursor();
-    return opened;
+    return host->OpenImagesAsDocument(paths);
 }

@@ -28,8 +28,8 @@ public:
 
     // True when at least one file was chosen.
     virtual bool OpenFilesFromDialog() = 0;
-    // Makes a document of one page per picture and opens it in a new tab; false when nothing
-    // opened, the user having been told why.
+    // Makes a document of one page per picture in the background and opens it in a new tab,
+    // or tells the user why not; false when no picture was given.
     virtual bool OpenImagesAsDocument(const QStringList &imagePaths) = 0;
     // Saves the shell's current tab.
     virtual void SaveCurrentFile() = 0;

@@ -11,6 +11,7 @@
 #include "support/TestMain.h"
 
 #include <QMenu>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -72,6 +73,7 @@ private slots:
     void threePicturesBecomeAThreePageTab();
     void failedWriteOpensNothingAndSaysSo();
     void unreadablePicturesAreSkippedAndNamed();
+    void buildRunsOffTheWindowThread();
 };
 
 void TestMainWindowCreateFromImages::initTestCase()
@@ -142,17 +144,44 @@ void TestMainWindowCreateFromImages::unreadablePicturesAreSkippedAndNamed()
     MainWindow window;
     window.show();
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[ImageFilePages::Load\\]")));
-    QVERIFY(!window.OpenImagesAsDocument({broken}));
+    QVERIFY(!window.OpenImagesAsDocument({}));
+    QVERIFY(window.OpenImagesAsDocument({broken}));
+    QTRY_COMPARE(RecordingNotifier::Current()->messages.size(), 1);
     QCOMPARE(window.GetDocumentViews().size(), 0);
-    QCOMPARE(RecordingNotifier::Current()->messages.size(), 1);
     QCOMPARE(RecordingNotifier::Current()->messages.first().text, QStringLiteral("所选图像都无法读取：broken.png"));
 
     RecordingNotifier::Current()->messages.clear();
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[ImageFilePages::Load\\]")));
     QVERIFY(window.OpenImagesAsDocument({broken, pictures.first()}));
-    QCOMPARE(window.GetDocumentViews().size(), 1);
+    QTRY_COMPARE(window.GetDocumentViews().size(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(window.CurrentDocumentView()->GetPageCount(), 1, OpenTimeoutMs);
     QCOMPARE(RecordingNotifier::Current()->messages.first().text, QStringLiteral("以下图像无法读取，已跳过：broken.png"));
+}
+
+// The window keeps answering while the pictures are zipped: the writer runs on another
+// thread, held there until the test lets it go.
+void TestMainWindowCreateFromImages::buildRunsOffTheWindowThread()
+{
+    // Shared with the writer, which may outlive a failed check.
+    const auto release = QSharedPointer<QSemaphore>::create();
+    const auto writerThread = QSharedPointer<QAtomicPointer<QThread>>::create();
+    OfdZipWriter::SetEntryWriteHook([release, writerThread](const PackageEntry &) {
+        writerThread->testAndSetOrdered(nullptr, QThread::currentThread());
+        release->tryAcquire(1, OpenTimeoutMs);
+        return true;
+    });
+    MainWindow window;
+    window.show();
+    QVERIFY(window.OpenImagesAsDocument(pictures));
+    QTRY_VERIFY(writerThread->loadAcquire());
+    QVERIFY(writerThread->loadAcquire() != QThread::currentThread());
+    QVERIFY(QApplication::overrideCursor());
+    QCOMPARE(window.GetDocumentViews().size(), 0);
+    release->release(1000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.GetDocumentViews().size(), 1, OpenTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentDocumentView()->GetPageCount(), 3, OpenTimeoutMs);
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(RecordingNotifier::Current()->messages.isEmpty());
 }
 
 OFD_TEST_MAIN(TestMainWindowCreateFromImages)
