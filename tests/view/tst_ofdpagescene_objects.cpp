@@ -448,8 +448,8 @@ private slots:
         // Pages 4 and 2: the view goes to page 2's object.
         const int page2Target = qRound(shown.view.GetPageAt(1)->GetPageRect().top() + PxRect(Box102).top() - 40);
         QCOMPARE(shown.Bar()->value(), page2Target);
-        // The window shows the mark where the view scrolled to.
-        QVERIFY(MarkedPixels(shown.Grab("objects_amount.png"), QRectF(0, 0, 1000, 1000)) > 100);
+        // The window shows the mark where the view scrolled to, once the scrolled-to page is painted.
+        QTRY_VERIFY(MarkedPixels(shown.Grab("objects_amount.png"), QRectF(0, 0, 1000, 1000)) > 100);
 
         // The next node takes the marks of the first away before setting its own.
         shown.view.ShowCustomtagNode(shown.document, NodeRefs(shown.document, "Buyer"));
