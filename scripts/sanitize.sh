@@ -15,7 +15,9 @@ cmake --build build-asan --parallel "${PELMORA_BUILD_JOBS:-$(nproc)}"
 export ASAN_OPTIONS="detect_leaks=0:allocator_may_return_null=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
+# The sanitizers slow the heaviest pages several times over: give QtTest's watchdog room.
+export QTEST_FUNCTION_TIMEOUT=1200000
 rm -rf build-asan/test-results
 mkdir -p build-asan/test-results
 cd build-asan
-ctest --output-on-failure --parallel "$(nproc)" -LE bench "$@"
+ctest --output-on-failure --timeout 1500 --parallel "$(nproc)" -LE bench "$@"
