@@ -35,7 +35,9 @@ public:
     // made, or signatures would be dropped without leave (see GetOutcome).
     QByteArray BuildPackage();
     // Builds the package and writes it to the target (".ofd" appended when missing); the
-    // document's package readers are closed around the replacement and reopened.
+    // document's package reader is closed around the replacement and reopened. The new
+    // package numbers everything afresh, so after a save over the document's own file its
+    // models no longer match the file: the caller opens the document again.
     Outcome Save(QString &target);
     Outcome GetOutcome() const { return outcome; }
 

@@ -7,6 +7,7 @@ QString MediaFormat::FormatName(const QByteArray &bytes)
 {
     QBuffer buffer;
     buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
     const QByteArray format = QImageReader::imageFormat(&buffer);
     if (format.isEmpty())
         return QStringLiteral("PNG");

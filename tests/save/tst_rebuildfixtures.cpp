@@ -201,7 +201,7 @@ void TstRebuildFixtures::referencesFollowTheNewIds()
     QCOMPARE(block->FindDescendant(QStringLiteral("PathObject"), XmlSearchDepth::Any())->GetAttribute(QStringLiteral("LineWidth")),
              QStringLiteral("0.353"));
     // Both custom tags, each object reference on the page it names.
-    QCOMPARE(RebuiltPackageRefs::CarriedCounts(rebuilt).value(QStringLiteral("CustomTags")), 2);
+    QVERIFY(RebuiltPackageRefs::CarriedCounts(rebuilt).contains(QLatin1String("CustomTags=2")));
     const QList<QPair<QString, QString>> expected = {{QStringLiteral("ImageObject"), pageIds.at(0)},
                                                      {QStringLiteral("TextObject"), pageIds.at(1)}};
     for (int tag = 0; tag < expected.size(); ++tag) {

@@ -1,6 +1,7 @@
 #include "core/DpiScope.h"
 #include "core/OfdCommon.h"
 #include "core/OfdFileReader.h"
+#include "creator/OfdZipWriter.h"
 #include "model/OfdFileManage.h"
 #include "model/OfdXmlAnnotation.h"
 #include "print/OfdToImage.h"
@@ -51,6 +52,29 @@ int AnnotationCount(const QSharedPointer<OfdFileManage> &document)
             count += files->at(file)->GetAnnots().size();
     }
     return count;
+}
+
+// The rebuild without the XML files it carried byte for byte because the source's were not
+// well-formed (no reader can read them, so nothing in them is renumbered): the checks hold
+// for everything the rebuild writes itself.
+QByteArray WithoutCarriedMalformedParts(const QByteArray &rebuilt, const QByteArray &original)
+{
+    QSet<QByteArray> malformed;
+    for (const QString &name : CreatedPackageCheck::EntryNames(original)) {
+        if (name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive) && !CreatedPackageCheck::EntryTree(original, name))
+            malformed.insert(CreatedPackageCheck::Entry(original, name));
+    }
+    if (malformed.isEmpty())
+        return rebuilt;
+    OfdZipWriter writer;
+    for (const QString &name : CreatedPackageCheck::EntryNames(rebuilt)) {
+        auto entry = PackageEntryPtr::create();
+        entry->Path = name;
+        entry->Data = CreatedPackageCheck::Entry(rebuilt, name);
+        if (!malformed.contains(entry->Data))
+            writer.AddFile(entry);
+    }
+    return writer.Finish();
 }
 
 PagePixelCompare::PageDifference WorstPage(const QByteArray &original, const QByteArray &rebuilt, int pageCount)
@@ -107,8 +131,9 @@ void TstWholePackageRebuild::everyPartSurvivesTheRebuild()
     QCOMPARE(ReadFileBytes(path), original);
 
     QCOMPARE(CreatedPackageCheck::UnzipTestProblems(rebuilt), QString());
-    QCOMPARE(CreatedPackageCheck::XmllintProblems(rebuilt), QString());
-    const QStringList problems = CreatedPackageCheck::IdProblems(rebuilt) + RebuiltPackageRefs::Problems(rebuilt);
+    const QByteArray written = WithoutCarriedMalformedParts(rebuilt, original);
+    QCOMPARE(CreatedPackageCheck::XmllintProblems(written), QString());
+    const QStringList problems = CreatedPackageCheck::IdProblems(written) + RebuiltPackageRefs::Problems(written);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.mid(0, 5).join(QLatin1Char('\n'))));
 
     QCOMPARE(RebuiltPackageRefs::CarriedCounts(rebuilt), RebuiltPackageRefs::CarriedCounts(original));
@@ -132,7 +157,7 @@ void TstWholePackageRebuild::everyPartSurvivesTheRebuild()
 
 void TstWholePackageRebuild::signaturesAreDroppedOnlyWithLeave()
 {
-    const QString path = InTreeCorpusFile(QStringLiteral("ofdrw_sign_doc1File.ofd"));
+    const QString path = InTreeCorpusFile(QStringLiteral("ofdrw_converter_999.ofd"));
     const QSharedPointer<OfdFileManage> source = OpenPath(path);
     QVERIFY(source);
     EditFileSave save(source);
@@ -152,35 +177,38 @@ void TstWholePackageRebuild::signaturesAreDroppedOnlyWithLeave()
 
 void TstWholePackageRebuild::theTargetIsReplacedWhole()
 {
-    const QString path = InTreeCorpusFile(QStringLiteral("ofdrw_converter_999.ofd"));
+    const QString path = InTreeCorpusFile(QStringLiteral("ofdrw_layout_AddAttachment.ofd"));
+    const QByteArray original = ReadFileBytes(path);
     QTemporaryDir folder;
     const QString copyPath = folder.filePath(QStringLiteral("doc.ofd"));
-    QVERIFY(QFile::copy(path, copyPath));
-    QVERIFY(QFile::setPermissions(copyPath, QFile::ReadOwner | QFile::WriteOwner));
+    QVERIFY(WriteFileBytes(copyPath, original));
     const QSharedPointer<OfdFileManage> source = OpenPath(copyPath);
     QVERIFY(source);
 
-    // Saved over the document's own file: the reader lets go and reads the new package.
-    QString target = folder.filePath(QStringLiteral("doc"));
+    // A full disk: the new package cannot be written whole, so the document's own file stays
+    // byte for byte and nothing is left beside it.
+    EditFileSave refused(source);
+    QString target = copyPath;
+    EditFileSave::Outcome outcome = EditFileSave::Outcome::Saved;
+    {
+        FileSizeLimit limit(original.size() / 4);
+        QVERIFY(limit.IsActive());
+        outcome = refused.Save(target);
+    }
+    QCOMPARE(outcome, EditFileSave::Outcome::Failed);
+    QCOMPARE(ReadFileBytes(copyPath), original);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("doc.ofd")});
+
+    // Saved over its own file, named without the suffix: the reader lets go and the new
+    // package takes the file's place whole.
+    target = folder.filePath(QStringLiteral("doc"));
     EditFileSave save(source);
     QCOMPARE(save.Save(target), EditFileSave::Outcome::Saved);
     QCOMPARE(target, copyPath);
     const QByteArray written = ReadFileBytes(copyPath);
+    QVERIFY(written != original);
     QCOMPARE(CreatedPackageCheck::UnzipTestProblems(written), QString());
-    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("doc.ofd")});
-    QVERIFY(source->GetPage(source->GetPageIdAt(0)));
-
-    // A full disk: the new package cannot be written whole, so the target stays byte for byte.
-    EditFileSave refused(source);
-    QString again = copyPath;
-    EditFileSave::Outcome outcome = EditFileSave::Outcome::Saved;
-    {
-        FileSizeLimit limit(written.size() / 2);
-        QVERIFY(limit.IsActive());
-        outcome = refused.Save(again);
-    }
-    QCOMPARE(outcome, EditFileSave::Outcome::Failed);
-    QCOMPARE(ReadFileBytes(copyPath), written);
+    QVERIFY(RebuiltPackageRefs::CarriedCounts(written).contains(QLatin1String("Attachments=1")));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("doc.ofd")});
 }
 

@@ -4,6 +4,7 @@
 #include "support/CreatedPackageCheck.h"
 
 #include <QHash>
+#include <QMap>
 #include <QSet>
 
 #include <functional>
@@ -57,14 +58,19 @@ Package Read(const QByteArray &zip)
     return package;
 }
 
-XmlNodePtr DocumentTree(const QByteArray &zip)
+QString DocumentPath(const QByteArray &zip)
 {
     const XmlNodePtr root = CreatedPackageCheck::EntryTree(zip, QStringLiteral("OFD.xml"));
     const XmlNodePtr docRoot = root ? root->FindDescendant(QStringLiteral("DocRoot"), XmlSearchDepth::Any()) : XmlNodePtr();
     QString path = docRoot ? docRoot->GetText().trimmed() : QString();
     while (path.startsWith(QLatin1Char('/')))
         path.remove(0, 1);
-    return CreatedPackageCheck::EntryTree(zip, path);
+    return path;
+}
+
+XmlNodePtr DocumentTree(const QByteArray &zip)
+{
+    return CreatedPackageCheck::EntryTree(zip, DocumentPath(zip));
 }
 
 QStringList PageIdsInOrder(const XmlNodePtr &document)
@@ -121,22 +127,32 @@ QStringList Problems(const QByteArray &zip)
     return problems;
 }
 
-QMap<QString, int> CarriedCounts(const QByteArray &zip)
+QString CarriedCounts(const QByteArray &zip)
 {
     QMap<QString, int> counts;
     const XmlNodePtr document = DocumentTree(zip);
     if (!document)
-        return counts;
+        return QString();
     for (const QString &entry : CarriedEntries) {
         for (const XmlNodePtr &child : document->GetChildrenByName(entry))
             counts[entry] += CountElements(child);
     }
-    for (const QString &name : CreatedPackageCheck::EntryNames(zip)) {
-        const XmlNodePtr root = name.endsWith(QLatin1String(".xml")) ? CreatedPackageCheck::EntryTree(zip, name) : XmlNodePtr();
-        if (root && (root->GetName() == QLatin1String("CustomTags") || root->GetName() == QLatin1String("Attachments")))
-            counts[root->GetName()] += root->GetChildren().size();
+    // Only the index parts Document.xml names: a package may hold others no reader sees.
+    const QString folder = DocumentPath(zip).section(QLatin1Char('/'), 0, -2);
+    for (const QString &index : {QStringLiteral("CustomTags"), QStringLiteral("Attachments")}) {
+        const XmlNodePtr entry = document->GetChild(index);
+        const QString location = entry ? entry->GetText().trimmed() : QString();
+        const XmlNodePtr root = location.isEmpty() ? XmlNodePtr()
+                                : CreatedPackageCheck::EntryTree(zip, location.startsWith(QLatin1Char('/'))
+                                                                          ? location.mid(1)
+                                                                          : folder + QLatin1Char('/') + location);
+        if (root)
+            counts[index] = root->GetChildren().size();
     }
-    return counts;
+    QStringList items;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        items << QStringLiteral("%1=%2").arg(it.key()).arg(it.value());
+    return items.join(QLatin1Char(' '));
 }
 
 QString DestinationsByIndex(const QByteArray &zip, const QString &entryName)

@@ -2,7 +2,6 @@
 #define REBUILTPACKAGEREFS_H
 
 #include <QByteArray>
-#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -16,8 +15,8 @@ namespace RebuiltPackageRefs {
 QStringList Problems(const QByteArray &zip);
 // For each entry of Document.xml that a rebuild carries over (Outlines, Bookmarks, Actions,
 // VPreferences, Permissions, Extensions), the number of elements in it, and "CustomTag" and
-// "Attachment" for the index entries; the page IDs of destinations are left out.
-QMap<QString, int> CarriedCounts(const QByteArray &zip);
+// "Attachment" for the index entries, as "name=count" items in name order.
+QString CarriedCounts(const QByteArray &zip);
 // The text of one document entry's subtree with every PageID replaced by the page's index,
 // so that a source and its rebuild compare equal.
 QString DestinationsByIndex(const QByteArray &zip, const QString &entryName);
