@@ -51,6 +51,9 @@ public:
     QSharedPointer<OfdCreatorRes> GetPublicRes() const { return publicRes; }
     QSharedPointer<OfdCreatorRes> GetDocumentRes() const { return documentRes; }
     QSharedPointer<OfdCreatorDocument> GetDocument() const { return document; }
+    QSharedPointer<OfdCreatorRoot> GetRootPart() const { return root; }
+    // A further part zipped with the others (after the resources, before Document.xml).
+    void AddPart(const QSharedPointer<OfdCreatorFile> &part) { parts.append(part); }
     // Places the document's parts beside an existing Document.xml (a document rebuilt in place).
     void SetDocumentPath(const QString &documentPath);
     int AddFont(const QSharedPointer<OfdTypeFont> &font, bool renumber);

@@ -74,7 +74,9 @@ void OfdCreatorDocument::RegisterNewPage(QString &idText, int &index, QString &p
 
 int OfdCreatorDocument::AddPage(const QSharedPointer<CreatorPageRecord> &record)
 {
-    record->id = owner->NextId();
+    // An importer may have given the page its ID ahead, for references to it.
+    if (record->id <= 0)
+        record->id = owner->NextId();
     pages.append(record);
     return record->id;
 }

@@ -7,6 +7,7 @@
 #include "creator/CreatorPageAnnotationsRecord.h"
 #include "creator/CreatorPageRecord.h"
 #include "creator/CreatorTemplateRecord.h"
+#include "creator/ImportPageSource.h"
 #include "creator/OfdCreator.h"
 #include "creator/OfdCreatorFile.h"
 #include "creator/OfdCreatorRes.h"
@@ -64,31 +65,53 @@ bool OfdPageImporter::OpenSourceDocument()
 
 void OfdPageImporter::ImportPages()
 {
+    ReservePageIds();
     const QVector<QSharedPointer<ImportPageRef>> pages = source->pages;
     for (const QSharedPointer<ImportPageRef> &page : pages)
         ImportPage(*page);
 }
 
+void OfdPageImporter::ReservePageIds()
+{
+    // Ahead of any content, so a destination can name a page that is copied later.
+    for (const QSharedPointer<ImportPageRef> &page : qAsConst(source->pages)) {
+        const QSharedPointer<OfdPageEntry> entry = document->GetPageEntry(page->sourceIndex);
+        page->oldPageId = entry ? entry->ID.toInt() : 0;
+        page->newPageId = entry ? creator->NextId() : 0;
+        if (entry)
+            RecordNewId(page->oldPageId, page->newPageId, NewIdList::IdKind_Page);
+    }
+}
+
 void OfdPageImporter::ImportPage(ImportPageRef &page)
 {
-    page.newPageId = 0;
     const QSharedPointer<OfdPageEntry> entry = document->GetPageEntry(page.sourceIndex);
     if (!entry)
         return;
     currentPage = entry;
-    const QByteArray bytes = ReadPageContent(entry->BaseLoc);
-    const XmlNodePtr root = bytes.isEmpty() ? XmlNodePtr() : ParseXml(bytes);
+    const XmlNodePtr root = TakePageContent(entry);
     if (!root) {
         qCWarning(lcCreator) << "[OfdPageImporter::ImportPages] page skipped, no readable content:" << entry->BaseLoc;
+        page.newPageId = 0;
         return;
     }
-    page.oldPageId = entry->ID.toInt();
     RemapContent(root);
+    if (pageSource)
+        pageSource->FinishPageContent(entry, root);
     EnsurePageArea(root);
     auto record = QSharedPointer<CreatorPageRecord>::create();
     record->content = root;
     record->position = page.targetPosition;
-    page.newPageId = creator->AddImportedPage(record);
+    record->id = page.newPageId;
+    creator->AddImportedPage(record);
+}
+
+XmlNodePtr OfdPageImporter::TakePageContent(const QSharedPointer<OfdPageEntry> &entry) const
+{
+    if (pageSource)
+        return pageSource->TakePageContent(entry);
+    const QByteArray bytes = ReadPageContent(entry->BaseLoc);
+    return bytes.isEmpty() ? XmlNodePtr() : ParseXml(bytes);
 }
 
 void OfdPageImporter::KeepPagesInPlace()
@@ -215,9 +238,8 @@ void OfdPageImporter::RemapElement(const XmlNodePtr &element)
             element->SetAttributeInt(ResourceIdName, newId);
         else
             element->RemoveAttribute(ResourceIdName);
-    } else if (name == QLatin1String("PathObject")) {
-        for (const XmlNodePtr &actions : element->GetChildrenByName(QStringLiteral("Actions")))
-            RemapActions(actions);
+    } else if (name == QLatin1String("Dest")) {
+        RemapDest(element);
     }
 }
 
@@ -272,19 +294,29 @@ void OfdPageImporter::RemapResourceId(const XmlNodePtr &element, const QString &
         element->RemoveAttribute(attributeName);
 }
 
-void OfdPageImporter::RemapActions(const XmlNodePtr &actions)
+void OfdPageImporter::RemapPageRefs(const XmlNodePtr &node)
 {
-    for (const XmlNodePtr &action : actions->GetChildrenByName(QStringLiteral("Action"))) {
-        const XmlNodePtr gotoNode = action->FindDescendant(QStringLiteral("Goto"), XmlSearchDepth::Any());
-        const XmlNodePtr dest = gotoNode ? gotoNode->FindDescendant(QStringLiteral("Dest"), XmlSearchDepth::Any())
-                                         : XmlNodePtr();
-        if (!dest)
-            continue;
-        const int pageId = dest->GetAttributeInt(QStringLiteral("PageID"), 0);
-        // Zero and below are negated page indexes of the source.
-        if (pageId <= 0)
-            dest->SetAttributeInt(QStringLiteral("PageID"), document->GetPageIdAt(-pageId));
+    XmlNodeList pending{node};
+    while (!pending.isEmpty()) {
+        const XmlNodePtr element = pending.takeLast();
+        if (element->GetName() == QLatin1String("Dest"))
+            RemapDest(element);
+        pending.append(element->GetChildren());
     }
+}
+
+void OfdPageImporter::RemapDest(const XmlNodePtr &dest)
+{
+    const QString pageIdName = QStringLiteral("PageID");
+    if (dest->GetAttribute(pageIdName).isNull())
+        return;
+    int pageId = dest->GetAttributeInt(pageIdName, 0);
+    // Zero and below are negated page indexes of the source.
+    if (pageId <= 0 && document->GetPageIdAt(-pageId) > 0)
+        pageId = document->GetPageIdAt(-pageId);
+    // A page that was not copied keeps the source's ID: there is nothing to point at.
+    const int newId = FindRecorded(pageId, NewIdList::IdKind_Page);
+    dest->SetAttributeInt(pageIdName, newId > 0 ? newId : pageId);
 }
 
 void OfdPageImporter::EnsurePageArea(const XmlNodePtr &page)

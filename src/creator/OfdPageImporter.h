@@ -9,6 +9,7 @@
 #include <QSharedPointer>
 #include <QVector>
 
+class ImportPageSource;
 class OfdCreator;
 class OfdFileManage;
 class OfdPageEntry;
@@ -26,14 +27,23 @@ class OfdPageImporter
 public:
     void SetCreator(OfdCreator *value) { creator = value; }
     void SetSource(const QSharedPointer<ImportSourceGroup> &group) { source = group; }
+    // Pages taken from the source instead of the stored page bytes; not owned.
+    void SetPageSource(ImportPageSource *value) { pageSource = value; }
     void Import(bool newPackageMode);
     // The new ID of a source colour space, copied on first use; 0 when the source has none.
     int ImportColorSpaceById(int oldId);
+    // What an imported page or object of the source was renumbered to; 0 when it was not.
+    int FindNewPageId(int oldPageId) const { return FindRecorded(oldPageId, NewIdList::IdKind_Page); }
+    int FindNewObjectId(int oldId) const { return FindRecorded(oldId, NewIdList::IdKind_Object); }
+    // Points every page destination (Dest PageID) of the subtree at the imported page.
+    void RemapPageRefs(const XmlNodePtr &node);
 
 private:
     bool OpenSourceDocument();
     void ImportPages();
+    void ReservePageIds();
     void ImportPage(ImportPageRef &page);
+    XmlNodePtr TakePageContent(const QSharedPointer<OfdPageEntry> &entry) const;
     void KeepPagesInPlace();
     QByteArray ReadPageContent(const QString &path) const;
     void ImportTemplates();
@@ -46,7 +56,7 @@ private:
     void RemapTemplate(const XmlNodePtr &element);
     void RemapFont(const XmlNodePtr &element);
     void RemapResourceId(const XmlNodePtr &element, const QString &attributeName);
-    void RemapActions(const XmlNodePtr &actions);
+    void RemapDest(const XmlNodePtr &dest);
     void EnsurePageArea(const XmlNodePtr &page);
 
     void RecordNewId(int oldId, int newId, int kind);
@@ -60,6 +70,7 @@ private:
 
     bool newPackage = true;
     OfdCreator *creator = nullptr;
+    ImportPageSource *pageSource = nullptr;
     QSharedPointer<ImportSourceGroup> source;
     QSharedPointer<OfdFileManage> document;
     QHash<int, QSharedPointer<NewIdList>> idMap;

@@ -1,10 +1,8 @@
 #include "core/DpiScope.h"
 #include "core/OfdCommon.h"
 #include "core/OfdFileReader.h"
-#include "core/XmlParseWrite.h"
 #include "creator/ExportPageList.h"
 #include "creator/OfdPageExportJob.h"
-#include "creator/OfdZipWriter.h"
 #include "model/OfdFileManage.h"
 #include "model/OfdXmlAnnotation.h"
 #include "print/OfdToImage.h"
@@ -12,6 +10,7 @@
 #include "support/CorpusFiles.h"
 #include "support/CreatedPackageCheck.h"
 #include "support/ImageDump.h"
+#include "support/PackageWithoutSignatures.h"
 #include "support/PagePixelCompare.h"
 #include "support/TestMain.h"
 #include "support/TestSourcePath.h"
@@ -35,29 +34,6 @@ QStringList RoundTripFiles()
             files << dir.filePath(name);
     }
     return files;
-}
-
-// The source as an export draws it: seals are never copied (they would not verify), so
-// the reference is drawn without the document's signatures.
-QByteArray WithoutSignatures(const QByteArray &package)
-{
-    const XmlNodePtr rootPart = CreatedPackageCheck::EntryTree(package, QStringLiteral("OFD.xml"));
-    if (!rootPart || !rootPart->FindDescendant(QStringLiteral("Signatures"), XmlSearchDepth::Any()))
-        return package;
-    OfdZipWriter writer;
-    for (const QString &name : CreatedPackageCheck::EntryNames(package)) {
-        auto entry = PackageEntryPtr::create();
-        entry->Path = name;
-        entry->Data = CreatedPackageCheck::Entry(package, name);
-        if (name.compare(QLatin1String("OFD.xml"), Qt::CaseInsensitive) == 0) {
-            const XmlNodePtr root = ParseXml(entry->Data);
-            for (const XmlNodePtr &body : root->GetChildrenByName(QStringLiteral("DocBody")))
-                body->RemoveChildren(QStringLiteral("Signatures"));
-            entry->Data = root->ToXml().toUtf8();
-        }
-        writer.AddFile(entry);
-    }
-    return writer.Finish();
 }
 
 QSharedPointer<ExportPageList> AllPages(const QSharedPointer<OfdFileManage> &document, const QByteArray &bytes)
@@ -127,7 +103,8 @@ void TstCorpusRoundTrip::everyPageSurvivesTheCopy()
 
     DpiScope dpi(RenderDpi);
     OfdToImage expected;
-    QVERIFY(expected.ParseOfdData(WithoutSignatures(original), 0));
+    // Seals are never copied (they would not verify): the reference is drawn without them.
+    QVERIFY(expected.ParseOfdData(PackageWithoutSignatures(original), 0));
     OfdToImage actual;
     QVERIFY2(actual.ParseOfdData(copy, 0), "the copy does not open");
     QCOMPARE(actual.GetPageCount(), pageCount);

@@ -139,8 +139,10 @@ void TstOfdPageImporter::pairIsRenumberedApartAndSharesEqualResources()
              QStringLiteral("0 0 210 297"));
     QCOMPARE(PageTree(zip, 2)->FindDescendant(QStringLiteral("PhysicalBox"), XmlSearchDepth::Any())->GetText(),
              QStringLiteral("0 0 200 100"));
-    // A link to page index 0 names the source's first page.
-    QCOMPARE(Attribute(PageTree(zip, 2), QStringLiteral("Dest"), QStringLiteral("PageID")), QStringLiteral("10"));
+    // A link to page index 0 names the copy of the source's first page, A's page 10.
+    const XmlNodePtr pageList = CreatedPackageCheck::EntryTree(zip, QStringLiteral("Doc_0/Document.xml"))->GetChild(QStringLiteral("Pages"));
+    QCOMPARE(Attribute(PageTree(zip, 2), QStringLiteral("Dest"), QStringLiteral("PageID")),
+             pageList->GetChildren().at(2)->GetAttribute(QStringLiteral("ID")));
 
     // No seal travels; each annotated page's annotations do, under its new page ID.
     for (const QString &name : CreatedPackageCheck::EntryNames(zip))

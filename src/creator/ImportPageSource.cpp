@@ -1,0 +1,3 @@
+#include "creator/ImportPageSource.h"
+
+ImportPageSource::~ImportPageSource() = default;

@@ -1,0 +1,98 @@
+#include "save/EditFileSave.h"
+
+#include "core/OfdFileReader.h"
+#include "model/OfdFileManage.h"
+#include "save/FileSaveContext.h"
+#include "save/SaveLog.h"
+
+#include <QSaveFile>
+
+EditFileSave::EditFileSave(const QSharedPointer<OfdFileManage> &document)
+    : document(document)
+{
+}
+
+void EditFileSave::SetObjectIndex(int pageId, const QSharedPointer<PageObjectIndex> &index)
+{
+    indexes.insert(pageId, index);
+}
+
+int EditFileSave::SignatureCount() const
+{
+    OfdSignatureList signatures;
+    return document ? document->GetSignatures(signatures) : 0;
+}
+
+QByteArray EditFileSave::BuildPackage()
+{
+    outcome = Outcome::Failed;
+    if (!document)
+        return QByteArray();
+    const int signatures = SignatureCount();
+    if (signatures > 0 && !dropSignatures) {
+        qCWarning(lcSave) << "[EditFileSave::BuildPackage] would drop" << signatures << "signatures; not allowed";
+        outcome = Outcome::SignaturesWouldBeDropped;
+        return QByteArray();
+    }
+    FileSaveContext context(document);
+    context.SetEncryptIni(encryptIni);
+    for (auto it = indexes.cbegin(); it != indexes.cend(); ++it)
+        context.SetObjectIndex(it.key(), it.value());
+    if (!context.SavePages()) {
+        qCWarning(lcSave) << "FormPageManage::EditFileSave - save page failed";
+        return QByteArray();
+    }
+    context.SaveDocInfo();
+    context.SaveDocumentEntries();
+    context.SaveAttachments();
+    context.SaveCustomTags();
+    const QByteArray bytes = context.GenerateFileData();
+    if (bytes.isEmpty()) {
+        qCWarning(lcSave) << "FormPageManage::EditFileSave - generated file data is empty";
+        return QByteArray();
+    }
+    if (signatures > 0)
+        qCWarning(lcSave) << "[EditFileSave::BuildPackage] dropped" << signatures << "signatures by leave of the user";
+    outcome = Outcome::Saved;
+    return bytes;
+}
+
+EditFileSave::Outcome EditFileSave::Save(QString &target)
+{
+    target = WithOfdSuffix(target);
+    const QByteArray bytes = BuildPackage();
+    if (bytes.isEmpty())
+        return outcome;
+    if (!WriteClosingReader(target, bytes))
+        outcome = Outcome::Failed;
+    return outcome;
+}
+
+bool EditFileSave::WriteClosingReader(const QString &target, const QByteArray &bytes)
+{
+    // The reader lets go of the file it may be replacing, and reads the new one afterwards.
+    const QSharedPointer<OfdFileReader> reader = document->GetFileReader();
+    if (reader)
+        reader->Close();
+    qCInfo(lcSave) << "[EditFileSave] closed" << (reader ? 1 : 0) << "OfdFileReader(s) before rename; pages="
+                   << document->GetPageCount() << "target=" << target;
+    const bool written = WriteRebuiltPackage(target, bytes);
+    if (reader)
+        reader->ReopenAfterSave();
+    return written;
+}
+
+QString EditFileSave::WithOfdSuffix(const QString &target)
+{
+    return target.endsWith(QLatin1String(".ofd"), Qt::CaseInsensitive) ? target : target + QStringLiteral(".ofd");
+}
+
+bool WriteRebuiltPackage(const QString &target, const QByteArray &bytes)
+{
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        qCWarning(lcSave) << "[WriteRebuiltPackage] cannot write" << target << ":" << file.errorString();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,61 @@
+#ifndef EDITFILESAVE_H
+#define EDITFILESAVE_H
+
+#include <QByteArray>
+#include <QHash>
+#include <QSharedPointer>
+#include <QString>
+
+class OfdFileManage;
+class PageObjectIndex;
+
+// The page editor's save of one document: the whole package rebuilt with IDs renumbered
+// from 1 (FileSaveContext), then written over the target. A signed document loses its
+// signatures in a rebuild, so the rebuild first reports how many it would drop and goes
+// on only when the caller, having asked the user, allows it.
+class EditFileSave
+{
+public:
+    enum class Outcome {
+        Saved,
+        // Nothing was written: the document has signatures and dropping them was not allowed.
+        SignaturesWouldBeDropped,
+        Failed,
+    };
+
+    explicit EditFileSave(const QSharedPointer<OfdFileManage> &document);
+
+    void SetEncryptIni(const QString &text) { encryptIni = text; }
+    void SetObjectIndex(int pageId, const QSharedPointer<PageObjectIndex> &index);
+    void SetDropSignatures(bool allowed) { dropSignatures = allowed; }
+    // How many signatures the rebuilt package would leave out.
+    int SignatureCount() const;
+
+    // The rebuilt package; empty when a page could not be written, the package could not be
+    // made, or signatures would be dropped without leave (see GetOutcome).
+    QByteArray BuildPackage();
+    // Builds the package and writes it to the target (".ofd" appended when missing); the
+    // document's package reader is closed around the replacement and reopened. The new
+    // package numbers everything afresh, so after a save over the document's own file its
+    // models no longer match the file: the caller opens the document again.
+    Outcome Save(QString &target);
+    Outcome GetOutcome() const { return outcome; }
+
+    // The target with ".ofd" appended unless it ends so, in any letter case.
+    static QString WithOfdSuffix(const QString &target);
+
+private:
+    bool WriteClosingReader(const QString &target, const QByteArray &bytes);
+
+    QSharedPointer<OfdFileManage> document;
+    QString encryptIni;
+    QHash<int, QSharedPointer<PageObjectIndex>> indexes;
+    bool dropSignatures = false;
+    Outcome outcome = Outcome::Failed;
+};
+
+// Writes a rebuilt package in place of the target through a temporary file in its folder,
+// so a failure leaves the target as it was.
+bool WriteRebuiltPackage(const QString &target, const QByteArray &bytes);
+
+#endif // EDITFILESAVE_H

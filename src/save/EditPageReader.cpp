@@ -1,0 +1,153 @@
+#include "save/EditPageReader.h"
+
+#include "core/OfdUnits.h"
+#include "creator/OfdCreator.h"
+#include "model/OfdFileManage.h"
+#include "model/OfdPageEntry.h"
+#include "model/OfdTypeColorSpace.h"
+#include "model/OfdTypeMultiMedia.h"
+#include "model/OfdXmlPage.h"
+#include "render/EditImageInfo.h"
+#include "render/EditPathInfo.h"
+#include "save/EditFileReader.h"
+#include "save/MediaFormat.h"
+#include "save/PageObjectIndex.h"
+#include "save/PathExtent.h"
+#include "save/SaveLog.h"
+
+namespace {
+const int OpaqueAlpha = 255;
+const QString AlphaName = QStringLiteral("Alpha");
+} // namespace
+
+EditPageReader::EditPageReader(OfdCreator *creator, const QSharedPointer<OfdFileManage> &document)
+    : creator(creator)
+    , document(document)
+{
+}
+
+EditPageReader::~EditPageReader() = default;
+
+void EditPageReader::SetObjectIndex(int pageId, const QSharedPointer<PageObjectIndex> &index)
+{
+    indexes.insert(pageId, index);
+}
+
+XmlNodePtr EditPageReader::TakePageContent(const QSharedPointer<OfdPageEntry> &entry)
+{
+    const int pageId = entry->ID.toInt();
+    const QSharedPointer<OfdXmlPage> page = document->GetPage(pageId);
+    const XmlNodePtr root = page ? page->GetRootNode() : XmlNodePtr();
+    if (!root) {
+        qCWarning(lcSave) << "[EditPageReader::SavePage] nodePage is null, cannot save page" << pageId;
+        return XmlNodePtr();
+    }
+    // A copy: the opened document keeps showing its own pages.
+    return root->DeepClone();
+}
+
+void EditPageReader::FinishPageContent(const QSharedPointer<OfdPageEntry> &entry, const XmlNodePtr &content)
+{
+    const QSharedPointer<PageObjectIndex> index = indexes.value(entry->ID.toInt());
+    if (!index || !reader)
+        return;
+    for (int oldId : index->ImageIds()) {
+        if (const XmlNodePtr element = FindObject(content, QStringLiteral("ImageObject"), oldId))
+            WriteEditedImage(element, *index->FindImage(oldId));
+    }
+    for (int oldId : index->PathIds()) {
+        if (const XmlNodePtr element = FindObject(content, QStringLiteral("PathObject"), oldId))
+            WriteEditedPath(element, *index->FindPath(oldId));
+    }
+}
+
+XmlNodePtr EditPageReader::FindObject(const XmlNodePtr &content, const QString &name, int oldId) const
+{
+    const int newId = reader->FindObjectNewId(oldId);
+    return newId > 0 ? content->FindDescendantById(name, QString::number(newId)) : XmlNodePtr();
+}
+
+void EditPageReader::WriteEditedImage(const XmlNodePtr &element, const EditImageInfo &image)
+{
+    if (image.IsDeleted()) {
+        element->RemoveFromParent();
+        return;
+    }
+    // The clip belonged to the old placement.
+    element->RemoveChild(QStringLiteral("Clips"));
+    // A resource of its own, named by its real format: other objects may still show the
+    // stored picture under the old resource.
+    auto media = QSharedPointer<OfdTypeMultiMedia>::create();
+    media->Type = QStringLiteral("Image");
+    media->MediaBytes = image.GetSaveData();
+    media->Format = MediaFormat::FormatName(media->MediaBytes);
+    media->MediaFile = QStringLiteral("Image.%1").arg(MediaFormat::FileSuffix(media->Format));
+    element->SetAttributeInt(QStringLiteral("ResourceID"), creator->AddMultiMedia(media));
+    if (image.GetAlpha() < 1)
+        element->SetAttributeInt(AlphaName, qRound(image.GetAlpha() * OpaqueAlpha));
+    else
+        element->RemoveAttribute(AlphaName);
+    // The picture is painted as a one-millimetre square carried by the transform (pixels).
+    const QTransform transform = image.GetTransform();
+    const double side = PixelsPerMm();
+    const QRectF box = transform.mapRect(QRectF(0, 0, side, side));
+    const double mm = MmPerPixel();
+    element->SetAttribute(QStringLiteral("Boundary"),
+                          RectText(QRectF(box.x() * mm, box.y() * mm, box.width() * mm, box.height() * mm)));
+    element->SetAttribute(QStringLiteral("CTM"), CtmTextMm(transform * QTransform::fromTranslate(-box.x(), -box.y()), 0, 0));
+}
+
+void EditPageReader::WriteEditedPath(const XmlNodePtr &element, const EditPathInfo &path)
+{
+    if (path.IsDeleted()) {
+        element->RemoveFromParent();
+        return;
+    }
+    const QSharedPointer<QPen> pen = path.GetPen();
+    const double lineWidthMm = pen ? pen->widthF() * MmPerPixel() : 0;
+    const QRectF box = PathExtent::PageBox(path.GetPathData(), path.GetTransform(), lineWidthMm);
+    element->SetAttribute(QStringLiteral("Boundary"), RectText(box));
+    // The path's own coordinates are relative to the box.
+    element->SetAttribute(QStringLiteral("CTM"), CtmTextMm(path.GetTransform(), -box.x(), -box.y()));
+    const auto withAlpha = [&path](QColor color) {
+        color.setAlpha(path.GetAlpha());
+        return color;
+    };
+    if (pen) {
+        element->SetAttributeDouble(QStringLiteral("LineWidth"), -1, lineWidthMm);
+        WriteColor(element, QStringLiteral("StrokeColor"), withAlpha(pen->color()));
+    } else {
+        element->RemoveChild(QStringLiteral("StrokeColor"));
+        element->SetAttribute(QStringLiteral("Stroke"), QStringLiteral("false"));
+    }
+    const QSharedPointer<QBrush> brush = path.GetBrush();
+    if (brush && brush->style() != Qt::NoBrush) {
+        WriteColor(element, QStringLiteral("FillColor"), withAlpha(brush->color()));
+    } else {
+        element->RemoveChild(QStringLiteral("FillColor"));
+        element->SetAttribute(QStringLiteral("Fill"), QStringLiteral("false"));
+    }
+    element->GetOrCreateChild(QStringLiteral("AbbreviatedData"))->SetText(path.GetPathData());
+}
+
+void EditPageReader::WriteColor(const XmlNodePtr &element, const QString &name, const QColor &color)
+{
+    const XmlNodePtr node = element->GetOrCreateChild(name);
+    // A colour written anew has no shading or pattern left of the old one.
+    for (const XmlNodePtr &child : node->GetChildren())
+        child->RemoveFromParent();
+    node->SetAttributeInt(QStringLiteral("ColorSpace"), DefaultColorSpaceId());
+    node->SetAttribute(QStringLiteral("Value"),
+                       QStringLiteral("%1 %2 %3").arg(color.red()).arg(color.green()).arg(color.blue()));
+    if (color.alpha() == OpaqueAlpha)
+        node->RemoveAttribute(AlphaName);
+    else
+        node->SetAttributeInt(AlphaName, color.alpha());
+}
+
+int EditPageReader::DefaultColorSpaceId()
+{
+    auto rgb = QSharedPointer<OfdTypeColorSpace>::create();
+    rgb->Type = QStringLiteral("RGB");
+    return creator->AddColorSpace(rgb);
+}

@@ -1,0 +1,195 @@
+#include "save/FileSaveContext.h"
+
+#include "core/XmlParseWrite.h"
+#include "creator/OfdCreatorDocument.h"
+#include "creator/OfdCreatorFile.h"
+#include "creator/OfdCreatorRoot.h"
+#include "model/OfdFileManage.h"
+#include "model/OfdXmlAttachment.h"
+#include "model/OfdXmlCustomTagManage.h"
+#include "model/OfdXmlDocument.h"
+#include "model/OfdXmlRoot.h"
+#include "save/FileSaveAttachments.h"
+#include "save/FileSaveCarriedFiles.h"
+#include "save/FileSaveCustomTags.h"
+#include "save/SaveLog.h"
+
+namespace {
+const int DocIndex = 0;
+const QString FileLocName = QStringLiteral("FileLoc");
+
+// The part's folder with a trailing "/", for resolving a reference the way the part does.
+QString FolderOf(const QString &partPath)
+{
+    return partPath.left(partPath.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// A reference against a folder; an absolute one stands alone.
+QString Resolve(const QString &folder, const QString &reference)
+{
+    return reference.startsWith(QLatin1Char('/')) ? reference : OfdCreatorFile::JoinPath(folder, reference);
+}
+
+} // namespace
+
+FileSaveContext::FileSaveContext(const QSharedPointer<OfdFileManage> &document)
+    : document(document)
+    , reader(&creator, document)
+    , pageReader(&creator, document)
+{
+    pageReader.SetFileReader(&reader);
+}
+
+FileSaveContext::~FileSaveContext() = default;
+
+void FileSaveContext::SetObjectIndex(int pageId, const QSharedPointer<PageObjectIndex> &index)
+{
+    pageReader.SetObjectIndex(pageId, index);
+}
+
+bool FileSaveContext::SavePages()
+{
+    return reader.SavePages(&pageReader);
+}
+
+void FileSaveContext::SaveDocInfo()
+{
+    const QSharedPointer<OfdXmlRoot> root = document->GetXmlRoot();
+    const XmlNodePtr docInfo = root ? root->GetDocInfoNode() : XmlNodePtr();
+    if (!docInfo)
+        return;
+    // The document keeps its own information (its DocID above all) in place of a new one.
+    const XmlNodePtr body = creator.GetRootPart()->GetDocBody(DocIndex);
+    body->RemoveChildren(QStringLiteral("DocInfo"));
+    body->AppendChild(docInfo->DeepClone());
+}
+
+void FileSaveContext::SaveDocumentEntries()
+{
+    const QSharedPointer<OfdXmlDocument> source = document->GetXmlDocument();
+    const XmlNodePtr sourceRoot = source ? source->GetRootNode() : XmlNodePtr();
+    if (!sourceRoot)
+        return;
+    const XmlNodePtr target = creator.GetDocument()->GetRoot();
+    for (const XmlNodePtr &child : sourceRoot->GetChildren()) {
+        const QString &name = child->GetName();
+        if (name == QLatin1String("Extensions")) {
+            CarryExtensions(child, FolderOf(source->GetPath()));
+            continue;
+        }
+        if (name != QLatin1String("Permissions") && name != QLatin1String("Outlines")
+            && name != QLatin1String("Actions") && name != QLatin1String("VPreferences")
+            && name != QLatin1String("Bookmarks"))
+            continue;
+        const XmlNodePtr copy = child->DeepClone();
+        reader.RemapPageRefs(copy);
+        target->AppendChild(copy);
+    }
+}
+
+void FileSaveContext::CarryExtensions(const XmlNodePtr &extensions, const QString &documentFolder)
+{
+    const QString location = extensions->GetText().trimmed();
+    const QString sourcePath = Resolve(documentFolder, location);
+    const XmlNodePtr tree = ParseXml(document->ReadFile(sourcePath));
+    if (!tree) {
+        qCWarning(lcSave) << "[FileSaveContext::SaveDocumentEntries] extensions not readable:" << sourcePath;
+        return;
+    }
+    const QString newPath = creator.GetDocument()->ResolvePath(location);
+    for (const XmlNodePtr &extension : tree->GetChildrenByName(QStringLiteral("Extension"))) {
+        const int oldRef = extension->GetAttributeInt(QStringLiteral("RefId"), 0);
+        if (const int newRef = reader.FindObjectNewId(oldRef))
+            extension->SetAttributeInt(QStringLiteral("RefId"), newRef);
+        for (const XmlNodePtr &data : extension->GetChildrenByName(QStringLiteral("ExtendData"))) {
+            const QString dataLocation = data->GetText().trimmed();
+            GetCarriedFiles()->AddFile(Resolve(FolderOf(newPath), dataLocation),
+                                       document->ReadFile(Resolve(FolderOf(sourcePath), dataLocation)));
+        }
+    }
+    GetCarriedFiles()->AddFile(newPath, tree->ToXml().toUtf8());
+    creator.GetDocument()->GetRoot()->CreateChildWithText(QStringLiteral("Extensions"), location);
+}
+
+void FileSaveContext::SaveAttachments()
+{
+    const QSharedPointer<OfdAttachmentList> list = document->GetAttachments();
+    if (!list)
+        return;
+    for (const QSharedPointer<OfdXmlAttachment> &attachment : qAsConst(*list)) {
+        const QByteArray bytes = attachment ? document->ReadFile(attachment->GetFileLoc()) : QByteArray();
+        if (bytes.isEmpty()) {
+            qCWarning(lcSave) << "[FileSaveContext::SaveAttachments] attachment file missing:"
+                              << (attachment ? attachment->GetFileLoc() : QString());
+            continue;
+        }
+        GetAttachmentsWriter()->AddAttachment(*attachment, bytes);
+    }
+}
+
+void FileSaveContext::SaveCustomTags()
+{
+    const QSharedPointer<OfdXmlCustomTagManage> tags = document->GetCustomTags();
+    const XmlNodePtr index = tags ? tags->OfdXml::GetRootNode() : XmlNodePtr();
+    if (!index)
+        return;
+    for (const XmlNodePtr &entry : index->GetChildrenByName(QStringLiteral("CustomTag"))) {
+        const XmlNodePtr fileLoc = entry->GetChild(FileLocName);
+        const QByteArray bytes = fileLoc ? document->ReadFile(tags->ResolvePath(fileLoc->GetText().trimmed()))
+                                         : QByteArray();
+        if (bytes.isEmpty()) {
+            qCWarning(lcSave) << "[FileSaveContext::SaveCustomTags] custom tag file missing";
+            continue;
+        }
+        // A tag file that is no XML tree is carried byte for byte: nothing in it can be renumbered.
+        const XmlNodePtr tree = ParseXml(bytes);
+        if (tree)
+            reader.RemapObjectRefs(tree);
+        const XmlNodePtr schemaLoc = entry->GetChild(QStringLiteral("SchemaLoc"));
+        const QByteArray schema =
+            schemaLoc ? document->ReadFile(tags->ResolvePath(schemaLoc->GetText().trimmed())) : QByteArray();
+        GetCustomTagsWriter()->AddCustomTag(entry, tree ? tree->ToXml().toUtf8() : bytes, schema);
+    }
+}
+
+QByteArray FileSaveContext::GenerateFileData()
+{
+    return creator.SaveToBuffer();
+}
+
+QSharedPointer<FileSaveAttachments> FileSaveContext::GetAttachmentsWriter()
+{
+    if (!attachments) {
+        attachments = QSharedPointer<FileSaveAttachments>::create();
+        attachments->SetOwner(&creator);
+        const QString location = QStringLiteral("Attachs/Attachments.xml");
+        creator.GetDocument()->GetRoot()->CreateChildWithText(QStringLiteral("Attachments"), location);
+        attachments->SetPath(creator.GetDocument()->ResolvePath(location));
+        attachments->Init();
+        creator.AddPart(attachments);
+    }
+    return attachments;
+}
+
+QSharedPointer<FileSaveCustomTags> FileSaveContext::GetCustomTagsWriter()
+{
+    if (!customTags) {
+        customTags = QSharedPointer<FileSaveCustomTags>::create();
+        customTags->SetOwner(&creator);
+        const QString location = QStringLiteral("Tags/CustomTags.xml");
+        creator.GetDocument()->GetRoot()->CreateChildWithText(QStringLiteral("CustomTags"), location);
+        customTags->SetPath(creator.GetDocument()->ResolvePath(location));
+        customTags->Init();
+        creator.AddPart(customTags);
+    }
+    return customTags;
+}
+
+QSharedPointer<FileSaveCarriedFiles> FileSaveContext::GetCarriedFiles()
+{
+    if (!carriedFiles) {
+        carriedFiles = QSharedPointer<FileSaveCarriedFiles>::create();
+        creator.AddPart(carriedFiles);
+    }
+    return carriedFiles;
+}

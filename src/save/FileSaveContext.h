@@ -1,0 +1,64 @@
+#ifndef FILESAVECONTEXT_H
+#define FILESAVECONTEXT_H
+
+#include "creator/OfdCreator.h"
+#include "save/EditFileReader.h"
+#include "save/EditPageReader.h"
+
+#include <QByteArray>
+#include <QSharedPointer>
+#include <QString>
+
+class FileSaveAttachments;
+class FileSaveCarriedFiles;
+class FileSaveCustomTags;
+class OfdFileManage;
+class PageObjectIndex;
+
+// One whole-package rebuild of an opened document: every page (from its live model, with
+// the page editor's changes), template, resource and annotation under IDs given afresh
+// from 1 by one counter, with the document information, the Document.xml entries
+// (permissions, outlines, bookmarks, actions, view preferences, extensions), the
+// attachments and every custom tag carried over and their references following the new
+// IDs. Signatures are not carried: the rebuilt parts no longer match what was signed.
+// GUI thread, one run at a time.
+class FileSaveContext
+{
+public:
+    explicit FileSaveContext(const QSharedPointer<OfdFileManage> &document);
+    ~FileSaveContext();
+    FileSaveContext(const FileSaveContext &) = delete;
+    FileSaveContext &operator=(const FileSaveContext &) = delete;
+
+    void SetEncryptIni(const QString &text) { creator.encryptIniText = text; }
+    int NewId() { return creator.NextId(); }
+    // The plug of the page editor: its changes to the page of this ID.
+    void SetObjectIndex(int pageId, const QSharedPointer<PageObjectIndex> &index);
+
+    // Pages, their templates, resources and annotations; false when a page could not be written.
+    bool SavePages();
+    void SaveDocInfo();
+    void SaveDocumentEntries();
+    void SaveAttachments();
+    void SaveCustomTags();
+    // The package as ZIP bytes; empty on failure.
+    QByteArray GenerateFileData();
+
+    const EditFileReader &GetFileReader() const { return reader; }
+
+private:
+    void CarryExtensions(const XmlNodePtr &extensions, const QString &documentFolder);
+    QSharedPointer<FileSaveAttachments> GetAttachmentsWriter();
+    QSharedPointer<FileSaveCustomTags> GetCustomTagsWriter();
+    QSharedPointer<FileSaveCarriedFiles> GetCarriedFiles();
+
+    QSharedPointer<OfdFileManage> document;
+    OfdCreator creator;
+    EditFileReader reader;
+    EditPageReader pageReader;
+    QSharedPointer<FileSaveAttachments> attachments;
+    QSharedPointer<FileSaveCustomTags> customTags;
+    QSharedPointer<FileSaveCarriedFiles> carriedFiles;
+};
+
+#endif // FILESAVECONTEXT_H
