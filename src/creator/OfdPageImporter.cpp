@@ -34,18 +34,13 @@ XmlNodePtr CreatePageAnnotNode()
     return root;
 }
 
-void OfdPageImporter::Import(bool newPackageMode)
+void OfdPageImporter::Import()
 {
-    newPackage = newPackageMode;
     if (!OpenSourceDocument())
         return;
-    if (newPackage) {
-        ImportPages();
-        ImportTemplates();
-        ReportSignatures();
-    } else {
-        KeepPagesInPlace();
-    }
+    ImportPages();
+    ImportTemplates();
+    ReportSignatures();
     ImportAnnotations();
 }
 
@@ -89,15 +84,6 @@ void OfdPageImporter::ImportPage(ImportPageRef &page)
     record->content = root;
     record->position = page.targetPosition;
     page.newPageId = creator->AddImportedPage(record);
-}
-
-void OfdPageImporter::KeepPagesInPlace()
-{
-    for (const QSharedPointer<ImportPageRef> &page : qAsConst(source->pages)) {
-        const QSharedPointer<OfdPageEntry> entry = document->GetPageEntry(page->sourceIndex);
-        page->oldPageId = entry ? entry->ID.toInt() : 0;
-        page->newPageId = page->oldPageId;
-    }
 }
 
 QByteArray OfdPageImporter::ReadPageContent(const QString &path) const
@@ -154,8 +140,7 @@ void OfdPageImporter::ImportPageAnnotations(const ImportPageRef &page)
         // Copies: the document's own trees are what its scenes show and save.
         for (const XmlNodePtr &annot : fileRoot->GetChildrenByName(QStringLiteral("Annot"))) {
             const XmlNodePtr copy = annot->DeepClone();
-            if (newPackage)
-                RemapContent(copy);
+            RemapContent(copy);
             pageAnnot->AppendChild(copy);
         }
     }
@@ -163,7 +148,7 @@ void OfdPageImporter::ImportPageAnnotations(const ImportPageRef &page)
         return;
     auto record = QSharedPointer<CreatorPageAnnotationsRecord>::create();
     record->root = pageAnnot;
-    record->pageId = newPackage ? page.newPageId : page.oldPageId;
+    record->pageId = page.newPageId;
     creator->AddPageAnnotations(record);
 }
 

@@ -14,19 +14,17 @@ class OfdFileManage;
 class OfdPageEntry;
 struct CreatorTemplateRecord;
 
-// Copies the chosen pages of one source document into a creator. In new-package mode:
-// page contents, templates, resources and annotations, every copied object and resource
-// under a fresh ID of the package. Signatures are never copied: their references and check
-// values name the source's parts, so every copied seal would fail to verify. In rebuild
-// mode the pages stay as they are and only their annotations are collected, under the
-// pages' own IDs, for the document's own annotation parts. Everything collected is a copy:
-// the source's trees and its table of changed parts are never touched.
+// Copies the chosen pages of one source document into a new package being built: page
+// contents, templates, resources and annotations, every copied object and resource under a
+// fresh ID of the package. Signatures are never copied: their references and check values
+// name the source's parts, so every copied seal would fail to verify. Everything collected
+// is a copy: the source's trees and its table of changed parts are never touched.
 class OfdPageImporter
 {
 public:
     void SetCreator(OfdCreator *value) { creator = value; }
     void SetSource(const QSharedPointer<ImportSourceGroup> &group) { source = group; }
-    void Import(bool newPackageMode);
+    void Import();
     // The new ID of a source colour space, copied on first use; 0 when the source has none.
     int ImportColorSpaceById(int oldId);
 
@@ -34,7 +32,6 @@ private:
     bool OpenSourceDocument();
     void ImportPages();
     void ImportPage(ImportPageRef &page);
-    void KeepPagesInPlace();
     QByteArray ReadPageContent(const QString &path) const;
     void ImportTemplates();
     void ReportSignatures();
@@ -58,7 +55,6 @@ private:
     int ImportTemplate(int oldId);
     int CurrentPageId() const;
 
-    bool newPackage = true;
     OfdCreator *creator = nullptr;
     QSharedPointer<ImportSourceGroup> source;
     QSharedPointer<OfdFileManage> document;
