@@ -411,8 +411,11 @@ private slots:
     // Shown pages nobody changed, and a job that cannot reach the scenes, store nothing.
     void unchangedPagesStoreNothing()
     {
-        Show(0);
+        const QSharedPointer<OfdPageScene> scene = Show(0);
         Show(1);
+        // Hidden and shown again: as stored.
+        Change(*scene, AnnotItemChangeInfo::Visibility, ContextKey(*scene, "54"), false);
+        Change(*scene, AnnotItemChangeInfo::Visibility, ContextKey(*scene, "54"), true);
         QVERIFY(Write());
         QVERIFY(document->GetChangedParts().isEmpty());
         Draw(*Show(2), AnnotKindRect, {{10, 10}, {20, 20}}, Qt::red);
