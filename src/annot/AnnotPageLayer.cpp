@@ -365,12 +365,42 @@ void AnnotPageLayer::AddSummaries(const QSharedPointer<PageAnnotSummary> &summar
         summary->AddAnnot(annot->GetAnnotInfo());
 }
 
-QList<XmlNodePtr> AnnotPageLayer::CollectNodes() const
+PageAnnotations AnnotPageLayer::CollectNodes() const
 {
-    QList<XmlNodePtr> nodes;
-    for (OfdGraphicsAnnot *annot : _annotItems) {
-        if (const XmlNodePtr node = annot->CreateAnnotNode())
-            nodes.append(node);
+    PageAnnotations annotations;
+    for (const QSharedPointer<OfdGraphicsItemParentAnnot> &context : _annotParents)
+        CollectVisibility(context, annotations);
+    for (OfdGraphicsAnnot *annot : _annotItems)
+        CollectItemNode(annot, annotations);
+    return annotations;
+}
+
+void AnnotPageLayer::CollectItemNode(OfdGraphicsAnnot *annot, PageAnnotations &annotations) const
+{
+    const QSharedPointer<OfdXmlAnnot> source = annot->GetSourceAnnot();
+    const XmlNodePtr stored = source ? source->GetNode() : XmlNodePtr();
+    if (stored && !annot->IsEdited())
+        return;
+    // Nothing drawn (no points) writes nothing; a stored one then keeps its element.
+    const XmlNodePtr node = annot->CreateAnnotNode();
+    if (!node) {
+        qCWarning(lcAnnot) << "[AnnotPageLayer::CollectNodes] nothing to write for annotation" << annot->GetAnnotId();
+        return;
     }
-    return nodes;
+    if (stored)
+        annotations.replaced.insert(stored.data(), node);
+    else
+        annotations.added.append(node);
+}
+
+void AnnotPageLayer::CollectVisibility(const QSharedPointer<OfdGraphicsItemParentAnnot> &context,
+                                       PageAnnotations &annotations)
+{
+    const QSharedPointer<OfdXmlAnnot> annot = context->GetAnnot();
+    const XmlNodePtr stored = annot ? annot->GetNode() : XmlNodePtr();
+    if (!stored || context->IsVisible() == annot->IsVisible())
+        return;
+    const XmlNodePtr copy = stored->DeepClone();
+    copy->SetAttribute(QStringLiteral("Visible"), context->IsVisible() ? QStringLiteral("true") : QStringLiteral("false"));
+    annotations.replaced.insert(stored.data(), copy);
 }

@@ -38,7 +38,7 @@ public:
     void BuildPage(const QSharedPointer<OfdXmlPage> &page) override;
     void PageUnloading() override;
     void PageUnloaded() override;
-    QList<XmlNodePtr> CollectNodes() const override;
+    PageAnnotations CollectNodes() const override;
     bool IsItemShown(int key) const override;
     void RefreshSelectionFrame() override;
     // The contexts shown by their appearance (links left out), then the items by ID.
@@ -96,6 +96,12 @@ private:
     OfdGraphicsAnnot *CreateEllipseItem(const QSharedPointer<OfdXmlAnnot> &annot) const;
     // A review mark of the kind from the saved geometry; null when it is not readable.
     OfdGraphicsAnnot *ParseReview(int kind, const QSharedPointer<OfdXmlAnnot> &annot) const;
+
+    // Saving: an edited read item replaces its element; a drawn one is added.
+    void CollectItemNode(OfdGraphicsAnnot *annot, PageAnnotations &annotations) const;
+    // A stored annotation shown or hidden from the list keeps its element with the new flag.
+    static void CollectVisibility(const QSharedPointer<OfdGraphicsItemParentAnnot> &context,
+                                  PageAnnotations &annotations);
 
     // Bookkeeping.
     // Removes the annotation from its file in the document, or puts it back.

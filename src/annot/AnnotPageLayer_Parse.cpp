@@ -196,6 +196,7 @@ void AnnotPageLayer::ParseOneAnnot(const QSharedPointer<OfdXmlAnnot> &annot)
     static const QMap<QString, int> reviewKinds = BuildReviewKindMap();
     if (type == QLatin1String("Highlight") && reviewKinds.contains(subtype)) {
         if (OfdGraphicsAnnot *review = ParseReview(reviewKinds.value(subtype), annot)) {
+            review->SetEdited(false);
             AddNewAnnot(review);
             review->hide();
             return;
@@ -207,6 +208,8 @@ void AnnotPageLayer::ParseOneAnnot(const QSharedPointer<OfdXmlAnnot> &annot)
     else if (type == QLatin1String("Path") && subtype == QLatin1String("Ellipse"))
         item = CreateEllipseItem(annot);
     if (item) {
+        // As read: a save keeps its element until the user changes it.
+        item->SetEdited(false);
         AddNewAnnot(item);
         return;
     }

@@ -161,6 +161,7 @@ void AnnotSelectItem::ApplyResize(const QPointF &scenePos)
         return;
     const QRectF resized = ResizedRect(startRect, activeHandle, scenePos - pressPoint);
     target->SetGeometryFromRect(target->mapRectFromScene(resized));
+    target->SetEdited(true);
     UpdateGeometry();
 }
 

@@ -67,8 +67,10 @@ void OfdAnnotMoveCmd::MoveItems(bool toNew)
     if (!_scene)
         return;
     for (const OfdAnnotMoveEntry &entry : qAsConst(_entries)) {
-        if (IsUsable(entry))
-            entry.item->setPos(toNew ? entry.newPosition : entry.oldPosition);
+        if (!IsUsable(entry))
+            continue;
+        entry.item->setPos(toNew ? entry.newPosition : entry.oldPosition);
+        entry.item->SetEdited(true);
     }
     _scene->SetFileModified();
     _scene->RefreshAnnotSelectItem();

@@ -31,6 +31,7 @@ QRectF OfdGraphicsAnnot::GetBoundaryRect() const
 
 void OfdGraphicsAnnot::SetColor(const QColor &c)
 {
+    edited = true;
     color = c;
     DropPen();
 }
@@ -70,6 +71,7 @@ QPointF OfdGraphicsAnnot::SaveDragOrigin()
 
 void OfdGraphicsAnnot::MoveBy(double dx, double dy)
 {
+    edited = true;
     SetFileModified(true);
     setPos(dragOrigin + QPointF(dx, dy));
 }
@@ -100,12 +102,14 @@ const QPen &OfdGraphicsAnnot::CachedPen() const
 
 void OfdGraphicsAnnot::SetLineWidth(float w)
 {
+    edited = true;
     lineWidth = w;
     DropPen();
 }
 
 void OfdGraphicsAnnot::SetAnnotVisible(bool shown)
 {
+    edited = true;
     visible = shown;
     update();
 }

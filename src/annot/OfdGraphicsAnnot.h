@@ -91,6 +91,10 @@ public:
     void SetCreator(const QString &name) { creator = name; }
     QDateTime GetLastModDate() const { return lastModDate; }
     void SetFileModified(bool modified);
+    // Changed since it was read from the document (moved, resized, restyled, shown or
+    // hidden): a save writes it anew. Cleared once a read item is built.
+    void SetEdited(bool value) { edited = value; }
+    bool IsEdited() const { return edited; }
     // The document's annotation the item was read from; null for a drawn one.
     void SetSourceAnnot(const QSharedPointer<OfdXmlAnnot> &annot) { sourceAnnot = annot; }
     QSharedPointer<OfdXmlAnnot> GetSourceAnnot() const { return sourceAnnot; }
@@ -124,6 +128,7 @@ protected:
     QPointF endPoint;
     bool finished = false;
     bool closed = false;
+    bool edited = false;
     QSharedPointer<OfdXmlAnnot> sourceAnnot;
 };
 

@@ -53,11 +53,6 @@ void OfdCreator::Init()
     parts = {root, publicRes, documentRes, signatures};
 }
 
-void OfdCreator::SetDocumentPath(const QString &documentPath)
-{
-    document->SetPath(documentPath);
-}
-
 QString OfdCreator::NextSignId()
 {
     return QStringLiteral("s%1").arg(nextSignNo++, 3, 10, QLatin1Char('0'));
@@ -129,7 +124,7 @@ QSharedPointer<OfdCreatorPage> OfdCreator::AddPage()
     return page;
 }
 
-void OfdCreator::ImportSources(bool newPackage)
+void OfdCreator::ImportSources()
 {
     if (!sourcePages)
         return;
@@ -137,14 +132,14 @@ void OfdCreator::ImportSources(bool newPackage)
         OfdPageImporter importer;
         importer.SetCreator(this);
         importer.SetSource(group);
-        importer.Import(newPackage);
+        importer.Import();
     }
 }
 
 QByteArray OfdCreator::SaveToBuffer()
 {
     Init();
-    ImportSources(true);
+    ImportSources();
     OfdZipWriter writer;
     for (const QSharedPointer<OfdCreatorFile> &part : qAsConst(parts))
         writer.AddFiles(part->GetFiles());
@@ -162,10 +157,4 @@ QByteArray OfdCreator::SaveToBuffer()
     }
     writer.AddFiles(documentFiles);
     return writer.Finish();
-}
-
-QSharedPointer<OfdCreatorAnnotations> OfdCreator::SaveToFiles()
-{
-    ImportSources(false);
-    return annotations;
 }

@@ -40,8 +40,6 @@ public:
     void SetCreateNew(int value) { createNew = value; }
     int IsCreateNew() const { return createNew; }
     void SetSourcePages(const QSharedPointer<ImportSourceGroups> &groups) { sourcePages = groups; }
-    // Where the counter starts; a document rebuilt in place starts above its own IDs.
-    void SetFirstId(int id) { nextId = id; }
     // Both hand out the next value of the one counter.
     int NextId() { return nextId++; }
     int NextImportId() { return nextId++; }
@@ -54,8 +52,6 @@ public:
     QSharedPointer<OfdCreatorRoot> GetRootPart() const { return root; }
     // A further part zipped with the others (after the resources, before Document.xml).
     void AddPart(const QSharedPointer<OfdCreatorFile> &part) { parts.append(part); }
-    // Places the document's parts beside an existing Document.xml (a document rebuilt in place).
-    void SetDocumentPath(const QString &documentPath);
     int AddFont(const QSharedPointer<OfdTypeFont> &font, bool renumber);
     int AddColorSpace(const QSharedPointer<OfdTypeColorSpace> &colorSpace);
     int AddDrawParam(const QSharedPointer<OfdTypeDrawParam> &drawParam, OfdPageImporter *importer);
@@ -68,14 +64,11 @@ public:
 
     // The zipped package; empty on failure.
     QByteArray SaveToBuffer();
-    // Imports the source pages into the writers in rebuild mode; the annotations writer
-    // (null when no page had annotations).
-    QSharedPointer<OfdCreatorAnnotations> SaveToFiles();
 
     QString encryptIniText;
 
 private:
-    void ImportSources(bool newPackage);
+    void ImportSources();
 
     bool initDone = false;
     int createNew = 0;

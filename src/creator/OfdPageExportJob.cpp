@@ -1,28 +1,13 @@
 #include "creator/OfdPageExportJob.h"
 
-#include "core/OfdFileReader.h"
 #include "creator/CreatorLog.h"
 #include "creator/OfdCreator.h"
-#include "creator/OfdCreatorAnnotations.h"
-#include "creator/OfdCreatorDocument.h"
+#include "creator/OfdDocumentAnnotations.h"
 #include "model/OfdFileManage.h"
+#include "model/OfdPageEntry.h"
 #include "model/OfdXmlDocument.h"
-
-namespace {
-
-// Added for a path the package lacks, replaced for one it holds.
-void StoreChangedPart(OfdFileManage *document, const PackageEntryPtr &entry)
-{
-    const QSharedPointer<OfdFileReader> reader = document->GetFileReader();
-    const QString name = OfdCreatorFile::StripLeadingSlash(entry->Path);
-    auto part = PackageEntryPtr::create();
-    part->Path = entry->Path;
-    part->Data = entry->Data;
-    part->Kind = reader && reader->GetEntryNames().contains(name) ? OfdChangedPart::Replaced : OfdChangedPart::Added;
-    document->AddChangedPart(part);
-}
-
-} // namespace
+#include "view/IOfdCreatorCallback.h"
+#include "view/OfdPageScene.h"
 
 QSharedPointer<ExportResult> OfdPageExportJob::Run(const QSharedPointer<ExportPageList> &pages,
                                                    const QString &encryptIniText)
@@ -43,27 +28,26 @@ bool OfdPageExportJob::WriteIntoFileManage(const QSharedPointer<ExportPageList> 
 {
     if (!document)
         return false;
-    const QSharedPointer<OfdXmlDocument> xmlDocument = document->GetXmlDocument();
-    const XmlNodePtr documentRoot = xmlDocument->GetRootNode();
-    if (!documentRoot) {
+    if (!document->GetXmlDocument()->GetRootNode()) {
         qCWarning(lcCreator) << "[OfdPageExportJob::WriteIntoFileManage] the document has no Document.xml";
         return false;
     }
     sourceGroups = MakeImportSourceGroups(pages);
-    creator = QSharedPointer<OfdCreator>::create();
-    creator->SetSourcePages(sourceGroups);
-    creator->SetDocumentPath(xmlDocument->GetPath());
-    const QSharedPointer<OfdCreatorAnnotations> annotations = creator->SaveToFiles();
-    if (!annotations)
-        return true;
-    for (const PackageEntryPtr &entry : annotations->GetFiles())
-        StoreChangedPart(document, entry);
-    // A copy of the tree: the document's own stays as it was read until the save succeeds.
-    const XmlNodePtr rebuilt = documentRoot->DeepClone();
-    rebuilt->SetChildText(QStringLiteral("Annotations"), annotations->GetPath());
-    auto documentPart = PackageEntryPtr::create();
-    documentPart->Path = creator->GetDocument()->GetPath();
-    documentPart->Data = rebuilt->ToXml().toUtf8();
-    StoreChangedPart(document, documentPart);
-    return true;
+    OfdDocumentAnnotations annotations(document);
+    for (const QSharedPointer<ImportSourceGroup> &group : qAsConst(*sourceGroups)) {
+        if (group->document.data() != document) {
+            qCWarning(lcCreator) << "[OfdPageExportJob::WriteIntoFileManage] pages of another document left out, key"
+                                 << group->docKey;
+            continue;
+        }
+        for (const QSharedPointer<ImportPageRef> &page : qAsConst(group->pages)) {
+            const QSharedPointer<OfdPageEntry> entry = document->GetPageEntry(page->sourceIndex);
+            const int pageId = entry ? entry->ID.toInt() : 0;
+            const QSharedPointer<OfdPageScene> scene =
+                callback && pageId > 0 ? callback->GetCreatorPage(group->docKey, pageId) : nullptr;
+            if (scene)
+                annotations.AddPage(pageId, scene->GetPageAnnotations());
+        }
+    }
+    return annotations.Store();
 }

@@ -8,21 +8,27 @@
 #include <QSharedPointer>
 #include <QString>
 
+class IOfdCreatorCallback;
 class OfdCreator;
 class OfdFileManage;
 
 // Turns a list of pages of open documents into OFD parts: a new package (Run), or the
-// rebuilt parts of one open document stored in its changed parts (WriteIntoFileManage).
+// annotation parts of one open document rebuilt in its changed parts (WriteIntoFileManage).
 // One call per job, on the caller's thread.
 class OfdPageExportJob
 {
 public:
+    // Where the page scenes come from; without one no page has annotations to write.
+    void SetCallback(IOfdCreatorCallback *value) { callback = value; }
     // The sources are read, never changed.
     QSharedPointer<ExportResult> Run(const QSharedPointer<ExportPageList> &pages, const QString &encryptIniText);
-    // False when the document is missing; the document's changed parts then stay as they were.
+    // Writes what the shown pages' scenes changed of their annotations into the document's
+    // changed parts; pages without a scene keep theirs. False, with the changed parts as they
+    // were, when the document is missing or a part cannot be built.
     bool WriteIntoFileManage(const QSharedPointer<ExportPageList> &pages, OfdFileManage *document);
 
 private:
+    IOfdCreatorCallback *callback = nullptr;
     QSharedPointer<ImportSourceGroups> sourceGroups;
     QSharedPointer<OfdCreator> creator;
 };

@@ -35,18 +35,13 @@ XmlNodePtr CreatePageAnnotNode()
     return root;
 }
 
-void OfdPageImporter::Import(bool newPackageMode)
+void OfdPageImporter::Import()
 {
-    newPackage = newPackageMode;
     if (!OpenSourceDocument())
         return;
-    if (newPackage) {
-        ImportPages();
-        ImportTemplates();
-        ReportSignatures();
-    } else {
-        KeepPagesInPlace();
-    }
+    ImportPages();
+    ImportTemplates();
+    ReportSignatures();
     ImportAnnotations();
 }
 
@@ -114,15 +109,6 @@ XmlNodePtr OfdPageImporter::TakePageContent(const QSharedPointer<OfdPageEntry> &
     return bytes.isEmpty() ? XmlNodePtr() : ParseXml(bytes);
 }
 
-void OfdPageImporter::KeepPagesInPlace()
-{
-    for (const QSharedPointer<ImportPageRef> &page : qAsConst(source->pages)) {
-        const QSharedPointer<OfdPageEntry> entry = document->GetPageEntry(page->sourceIndex);
-        page->oldPageId = entry ? entry->ID.toInt() : 0;
-        page->newPageId = page->oldPageId;
-    }
-}
-
 QByteArray OfdPageImporter::ReadPageContent(const QString &path) const
 {
     const QByteArray bytes = document->ReadFile(path);
@@ -177,8 +163,7 @@ void OfdPageImporter::ImportPageAnnotations(const ImportPageRef &page)
         // Copies: the document's own trees are what its scenes show and save.
         for (const XmlNodePtr &annot : fileRoot->GetChildrenByName(QStringLiteral("Annot"))) {
             const XmlNodePtr copy = annot->DeepClone();
-            if (newPackage)
-                RemapContent(copy);
+            RemapContent(copy);
             pageAnnot->AppendChild(copy);
         }
     }
@@ -186,7 +171,7 @@ void OfdPageImporter::ImportPageAnnotations(const ImportPageRef &page)
         return;
     auto record = QSharedPointer<CreatorPageAnnotationsRecord>::create();
     record->root = pageAnnot;
-    record->pageId = newPackage ? page.newPageId : page.oldPageId;
+    record->pageId = page.newPageId;
     creator->AddPageAnnotations(record);
 }
 

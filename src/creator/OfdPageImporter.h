@@ -15,13 +15,11 @@ class OfdFileManage;
 class OfdPageEntry;
 struct CreatorTemplateRecord;
 
-// Copies the chosen pages of one source document into a creator. In new-package mode:
-// page contents, templates, resources and annotations, every copied object and resource
-// under a fresh ID of the package. Signatures are never copied: their references and check
-// values name the source's parts, so every copied seal would fail to verify. In rebuild
-// mode the pages stay as they are and only their annotations are collected, under the
-// pages' own IDs, for the document's own annotation parts. Everything collected is a copy:
-// the source's trees and its table of changed parts are never touched.
+// Copies the chosen pages of one source document into a new package being built: page
+// contents, templates, resources and annotations, every copied object and resource under a
+// fresh ID of the package. Signatures are never copied: their references and check values
+// name the source's parts, so every copied seal would fail to verify. Everything collected
+// is a copy: the source's trees and its table of changed parts are never touched.
 class OfdPageImporter
 {
 public:
@@ -29,7 +27,7 @@ public:
     void SetSource(const QSharedPointer<ImportSourceGroup> &group) { source = group; }
     // Pages taken from the source instead of the stored page bytes; not owned.
     void SetPageSource(ImportPageSource *value) { pageSource = value; }
-    void Import(bool newPackageMode);
+    void Import();
     // The new ID of a source colour space, copied on first use; 0 when the source has none.
     int ImportColorSpaceById(int oldId);
     // What an imported page or object of the source was renumbered to; 0 when it was not.
@@ -44,7 +42,6 @@ private:
     void ReservePageIds();
     void ImportPage(ImportPageRef &page);
     XmlNodePtr TakePageContent(const QSharedPointer<OfdPageEntry> &entry) const;
-    void KeepPagesInPlace();
     QByteArray ReadPageContent(const QString &path) const;
     void ImportTemplates();
     void ReportSignatures();
@@ -68,7 +65,6 @@ private:
     int ImportTemplate(int oldId);
     int CurrentPageId() const;
 
-    bool newPackage = true;
     OfdCreator *creator = nullptr;
     ImportPageSource *pageSource = nullptr;
     QSharedPointer<ImportSourceGroup> source;

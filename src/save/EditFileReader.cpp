@@ -22,7 +22,7 @@ bool EditFileReader::SavePages(ImportPageSource *source)
         group->pages.append(page);
     }
     importer.SetPageSource(source);
-    importer.Import(true);
+    importer.Import();
     for (const QSharedPointer<ImportPageRef> &page : qAsConst(group->pages)) {
         if (page->newPageId <= 0) {
             qCWarning(lcSave) << "[EditFileReader::SavePages] save page failed" << page->oldPageId;

@@ -247,9 +247,9 @@ bool GraphicsItemLayerManage::RemoveWatermarkAnnots(const QString &watermarkId)
     return _annotLayer && _annotLayer->RemoveWatermarkAnnots(watermarkId);
 }
 
-QList<XmlNodePtr> GraphicsItemLayerManage::CollectAnnotNodes() const
+PageAnnotations GraphicsItemLayerManage::CollectAnnotNodes() const
 {
-    return _annotLayer ? _annotLayer->CollectNodes() : QList<XmlNodePtr>();
+    return _annotLayer ? _annotLayer->CollectNodes() : PageAnnotations();
 }
 
 // The scene has deleted the items it held.

@@ -4,6 +4,7 @@
 #include "core/XmlNode.h"
 #include "model/OfdXmlPageBlock.h"
 #include "view/OfdPageLayerProvider.h"
+#include "view/PageAnnotations.h"
 
 #include <QHash>
 #include <QList>
@@ -97,8 +98,8 @@ public:
     QSharedPointer<OfdGraphicsItemParentAnnot> FindAnnotParent(int annotKey) const;
     // The watermark annotations with that ID, all of them for an empty ID; true when any.
     bool RemoveWatermarkAnnots(const QString &watermarkId);
-    // The Annot element every annotation item writes for itself, for saving.
-    QList<XmlNodePtr> CollectAnnotNodes() const;
+    // What an annotate-only save writes of the page (the annotation layer's CollectNodes).
+    PageAnnotations CollectAnnotNodes() const;
 
     // Forgets every list after the scene deleted its items (page unload).
     void ClearAll();

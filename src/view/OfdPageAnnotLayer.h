@@ -2,6 +2,7 @@
 #define OFDPAGEANNOTLAYER_H
 
 #include "view/OfdPageLayerProvider.h"
+#include "view/PageAnnotations.h"
 
 #include <QList>
 #include <QPointF>
@@ -24,6 +25,9 @@ public:
 
     // Annotation items of the page, drawn or loaded.
     virtual const QList<OfdGraphicsAnnot *> &GetAnnotItems() const = 0;
+    // What an annotate-only save writes of the page: the changed stored annotations and
+    // the drawn ones; an annotation with nothing to draw is left out.
+    virtual PageAnnotations CollectNodes() const = 0;
     // The topmost annotation item in the scene with that ID; null without one.
     virtual OfdGraphicsAnnot *FindAnnotItemById(int annotId) const = 0;
     // Lists the item and puts it into the scene above the page content; the scene owns it.

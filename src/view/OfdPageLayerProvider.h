@@ -45,8 +45,6 @@ public:
     virtual void PageUnloaded() {}
 
     // What the scene asks of the layer; a layer without such items keeps these answers.
-    // The elements the layer's items write for saving.
-    virtual QList<XmlNodePtr> CollectNodes() const { return {}; }
     // The shown flag of the layer's item group with this key; true for a key it does not know.
     virtual bool IsItemShown(int key) const;
     // The selection frame follows the selection and the tool again.

@@ -3,6 +3,7 @@
 
 #include "render/OfdGraphicsItem.h"
 #include "render/OfdPageSceneContext.h"
+#include "view/PageAnnotations.h"
 #include "view/SceneMosueEvent.h"
 #include "view/TextSearchManage.h"
 #include "view/SceneDragInfo.h"
@@ -252,6 +253,9 @@ public:
     // The page's annotations for the annotation list: those shown by their appearance,
     // then the annotation items by ID.
     QSharedPointer<PageAnnotSummary> GetPageAnnotSummary();
+    // What an annotate-only save writes of the page; empty for a scene never built, whose
+    // page keeps its stored annotations as they are.
+    PageAnnotations GetPageAnnotations() const;
     // A markup annotation of the tool's kind over the selected text.
     void CreateAnnotFromSelection(int viewType);
     // An annotation deleted from its own menu: retired by the layer manager.

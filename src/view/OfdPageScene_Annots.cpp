@@ -141,6 +141,11 @@ QSharedPointer<PageAnnotSummary> OfdPageScene::GetPageAnnotSummary()
     return summary;
 }
 
+PageAnnotations OfdPageScene::GetPageAnnotations() const
+{
+    return _sceneBuilt ? _layerManage->CollectAnnotNodes() : PageAnnotations();
+}
+
 void OfdPageScene::PressAnnotSelect(QGraphicsSceneMouseEvent *event)
 {
     if (OfdPageAnnotLayer *layer = AnnotLayer())

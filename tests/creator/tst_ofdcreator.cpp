@@ -170,7 +170,6 @@ void TstOfdCreator::failedEncryptionFailsTheBuild()
 void TstOfdCreator::signaturesAndAnnotationsLayout()
 {
     OfdCreator creator;
-    QVERIFY(!creator.SaveToFiles());
     const auto signature = [](const QByteArray &seal, const QByteArray &signedValue) {
         auto record = QSharedPointer<CreatorSignatureRecord>::create();
         record->root = ParseXml("<ofd:Signature xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:SignedInfo><ofd:Seal>"

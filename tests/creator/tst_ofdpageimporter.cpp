@@ -91,7 +91,6 @@ private slots:
     void pairIsRenumberedApartAndSharesEqualResources();
     void sourcesAreNeverTouched();
     void pagesWithoutContentAreSkipped();
-    void rebuildKeepsPagesAndRecordsAnnotations();
     void zipFailureGivesNoPackage();
     void protectedSourceIsReadAndCanBeProtectedAgain();
 };
@@ -180,38 +179,6 @@ void TstOfdPageImporter::pagesWithoutContentAreSkipped()
     const XmlNodePtr document = CreatedPackageCheck::EntryTree(zip, QStringLiteral("Doc_0/Document.xml"));
     QCOMPARE(document->GetChild(QStringLiteral("Pages"))->GetChildren().size(), 1);
     QVERIFY(PageTree(zip, 0));
-}
-
-void TstOfdPageImporter::rebuildKeepsPagesAndRecordsAnnotations()
-{
-    const QString annotationsBefore = AnnotationsXml(first.document, 10);
-    OfdPageExportJob job;
-    QVERIFY(job.WriteIntoFileManage(List({{&first, 0}, {&first, 1}}), first.document.data()));
-    QStringList paths;
-    for (const QSharedPointer<OfdChangedPart> &part : first.document->GetChangedParts())
-        paths << part->Path + QLatin1Char(' ') + QString::number(part->Kind);
-    paths.sort();
-    QCOMPARE(paths, QStringList({"/Doc_0/Annotations.xml 1", "/Doc_0/Annots/Annotation0.xml 1",
-                                 "/Doc_0/Document.xml 2"}));
-    // Pages, IDs and the live annotation trees stay as they were; the copy keeps the IDs.
-    QCOMPARE(AnnotationsXml(first.document, 10), annotationsBefore);
-    const XmlNodePtr index = ParseXml(first.document->GetChangedPart(QStringLiteral("Doc_0/Annotations.xml"))->Data);
-    QCOMPARE(index->GetChild(QStringLiteral("Page"))->GetAttribute(QStringLiteral("PageID")), QStringLiteral("10"));
-    const XmlNodePtr file = ParseXml(first.document->GetChangedPart(QStringLiteral("Doc_0/Annots/Annotation0.xml"))->Data);
-    QCOMPARE(file->GetChild(QStringLiteral("Annot"))->GetId(), QStringLiteral("60"));
-    QCOMPARE(Attribute(file, QStringLiteral("PathObject"), QStringLiteral("ID")), QStringLiteral("61"));
-    const XmlNodePtr documentXml = ParseXml(first.document->GetChangedPart(QStringLiteral("Doc_0/Document.xml"))->Data);
-    QCOMPARE(documentXml->GetChild(QStringLiteral("Annotations"))->GetText(), QStringLiteral("/Doc_0/Annotations.xml"));
-    QCOMPARE(documentXml->GetChild(QStringLiteral("Pages"))->GetChildren().size(), 3);
-    // The document's own Document.xml tree is not changed before a save.
-    QCOMPARE(first.document->GetXmlDocument()->GetRootNode()->GetChild(QStringLiteral("Annotations"))->GetText(),
-             QStringLiteral("Annots/Annotations.xml"));
-
-    // No annotations on the listed pages: nothing is stored.
-    OfdPageExportJob other;
-    QVERIFY(other.WriteIntoFileManage(List({{&second, 1}}), second.document.data()));
-    QVERIFY(second.document->GetChangedParts().isEmpty());
-    QVERIFY(!other.WriteIntoFileManage(List({{&second, 1}}), nullptr));
 }
 
 void TstOfdPageImporter::zipFailureGivesNoPackage()

@@ -1,0 +1,227 @@
+#include "creator/OfdDocumentAnnotations.h"
+
+#include "core/OfdFileReader.h"
+#include "core/OfdPathHelper.h"
+#include "core/XmlParseWrite.h"
+#include "creator/CreatorLog.h"
+#include "creator/OfdCreatorFile.h"
+#include "creator/OfdPageImporter.h"
+#include "model/OfdChangedPart.h"
+#include "model/OfdFileManage.h"
+#include "model/OfdXmlAnnotation.h"
+#include "model/OfdXmlDocument.h"
+
+namespace {
+
+const QString AnnotationsName = QStringLiteral("Annotations");
+
+XmlNodePtr CreateLike(const XmlNodePtr &parent, const QString &name)
+{
+    const XmlNodePtr child = XmlNode::Create(name);
+    child->SetPrefix(parent->GetPrefix());
+    return child;
+}
+
+// Where the schema puts an element among Document.xml's children: before the first of
+// those that follow it.
+void InsertBefore(const XmlNodePtr &parent, const XmlNodePtr &child, const QStringList &followers)
+{
+    for (const XmlNodePtr &existing : parent->GetChildren()) {
+        if (followers.contains(existing->GetName())) {
+            parent->InsertChild(existing, child);
+            return;
+        }
+    }
+    parent->AppendChild(child);
+}
+
+} // namespace
+
+OfdDocumentAnnotations::OfdDocumentAnnotations(OfdFileManage *owner)
+    : document(owner)
+{
+    const QSharedPointer<OfdFileReader> reader = document->GetFileReader();
+    if (reader) {
+        for (const QString &name : reader->GetEntryNames())
+            usedPaths.insert(OfdPathHelper::StripLeadingSlash(name));
+    }
+}
+
+void OfdDocumentAnnotations::AddPage(int pageId, const PageAnnotations &annotations)
+{
+    if (failed || annotations.IsEmpty())
+        return;
+    for (const XmlNodePtr &node : annotations.replaced)
+        NoteIds(node);
+    for (const XmlNodePtr &node : annotations.added)
+        NoteIds(node);
+    const QSharedPointer<OfdAnnotationList> files = document->GetPageAnnotations(pageId);
+    QList<XmlNodePtr> added = annotations.added;
+    if (files) {
+        for (const QSharedPointer<OfdXmlAnnotation> &file : qAsConst(*files)) {
+            // The drawn ones join the page's first file that can take them.
+            if (WriteStoredFile(file, annotations, added))
+                added.clear();
+        }
+    }
+    if (!added.isEmpty())
+        WriteNewFile(pageId, added);
+}
+
+bool OfdDocumentAnnotations::WriteStoredFile(const QSharedPointer<OfdXmlAnnotation> &file,
+                                             const PageAnnotations &annotations, const QList<XmlNodePtr> &added)
+{
+    const XmlNodePtr root = file ? file->GetRootNode() : XmlNodePtr();
+    if (!root)
+        return false;
+    bool changed = !added.isEmpty();
+    for (const XmlNodePtr &child : root->GetChildren())
+        changed = changed || annotations.replaced.contains(child.data());
+    if (!changed)
+        return true;
+    // A copy: the document's own tree stays as the scenes read it until the save is done.
+    const XmlNodePtr copy = root->DeepClone();
+    const XmlNodeList original = root->GetChildren();
+    const XmlNodeList copied = copy->GetChildren();
+    for (int index = 0; index < original.size() && index < copied.size(); ++index) {
+        const XmlNodePtr replacement = annotations.replaced.value(original.at(index).data());
+        if (!replacement)
+            continue;
+        copy->InsertChild(copied.at(index), replacement->DeepClone());
+        copied.at(index)->RemoveFromParent();
+    }
+    for (const XmlNodePtr &node : added)
+        copy->AppendChild(node->DeepClone());
+    Keep(file->GetPath(), copy);
+    return true;
+}
+
+void OfdDocumentAnnotations::WriteNewFile(int pageId, const QList<XmlNodePtr> &added)
+{
+    if (!OpenIndex())
+        return;
+    const QString indexFolder = OfdPathHelper::ParentDir(indexPath);
+    const QString path = FreePath(indexFolder, QStringLiteral("Page_%1/Annotation_%2.xml").arg(pageId));
+    const XmlNodePtr root = CreatePageAnnotNode();
+    for (const XmlNodePtr &node : added)
+        root->AppendChild(node->DeepClone());
+    Keep(path, root);
+    const XmlNodePtr page = indexRoot->AppendChild(CreateLike(indexRoot, QStringLiteral("Page")));
+    page->AddAttributeInt(QStringLiteral("PageID"), pageId);
+    const XmlNodePtr fileLoc = page->AppendChild(CreateLike(indexRoot, QStringLiteral("FileLoc")));
+    fileLoc->SetText(indexFolder.isEmpty() ? path : path.mid(indexFolder.size() + 1));
+    indexChanged = true;
+}
+
+bool OfdDocumentAnnotations::OpenIndex()
+{
+    if (indexRoot)
+        return true;
+    const QSharedPointer<OfdXmlDocument> part = document->GetXmlDocument();
+    const XmlNodePtr documentRoot = part->GetRootNode();
+    const XmlNodePtr listed = documentRoot ? documentRoot->GetChild(AnnotationsName) : XmlNodePtr();
+    if (listed && !listed->GetText().trimmed().isEmpty()) {
+        indexPath = OfdPathHelper::Resolve(part->GetPath(), listed->GetText().trimmed());
+        indexRoot = ParseXml(document->ReadFile(indexPath));
+        if (!indexRoot)
+            Fail(QStringLiteral("the annotation index %1 cannot be read").arg(indexPath));
+        return indexRoot;
+    }
+    indexIsNew = true;
+    indexPath = FreePath(OfdPathHelper::ParentDir(part->GetPath()), QStringLiteral("Annots/Annotations%1.xml"));
+    indexRoot = XmlNode::Create(AnnotationsName);
+    OfdCreatorFile::SetOfdNamespace(indexRoot);
+    return true;
+}
+
+// The pattern's last %1 is a number: none for the first free name where the pattern allows
+// it ("Annotations.xml"), else counted from 0.
+QString OfdDocumentAnnotations::FreePath(const QString &folder, const QString &pattern) const
+{
+    const bool bareFirst = pattern.endsWith(QLatin1String("%1.xml"));
+    for (int number = bareFirst ? -1 : 0;; ++number) {
+        const QString name = pattern.arg(number < 0 ? QString() : QString::number(number));
+        const QString path = OfdPathHelper::Normalize(OfdPathHelper::Join(folder, name));
+        if (!usedPaths.contains(path))
+            return path;
+    }
+}
+
+bool OfdDocumentAnnotations::Store()
+{
+    if (!failed && (indexChanged || maxWrittenId > 0)) {
+        if (indexChanged)
+            Keep(indexPath, indexRoot);
+        WriteDocument();
+    }
+    if (failed)
+        return false;
+    for (const QSharedPointer<OfdChangedPart> &part : qAsConst(parts))
+        document->AddChangedPart(part);
+    parts.clear();
+    return true;
+}
+
+bool OfdDocumentAnnotations::WriteDocument()
+{
+    const QSharedPointer<OfdXmlDocument> part = document->GetXmlDocument();
+    const XmlNodePtr root = part->GetRootNode();
+    if (!root) {
+        Fail(QStringLiteral("the document has no Document.xml"));
+        return false;
+    }
+    // Above every ID, as the creator writes it: readers start their new IDs past it.
+    const bool raiseMaxId = maxWrittenId >= part->GetMaxUnitID();
+    if (!indexIsNew && !raiseMaxId)
+        return true;
+    // From the document's own tree, which also holds the bookmarks edited since opening.
+    const XmlNodePtr copy = root->DeepClone();
+    if (indexIsNew) {
+        const XmlNodePtr listed = CreateLike(copy, AnnotationsName);
+        const QString folder = OfdPathHelper::ParentDir(part->GetPath());
+        listed->SetText(folder.isEmpty() ? indexPath : indexPath.mid(folder.size() + 1));
+        InsertBefore(copy, listed, {QStringLiteral("CustomTags"), QStringLiteral("Extensions")});
+    }
+    if (raiseMaxId) {
+        XmlNodePtr commonData = copy->GetChild(QStringLiteral("CommonData"));
+        if (!commonData) {
+            commonData = CreateLike(copy, QStringLiteral("CommonData"));
+            InsertBefore(copy, commonData, {QStringLiteral("Pages")});
+        }
+        XmlNodePtr maxId = commonData->GetChild(QStringLiteral("MaxUnitID"));
+        if (!maxId) {
+            maxId = CreateLike(copy, QStringLiteral("MaxUnitID"));
+            if (commonData->GetChildren().isEmpty())
+                commonData->AppendChild(maxId);
+            else
+                commonData->InsertChild(commonData->GetChildren().first(), maxId);
+        }
+        maxId->SetText(QString::number(maxWrittenId + 1));
+    }
+    Keep(part->GetPath(), copy);
+    return true;
+}
+
+void OfdDocumentAnnotations::NoteIds(const XmlNodePtr &node)
+{
+    maxWrittenId = qMax(maxWrittenId, node->GetAttributeInt(QStringLiteral("ID"), 0));
+    for (const XmlNodePtr &child : node->GetChildren())
+        NoteIds(child);
+}
+
+void OfdDocumentAnnotations::Keep(const QString &path, const XmlNodePtr &root)
+{
+    const QString name = OfdPathHelper::StripLeadingSlash(path);
+    auto part = QSharedPointer<OfdChangedPart>::create();
+    part->Path = name;
+    part->Data = root->ToXml().toUtf8();
+    part->Kind = usedPaths.contains(name) ? OfdChangedPart::Replaced : OfdChangedPart::Added;
+    usedPaths.insert(name);
+    parts.append(part);
+}
+
+void OfdDocumentAnnotations::Fail(const QString &reason)
+{
+    qCWarning(lcCreator).noquote() << "[OfdDocumentAnnotations::Store]" << reason;
+    failed = true;
+}

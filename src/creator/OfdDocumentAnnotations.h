@@ -1,0 +1,54 @@
+#ifndef OFDDOCUMENTANNOTATIONS_H
+#define OFDDOCUMENTANNOTATIONS_H
+
+#include "core/XmlNode.h"
+#include "view/PageAnnotations.h"
+
+#include <QList>
+#include <QSet>
+#include <QSharedPointer>
+#include <QString>
+
+class OfdChangedPart;
+class OfdFileManage;
+class OfdXmlAnnotation;
+
+// The annotation parts of one opened document rebuilt in place for an annotate-only save.
+// Only what the user changed is written: the annotation files of the pages whose scenes
+// changed them, a new file (under a name the package does not use) for a page that had
+// none, the index when it gains a page, and Document.xml when it gains the index or its
+// MaxUnitID must rise above the IDs written. Page contents, resources, signatures and the
+// parts of pages never shown stay as they are. Nothing reaches the document's changed parts
+// unless every part could be built. GUI thread, like the scenes it reads.
+class OfdDocumentAnnotations
+{
+public:
+    explicit OfdDocumentAnnotations(OfdFileManage *document);
+
+    void AddPage(int pageId, const PageAnnotations &annotations);
+    // Stores the parts built; false, with nothing stored, when one could not be built.
+    bool Store();
+
+private:
+    bool WriteStoredFile(const QSharedPointer<OfdXmlAnnotation> &file, const PageAnnotations &annotations,
+                         const QList<XmlNodePtr> &added);
+    void WriteNewFile(int pageId, const QList<XmlNodePtr> &added);
+    bool OpenIndex();
+    QString FreePath(const QString &folder, const QString &pattern) const;
+    bool WriteDocument();
+    void NoteIds(const XmlNodePtr &node);
+    void Keep(const QString &path, const XmlNodePtr &root);
+    void Fail(const QString &reason);
+
+    OfdFileManage *document;
+    QSet<QString> usedPaths;
+    QString indexPath;
+    XmlNodePtr indexRoot;
+    bool indexIsNew = false;
+    bool indexChanged = false;
+    int maxWrittenId = 0;
+    bool failed = false;
+    QList<QSharedPointer<OfdChangedPart>> parts;
+};
+
+#endif // OFDDOCUMENTANNOTATIONS_H
