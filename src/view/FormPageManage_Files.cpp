@@ -5,18 +5,8 @@
 #include "view/ViewLog.h"
 
 #include <QDebug>
-#include <QFile>
-#include <QThread>
 
 namespace {
-const int RenameRetries = 8;
-
-// Before retry n (1-based): 100 ms, then 50 ms more each time.
-int RetryPauseMs(int retry)
-{
-    return 100 + 50 * (retry - 1);
-}
-
 QString PageSeparator(int pageNumber)
 {
     return QStringLiteral("\r\n------------第 %1 页---------------\r\n").arg(pageNumber);
@@ -49,21 +39,4 @@ int FormPageManage::WriteDocumentText(const QString &path)
         emit SignalExportWriteFailed(path);
     }
     return _listPages.size();
-}
-
-bool RenameWithRetry(QFile &file, const QString &newName, const std::function<void(int)> &pauseMs)
-{
-    if (file.rename(newName))
-        return true;
-    for (int retry = 1; retry <= RenameRetries; ++retry) {
-        if (pauseMs)
-            pauseMs(RetryPauseMs(retry));
-        else
-            QThread::msleep(RetryPauseMs(retry));
-        if (file.rename(newName)) {
-            qCWarning(lcView) << "[replaceFileFromTemp] rename succeeded after retry #" << retry << "; ->" << newName;
-            return true;
-        }
-    }
-    return false;
 }

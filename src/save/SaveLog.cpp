@@ -1,0 +1,3 @@
+#include "save/SaveLog.h"
+
+Q_LOGGING_CATEGORY(lcSave, "pelmora.save")
