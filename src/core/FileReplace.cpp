@@ -223,11 +223,16 @@ bool replaceFileFromTemp(const QString &tempPath, const QString &givenTarget, QS
     return replaced;
 }
 
-bool WriteFileThroughTemp(const QString &givenTarget, const QByteArray &bytes, QString *error)
+bool WriteFileThroughTemp(const QString &givenTarget, const QByteArray &bytes, QString *error,
+                          MissingFolder missingFolder)
 {
     const QString target = ResolveSaveTarget(givenTarget);
     if (QFileInfo(target).isDir()) {
         *error = QStringLiteral("目标是一个文件夹，不能保存为文件：%1").arg(target);
+        return false;
+    }
+    if (missingFolder == MissingFolder::Refuse && !QFileInfo(QFileInfo(target).absolutePath()).isDir()) {
+        *error = QStringLiteral("目标目录不存在。");
         return false;
     }
     const QString tempPath = CreateExportTempFile(target, QFileInfo(target).suffix(), error);

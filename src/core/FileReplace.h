@@ -21,8 +21,12 @@ QString CreateExportTempFile(const QString &target, const QString &suffix, QStri
 // Puts the temporary file in the target's place; on failure the target is as it was, the
 // temporary file is gone and error says why.
 bool replaceFileFromTemp(const QString &tempPath, const QString &target, QString *error);
+// Whether a write makes the target's folder when it is missing (a save does; an export into
+// a folder the user named wrongly fails instead).
+enum class MissingFolder { Create, Refuse };
 // The bytes written through a temporary file that then replaces the target.
-bool WriteFileThroughTemp(const QString &target, const QByteArray &bytes, QString *error);
+bool WriteFileThroughTemp(const QString &target, const QByteArray &bytes, QString *error,
+                          MissingFolder missingFolder = MissingFolder::Create);
 // The source file copied through a temporary file that then replaces the target.
 bool CopyFileThroughTemp(const QString &source, const QString &target, QString *error);
 // Deletes a temporary or backup file of a save and forgets it in the journal.

@@ -9,12 +9,21 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <mutex>
+
 #include <unistd.h>
 
 namespace {
 const QLatin1Char FieldSeparator('\t');
 const QString TempTag = QStringLiteral("temp");
 const QString BackupTag = QStringLiteral("backup");
+
+// Exports write pages from pool threads at once.
+std::mutex &JournalMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
 
 QStringList ReadLines()
 {
@@ -40,6 +49,7 @@ bool WriteLines(const QStringList &lines, QIODevice::OpenMode mode)
 
 bool Append(const QStringList &fields)
 {
+    const std::lock_guard<std::mutex> lock(JournalMutex());
     if (WriteLines({fields.join(FieldSeparator)}, QIODevice::Append))
         return true;
     qCWarning(lcCore) << "[PendingTempJournal::Append] cannot write" << PendingTempJournal::JournalPath();
@@ -77,6 +87,7 @@ bool PendingTempJournal::AddBackup(const QString &backupPath, const QString &tar
 
 void PendingTempJournal::Remove(const QString &path)
 {
+    const std::lock_guard<std::mutex> lock(JournalMutex());
     QStringList kept;
     for (const QString &line : ReadLines()) {
         if (line.split(FieldSeparator).value(1) != path)
@@ -88,6 +99,7 @@ void PendingTempJournal::Remove(const QString &path)
 
 int PendingTempJournal::CleanStale()
 {
+    const std::lock_guard<std::mutex> lock(JournalMutex());
     int settled = 0;
     for (const QString &line : ReadLines()) {
         const QStringList fields = line.split(FieldSeparator);

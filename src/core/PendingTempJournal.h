@@ -6,7 +6,7 @@
 // The temporary and backup files a save puts beside its target, recorded in the per-user data
 // folder before they are created, so that a save stopped half way (a crash, a kill, a power
 // cut) leaves nothing behind once the program starts again. Only files the journal names are
-// ever deleted. GUI thread or one save at a time.
+// ever deleted. Safe from any thread.
 class PendingTempJournal
 {
 public:

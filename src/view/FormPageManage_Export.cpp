@@ -11,6 +11,7 @@
 #include "view/ViewLog.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDebug>
 #include <QDir>
 #include <QFuture>
@@ -22,7 +23,6 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QQueue>
-#include <QSaveFile>
 #include <QThreadPool>
 #include <QtConcurrent>
 
@@ -161,21 +161,19 @@ bool FormPageManage::WritePageImage(QImage image, const QString &file, const QSt
     const bool jpeg = format == QLatin1String("jpg") || format == QLatin1String("jpeg");
     image.setDotsPerMeterX(ImageDotsPerMeter);
     image.setDotsPerMeterY(ImageDotsPerMeter);
-    QSaveFile saveFile(file);
-    if (!saveFile.open(QIODevice::WriteOnly)) {
-        qCWarning(lcView) << "SaveToImage: cannot open file:" << file << saveFile.errorString();
-        return false;
-    }
-    QImageWriter writer(&saveFile, format.toUpper().toLatin1());
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format.toUpper().toLatin1());
     if (jpeg)
         writer.setQuality(100);
     if (!writer.write(image)) {
         qCWarning(lcView) << "SaveToImage: writer failed for" << file << writer.errorString();
-        saveFile.cancelWriting();
         return false;
     }
-    if (!saveFile.commit()) {
-        qCWarning(lcView) << "SaveToImage: commit failed for" << file << saveFile.errorString();
+    QString error;
+    if (!WriteFileThroughTemp(file, encoded, &error)) {
+        qCWarning(lcView) << "SaveToImage: write failed for" << file << error;
         return false;
     }
     return true;

@@ -1,6 +1,6 @@
 #include "view/FormPageManage.h"
 
-#include "core/OfdCommon.h"
+#include "core/FileReplace.h"
 #include "view/FormOfdPage.h"
 #include "view/ViewLog.h"
 
@@ -34,8 +34,9 @@ int FormPageManage::WriteDocumentText(const QString &path)
         text += PageSeparator(++pageNumber);
     }
     // The caller learns only the page count; the log keeps the failure.
-    if (!WriteFileText(path, text)) {
-        qCWarning(lcView) << "[FormPageManage::WriteDocumentText] write FAILED:" << path;
+    QString error;
+    if (!WriteFileThroughTemp(path, text.toUtf8(), &error, MissingFolder::Refuse)) {
+        qCWarning(lcView) << "[FormPageManage::WriteDocumentText] write FAILED:" << path << error;
         emit SignalExportWriteFailed(path);
     }
     return _listPages.size();

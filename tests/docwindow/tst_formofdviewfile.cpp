@@ -571,9 +571,9 @@ private slots:
     {
         QTest::addColumn<bool>("modified");
         QTest::addColumn<QString>("target");
-        QTest::newRow("folder missing") << false << TempPath("missing/out");
-        // The modified document needs the rebuilding writer, which is not there.
-        QTest::newRow("modified document") << true << TempPath("modified_out");
+        // Below a file, where no folder can be made.
+        QTest::newRow("unchanged document") << false << TempPath("blocker/out");
+        QTest::newRow("modified document") << true << TempPath("blocker/modified_out");
     }
 
     void FailedSaveChangesNothing()
@@ -581,6 +581,7 @@ private slots:
         QFETCH(bool, modified);
         QFETCH(QString, target);
         const QString original = InvoiceCopy(QStringLiteral("unsaved.ofd"));
+        QVERIFY(WriteFileBytes(TempPath("blocker"), "a file"));
         OpenedWindow opened(original);
         QVERIFY(opened.ready);
         opened.window->GetViewStatus()->SetFileModified(modified);
@@ -606,8 +607,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("cancel") << FormOfdView::LeaveAnswer_Cancel << false << false << QString();
         QTest::newRow("don't save") << FormOfdView::LeaveAnswer_Discard << true << true << QString();
-        // The save fails while the rebuilding writer is missing: the tab stays.
-        QTest::newRow("save failing") << FormOfdView::LeaveAnswer_Save << false << false << SaveFailedText;
+        // The changes are saved into the file: nothing to reopen.
+        QTest::newRow("save") << FormOfdView::LeaveAnswer_Save << true << false << QString();
     }
 
     void LeavingTheSignatureTabFollowsTheAnswer()

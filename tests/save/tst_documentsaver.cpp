@@ -220,6 +220,9 @@ private slots:
         QCOMPARE(part->Kind, int(OfdChangedPart::NotSpecified));
         const QRegularExpression date(QStringLiteral("<ofd:ModDate>\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d</ofd:ModDate>"));
         QVERIFY2(date.match(QString::fromUtf8(part->Data)).hasMatch(), part->Data.constData());
+        QCOMPARE(part->Data.count("<ofd:DocBody>"), 1);
+        QCOMPARE(part->Data.count("<ofd:DocInfo>"), 1);
+        QVERIFY(part->Data.contains("<ofd:Title>Minimal</ofd:Title>"));
     }
 };
 
