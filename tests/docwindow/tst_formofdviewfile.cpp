@@ -700,13 +700,15 @@ private slots:
         QVERIFY(opened.window->SwitchMainTab(FormOfdView::MainTab_AllTools));
         QVERIFY(!closedDuringPrompt);
         QTRY_COMPARE(closes, 1);
-        // The answer save is carried out before the close: the page view was asked to write, and
-        // reported its refusal of the modified document before the window went.
+        // The answer save is carried out before the close: the document is written before the
+        // window goes, and nothing needs saying.
         const bool saved = answer == FormOfdView::LeaveAnswer_Save;
         QCOMPARE(GetLastSavePath(), saved ? path : QString());
-        QCOMPARE(messagesAtClose, saved ? 1 : 0);
+        QCOMPARE(messagesAtClose, 0);
+        const QByteArray original = ReadFileBytes(InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd")));
+        QCOMPARE(ReadFileBytes(path) != original, saved);
         // Nothing else of the answer is acted on.
-        QVERIFY(opened.window->GetViewStatus()->IsFileModified());
+        QCOMPARE(opened.window->GetViewStatus()->IsFileModified(), !saved);
         QCOMPARE(opened.window->GetOpenState(), FormOfdView::OpenState_Ready);
         // The closing window asks nothing more and closes once.
         QSignalSpy closeSignals(opened.window.data(), &FormOfdView::signalCloseFile);
