@@ -5,10 +5,12 @@
 #include "app/SingleApplication.h"
 #include "core/LaunchMode.h"
 #include "core/OfdUnits.h"
+#include "core/PendingTempJournal.h"
 #include "core/StartupTrace.h"
 #include "docwindow/PageFeatures.h"
 #include "fonts/SystemFontDirectories.h"
 #include "print/PrintSmokeMode.h"
+#include "save/DocumentSaver.h"
 #include "services/CrashHandler.h"
 
 #include <QApplication>
@@ -49,6 +51,8 @@ int RunSingleInstance(int &argc, char **argv)
     InitScreenDpi();
     if (app.IsRunning())
         return 0;
+    // Only the one running instance may remove what an unfinished save left.
+    PendingTempJournal::CleanStale();
     // Later: the start-up health check (UpdateManager::RunStartupHealthCheck; false ends with 0), with the online services.
     MainWindow window;
     StartupTrace(QStringLiteral("mainwindow_constructed"));
@@ -88,6 +92,7 @@ int main(int argc, char *argv[])
 
     // Every page scene of every mode builds the same layers.
     PageFeatures::Install();
+    DocumentSaver::Install();
     const QStringList arguments = AppStartup::ArgumentList(argc, argv);
     if (AppStartup::HasPrintSmokeFlag(arguments))
         return RunPrintSmoke(argc, argv, arguments);

@@ -514,6 +514,30 @@ bool OfdFileReader::ReopenAfterSave()
     QWriteLocker writeLock(&lock);
     if (!device || device->isOpen())
         return true;
+    return ReopenLocked();
+}
+
+bool OfdFileReader::ReopenReplaced()
+{
+    QWriteLocker writeLock(&lock);
+    if (!device || path.isEmpty())
+        return false;
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly)) {
+        qCWarning(lcCore) << "[OfdFileReader::ReopenReplaced] cannot open" << path;
+        return false;
+    }
+    if (archive) {
+        archive->setAutoClose(false);
+        archive.reset();
+    }
+    device = std::move(file);
+    device->close();
+    return ReopenLocked();
+}
+
+bool OfdFileReader::ReopenLocked()
+{
     if (!device->open(QIODevice::ReadOnly)) {
         qCWarning(lcCore) << "[OfdFileReader::ReopenAfterSave] cannot reopen" << path;
         return false;
@@ -530,6 +554,7 @@ bool OfdFileReader::ReopenAfterSave()
     // The saved file holds every changed part, so nothing cached from the old package may outlive it.
     overlay.clear();
     cache.Clear();
+    rejectedEntries.clear();
     ListEntries();
     return true;
 }

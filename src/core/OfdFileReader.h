@@ -62,6 +62,10 @@ public:
 
     void Close();
     bool ReopenAfterSave();
+    // Reads the file at the path anew after a save replaced it, in one step under the lock so
+    // that no reader on another thread finds the package closed; the changed parts and cached
+    // parts of the old file are dropped. False (the old file kept open) when the new one fails.
+    bool ReopenReplaced();
 
     // False (with a log line) for an entry too large or too highly compressed to be read.
     static bool EntryWithinLimits(const QString &name, qint64 uncompressed, qint64 compressed);
@@ -72,6 +76,7 @@ private:
     Q_DISABLE_COPY(OfdFileReader)
 
     void Reset();
+    bool ReopenLocked();
     bool OpenDevice(QIODevice *device);
     void ListEntries();
     QByteArray ReadEntryResolved(const QString &name, QString *cacheKey);

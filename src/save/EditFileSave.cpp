@@ -1,11 +1,10 @@
 #include "save/EditFileSave.h"
 
+#include "core/FileReplace.h"
 #include "core/OfdFileReader.h"
 #include "model/OfdFileManage.h"
 #include "save/FileSaveContext.h"
 #include "save/SaveLog.h"
-
-#include <QSaveFile>
 
 EditFileSave::EditFileSave(const QSharedPointer<OfdFileManage> &document)
     : document(document)
@@ -89,9 +88,9 @@ QString EditFileSave::WithOfdSuffix(const QString &target)
 
 bool WriteRebuiltPackage(const QString &target, const QByteArray &bytes)
 {
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        qCWarning(lcSave) << "[WriteRebuiltPackage] cannot write" << target << ":" << file.errorString();
+    QString error;
+    if (!WriteFileThroughTemp(target, bytes, &error)) {
+        qCWarning(lcSave) << "[WriteRebuiltPackage] cannot write" << target << ":" << error;
         return false;
     }
     return true;

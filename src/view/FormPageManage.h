@@ -102,7 +102,12 @@ public:
     // Saving (FormPageManage_Save.cpp).
     // Kept for the next save, whose writer applies it to the written package; may be empty.
     void SetPasswordDigest(const QString &digest);
-    // Writes the document to path and remembers path as the last save path; true when written.
+    // The encrypt.ini text the next save writes; empty for a document without password.
+    QString GetPasswordDigest() const;
+    // The opened document; null before the window hands it over.
+    QSharedPointer<OfdFileManage> GetOfdFileManage() const { return _ofdFileManage; }
+    // Writes the document through the installed writer (OfdSaveHandler) to path and remembers
+    // path as the last save path; true when written.
     bool SaveDocument(const QString &path);
 
     // Callbacks of the document model, annotation links and the page creator.
@@ -581,10 +586,5 @@ private:
     int _textPrepareCursor = 0;
     QStringList _pendingTextExports;
 };
-
-// Renames the file, retrying with growing pauses (100, 150, ... 450 ms) while the new name
-// is held by someone else; false after the 8th retry fails, the file left as it was.
-// pauseMs replaces the thread sleep between attempts.
-bool RenameWithRetry(QFile &file, const QString &newName, const std::function<void(int)> &pauseMs = {});
 
 #endif // FORMPAGEMANAGE_H

@@ -1,6 +1,7 @@
 #include "view/FormPageManage.h"
 
 #include "core/DpiScope.h"
+#include "core/FileReplace.h"
 #include "core/OfdNotifier.h"
 #include "model/OfdFileManage.h"
 #include "render/TileRasterizer.h"
@@ -10,6 +11,7 @@
 #include "view/ViewLog.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDebug>
 #include <QDir>
 #include <QFuture>
@@ -21,8 +23,6 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QQueue>
-#include <QSaveFile>
-#include <QTemporaryFile>
 #include <QThreadPool>
 #include <QtConcurrent>
 
@@ -38,57 +38,6 @@ QString JoinNumbers(const QList<int> &numbers)
     for (int n : numbers)
         texts.append(QString::number(n));
     return texts.join(QStringLiteral(", "));
-}
-
-// Later: the shared temporary-file and replace helpers, with the document saving.
-// These are their narrowest local forms for the PDF export.
-QString CreateTempPathBeside(const QString &target, const QString &suffix, QString &error)
-{
-    const QFileInfo info(target);
-    if (target.isEmpty() || info.fileName().isEmpty()) {
-        error = QStringLiteral("临时导出文件路径无效。");
-        return {};
-    }
-    if (!QDir().mkpath(info.absolutePath())) {
-        error = QStringLiteral("目标目录不存在，且无法自动创建。");
-        return {};
-    }
-    const QString dotSuffix = suffix.startsWith(QLatin1Char('.')) ? suffix : QLatin1Char('.') + suffix;
-    QTemporaryFile temp(info.absolutePath() + QLatin1Char('/') + info.completeBaseName() +
-                        QStringLiteral("_export_XXXXXX") + dotSuffix);
-    temp.setAutoRemove(false);
-    if (!temp.open()) {
-        error = QStringLiteral("无法在目标目录创建临时文件。");
-        return {};
-    }
-    return temp.fileName();
-}
-
-bool ReplaceTargetFromTemp(const QString &temp, const QString &target, QString &error)
-{
-    QFile file(temp);
-    if (temp.isEmpty() || !file.exists()) {
-        error = QStringLiteral("临时导出文件路径无效。");
-        return false;
-    }
-    const QString backup = target + QStringLiteral(".bak");
-    if (QFile::exists(target)) {
-        QFile::remove(backup);
-        if (!QFile::rename(target, backup)) {
-            error = QStringLiteral("无法覆盖现有目标文件，请检查文件占用或写入权限。");
-            return false;
-        }
-    }
-    if (RenameWithRetry(file, target) || file.copy(target)) {
-        QFile::remove(temp);
-        QFile::remove(backup);
-        return true;
-    }
-    error = QStringLiteral("导出内容已生成，但写入目标文件失败，请检查文件占用或写入权限。") +
-            QStringLiteral(" [os: %1]").arg(file.errorString());
-    if (QFile::exists(backup))
-        QFile::rename(backup, target);
-    return false;
 }
 
 void SetupProgress(QProgressDialog &dialog, int pageCount)
@@ -212,21 +161,19 @@ bool FormPageManage::WritePageImage(QImage image, const QString &file, const QSt
     const bool jpeg = format == QLatin1String("jpg") || format == QLatin1String("jpeg");
     image.setDotsPerMeterX(ImageDotsPerMeter);
     image.setDotsPerMeterY(ImageDotsPerMeter);
-    QSaveFile saveFile(file);
-    if (!saveFile.open(QIODevice::WriteOnly)) {
-        qCWarning(lcView) << "SaveToImage: cannot open file:" << file << saveFile.errorString();
-        return false;
-    }
-    QImageWriter writer(&saveFile, format.toUpper().toLatin1());
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format.toUpper().toLatin1());
     if (jpeg)
         writer.setQuality(100);
     if (!writer.write(image)) {
         qCWarning(lcView) << "SaveToImage: writer failed for" << file << writer.errorString();
-        saveFile.cancelWriting();
         return false;
     }
-    if (!saveFile.commit()) {
-        qCWarning(lcView) << "SaveToImage: commit failed for" << file << saveFile.errorString();
+    QString error;
+    if (!WriteFileThroughTemp(file, encoded, &error)) {
+        qCWarning(lcView) << "SaveToImage: write failed for" << file << error;
         return false;
     }
     return true;
@@ -312,7 +259,7 @@ FormPageManage::PdfExportResult FormPageManage::SaveToPdfInner(const QString &ta
     }
     QProgressDialog dialog(QStringLiteral("正在导出 PDF…"), QString(), 0, result.pageCount, this);
     SetupProgress(dialog, result.pageCount);
-    const QString tempPath = CreateTempPathBeside(targetPath, QStringLiteral("pdf"), result.errorText);
+    const QString tempPath = CreateExportTempFile(targetPath, QStringLiteral("pdf"), &result.errorText);
     if (tempPath.isEmpty())
         return result;
 
@@ -413,17 +360,17 @@ FormPageManage::PdfExportResult FormPageManage::SaveToPdfInner(const QString &ta
         painter.end();
     dialog.setValue(result.pageCount);
     if (result.canceled) {
-        QFile::remove(tempPath);
+        RemoveExportTempFile(tempPath);
         return result;
     }
     if (result.exportedCount != result.pageCount || !result.failedPages.isEmpty()) {
         if (result.errorText.isEmpty())
             result.errorText =
                 QStringLiteral("PDF 导出未完成，以下页导出失败：%1").arg(JoinNumbers(result.failedPages));
-        QFile::remove(tempPath);
+        RemoveExportTempFile(tempPath);
         return result;
     }
-    result.success = ReplaceTargetFromTemp(tempPath, targetPath, result.errorText);
+    result.success = replaceFileFromTemp(tempPath, targetPath, &result.errorText);
     return result;
 }
 

@@ -1,22 +1,12 @@
 #include "view/FormPageManage.h"
 
-#include "core/OfdCommon.h"
+#include "core/FileReplace.h"
 #include "view/FormOfdPage.h"
 #include "view/ViewLog.h"
 
 #include <QDebug>
-#include <QFile>
-#include <QThread>
 
 namespace {
-const int RenameRetries = 8;
-
-// Before retry n (1-based): 100 ms, then 50 ms more each time.
-int RetryPauseMs(int retry)
-{
-    return 100 + 50 * (retry - 1);
-}
-
 QString PageSeparator(int pageNumber)
 {
     return QStringLiteral("\r\n------------第 %1 页---------------\r\n").arg(pageNumber);
@@ -44,26 +34,10 @@ int FormPageManage::WriteDocumentText(const QString &path)
         text += PageSeparator(++pageNumber);
     }
     // The caller learns only the page count; the log keeps the failure.
-    if (!WriteFileText(path, text)) {
-        qCWarning(lcView) << "[FormPageManage::WriteDocumentText] write FAILED:" << path;
+    QString error;
+    if (!WriteFileThroughTemp(path, text.toUtf8(), &error, MissingFolder::Refuse)) {
+        qCWarning(lcView) << "[FormPageManage::WriteDocumentText] write FAILED:" << path << error;
         emit SignalExportWriteFailed(path);
     }
     return _listPages.size();
-}
-
-bool RenameWithRetry(QFile &file, const QString &newName, const std::function<void(int)> &pauseMs)
-{
-    if (file.rename(newName))
-        return true;
-    for (int retry = 1; retry <= RenameRetries; ++retry) {
-        if (pauseMs)
-            pauseMs(RetryPauseMs(retry));
-        else
-            QThread::msleep(RetryPauseMs(retry));
-        if (file.rename(newName)) {
-            qCWarning(lcView) << "[replaceFileFromTemp] rename succeeded after retry #" << retry << "; ->" << newName;
-            return true;
-        }
-    }
-    return false;
 }

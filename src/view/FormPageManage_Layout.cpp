@@ -1,5 +1,6 @@
 #include "view/FormPageManage.h"
 
+#include "core/FileReplace.h"
 #include "core/OfdCommon.h"
 #include "model/OfdFileManage.h"
 #include "view/DocPageList.h"
@@ -394,8 +395,9 @@ int FormPageManage::ExportSvg(QString &path)
         QByteArray bytes;
         _listPages[index]->RenderToSvg(&bytes);
         const QString file = path + QString::number(index + 1) + QStringLiteral(".svg");
-        if (!bytes.isEmpty() && !WriteFileBytes(file, bytes)) {
-            qCWarning(lcView) << "[FormPageManage::ExportSvg] write FAILED:" << file;
+        QString error;
+        if (!bytes.isEmpty() && !WriteFileThroughTemp(file, bytes, &error, MissingFolder::Refuse)) {
+            qCWarning(lcView) << "[FormPageManage::ExportSvg] write FAILED:" << file << error;
             emit SignalExportWriteFailed(file);
         }
     }

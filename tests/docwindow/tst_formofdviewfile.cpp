@@ -571,9 +571,9 @@ private slots:
     {
         QTest::addColumn<bool>("modified");
         QTest::addColumn<QString>("target");
-        QTest::newRow("folder missing") << false << TempPath("missing/out");
-        // The modified document needs the rebuilding writer, which is not there.
-        QTest::newRow("modified document") << true << TempPath("modified_out");
+        // Below a file, where no folder can be made.
+        QTest::newRow("unchanged document") << false << TempPath("blocker/out");
+        QTest::newRow("modified document") << true << TempPath("blocker/modified_out");
     }
 
     void FailedSaveChangesNothing()
@@ -581,6 +581,7 @@ private slots:
         QFETCH(bool, modified);
         QFETCH(QString, target);
         const QString original = InvoiceCopy(QStringLiteral("unsaved.ofd"));
+        QVERIFY(WriteFileBytes(TempPath("blocker"), "a file"));
         OpenedWindow opened(original);
         QVERIFY(opened.ready);
         opened.window->GetViewStatus()->SetFileModified(modified);
@@ -606,8 +607,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("cancel") << FormOfdView::LeaveAnswer_Cancel << false << false << QString();
         QTest::newRow("don't save") << FormOfdView::LeaveAnswer_Discard << true << true << QString();
-        // The save fails while the rebuilding writer is missing: the tab stays.
-        QTest::newRow("save failing") << FormOfdView::LeaveAnswer_Save << false << false << SaveFailedText;
+        // The changes are saved into the file: nothing to reopen.
+        QTest::newRow("save") << FormOfdView::LeaveAnswer_Save << true << false << QString();
     }
 
     void LeavingTheSignatureTabFollowsTheAnswer()
@@ -699,13 +700,15 @@ private slots:
         QVERIFY(opened.window->SwitchMainTab(FormOfdView::MainTab_AllTools));
         QVERIFY(!closedDuringPrompt);
         QTRY_COMPARE(closes, 1);
-        // The answer save is carried out before the close: the page view was asked to write, and
-        // reported its refusal of the modified document before the window went.
+        // The answer save is carried out before the close: the document is written before the
+        // window goes, and nothing needs saying.
         const bool saved = answer == FormOfdView::LeaveAnswer_Save;
         QCOMPARE(GetLastSavePath(), saved ? path : QString());
-        QCOMPARE(messagesAtClose, saved ? 1 : 0);
+        QCOMPARE(messagesAtClose, 0);
+        const QByteArray original = ReadFileBytes(InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd")));
+        QCOMPARE(ReadFileBytes(path) != original, saved);
         // Nothing else of the answer is acted on.
-        QVERIFY(opened.window->GetViewStatus()->IsFileModified());
+        QCOMPARE(opened.window->GetViewStatus()->IsFileModified(), !saved);
         QCOMPARE(opened.window->GetOpenState(), FormOfdView::OpenState_Ready);
         // The closing window asks nothing more and closes once.
         QSignalSpy closeSignals(opened.window.data(), &FormOfdView::signalCloseFile);

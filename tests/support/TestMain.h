@@ -3,6 +3,7 @@
 
 #include "RecordingNotifier.h"
 #include "docwindow/PageFeatures.h"
+#include "save/DocumentSaver.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -21,7 +22,7 @@ private:
 };
 
 // Like QTEST_MAIN, with an isolated environment, a recording notifier and the page
-// features of the program.
+// features and document saving of the program.
 #define OFD_TEST_MAIN(TestObject)                                      \
     int main(int argc, char **argv)                                    \
     {                                                                  \
@@ -30,6 +31,7 @@ private:
         app.setAttribute(Qt::AA_Use96Dpi, true);                       \
         OfdNotifier::SetInstance(new RecordingNotifier);               \
         PageFeatures::Install();                                       \
+        DocumentSaver::Install();                                      \
         TestObject tc;                                                 \
         QTEST_SET_MAIN_SOURCE_PATH                                     \
         return QTest::qExec(&tc, argc, argv);                          \

@@ -2,6 +2,7 @@
 #include "support/ShownPageView.h"
 #include "support/TestMain.h"
 
+#include "core/FileReplace.h"
 #include "view/DocPageList.h"
 #include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"

@@ -1,0 +1,254 @@
+#include "save/DocumentSaver.h"
+
+#include "core/FileReplace.h"
+#include "core/OfdCommon.h"
+#include "core/OfdFileReader.h"
+#include "core/OfdNotifier.h"
+#include "core/OfdPathHelper.h"
+#include "core/XmlNode.h"
+#include "creator/ExportPageList.h"
+#include "creator/OfdPageExportJob.h"
+#include "creator/OfdZipWriter.h"
+#include "model/OfdFileManage.h"
+#include "model/OfdXmlRoot.h"
+#include "save/EditFileSave.h"
+#include "save/SaveLog.h"
+#include "view/FormOfdPage.h"
+#include "view/FormPageManage.h"
+#include "view/OfdSaveHandler.h"
+#include "view/OfdViewStatus.h"
+
+#include <QDebug>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+const QString RootPartName = QStringLiteral("OFD.xml");
+
+QString PartKey(const QString &path)
+{
+    return OfdPathHelper::StripLeadingSlash(path);
+}
+
+PackageEntryPtr MakeEntry(const QString &path, const QByteArray &bytes)
+{
+    auto entry = PackageEntryPtr::create();
+    entry->Path = path;
+    entry->Data = bytes;
+    return entry;
+}
+
+// Parts the package lacked, in a fixed order so that two saves of one state give one file.
+QList<QSharedPointer<OfdChangedPart>> SortedByPath(QList<QSharedPointer<OfdChangedPart>> parts)
+{
+    std::sort(parts.begin(), parts.end(),
+              [](const QSharedPointer<OfdChangedPart> &a, const QSharedPointer<OfdChangedPart> &b) {
+                  return PartKey(a->Path) < PartKey(b->Path);
+              });
+    return parts;
+}
+} // namespace
+
+void DocumentSaver::Install()
+{
+    OfdSaveHandler::Install([](FormPageManage &view, const QString &target) {
+        DocumentSaver saver(view);
+        const bool saved = saver.SaveDocument(target);
+        if (!saved)
+            qCWarning(lcSave) << "[DocumentSaver::SaveDocument] failed:" << target << saver.GetErrorText();
+        return saved;
+    });
+}
+
+DocumentSaver::DocumentSaver(FormPageManage &view)
+    : view(view)
+{
+}
+
+bool DocumentSaver::SaveDocument(const QString &target)
+{
+    const QSharedPointer<OfdViewStatus> status = view.GetViewStatus();
+    if (status && status->IsEditModel())
+        return EditFileSave(target);
+    const QSharedPointer<OfdFileManage> document = view.GetOfdFileManage();
+    // Changes kept after a save to another file still belong in the next one.
+    const bool modified = (status && status->IsFileModified()) || (document && !document->GetChangedParts().isEmpty());
+    return modified ? ModifyFileSave(target) : CopyFileSave(target);
+}
+
+bool DocumentSaver::EditFileSave(const QString &target)
+{
+    const QSharedPointer<OfdFileManage> document = view.GetOfdFileManage();
+    if (!document) {
+        errorText = QStringLiteral("no document");
+        return false;
+    }
+    ::EditFileSave save(document);
+    save.SetEncryptIni(view.GetPasswordDigest());
+    const int signatures = save.SignatureCount();
+    // A rebuilt package cannot keep signatures over the old bytes: the user decides first.
+    if (signatures > 0) {
+        const QString question = QObject::tr("保存将移除文档中的 %1 个签章，是否继续？").arg(signatures);
+        if (OfdNotifier::Instance()->Question(&view, QObject::tr("警告"), question) != QMessageBox::Yes) {
+            errorText = QStringLiteral("the user kept the signatures");
+            return false;
+        }
+        save.SetDropSignatures(true);
+    }
+    QString path = target;
+    if (save.Save(path) != ::EditFileSave::Outcome::Saved) {
+        errorText = QStringLiteral("the package could not be rebuilt or written");
+        return false;
+    }
+    ClearModified();
+    return true;
+}
+
+bool DocumentSaver::ModifyFileSave(const QString &target)
+{
+    const QSharedPointer<OfdFileManage> document = view.GetOfdFileManage();
+    if (!document || !document->GetFileReader()) {
+        errorText = QStringLiteral("no document");
+        return false;
+    }
+    UpdateDocInfo();
+    // A drawn annotation that cannot be written must not be lost silently.
+    if (!WritePagesIntoDocument()) {
+        errorText = QStringLiteral("the annotations cannot be written into the document");
+        return false;
+    }
+    // Encrypts from the plain content kept in the changed parts, so a retried save encrypts once.
+    if (!document->ApplyEncryptIni(view.GetPasswordDigest())) {
+        errorText = QStringLiteral("the page content cannot be encrypted");
+        return false;
+    }
+    QSet<QString> writtenParts;
+    const QByteArray bytes = ZipModifiedPackage(*document, &writtenParts);
+    if (bytes.isEmpty()) {
+        errorText = errorText.isEmpty() ? QStringLiteral("the package cannot be zipped") : errorText;
+        return false;
+    }
+    SaveStepReached("package-zipped");
+    if (!WriteFileThroughTemp(target, bytes, &errorText))
+        return false;
+    AdoptSavedFile(*document, target, writtenParts);
+    ClearModified();
+    return true;
+}
+
+QByteArray DocumentSaver::ZipModifiedPackage(OfdFileManage &document, QSet<QString> *writtenParts)
+{
+    OfdZipWriter zip;
+    AddPackageEntries(document, zip, writtenParts);
+    for (const QSharedPointer<OfdChangedPart> &part : SortedByPath(document.GetChangedParts())) {
+        const QString key = PartKey(part->Path);
+        if (writtenParts->contains(key))
+            continue;
+        writtenParts->insert(key);
+        if (part->Kind != OfdChangedPart::Removed)
+            zip.AddFile(MakeEntry(key, part->Data));
+    }
+    return zip.Finish();
+}
+
+// The package's entries in its own order, each changed part in place of its entry; one entry
+// per path, compared by path and never by bytes, so two parts with equal bytes are both kept.
+void DocumentSaver::AddPackageEntries(OfdFileManage &document, OfdZipWriter &zip, QSet<QString> *writtenParts)
+{
+    const QSharedPointer<OfdFileReader> reader = document.GetFileReader();
+    for (int i = 0; i < reader->EntryCount(); ++i) {
+        const QString name = reader->EntryName(i);
+        const QString key = PartKey(name);
+        if (key.isEmpty() || key.endsWith(QLatin1Char('/')) || writtenParts->contains(key))
+            continue;
+        writtenParts->insert(key);
+        const QSharedPointer<OfdChangedPart> changed = document.GetChangedPart(key);
+        if (changed) {
+            if (changed->Kind != OfdChangedPart::Removed)
+                zip.AddFile(MakeEntry(key, changed->Data));
+            continue;
+        }
+        zip.AddFile(MakeEntry(key, reader->GetFileContent(name)));
+    }
+}
+
+void DocumentSaver::AdoptSavedFile(OfdFileManage &document, const QString &target, const QSet<QString> &writtenParts)
+{
+    const QSharedPointer<OfdFileReader> reader = document.GetFileReader();
+    if (!IsSameSaveFile(reader->GetPath(), target))
+        return;
+    // The file now holds every change: read it anew and forget what it holds.
+    if (!reader->ReopenReplaced()) {
+        qCWarning(lcSave) << "[DocumentSaver::ModifyFileSave] the saved file cannot be read again:" << target;
+        return;
+    }
+    for (const QString &key : writtenParts)
+        document.RemoveChangedPart(key);
+}
+
+bool DocumentSaver::CopyFileSave(const QString &target)
+{
+    const QSharedPointer<OfdFileManage> document = view.GetOfdFileManage();
+    const QSharedPointer<OfdFileReader> reader = document ? document->GetFileReader() : nullptr;
+    if (!reader) {
+        errorText = QStringLiteral("no document");
+        return false;
+    }
+    const QString source = reader->GetPath();
+    if (IsExistingFile(source)) {
+        if (IsSameSaveFile(source, target)) {
+            ClearModified();
+            return true;
+        }
+        if (!CopyFileThroughTemp(source, target, &errorText))
+            return false;
+    } else if (!WriteFileThroughTemp(target, reader->ReadPackageBytes(), &errorText)) {
+        return false;
+    }
+    ClearModified();
+    return true;
+}
+
+bool DocumentSaver::UpdateDocInfo()
+{
+    const QSharedPointer<OfdFileManage> document = view.GetOfdFileManage();
+    const QSharedPointer<OfdXmlRoot> root = document ? document->GetXmlRoot() : nullptr;
+    const XmlNodePtr rootNode = root ? root->GetRootNode() : nullptr;
+    if (!rootNode)
+        return false;
+    const XmlNodePtr docInfo = rootNode->GetOrCreateChild(QStringLiteral("DocBody"))->GetOrCreateChild(QStringLiteral("DocInfo"));
+    docInfo->GetOrCreateChild(QStringLiteral("ModDate"))->SetText(CurrentDateTimeText());
+    auto part = MakeEntry(RootPartName, rootNode->ToXml().toUtf8());
+    part->Kind = OfdChangedPart::NotSpecified;
+    document->AddChangedPart(part);
+    return true;
+}
+
+bool DocumentSaver::WritePagesIntoDocument()
+{
+    const QSharedPointer<OfdFileManage> document = view.GetOfdFileManage();
+    if (!document)
+        return false;
+    auto pages = QSharedPointer<ExportPageList>::create();
+    for (FormOfdPage *page : view.GetPageList()) {
+        const QSharedPointer<OfdFileManage> source = page ? page->GetOfdFileManage() : nullptr;
+        if (!source)
+            continue;
+        auto item = QSharedPointer<ExportPageItem>::create();
+        item->document = source;
+        item->docKey = source->GetInstanceNo();
+        item->pageIndex = source->GetPageIndexById(page->GetPageId());
+        pages->pages.append(item);
+    }
+    OfdPageExportJob job;
+    job.SetCallback(&view);
+    return job.WriteIntoFileManage(pages, document.data());
+}
+
+void DocumentSaver::ClearModified()
+{
+    errorText.clear();
+    if (const QSharedPointer<OfdViewStatus> status = view.GetViewStatus())
+        status->SetFileModified(false);
+}

@@ -1,0 +1,50 @@
+#ifndef DOCUMENTSAVER_H
+#define DOCUMENTSAVER_H
+
+#include "creator/PackageEntry.h"
+
+#include <QSet>
+#include <QString>
+
+class FormPageManage;
+class OfdFileManage;
+class OfdZipWriter;
+
+// One save of a page view's document: picks the writer (page editor, modified document or
+// plain copy) and writes through a temporary file that replaces the target only once it is
+// complete, so a failed save never touches the target. After a save onto the document's own
+// file the package reader reads the new file and the written changed parts are forgotten; a
+// save elsewhere keeps them, so a later save still holds every change. GUI thread only.
+class DocumentSaver
+{
+public:
+    // Makes this the page views' writer (OfdSaveHandler); from main and the tests' main.
+    static void Install();
+
+    explicit DocumentSaver(FormPageManage &view);
+
+    bool SaveDocument(const QString &target);
+    // The whole package rebuilt with every ID renumbered (the page editor's models).
+    bool EditFileSave(const QString &target);
+    // The package's own entries zipped again with the document's changed parts in place.
+    bool ModifyFileSave(const QString &target);
+    // The package copied unchanged; nothing is written onto the document's own file.
+    bool CopyFileSave(const QString &target);
+    // Sets DocInfo's ModDate to now and records OFD.xml as changed.
+    bool UpdateDocInfo();
+    // The annotations of the view's pages rebuilt into the document's changed parts.
+    bool WritePagesIntoDocument();
+    // Why the last save failed, for the log; empty after success.
+    QString GetErrorText() const { return errorText; }
+
+private:
+    QByteArray ZipModifiedPackage(OfdFileManage &document, QSet<QString> *writtenParts);
+    void AddPackageEntries(OfdFileManage &document, OfdZipWriter &zip, QSet<QString> *writtenParts);
+    void AdoptSavedFile(OfdFileManage &document, const QString &target, const QSet<QString> &writtenParts);
+    void ClearModified();
+
+    FormPageManage &view;
+    QString errorText;
+};
+
+#endif // DOCUMENTSAVER_H

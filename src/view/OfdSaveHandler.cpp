@@ -1,0 +1,27 @@
+#include "view/OfdSaveHandler.h"
+
+#include "view/ViewLog.h"
+
+#include <QDebug>
+
+namespace {
+OfdSaveHandler::Handler &Installed()
+{
+    static OfdSaveHandler::Handler handler;
+    return handler;
+}
+} // namespace
+
+void OfdSaveHandler::Install(const Handler &handler)
+{
+    Installed() = handler;
+}
+
+bool OfdSaveHandler::Save(FormPageManage &view, const QString &target)
+{
+    if (!Installed()) {
+        qCWarning(lcView) << "[OfdSaveHandler::Save] no document writer installed";
+        return false;
+    }
+    return Installed()(view, target);
+}

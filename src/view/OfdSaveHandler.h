@@ -1,0 +1,22 @@
+#ifndef OFDSAVEHANDLER_H
+#define OFDSAVEHANDLER_H
+
+#include <QString>
+
+#include <functional>
+
+class FormPageManage;
+
+// How the page view reaches the document saving, which lives in a folder above it: the save
+// folder installs its writer here once (from main and the tests' main). GUI thread only.
+class OfdSaveHandler
+{
+public:
+    using Handler = std::function<bool(FormPageManage &view, const QString &target)>;
+
+    static void Install(const Handler &handler);
+    // False, with a log line, while no writer is installed.
+    static bool Save(FormPageManage &view, const QString &target);
+};
+
+#endif // OFDSAVEHANDLER_H

@@ -1,0 +1,230 @@
+#include "support/CreatedPackageCheck.h"
+#include "support/FileSizeLimit.h"
+#include "support/OfdPackageBuilder.h"
+#include "support/PackageChecks.h"
+#include "support/SavedDocumentView.h"
+#include "support/TestMain.h"
+
+#include "core/OfdCommon.h"
+#include "core/OfdContentCrypto.h"
+#include "core/OfdFileReader.h"
+#include "model/OfdChangedPart.h"
+#include "save/DocumentSaver.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+const QString PagePart = QStringLiteral("Doc_0/Pages/Page_0/Content.xml");
+const QString DocumentPart = QStringLiteral("Doc_0/Document.xml");
+
+QSharedPointer<OfdChangedPart> Part(const QString &path, const QByteArray &bytes, int kind)
+{
+    auto part = QSharedPointer<OfdChangedPart>::create();
+    part->Path = path;
+    part->Data = bytes;
+    part->Kind = kind;
+    return part;
+}
+
+// Names in the folder that a save may leave behind by mistake.
+QStringList Leftovers(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*_export_*")}, QDir::Files | QDir::Hidden);
+}
+} // namespace
+
+class TestDocumentSaver : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir folder;
+    QByteArray original;
+
+    QString Fresh(const QString &name, const QByteArray &bytes = {})
+    {
+        const QString path = folder.filePath(name);
+        QFile::remove(path);
+        return WriteFileBytes(path, bytes.isEmpty() ? original : bytes) ? path : QString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        original = SavedDocumentView::TestPackage();
+        QVERIFY(!original.isEmpty());
+    }
+
+    void BookmarkSavedOntoItsOwnFileChangesOnlyItsParts()
+    {
+        const QString path = Fresh(QStringLiteral("own.ofd"));
+        SavedDocumentView opened(path);
+        QVERIFY(opened.IsOpen());
+        QVERIFY(opened.AddBookmark(QStringLiteral("第二章")));
+
+        QVERIFY(opened.View().SaveDocument(path));
+        QVERIFY(!opened.Status()->IsFileModified());
+        const QByteArray saved = ReadFileBytes(path);
+        QCOMPARE(PackageChecks::Problems(saved), QStringList());
+        // ModDate goes into OFD.xml; every other part keeps its bytes.
+        QCOMPARE(PackageChecks::DifferentParts(original, saved), QStringList({DocumentPart, QStringLiteral("OFD.xml")}));
+        QVERIFY(CreatedPackageCheck::Entry(saved, DocumentPart).contains("第二章"));
+        QVERIFY(CreatedPackageCheck::Entry(saved, QStringLiteral("OFD.xml")).contains("ModDate"));
+        QCOMPARE(Leftovers(folder.path()), QStringList());
+        // The reader reads the new file, and the written changes are forgotten.
+        QVERIFY(opened.reader->GetFileContent(DocumentPart).contains("第二章"));
+        QVERIFY(opened.document->GetChangedParts().isEmpty());
+        SavedDocumentView reopened(path);
+        QVERIFY(reopened.IsOpen());
+        QVERIFY(reopened.reader->GetFileContent(DocumentPart).contains("第二章"));
+    }
+
+    void SaveAsLeavesTheOriginalAndKeepsTheChangesForTheNextSave()
+    {
+        const QString path = Fresh(QStringLiteral("source.ofd"));
+        const QString copy = folder.filePath(QStringLiteral("as/copy.ofd"));
+        SavedDocumentView opened(path);
+        QVERIFY(opened.AddBookmark(QStringLiteral("附录")));
+        QVERIFY(opened.View().SaveDocument(copy));
+        QCOMPARE(ReadFileBytes(path), original);
+        QVERIFY(CreatedPackageCheck::Entry(ReadFileBytes(copy), DocumentPart).contains("附录"));
+        // A second save of the unmodified view writes the changes again, not the bare original.
+        QVERIFY(!opened.Status()->IsFileModified());
+        QVERIFY(opened.View().SaveDocument(copy));
+        QVERIFY(CreatedPackageCheck::Entry(ReadFileBytes(copy), DocumentPart).contains("附录"));
+        QCOMPARE(ReadFileBytes(path), original);
+    }
+
+    void SameFileCountsLetterCase()
+    {
+        const QString path = Fresh(QStringLiteral("report.ofd"));
+        const QString other = folder.filePath(QStringLiteral("Report.ofd"));
+        QFile::remove(other);
+        SavedDocumentView opened(path);
+        const QDateTime written = QFileInfo(path).lastModified();
+        QVERIFY(opened.View().SaveDocument(path));
+        QCOMPARE(QFileInfo(path).lastModified(), written);
+        QVERIFY(opened.View().SaveDocument(other));
+        QCOMPARE(ReadFileBytes(other), original);
+    }
+
+    void RemovedPartIsNeverWritten_data()
+    {
+        QTest::addColumn<QString>("part");
+        QTest::newRow("in the package") << QStringLiteral("Doc_0/Res/noise.bin");
+        QTest::newRow("only in the table") << QStringLiteral("Doc_0/Res/new.bin");
+    }
+    void RemovedPartIsNeverWritten()
+    {
+        QFETCH(QString, part);
+        const QString path = Fresh(QStringLiteral("removed.ofd"));
+        SavedDocumentView opened(path);
+        opened.document->AddChangedPart(Part(part, "gone", OfdChangedPart::Removed));
+        opened.Status()->SetFileModified(true);
+        QVERIFY(opened.View().SaveDocument(path));
+        const QStringList names = CreatedPackageCheck::EntryNames(ReadFileBytes(path));
+        QVERIFY(!names.contains(part));
+        QVERIFY(names.contains(PagePart));
+    }
+
+    void EqualPartsAreBothWritten()
+    {
+        const QByteArray twin = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><same/>";
+        const QByteArray package = OfdPackageBuilder::Minimal()
+                                       .SetEntry(QStringLiteral("Doc_0/a.xml"), twin)
+                                       .SetEntry(QStringLiteral("Doc_0/b.xml"), twin)
+                                       .Build();
+        const QString path = Fresh(QStringLiteral("twins.ofd"), package);
+        SavedDocumentView opened(path);
+        opened.document->AddChangedPart(Part(QStringLiteral("/Doc_0/c.xml"), twin, OfdChangedPart::Added));
+        opened.Status()->SetFileModified(true);
+        QVERIFY(opened.View().SaveDocument(path));
+        const QByteArray saved = ReadFileBytes(path);
+        const QStringList names = CreatedPackageCheck::EntryNames(saved);
+        for (const char *name : {"Doc_0/a.xml", "Doc_0/b.xml", "Doc_0/c.xml"})
+            QCOMPARE(CreatedPackageCheck::Entry(saved, QString::fromLatin1(name)), twin);
+        QCOMPARE(names.size(), QSet<QString>(names.cbegin(), names.cend()).size());
+    }
+
+    void RetriedSaveEncryptsOnce()
+    {
+        const QString path = Fresh(QStringLiteral("protected.ofd"));
+        SavedDocumentView opened(path);
+        QVERIFY(opened.AddBookmark(QStringLiteral("密")));
+        opened.View().SetPasswordDigest(QStringLiteral("digest-of-the-password"));
+        {
+            // The disk is full: the first save fails and leaves the file as it was.
+            FileSizeLimit full(16 * 1024);
+            QVERIFY(full.IsActive());
+            QVERIFY(!opened.View().SaveDocument(path));
+        }
+        QCOMPARE(ReadFileBytes(path), original);
+        QVERIFY(opened.Status()->IsFileModified());
+        QCOMPARE(Leftovers(folder.path()), QStringList());
+        QVERIFY(opened.View().SaveDocument(path));
+        const QByteArray saved = ReadFileBytes(path);
+        QCOMPARE(CreatedPackageCheck::Entry(saved, QStringLiteral("encrypt.ini")), QByteArray("digest-of-the-password"));
+        const QByteArray plain = CreatedPackageCheck::Entry(original, PagePart);
+        QCOMPARE(DecryptContent(CreatedPackageCheck::Entry(saved, PagePart)), plain);
+        // Reading the saved file again gives the plain page.
+        QVERIFY(opened.reader->hasEncryptIni());
+        QCOMPARE(DecryptContent(opened.reader->GetFileContent(PagePart)), plain);
+    }
+
+    void ImpossibleTargetsFailAndKeepTheChange_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("a folder") << QStringLiteral("folder.ofd");
+        QTest::newRow("below a file") << QStringLiteral("plain.txt/x.ofd");
+    }
+    void ImpossibleTargetsFailAndKeepTheChange()
+    {
+        QFETCH(QString, target);
+        QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("folder.ofd")));
+        QVERIFY(WriteFileBytes(folder.filePath(QStringLiteral("plain.txt")), "text"));
+        const QString path = Fresh(QStringLiteral("kept.ofd"));
+        SavedDocumentView opened(path);
+        QVERIFY(opened.AddBookmark(QStringLiteral("留")));
+        DocumentSaver saver(opened.View());
+        QVERIFY(!saver.SaveDocument(folder.filePath(target)));
+        QVERIFY(!saver.GetErrorText().isEmpty());
+        QVERIFY(opened.Status()->IsFileModified());
+        QVERIFY(QFileInfo(folder.filePath(QStringLiteral("folder.ofd"))).isDir());
+        QCOMPARE(ReadFileBytes(folder.filePath(QStringLiteral("plain.txt"))), QByteArray("text"));
+        QVERIFY(saver.SaveDocument(path));
+    }
+
+    void SymbolicLinkKeepsTheLinkAndReplacesItsFile()
+    {
+        const QString real = Fresh(QStringLiteral("real.ofd"));
+        const QString link = folder.filePath(QStringLiteral("link.ofd"));
+        QFile::remove(link);
+        QVERIFY(QFile::link(real, link));
+        SavedDocumentView opened(link);
+        QVERIFY(opened.AddBookmark(QStringLiteral("链")));
+        QVERIFY(opened.View().SaveDocument(link));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QVERIFY(CreatedPackageCheck::Entry(ReadFileBytes(real), DocumentPart).contains("链"));
+    }
+
+    void UpdateDocInfoAddsAMissingModDate()
+    {
+        const QString path = Fresh(QStringLiteral("docinfo.ofd"));
+        SavedDocumentView opened(path);
+        DocumentSaver saver(opened.View());
+        QVERIFY(saver.UpdateDocInfo());
+        const QSharedPointer<OfdChangedPart> part = opened.document->GetChangedPart(QStringLiteral("OFD.xml"));
+        QVERIFY(part);
+        QCOMPARE(part->Kind, int(OfdChangedPart::NotSpecified));
+        const QRegularExpression date(QStringLiteral("<ofd:ModDate>\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d</ofd:ModDate>"));
+        QVERIFY2(date.match(QString::fromUtf8(part->Data)).hasMatch(), part->Data.constData());
+        QCOMPARE(part->Data.count("<ofd:DocBody>"), 1);
+        QCOMPARE(part->Data.count("<ofd:DocInfo>"), 1);
+        QVERIFY(part->Data.contains("<ofd:Title>Minimal</ofd:Title>"));
+    }
+};
+
+OFD_TEST_MAIN(TestDocumentSaver)
+#include "tst_documentsaver.moc"
