@@ -108,7 +108,7 @@ private:
     void EmitMemoryStats();
 
     // Preparation: pool thread (inline when asyncLoading is off).
-    bool LoadPageInBackground(int pageIndex, int priority);
+    bool LoadPageInBackground(FormOfdPage *page, int pageIndex, int priority);
     static void PreparePageModel(FormOfdPage *page);
     static void EvictPreparedGlyphs(FormOfdPage *page);
     // GUI thread, each taking the mutex itself.
