@@ -176,9 +176,15 @@ FormOfdPage *FormPageManage::BuildPage(int index) const
     const PageViewState &state = _pageViewState;
     if (!(state == PageViewState()))
         slot.page->ShowPageViewLightweight(state.pageOffset, state.zoom, state.rotation);
-    if (index < _pageRects.size())
-        slot.page->SetPageRect(LaidOutRect(index));
     _pageIndexCache.insert(slot.page, index);
+    if (index >= _pageRects.size())
+        return slot.page;
+    slot.page->SetPageRect(LaidOutRect(index));
+    // An area read since the layout moves the pages after this one soon.
+    const QRectF &laidOut = _pageRects.at(index);
+    if (!SameLength(laidOut.width(), slot.page->GetViewWidth())
+        || !SameLength(laidOut.height(), slot.page->GetViewHeight()))
+        const_cast<FormPageManage *>(this)->PostPageSizeCheck();
     return slot.page;
 }
 
@@ -318,6 +324,7 @@ void FormPageManage::LayoutPages(int pagesPerRow)
         widest = 1;
 
     QVector<LayoutRow> rows;
+    rows.reserve((count + perRow - 1) / perRow);
     QVector<QRectF> rects(count);
     double y = PageTopMargin / z;
     double heightBefore = 0;
