@@ -110,7 +110,11 @@ void FormPageManage::SetupPreloader()
     config.asyncLoading = true;
     config.maxConcurrentTasks = PreloadTaskCount();
     _preloader->SetConfig(config);
-    _preloader->SetPageProvider([this](int index) { return GetPageAt(index); });
+    // Controllers are made on the GUI thread only; pool tasks find them made.
+    _preloader->SetPageMaker([this](int index) { GetPageAt(index); });
+    _preloader->SetPageProvider([this](int index) {
+        return QThread::currentThread() == thread() ? GetPageAt(index) : GetBuiltPageAt(index);
+    });
     connect(_preloader, &OfdPagePreloader::PageLoadCompleted, this, [this](int pageIndex, qlonglong) {
         FormOfdPage *page = GetPageAt(pageIndex);
         if (!page)

@@ -53,16 +53,16 @@ void OfdPagePreloader::StartTask(const PreloadRequest &request)
     const int page = request.pageIndex;
     const int priority = request.priority;
     bool async = true;
-    PageProvider provider;
+    PageMaker maker;
     {
         QMutexLocker locker(&_mutex);
         async = _config.asyncLoading;
-        provider = _pageProvider;
+        maker = _pageMaker;
     }
-    // The page's controller may be made by the provider: here, on the GUI thread.
-    FormOfdPage *formPage = provider ? provider(page) : nullptr;
+    if (maker)
+        maker(page);
     if (!async) {
-        const bool ok = LoadPageInBackground(formPage, page, priority);
+        const bool ok = LoadPageInBackground(page, priority);
         --_activeTaskCount;
         if (!ok) {
             QMutexLocker locker(&_mutex);
@@ -75,19 +75,20 @@ void OfdPagePreloader::StartTask(const PreloadRequest &request)
     watcher->setProperty("pageIndex", page);
     _taskWatchers.append(watcher);
     watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(),
-                                         [this, formPage, page, priority] {
-                                             return LoadPageInBackground(formPage, page, priority);
-                                         }));
+                                         [this, page, priority] { return LoadPageInBackground(page, priority); }));
 }
 
-bool OfdPagePreloader::LoadPageInBackground(FormOfdPage *page, int pageIndex, int priority)
+bool OfdPagePreloader::LoadPageInBackground(int pageIndex, int priority)
 {
     QElapsedTimer timer;
     timer.start();
+    FormOfdPage *page = nullptr;
     {
         QMutexLocker locker(&_mutex);
         if (_shutDown)
             return false;
+        if (_pageProvider)
+            page = _pageProvider(pageIndex);
     }
     if (!page) {
         qCWarning(lcView) << "[OfdPagePreloader] Failed to get page object:" << pageIndex;
