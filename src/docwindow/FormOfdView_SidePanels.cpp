@@ -448,13 +448,12 @@ void FormOfdView::AddBookmarkAtCurrentPage()
 {
     if (!pageManage || !document || !bookmarkPanel)
         return;
-    const QVector<FormOfdPage *> pages = pageManage->GetPageList();
-    const int index = GetCurrentPageIndex();
-    if (index < 0 || index >= pages.size())
+    const FormOfdPage *page = pageManage->GetPageAt(GetCurrentPageIndex());
+    if (!page)
         return;
     OfdBookmarkEditor editor(document);
     const QSharedPointer<OfdBookmarkItem> bookmark =
-        editor.AddBookmark(tr("新建的书签"), pages.at(index)->GetPageId(), viewStatus->GetZoom());
+        editor.AddBookmark(tr("新建的书签"), page->GetPageId(), viewStatus->GetZoom());
     if (!bookmark)
         return;
     bookmarkPanel->AddBookmarkItem(bookmark);

@@ -164,6 +164,7 @@ bool OfdFileManage::OpenDocument(int docBody)
 
     body = QSharedPointer<DocBodyParts>::create(*body);
     body->pageManage = QSharedPointer<OfdXmlPageManage>::create();
+    body->pageManage->SetWeakSelf(body->pageManage);
     body->pageManage->SetFileManage(GetSelf());
     body->pageManage->Build();
     body->resManage = QSharedPointer<OfdXmlResManage>::create();

@@ -262,14 +262,20 @@ bool OfdXmlPage::HasRootTree() const
 
 XmlNodePtr OfdXmlPage::GetRootNode()
 {
-    // Under the page mutex, so it never meets a parse loading or releasing the bytes.
-    std::lock_guard<std::mutex> lock(pageMutex);
-    if (const XmlNodePtr root = ParsedRoot())
-        return root;
-    LoadContent();
-    if (rawBytes.isEmpty())
-        return {};
-    PasrseXml(rawBytes);
-    rootTreeBuilt.store(!ParsedRoot().isNull(), std::memory_order_release);
-    return ParsedRoot();
+    XmlNodePtr root;
+    {
+        // Under the page mutex, so it never meets a parse loading or releasing the bytes.
+        std::lock_guard<std::mutex> lock(pageMutex);
+        if (ParsedRoot())
+            return ParsedRoot();
+        LoadContent();
+        if (rawBytes.isEmpty())
+            return {};
+        PasrseXml(rawBytes);
+        root = ParsedRoot();
+        rootTreeBuilt.store(!root.isNull(), std::memory_order_release);
+    }
+    if (root && treeBuiltHook)
+        treeBuiltHook(GetSelf());
+    return root;
 }

@@ -12,6 +12,7 @@
 #include <QWeakPointer>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 class OfdPageContentBlock;
@@ -32,6 +33,10 @@ public:
 
     void SetWeakSelf(const QSharedPointer<OfdXmlPage> &page);
     QSharedPointer<OfdXmlPage> GetSelf() const;
+    // For the creator, before the page is shared: told of the part once its element tree
+    // is built, outside the page mutex.
+    using TreeBuiltHook = std::function<void(const QSharedPointer<OfdXmlPage> &)>;
+    void SetTreeBuiltHook(const TreeBuiltHook &hook) { treeBuiltHook = hook; }
 
     // For the creator, before the page is shared: bytes already read (template pages)
     // or empty to read them through the entry's BaseLoc later.
@@ -72,6 +77,7 @@ private:
 
     QWeakPointer<OfdXmlPage> self;
     QSharedPointer<OfdPageEntry> pageEntry;
+    TreeBuiltHook treeBuiltHook;
 
     std::mutex pageMutex; // guards the raw bytes, the two parses and the root tree
     QByteArray rawBytes;

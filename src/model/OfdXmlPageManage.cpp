@@ -35,6 +35,11 @@ QSharedPointer<OfdXmlPage> OfdXmlPageManage::MakePart(int position) const
     page->SetWeakSelf(page);
     page->SetFileManage(document);
     page->SetPageEntry(pageTable->GetPageEntry(position), QByteArray());
+    const QWeakPointer<OfdXmlPageManage> owner = self;
+    page->SetTreeBuiltHook([owner, position](const QSharedPointer<OfdXmlPage> &part) {
+        if (const QSharedPointer<OfdXmlPageManage> manage = owner.toStrongRef())
+            manage->KeepBuiltTree(position, part);
+    });
     return page;
 }
 
@@ -68,6 +73,16 @@ void OfdXmlPageManage::KeepEdited(const PagePartCache::Evicted &evicted) const
     }
 }
 
+// The tree may hold changes: the part stays the page's part, wherever the cache has put it.
+void OfdXmlPageManage::KeepBuiltTree(int position, const QSharedPointer<OfdXmlPage> &page) const
+{
+    if (!IsPosition(position) || !page)
+        return;
+    std::lock_guard<std::mutex> locker(pagesMutex);
+    pages[position] = page;
+    editedPages.insert(position, page);
+}
+
 void OfdXmlPageManage::ReleasePage(int position)
 {
     if (!IsPosition(position))
@@ -79,10 +94,8 @@ void OfdXmlPageManage::ReleasePage(int position)
     }
     if (!page || page->HasRootTree())
         return;
+    // The list keeps its weak reference: a part still in use elsewhere stays the one found.
     partCache.Forget(position);
-    std::lock_guard<std::mutex> locker(pagesMutex);
-    if (pages.at(position) == page)
-        pages[position].clear();
 }
 
 int OfdXmlPageManage::GetPageIdAt(int position) const

@@ -21,18 +21,21 @@ class OfdXmlPage;
 // each page part, with its entry, is made on its first request, once, under a mutex,
 // so a long document costs no page object until a page is used. Made parts are kept
 // within a byte budget, least recently used out; a part put out lives on while anyone
-// holds it and is found again meanwhile. A part whose element tree was built is kept.
+// holds it and is found again meanwhile. A part whose element tree was built is kept, also
+// when the tree was built through a pointer held since the cache put the part out.
 class OfdXmlPageManage
 {
 public:
+    // For the creator: the manage's own reference, which the parts it makes hold weakly.
+    void SetWeakSelf(const QSharedPointer<OfdXmlPageManage> &manage) { self = manage; }
     void SetFileManage(const QSharedPointer<OfdFileManageBase> &document);
     // Takes the document's page table; no page part is made and no content is read.
     void Build();
 
     QSharedPointer<OfdXmlPage> GetPage(int position) const;
     // Forgets the page part made for the position, so that its parsed content goes once no
-    // one else holds it; the next request makes and reads the part afresh. A part whose
-    // element tree was built is kept.
+    // one else holds it; the next request makes and reads the part afresh unless the part is
+    // still in use elsewhere, which it then finds. A part whose element tree was built is kept.
     void ReleasePage(int position);
     int GetPageIdAt(int position) const;
     // When IDs repeat, the later page answers.
@@ -52,8 +55,10 @@ private:
     bool IsPosition(int position) const { return position >= 0 && position < pageCount; }
     QSharedPointer<OfdXmlPage> MakePart(int position) const;
     void KeepEdited(const PagePartCache::Evicted &evicted) const;
+    void KeepBuiltTree(int position, const QSharedPointer<OfdXmlPage> &page) const;
     void NotePhysicalBox(int position, const QRectF &box) const;
 
+    QWeakPointer<OfdXmlPageManage> self;
     QWeakPointer<OfdFileManageBase> fileManage;
     QSharedPointer<OfdXmlDocument> pageTable;
     int pageCount = 0;

@@ -410,19 +410,27 @@ double FormOfdPage::SceneOrCachedHeight() const
     return _ofdPageScene ? _ofdPageScene->GetPageHeight() : _pageHeight;
 }
 
+QSizeF FormOfdPage::DisplayedSize(double width, double height, double rotation, double offsetWidth)
+{
+    if (IsQuarterTurn(rotation))
+        return QSizeF(height, width);
+    return QSizeF(rotation == 0 ? width + offsetWidth : width, height);
+}
+
+QSizeF FormOfdPage::ViewSize() const
+{
+    const double offsetWidth = _ofdViewStatus && _pageOffsetFlag ? _ofdViewStatus->GetExtraPageWidth() : 0;
+    return DisplayedSize(SceneOrCachedWidth(), SceneOrCachedHeight(), _rotation, offsetWidth);
+}
+
 double FormOfdPage::GetViewHeight() const
 {
-    return IsQuarterTurn(_rotation) ? SceneOrCachedWidth() : SceneOrCachedHeight();
+    return ViewSize().height();
 }
 
 double FormOfdPage::GetViewWidth() const
 {
-    if (IsQuarterTurn(_rotation))
-        return SceneOrCachedHeight();
-    double width = SceneOrCachedWidth();
-    if (_rotation == 0 && _ofdViewStatus && _pageOffsetFlag)
-        width += _ofdViewStatus->GetExtraPageWidth();
-    return width;
+    return ViewSize().width();
 }
 
 float FormOfdPage::ScaleChangeFactor(double newZoom) const

@@ -14,6 +14,7 @@
 #include <QRectF>
 #include <QSharedPointer>
 #include <QSize>
+#include <QSizeF>
 #include <QStringList>
 #include <QVector>
 
@@ -89,6 +90,9 @@ public:
     double GetRotation() const { return _rotation; }
     double GetViewWidth() const;
     double GetViewHeight() const;
+    // The zoom-1 size a page of the given size shows at: a quarter turn swaps its sides and
+    // the double-page offset widens an unturned page.
+    static QSizeF DisplayedSize(double width, double height, double rotation, double offsetWidth);
     float ScaleChangeFactor(double newZoom) const;
 
     // A point of the displayed, unzoomed page in page-scene coordinates.
@@ -219,6 +223,7 @@ private:
     void SetDisplayedSize(bool pageOffset, double pageWidth, double pageHeight);
     double SceneOrCachedWidth() const;
     double SceneOrCachedHeight() const;
+    QSizeF ViewSize() const;
 
     int _pageUsage = OfdPageSceneContext::UnsetUsage;
     QRect _pageRect;

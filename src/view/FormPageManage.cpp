@@ -110,7 +110,11 @@ void FormPageManage::SetupPreloader()
     config.asyncLoading = true;
     config.maxConcurrentTasks = PreloadTaskCount();
     _preloader->SetConfig(config);
-    _preloader->SetPageProvider([this](int index) { return GetPageAt(index); });
+    // Controllers are made on the GUI thread only; pool tasks find them made.
+    _preloader->SetPageMaker([this](int index) { GetPageAt(index); });
+    _preloader->SetPageProvider([this](int index) {
+        return QThread::currentThread() == thread() ? GetPageAt(index) : GetBuiltPageAt(index);
+    });
     connect(_preloader, &OfdPagePreloader::PageLoadCompleted, this, [this](int pageIndex, qlonglong) {
         FormOfdPage *page = GetPageAt(pageIndex);
         if (!page)
@@ -259,9 +263,9 @@ void FormPageManage::OnPageUnloaded(FormOfdPage *page)
 
 OfdPageCanvasItem *FormPageManage::GetCanvasItem(int index)
 {
-    if (index < 0 || index >= _listPages.size() || index >= _canvasItems.size() || !_listPages[index])
+    if (index < 0 || index >= _pageSlots.size() || index >= _canvasItems.size())
         return nullptr;
-    FormOfdPage *page = _listPages[index];
+    FormOfdPage *page = GetPageAt(index);
     OfdPageCanvasItem *item = _canvasItems[index];
     if (!item) {
         item = CreateCanvasItem(page, page->GetPageScene());
@@ -307,7 +311,7 @@ void FormPageManage::RunDeferredTask(const QSharedPointer<DeferredViewTask> &tas
 {
     switch (task->type) {
     case DeferredViewTask::UpdateCurrentPage:
-        if (_listPages.isEmpty() || (_docView->isVisible() && !_canvasItems.isEmpty()))
+        if (_pageSlots.isEmpty() || (_docView->isVisible() && !_canvasItems.isEmpty()))
             UpdateCurrentPageFromScroll();
         else
             PostDeferredTask(DeferredViewTask::UpdateCurrentPage, DeferredRetryMs, QString());
@@ -370,7 +374,7 @@ void FormPageManage::VerticalScrollBarValueChanged(int value)
 void FormPageManage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (!_ofdViewStatus || _listPages.isEmpty() || !_init)
+    if (!_ofdViewStatus || _pageSlots.isEmpty() || !_init)
         return;
     const int kind = FitZoomKind();
     if (!kind)
@@ -414,7 +418,7 @@ void FormPageManage::FitWideFirstPage()
 
 bool FormPageManage::IsPictureOnlyScaled() const
 {
-    return _docView && !_listPages.isEmpty() && !qFuzzyCompare(_docView->GetZoomFactor(), LayoutZoom());
+    return _docView && !_pageSlots.isEmpty() && !qFuzzyCompare(_docView->GetZoomFactor(), LayoutZoom());
 }
 
 int FormPageManage::FitZoomKind() const

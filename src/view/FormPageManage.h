@@ -58,8 +58,8 @@ class QImage;
 class QFile;
 
 // The page view of one open document: every page laid out in one continuous document
-// view, one controller and one canvas item per page, the load life cycle and the
-// neighbour-page preloader. GUI thread only.
+// view, a light record per page whose controller and canvas item are made when first
+// asked for, the load life cycle and the neighbour-page preloader. GUI thread only.
 class FormPageManage : public QWidget, public OfdActionCallback, public AnnotLinkParamCallback, public IOfdCreatorCallback
 {
     Q_OBJECT
@@ -149,18 +149,22 @@ public:
     void ForceInitPaint();
 
     // Page access.
-    int GetPageCount() const { return _listPages.size(); }
+    int GetPageCount() const { return _pageSlots.size(); }
     int ClampPageIndex(int index) const;
     int GetRowStartIndex(int index) const;
     int GetCurrentPageIndex() const;
     FormOfdPage *GetCurrentPage() const;
     double GetCurrentPageWidth() const;
     double GetCurrentPageHeight() const;
+    // Makes the page's controller when it does not exist yet.
     FormOfdPage *GetPageAt(int index) const;
+    // The page's controller when it exists; null otherwise.
+    FormOfdPage *GetBuiltPageAt(int index) const;
     bool GetPagePosition(int index, QPoint &position) const;
+    // Every page's controller, made where missing.
     QVector<FormOfdPage *> GetPageList() const;
     int GetPagesPerRow() const;
-    int IndexOfPage(FormOfdPage *page);
+    int IndexOfPage(FormOfdPage *page) const;
     int IndexOfScene(const QSharedPointer<OfdPageScene> &scene) const;
     int FindPageIndex(const QSharedPointer<OfdPageId> &pageId) const;
     FormOfdPage *FindPageByRef(const QSharedPointer<OfdPageId> &pageId);
@@ -425,7 +429,39 @@ private:
     void SetupPreloader();
     void SetupDocumentView();
 
-    // Page layout.
+    // Page records and layout.
+    // One page of the list; the controller is made when first asked for, so that a long
+    // document opens without one object per page.
+    struct PageSlot
+    {
+        FormOfdPage *page = nullptr;
+        QSharedPointer<OfdFileManage> document;
+        int pageId = -1;
+        int position = 0;
+        // Zoom-1 pixels known at open; the controller's own size once it exists.
+        double width = -1;
+        double height = -1;
+    };
+    // The double-page flag, zoom and rotation the pages were last shown at, which a
+    // controller made later takes.
+    struct PageViewState
+    {
+        bool pageOffset = false;
+        double zoom = 1.0;
+        double rotation = 0.0;
+        bool operator==(const PageViewState &other) const;
+    };
+    FormOfdPage *NewPage(const PageSlot &slot, const QSharedPointer<OfdPageScene> &scene) const;
+    FormOfdPage *BuildPage(int index) const;
+    QVector<FormOfdPage *> BuiltPages() const;
+    // Records the state for the controllers made later; true when a page not built yet
+    // changes its size by it.
+    bool RecordPageViewState(const PageViewState &state);
+    double PageViewWidth(int index) const;
+    double PageViewHeight(int index) const;
+    // Where the last layout placed the page, in document-view pixels.
+    QRect PageRectAt(int index) const;
+    QRect LaidOutRect(int index) const;
     double LayoutZoom() const;
     double RowWidth(int first, int end, double zoom) const;
     double RowHeight(int first, int end) const;
@@ -517,7 +553,9 @@ private:
     // Pages, their canvas items and the load state.
     bool _init = false;
     bool _pageSizeCheckPosted = false;
-    QList<FormOfdPage *> _listPages;
+    // Controllers are made on first access, from const accessors too.
+    mutable QVector<PageSlot> _pageSlots;
+    PageViewState _pageViewState;
     QSharedPointer<OfdViewLifecycle> _lifecycle;
     OfdPagePreloader *_preloader = nullptr;
     OfdDocumentView *_docView = nullptr;
@@ -530,9 +568,10 @@ private:
 
     // Layout tables.
     int _layoutPagesPerRow = 0;
-    QHash<FormOfdPage *, int> _pageIndexCache;
+    mutable QHash<FormOfdPage *, int> _pageIndexCache;
     QVector<LayoutRow> _rowIndex;
     QVector<QRectF> _pageRects;
+    double _layoutZoom = 1.0;
     QHash<QPair<OfdFileManage *, int>, FormOfdPage *> _pageById;
 
     // Deferred view tasks.

@@ -37,7 +37,7 @@ int FormPageManage::ClampPageIndex(int index) const
 
 int FormPageManage::GetRowStartIndex(int index) const
 {
-    if (_listPages.isEmpty())
+    if (_pageSlots.isEmpty())
         return 0;
     const int perRow = std::max(GetPagesPerRow(), 1);
     const int clamped = ClampPageIndex(index);
@@ -46,7 +46,7 @@ int FormPageManage::GetRowStartIndex(int index) const
 
 int FormPageManage::GetCurrentPageIndex() const
 {
-    if (_listPages.isEmpty())
+    if (_pageSlots.isEmpty())
         return -1;
     if (!_knownPageValid)
         return 0;
@@ -72,21 +72,29 @@ double FormPageManage::GetCurrentPageHeight() const
 
 FormOfdPage *FormPageManage::GetPageAt(int index) const
 {
-    return index >= 0 && index < _listPages.size() ? _listPages[index] : nullptr;
+    return index >= 0 && index < _pageSlots.size() ? BuildPage(index) : nullptr;
+}
+
+FormOfdPage *FormPageManage::GetBuiltPageAt(int index) const
+{
+    return index >= 0 && index < _pageSlots.size() ? _pageSlots[index].page : nullptr;
 }
 
 bool FormPageManage::GetPagePosition(int index, QPoint &position) const
 {
-    FormOfdPage *page = GetPageAt(index);
-    if (!page)
+    if (index < 0 || index >= _pageSlots.size())
         return false;
-    position = page->GetPageRect().topLeft();
+    position = PageRectAt(index).topLeft();
     return true;
 }
 
 QVector<FormOfdPage *> FormPageManage::GetPageList() const
 {
-    return _listPages.toVector();
+    QVector<FormOfdPage *> pages;
+    pages.reserve(_pageSlots.size());
+    for (int index = 0; index < _pageSlots.size(); ++index)
+        pages.append(BuildPage(index));
+    return pages;
 }
 
 int FormPageManage::GetPagesPerRow() const
@@ -222,8 +230,8 @@ QSizeF FormPageManage::CurrentRowSize(double &gaps) const
     const int end = std::min(first + perRow, GetPageCount());
     QSizeF size(0, 0);
     for (int index = first; index < end; ++index) {
-        size.rwidth() += _listPages[index]->GetViewWidth();
-        size.rheight() = std::max(size.height(), _listPages[index]->GetViewHeight());
+        size.rwidth() += PageViewWidth(index);
+        size.rheight() = std::max(size.height(), PageViewHeight(index));
     }
     gaps = end > first ? PageGapInRow * (end - first - 1) : 0;
     return size;
@@ -255,7 +263,7 @@ void FormPageManage::ScrollByDelta(int dx, int dy)
 
 int FormPageManage::DiscreteTargetPage() const
 {
-    if (!_ofdViewStatus || _listPages.isEmpty())
+    if (!_ofdViewStatus || _pageSlots.isEmpty())
         return -1;
     const int current = ClampPageIndex(_ofdViewStatus->GetCurrentPageIndex());
     const int perRow = std::max(GetPagesPerRow(), 1);
@@ -276,7 +284,7 @@ int FormPageManage::DiscreteTargetPage() const
 
 QRectF FormPageManage::MapGlobalRectToPage(FormOfdPage *page, const QRectF &globalRect) const
 {
-    if (!_docView || !_listPages.contains(page))
+    if (!_docView || IndexOfPage(page) < 0)
         return globalRect;
     const auto toScene = [this](const QPointF &global) {
         return _docView->mapToScene(_docView->viewport()->mapFromGlobal(global.toPoint()));
@@ -289,33 +297,26 @@ QRectF FormPageManage::MapGlobalRectToPage(FormOfdPage *page, const QRectF &glob
 
 QPixmap FormPageManage::GetPageImage(int index, float scale) const
 {
-    if (index < 0 || index >= _listPages.size()) {
+    if (index < 0 || index >= _pageSlots.size()) {
         qCWarning(lcView) << "GetPageImage: invalid pageIndex" << index;
         return {};
     }
-    if (!_listPages[index]) {
-        qCWarning(lcView) << "GetPageImage: page is null at index" << index;
-        return {};
-    }
-    return _listPages[index]->GetPageImage(scale);
+    return GetPageAt(index)->GetPageImage(scale);
 }
 
 QSharedPointer<OfdPageScene> FormPageManage::GetPageScene(int index) const
 {
-    if (index < 0 || index >= _listPages.size()) {
+    if (index < 0 || index >= _pageSlots.size()) {
         qCWarning(lcView) << "GetPageScene: invalid pageIndex" << index;
         return {};
     }
-    if (!_listPages[index]) {
-        qCWarning(lcView) << "GetPageScene: page is null at index" << index;
-        return {};
-    }
-    return _listPages[index]->GetPageScene();
+    const FormOfdPage *page = _pageSlots[index].page;
+    return page ? page->GetPageScene() : QSharedPointer<OfdPageScene>();
 }
 
 void FormPageManage::RepaintAllPages()
 {
-    for (FormOfdPage *page : qAsConst(_listPages)) {
+    for (FormOfdPage *page : BuiltPages()) {
         if (page->GetPageScene())
             page->GetPageScene()->RequestRepaint();
     }
@@ -351,15 +352,16 @@ void FormPageManage::ApplyPendingPageUpdates()
 void FormPageManage::RebuildPageIndexCache()
 {
     _pageIndexCache.clear();
-    _pageIndexCache.reserve(_listPages.size());
-    for (int index = 0; index < _listPages.size(); ++index)
-        _pageIndexCache.insert(_listPages[index], index);
+    for (int index = 0; index < _pageSlots.size(); ++index) {
+        if (FormOfdPage *page = _pageSlots[index].page)
+            _pageIndexCache.insert(page, index);
+    }
 }
 
 void FormPageManage::RebuildPageIdIndex()
 {
     _pageById.clear();
-    for (FormOfdPage *page : qAsConst(_listPages))
+    for (FormOfdPage *page : BuiltPages())
         _pageById.insert(qMakePair(page->GetOfdFileManage().data(), page->GetPageId()), page);
 }
 

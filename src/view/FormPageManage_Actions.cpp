@@ -79,7 +79,7 @@ void FormPageManage::DealAction(const QSharedPointer<MainToolbarAction> &action)
         qCWarning(lcView) << "❌ DealAction BLOCKED: Document not initialized yet (_init = false)";
         return;
     }
-    if (_listPages.isEmpty()) {
+    if (_pageSlots.isEmpty()) {
         qCWarning(lcView) << "❌ DealAction BLOCKED: Page list is empty";
         return;
     }
@@ -127,7 +127,7 @@ void FormPageManage::ExecuteAction(const QSharedPointer<MainToolbarAction> &acti
     } else if (id == ToolbarAction_SetViewType) {
         _ofdViewStatus->SetAnnotText(action->text);
         _ofdViewStatus->SetViewType(action->param);
-        for (FormOfdPage *page : qAsConst(_listPages))
+        for (FormOfdPage *page : BuiltPages())
             page->RefreshAnnotSelectItem();
     } else if (id == ToolbarAction_CheckSignatures) {
         DealCheckSign();
@@ -195,7 +195,7 @@ void FormPageManage::DealPageView(const QSharedPointer<MainToolbarAction> &actio
     if (!_ofdViewStatus->IsContinuous() && current >= 0)
         ShowDiscretePage(current, true);
     if (_ofdViewStatus->IsContinuous()) {
-        for (FormOfdPage *page : qAsConst(_listPages))
+        for (FormOfdPage *page : BuiltPages())
             page->SetOutOfView(false);
     }
     if (current >= 0)
@@ -253,7 +253,7 @@ void FormPageManage::ShowVisiblePage(FormOfdPage *page, bool doublePageFlag, dou
 
 bool FormPageManage::ApplyViewChange(bool doublePageFlag, double zoom, double rotation)
 {
-    if (!_ofdViewStatus || _listPages.isEmpty())
+    if (!_ofdViewStatus || _pageSlots.isEmpty())
         return false;
     const QSet<FormOfdPage *> visibleBefore = VisiblePageSet();
     const ViewAnchor anchor = CaptureViewAnchor(_zoomAnchorPos);
@@ -262,8 +262,8 @@ bool FormPageManage::ApplyViewChange(bool doublePageFlag, double zoom, double ro
     setUpdatesEnabled(false);
     _pendingUpdatePages.clear();
 
-    bool changed = false;
-    for (FormOfdPage *page : qAsConst(_listPages)) {
+    bool changed = RecordPageViewState({doublePageFlag, zoom, rotation});
+    for (FormOfdPage *page : BuiltPages()) {
         if (visibleBefore.contains(page) && page->GetPageScene()) {
             changed |= page->ShowPageView(doublePageFlag, zoom, rotation);
         } else if (page->ShowPageViewLightweight(doublePageFlag, zoom, rotation)) {
@@ -285,8 +285,8 @@ bool FormPageManage::ApplyViewChange(bool doublePageFlag, double zoom, double ro
             else if (page->GetPageScene())
                 page->ApplyPendingSceneUpdates();
         }
-        for (int index = 0; index < _listPages.size() && index < _canvasItems.size(); ++index) {
-            FormOfdPage *page = _listPages[index];
+        for (int index = 0; index < _pageSlots.size() && index < _canvasItems.size(); ++index) {
+            FormOfdPage *page = _pageSlots[index].page;
             if (_canvasItems[index] && (visibleBefore.contains(page) || visibleAfter.contains(page)))
                 _canvasItems[index]->update();
         }
@@ -311,7 +311,7 @@ bool FormPageManage::ApplyViewChange(bool doublePageFlag, double zoom, double ro
 FormPageManage::ViewAnchor FormPageManage::CaptureViewAnchor(const std::optional<QPoint> &viewportPos) const
 {
     ViewAnchor anchor;
-    if (!_docView || _pageRects.size() != _listPages.size() || _pageRects.isEmpty())
+    if (!_docView || _pageRects.size() != _pageSlots.size() || _pageRects.isEmpty())
         return anchor;
     const QPointF scenePoint = _docView->mapToScene(viewportPos ? *viewportPos : _docView->GetViewportCentre());
     anchor.page = NearestPage(scenePoint);
@@ -352,9 +352,9 @@ int FormPageManage::NearestPage(const QPointF &scenePoint) const
 
 void FormPageManage::ShowFittedPage(int page)
 {
-    if (page < 0 || _listPages.isEmpty())
+    if (page < 0 || _pageSlots.isEmpty())
         return;
-    if (!_ofdViewStatus->IsContinuous() || !_docView || _pageRects.size() != _listPages.size()) {
+    if (!_ofdViewStatus->IsContinuous() || !_docView || _pageRects.size() != _pageSlots.size()) {
         MoveToPage(page, true);
         return;
     }
@@ -377,7 +377,8 @@ void FormPageManage::SetRotationDegree(double angle)
     const bool doublePageFlag = _ofdViewStatus && _ofdViewStatus->IsDoublePageFlag();
     const double zoom = _ofdViewStatus ? _ofdViewStatus->GetZoom() : 1.0;
     const QSet<FormOfdPage *> visible = VisiblePageSet();
-    for (FormOfdPage *page : qAsConst(_listPages)) {
+    RecordPageViewState({doublePageFlag, zoom, angle});
+    for (FormOfdPage *page : BuiltPages()) {
         if (visible.contains(page))
             ShowVisiblePage(page, doublePageFlag, zoom, angle);
         else
@@ -386,8 +387,8 @@ void FormPageManage::SetRotationDegree(double angle)
     if (!_docView)
         return;
     LayoutPages(_layoutPagesPerRow > 0 ? _layoutPagesPerRow : 1);
-    for (int index = 0; index < _listPages.size() && index < _canvasItems.size(); ++index) {
-        if (_canvasItems[index] && visible.contains(_listPages[index]))
+    for (int index = 0; index < _pageSlots.size() && index < _canvasItems.size(); ++index) {
+        if (_canvasItems[index] && visible.contains(_pageSlots[index].page))
             _canvasItems[index]->update();
     }
     _docView->viewport()->update();
@@ -402,7 +403,7 @@ void FormPageManage::SetEditMode(int, bool on)
     ClearAllSelectText();
     if (!on)
         return;
-    for (FormOfdPage *page : qAsConst(_listPages)) {
+    for (FormOfdPage *page : BuiltPages()) {
         if (const QSharedPointer<OfdPageScene> scene = page->GetPageScene())
             scene->DeactivateTileMode();
     }

@@ -183,7 +183,7 @@ FormPageManage::ImageExportResult FormPageManage::SaveToImage(const QString &pat
                                                               int pageNumberOffset)
 {
     ImageExportResult result;
-    result.pageCount = _listPages.size();
+    result.pageCount = _pageSlots.size();
     if (result.pageCount == 0) {
         result.errorText = NoPagesText;
         return result;
@@ -223,7 +223,7 @@ FormPageManage::ImageExportResult FormPageManage::SaveToImage(const QString &pat
             break;
         }
         const int number = i + pageNumberOffset + 1;
-        pending.enqueue(StartPageImage(_listPages[i], i, number,
+        pending.enqueue(StartPageImage(GetPageAt(i), i, number,
                                        ImageFileName(result.basePath, number, total, result.format), write));
         if (pending.size() >= maxPending)
             settleOldest();
@@ -251,9 +251,9 @@ FormPageManage::PdfExportResult FormPageManage::SaveToPdfInner(const QString &ta
 {
     PdfExportResult result;
     result.targetPath = targetPath;
-    result.pageCount = _listPages.size();
+    result.pageCount = _pageSlots.size();
     if (result.pageCount == 0) {
-        qCWarning(lcView) << "SaveToPdfInner: _listPages is empty";
+        qCWarning(lcView) << "SaveToPdfInner: the page list is empty";
         result.errorText = NoPagesText;
         return result;
     }
@@ -277,7 +277,7 @@ FormPageManage::PdfExportResult FormPageManage::SaveToPdfInner(const QString &ta
             result.canceled = true;
             break;
         }
-        FormOfdPage *page = _listPages[i];
+        FormOfdPage *page = GetPageAt(i);
         if (!page) {
             result.failedPages.append(number);
             continue;

@@ -16,7 +16,7 @@ QString PageSeparator(int pageNumber)
 // Scenes built only to read their text go once it is read, as the view unloads pages.
 void FormPageManage::ReleaseUnshownScenes()
 {
-    for (FormOfdPage *page : qAsConst(_listPages)) {
+    for (FormOfdPage *page : BuiltPages()) {
         if (page)
             page->ReleaseUnshownScene();
     }
@@ -26,11 +26,11 @@ int FormPageManage::WriteDocumentText(const QString &path)
 {
     QString text;
     int pageNumber = 0;
-    for (FormOfdPage *page : qAsConst(_listPages)) {
+    for (const PageSlot &slot : qAsConst(_pageSlots)) {
         if (!text.isEmpty())
             text += QStringLiteral("\r\n");
-        if (page)
-            text += page->GetPageText();
+        if (slot.page)
+            text += slot.page->GetPageText();
         text += PageSeparator(++pageNumber);
     }
     // The caller learns only the page count; the log keeps the failure.
@@ -39,5 +39,5 @@ int FormPageManage::WriteDocumentText(const QString &path)
         qCWarning(lcView) << "[FormPageManage::WriteDocumentText] write FAILED:" << path << error;
         emit SignalExportWriteFailed(path);
     }
-    return _listPages.size();
+    return _pageSlots.size();
 }

@@ -2,6 +2,7 @@
 
 #include "core/FileReplace.h"
 #include "core/OfdCommon.h"
+#include "core/OfdUnits.h"
 #include "model/OfdFileManage.h"
 #include "view/DocPageList.h"
 #include "view/FormOfdPage.h"
@@ -71,7 +72,8 @@ void FormPageManage::ClearPages()
     }
     _canvasItems.clear();
     ClearPagesLayout();
-    _listPages.clear();
+    _pageSlots.clear();
+    _pageViewState = PageViewState();
     _pageIndexCache.clear();
     ClearLayoutTables();
     _pageById.clear();
@@ -100,12 +102,12 @@ void FormPageManage::LoadPageList()
             total += list->GetPageOrder()->GetMappings().size();
     }
     _lifecycle->SetTotalPages(total);
-    _listPages.reserve(total);
+    _pageSlots.reserve(total);
     _canvasItems.reserve(total);
     for (const QSharedPointer<DocPageList> &list : lists)
         CreatePages(list);
-    std::sort(_listPages.begin(), _listPages.end(),
-              [](FormOfdPage *a, FormOfdPage *b) { return a->GetPageIndex() < b->GetPageIndex(); });
+    std::sort(_pageSlots.begin(), _pageSlots.end(),
+              [](const PageSlot &a, const PageSlot &b) { return a.position < b.position; });
     _lifecycle->SetState(OfdLoadingState::StructureLoaded);
     _preloader->SetTotalPages(total);
     _preloader->Resume();
@@ -124,28 +126,123 @@ void FormPageManage::CreatePages(const QSharedPointer<DocPageList> &docPageList)
     const int pageCount = document ? document->GetPageCount() : 0;
     for (const PageOrderMap::Mapping &mapping : docPageList->GetPageOrder()->GetMappings()) {
         const int source = mapping->sourceIndex;
-        const int position = mapping->position;
-        const int pageId = source >= 0 && source < pageCount ? document->GetPageIdAt(source) : -1;
-        const QSharedPointer<OfdPageScene> scene = docPageList->FindScene(pageId);
-        auto *page = new FormOfdPage(this);
-        page->SetPageUsage(OfdPageSceneContext::DocumentViewPage);
-        page->SetPageManage(this);
-        page->SetOfdFileManage(document);
-        page->SetViewStatus(_ofdViewStatus);
-        page->SetPageId(pageId);
-        if (scene) {
-            page->SetPageScene(scene);
-            scene->SetFormOfdPage(page);
+        PageSlot slot;
+        slot.document = document;
+        slot.position = mapping->position;
+        slot.pageId = source >= 0 && source < pageCount ? document->GetPageIdAt(source) : -1;
+        const QRectF area = !document                     ? QRectF()
+                            : pageCount > PagesSizedAtOpen ? document->GetKnownPageArea(slot.pageId)
+                                                           : document->GetPageArea(slot.pageId, 0);
+        if (area.width() > 0 && area.height() > 0) {
+            slot.width = area.width() * PixelsPerMm();
+            slot.height = area.height() * PixelsPerMm();
         }
-        page->SetPageIndex(position);
-        if (pageCount > PagesSizedAtOpen)
-            page->InitKnownViewSize();
-        else
-            page->InitViewSize();
-        _listPages.append(page);
+        // A page whose scene lives on keeps it from the start.
+        if (const QSharedPointer<OfdPageScene> scene = docPageList->FindScene(slot.pageId))
+            slot.page = NewPage(slot, scene);
+        _pageSlots.append(slot);
         _canvasItems.append(nullptr);
-        _lifecycle->MarkPageStructureLoaded(position);
+        _lifecycle->MarkPageStructureLoaded(slot.position);
     }
+}
+
+FormOfdPage *FormPageManage::NewPage(const PageSlot &slot, const QSharedPointer<OfdPageScene> &scene) const
+{
+    auto *page = new FormOfdPage(const_cast<FormPageManage *>(this));
+    page->SetPageUsage(OfdPageSceneContext::DocumentViewPage);
+    page->SetPageManage(const_cast<FormPageManage *>(this));
+    page->SetOfdFileManage(slot.document);
+    page->SetViewStatus(_ofdViewStatus);
+    page->SetPageId(slot.pageId);
+    if (scene) {
+        page->SetPageScene(scene);
+        scene->SetFormOfdPage(page);
+    }
+    page->SetPageIndex(slot.position);
+    if (slot.document && slot.document->GetPageCount() > PagesSizedAtOpen)
+        page->InitKnownViewSize();
+    else
+        page->InitViewSize();
+    return page;
+}
+
+// The controller takes the view state the other pages were shown at and its place in
+// the layout, as if it had been there from the start.
+FormOfdPage *FormPageManage::BuildPage(int index) const
+{
+    PageSlot &slot = _pageSlots[index];
+    if (slot.page)
+        return slot.page;
+    slot.page = NewPage(slot, {});
+    const PageViewState &state = _pageViewState;
+    if (!(state == PageViewState()))
+        slot.page->ShowPageViewLightweight(state.pageOffset, state.zoom, state.rotation);
+    _pageIndexCache.insert(slot.page, index);
+    if (index >= _pageRects.size())
+        return slot.page;
+    slot.page->SetPageRect(LaidOutRect(index));
+    // An area read since the layout moves the pages after this one soon.
+    const QRectF &laidOut = _pageRects.at(index);
+    if (!SameLength(laidOut.width(), slot.page->GetViewWidth())
+        || !SameLength(laidOut.height(), slot.page->GetViewHeight()))
+        const_cast<FormPageManage *>(this)->PostPageSizeCheck();
+    return slot.page;
+}
+
+QVector<FormOfdPage *> FormPageManage::BuiltPages() const
+{
+    QVector<FormOfdPage *> pages;
+    for (const PageSlot &slot : qAsConst(_pageSlots)) {
+        if (slot.page)
+            pages.append(slot.page);
+    }
+    return pages;
+}
+
+bool FormPageManage::PageViewState::operator==(const PageViewState &other) const
+{
+    return pageOffset == other.pageOffset && zoom == other.zoom && rotation == other.rotation;
+}
+
+bool FormPageManage::RecordPageViewState(const PageViewState &state)
+{
+    if (state == _pageViewState)
+        return false;
+    _pageViewState = state;
+    return std::any_of(_pageSlots.cbegin(), _pageSlots.cend(),
+                       [](const PageSlot &slot) { return !slot.page && slot.width > 0 && slot.height > 0; });
+}
+
+double FormPageManage::PageViewWidth(int index) const
+{
+    const PageSlot &slot = _pageSlots.at(index);
+    if (slot.page)
+        return slot.page->GetViewWidth();
+    const PageViewState &state = _pageViewState;
+    const double offsetWidth = _ofdViewStatus && state.pageOffset ? _ofdViewStatus->GetExtraPageWidth() : 0;
+    return FormOfdPage::DisplayedSize(slot.width, slot.height, state.rotation, offsetWidth).width();
+}
+
+double FormPageManage::PageViewHeight(int index) const
+{
+    const PageSlot &slot = _pageSlots.at(index);
+    if (slot.page)
+        return slot.page->GetViewHeight();
+    return FormOfdPage::DisplayedSize(slot.width, slot.height, _pageViewState.rotation, 0).height();
+}
+
+QRect FormPageManage::PageRectAt(int index) const
+{
+    if (const FormOfdPage *page = _pageSlots.at(index).page)
+        return page->GetPageRect();
+    return index < _pageRects.size() ? LaidOutRect(index) : QRect();
+}
+
+QRect FormPageManage::LaidOutRect(int index) const
+{
+    const QRectF &rect = _pageRects.at(index);
+    const double z = _layoutZoom;
+    return QRect(qRound(z * rect.x()), qRound(z * rect.y()), qRound(z * rect.width()), qRound(z * rect.height()));
 }
 
 void FormPageManage::SetPagesPerRow(int pagesPerRow)
@@ -170,7 +267,7 @@ double FormPageManage::RowWidth(int first, int end, double zoom) const
 {
     double width = 0;
     for (int index = first; index < end; ++index)
-        width += _listPages[index]->GetViewWidth() + (index > first ? PageGapInRow / zoom : 0);
+        width += PageViewWidth(index) + (index > first ? PageGapInRow / zoom : 0);
     return width;
 }
 
@@ -178,14 +275,14 @@ double FormPageManage::RowHeight(int first, int end) const
 {
     double height = 0;
     for (int index = first; index < end; ++index)
-        height = std::max(height, _listPages[index]->GetViewHeight());
+        height = std::max(height, PageViewHeight(index));
     return height;
 }
 
 QSizeF FormPageManage::ContentSizeAt(double zoom) const
 {
     const int perRow = std::max(GetPagesPerRow(), 1);
-    const int count = _listPages.size();
+    const int count = _pageSlots.size();
     QSizeF size(0, PageTopMargin);
     for (int first = 0; first < count; first += perRow) {
         const int end = std::min(first + perRow, count);
@@ -210,15 +307,16 @@ void FormPageManage::PlaceCanvasItem(OfdPageCanvasItem *item, double x, double y
 
 void FormPageManage::LayoutPages(int pagesPerRow)
 {
-    if (!_docView || _listPages.isEmpty() || !_docView->scene())
+    if (!_docView || _pageSlots.isEmpty() || !_docView->scene())
         return;
     const double z = LayoutZoom();
     const int perRow = std::max(pagesPerRow, 1);
-    const int count = _listPages.size();
+    const int count = _pageSlots.size();
     for (int index = 0; index < std::min(count, _canvasItems.size()); ++index) {
         OfdPageCanvasItem *item = _canvasItems[index];
-        if (item && !item->GetPageScene() && _listPages[index]->GetPageScene())
-            item->SetPageScene(_listPages[index]->GetPageScene());
+        const FormOfdPage *page = _pageSlots[index].page;
+        if (item && page && !item->GetPageScene() && page->GetPageScene())
+            item->SetPageScene(page->GetPageScene());
     }
     double widest = 0;
     for (int first = 0; first < count; first += perRow)
@@ -227,6 +325,7 @@ void FormPageManage::LayoutPages(int pagesPerRow)
         widest = 1;
 
     QVector<LayoutRow> rows;
+    rows.reserve((count + perRow - 1) / perRow);
     QVector<QRectF> rects(count);
     double y = PageTopMargin / z;
     double heightBefore = 0;
@@ -236,10 +335,10 @@ void FormPageManage::LayoutPages(int pagesPerRow)
         double x = std::max((widest - RowWidth(first, end, z)) * 0.5, 0.0);
         const int top = qRound(z * y);
         for (int index = first; index < end; ++index) {
-            FormOfdPage *page = _listPages[index];
-            const double w = page->GetViewWidth();
-            const double h = page->GetViewHeight();
-            page->SetPageRect(QRect(qRound(z * x), top, qRound(z * w), qRound(z * h)));
+            const double w = PageViewWidth(index);
+            const double h = PageViewHeight(index);
+            if (FormOfdPage *page = _pageSlots[index].page)
+                page->SetPageRect(QRect(qRound(z * x), top, qRound(z * w), qRound(z * h)));
             if (index < _canvasItems.size() && _canvasItems[index])
                 PlaceCanvasItem(_canvasItems[index], x, y, w, h);
             rects[index] = QRectF(x, y, w, h);
@@ -254,6 +353,7 @@ void FormPageManage::LayoutPages(int pagesPerRow)
         _docView->scene()->setSceneRect(sceneRect);
     _rowIndex = rows;
     _pageRects = rects;
+    _layoutZoom = z;
     _docView->SetZoomFactor(z);
 }
 
@@ -270,7 +370,7 @@ void FormPageManage::PostPageSizeCheck()
 void FormPageManage::CorrectPageSizes()
 {
     _pageSizeCheckPosted = false;
-    if (!_docView || _pageRects.size() != _listPages.size() || !HasResizedPage())
+    if (!_docView || _pageRects.size() != _pageSlots.size() || !HasResizedPage())
         return;
     const ViewAnchor anchor = CaptureCurrentPageAnchor();
     LayoutPages(std::max(_layoutPagesPerRow, 1));
@@ -279,10 +379,9 @@ void FormPageManage::CorrectPageSizes()
 
 bool FormPageManage::HasResizedPage() const
 {
-    for (int index = 0; index < _listPages.size(); ++index) {
+    for (int index = 0; index < _pageSlots.size(); ++index) {
         const QRectF &laidOut = _pageRects.at(index);
-        const FormOfdPage *page = _listPages.at(index);
-        if (!SameLength(laidOut.width(), page->GetViewWidth()) || !SameLength(laidOut.height(), page->GetViewHeight()))
+        if (!SameLength(laidOut.width(), PageViewWidth(index)) || !SameLength(laidOut.height(), PageViewHeight(index)))
             return true;
     }
     return false;
@@ -307,21 +406,25 @@ void FormPageManage::ClearLayoutTables()
     _pageRects.clear();
 }
 
-int FormPageManage::IndexOfPage(FormOfdPage *page)
+int FormPageManage::IndexOfPage(FormOfdPage *page) const
 {
     const auto cached = _pageIndexCache.constFind(page);
     if (cached != _pageIndexCache.constEnd())
         return cached.value();
-    const int index = _listPages.indexOf(page);
-    if (index >= 0)
-        _pageIndexCache.insert(page, index);
-    return index;
+    for (int index = 0; page && index < _pageSlots.size(); ++index) {
+        if (_pageSlots[index].page == page) {
+            _pageIndexCache.insert(page, index);
+            return index;
+        }
+    }
+    return -1;
 }
 
 int FormPageManage::IndexOfScene(const QSharedPointer<OfdPageScene> &scene) const
 {
-    for (int index = 0; scene && index < _listPages.size(); ++index) {
-        if (_listPages[index]->GetPageScene() == scene)
+    for (int index = 0; scene && index < _pageSlots.size(); ++index) {
+        const FormOfdPage *page = _pageSlots[index].page;
+        if (page && page->GetPageScene() == scene)
             return index;
     }
     return -1;
@@ -329,9 +432,9 @@ int FormPageManage::IndexOfScene(const QSharedPointer<OfdPageScene> &scene) cons
 
 int FormPageManage::FindPageIndex(const QSharedPointer<OfdPageId> &pageId) const
 {
-    for (int index = 0; pageId && index < _listPages.size(); ++index) {
-        FormOfdPage *page = _listPages[index];
-        if (page->GetOfdFileManage() == pageId->_ofdFileManage && page->GetPageId() == pageId->_pageId)
+    for (int index = 0; pageId && index < _pageSlots.size(); ++index) {
+        const PageSlot &slot = _pageSlots[index];
+        if (slot.document == pageId->_ofdFileManage && slot.pageId == pageId->_pageId)
             return index;
     }
     return -1;
@@ -347,13 +450,14 @@ FormOfdPage *FormPageManage::FindPageByRef(const QSharedPointer<OfdPageId> &page
     const int index = FindPageIndex(pageId);
     if (index < 0)
         return nullptr;
-    _pageById.insert(key, _listPages[index]);
-    return _listPages[index];
+    FormOfdPage *page = GetPageAt(index);
+    _pageById.insert(key, page);
+    return page;
 }
 
 QSharedPointer<OfdPageScene> FormPageManage::GetCreatorPage(int fileManageId, int pageId)
 {
-    for (FormOfdPage *page : qAsConst(_listPages)) {
+    for (FormOfdPage *page : BuiltPages()) {
         if (page->GetFileManageId() == fileManageId && page->GetPageId() == pageId)
             return page->GetPageScene();
     }
@@ -363,8 +467,8 @@ QSharedPointer<OfdPageScene> FormPageManage::GetCreatorPage(int fileManageId, in
 QVector<QSharedPointer<OfdPageScene>> FormPageManage::GetAllPageScenes() const
 {
     QVector<QSharedPointer<OfdPageScene>> scenes;
-    scenes.reserve(_listPages.size());
-    for (FormOfdPage *page : _listPages)
+    scenes.reserve(_pageSlots.size());
+    for (FormOfdPage *page : GetPageList())
         scenes.append(page->GetOrCreatePageScene());
     return scenes;
 }
@@ -374,7 +478,7 @@ void FormPageManage::ForceInitPaint()
     QElapsedTimer timer;
     timer.start();
     // The first show builds the scene items, which FormOfdPage::EnsureSceneItems would repeat.
-    for (FormOfdPage *page : qAsConst(_listPages))
+    for (FormOfdPage *page : GetPageList())
         page->ShowViewReal();
     qCDebug(lcView) << "ForceInitPaint:" << timer.elapsed() / 1000;
 }
@@ -382,7 +486,7 @@ void FormPageManage::ForceInitPaint()
 int FormPageManage::ExportSvg(QString &path)
 {
     QVector<FormOfdPage *> unshown;
-    for (FormOfdPage *page : qAsConst(_listPages)) {
+    for (FormOfdPage *page : GetPageList()) {
         if (!page->IsViewShown())
             unshown.append(page);
     }
@@ -391,9 +495,9 @@ int FormPageManage::ExportSvg(QString &path)
     const int dot = path.lastIndexOf(QLatin1Char('.'));
     if (dot > path.lastIndexOf(QLatin1Char('/')))
         path.truncate(dot);
-    for (int index = 0; index < _listPages.size(); ++index) {
+    for (int index = 0; index < _pageSlots.size(); ++index) {
         QByteArray bytes;
-        _listPages[index]->RenderToSvg(&bytes);
+        GetPageAt(index)->RenderToSvg(&bytes);
         const QString file = path + QString::number(index + 1) + QStringLiteral(".svg");
         QString error;
         if (!bytes.isEmpty() && !WriteFileThroughTemp(file, bytes, &error, MissingFolder::Refuse)) {
@@ -404,5 +508,5 @@ int FormPageManage::ExportSvg(QString &path)
     // Pages shown only to be written are unloaded as the view unloads pages.
     for (FormOfdPage *page : qAsConst(unshown))
         page->ClearSceneCache();
-    return _listPages.size();
+    return _pageSlots.size();
 }

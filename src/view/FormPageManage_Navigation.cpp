@@ -93,28 +93,28 @@ ViewportRect CurrentViewport(const QScrollBar *horizontal, const QScrollBar *ver
 QVector<FormPageManage::VisiblePageEntry> FormPageManage::GetVisiblePages() const
 {
     QVector<VisiblePageEntry> entries;
-    if (_listPages.isEmpty())
+    if (_pageSlots.isEmpty())
         return entries;
     const ViewportRect viewport =
         CurrentViewport(HorizontalScrollBar(), VerticalScrollBar(), GetViewportWidth(), GetViewportHeight());
     const auto consider = [&](int index) {
-        const float share = PageShare(_listPages[index]->GetPageRect(), viewport);
+        const float share = PageShare(PageRectAt(index), viewport);
         if (share > 0)
-            entries.append({_listPages[index], index, share});
+            entries.append({GetPageAt(index), index, share});
         return share;
     };
-    if (!_rowIndex.isEmpty() && _pageRects.size() == _listPages.size()) {
+    if (!_rowIndex.isEmpty() && _pageRects.size() == _pageSlots.size()) {
         auto row = std::lower_bound(_rowIndex.cbegin(), _rowIndex.cend(), viewport.top,
                                     [](const LayoutRow &r, int top) { return r.bottom < top; });
         for (; row != _rowIndex.cend() && row->top <= viewport.bottom; ++row) {
-            for (int index = row->firstPage; index < row->endPage && index < _listPages.size(); ++index)
+            for (int index = row->firstPage; index < row->endPage && index < _pageSlots.size(); ++index)
                 consider(index);
         }
     } else {
         const int perRow = GetPagesPerRow();
-        for (int index = 0; index < _listPages.size(); ++index) {
+        for (int index = 0; index < _pageSlots.size(); ++index) {
             const bool found = !entries.isEmpty();
-            if (consider(index) <= 0 && found && _listPages[index]->GetPageRect().top() > viewport.bottom
+            if (consider(index) <= 0 && found && PageRectAt(index).top() > viewport.bottom
                 && (perRow < 2 || index % perRow == 0))
                 break;
         }
@@ -131,9 +131,9 @@ QVector<FormPageManage::VisiblePageEntry> FormPageManage::GetVisiblePages() cons
 
 int FormPageManage::GetCurrentPageFromScroll() const
 {
-    if (_listPages.isEmpty())
+    if (_pageSlots.isEmpty())
         return -1;
-    if (_rowIndex.isEmpty() || _pageRects.size() != _listPages.size()) {
+    if (_rowIndex.isEmpty() || _pageRects.size() != _pageSlots.size()) {
         const QVector<VisiblePageEntry> entries = GetVisiblePages();
         return entries.isEmpty() ? -1 : entries.last().index;
     }
@@ -148,8 +148,8 @@ int FormPageManage::GetCurrentPageFromScroll() const
     auto row = std::lower_bound(_rowIndex.cbegin(), _rowIndex.cend(), viewport.top,
                                 [](const LayoutRow &r, int top) { return r.bottom < top; });
     for (; row != _rowIndex.cend() && row->top <= viewport.bottom; ++row) {
-        for (int index = row->firstPage; index < row->endPage && index < _listPages.size(); ++index) {
-            const float share = PageShare(_listPages[index]->GetPageRect(), viewport);
+        for (int index = row->firstPage; index < row->endPage && index < _pageSlots.size(); ++index) {
+            const float share = PageShare(PageRectAt(index), viewport);
             if (share <= 0)
                 continue;
             if (best < 0 || share > bestShare + 1e-6f
@@ -185,7 +185,7 @@ void FormPageManage::UpdateCurrentPageFromScroll()
 
 void FormPageManage::OnKnownPageViewVary(int page)
 {
-    if (_listPages.isEmpty())
+    if (_pageSlots.isEmpty())
         return;
     page = ClampPageIndex(page);
     NavPerfScope scope("OnKnownPageViewVary", page, DefaultThreshold);
@@ -291,7 +291,7 @@ void FormPageManage::MoveToPage(int page, bool forward)
 
 void FormPageManage::ShowDocumentEdge(bool end)
 {
-    if (!_ofdViewStatus || _listPages.isEmpty())
+    if (!_ofdViewStatus || _pageSlots.isEmpty())
         return;
     const int page = end ? GetPageCount() - 1 : 0;
     if (!_ofdViewStatus->IsContinuous()) {
@@ -311,7 +311,7 @@ void FormPageManage::ShowDocumentEdge(bool end)
 void FormPageManage::ShowDiscretePage(int page, bool forward)
 {
     NavPerfScope scope("ShowDiscretePage", page, DefaultThreshold);
-    if (!_ofdViewStatus || _listPages.isEmpty())
+    if (!_ofdViewStatus || _pageSlots.isEmpty())
         return;
     page = ClampPageIndex(page);
     const int perRow = GetPagesPerRow();
@@ -335,7 +335,7 @@ void FormPageManage::ShowDiscretePage(int page, bool forward)
 
 int FormPageManage::GetActionBasePage() const
 {
-    if (!_ofdViewStatus || _listPages.isEmpty())
+    if (!_ofdViewStatus || _pageSlots.isEmpty())
         return 0;
     const int current = _ofdViewStatus->GetCurrentPageIndex();
     if (!_ofdViewStatus->IsContinuous() && current >= 0 && current < GetPageCount())
@@ -347,7 +347,7 @@ int FormPageManage::GetActionBasePage() const
 
 bool FormPageManage::ResolvePageAction(int actionId, int pageNumber, int &target, bool &forward, int &base) const
 {
-    if (!_ofdViewStatus || _listPages.isEmpty())
+    if (!_ofdViewStatus || _pageSlots.isEmpty())
         return false;
     base = GetRowStartIndex(GetActionBasePage());
     const int step = std::max(GetPagesPerRow(), 1);
@@ -377,7 +377,7 @@ bool FormPageManage::ResolvePageAction(int actionId, int pageNumber, int &target
 
 bool FormPageManage::IsSamePageRow(int actionId, int base, int target) const
 {
-    if (_listPages.isEmpty())
+    if (_pageSlots.isEmpty())
         return true;
     if (actionId >= ToolbarAction_PageFirst && actionId <= ToolbarAction_PageBottom)
         return GetRowStartIndex(base) == GetRowStartIndex(target);
@@ -432,7 +432,7 @@ void FormPageManage::DealDiscreteWheel(int angleDelta)
 
 void FormPageManage::StepDiscretePage(bool forward)
 {
-    if (!_ofdViewStatus || !_docView || _listPages.isEmpty())
+    if (!_ofdViewStatus || !_docView || _pageSlots.isEmpty())
         return;
     const int current = ClampPageIndex(_ofdViewStatus->GetCurrentPageIndex());
     FormOfdPage *page = GetPageAt(_discreteWindow.GetTallestPageOfRow(current));
@@ -473,7 +473,7 @@ void FormPageManage::StepDiscretePage(bool forward)
 void FormPageManage::SyncDiscretePageToScroll(int value, bool force)
 {
     if (!_ofdViewStatus || _ofdViewStatus->IsContinuous() || _suppressPageSync || _sliderPressed
-        || _listPages.isEmpty())
+        || _pageSlots.isEmpty())
         return;
     if (value == _ofdViewStatus->GetScrollValue() && !force)
         return;
@@ -487,9 +487,9 @@ void FormPageManage::GotoPageLayer(const QSharedPointer<PageLayerInfo> &info)
 {
     if (!info)
         return;
-    for (int index = 0; index < _listPages.size(); ++index) {
-        FormOfdPage *page = _listPages[index];
-        if (page->GetOfdFileManage() == info->GetDocument() && page->GetPageId() == info->GetPageId()) {
+    for (int index = 0; index < _pageSlots.size(); ++index) {
+        const PageSlot &slot = _pageSlots[index];
+        if (slot.document == info->GetDocument() && slot.pageId == info->GetPageId()) {
             MoveToPage(index, true);
             return;
         }
@@ -501,11 +501,12 @@ void FormPageManage::ApplyPageLayerState(const QSharedPointer<PageLayerSelectInf
     if (!manage)
         return;
     int currentIndex = -1;
-    for (int index = 0; index < _listPages.size(); ++index) {
-        FormOfdPage *page = _listPages[index];
-        const QSharedPointer<PageLayerSelectInfo> record = manage->FindPage(page->GetOfdFileManage(), page->GetPageId());
+    for (int index = 0; index < _pageSlots.size(); ++index) {
+        const PageSlot &slot = _pageSlots[index];
+        const QSharedPointer<PageLayerSelectInfo> record = manage->FindPage(slot.document, slot.pageId);
         if (!record)
             continue;
+        FormOfdPage *page = GetPageAt(index);
         page->SetLayerDisplay(record);
         page->UpdateScene();
         if (currentIndex < 0 && record == manage->GetCurrentPage())

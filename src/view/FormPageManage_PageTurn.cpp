@@ -52,9 +52,9 @@ bool FormPageManage::PreparePageTurnOverlay(int page, int left, int top)
     const qint64 elapsed = probe.clickTimer.isValid() ? probe.clickTimer.elapsed() : -1;
     if (elapsed < 0 || elapsed >= RecentClickMs)
         return Skip(page, QString("notRecent elapsed=%1").arg(elapsed));
-    if (page < 0 || page >= _canvasItems.size() || page >= _listPages.size())
-        return Skip(page, QString("pageRange canvas=%1 pages=%2").arg(_canvasItems.size()).arg(_listPages.size()));
-    FormOfdPage *formPage = _listPages[page];
+    if (page < 0 || page >= _canvasItems.size() || page >= _pageSlots.size())
+        return Skip(page, QString("pageRange canvas=%1 pages=%2").arg(_canvasItems.size()).arg(_pageSlots.size()));
+    FormOfdPage *formPage = GetPageAt(page);
     if (!formPage)
         return Skip(page, "noPage");
     OfdPageCanvasItem *item = GetCanvasItem(page);

@@ -91,14 +91,14 @@ QString ShownLocators(const QStringList &locators)
 void FormPageManage::SearchText(const QString &text)
 {
     ConnectTextReadyRetry();
-    if (text != _searchText || _searchHitCounts.size() != _listPages.size()) {
+    if (text != _searchText || _searchHitCounts.size() != _pageSlots.size()) {
         _searchText = text;
         _searchPageIndex = 0;
         _searchHitIndex = 0;
         _searchMissCount = 0;
-        _searchHitCounts.fill(-1, _listPages.size());
+        _searchHitCounts.fill(-1, _pageSlots.size());
     }
-    for (FormOfdPage *page : qAsConst(_listPages))
+    for (FormOfdPage *page : GetPageList())
         page->SearchText(text);
     if (_searchText.isEmpty()) {
         _searchWaiting = false;
@@ -123,7 +123,7 @@ void FormPageManage::FindNextSearchHit()
         _searchWaiting = false;
         return;
     }
-    while (!_listPages.isEmpty()) {
+    while (!_pageSlots.isEmpty()) {
         _searchWaiting = false;
         FormOfdPage *page = GetPageAt(_searchPageIndex);
         if (!page) {
@@ -238,7 +238,7 @@ void FormPageManage::ScrollToSearchHit(int pageIndex, FormOfdPage *page, int hit
 
 void FormPageManage::LocateAiCitation(int pageIndex, const QString &quote, const QString &key)
 {
-    if (_listPages.isEmpty())
+    if (_pageSlots.isEmpty())
         return;
     ConnectTextReadyRetry();
     const int index = ClampPageIndex(pageIndex);
@@ -299,7 +299,7 @@ void FormPageManage::LocateAiCitation(int pageIndex, const QString &quote, const
 
 void FormPageManage::CycleAiCitation(int pageIndex, const QString &key, int step)
 {
-    if (step == 0 || _listPages.isEmpty())
+    if (step == 0 || _pageSlots.isEmpty())
         return;
     const int index = ClampPageIndex(pageIndex);
     const int pageNumber = index + 1;
@@ -360,7 +360,7 @@ void FormPageManage::RetryPendingWork(QObject *page)
 // pages themselves, once per page.
 void FormPageManage::ConnectTextReadyRetry()
 {
-    for (FormOfdPage *page : qAsConst(_listPages))
+    for (FormOfdPage *page : GetPageList())
         connect(page, &FormOfdPage::SignalAllTextPaintOver, this, &FormPageManage::RetryPendingWork,
                 Qt::UniqueConnection);
 }

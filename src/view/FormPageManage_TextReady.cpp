@@ -21,8 +21,8 @@ const int CollectWaitMs = 50;
 
 bool FormPageManage::IsAllTextReady() const
 {
-    for (FormOfdPage *page : _listPages) {
-        if (!page || !page->IsAllTextPainted())
+    for (const PageSlot &slot : qAsConst(_pageSlots)) {
+        if (!slot.page || !slot.page->IsAllTextPainted())
             return false;
     }
     return true;
@@ -30,14 +30,14 @@ bool FormPageManage::IsAllTextReady() const
 
 bool FormPageManage::PrepareTextStep(int count)
 {
-    const int n = _listPages.size();
+    const int n = _pageSlots.size();
     if (n == 0)
         return true;
     int done = 0;
     for (int j = 0; j < n; ++j) {
         // The cursor moves on each preparation, so the visit continues from it.
         const int i = (_textPrepareCursor + j) % n;
-        FormOfdPage *page = _listPages[i];
+        FormOfdPage *page = GetPageAt(i);
         if (!page || page->IsAllTextPainted())
             continue;
         page->EnsureSceneItems();
@@ -60,7 +60,7 @@ int FormPageManage::ExportText(const QString &path)
     }
     _pendingTextExports.append(path);
     PrepareTextStep(PagesPerStep);
-    return _listPages.size();
+    return _pageSlots.size();
 }
 
 void FormPageManage::ProcessPendingTextExports()
@@ -91,8 +91,8 @@ QStringList FormPageManage::CollectPageTexts()
     }
     // Pages may have gone while waiting, so the list is read only now.
     QStringList texts;
-    for (FormOfdPage *page : qAsConst(_listPages))
-        texts.append(page && page->IsAllTextPainted() ? page->GetPageText() : QString());
+    for (const PageSlot &slot : qAsConst(_pageSlots))
+        texts.append(slot.page && slot.page->IsAllTextPainted() ? slot.page->GetPageText() : QString());
     ReleaseUnshownScenes();
     return texts;
 }
@@ -130,13 +130,13 @@ QString FormPageManage::NormalizeFilePath(const QString &path)
 
 void FormPageManage::ClearAllSelectText()
 {
-    for (FormOfdPage *page : qAsConst(_listPages))
+    for (FormOfdPage *page : BuiltPages())
         page->ClearSelectText();
 }
 
 void FormPageManage::ClearAllSearch()
 {
-    for (FormOfdPage *page : qAsConst(_listPages))
+    for (FormOfdPage *page : BuiltPages())
         page->ClearSearch();
 }
 
@@ -148,15 +148,15 @@ void FormPageManage::ClearSearchAndSelection()
 
 void FormPageManage::SetPagesOutOfView(bool outOfView)
 {
-    for (FormOfdPage *page : qAsConst(_listPages))
+    for (FormOfdPage *page : GetPageList())
         page->SetOutOfView(outOfView);
 }
 
 void FormPageManage::ShowFirstPages(int n)
 {
-    const int end = qMin(n, _listPages.size());
+    const int end = qMin(n, _pageSlots.size());
     for (int i = 0; i < end; ++i)
-        _listPages[i]->ShowViewReal();
+        GetPageAt(i)->ShowViewReal();
 }
 
 // Later: seal placements (PlaceSeals and its queue), with the seals and signatures.

@@ -71,14 +71,14 @@ void FormPageManage::SelectInDocRange(const QPointF &from, const QPointF &to)
         return;
     _textSelection->Clear();
     const double zoom = _ofdViewStatus && _ofdViewStatus->GetZoom() > 0 ? _ofdViewStatus->GetZoom() : 1.0;
-    const bool checkRects = _pageRects.size() == _listPages.size();
+    const bool checkRects = _pageRects.size() == _pageSlots.size();
     const double top = qMin(from.y(), to.y());
     const double bottom = qMax(from.y(), to.y());
-    for (int i = 0; i < _listPages.size(); ++i) {
-        FormOfdPage *page = _listPages[i];
+    for (int i = 0; i < _pageSlots.size(); ++i) {
         // Pages above and below the drag hold none of its text.
-        if (!page || (checkRects && (_pageRects[i].bottom() < top || _pageRects[i].top() > bottom)))
+        if (checkRects && (_pageRects[i].bottom() < top || _pageRects[i].top() > bottom))
             continue;
+        FormOfdPage *page = GetPageAt(i);
         const QPointF origin = QPointF(page->GetPageRect().topLeft()) / zoom;
         if (page->SelectTextBetween(from - origin, to - origin) && page->HasSelectedText())
             _textSelection->AddPage(page);

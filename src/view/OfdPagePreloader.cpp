@@ -71,6 +71,12 @@ void OfdPagePreloader::SetPageProvider(const PageProvider &provider)
     _pageProvider = provider;
 }
 
+void OfdPagePreloader::SetPageMaker(const PageMaker &maker)
+{
+    QMutexLocker locker(&_mutex);
+    _pageMaker = maker;
+}
+
 void OfdPagePreloader::SetTotalPages(int totalPages)
 {
     QMutexLocker locker(&_mutex);

@@ -40,6 +40,10 @@ public:
     void SetConfig(const PreloadConfig &config);
     PreloadConfig GetConfig() const;
     void SetPageProvider(const PageProvider &provider);
+    // Called on the GUI thread for a page about to be prepared, before a pool task asks the
+    // provider for it: a provider that makes pages on first use makes it here.
+    using PageMaker = std::function<void(int)>;
+    void SetPageMaker(const PageMaker &maker);
     void SetTotalPages(int totalPages);
 
     // Drops every queued request; keeps page states, shown pages and running tasks.
@@ -125,6 +129,7 @@ private:
     // are dropped and no new task starts.
     bool _shutDown = false;
     PageProvider _pageProvider;
+    PageMaker _pageMaker;
 
     // Guards everything below except _activeTaskCount, _taskWatchers and _showTimer.
     mutable QMutex _mutex;

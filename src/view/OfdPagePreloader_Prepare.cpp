@@ -53,10 +53,14 @@ void OfdPagePreloader::StartTask(const PreloadRequest &request)
     const int page = request.pageIndex;
     const int priority = request.priority;
     bool async = true;
+    PageMaker maker;
     {
         QMutexLocker locker(&_mutex);
         async = _config.asyncLoading;
+        maker = _pageMaker;
     }
+    if (maker)
+        maker(page);
     if (!async) {
         const bool ok = LoadPageInBackground(page, priority);
         --_activeTaskCount;

@@ -3,6 +3,7 @@
 QSharedPointer<PageOrderMap> PageOrderMap::CreateIdentity(int pageCount)
 {
     auto map = QSharedPointer<PageOrderMap>::create();
+    map->_mappings.reserve(pageCount);
     for (int index = 0; index < pageCount; ++index)
         map->AddMapping(index, index);
     return map;

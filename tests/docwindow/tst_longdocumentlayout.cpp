@@ -79,6 +79,13 @@ struct LongDocumentWindow : HostedDocumentWindow
         }
         return true;
     }
+    int BuiltPageCount() const
+    {
+        int built = 0;
+        for (int page = 0; page < PageCount; ++page)
+            built += Pages()->GetBuiltPageAt(page) ? 1 : 0;
+        return built;
+    }
     // Where the current page's top is in the viewport, in view pixels.
     int CurrentPageOffset() const
     {
@@ -157,6 +164,32 @@ private slots:
         const QImage shown = view->viewport()->grab().toImage();
         QVERIFY(IsPaper(shown.pixel(bottom)));
         QVERIFY(!IsPaper(shown.pixel(below)));
+    }
+
+    // A page's controller is made only as the view comes near it: the open makes a few at
+    // the top, the End key a few at the bottom and none in between, and the last page
+    // paints where the layout placed it.
+    void PagesAreBuiltOnlyNearTheView()
+    {
+        LongDocumentWindow window;
+        QVERIFY(window.Open());
+        window.View()->setFocus();
+        QVERIFY(window.Pages()->GetBuiltPageAt(0));
+        QVERIFY2(window.BuiltPageCount() < PageCount / 4, qPrintable(QString::number(window.BuiltPageCount())));
+        const int last = PageCount - 1;
+        QTest::keyClick(window.View(), Qt::Key_End);
+        QTRY_VERIFY(window.Pages()->GetCurrentPageIndex() == last && window.IsRead(last));
+        QVERIFY(!window.Pages()->GetBuiltPageAt(PageCount / 2));
+        QVERIFY2(window.BuiltPageCount() < PageCount / 2, qPrintable(QString::number(window.BuiltPageCount())));
+        OfdDocumentView *view = window.View();
+        const QRect shownRect = window.RectOf(last);
+        const QPointF centre = QPointF(shownRect.center()) / window.Zoom();
+        const QPoint inside = view->mapFromScene(centre);
+        const QPoint below = view->mapFromScene(QPointF(centre.x(), (shownRect.bottom() + 8) / window.Zoom()));
+        QVERIFY(view->viewport()->rect().contains(inside));
+        QTRY_VERIFY(IsPaper(view->viewport()->grab().toImage().pixel(inside)));
+        if (view->viewport()->rect().contains(below))
+            QVERIFY(!IsPaper(view->viewport()->grab().toImage().pixel(below)));
     }
 };
 

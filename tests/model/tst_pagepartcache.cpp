@@ -107,6 +107,37 @@ private slots:
         QCOMPARE(wrong.load(), 0);
     }
 
+    // Threads holding a part the cache has put out build its element tree through that old
+    // pointer: the part stays the page's part after they let go, and a part released while
+    // one of them still parses it is the one the next request finds.
+    void TreeBuiltThroughStalePointerIsKept()
+    {
+        const auto document = Open(package);
+        QVERIFY(document);
+        document->SetKeptPageBudget(1);
+        constexpr int Threads = 6;
+        std::atomic<int> lost{0};
+        std::atomic<int> doubled{0};
+        PageFixture::RunTogether(Threads, [&](int thread) {
+            for (int id = 1 + thread; id <= PageCount; id += Threads) {
+                QSharedPointer<OfdXmlPage> stale = document->GetPage(id);
+                const int other = id % PageCount + 1;
+                document->GetPage(other);
+                document->ReleasePage(id);
+                if (document->GetPage(id) != stale)
+                    ++doubled;
+                if (!stale->GetRootNode())
+                    ++lost;
+                const QWeakPointer<OfdXmlPage> built = stale;
+                stale.reset();
+                if (built.isNull() || document->GetPage(id) != built.toStrongRef())
+                    ++lost;
+            }
+        });
+        QCOMPARE(lost.load(), 0);
+        QCOMPARE(doubled.load(), 0);
+    }
+
     void EmptyCacheCostsNothing()
     {
         PagePartCache cache(100);
