@@ -36,6 +36,7 @@ public:
 
     // The layer on the page.
     void BuildPage(const QSharedPointer<OfdXmlPage> &page) override;
+    bool HasItemsOn(const QSharedPointer<OfdXmlPage> &page) const override;
     void PageUnloading() override;
     void PageUnloaded() override;
     PageAnnotations CollectNodes() const override;

@@ -164,6 +164,15 @@ void AnnotPageLayer::BuildPage(const QSharedPointer<OfdXmlPage> &page)
         ParseAnnot(file);
 }
 
+// Any annotation file of the page counts, read or not.
+bool AnnotPageLayer::HasItemsOn(const QSharedPointer<OfdXmlPage> &page) const
+{
+    const QSharedPointer<OfdFileManage> document = _layers->GetOfdFileManage();
+    const QSharedPointer<OfdAnnotationList> files =
+        document && page ? document->GetPageAnnotations(page->GetPageId()) : nullptr;
+    return files && !files->isEmpty();
+}
+
 void AnnotPageLayer::ParseAnnot(const QSharedPointer<OfdXmlAnnotation> &annotations)
 {
     if (!annotations)

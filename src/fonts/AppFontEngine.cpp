@@ -53,17 +53,61 @@ quint64 AppFontEngine::HashGlyphKey(quint64 key)
 
 bool AppFontEngine::LoadFromData(const QByteArray &bytes, int faceIndex)
 {
-    face = QSharedPointer<FreeTypeFace>::create();
-    loaded = face->LoadFromData(bytes, faceIndex);
+    fontBytes = bytes;
+    fontFaceIndex = faceIndex;
+    const QSharedPointer<FreeTypeFace> face = OpenFace();
+    loaded = face != nullptr;
+    if (loaded)
+        idleFaces.append(face);
     return loaded;
 }
 
 bool AppFontEngine::LoadFromFile(const QString &path, int faceIndex, bool syntheticBold)
 {
-    face = QSharedPointer<FreeTypeFace>::create();
-    face->SetSyntheticBold(syntheticBold);
-    loaded = face->LoadFromFile(path, faceIndex);
+    fontPath = path;
+    fontFaceIndex = faceIndex;
+    fontBold = syntheticBold;
+    const QSharedPointer<FreeTypeFace> face = OpenFace();
+    loaded = face != nullptr;
+    if (loaded)
+        idleFaces.append(face);
     return loaded;
+}
+
+QSharedPointer<FreeTypeFace> AppFontEngine::OpenFace() const
+{
+    auto face = QSharedPointer<FreeTypeFace>::create();
+    face->SetSyntheticBold(fontBold);
+    const bool opened = fontPath.isEmpty() ? face->LoadFromData(fontBytes, fontFaceIndex)
+                                           : face->LoadFromFile(fontPath, fontFaceIndex);
+    return opened ? face : QSharedPointer<FreeTypeFace>();
+}
+
+AppFontEngine::FaceLease::FaceLease(AppFontEngine &engine)
+    : engine(engine)
+{
+    {
+        QMutexLocker locker(&engine.faceMutex);
+        if (!engine.idleFaces.isEmpty()) {
+            face = engine.idleFaces.takeLast();
+            return;
+        }
+    }
+    face = engine.OpenFace();
+    if (face)
+        return;
+    // Without memory for another face, the thread waits for one in use: the first is never closed.
+    QMutexLocker locker(&engine.faceMutex);
+    while (engine.idleFaces.isEmpty())
+        engine.faceReturned.wait(&engine.faceMutex);
+    face = engine.idleFaces.takeLast();
+}
+
+AppFontEngine::FaceLease::~FaceLease()
+{
+    QMutexLocker locker(&engine.faceMutex);
+    engine.idleFaces.append(face);
+    engine.faceReturned.wakeOne();
 }
 
 int AppFontEngine::GetGlyphIndex(uint code)
@@ -72,8 +116,7 @@ int AppFontEngine::GetGlyphIndex(uint code)
         return -1;
     if (code == kEmptyCode) {
         // The table's free-slot marker; no font maps it, so it is not cached.
-        QMutexLocker locker(&engineMutex);
-        return face->GetGlyphIndex(code);
+        return FaceLease(*this)->GetGlyphIndex(code);
     }
     int glyph = 0;
     {
@@ -81,14 +124,11 @@ int AppFontEngine::GetGlyphIndex(uint code)
         if (indexTable.Find(code, glyph))
             return glyph;
     }
+    glyph = FaceLease(*this)->GetGlyphIndex(code);
     QWriteLocker writer(&indexLock);
-    if (indexTable.Find(code, glyph))
-        return glyph;
-    {
-        QMutexLocker locker(&engineMutex);
-        glyph = face->GetGlyphIndex(code);
-    }
-    indexTable.Insert(code, glyph);
+    int stored = 0;
+    if (!indexTable.Find(code, stored))
+        indexTable.Insert(code, glyph);
     return glyph;
 }
 
@@ -96,8 +136,7 @@ int AppFontEngine::GetGlyphIndexByCid(uint cid)
 {
     if (!loaded)
         return -1;
-    QMutexLocker locker(&engineMutex);
-    return face->GetGlyphIndexByCid(cid);
+    return FaceLease(*this)->GetGlyphIndexByCid(cid);
 }
 
 QRectF AppFontEngine::GetGlyphMetrics(uint glyph, float size)
@@ -105,12 +144,17 @@ QRectF AppFontEngine::GetGlyphMetrics(uint glyph, float size)
     if (!loaded)
         return QRectF(0, 0, 0, 0);
     const quint64 key = MakeGlyphKey(glyph, size);
-    QMutexLocker locker(&engineMutex);
     QRectF box;
-    if (boxTable.Find(key, box))
-        return box;
-    box = face->GetGlyphBox(glyph, size);
-    boxTable.Insert(key, box);
+    {
+        QReadLocker reader(&boxLock);
+        if (boxTable.Find(key, box))
+            return box;
+    }
+    box = FaceLease(*this)->GetGlyphBox(glyph, size);
+    QWriteLocker writer(&boxLock);
+    QRectF stored;
+    if (!boxTable.Find(key, stored))
+        boxTable.Insert(key, box);
     return box;
 }
 
@@ -119,26 +163,32 @@ float AppFontEngine::GetAscent(float size)
     if (!loaded)
         return size;
     const quint32 bits = FloatBits(size);
-    QMutexLocker locker(&engineMutex);
-    for (int i = 0; i < ascentCount; ++i) {
-        if (ascents[i].sizeBits == bits)
-            return ascents[i].ascent;
+    {
+        QReadLocker reader(&ascentLock);
+        for (int i = 0; i < ascentCount; ++i) {
+            if (ascents[i].sizeBits == bits)
+                return ascents[i].ascent;
+        }
     }
-    const float ascent = face->GetAscent(size);
+    const float ascent = FaceLease(*this)->GetAscent(size);
+    QWriteLocker writer(&ascentLock);
     if (ascentCount < 8)
         ascents[ascentCount++] = AscentEntry{bits, ascent};
     return ascent;
 }
 
 template <typename Ask>
-int AppFontEngine::CachedFact(int &fact, Ask ask)
+int AppFontEngine::CachedFact(QAtomicInt &fact, Ask ask)
 {
     if (!loaded)
         return 0;
-    QMutexLocker locker(&engineMutex);
-    if (fact < 0)
-        fact = ask(*face);
-    return fact;
+    const int known = fact.loadAcquire();
+    if (known >= 0)
+        return known;
+    const FaceLease face(*this);
+    const int asked = ask(*face);
+    fact.storeRelease(asked);
+    return asked;
 }
 
 int AppFontEngine::GetGlyphCount()
@@ -166,20 +216,23 @@ GlyphOutline AppFontEngine::GetGlyphOutline(uint glyph, float size)
     if (!loaded)
         return GlyphOutline();
     const quint64 key = MakeGlyphKey(glyph, size);
-    QMutexLocker locker(&engineMutex);
-    const auto cached = outlineCache.constFind(key);
-    if (cached != outlineCache.constEnd())
-        return cached.value();
-    const GlyphOutline outline = face->GetGlyphOutline(glyph, size);
+    {
+        QReadLocker reader(&outlineLock);
+        const auto cached = outlineCache.constFind(key);
+        if (cached != outlineCache.constEnd())
+            return cached.value();
+    }
+    const GlyphOutline outline = FaceLease(*this)->GetGlyphOutline(glyph, size);
     // Failures are not kept: the glyph is tried again on the next call.
     if (!outline.valid)
         return outline;
     // A path fills its bounds lazily inside const calls, marking them known before it has
-    // them: filled here under the lock, the copies other threads get only read them.
+    // them: filled before it is shared, the copies other threads get only read them.
     outline.path.boundingRect();
     outline.path.controlPointRect();
-    outlineCache.insert(key, outline);
-    return outline;
+    QWriteLocker writer(&outlineLock);
+    // A thread that made it meanwhile keeps its outline, so every caller gets the same one.
+    return *outlineCache.insert(key, outlineCache.value(key, outline));
 }
 
 QPainterPath AppFontEngine::GetGlyphPath(uint glyph, float size)
@@ -189,14 +242,14 @@ QPainterPath AppFontEngine::GetGlyphPath(uint glyph, float size)
 
 const QPainterPath *AppFontEngine::LookupSharedPath(uint glyph, float size)
 {
-    QMutexLocker locker(&engineMutex);
+    QReadLocker reader(&pathLock);
     const auto found = sharedPaths.find(MakeGlyphKey(glyph, size));
     return found == sharedPaths.end() ? nullptr : &found->second;
 }
 
 const QPainterPath *AppFontEngine::StoreSharedPath(uint glyph, const QPainterPath &path, float size)
 {
-    QMutexLocker locker(&engineMutex);
+    QWriteLocker writer(&pathLock);
     const QPainterPath *stored = &sharedPaths.emplace(MakeGlyphKey(glyph, size), path).first->second;
     // Bounds filled under the lock, as for cached outlines: readers on other threads only read them.
     stored->boundingRect();
@@ -208,16 +261,14 @@ QImage AppFontEngine::RenderGlyphImage(uint glyph, const QColor &color, float si
 {
     if (!loaded)
         return QImage();
-    QMutexLocker locker(&engineMutex);
-    return face->RenderGlyphImage(glyph, color, size);
+    return FaceLease(*this)->RenderGlyphImage(glyph, color, size);
 }
 
 GlyphBitmap AppFontEngine::RenderGlyphBitmap(uint glyph, const QColor &color, float size)
 {
     if (!loaded)
         return GlyphBitmap();
-    QMutexLocker locker(&engineMutex);
-    return face->RenderGlyphBitmap(glyph, color, size);
+    return FaceLease(*this)->RenderGlyphBitmap(glyph, color, size);
 }
 
 QSharedPointer<const GlyphBitmap> AppFontEngine::GetGlyphImageCached(uint glyph, QRgb color, bool hinted, float size,
@@ -230,17 +281,22 @@ QSharedPointer<const GlyphBitmap> AppFontEngine::GetGlyphImageCached(uint glyph,
     key.hinted = hinted;
     key.phaseX = hinted ? 0 : qint8(phase.x() & 3);
     key.phaseY = hinted ? 0 : qint8(phase.y() & 3);
-    QMutexLocker locker(&engineMutex);
-    if (const QSharedPointer<const GlyphBitmap> *cached = imageCache.object(key))
-        return *cached;
+    {
+        QMutexLocker locker(&imageMutex);
+        if (const QSharedPointer<const GlyphBitmap> *cached = imageCache.object(key))
+            return *cached;
+    }
     if (!loaded)
         return QSharedPointer<const GlyphBitmap>();
-    const GlyphBitmap bitmap =
-        face->RenderGlyphPremultiplied(glyph, QColor(qRed(color), qGreen(color), qBlue(color)), hinted, size,
-                                       QPoint(key.phaseX, key.phaseY));
+    const GlyphBitmap bitmap = FaceLease(*this)->RenderGlyphPremultiplied(
+        glyph, QColor(qRed(color), qGreen(color), qBlue(color)), hinted, size, QPoint(key.phaseX, key.phaseY));
     if (!bitmap.valid)
         return QSharedPointer<const GlyphBitmap>();
     const auto shared = QSharedPointer<const GlyphBitmap>::create(bitmap);
+    QMutexLocker locker(&imageMutex);
+    // A thread that rendered it meanwhile keeps its bitmap.
+    if (const QSharedPointer<const GlyphBitmap> *cached = imageCache.object(key))
+        return *cached;
     // A bitmap larger than the whole budget is handed out without being kept.
     imageCache.insert(key, new QSharedPointer<const GlyphBitmap>(shared), ImageCost(bitmap));
     return shared;
@@ -248,12 +304,12 @@ QSharedPointer<const GlyphBitmap> AppFontEngine::GetGlyphImageCached(uint glyph,
 
 void AppFontEngine::SetImageCacheLimit(int bytes)
 {
-    QMutexLocker locker(&engineMutex);
+    QMutexLocker locker(&imageMutex);
     imageCache.setMaxCost(qMax(0, bytes));
 }
 
 int AppFontEngine::GetImageCacheBytes()
 {
-    QMutexLocker locker(&engineMutex);
+    QMutexLocker locker(&imageMutex);
     return imageCache.totalCost();
 }

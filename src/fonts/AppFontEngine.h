@@ -6,6 +6,7 @@
 #include "fonts/GlyphImageKey.h"
 #include "fonts/GlyphOutline.h"
 
+#include <QAtomicInt>
 #include <QCache>
 #include <QHash>
 #include <QMutex>
@@ -13,6 +14,8 @@
 #include <QReadWriteLock>
 #include <QRectF>
 #include <QSharedPointer>
+#include <QVector>
+#include <QWaitCondition>
 
 #include <unordered_map>
 
@@ -21,7 +24,11 @@ class QColor;
 
 // One loaded font shared by the whole process: its FreeType face behind a mutex, with
 // caches of glyph indexes, boxes, outlines, ascents, shared paths and glyph images.
-// Every operation is safe from any thread. Sizes are em sizes in pixels.
+// Every operation is safe from any thread. Pages are drawn on several threads at once from
+// the same fonts: the caches have locks of their own, readers share the table locks, and a
+// miss borrows a FreeType face of its own (faces are opened from the same bytes or file as
+// more threads miss at once, and kept), so no thread waits while FreeType works for another.
+// Sizes are em sizes in pixels.
 class AppFontEngine
 {
 public:
@@ -70,7 +77,27 @@ private:
     static quint64 HashCode(quint32 code);
     static quint64 HashGlyphKey(quint64 key);
     template <typename Ask>
-    int CachedFact(int &fact, Ask ask);
+    int CachedFact(QAtomicInt &fact, Ask ask);
+
+    // A face for the calling thread alone while it lives.
+    class FaceLease
+    {
+    public:
+        explicit FaceLease(AppFontEngine &engine);
+        ~FaceLease();
+        FaceLease(const FaceLease &) = delete;
+        FaceLease &operator=(const FaceLease &) = delete;
+
+        FreeTypeFace *operator->() const { return face.data(); }
+        FreeTypeFace &operator*() const { return *face; }
+
+    private:
+        AppFontEngine &engine;
+        QSharedPointer<FreeTypeFace> face;
+    };
+
+    // A face like the first, or null when it cannot be opened.
+    QSharedPointer<FreeTypeFace> OpenFace() const;
 
     struct AscentEntry
     {
@@ -78,21 +105,35 @@ private:
         float ascent = 0.0f;
     };
 
-    QSharedPointer<FreeTypeFace> face;
+    // How the first face was opened, so that more can be.
+    QByteArray fontBytes;
+    QString fontPath;
+    int fontFaceIndex = 0;
+    bool fontBold = false;
     bool loaded = false;
     QHash<quint64, GlyphOutline> outlineCache;
+    QReadWriteLock outlineLock;
     FlatGlyphTable<quint64, QRectF, &AppFontEngine::HashGlyphKey> boxTable;
+    QReadWriteLock boxLock;
     FlatGlyphTable<quint32, int, &AppFontEngine::HashCode> indexTable;
     QReadWriteLock indexLock;
-    int glyphCount = -1;
-    int cidNames = -1;
-    int sfnt = -1;
-    int charmaps = -1;
+    // -1 until asked.
+    QAtomicInt glyphCount = -1;
+    QAtomicInt cidNames = -1;
+    QAtomicInt sfnt = -1;
+    QAtomicInt charmaps = -1;
     AscentEntry ascents[8];
     int ascentCount = 0;
+    QReadWriteLock ascentLock;
     std::unordered_map<quint64, QPainterPath> sharedPaths;
+    QReadWriteLock pathLock;
+    // Its lookups reorder it, so even readers take the lock, but never while a glyph renders.
     QCache<GlyphImageKey, QSharedPointer<const GlyphBitmap>> imageCache;
-    QMutex engineMutex;
+    QMutex imageMutex;
+    // Faces no thread uses now; each is used by one thread at a time.
+    QVector<QSharedPointer<FreeTypeFace>> idleFaces;
+    QMutex faceMutex;
+    QWaitCondition faceReturned;
 };
 
 #endif // APPFONTENGINE_H

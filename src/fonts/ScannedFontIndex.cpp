@@ -14,9 +14,10 @@
 #include <QMutexLocker>
 #include <QThread>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentMap>
+#include <QWaitCondition>
 
 #include <algorithm>
+#include <memory>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -25,6 +26,27 @@ namespace {
 
 QAtomicInt walkCount;
 constexpr int FaceBandsPerThread = 2;
+
+// The bands of a face walk: the next to take and how many are read.
+struct FaceBands
+{
+    QAtomicInt next;
+    QMutex lock;
+    QWaitCondition finished;
+    int done = 0;
+};
+
+// Files [begin, end) read with a FreeType library of their own.
+void ReadBand(FontScanCache::ScannedFile *files, int begin, int end)
+{
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        library = nullptr;
+    for (int i = begin; i < end; ++i)
+        files[i].faces = ReadFontFileFaces(library, files[i].path);
+    if (library)
+        FT_Done_FreeType(library);
+}
 
 bool IsInsideAny(const QString &folder, const QStringList &roots)
 {
@@ -191,22 +213,31 @@ bool ScannedFontIndex::WalkDirectory(const QString &directory, QSet<QString> &in
 
 // Opening every file is most of a walk: bands of files open side by side on the pool, each
 // with a FreeType library of its own (the resolver loads faces beside them), in walk order.
+// The caller takes bands too and waits only for bands a pool thread has taken: a walk begun on
+// a pool thread while the other threads wait for it would never end waiting for a free thread.
 void ScannedFontIndex::ReadFaces(QVector<FontScanCache::ScannedFile> &files)
 {
     const int wanted = FaceBandsPerThread * std::max(1, QThread::idealThreadCount());
     const int bandFiles = std::max(1, int((files.size() + wanted - 1) / wanted));
-    QVector<int> firstFiles;
-    for (int first = 0; first < files.size(); first += bandFiles)
-        firstFiles.append(first);
-    QtConcurrent::blockingMap(firstFiles, [&files, bandFiles](int first) {
-        FT_Library library = nullptr;
-        if (FT_Init_FreeType(&library) != 0)
-            library = nullptr;
-        for (int i = first; i < std::min(first + bandFiles, int(files.size())); ++i)
-            files[i].faces = ReadFontFileFaces(library, files.at(i).path);
-        if (library)
-            FT_Done_FreeType(library);
-    });
+    const int bandCount = int((files.size() + bandFiles - 1) / bandFiles);
+    const auto bands = std::make_shared<FaceBands>();
+    FontScanCache::ScannedFile *const first = files.data();
+    const int fileCount = files.size();
+    // A helper that starts after every band is taken touches no file: the list may be gone.
+    const auto readBands = [bands, first, fileCount, bandFiles, bandCount] {
+        for (int band = bands->next.fetchAndAddOrdered(1); band < bandCount; band = bands->next.fetchAndAddOrdered(1)) {
+            ReadBand(first, band * bandFiles, std::min(fileCount, (band + 1) * bandFiles));
+            const QMutexLocker locker(&bands->lock);
+            if (++bands->done == bandCount)
+                bands->finished.wakeAll();
+        }
+    };
+    for (int helper = 1; helper < std::min(bandCount, QThreadPool::globalInstance()->maxThreadCount()); ++helper)
+        QThreadPool::globalInstance()->start(readBands);
+    readBands();
+    QMutexLocker locker(&bands->lock);
+    while (bands->done < bandCount)
+        bands->finished.wait(&bands->lock);
 }
 
 // Type 1 files are listed for the font lists only.

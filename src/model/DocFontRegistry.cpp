@@ -16,6 +16,8 @@ QGuiApplication *GuiApplication()
     return qobject_cast<QGuiApplication *>(QCoreApplication::instance());
 }
 
+thread_local DocFontRegistry::PoolBuildScope *currentPoolBuild = nullptr;
+
 bool OnGuiThread(const QGuiApplication *application)
 {
     return QThread::currentThread() == application->thread();
@@ -74,12 +76,29 @@ QSharedPointer<DocFontEntry> DocFontRegistry::FindEntry(const QString &fontFileP
     return fonts.value(fontFilePath);
 }
 
+DocFontRegistry::PoolBuildScope::PoolBuildScope()
+    : outer(currentPoolBuild)
+{
+    currentPoolBuild = this;
+}
+
+DocFontRegistry::PoolBuildScope::~PoolBuildScope()
+{
+    currentPoolBuild = outer;
+}
+
 QString DocFontRegistry::GetFontFamily(const QString &fontFilePath)
 {
-    if (const QSharedPointer<DocFontEntry> entry = FindEntry(fontFilePath))
-        return entry->Family;
+    const QSharedPointer<DocFontEntry> entry = FindEntry(fontFilePath);
     QGuiApplication *application = GuiApplication();
-    if (application && !OnGuiThread(application)) {
+    const bool offGuiThread = application && !OnGuiThread(application);
+    if (offGuiThread && currentPoolBuild && !entry) {
+        currentPoolBuild->guiThreadNeeded = true;
+        return QString();
+    }
+    if (entry)
+        return entry->Family;
+    if (offGuiThread) {
         // The font database expects the GUI thread; the caller waits for the answer.
         QString family;
         QMetaObject::invokeMethod(

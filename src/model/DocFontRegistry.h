@@ -15,10 +15,30 @@ class OfdFileManageBase;
 // not available yet, registered with Qt's font database for the document's lifetime.
 // Any thread may ask; the font database itself is only touched on the GUI thread, and
 // not at all without a QGuiApplication. A pool thread's first family request for a file
-// waits for the GUI thread, so the GUI thread must not be waiting for that pool thread.
+// waits for the GUI thread, so the GUI thread must not be waiting for that pool thread,
+// unless the request comes within a PoolBuildScope.
 class DocFontRegistry
 {
 public:
+    // While one lives on a pool thread, a font file not registered yet is not waited for:
+    // the request comes back empty and the scope remembers it, so that the page goes to the
+    // GUI thread, which registers the font for the pages after it.
+    class PoolBuildScope
+    {
+    public:
+        PoolBuildScope();
+        ~PoolBuildScope();
+        PoolBuildScope(const PoolBuildScope &) = delete;
+        PoolBuildScope &operator=(const PoolBuildScope &) = delete;
+
+        bool NeedsGuiThread() const { return guiThreadNeeded; }
+
+    private:
+        friend class DocFontRegistry;
+        PoolBuildScope *outer;
+        bool guiThreadNeeded = false;
+    };
+
     DocFontRegistry();
     ~DocFontRegistry();
     DocFontRegistry(const DocFontRegistry &) = delete;

@@ -1,5 +1,6 @@
 #include "panels/OfdThumbnailPage.h"
 
+#include "core/DpiScope.h"
 #include "panels/PanelsLog.h"
 #include "render/PageImageBudget.h"
 #include "render/TileRasterizer.h"
@@ -7,6 +8,7 @@
 #include "view/NavPerfScope.h"
 #include "view/OfdPageRenderer.h"
 #include "view/OfdPageScene.h"
+#include "view/OfdPageScenePool.h"
 
 #include <QFutureWatcher>
 #include <QMouseEvent>
@@ -28,6 +30,49 @@ QImage RasterizeThumbnail(const TileRenderCmdBuffer &buffer, const QSize &shown)
     if (full.isNull())
         return QImage();
     return full.scaled(shown, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+// The picture shown and the oversampled one it is scaled from, for a page of the size in
+// scene units; the shown size wanted, or the width wanted when that is unknown.
+struct ThumbnailSizes
+{
+    QSize shown;
+    QSize image;
+};
+
+ThumbnailSizes SizesFor(double pageWidth, double pageHeight, const QSize &displaySize, double targetWidth)
+{
+    QSizeF wanted(displaySize);
+    if (displaySize.width() <= 0 || displaySize.height() <= 0) {
+        const double width = targetWidth > 0 ? int(targetWidth) : FallbackWidth;
+        wanted = QSizeF(width, width / pageWidth * pageHeight);
+    }
+    // A page of an extreme shape asks for a thumbnail of an extreme size: both the shown
+    // picture and the oversampled one it is scaled from stay within the budget.
+    ThumbnailSizes sizes;
+    sizes.shown = PageImageBudget::Fit(wanted.width(), qMax(1.0, wanted.height()), "OfdThumbnailPage");
+    sizes.image = PageImageBudget::Fit(Oversampling * double(sizes.shown.width()),
+                                       Oversampling * double(sizes.shown.height()), "OfdThumbnailPage");
+    return sizes;
+}
+
+// Pool thread: null when the page is left to the GUI thread or fails.
+QImage RenderOffscreenThumbnail(const OfdPageRenderer::OffscreenPage &page, const QSize &displaySize,
+                                double targetWidth)
+{
+    QSize shown;
+    const auto sizeOf = [&](const OfdPageRenderer &renderer) {
+        const QRectF area = renderer.PageRect();
+        if (area.width() <= 0 || area.height() <= 0)
+            return QSize();
+        const ThumbnailSizes sizes = SizesFor(area.width(), area.height(), displaySize, targetWidth);
+        shown = sizes.shown;
+        return sizes.image;
+    };
+    TileRenderCmdBuffer buffer;
+    if (!OfdPageRenderer::RecordOffscreen(page, sizeOf, OfdPageRenderer::Purpose::Thumbnail, buffer))
+        return QImage();
+    return RasterizeThumbnail(buffer, shown);
 }
 } // namespace
 
@@ -120,6 +165,14 @@ void OfdThumbnailPage::GenerateThumbnail()
     NavPerfScope perf("ThumbGenerate", pageIndex, 4);
     if (state != State_Empty)
         return;
+    if (formPage && !pageScene && !(formPage->GetPageScene() && formPage->GetPageScene()->IsSceneBuilt()))
+        StartOnThePool();
+    else
+        PaintHere();
+}
+
+void OfdThumbnailPage::PaintHere()
+{
     QSharedPointer<OfdPageScene> scene = GetPageScene();
     if (!scene)
         return;
@@ -130,6 +183,21 @@ void OfdThumbnailPage::GenerateThumbnail()
     // The picture is all the thumbnail keeps: the page's scene and parsed content go now.
     scene.reset();
     formPage->ReleasePageModel();
+}
+
+void OfdThumbnailPage::StartOnThePool()
+{
+    state = State_Rendering;
+    OfdPageRenderer::OffscreenPage page;
+    page.document = formPage->GetOfdFileManage();
+    page.pageId = formPage->GetPageId();
+    page.viewStatus = formPage->GetViewStatus();
+    page.layerDisplay = formPage->GetLayerDisplay();
+    page.dpi = DpiScope::CurrentDpi();
+    OfdPageScenePool::Reserve(TileRasterizer::Pool()->maxThreadCount());
+    renderOnThePool = true;
+    WatchRender(QtConcurrent::run(TileRasterizer::Pool(), RenderOffscreenThumbnail, page,
+                                  QSize(displayWidth, displayHeight), targetWidth));
 }
 
 void OfdThumbnailPage::RecordAndRasterize(OfdPageScene &scene)
@@ -143,36 +211,44 @@ void OfdThumbnailPage::RecordAndRasterize(OfdPageScene &scene)
         state = State_Empty;
         return;
     }
-    QSizeF wanted(displayWidth, displayHeight);
-    if (displayWidth <= 0 || displayHeight <= 0) {
-        const double width = targetWidth > 0 ? int(targetWidth) : FallbackWidth;
-        wanted = QSizeF(width, width / w * h);
-    }
-    // A page of an extreme shape asks for a thumbnail of an extreme size: both the shown
-    // picture and the oversampled one it is scaled from stay within the budget.
-    const QSize shown = PageImageBudget::Fit(wanted.width(), qMax(1.0, wanted.height()), "OfdThumbnailPage");
-    const QSize image = PageImageBudget::Fit(Oversampling * double(shown.width()), Oversampling * double(shown.height()),
-                                             "OfdThumbnailPage");
-    if (image.isEmpty()) {
+    const ThumbnailSizes sizes = SizesFor(w, h, QSize(displayWidth, displayHeight), targetWidth);
+    if (sizes.image.isEmpty()) {
         state = State_Empty;
         return;
     }
     const OfdPageRenderer renderer(scene);
-    TileRenderCmdBuffer buffer = renderer.Record(image, renderer.PageRect(), OfdPageRenderer::Purpose::Thumbnail);
+    TileRenderCmdBuffer buffer =
+        renderer.Record(sizes.image, renderer.PageRect(), OfdPageRenderer::Purpose::Thumbnail);
+    WatchRender(QtConcurrent::run(TileRasterizer::Pool(), RasterizeThumbnail, std::move(buffer), sizes.shown));
+}
 
+void OfdThumbnailPage::WatchRender(const QFuture<QImage> &render)
+{
     renderGeneration = generation;
     if (!renderWatcher) {
         renderWatcher = new QFutureWatcher<QImage>(this);
         connect(renderWatcher, &QFutureWatcher<QImage>::finished, this, &OfdThumbnailPage::OnRenderFinished);
     }
-    renderWatcher->setFuture(QtConcurrent::run(TileRasterizer::Pool(), RasterizeThumbnail, std::move(buffer), shown));
+    renderWatcher->setFuture(render);
 }
 
 void OfdThumbnailPage::OnRenderFinished()
 {
     const QImage image = renderWatcher->result();
+    const bool pooled = renderOnThePool;
+    renderOnThePool = false;
     if (state != State_Rendering)
         return;
+    if (pooled && formPage) {
+        // The picture is all the thumbnail keeps: the parsed content goes, unless the view built it meanwhile.
+        formPage->ReleasePageModel();
+        if (image.isNull() && renderGeneration == generation) {
+            // Left to this thread (seals, annotations, a font to register) or failed: painted here.
+            state = State_Empty;
+            PaintHere();
+            return;
+        }
+    }
     if (renderGeneration != generation || image.isNull()) {
         // Stale or failed: the next visibility pass tries again.
         state = State_Empty;

@@ -10,6 +10,8 @@ class FormOfdPage;
 class OfdPageScene;
 template<typename T>
 class QFutureWatcher;
+template <typename T>
+class QFuture;
 
 // A small picture of one page with its frame and the current-page mark. The page is
 // recorded on the GUI thread and rasterised on the tile pool, so a slow page never
@@ -54,7 +56,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // A page the view has not built: built, recorded and rasterised on the tile pool.
+    void StartOnThePool();
+    // From the view's scene, or one built here for the thumbnail alone.
+    void PaintHere();
     void RecordAndRasterize(OfdPageScene &scene);
+    void WatchRender(const QFuture<QImage> &render);
     void OnRenderFinished();
     void ApplyFallbackSize();
 
@@ -71,6 +78,8 @@ private:
     int generation = 0;
     int renderGeneration = 0;
     QFutureWatcher<QImage> *renderWatcher = nullptr;
+    // The render running is the pool's: a null result sends the page to this thread.
+    bool renderOnThePool = false;
 };
 
 #endif // OFDTHUMBNAILPAGE_H

@@ -1,23 +1,21 @@
 #include "OfdToImage.h"
 
 #include "core/DpiScope.h"
+#include "core/OfdUnits.h"
 #include "core/OfdFileReader.h"
 #include "model/OfdFileManage.h"
-#include "model/OfdPageTemplate.h"
-#include "model/OfdPageTemplateList.h"
-#include "model/OfdXmlPage.h"
 #include "print/PrintLog.h"
 #include "render/TileRasterizer.h"
 #include "view/FormOfdPage.h"
 #include "view/OfdPageRenderer.h"
 #include "view/OfdPageScene.h"
+#include "view/OfdPageScenePool.h"
 
 #include <QDebug>
 #include <QFuture>
 #include <QImage>
 #include <QPainter>
 #include <QQueue>
-#include <QSet>
 #include <QThreadPool>
 #include <QtConcurrent>
 
@@ -28,86 +26,29 @@ namespace {
 // page starts until the oldest is handed over.
 constexpr qint64 MaxBytesInFlight = qint64(128) * 1024 * 1024;
 
-// Pool thread: the page's content and its template pages parsed as the scene build would
-// parse them. Under the renderer's dpi, so what parsing already converts to pixels is what
-// gets painted. Each part is parsed once under its own lock: a page the scene build reaches
-// first is parsed there and this finds it done.
-void ParsePageAhead(const QSharedPointer<OfdFileManage> &document, int pageId, double dpi)
+QSize ImageSizeOf(const OfdPageRenderer &renderer, float scale)
 {
-    const DpiScope scope(dpi);
-    const QSharedPointer<OfdXmlPage> page = document->GetPage(pageId);
-    if (!page)
-        return;
-    page->EnsureParsed();
-    const QSharedPointer<OfdPageTemplateList> templates = page->GetTemplates();
-    if (!templates)
-        return;
-    for (const QSharedPointer<OfdPageTemplate> &reference : templates->GetItems()) {
-        if (const QSharedPointer<OfdXmlPage> templatePage = document->GetTemplatePage(reference->GetTemplateID()))
-            templatePage->EnsureParsed();
-    }
+    return renderer.PageImageSize(scale, "OfdToImage");
 }
-
-// Parses the pages of a list on the global pool, a few positions ahead of the scene builds.
-class PageParseAhead
-{
-public:
-    PageParseAhead(const QSharedPointer<OfdFileManage> &document, const QVector<int> &pageIndexes)
-        : document(document), pageIndexes(pageIndexes), dpi(DpiScope::CurrentDpi()),
-          window(2 * qMax(1, QThreadPool::globalInstance()->maxThreadCount()))
-    {
-    }
-    // Jobs hold the document themselves; waiting only keeps a run from outliving its call.
-    ~PageParseAhead()
-    {
-        for (QFuture<void> &job : jobs)
-            job.waitForFinished();
-    }
-    PageParseAhead(const PageParseAhead &) = delete;
-    PageParseAhead &operator=(const PageParseAhead &) = delete;
-
-    // The scene build has come to this position of the list.
-    void Reach(int position)
-    {
-        while (!jobs.isEmpty() && jobs.head().isFinished())
-            jobs.dequeue();
-        const int end = document ? qMin(position + 1 + window, pageIndexes.size()) : 0;
-        for (; started < end; ++started) {
-            const int pageId = document->GetPageIdAt(pageIndexes.at(started));
-            if (pageId < 0 || parsed.contains(pageId))
-                continue;
-            parsed.insert(pageId);
-            jobs.enqueue(QtConcurrent::run(&ParsePageAhead, document, pageId, dpi));
-        }
-    }
-
-private:
-    const QSharedPointer<OfdFileManage> document;
-    const QVector<int> pageIndexes;
-    const double dpi;
-    const int window;
-    int started = 0;
-    QSet<int> parsed;
-    QQueue<QFuture<void>> jobs;
-};
 } // namespace
 
-// A page on its way to the sink: rasterising on the pool, or painted already. A pooled job
-// leaves its image in the shared slot rather than as the future's result, which would hold
-// on to it until the pool lets go of the finished job.
+// A page on its way to the sink: built, recorded and rasterised on the tile pool, or left by
+// the pool to this thread. A job leaves its image in the shared slot rather than as the
+// future's result, which would hold on to it until the pool lets go of the finished job.
 struct OfdToImage::PendingPageImage
 {
-    QImage Take()
+    struct Outcome
     {
-        job.waitForFinished();
-        return std::move(*image);
-    }
+        // False when the pool left the page to this thread, with the spare image unused.
+        bool recorded = false;
+        QImage image;
+    };
 
     int pageIndex = -1;
-    // What its image takes once made.
+    // What its image takes once made, as far as the page size tells before it is built.
     qint64 bytes = 0;
     QFuture<void> job;
-    std::shared_ptr<QImage> image = std::make_shared<QImage>();
+    std::shared_ptr<Outcome> outcome = std::make_shared<Outcome>();
 };
 
 bool OfdToImage::ParseOfdData(const QByteArray &data, int docIndex)
@@ -180,10 +121,10 @@ QPixmap OfdToImage::GetPageImage(int pageIndex, float scale) const
 
 int OfdToImage::RenderPageImages(const QVector<int> &pageIndexes, float scale, const PageImageSink &sink) const
 {
-    // One page per pool thread in flight besides the one this thread records: more would
-    // not paint sooner, only take more fresh page-sized memory, whose first touch is dear.
-    const int maxPending = 1 + qMax(1, TileRasterizer::Pool()->maxThreadCount());
-    PageParseAhead parseAhead(document, pageIndexes);
+    // Two pages per pool thread in flight: one painting, one waiting to start as soon as it is
+    // done, while this thread only hands images over.
+    const int maxPending = 2 * qMax(1, TileRasterizer::Pool()->maxThreadCount());
+    OfdPageScenePool::Reserve(TileRasterizer::Pool()->maxThreadCount());
     QQueue<PendingPageImage> pending;
     qint64 pendingBytes = 0;
     // Images the sink let go, painted again: fresh page-sized memory costs more than the paint.
@@ -193,7 +134,7 @@ int OfdToImage::RenderPageImages(const QVector<int> &pageIndexes, float scale, c
     const auto handOldest = [&] {
         const int pageIndex = pending.head().pageIndex;
         pendingBytes -= pending.head().bytes;
-        QImage image = pending.head().Take();
+        QImage image = TakePageImage(pending.head(), scale);
         pending.dequeue();
         if (!stopped && !sink(pageIndex, image))
             stopped = true;
@@ -205,7 +146,6 @@ int OfdToImage::RenderPageImages(const QVector<int> &pageIndexes, float scale, c
             TileRasterizer::RecycleImage(std::move(image));
     };
     for (int position = 0; position < pageIndexes.size() && !stopped; ++position) {
-        parseAhead.Reach(position);
         PendingPageImage next = StartPageImage(pageIndexes.at(position), scale,
                                                spares.isEmpty() ? QImage() : spares.takeLast());
         pendingBytes += next.bytes;
@@ -213,7 +153,7 @@ int OfdToImage::RenderPageImages(const QVector<int> &pageIndexes, float scale, c
         while (pending.size() >= maxPending || (pendingBytes > MaxBytesInFlight && !pending.isEmpty()))
             handOldest();
     }
-    // Jobs still running finish before their buffers and images go, even once the sink stopped.
+    // Jobs still running finish before their images go, even once the sink stopped.
     while (!pending.isEmpty())
         handOldest();
     // The next run's pages are painted into them rather than into fresh memory.
@@ -222,8 +162,8 @@ int OfdToImage::RenderPageImages(const QVector<int> &pageIndexes, float scale, c
     return handedOver;
 }
 
-// Recorded here and rasterised on the tile pool into the spare image when it fits; a page
-// too large for the pool is painted here.
+// Built, recorded and rasterised on the tile pool into the spare image; no page waits for
+// this thread.
 OfdToImage::PendingPageImage OfdToImage::StartPageImage(int pageIndex, float scale, QImage spare) const
 {
     PendingPageImage next;
@@ -232,27 +172,44 @@ OfdToImage::PendingPageImage OfdToImage::StartPageImage(int pageIndex, float sca
         qCWarning(lcPrint) << "[OfdToImage::RenderPageImages] page index out of range:" << pageIndex;
         return next;
     }
-    const QSharedPointer<OfdPageScene> scene = GetPageScene(pageIndex);
-    const OfdPageRenderer renderer(*scene);
-    const QSize size = renderer.PageImageSize(scale, "OfdToImage");
-    TileRenderCmdBuffer buffer;
-    if (!size.isEmpty())
-        buffer = renderer.Record(size, renderer.PageRect(), OfdPageRenderer::Purpose::Image);
-    if (TileRasterizer::FitsTileCaps(buffer.width, buffer.height)) {
-        next.bytes = qint64(buffer.width) * buffer.height * 4;
+    OfdPageRenderer::OffscreenPage page;
+    page.document = document;
+    page.pageId = document->GetPageIdAt(pageIndex);
+    page.dpi = DpiScope::CurrentDpi();
+    const QRectF area = document->GetPageArea(page.pageId, 0);
+    const double pixelsPerMm = PixelsPerMm() * scale;
+    next.bytes = qint64(area.width() * pixelsPerMm) * qint64(area.height() * pixelsPerMm) * 4;
+    next.job = QtConcurrent::run(TileRasterizer::Pool(), [page, scale, spare = std::move(spare),
+                                                          outcome = next.outcome]() mutable {
+        TileRenderCmdBuffer buffer;
+        outcome->recorded = OfdPageRenderer::RecordOffscreen(
+            page, [scale](const OfdPageRenderer &renderer) { return ImageSizeOf(renderer, scale); },
+            OfdPageRenderer::Purpose::Image, buffer);
         // Moved on into the rasteriser, so that nothing else holds the spare while it is painted.
-        next.job = QtConcurrent::run(TileRasterizer::Pool(), [buffer = std::move(buffer), spare = std::move(spare),
-                                                              image = next.image]() mutable {
-            *image = TileRasterizer::RasterizeToImage(buffer, std::move(spare));
-        });
-    } else {
-        *next.image = std::move(spare);
-        // A page that fails is handed over as a null image, never the spare's old page.
-        if (!renderer.PaintImage(*next.image, size, OfdPageRenderer::Purpose::Image))
-            *next.image = QImage();
-        next.bytes = next.image->sizeInBytes();
-    }
+        outcome->image = outcome->recorded ? TileRasterizer::RasterizeToImage(buffer, std::move(spare))
+                                           : std::move(spare);
+    });
     return next;
+}
+
+// The image of a page once its job is done; a page the pool left (seals or annotations on it,
+// or too large for the pool) is painted here as the pool would have, into the spare.
+QImage OfdToImage::TakePageImage(PendingPageImage &pending, float scale) const
+{
+    pending.job.waitForFinished();
+    QImage image = std::move(pending.outcome->image);
+    if (pending.outcome->recorded || !IsPageIndex(pending.pageIndex))
+        return pending.outcome->recorded ? image : QImage();
+    const QSharedPointer<OfdPageScene> scene = GetPageScene(pending.pageIndex);
+    const OfdPageRenderer renderer(*scene);
+    const QSize size = ImageSizeOf(renderer, scale);
+    if (!size.isEmpty() && TileRasterizer::FitsTileCaps(size.width(), size.height()))
+        return TileRasterizer::RasterizeToImage(
+            renderer.Record(size, renderer.PageRect(), OfdPageRenderer::Purpose::Image), std::move(image));
+    // A page that fails is handed over as a null image, never the spare's old page.
+    if (!renderer.PaintImage(image, size, OfdPageRenderer::Purpose::Image))
+        return QImage();
+    return image;
 }
 
 void OfdToImage::CreateAllPages()

@@ -34,11 +34,11 @@ public:
     QPixmap GetPageImage(int pageIndex, float scale) const;
     // Receives the images of RenderPageImages in the order asked for; false stops.
     using PageImageSink = std::function<bool(int pageIndex, const QImage &image)>;
-    // The pages painted at the scale, handed to the sink one by one in the order given. Page
-    // content is parsed ahead on the global pool; each page is recorded here and rasterised on
-    // the tile pool while the next ones are recorded, as many at a time as the pool and a
-    // memory bound allow; a page too large for the pool is painted here. An index out of range
-    // or a page that fails comes as a null image. Returns the number of pages handed over.
+    // The pages painted at the scale, handed to the sink one by one in the order given. Each
+    // page is parsed, built, recorded and rasterised on the tile pool, as many at a time as the
+    // pool and a memory bound allow; a page with seals or annotations, or too large for the
+    // pool, is painted here. An index out of range or a page that fails comes as a null image.
+    // Returns the number of pages handed over.
     int RenderPageImages(const QVector<int> &pageIndexes, float scale, const PageImageSink &sink) const;
     void CreateAllPages();
 
@@ -48,6 +48,7 @@ private:
     bool IsPageIndex(int pageIndex) const { return pageIndex >= 0 && pageIndex < GetPageCount(); }
 
     PendingPageImage StartPageImage(int pageIndex, float scale, QImage spare) const;
+    QImage TakePageImage(PendingPageImage &pending, float scale) const;
 
     QSharedPointer<OfdFileManage> document;
     QVector<QSharedPointer<FormOfdPage>> pages;

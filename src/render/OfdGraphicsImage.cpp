@@ -14,6 +14,7 @@
 #include <QDebug>
 #include <QPainter>
 #include <QPointer>
+#include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent>
 
@@ -169,7 +170,11 @@ void OfdGraphicsImage::DrawImage(QPainter *painter, const QRectF &target, const 
     // itself is as good and costs no memory.
     const QPaintDevice *shown = painter->device();
     const bool fits = shown && size.width() <= shown->width() && size.height() <= shown->height();
-    if (fits && !geometryDirty && (!scalingPending || requestedSize != size))
+    // The copy is handed over on the GUI thread: an item painted off it (an off-screen page
+    // built on the pool) is gone long before.
+    const QCoreApplication *application = QCoreApplication::instance();
+    const bool onGuiThread = application && QThread::currentThread() == application->thread();
+    if (fits && onGuiThread && !geometryDirty && (!scalingPending || requestedSize != size))
         RequestScaledCopy(img, size);
 }
 

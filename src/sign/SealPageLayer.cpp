@@ -23,6 +23,14 @@ void SealPageLayer::BuildPageSeals(const QSharedPointer<OfdXmlPage> &page)
         AddSignatureSeals(pageId, signature);
 }
 
+// Signatures are read when the document opens; a page with one may show a seal.
+bool SealPageLayer::HasItemsOn(const QSharedPointer<OfdXmlPage> &page) const
+{
+    const QSharedPointer<OfdFileManageBase> document = page ? page->GetFileManage() : nullptr;
+    OfdSignatureList signatures;
+    return document && document->GetPageSignatures(page->GetPageId(), signatures) > 0;
+}
+
 void SealPageLayer::AddSignatureSeals(int pageId, const QSharedPointer<OfdXmlSignature> &signature)
 {
     if (!signature)

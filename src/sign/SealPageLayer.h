@@ -11,6 +11,7 @@ public:
     explicit SealPageLayer(GraphicsItemLayerManage *layers);
 
     void BuildPageSeals(const QSharedPointer<OfdXmlPage> &page) override;
+    bool HasItemsOn(const QSharedPointer<OfdXmlPage> &page) const override;
     void AddSignatureSeals(int pageId, const QSharedPointer<OfdXmlSignature> &signature) override;
     void AddSealItem(const QSharedPointer<OfdXmlSignature> &signature, const QSharedPointer<StampAnnot> &stamp) override;
 

@@ -52,6 +52,7 @@ public:
     QSharedPointer<OfdFileManage> GetOfdFileManage() const { return _ofdFileManage; }
     int GetFileManageId() const;
     void SetViewStatus(const QSharedPointer<OfdViewStatus> &viewStatus) { _ofdViewStatus = viewStatus; }
+    QSharedPointer<OfdViewStatus> GetViewStatus() const { return _ofdViewStatus; }
     void SetPageId(int pageId);
     int GetPageId() const { return _pageId; }
     void SetPageIndex(int pageIndex) { _pageIndex = pageIndex; }

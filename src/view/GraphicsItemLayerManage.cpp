@@ -172,6 +172,15 @@ void GraphicsItemLayerManage::BuildProviderLayers(const QSharedPointer<OfdXmlPag
         provider->BuildPage(page);
 }
 
+bool GraphicsItemLayerManage::HasProviderItems(const QSharedPointer<OfdXmlPage> &page) const
+{
+    for (const std::unique_ptr<OfdPageLayerProvider> &provider : _providers) {
+        if (provider->HasItemsOn(page))
+            return true;
+    }
+    return false;
+}
+
 OfdPageLayerProvider *GraphicsItemLayerManage::GetProvider(OfdPageLayerKind kind) const
 {
     for (const std::unique_ptr<OfdPageLayerProvider> &provider : _providers) {

@@ -49,6 +49,8 @@ public:
     QSharedPointer<OfdFileManage> GetOfdFileManage() const { return _fileManage; }
 
     void BuildPageLayers(const QSharedPointer<OfdXmlPage> &page, bool isTemplate);
+    // Whether a provider's layer has items on the page; any thread.
+    bool HasProviderItems(const QSharedPointer<OfdXmlPage> &page) const;
     void BuildLayer(const QSharedPointer<OfdPageLayer> &layer, QList<OfdGraphicsItem *> &items);
     void CreateItems(const OfdPageObjectList &objects, QList<OfdGraphicsItem *> &items);
     // An item of the page object with a new object ID, placed by its composite frames; null

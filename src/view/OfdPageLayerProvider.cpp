@@ -29,6 +29,11 @@ std::vector<std::unique_ptr<OfdPageLayerProvider>> OfdPageLayerProvider::CreateR
 
 OfdPageLayerProvider::~OfdPageLayerProvider() = default;
 
+bool OfdPageLayerProvider::HasItemsOn(const QSharedPointer<OfdXmlPage> &) const
+{
+    return true;
+}
+
 bool OfdPageLayerProvider::IsItemShown(int) const
 {
     return true;

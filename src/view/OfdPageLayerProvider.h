@@ -39,6 +39,9 @@ public:
     virtual OfdPageLayerKind GetKind() const = 0;
     // Builds the layer's items of the page: filed with the layer manager or put into its scene.
     virtual void BuildPage(const QSharedPointer<OfdXmlPage> &page) = 0;
+    // Whether BuildPage would build items for the page; asked on any thread, as a page without
+    // them may be built off the GUI thread. A layer that cannot tell says true.
+    virtual bool HasItemsOn(const QSharedPointer<OfdXmlPage> &page) const;
     // The page is about to unload: what points at the layer's items in the scene lets go.
     virtual void PageUnloading() {}
     // The scene deleted the items it held: the layer forgets them.

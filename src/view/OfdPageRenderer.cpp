@@ -5,7 +5,10 @@
 #include "render/PageImageBudget.h"
 #include "render/TileRasterizer.h"
 #include "render/TileRecordingDevice.h"
+#include "core/DpiScope.h"
+#include "model/DocFontRegistry.h"
 #include "view/OfdPageScene.h"
+#include "view/OfdPageScenePool.h"
 #include "view/PageRotation.h"
 #include "view/PageTileScheduler.h"
 #include "view/ViewLog.h"
@@ -212,6 +215,37 @@ QSharedPointer<OfdPageScene> OfdPageRenderer::BuildPageScene(const QSharedPointe
     scene->SetPageUsage(usage);
     scene->TryCreateScene(true);
     return scene;
+}
+
+bool OfdPageRenderer::RecordOffscreen(const OffscreenPage &page, const SizeOfPage &sizeOf, Purpose purpose,
+                                      TileRenderCmdBuffer &buffer)
+{
+    buffer = TileRenderCmdBuffer();
+    const OfdPageScenePool::Lease lease;
+    OfdPageScene *scene = lease.Scene();
+    if (!scene || !page.document)
+        return false;
+    const DpiScope dpi(page.dpi);
+    const DocFontRegistry::PoolBuildScope fonts;
+    scene->SetOfdFileManage(page.document);
+    scene->SetPageId(page.pageId);
+    scene->SetPageUsage(page.usage);
+    scene->SetViewStatus(page.viewStatus);
+    if (page.layerDisplay)
+        scene->SetLayerDisplay(page.layerDisplay);
+    scene->TryCreateScene(false);
+    if (scene->HasFeatureItems())
+        return false;
+    scene->TryCreateScene(true);
+    const OfdPageRenderer renderer(*scene);
+    const QSize size = sizeOf(renderer);
+    if (fonts.NeedsGuiThread() || size.isEmpty() || !TileRasterizer::FitsTileCaps(size.width(), size.height()))
+        return false;
+    buffer = renderer.Record(size, renderer.PageRect(), purpose);
+    if (!fonts.NeedsGuiThread())
+        return true;
+    buffer = TileRenderCmdBuffer();
+    return false;
 }
 
 QRectF OfdPageRenderer::PageRect() const

@@ -10,15 +10,20 @@
 #include <QSharedPointer>
 #include <QSize>
 
+#include <functional>
+
 class OfdFileManage;
 class OfdPageScene;
+class OfdViewStatus;
+class PageLayerSelectInfo;
 class QImage;
 class QPainter;
 
 // Every picture of a page is painted through here: tiles, the view's page canvas,
 // thumbnails, page images, image, PDF and SVG export, printing and seal pictures. The
 // purpose decides how the scene paints (background, aspect ratio, tile mode, overlays);
-// the scene comes back in the modes it had. GUI thread only, like the scene.
+// the scene comes back in the modes it had. GUI thread only, like the scene, but for
+// RecordOffscreen.
 class OfdPageRenderer
 {
 public:
@@ -44,7 +49,29 @@ public:
         Seal,
     };
 
+    // A page an off-screen picture is made of, away from any page view.
+    struct OffscreenPage
+    {
+        QSharedPointer<OfdFileManage> document;
+        int pageId = -1;
+        OfdPageSceneContext::PageUsage usage = OfdPageSceneContext::ImageRenderPage;
+        QSharedPointer<OfdViewStatus> viewStatus;
+        QSharedPointer<PageLayerSelectInfo> layerDisplay;
+        // The resolution the page is built and recorded at (DpiScope).
+        double dpi = 96;
+    };
+    // The recording size of a built page.
+    using SizeOfPage = std::function<QSize(const OfdPageRenderer &renderer)>;
+
     explicit OfdPageRenderer(OfdPageScene &scene);
+
+    // Any thread, and meant for pool threads: the whole page built in a scene of the
+    // off-screen scene pool (OfdPageScenePool::Reserve first) and recorded at the size sizeOf
+    // gives. False with an empty buffer when the GUI thread has to paint the page itself:
+    // seals or annotations on it, a font only the GUI thread's font database gives, no idle
+    // scene, an empty size or one beyond the tile caps.
+    static bool RecordOffscreen(const OffscreenPage &page, const SizeOfPage &sizeOf, Purpose purpose,
+                                TileRenderCmdBuffer &buffer);
 
     // The scene of a page no view shows, with its items built, for pictures only; it goes
     // with its last reference.

@@ -134,7 +134,8 @@ void OfdPageScene::BuildSceneItems()
     const QList<OfdGraphicsItem *> items = StackItems();
     AddItemsToScene(items);
     IndexTextItemsById(items);
-    if (!IsTileModeActive())
+    // Only a page the document view shows is ever tiled.
+    if (_pageUsage == DocumentViewPage && !IsTileModeActive())
         _tileScheduler->PostTileRender();
 }
 
@@ -216,6 +217,30 @@ void OfdPageScene::ResetSceneState()
     ResetSearchState();
     ResetTextSelectState();
     _layerManage->ClearAll();
+}
+
+void OfdPageScene::ClearForReuse()
+{
+    PrepareUnload();
+    ForgetTileItem();
+    clear();
+    ResetSceneState();
+    _pageId = -1;
+    _pageUsage = DocumentViewPage;
+    SetOfdFileManage(nullptr);
+    _viewStatus.reset();
+    _layerDisplay.reset();
+    _pageAreaMm = QRectF();
+    _pageAreaPx = QRectF();
+    _backgroundSkipped = false;
+    _searchText.clear();
+    setBackgroundBrush(QBrush());
+    setSceneRect(QRectF());
+}
+
+bool OfdPageScene::HasFeatureItems() const
+{
+    return _layerManage->HasProviderItems(GetPageRecord());
 }
 
 void OfdPageScene::InvalidateRenderCaches()

@@ -51,7 +51,8 @@ struct TextPaintCounter
 // The scene of one page of an open document. Its items are built once from the page
 // content, the page's templates and the layers of the registered layer providers (seals,
 // annotations) through the layer manager, and stacked by layer group. Pointer and key
-// events go to the page tool of its window. GUI thread only.
+// events go to the page tool of its window. GUI thread only, but for the scenes the
+// off-screen pool lends to pool threads (OfdPageScenePool).
 class OfdPageScene : public QGraphicsScene, public OfdPageSceneContext
 {
     Q_OBJECT
@@ -77,6 +78,12 @@ public:
     // Forgets the built state and the item lists after the page controller cleared the
     // scene, so the next build request builds again.
     void ResetSceneState();
+    // Empties the scene and forgets its page, document and view state, so that another page
+    // can be built in it as in a new scene (the off-screen scene pool).
+    void ClearForReuse();
+    // Whether a feature layer (seals, annotations) has items on the page: those are built on
+    // the GUI thread only.
+    bool HasFeatureItems() const;
     // Drops cached geometry and pictures of every item after a rotation change.
     void InvalidateRenderCaches();
     // Text glyph data and decoded pictures, dropped when the page unloads.

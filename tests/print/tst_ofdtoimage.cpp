@@ -12,7 +12,9 @@
 #include "support/PoolThreadScope.h"
 #include "support/TestMain.h"
 #include "view/FormOfdPage.h"
+#include "view/OfdPageRenderer.h"
 #include "view/OfdPageScene.h"
+#include "render/TileRasterizer.h"
 
 #include <QDir>
 #include <cmath>
@@ -101,6 +103,27 @@ QVector<QImage> RenderAllPages(const OfdToImage &toImage)
         return true;
     });
     return images;
+}
+
+// The pages in the order given, painted on the pool.
+QVector<QImage> RenderPages(const OfdToImage &toImage, const QVector<int> &indexes)
+{
+    QVector<QImage> images;
+    toImage.RenderPageImages(indexes, 1.0f, [&images](int, const QImage &image) {
+        images.append(image);
+        return true;
+    });
+    return images;
+}
+
+// The page painted as the pool paints it, from a scene of its own made here.
+QImage FreshSceneImage(const OfdToImage &toImage, int index)
+{
+    const QSharedPointer<OfdPageScene> scene = toImage.GetPageScene(index);
+    const OfdPageRenderer renderer(*scene);
+    const QSize size = renderer.PageImageSize(1.0, "tst_ofdtoimage");
+    return TileRasterizer::RasterizeToImage(
+        renderer.Record(size, renderer.PageRect(), OfdPageRenderer::Purpose::Image));
 }
 
 // The page whose square the image of MarkedPages shows; -1 for none or more than one.
@@ -378,6 +401,42 @@ private slots:
             pages += byCount[0].size();
         }
         QVERIFY(pages > 10);
+    }
+
+    // One pool thread builds page after page in the same reused scene: pages alternated or
+    // run through forwards and back each look as painted alone in a new scene.
+    void ReusedSceneKeepsNoPageBehind_data()
+    {
+        QTest::addColumn<QByteArray>("package");
+        QTest::addColumn<QVector<int>>("order");
+        QTest::newRow("template and text page, empty page")
+            << TwoPagePackage() << QVector<int>{0, 1, 0, 1, 1, 0};
+        QVector<int> forwardsAndBack;
+        for (int index = 0; index < 11; ++index)
+            forwardsAndBack.append(index);
+        for (int index = 10; index >= 0; --index)
+            forwardsAndBack.append(index);
+        QTest::newRow("corpus, 11 pages") << ReadFileBytes(InTreeCorpusFile("ofdrw_sign_doc1File.ofd"))
+                                          << forwardsAndBack;
+    }
+    void ReusedSceneKeepsNoPageBehind()
+    {
+        QFETCH(QByteArray, package);
+        QFETCH(QVector<int>, order);
+        DpiScope scope(96);
+        OfdToImage toImage;
+        QVERIFY(toImage.ParseOfdData(package, 0));
+        QVector<QImage> alone;
+        for (int index = 0; index < toImage.GetPageCount(); ++index)
+            alone.append(FreshSceneImage(toImage, index));
+        const PoolThreadScope oneThread(1);
+        const QVector<QImage> images = RenderPages(toImage, order);
+        QCOMPARE(images.size(), order.size());
+        for (int position = 0; position < order.size(); ++position) {
+            const int index = order.at(position);
+            QVERIFY2(!images.at(position).isNull() && images.at(position) == alone.at(index),
+                     qPrintable(QStringLiteral("position %1, page %2").arg(position).arg(index)));
+        }
     }
 
     // Recorded and rasterised on the pool, every corpus page looks like the page painted
