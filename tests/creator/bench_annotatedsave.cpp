@@ -8,15 +8,14 @@
 #include "model/OfdFileManage.h"
 #include "support/BlankPagesPackage.h"
 #include "support/CorpusFiles.h"
+#include "support/ExportPages.h"
 #include "support/OpenedDocument.h"
 #include "support/PeakResident.h"
 #include "support/ShownPageView.h"
 #include "support/TestMain.h"
-#include "support/TestSourcePath.h"
 #include "view/FormOfdPage.h"
 #include "view/OfdPageScene.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QtTest>
@@ -28,31 +27,8 @@ namespace {
 
 QString LargestSample()
 {
-    QStringList files = CorpusFiles();
-    for (const QString &folder : {QStringLiteral("render/data/corpus"), QStringLiteral("view/data/annots")}) {
-        const QDir dir(TestSourcePath(folder));
-        for (const QString &name : dir.entryList({QStringLiteral("*.ofd")}, QDir::Files))
-            files << dir.filePath(name);
-    }
-    QString largest;
-    for (const QString &file : qAsConst(files)) {
-        if (largest.isEmpty() || QFileInfo(file).size() > QFileInfo(largest).size())
-            largest = file;
-    }
-    return largest;
-}
-
-QSharedPointer<ExportPageList> AllPages(const QSharedPointer<OfdFileManage> &document)
-{
-    auto list = QSharedPointer<ExportPageList>::create();
-    for (int index = 0; index < document->GetPageCount(); ++index) {
-        auto item = QSharedPointer<ExportPageItem>::create();
-        item->document = document;
-        item->docKey = document->GetInstanceNo();
-        item->pageIndex = index;
-        list->pages.append(item);
-    }
-    return list;
+    return LargestFile(CorpusFiles() + TestOfdFiles(QStringLiteral("render/data/corpus"))
+                       + TestOfdFiles(QStringLiteral("view/data/annots")));
 }
 
 void Measure(const QString &label, const QByteArray &package, int shownIndex)
@@ -69,7 +45,7 @@ void Measure(const QString &label, const QByteArray &package, int shownIndex)
     rect->UpdateDraw(true, QPointF(40, 30) * PixelsPerMm());
     rect->FinishDraw(QPointF(40, 30) * PixelsPerMm());
     scene->AddAnnotItem(rect);
-    const QSharedPointer<ExportPageList> pages = AllPages(document);
+    const QSharedPointer<ExportPageList> pages = AllExportPages(document);
     PeakResident peak;
     bool written = false;
     qint64 lastUs = 0;

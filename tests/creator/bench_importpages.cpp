@@ -6,9 +6,7 @@
 #include "support/CorpusFiles.h"
 #include "support/PeakResident.h"
 #include "support/TestMain.h"
-#include "support/TestSourcePath.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QtTest>
@@ -19,18 +17,8 @@ namespace {
 
 QString LargestSample()
 {
-    QStringList files = InTreeCorpusFiles();
-    for (const QString &folder : {QStringLiteral("render/data/corpus"), QStringLiteral("view/data/annots")}) {
-        const QDir dir(TestSourcePath(folder));
-        for (const QString &name : dir.entryList({QStringLiteral("*.ofd")}, QDir::Files))
-            files << dir.filePath(name);
-    }
-    QString largest;
-    for (const QString &file : qAsConst(files)) {
-        if (largest.isEmpty() || QFileInfo(file).size() > QFileInfo(largest).size())
-            largest = file;
-    }
-    return largest;
+    return LargestFile(InTreeCorpusFiles() + TestOfdFiles(QStringLiteral("render/data/corpus"))
+                       + TestOfdFiles(QStringLiteral("view/data/annots")));
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 #include "panels/OfdBookmarkEditor.h"
 #include "support/ChangedPartPackage.h"
 #include "support/CorpusFiles.h"
+#include "support/ExportPages.h"
+#include "support/PackageChecks.h"
 #include "support/CreatedPackageCheck.h"
 #include "support/OfdPackageBuilder.h"
 #include "support/OpenedDocument.h"
@@ -163,36 +165,6 @@ OfdGraphicsAnnot *Draw(OfdPageScene &scene, int kind, const QList<QPointF> &mm, 
     return annot;
 }
 
-QSharedPointer<ExportPageList> AllPages(const QSharedPointer<OfdFileManage> &document)
-{
-    auto list = QSharedPointer<ExportPageList>::create();
-    for (int index = 0; index < document->GetPageCount(); ++index) {
-        auto item = QSharedPointer<ExportPageItem>::create();
-        item->document = document;
-        item->docKey = document->GetInstanceNo();
-        item->pageIndex = index;
-        list->pages.append(item);
-    }
-    return list;
-}
-
-// The entries whose bytes differ between the packages, those only one has included.
-QStringList ChangedEntries(const QByteArray &before, const QByteArray &after)
-{
-    QStringList names = CreatedPackageCheck::EntryNames(before);
-    for (const QString &name : CreatedPackageCheck::EntryNames(after)) {
-        if (!names.contains(name))
-            names.append(name);
-    }
-    QStringList changed;
-    for (const QString &name : qAsConst(names)) {
-        if (CreatedPackageCheck::Entry(before, name) != CreatedPackageCheck::Entry(after, name))
-            changed.append(name);
-    }
-    changed.sort();
-    return changed;
-}
-
 QList<QSharedPointer<OfdXmlAnnot>> StoredAnnots(const QSharedPointer<OfdFileManage> &document, int pageId)
 {
     QList<QSharedPointer<OfdXmlAnnot>> annots;
@@ -264,7 +236,7 @@ private:
     {
         OfdPageExportJob job;
         job.SetCallback(&view->view);
-        return job.WriteIntoFileManage(AllPages(document), document.data());
+        return job.WriteIntoFileManage(AllExportPages(document), document.data());
     }
 
     // The key the annotation list knows a stored annotation shown by its appearance by.
@@ -337,7 +309,7 @@ private slots:
         const QByteArray saved = ChangedPartPackage::Build(original, document);
         ExpectSoundPackage(saved);
         QCOMPARE(CreatedPackageCheck::IdProblems(saved).join(" | "), QString());
-        QCOMPARE(ChangedEntries(original, saved),
+        QCOMPARE(PackageChecks::DifferentParts(original, saved),
                  (QStringList{"Doc_0/Annots/Annotations.xml", "Doc_0/Annots/Page_2/Annotation_0.xml", "Doc_0/Document.xml"}));
 
         const QSharedPointer<OfdFileManage> reopened = OpenOfdDocument(saved);
@@ -393,7 +365,7 @@ private slots:
         const QByteArray saved = ChangedPartPackage::Build(original, document);
         ExpectSoundPackage(saved);
         QCOMPARE(CreatedPackageCheck::IdProblems(saved).join(" | "), QString());
-        QCOMPARE(ChangedEntries(original, saved), (QStringList{"Doc_0/Annots/Page_1/Annotation.xml", "Doc_0/Document.xml"}));
+        QCOMPARE(PackageChecks::DifferentParts(original, saved), (QStringList{"Doc_0/Annots/Page_1/Annotation.xml", "Doc_0/Document.xml"}));
 
         const QSharedPointer<OfdFileManage> reopened = OpenOfdDocument(saved);
         const QList<QSharedPointer<OfdXmlAnnot>> annots = StoredAnnots(reopened, 1);
@@ -420,9 +392,9 @@ private slots:
         QVERIFY(document->GetChangedParts().isEmpty());
         Draw(*Show(2), AnnotKindRect, {{10, 10}, {20, 20}}, Qt::red);
         OfdPageExportJob blind;
-        QVERIFY(blind.WriteIntoFileManage(AllPages(document), document.data()));
+        QVERIFY(blind.WriteIntoFileManage(AllExportPages(document), document.data()));
         QVERIFY(document->GetChangedParts().isEmpty());
-        QVERIFY(!blind.WriteIntoFileManage(AllPages(document), nullptr));
+        QVERIFY(!blind.WriteIntoFileManage(AllExportPages(document), nullptr));
     }
 
     // A document without an annotation index gains one beside Document.xml, listed there.
@@ -516,7 +488,7 @@ private slots:
         for (const QString &problem : CreatedPackageCheck::IdProblems(saved))
             QVERIFY2(problemsBefore.contains(problem) || problem.contains("MaxUnitID"), qPrintable(problem));
         const QString folder = OfdPathHelper::ParentDir(document->GetXmlDocument()->GetPath());
-        const QStringList changed = ChangedEntries(original, saved);
+        const QStringList changed = PackageChecks::DifferentParts(original, saved);
         QVERIFY(!changed.isEmpty());
         for (const QString &name : changed) {
             QVERIFY2(name.startsWith(folder + "/") && (name.contains("Annot") || name.endsWith("/Document.xml")),

@@ -8,6 +8,7 @@
 #include "print/OfdToImage.h"
 #include "render/TileCompare.h"
 #include "support/CorpusFiles.h"
+#include "support/ExportPages.h"
 #include "support/CreatedPackageCheck.h"
 #include "support/ImageDump.h"
 #include "support/PackageWithoutSignatures.h"
@@ -34,20 +35,6 @@ QStringList RoundTripFiles()
             files << dir.filePath(name);
     }
     return files;
-}
-
-QSharedPointer<ExportPageList> AllPages(const QSharedPointer<OfdFileManage> &document, const QByteArray &bytes)
-{
-    auto list = QSharedPointer<ExportPageList>::create();
-    for (int index = 0; index < document->GetPageCount(); ++index) {
-        auto item = QSharedPointer<ExportPageItem>::create();
-        item->packageBytes = bytes;
-        item->document = document;
-        item->docKey = 1;
-        item->pageIndex = index;
-        list->pages.append(item);
-    }
-    return list;
 }
 
 int AnnotationCount(const QSharedPointer<OfdFileManage> &document)
@@ -91,7 +78,7 @@ void TstCorpusRoundTrip::everyPageSurvivesTheCopy()
     QVERIFY(pageCount > 0);
 
     OfdPageExportJob job;
-    const QByteArray copy = job.Run(AllPages(source, original), QString())->data;
+    const QByteArray copy = job.Run(AllExportPages(source, original), QString())->data;
     QVERIFY(!copy.isEmpty());
     QCOMPARE(ReadFileBytes(path), original);
     QVERIFY(source->GetChangedParts().isEmpty());

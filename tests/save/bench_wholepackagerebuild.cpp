@@ -7,10 +7,8 @@
 #include "support/OpenedDocument.h"
 #include "support/PeakResident.h"
 #include "support/TestMain.h"
-#include "support/TestSourcePath.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QtTest>
@@ -24,16 +22,7 @@ const int GeneratedPages = 1000;
 
 QString LargestSample()
 {
-    QStringList files = CorpusFiles();
-    const QDir dir(TestSourcePath(QStringLiteral("save/data")));
-    for (const QString &name : dir.entryList({QStringLiteral("*.ofd")}, QDir::Files))
-        files << dir.filePath(name);
-    QString largest;
-    for (const QString &file : qAsConst(files)) {
-        if (largest.isEmpty() || QFileInfo(file).size() > QFileInfo(largest).size())
-            largest = file;
-    }
-    return largest;
+    return LargestFile(CorpusFiles() + TestOfdFiles(QStringLiteral("save/data")));
 }
 
 // Each page with a text, a path with an action to the next page and an image of one

@@ -38,3 +38,18 @@ QString InTreeCorpusFile(const QString &fileName)
 {
     return TestSourcePath(QStringLiteral("model/data/corpus/") + fileName);
 }
+
+QStringList TestOfdFiles(const QString &testFolder)
+{
+    return OfdFilesIn(TestSourcePath(testFolder));
+}
+
+QString LargestFile(const QStringList &files)
+{
+    QString largest;
+    for (const QString &file : files) {
+        if (largest.isEmpty() || QFileInfo(file).size() > QFileInfo(largest).size())
+            largest = file;
+    }
+    return largest;
+}

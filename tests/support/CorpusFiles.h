@@ -17,4 +17,10 @@ QStringList CorpusFiles();
 // The path of a file of tests/model/data/corpus.
 QString InTreeCorpusFile(const QString &fileName);
 
+// The .ofd files of a folder of tests/ (e.g. "save/data").
+QStringList TestOfdFiles(const QString &testFolder);
+
+// The largest of the files; empty for none.
+QString LargestFile(const QStringList &files);
+
 #endif // CORPUSFILES_H
