@@ -1,0 +1,253 @@
+#include "support/CorpusFiles.h"
+#include "support/CreatedPackageCheck.h"
+#include "support/PackageChecks.h"
+#include "support/TestMain.h"
+#include "support/TestSourcePath.h"
+
+#include "annot/OfdGraphicsAnnot.h"
+#include "annot/OfdGraphicsItemParentAnnot.h"
+#include "app/DialogCloseTip.h"
+#include "app/MainWindow.h"
+#include "docwindow/FormOfdView.h"
+#include "view/FormOfdPage.h"
+#include "view/FormPageManage.h"
+#include "view/MainToolbarAction.h"
+#include "view/OfdDocumentView.h"
+#include "view/OfdPageCanvasItem.h"
+#include "view/OfdPageScene.h"
+#include "view/OfdViewStatus.h"
+#include "view/AnnotSummary.h"
+#include "view/GraphicsItemLayerManage.h"
+#include "view/PageAnnotSummary.h"
+#include "model/OfdXmlAnnot.h"
+
+#include <QFileInfo>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+const int OpenTimeoutMs = 30000;
+const QString DocumentPart = QStringLiteral("Doc_0/Document.xml");
+const QString RootPart = QStringLiteral("OFD.xml");
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The colour drawn near the point (viewport pixels) in the picture, within a few pixels.
+bool ShowsColorNear(const QImage &image, const QPoint &point, const QColor &color)
+{
+    for (int dy = -3; dy <= 3; ++dy) {
+        for (int dx = -3; dx <= 3; ++dx) {
+            const QPoint probe = point + QPoint(dx, dy);
+            if (!image.rect().contains(probe))
+                continue;
+            const QColor pixel = image.pixelColor(probe);
+            if (qAbs(pixel.red() - color.red()) < 40 && qAbs(pixel.green() - color.green()) < 40
+                && qAbs(pixel.blue() - color.blue()) < 40)
+                return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+// An annotation drawn with the mouse in the main window, saved with Ctrl+S, the tab closed
+// and the file opened again: the annotation is there, where it was moved to, once.
+class TestAnnotSaveWindow : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir folder;
+    std::unique_ptr<MainWindow> window;
+    FormOfdView *view = nullptr;
+
+    OfdDocumentView *DocumentView() const { return view->GetPageManage()->findChild<OfdDocumentView *>(); }
+    OfdPageScene *Scene() const { return view->GetPageManage()->GetPageAt(0)->GetPageScene().data(); }
+
+    bool Open(const QString &path)
+    {
+        if (!window->OpenFile(path))
+            return false;
+        view = window->CurrentDocumentView();
+        return view && QTest::qWaitFor([this] {
+                   return view->GetOpenState() == FormOfdView::OpenState_Ready && view->GetPageManage()
+                          && view->GetPageManage()->GetPageAt(0) && Scene();
+               }, OpenTimeoutMs);
+    }
+
+    bool CloseTab()
+    {
+        const bool closed = window->RequestTabClose(view->property("fileId").toInt());
+        view = nullptr;
+        return closed;
+    }
+
+    // A point of the first page (page-scene pixels) in the page view's viewport.
+    QPoint ViewportPoint(const QPointF &pagePoint) const
+    {
+        for (QGraphicsItem *item : DocumentView()->scene()->items()) {
+            auto *canvas = dynamic_cast<OfdPageCanvasItem *>(item);
+            if (!canvas || canvas->GetPageScene().data() != Scene())
+                continue;
+            const double scale = canvas->boundingRect().width() / Scene()->GetPageWidth();
+            return DocumentView()->mapFromScene(canvas->mapToScene(pagePoint * scale));
+        }
+        return QPoint();
+    }
+
+    void Tool(int viewType) const { view->DealMainToolbarAction(MainToolbarAction::CreateViewType(viewType)); }
+
+    void Drag(const QPointF &from, const QPointF &to) const
+    {
+        QWidget *viewport = DocumentView()->viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, ViewportPoint(from));
+        for (int step = 1; step <= 4; ++step) {
+            QMouseEvent move(QEvent::MouseMove, ViewportPoint(from + (to - from) * step / 4.0), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &move);
+        }
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, ViewportPoint(to));
+    }
+
+    // Moves the ellipse by a point of its outline away from the resize handles, with the select tool.
+    void MoveByOutline(const OfdGraphicsAnnot *ellipse, const QPointF &offset) const
+    {
+        const QRectF box = ellipse->sceneBoundingRect().adjusted(ellipse->GetLineWidth() / 2, ellipse->GetLineWidth() / 2,
+                                                                 -ellipse->GetLineWidth() / 2, -ellipse->GetLineWidth() / 2);
+        const QPointF grip = box.center() + QPointF(box.width() / 2, -box.height() / 2) * M_SQRT1_2;
+        Tool(OfdViewType_AnnotSelect);
+        Drag(grip, grip + offset);
+    }
+
+    // The annotation of that ID is in the page's annotation list, as its layer read it.
+    bool LayerHolds(const QString &annotId) const
+    {
+        const QSharedPointer<PageAnnotSummary> page = Scene()->GetPageAnnotSummary();
+        for (const QSharedPointer<AnnotSummary> &summary : page ? page->GetAnnots() : QVector<QSharedPointer<AnnotSummary>>()) {
+            const QSharedPointer<OfdGraphicsItemParentAnnot> context =
+                Scene()->GetLayerManage()->FindAnnotParent(summary->GetID());
+            if (context && context->GetAnnot()->GetID() == annotId)
+                return true;
+        }
+        return false;
+    }
+
+    void PressSave() const { QTest::keySequence(view, QKeySequence::Save); }
+
+    // Saved without a word, the mark gone.
+    void ExpectSavedQuietly() const
+    {
+        QVERIFY(RecordingNotifier::Current()->messages.isEmpty());
+        QVERIFY(!view->GetViewStatus()->IsFileModified());
+    }
+
+    // Only the page's own annotation file changed since the original, with Document.xml
+    // (MaxUnitID) and OFD.xml (the modification date), no part added or dropped, no
+    // problem the original did not have, and the annotation written once.
+    static void ExpectOnlyAnnotationsChanged(const QByteArray &original, const QByteArray &saved,
+                                             const QString &pageFile, int annotId)
+    {
+        const QStringList problemsBefore = PackageChecks::Problems(original);
+        for (const QString &problem : PackageChecks::Problems(saved))
+            QVERIFY2(problemsBefore.contains(problem), qPrintable(problem));
+        const QStringList changed = PackageChecks::DifferentParts(original, saved);
+        QVERIFY2(changed.contains(pageFile), qPrintable(changed.join(' ')));
+        for (const QString &name : changed) {
+            // Folder entries hold no bytes; the writer does not copy them.
+            QVERIFY2(name == pageFile || name == DocumentPart || name == RootPart || name.endsWith('/'),
+                     qPrintable(name));
+        }
+        const QByteArray annots = CreatedPackageCheck::Entry(saved, pageFile);
+        QCOMPARE(annots.count(QStringLiteral(" ID=\"%1\"").arg(annotId).toUtf8()), 1);
+    }
+
+private slots:
+    void init()
+    {
+        RecordingNotifier::Current()->messages.clear();
+        window = std::make_unique<MainWindow>();
+        window->resize(1400, 900);
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    void cleanup()
+    {
+        DialogCloseTip::SetAskHook([](const QString &, const QString &) { return DialogCloseTip::Answer_Discard; });
+        window.reset();
+        DialogCloseTip::SetAskHook({});
+        view = nullptr;
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(OpenTimeoutMs));
+    }
+
+    // The invoice's index lists one stamp without appearance; the other file has stamps and
+    // links on every page and its index beside Document.xml (Doc_0/Annotations.xml).
+    void DrawnAndMovedAnnotationSurvivesReopen_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("pageFile");
+        QTest::newRow("invoice") << InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd"))
+                                 << QStringLiteral("Doc_0/Annots/Page_0/Annotation.xml");
+        QTest::newRow("stored stamps") << TestSourcePath(QStringLiteral("view/data/annots/ofdrw_converter_ano.ofd"))
+                                       << QStringLiteral("Doc_0/Pages/Page_0/Annotation.xml");
+    }
+    void DrawnAndMovedAnnotationSurvivesReopen()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, pageFile);
+        const QByteArray original = FileBytes(source);
+        const QString path = folder.filePath(QFileInfo(source).fileName());
+        QFile::remove(path);
+        QVERIFY(QFile::copy(source, path));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(Open(path));
+        const int storedBefore = Scene()->GetAnnotItems().size();
+
+        // Drawn, saved, moved in the same session and saved again: once, where it was moved to.
+        Tool(OfdViewType_Ellipse);
+        Drag(QPointF(100, 120), QPointF(260, 200));
+        QCOMPARE(Scene()->GetAnnotItems().size(), storedBefore + 1);
+        OfdGraphicsAnnot *ellipse = Scene()->GetAnnotItems().last();
+        const int annotId = ellipse->GetAnnotId();
+        const QColor color = ellipse->GetColor();
+        const double lineWidth = ellipse->GetLineWidth();
+        QVERIFY(view->GetViewStatus()->IsFileModified());
+        PressSave();
+        ExpectSavedQuietly();
+        QVERIFY(!QTest::currentTestFailed());
+        ExpectOnlyAnnotationsChanged(original, FileBytes(path), pageFile, annotId);
+        QVERIFY(!QTest::currentTestFailed());
+        const QRectF drawn = ellipse->sceneBoundingRect();
+        MoveByOutline(ellipse, QPointF(40, 100));
+        QVERIFY(view->GetViewStatus()->IsFileModified());
+        PressSave();
+        ExpectSavedQuietly();
+        QVERIFY(!QTest::currentTestFailed());
+        PressSave();
+        ExpectSavedQuietly();
+        QVERIFY(!QTest::currentTestFailed());
+        ExpectOnlyAnnotationsChanged(original, FileBytes(path), pageFile, annotId);
+        QVERIFY(!QTest::currentTestFailed());
+        const QRectF moved = ellipse->sceneBoundingRect();
+        QVERIFY(qAbs(moved.top() - drawn.top() - 100) < 2 && qAbs(moved.width() - drawn.width()) < 1);
+        QVERIFY(CloseTab());
+
+        // Opened again: read back by the page's annotation layer and drawn where it was moved to.
+        QVERIFY(Open(path));
+        QVERIFY(!view->GetViewStatus()->IsFileModified());
+        QTRY_VERIFY_WITH_TIMEOUT(LayerHolds(QString::number(annotId)), OpenTimeoutMs);
+        const QPoint edge = ViewportPoint(QPointF(moved.left() + lineWidth / 2, moved.center().y()));
+        QTRY_VERIFY(ShowsColorNear(DocumentView()->viewport()->grab().toImage(), edge, color));
+    }
+};
+
+OFD_TEST_MAIN(TestAnnotSaveWindow)
+#include "tst_annotsavewindow.moc"
