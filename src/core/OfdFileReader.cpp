@@ -260,6 +260,11 @@ QStringList OfdFileReader::GetEntryNames() const
     return entries;
 }
 
+bool OfdFileReader::IsStoredEntry(const QString &name) const
+{
+    return archiveNames.contains(name);
+}
+
 bool OfdFileReader::hasEncryptIni() const
 {
     return encryptIni;

@@ -48,6 +48,8 @@ public:
     int EntryCount() const;
     QString EntryName(int index) const;
     QStringList GetEntryNames() const;
+    // Whether the archive itself holds an entry of exactly this name (parts laid over it do not count).
+    bool IsStoredEntry(const QString &name) const;
     // Set when the package holds an "encrypt.ini" entry (any letter case).
     bool hasEncryptIni() const;
 

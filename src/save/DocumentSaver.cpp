@@ -54,12 +54,6 @@ std::unique_ptr<QIODevice> PackageDevice(const OfdFileReader &reader)
     return buffer;
 }
 
-QSet<QString> ArchiveNames(QuaZip &archive)
-{
-    const QStringList names = archive.getFileNameList();
-    return QSet<QString>(names.cbegin(), names.cend());
-}
-
 // Parts the package lacked, in a fixed order so that two saves of one state give one file.
 QList<QSharedPointer<OfdChangedPart>> SortedByPath(QList<QSharedPointer<OfdChangedPart>> parts)
 {
@@ -189,7 +183,6 @@ bool DocumentSaver::AddPackageEntries(OfdFileManage &document, QuaZip &source, O
                                       QSet<QString> *writtenParts)
 {
     const QSharedPointer<OfdFileReader> reader = document.GetFileReader();
-    const QSet<QString> stored = ArchiveNames(source);
     source.goToFirstFile();
     for (int i = 0; i < reader->EntryCount(); ++i) {
         const QString name = reader->EntryName(i);
@@ -203,7 +196,7 @@ bool DocumentSaver::AddPackageEntries(OfdFileManage &document, QuaZip &source, O
         bool written = false;
         if (changed)
             written = zip.WriteEntry(*MakeEntry(key, changed->Data));
-        else if (stored.contains(name))
+        else if (reader->IsStoredEntry(name))
             written = zip.CopyRawEntry(source, name);
         else
             written = zip.WriteEntry(*MakeEntry(key, reader->GetFileContent(name)));
