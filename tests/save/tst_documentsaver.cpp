@@ -213,7 +213,7 @@ private slots:
         QFETCH(int, compression);
         QFETCH(bool, damaged);
         const QString kept = QStringLiteral("Doc_0/Res/kept.xml");
-        const QByteArray text = QByteArray("<Kept>").append(QByteArray("保留的资源。").repeated(400)).append("</Kept>");
+        const QByteArray text = QByteArray("<Kept>").append(QByteArray("保留的资源。").repeated(20000)).append("</Kept>");
         QByteArray package = OfdPackageBuilder::Minimal()
                                  .AddEntry(kept, text, OfdPackageBuilder::Compression(compression))
                                  .Build();
