@@ -260,9 +260,10 @@ QStringList OfdFileReader::GetEntryNames() const
     return entries;
 }
 
-bool OfdFileReader::IsStoredEntry(const QString &name) const
+bool OfdFileReader::IsStoredEntry(const QString &name)
 {
-    return archiveNames.contains(name);
+    QReadLocker readLock(&lock);
+    return archiveNames.contains(name) && !overlay.contains(OfdPathHelper::StripLeadingSlash(name));
 }
 
 bool OfdFileReader::hasEncryptIni() const

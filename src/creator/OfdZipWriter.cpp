@@ -114,6 +114,9 @@ bool OfdZipWriter::CopyRawEntry(QuaZip &source, const QString &name)
     // The source's extra fields may describe its own layout (ZIP64 sizes): the writer adds its own.
     info.extraLocal.clear();
     info.extraGlobal.clear();
+    // Written under the same name as queued entries: without a leading "/".
+    if (info.name.startsWith(QLatin1Char('/')))
+        info.name.remove(0, 1);
     QuaZipFile out(archive.get());
     if (!out.open(QIODevice::WriteOnly, info, nullptr, stored.crc, method, level, true))
         return false;

@@ -241,6 +241,18 @@ private slots:
         QCOMPARE(CreatedPackageCheck::EntryMethods(saved).value(index, -1), expectedMethod);
     }
 
+    // Bytes the reader holds over a stored entry, outside the changed parts, are what the save writes.
+    void LaidOverEntryIsSavedWithItsNewBytes()
+    {
+        const QString path = Fresh(QStringLiteral("laid.ofd"));
+        const QString noise = QStringLiteral("Doc_0/Res/noise.bin");
+        SavedDocumentView opened(path);
+        QVERIFY(opened.AddBookmark(QStringLiteral("覆盖")));
+        opened.reader->SetEntryData(QLatin1Char('/') + noise, "replaced");
+        QVERIFY(opened.View().SaveDocument(path));
+        QCOMPARE(CreatedPackageCheck::Entry(ReadFileBytes(path), noise), QByteArray("replaced"));
+    }
+
     void SymbolicLinkKeepsTheLinkAndReplacesItsFile()
     {
         const QString real = Fresh(QStringLiteral("real.ofd"));
