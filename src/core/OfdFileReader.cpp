@@ -260,6 +260,12 @@ QStringList OfdFileReader::GetEntryNames() const
     return entries;
 }
 
+bool OfdFileReader::IsStoredEntry(const QString &name)
+{
+    QReadLocker readLock(&lock);
+    return archiveNames.contains(name) && !overlay.contains(OfdPathHelper::StripLeadingSlash(name));
+}
+
 bool OfdFileReader::hasEncryptIni() const
 {
     return encryptIni;

@@ -48,6 +48,9 @@ public:
     int EntryCount() const;
     QString EntryName(int index) const;
     QStringList GetEntryNames() const;
+    // Whether the entry's bytes are the archive's own: stored under exactly this name, with no
+    // changed part laid over it, so that they may be copied as stored.
+    bool IsStoredEntry(const QString &name);
     // Set when the package holds an "encrypt.ini" entry (any letter case).
     bool hasEncryptIni() const;
 

@@ -1,6 +1,7 @@
 #include "creator/OfdZipWriter.h"
 
 #include "creator/CreatorLog.h"
+#include "creator/ZipStreamCheck.h"
 
 #include <QDateTime>
 
@@ -13,6 +14,7 @@
 namespace {
 
 const int CopyChunkBytes = 4096;
+const int RawCopyChunkBytes = 65536;
 const int DeflateMethod = Z_DEFLATED;
 const int DeflateWindowBits = -MAX_WBITS;
 const int DeflateMemoryLevel = 8;
@@ -21,6 +23,17 @@ OfdZipWriter::EntryWriteHook &WriteHook()
 {
     static OfdZipWriter::EntryWriteHook hook;
     return hook;
+}
+
+// Entries are mostly copied in archive order: the current and the next entry are tried before
+// a search from the start, which would make a long package's copy quadratic.
+bool SeekEntry(QuaZip &source, const QString &name)
+{
+    if (source.hasCurrentFile() && source.getCurrentFileName() == name)
+        return true;
+    if (source.hasCurrentFile() && source.goToNextFile() && source.getCurrentFileName() == name)
+        return true;
+    return source.setCurrentFile(name);
 }
 
 } // namespace
@@ -79,6 +92,48 @@ bool OfdZipWriter::WriteEntry(const PackageEntry &entry)
         return false;
     file.close();
     return file.getZipError() == ZIP_OK;
+}
+
+bool OfdZipWriter::CopyRawEntry(QuaZip &source, const QString &name)
+{
+    PackageEntry named;
+    named.Path = name;
+    if (WriteHook() && !WriteHook()(named))
+        return false;
+    QuaZipFileInfo64 stored;
+    if (!SeekEntry(source, name) || !source.getCurrentFileInfo(&stored) || stored.isEncrypted()) {
+        qCWarning(lcCreator) << "[OfdZipWriter::CopyRawEntry] cannot find a readable entry" << name;
+        return false;
+    }
+    QuaZipFile in(&source);
+    int method = 0;
+    int level = 0;
+    if (!in.open(QIODevice::ReadOnly, &method, &level, true))
+        return false;
+    QuaZipNewInfo info(stored);
+    // The source's extra fields may describe its own layout (ZIP64 sizes): the writer adds its own.
+    info.extraLocal.clear();
+    info.extraGlobal.clear();
+    // Written under the same name as queued entries: without a leading "/".
+    if (info.name.startsWith(QLatin1Char('/')))
+        info.name.remove(0, 1);
+    QuaZipFile out(archive.get());
+    if (!out.open(QIODevice::WriteOnly, info, nullptr, stored.crc, method, level, true))
+        return false;
+    ZipStreamCheck check(method, stored.crc, stored.uncompressedSize);
+    char chunk[RawCopyChunkBytes];
+    qint64 copied = 0;
+    for (qint64 read; (read = in.read(chunk, sizeof chunk)) > 0; copied += read) {
+        if (!check.Feed(chunk, read) || out.write(chunk, read) < read)
+            break;
+    }
+    in.close();
+    if (copied != qint64(stored.compressedSize) || !check.Matches() || in.getZipError() != UNZ_OK) {
+        qCWarning(lcCreator) << "[OfdZipWriter::CopyRawEntry] damaged entry, not copied:" << name;
+        return false;
+    }
+    out.close();
+    return out.getZipError() == ZIP_OK;
 }
 
 QByteArray OfdZipWriter::Finish()

@@ -29,6 +29,10 @@ public:
     // Whether a queued entry holds exactly these bytes; paths are not compared.
     bool Contains(const QByteArray &data) const;
     bool WriteEntry(const PackageEntry &entry);
+    // Writes the named entry of a source archive opened for unzipping at once, still compressed: its bytes,
+    // method, CRC and sizes as stored. The bytes are inflated on the way only to check them, so
+    // a damaged entry fails (false, with a log line) instead of reaching the new archive.
+    bool CopyRawEntry(QuaZip &source, const QString &name);
     QByteArray Finish();
 
     // Lets tests fail the write of chosen entries: returning false fails that entry. An

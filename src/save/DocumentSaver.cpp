@@ -18,10 +18,15 @@
 #include "view/OfdSaveHandler.h"
 #include "view/OfdViewStatus.h"
 
+#include <QBuffer>
 #include <QDebug>
+#include <QFile>
 #include <QFileInfo>
 
+#include <quazip/quazip.h>
+
 #include <algorithm>
+#include <memory>
 
 namespace {
 const QString RootPartName = QStringLiteral("OFD.xml");
@@ -37,6 +42,16 @@ PackageEntryPtr MakeEntry(const QString &path, const QByteArray &bytes)
     entry->Path = path;
     entry->Data = bytes;
     return entry;
+}
+
+// The package's stored bytes: its file, or the bytes it was opened from.
+std::unique_ptr<QIODevice> PackageDevice(const OfdFileReader &reader)
+{
+    if (IsExistingFile(reader.GetPath()))
+        return std::make_unique<QFile>(reader.GetPath());
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(reader.ReadPackageBytes());
+    return buffer;
 }
 
 // Parts the package lacked, in a fixed order so that two saves of one state give one file.
@@ -139,8 +154,17 @@ bool DocumentSaver::ModifyFileSave(const QString &target)
 
 QByteArray DocumentSaver::ZipModifiedPackage(OfdFileManage &document, QSet<QString> *writtenParts)
 {
+    const QSharedPointer<OfdFileReader> reader = document.GetFileReader();
+    // A second view of the package, so that the reader's own archive stays free for other threads.
+    const std::unique_ptr<QIODevice> device = PackageDevice(*reader);
+    QuaZip source(device.get());
+    if (!source.open(QuaZip::mdUnzip)) {
+        errorText = QStringLiteral("the document's own file cannot be read");
+        return QByteArray();
+    }
     OfdZipWriter zip;
-    AddPackageEntries(document, zip, writtenParts);
+    if (!AddPackageEntries(document, source, zip, writtenParts))
+        return QByteArray();
     for (const QSharedPointer<OfdChangedPart> &part : SortedByPath(document.GetChangedParts())) {
         const QString key = PartKey(part->Path);
         if (writtenParts->contains(key))
@@ -154,9 +178,12 @@ QByteArray DocumentSaver::ZipModifiedPackage(OfdFileManage &document, QSet<QStri
 
 // The package's entries in its own order, each changed part in place of its entry; one entry
 // per path, compared by path and never by bytes, so two parts with equal bytes are both kept.
-void DocumentSaver::AddPackageEntries(OfdFileManage &document, OfdZipWriter &zip, QSet<QString> *writtenParts)
+// Unchanged entries are copied still compressed; a damaged one fails the save.
+bool DocumentSaver::AddPackageEntries(OfdFileManage &document, QuaZip &source, OfdZipWriter &zip,
+                                      QSet<QString> *writtenParts)
 {
     const QSharedPointer<OfdFileReader> reader = document.GetFileReader();
+    source.goToFirstFile();
     for (int i = 0; i < reader->EntryCount(); ++i) {
         const QString name = reader->EntryName(i);
         const QString key = PartKey(name);
@@ -164,13 +191,21 @@ void DocumentSaver::AddPackageEntries(OfdFileManage &document, OfdZipWriter &zip
             continue;
         writtenParts->insert(key);
         const QSharedPointer<OfdChangedPart> changed = document.GetChangedPart(key);
-        if (changed) {
-            if (changed->Kind != OfdChangedPart::Removed)
-                zip.AddFile(MakeEntry(key, changed->Data));
+        if (changed && changed->Kind == OfdChangedPart::Removed)
             continue;
+        bool written = false;
+        if (changed)
+            written = zip.WriteEntry(*MakeEntry(key, changed->Data));
+        else if (reader->IsStoredEntry(name))
+            written = zip.CopyRawEntry(source, name);
+        else
+            written = zip.WriteEntry(*MakeEntry(key, reader->GetFileContent(name)));
+        if (!written) {
+            errorText = QStringLiteral("the entry %1 is damaged or cannot be written").arg(name);
+            return false;
         }
-        zip.AddFile(MakeEntry(key, reader->GetFileContent(name)));
     }
+    return true;
 }
 
 void DocumentSaver::AdoptSavedFile(OfdFileManage &document, const QString &target, const QSet<QString> &writtenParts)

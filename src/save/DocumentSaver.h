@@ -9,6 +9,7 @@
 class FormPageManage;
 class OfdFileManage;
 class OfdZipWriter;
+class QuaZip;
 
 // One save of a page view's document: picks the writer (page editor, modified document or
 // plain copy) and writes through a temporary file that replaces the target only once it is
@@ -39,7 +40,7 @@ public:
 
 private:
     QByteArray ZipModifiedPackage(OfdFileManage &document, QSet<QString> *writtenParts);
-    void AddPackageEntries(OfdFileManage &document, OfdZipWriter &zip, QSet<QString> *writtenParts);
+    bool AddPackageEntries(OfdFileManage &document, QuaZip &source, OfdZipWriter &zip, QSet<QString> *writtenParts);
     void AdoptSavedFile(OfdFileManage &document, const QString &target, const QSet<QString> &writtenParts);
     void ClearModified();
 

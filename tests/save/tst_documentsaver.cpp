@@ -196,6 +196,63 @@ private slots:
         QVERIFY(saver.SaveDocument(path));
     }
 
+    // Unchanged entries go over as stored: a stored one stays stored, and a damaged one, of
+    // either kind, fails the save instead of reaching the new file; the file stays as it was.
+    void UnchangedEntriesAreCopiedAsStored_data()
+    {
+        QTest::addColumn<int>("compression");
+        QTest::addColumn<bool>("damaged");
+        for (bool damaged : {false, true}) {
+            const char *state = damaged ? "damaged" : "sound";
+            QTest::addRow("deflated, %s", state) << int(OfdPackageBuilder::Deflated) << damaged;
+            QTest::addRow("stored, %s", state) << int(OfdPackageBuilder::Stored) << damaged;
+        }
+    }
+    void UnchangedEntriesAreCopiedAsStored()
+    {
+        QFETCH(int, compression);
+        QFETCH(bool, damaged);
+        const QString kept = QStringLiteral("Doc_0/Res/kept.xml");
+        const QByteArray text = QByteArray("<Kept>").append(QByteArray("保留的资源。").repeated(20000)).append("</Kept>");
+        QByteArray package = OfdPackageBuilder::Minimal()
+                                 .AddEntry(kept, text, OfdPackageBuilder::Compression(compression))
+                                 .Build();
+        if (damaged)
+            QVERIFY(OfdPackageBuilder::CorruptEntryData(&package, kept));
+        const QString path = folder.filePath(QStringLiteral("raw.ofd"));
+        QVERIFY(WriteFileBytes(path, package));
+        SavedDocumentView opened(path);
+        QVERIFY(opened.IsOpen());
+        QVERIFY(opened.AddBookmark(QStringLiteral("原样")));
+        DocumentSaver saver(opened.View());
+        QCOMPARE(saver.SaveDocument(path), !damaged);
+        QCOMPARE(Leftovers(folder.path()), QStringList());
+        const QByteArray saved = ReadFileBytes(path);
+        if (damaged) {
+            QCOMPARE(saved, package);
+            QVERIFY(saver.GetErrorText().contains(kept));
+            QVERIFY(opened.Status()->IsFileModified());
+            return;
+        }
+        QCOMPARE(PackageChecks::Problems(saved), QStringList());
+        QCOMPARE(CreatedPackageCheck::Entry(saved, kept), text);
+        const int index = CreatedPackageCheck::EntryNames(saved).indexOf(kept);
+        const int expectedMethod = compression == OfdPackageBuilder::Stored ? 0 : 8;
+        QCOMPARE(CreatedPackageCheck::EntryMethods(saved).value(index, -1), expectedMethod);
+    }
+
+    // Bytes the reader holds over a stored entry, outside the changed parts, are what the save writes.
+    void LaidOverEntryIsSavedWithItsNewBytes()
+    {
+        const QString path = Fresh(QStringLiteral("laid.ofd"));
+        const QString noise = QStringLiteral("Doc_0/Res/noise.bin");
+        SavedDocumentView opened(path);
+        QVERIFY(opened.AddBookmark(QStringLiteral("覆盖")));
+        opened.reader->SetEntryData(QLatin1Char('/') + noise, "replaced");
+        QVERIFY(opened.View().SaveDocument(path));
+        QCOMPARE(CreatedPackageCheck::Entry(ReadFileBytes(path), noise), QByteArray("replaced"));
+    }
+
     void SymbolicLinkKeepsTheLinkAndReplacesItsFile()
     {
         const QString real = Fresh(QStringLiteral("real.ofd"));
