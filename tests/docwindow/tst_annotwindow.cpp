@@ -1,6 +1,7 @@
 #include "docwindow/HostedDocumentWindow.h"
 #include "support/CorpusFiles.h"
 #include "support/ImageDump.h"
+#include "support/PagePointInView.h"
 #include "support/TestMain.h"
 
 #include "annot/AnnotSelectItem.h"
@@ -12,7 +13,6 @@
 #include "view/FormPageManage.h"
 #include "view/MainToolbarAction.h"
 #include "view/OfdDocumentView.h"
-#include "view/OfdPageCanvasItem.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
 
@@ -38,17 +38,7 @@ struct AnnotWindow : HostedDocumentWindow
     OfdPageScene *Scene() const { return window->GetPageManage()->GetPageAt(0)->GetPageScene().data(); }
 
     // A point of the first page (page-scene pixels) in the page view's viewport.
-    QPoint ViewportPoint(const QPointF &pagePoint) const
-    {
-        for (QGraphicsItem *item : View()->scene()->items()) {
-            auto *canvas = dynamic_cast<OfdPageCanvasItem *>(item);
-            if (!canvas || canvas->GetPageScene().data() != Scene())
-                continue;
-            const double scale = canvas->boundingRect().width() / Scene()->GetPageWidth();
-            return View()->mapFromScene(canvas->mapToScene(pagePoint * scale));
-        }
-        return QPoint();
-    }
+    QPoint ViewportPoint(const QPointF &pagePoint) const { return PagePointInView(View(), Scene(), pagePoint); }
 
     void Tool(int viewType) const
     {

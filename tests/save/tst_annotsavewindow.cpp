@@ -1,6 +1,7 @@
 #include "support/CorpusFiles.h"
 #include "support/CreatedPackageCheck.h"
 #include "support/PackageChecks.h"
+#include "support/PagePointInView.h"
 #include "support/TestMain.h"
 #include "support/TestSourcePath.h"
 
@@ -13,7 +14,6 @@
 #include "view/FormPageManage.h"
 #include "view/MainToolbarAction.h"
 #include "view/OfdDocumentView.h"
-#include "view/OfdPageCanvasItem.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
 #include "view/AnnotSummary.h"
@@ -90,17 +90,7 @@ class TestAnnotSaveWindow : public QObject
     }
 
     // A point of the first page (page-scene pixels) in the page view's viewport.
-    QPoint ViewportPoint(const QPointF &pagePoint) const
-    {
-        for (QGraphicsItem *item : DocumentView()->scene()->items()) {
-            auto *canvas = dynamic_cast<OfdPageCanvasItem *>(item);
-            if (!canvas || canvas->GetPageScene().data() != Scene())
-                continue;
-            const double scale = canvas->boundingRect().width() / Scene()->GetPageWidth();
-            return DocumentView()->mapFromScene(canvas->mapToScene(pagePoint * scale));
-        }
-        return QPoint();
-    }
+    QPoint ViewportPoint(const QPointF &pagePoint) const { return PagePointInView(DocumentView(), Scene(), pagePoint); }
 
     void Tool(int viewType) const { view->DealMainToolbarAction(MainToolbarAction::CreateViewType(viewType)); }
 
