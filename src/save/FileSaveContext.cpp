@@ -15,6 +15,20 @@
 #include "save/SaveLog.h"
 
 namespace {
+
+// An index part of the document (attachments, custom tags), named from Document.xml.
+template <class Part>
+QSharedPointer<Part> AddIndexPart(OfdCreator &creator, const QString &element, const QString &location)
+{
+    auto part = QSharedPointer<Part>::create();
+    part->SetOwner(&creator);
+    creator.GetDocument()->GetRoot()->CreateChildWithText(element, location);
+    part->SetPath(creator.GetDocument()->ResolvePath(location));
+    part->Init();
+    creator.AddPart(part);
+    return part;
+}
+
 const int DocIndex = 0;
 const QString FileLocName = QStringLiteral("FileLoc");
 
@@ -159,29 +173,17 @@ QByteArray FileSaveContext::GenerateFileData()
 
 QSharedPointer<FileSaveAttachments> FileSaveContext::GetAttachmentsWriter()
 {
-    if (!attachments) {
-        attachments = QSharedPointer<FileSaveAttachments>::create();
-        attachments->SetOwner(&creator);
-        const QString location = QStringLiteral("Attachs/Attachments.xml");
-        creator.GetDocument()->GetRoot()->CreateChildWithText(QStringLiteral("Attachments"), location);
-        attachments->SetPath(creator.GetDocument()->ResolvePath(location));
-        attachments->Init();
-        creator.AddPart(attachments);
-    }
+    if (!attachments)
+        attachments = AddIndexPart<FileSaveAttachments>(creator, QStringLiteral("Attachments"),
+                                                        QStringLiteral("Attachs/Attachments.xml"));
     return attachments;
 }
 
 QSharedPointer<FileSaveCustomTags> FileSaveContext::GetCustomTagsWriter()
 {
-    if (!customTags) {
-        customTags = QSharedPointer<FileSaveCustomTags>::create();
-        customTags->SetOwner(&creator);
-        const QString location = QStringLiteral("Tags/CustomTags.xml");
-        creator.GetDocument()->GetRoot()->CreateChildWithText(QStringLiteral("CustomTags"), location);
-        customTags->SetPath(creator.GetDocument()->ResolvePath(location));
-        customTags->Init();
-        creator.AddPart(customTags);
-    }
+    if (!customTags)
+        customTags = AddIndexPart<FileSaveCustomTags>(creator, QStringLiteral("CustomTags"),
+                                                      QStringLiteral("Tags/CustomTags.xml"));
     return customTags;
 }
 
