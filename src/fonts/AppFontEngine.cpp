@@ -55,11 +55,7 @@ bool AppFontEngine::LoadFromData(const QByteArray &bytes, int faceIndex)
 {
     fontBytes = bytes;
     fontFaceIndex = faceIndex;
-    const QSharedPointer<FreeTypeFace> face = OpenFace();
-    loaded = face != nullptr;
-    if (loaded)
-        idleFaces.append(face);
-    return loaded;
+    return LoadFirstFace();
 }
 
 bool AppFontEngine::LoadFromFile(const QString &path, int faceIndex, bool syntheticBold)
@@ -67,6 +63,12 @@ bool AppFontEngine::LoadFromFile(const QString &path, int faceIndex, bool synthe
     fontPath = path;
     fontFaceIndex = faceIndex;
     fontBold = syntheticBold;
+    return LoadFirstFace();
+}
+
+// The first face is opened at once, so a font that FreeType refuses fails here.
+bool AppFontEngine::LoadFirstFace()
+{
     const QSharedPointer<FreeTypeFace> face = OpenFace();
     loaded = face != nullptr;
     if (loaded)

@@ -98,6 +98,7 @@ private:
 
     // A face like the first, or null when it cannot be opened.
     QSharedPointer<FreeTypeFace> OpenFace() const;
+    bool LoadFirstFace();
 
     struct AscentEntry
     {
