@@ -214,28 +214,22 @@ bool OfdPageItemImage::LoadImage()
 {
     QMutexLocker locker(&decodeMutex);
     if (DecodeAttempted)
-        return !DecodedImage.isNull();
+        return !Decoded.image.isNull();
     DecodeAttempted = true;
-    SubstitutionUsed = false;
     const QSharedPointer<OfdFileManageBase> document = GetFileManage();
     const auto decode = [this](const QSize &size) { return DecodePicture(size); };
-    const ::DecodedImage picture =
-        document ? document->GetImageCache().Obtain(PictureKey(), QSize(), decode) : decode(QSize());
+    ::DecodedImage picture = document ? document->GetImageCache().Obtain(PictureKey(), QSize(), decode) : decode(QSize());
     // A picture whose mask did not decode is left to the image item, which decodes it itself.
     if (picture.image.isNull() || picture.maskFailed)
         return false;
-    DecodedImage = QSharedPointer<QImage>::create(picture.image);
-    SubstitutionUsed = picture.substitution;
+    Decoded = picture;
     return true;
 }
 
-QSharedPointer<QImage> OfdPageItemImage::TakeDecodedImage(bool *substitutionUsed)
+::DecodedImage OfdPageItemImage::TakeDecodedPicture()
 {
     QMutexLocker locker(&decodeMutex);
-    if (substitutionUsed)
-        *substitutionUsed = SubstitutionUsed;
-    SubstitutionUsed = false;
-    QSharedPointer<QImage> image;
-    image.swap(DecodedImage);
-    return image;
+    ::DecodedImage picture;
+    std::swap(picture, Decoded);
+    return picture;
 }

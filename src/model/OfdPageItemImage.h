@@ -46,8 +46,9 @@ public:
     // Decodes the picture once at full size through the document's picture cache and keeps
     // it; true when a picture is held. A picture whose ImageMask does not decode is not kept.
     bool LoadImage();
-    // Hands the decoded picture out and forgets it; decoding is not tried again.
-    QSharedPointer<QImage> TakeDecodedImage(bool *substitutionUsed = nullptr);
+    // Hands the decoded picture, with the bytes and format it came from, out and forgets it;
+    // decoding is not tried again. A null image when none is held.
+    ::DecodedImage TakeDecodedPicture();
 
     int ResourceID = 0;
     int Substitution = 0;
@@ -65,8 +66,7 @@ private:
                                        const ResourceWarnings &warnings) const;
 
     mutable QMutex decodeMutex;
-    QSharedPointer<QImage> DecodedImage;
-    bool SubstitutionUsed = false;
+    ::DecodedImage Decoded;
     bool DecodeAttempted = false;
 };
 

@@ -304,23 +304,15 @@ void OfdGraphicsImage::HoldDecoded(const DecodedImage &decoded, const QSize &pai
 
 bool OfdGraphicsImage::TakePreloadedImage(OfdPageItemImage &object)
 {
-    bool substitution = false;
-    const QSharedPointer<QImage> preloaded = object.TakeDecodedImage(&substitution);
-    if (!preloaded || preloaded->isNull())
+    const DecodedImage preloaded = object.TakeDecodedPicture();
+    if (preloaded.image.isNull())
         return false;
-    image = Premultiplied(preloaded);
+    image = Premultiplied(QSharedPointer<QImage>::create(preloaded.image));
     editInfo->InitAlpha(object.Alpha / 255.0);
-    const QSharedPointer<OfdTypeMultiMedia> media = substitution ? object.GetSubstitutionMedia() : object.GetMultiMedia();
-    const QByteArray bytes = !media ? QByteArray() : substitution ? object.ReadSubstitutionData() : object.ReadImageData();
-    if (bytes.isEmpty()) {
-        // The source cannot be read again: what is shown is what would be saved.
-        editInfo->SetFormat(QStringLiteral("PNG"));
-        editInfo->SetImageData(ImageToPngBytes(*image));
-    } else {
-        editInfo->SetFormat(ResolveImageFormatName(media->Format, bytes));
-        editInfo->SetImageData(bytes);
-    }
-    fromSubstitution = substitution;
+    // The bytes the preloader decoded are the part's own: the part is not read again.
+    editInfo->SetFormat(preloaded.format);
+    editInfo->SetImageData(preloaded.data);
+    fromSubstitution = preloaded.substitution;
     return true;
 }
 

@@ -587,15 +587,16 @@ private slots:
         const auto image = ReadAs<OfdPageItemImage>(QStringLiteral("<ImageObject ResourceID=\"1\" ImageMask=\"2\"/>"),
                                                     document, Mode::Stream);
         QVERIFY(image->LoadImage());
-        bool substitutionUsed = true;
-        const QSharedPointer<QImage> picture = image->TakeDecodedImage(&substitutionUsed);
-        QVERIFY(!substitutionUsed);
-        QCOMPARE(picture->format(), QImage::Format_ARGB32_Premultiplied);
-        QCOMPARE(picture->pixel(0, 0), qRgba(255, 0, 0, 255));
-        QCOMPARE(qAlpha(picture->pixel(3, 3)), 0);
+        const DecodedImage picture = image->TakeDecodedPicture();
+        QVERIFY(!picture.substitution);
+        QCOMPARE(picture.image.format(), QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(picture.image.pixel(0, 0), qRgba(255, 0, 0, 255));
+        QCOMPARE(qAlpha(picture.image.pixel(3, 3)), 0);
+        // The primary's own bytes come with it, so the part is not read again.
+        QCOMPARE(picture.data, SolidPng(4, 4, Qt::red));
         // Decoding is tried once only.
         QVERIFY(!image->LoadImage());
-        QVERIFY(!image->TakeDecodedImage());
+        QVERIFY(image->TakeDecodedPicture().image.isNull());
     }
 
     void ChoosesBetweenPictureAndSubstitute_data()
@@ -629,12 +630,11 @@ private slots:
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^\\[DecodeImageBytes\\] "));
         const auto image = ReadAs<OfdPageItemImage>(QStringLiteral("<ImageObject %1/>").arg(attributes), document, Mode::Tree);
         QCOMPARE(image->LoadImage(), loaded);
-        bool used = false;
-        const QSharedPointer<QImage> picture = image->TakeDecodedImage(&used);
-        QCOMPARE(used, substitutionUsed);
-        QCOMPARE(!picture.isNull(), loaded);
-        if (picture)
-            QCOMPARE(picture->width(), substitutionUsed ? 3 : 2);
+        const DecodedImage picture = image->TakeDecodedPicture();
+        QCOMPARE(picture.substitution, substitutionUsed);
+        QCOMPARE(!picture.image.isNull(), loaded);
+        if (loaded)
+            QCOMPARE(picture.image.width(), substitutionUsed ? 3 : 2);
     }
 
     void RefusesPicturesAboveThePixelCap()

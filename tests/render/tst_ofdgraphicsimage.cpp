@@ -425,7 +425,8 @@ private slots:
         QTest::addColumn<QColor>("shown");
         QTest::newRow("primary") << "ResourceID=\"1\"" << true << "JPEG" << QColor(Qt::red);
         QTest::newRow("substitution") << "Substitution=\"2\"" << true << "PNG" << QColor(Qt::blue);
-        QTest::newRow("source gone since") << "ResourceID=\"1\"" << false << "PNG" << QColor(Qt::red);
+        // The preloader's bytes are kept: the part is not read again on the GUI thread.
+        QTest::newRow("source gone since") << "ResourceID=\"1\"" << false << "JPEG" << QColor(Qt::red);
     }
 
     // The preloaded picture is used as it is, and the record still names what it holds.
@@ -458,7 +459,7 @@ private slots:
             // What is shown is what a moved image saves.
             item->MoveBy(5, 0);
             QVERIFY(!record->IsUnchanged());
-            const QImage saved = QImage::fromData(record->GetSaveData(), "PNG");
+            const QImage saved = QImage::fromData(record->GetSaveData());
             QCOMPARE(saved.size(), QSize(8, 8));
             QVERIFY(Near(saved.pixel(4, 4), Qt::red));
         } else if (recordFormat == "JPEG") {

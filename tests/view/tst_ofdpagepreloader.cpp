@@ -478,7 +478,7 @@ private slots:
             return;
         QVERIFY(!document->GetTemplatePage(TemplateId)->GetLayers().isEmpty());
         const auto image = PageObjects(document, 3, OfdPageItem::TypeImage).first().staticCast<OfdPageItemImage>();
-        QVERIFY(image->TakeDecodedImage());
+        QVERIFY(!image->TakeDecodedPicture().image.isNull());
         const QSharedPointer<OfdPageItem> text = PageObjects(document, 2, OfdPageItem::TypeText).first();
         QVERIFY(PreloadedGlyphTable::Instance().Contains(text));
 
