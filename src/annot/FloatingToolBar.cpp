@@ -163,16 +163,6 @@ QIcon ColorCellIcon(const QColor &color, bool current)
     return QIcon(pixmap);
 }
 
-// The bar's tool lists open in the top-level window, outside the bar, yet are part of it.
-bool IsInsideToolList(QWidget *widget)
-{
-    for (QWidget *w = widget; w; w = w->parentWidget()) {
-        if (qobject_cast<FloatingSubToolPopup *>(w))
-            return true;
-    }
-    return false;
-}
-
 // A widget's height in the bar: its fixed height when it has one, else its size hint's.
 int LaidOutHeight(const QWidget *widget)
 {
@@ -468,13 +458,23 @@ void FloatingToolBar::OpenPopup(QWidget *popup, QWidget *anchor, int gap)
     popup->show();
 }
 
+bool FloatingToolBar::IsBarPart(QWidget *widget) const
+{
+    // Its style popups are windows of their own under the bar; its tool lists live in the top-level window.
+    for (QWidget *w = widget; w; w = w->parentWidget()) {
+        if (w == this || qobject_cast<FloatingSubToolPopup *>(w))
+            return true;
+    }
+    return false;
+}
+
 bool FloatingToolBar::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton
         && PopupCloseTracker::IsWithinPopupReplayWindow()) {
         auto *target = static_cast<QWidget *>(watched);
-        if (target != this && !isAncestorOf(target) && !IsInsideToolList(target)) {
+        if (!IsBarPart(target)) {
             qCInfo(lcAnnot) << "[FloatingToolBar] swallowed popup replay press"
                             << "target:" << target << "globalPos:" << static_cast<QMouseEvent *>(event)->globalPos();
             PopupCloseTracker::ClearPopupHidden();

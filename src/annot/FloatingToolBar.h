@@ -98,6 +98,8 @@ private:
     void PickColor(const QColor &picked, bool forFill);
     // Places a style popup to the right of its anchor, centred on it, and shows it.
     void OpenPopup(QWidget *popup, QWidget *anchor, int gap);
+    // The bar, its popups and its tool lists: presses there are never taken as replayed.
+    bool IsBarPart(QWidget *widget) const;
 
     QVBoxLayout *layout = nullptr;
     QButtonGroup *buttonGroup = nullptr;

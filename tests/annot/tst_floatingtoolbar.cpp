@@ -241,6 +241,7 @@ private slots:
         QVERIFY(whitePixels("colorCell_#008A1B") > 3);
         QCOMPARE(whitePixels("colorCell_#1179EE"), 0);
         line->close();
+        QTRY_VERIFY(!shot.Popup("ColorPopup"));
 
         QSignalSpy fill(shot.bar, &FloatingToolBar::fillColorChanged);
         shot.bar->ShowColorPopup(true);
