@@ -224,8 +224,11 @@ void FormOfdView::OnFloatingToolChanged(int tool)
 void FormOfdView::DeleteSelectedAnnots()
 {
     OfdAnnotOpers *opers = annotTool ? annotTool->GetAnnotOpers() : nullptr;
-    if (pageManage && opers && opers->HasSelection())
-        pageManage->RemoveSelectedAnnots();
+    if (!pageManage || !opers || !opers->HasSelection())
+        return;
+    // As the Delete key deletes them: through the page's undo stack, so the eraser's delete can be undone.
+    if (OfdPageScene *scene = opers->GetSelectionScene())
+        scene->DeleteSelectedAnnots();
 }
 
 void FormOfdView::OnFloatingColorWidthChanged(const QColor &color, float width)
