@@ -47,6 +47,8 @@ FormOfdView::FormOfdView(QWidget *parent)
     connect(viewStatus.data(), &OfdViewStatus::SignalFileModifyStat, this, [this] { emit SignalFileModifyStat(this); });
     connect(viewStatus.data(), &OfdViewStatus::SignalZoomChange, this,
             [this] { ui->labelRightZoom->setText(viewStatus->ZoomText()); });
+    connect(viewStatus.data(), &OfdViewStatus::SignalOfdViewTypeChange, this,
+            [this](EN_OfdViewType oldType, EN_OfdViewType newType) { OnViewTypeChanged(oldType, newType); });
     connect(viewStatus.data(), &OfdViewStatus::SignalOfdModelTypeChange, this,
             [this](EN_OfdModelType, EN_OfdModelType newType) {
                 if (pageManage)

@@ -62,6 +62,8 @@ class QToolButton;
 class QPushButton;
 class QVBoxLayout;
 class WatermarkTemplate;
+class FloatingToolBar;
+class QColor;
 
 // The window of one open document: the top bar with the tool tabs, the centre stack
 // with the loading page and the page view, and the side area with its panel buttons
@@ -328,6 +330,22 @@ public:
     bool IsClosingAfterPrompt() const { return closeRequestedDuringPrompt; }
     // ---- end of saving, exporting and printing ----
 
+    // ---- Floating annotation tool bar (FormOfdView_FloatingBar.cpp) ----
+    // The view type a tool of the bar chooses; the hand's for a tool without one.
+    static int FloatingToolViewType(int tool);
+    // The bar's tool for a view type; -1 where the bar stays as it is.
+    static int FloatingToolForViewType(int viewType, int currentTool);
+    // Null until the all-tools panel was first shown.
+    FloatingToolBar *GetFloatingToolBar() const { return floatingToolBar; }
+    // Shows the view type on the bar without sending it back.
+    void SyncFloatingToolBar(int viewType);
+    void OnFloatingToolChanged(int tool);
+    // The defaults of new annotations, the active tool and the selected annotations take them.
+    void OnFloatingColorWidthChanged(const QColor &color, float width);
+    void OnViewTypeChanged(int oldType, int newType);
+    void DeleteSelectedAnnots();
+    // ---- end of the floating annotation tool bar ----
+
 signals:
     void signalCloseFile(FormOfdView *formOfdView);
     void SignalFileModifyStat(FormOfdView *sender);
@@ -414,6 +432,15 @@ private:
     bool DealAddWatermark();
     bool DealClearWatermarks();
     bool DealEncryptDocument();
+
+    // Floating annotation tool bar (FormOfdView_FloatingBar.cpp).
+    void CreateFloatingToolBar();
+    void ShowFloatingToolBarDeferred();
+    // Shown beside the all-tools panel only; made one event-loop turn after its first showing.
+    void PlaceFloatingToolBar(OfdViewBase *panel);
+    bool IsMainToolPanelCurrent() const;
+    // The scene of the first annotation changed; null when none was.
+    OfdPageScene *RestyleSelectedAnnots(const QColor &color, float width);
 
     // Side panels (FormOfdView_SidePanels.cpp).
     void SetupSideButtons();
@@ -518,6 +545,12 @@ private:
     FormOfdPageLayer *layerPanel = nullptr;
     // Resizes the thumbnails once a splitter drag pauses.
     QTimer *splitterSettleTimer = nullptr;
+
+    // Floating annotation tool bar: a child of the page area once made.
+    FloatingToolBar *floatingToolBar = nullptr;
+    bool floatingToolBarPending = false;
+    // The tool last taken from or given to the bar, put back when a choice is refused.
+    int floatingTool = 1; // the hand
 };
 
 #endif // FORMOFDVIEW_H

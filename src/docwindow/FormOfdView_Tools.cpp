@@ -99,7 +99,7 @@ void FormOfdView::ShowToolPanel(OfdViewBase *panel)
     if (width <= 0)
         width = FallbackToolColumnWidth;
     ui->topToolWidget->setFixedWidth(width);
-    // Later: showing the floating annotation tool bar beside the all-tools panel, with the annotations.
+    PlaceFloatingToolBar(panel);
     ShowDocumentView();
 }
 

@@ -4,6 +4,7 @@
 #include "support/TestMain.h"
 #include "support/WindowShots.h"
 
+#include "annot/FloatingToolBar.h"
 #include "docwindow/FormOfdView.h"
 #include "view/FormPageManage.h"
 #include "view/MainToolbarAction.h"
@@ -143,6 +144,9 @@ private slots:
         QVERIFY(shot.window->OpenFile(InvoicePath()));
         QVERIFY(shot.WaitOpenReady(OpenTimeoutMs));
         shot.Pages()->findChild<OfdDocumentView *>()->setFocus();
+        // The floating tool bar's white panel over the page area would count as paper.
+        QTRY_VERIFY(shot.window->GetFloatingToolBar());
+        shot.window->GetFloatingToolBar()->hide();
         const FormOfdView::Form *form = shot.window->GetForm();
         const QList<QWidget *> parts = {form->widgetTopBar, form->mainTabBar, form->leftBarEnum,
                                         form->lineEditRightCurrentPage, form->btnRightPageDown};

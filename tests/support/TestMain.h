@@ -2,6 +2,7 @@
 #define TESTMAIN_H
 
 #include "RecordingNotifier.h"
+#include "core/SharedCursors.h"
 #include "docwindow/PageFeatures.h"
 #include "save/DocumentSaver.h"
 
@@ -22,7 +23,7 @@ private:
 };
 
 // Like QTEST_MAIN, with an isolated environment, a recording notifier and the page
-// features and document saving of the program.
+// features, shared cursors and document saving of the program.
 #define OFD_TEST_MAIN(TestObject)                                      \
     int main(int argc, char **argv)                                    \
     {                                                                  \
@@ -30,6 +31,7 @@ private:
         QApplication app(argc, argv);                                  \
         app.setAttribute(Qt::AA_Use96Dpi, true);                       \
         OfdNotifier::SetInstance(new RecordingNotifier);               \
+        InitSharedCursors();                                           \
         PageFeatures::Install();                                       \
         DocumentSaver::Install();                                      \
         TestObject tc;                                                 \
