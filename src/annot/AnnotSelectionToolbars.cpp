@@ -15,6 +15,16 @@
 
 AnnotSelectionToolbars::AnnotSelectionToolbars(FormPageManage *view) : OfdSelectionToolbars(view), _view(view) {}
 
+TextMarkToolbar *AnnotSelectionToolbars::GetTextMarkToolbar() const
+{
+    return _textBar.data();
+}
+
+AnnotEditToolbar *AnnotSelectionToolbars::GetAnnotEditToolbar() const
+{
+    return _editBar.data();
+}
+
 QColor AnnotSelectionToolbars::MarkupColor(int viewType)
 {
     switch (viewType) {

@@ -26,8 +26,8 @@ public:
     void HideAnnotEditBar() override;
 
     // The bars once made; null before.
-    TextMarkToolbar *GetTextMarkToolbar() const { return _textBar; }
-    AnnotEditToolbar *GetAnnotEditToolbar() const { return _editBar; }
+    TextMarkToolbar *GetTextMarkToolbar() const;
+    AnnotEditToolbar *GetAnnotEditToolbar() const;
 
     // The markup colours of the text-mark bar.
     static QColor MarkupColor(int viewType);

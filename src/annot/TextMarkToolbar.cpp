@@ -1,6 +1,7 @@
 #include "annot/TextMarkToolbar.h"
 
 #include <QGuiApplication>
+#include <QWindow>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>

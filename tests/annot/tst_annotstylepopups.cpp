@@ -131,7 +131,7 @@ private slots:
             history.PushFront(QColor(i, 100, 200));
         history.PushFront(QColor(5, 100, 200));
         QList<QColor> expected{QColor(5, 100, 200)};
-        for (int i = 10; i >= 2; --i)
+        for (int i = 10; i >= 1; --i)
             if (i != 5)
                 expected << QColor(i, 100, 200);
         QCOMPARE(history.Colors().size(), AnnotColorHistory::MaxColors);

@@ -1,5 +1,6 @@
 #include "support/TestMain.h"
 
+#include "annot/AnnotColorSelector.h"
 #include "annot/AnnotEditToolbar.h"
 #include "annot/FormAnnotColor.h"
 #include "annot/OfdGraphicsAnnot.h"
@@ -88,19 +89,20 @@ private slots:
         }
         bar.show();
         QVERIFY(!bar.GetAnnot());
-        QSignalSpy deleted(&bar, &AnnotEditToolbar::signalDeleteAnnot);
-        QSignalSpy recoloured(&bar, &AnnotEditToolbar::signalChangeColor);
+        QList<OfdGraphicsAnnot *> deleted;
+        QList<OfdGraphicsAnnot *> recoloured;
+        connect(&bar, &AnnotEditToolbar::signalDeleteAnnot, this, [&deleted](OfdGraphicsAnnot *a) { deleted << a; });
+        connect(&bar, &AnnotEditToolbar::signalChangeColor, this,
+                [&recoloured](OfdGraphicsAnnot *a, QColor) { recoloured << a; });
         QTest::mouseClick(bar.DeleteButton(), Qt::LeftButton);
-        QCOMPARE(deleted.size(), 1);
-        QVERIFY(!deleted.first().at(0).value<OfdGraphicsAnnot *>());
+        QCOMPARE(deleted, QList<OfdGraphicsAnnot *>{nullptr});
         bar.show();
         QTest::mouseClick(bar.ColorButton(), Qt::LeftButton);
         QVERIFY(bar.ColorPopup() && bar.ColorPopup()->isVisible());
         QGraphicsView *view = bar.ColorPopup()->StandardView();
         const QPoint at = view->mapFromScene(bar.ColorPopup()->StandardSwatches().first()->sceneBoundingRect().center());
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        QCOMPARE(recoloured.size(), 1);
-        QVERIFY(!recoloured.first().at(0).value<OfdGraphicsAnnot *>());
+        QCOMPARE(recoloured, QList<OfdGraphicsAnnot *>{nullptr});
         if (!destroy)
             delete annot;
     }
@@ -113,10 +115,10 @@ private slots:
         AnnotEditToolbar bar;
         bar.SetAnnot(QPoint(0, 0), annot, QColor(Qt::yellow));
         QVERIFY(!bar.LineWidthButton()->isVisibleTo(&bar));
-        QSignalSpy deleted(&bar, &AnnotEditToolbar::signalDeleteAnnot);
+        QList<OfdGraphicsAnnot *> deleted;
+        connect(&bar, &AnnotEditToolbar::signalDeleteAnnot, this, [&deleted](OfdGraphicsAnnot *a) { deleted << a; });
         QTest::keyClick(&bar, Qt::Key_Delete);
-        QCOMPARE(deleted.size(), 1);
-        QCOMPARE(deleted.first().at(0).value<OfdGraphicsAnnot *>(), annot);
+        QCOMPARE(deleted, QList<OfdGraphicsAnnot *>{annot});
         QVERIFY(!bar.isVisible());
         QVERIFY(!bar.GetAnnot());
     }

@@ -8,6 +8,7 @@
 #include "annot/AnnotEditToolbar.h"
 #include "annot/AnnotLineWidthSelector.h"
 #include "annot/AnnotSelectionToolbars.h"
+#include "annot/OfdAnnotOpers.h"
 #include "annot/FormAnnotColor.h"
 #include "annot/FormAnnotLineWidth.h"
 #include "annot/OfdGraphicsAnnot.h"
@@ -188,7 +189,8 @@ private slots:
         const QColor drawn = rect->GetColor();
 
         shot.Tool(OfdViewType_AnnotSelect);
-        shot.Click(QPointF(100, 160));
+        shot.Click(QPointF(130, 120));
+        QVERIFY(scene->GetAnnotOpers()->IsSelected(rect));
         QTRY_VERIFY(shot.Bars() && shot.Bars()->GetAnnotEditToolbar());
         AnnotEditToolbar *bar = shot.Bars()->GetAnnotEditToolbar();
         QTRY_VERIFY(bar->isVisible());
@@ -209,7 +211,7 @@ private slots:
         QVERIFY(ImageDump::Keep(shot.host.grab().toImage(), "selectionbars_5_recoloured"));
 
         // Restyle the width.
-        shot.Click(QPointF(100, 160));
+        shot.Click(QPointF(130, 120));
         QTRY_VERIFY(bar->isVisible());
         QVERIFY(bar->LineWidthButton()->isVisible());
         QTest::mouseClick(bar->LineWidthButton(), Qt::LeftButton);
@@ -226,7 +228,7 @@ private slots:
         QCOMPARE(rect->GetColor(), drawn);
 
         // Delete from the bar; undo brings the rectangle back.
-        shot.Click(QPointF(100, 160));
+        shot.Click(QPointF(130, 120));
         QTRY_VERIFY(bar->isVisible());
         QTest::mouseClick(bar->DeleteButton(), Qt::LeftButton);
         QVERIFY(!bar->isVisible());
