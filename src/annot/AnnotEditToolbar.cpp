@@ -7,9 +7,11 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFontComboBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QSlider>
 #include <QToolButton>
 
@@ -42,6 +44,19 @@ QIcon DeleteIcon()
 bool IsStrokedKind(int kind)
 {
     return (kind >= AnnotKindLine && kind <= AnnotKindPen) || (kind >= AnnotKindPolyline && kind <= AnnotKindCloud);
+}
+
+// Shows the popup with its top-left at the point, kept inside the screen that holds the point.
+void ShowPopupAt(QWidget *popup, const QPoint &point)
+{
+    QPoint place = point;
+    if (const QScreen *screen = QGuiApplication::screenAt(point)) {
+        const QRect area = screen->availableGeometry();
+        place.setX(qMax(area.left(), qMin(place.x(), area.right() + 1 - popup->width())));
+        place.setY(qMax(area.top(), qMin(place.y(), area.bottom() + 1 - popup->height())));
+    }
+    popup->move(place);
+    popup->show();
 }
 
 QToolButton *TextButton(QWidget *parent, const QString &text, const QString &toolTip)
@@ -250,8 +265,7 @@ void AnnotEditToolbar::OnColorClicked()
     }
     const QPoint below = _colorButton->mapToGlobal(QPoint(0, _colorButton->height()));
     hide();
-    _colorPopup->move(below);
-    _colorPopup->show();
+    ShowPopupAt(_colorPopup, below);
 }
 
 void AnnotEditToolbar::OnLineWidthClicked()
@@ -265,6 +279,5 @@ void AnnotEditToolbar::OnLineWidthClicked()
         _lineWidthPopup->SetLineWidth(annot->GetLineWidth());
     const QPoint below = _lineWidthButton->mapToGlobal(QPoint(0, _lineWidthButton->height()));
     hide();
-    _lineWidthPopup->move(below);
-    _lineWidthPopup->show();
+    ShowPopupAt(_lineWidthPopup, below);
 }
