@@ -73,6 +73,8 @@ AnnotEditToolbar::AnnotEditToolbar(QWidget *parent) : QWidget(parent)
 {
     setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    // The window keeps its shortcuts (undo, save) and the page its Delete key.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     InitUi();
 }
 
@@ -99,8 +101,6 @@ void AnnotEditToolbar::SetAnnot(const QPoint &point, OfdGraphicsAnnot *annot, co
     move(point + QPoint(10, 10));
     show();
     raise();
-    activateWindow();
-    setFocus(Qt::OtherFocusReason);
 }
 
 bool AnnotEditToolbar::event(QEvent *event)

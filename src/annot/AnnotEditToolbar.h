@@ -19,7 +19,8 @@ class QToolButton;
 // a stroked shape (the width popup), delete and, for a text box, the text style. It only
 // announces what the user chose, naming the annotation; the page view applies it. The bar
 // never keeps a deleted annotation: once the item is destroyed or has left its page, the
-// bar names none (null), which the receivers ignore.
+// bar names none (null), which the receivers ignore. It shows without taking the window's
+// focus; the page view hides it on the next press on a page.
 class AnnotEditToolbar : public QWidget
 {
     Q_OBJECT

@@ -41,6 +41,8 @@ void FormPageManage::ResetForViewTypeChange(int oldType, int newType)
         return;
     // The document-view drag record is the press tracker; no separate drag rectangle is kept.
     _pagePress.Reset();
+    if (_selectionToolbars)
+        _selectionToolbars->HideAnnotEditBar();
     if (newType != OfdViewType_TextSelect || IsTextMarkupTool(oldType))
         ClearSelections();
     // Later: cancelling seal placements on leaving the seal tools, with the seals and signatures.
@@ -151,6 +153,9 @@ void FormPageManage::OnPagePressed()
 {
     const int listed = _textSelection ? _textSelection->Pages().size() : 0;
     ClearCustomtagHighlights();
+    // The bar does not take the window's focus, so a press elsewhere is what dismisses it.
+    if (_selectionToolbars)
+        _selectionToolbars->HideAnnotEditBar();
     if (listed > 0)
         ClearSelections();
 }
