@@ -3,6 +3,7 @@
 #include "annot/AnnotColorHistory.h"
 #include "annot/AnnotColorSelector.h"
 #include "annot/AnnotLineWidthSelector.h"
+#include "annot/CreateTextColorIcon.h"
 #include "annot/FormAnnotColor.h"
 #include "annot/FormAnnotLineWidth.h"
 
@@ -174,6 +175,20 @@ private slots:
         ClickSwatch(popup.RecentView(), popup.RecentSwatches().at(2));
         QCOMPARE(chosen.size(), 2);
         QCOMPARE(popup.RecentSwatches().first()->GetColor(), chosen.last().at(1).value<QColor>());
+    }
+
+    // The colour shows in the bar under the letter; above the bar the letter is grey, not the colour.
+    void TextColorIconCarriesTheColour()
+    {
+        const QImage image = CreateTextColorIcon(QColor(1, 176, 80)).pixmap(24, 24).toImage();
+        QCOMPARE(image.size(), QSize(24, 24));
+        QCOMPARE(QColor(image.pixel(12, 20)), QColor(1, 176, 80));
+        QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+        bool letter = false;
+        for (int y = 2; y < 18 && !letter; ++y)
+            for (int x = 4; x < 20 && !letter; ++x)
+                letter = qAlpha(image.pixel(x, y)) > 128 && QColor(image.pixel(x, y)).green() < 100;
+        QVERIFY(letter);
     }
 
     void WidthSwatchesMarkTheCurrentWidth()
