@@ -2,16 +2,15 @@
 
 #include "annot/FormAnnotColor.h"
 #include "annot/FormAnnotLineWidth.h"
+#include "annot/KeepOnScreen.h"
 #include "annot/OfdGraphicsAnnot.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFontComboBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QSlider>
 #include <QToolButton>
 
@@ -46,16 +45,9 @@ bool IsStrokedKind(int kind)
     return (kind >= AnnotKindLine && kind <= AnnotKindPen) || (kind >= AnnotKindPolyline && kind <= AnnotKindCloud);
 }
 
-// Shows the popup with its top-left at the point, kept inside the screen that holds the point.
 void ShowPopupAt(QWidget *popup, const QPoint &point)
 {
-    QPoint place = point;
-    if (const QScreen *screen = QGuiApplication::screenAt(point)) {
-        const QRect area = screen->availableGeometry();
-        place.setX(qMax(area.left(), qMin(place.x(), area.right() + 1 - popup->width())));
-        place.setY(qMax(area.top(), qMin(place.y(), area.bottom() + 1 - popup->height())));
-    }
-    popup->move(place);
+    popup->move(KeepOnScreen(point, popup->size()));
     popup->show();
 }
 
@@ -98,7 +90,7 @@ void AnnotEditToolbar::SetAnnot(const QPoint &point, OfdGraphicsAnnot *annot, co
     if (annot && IsStrokedKind(kind))
         _lineWidthButton->setIcon(CreateLineWidthIcon(QColor(80, 80, 80), qMin(annot->GetLineWidth(), 6.0f)));
     adjustSize();
-    move(point + QPoint(10, 10));
+    move(KeepOnScreen(point + QPoint(10, 10), size()));
     show();
     raise();
 }

@@ -1,5 +1,7 @@
 #include "annot/TextMarkToolbar.h"
 
+#include "annot/KeepOnScreen.h"
+
 #include <QGuiApplication>
 #include <QWindow>
 #include <QHBoxLayout>
@@ -134,7 +136,7 @@ TextMarkToolbar::~TextMarkToolbar() = default;
 
 void TextMarkToolbar::ShowAt(const QPoint &point)
 {
-    move(point + QPoint(5, 5));
+    move(KeepOnScreen(point + QPoint(5, 5), size()));
     show();
     raise();
 }

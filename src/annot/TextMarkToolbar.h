@@ -17,7 +17,7 @@ public:
     explicit TextMarkToolbar(QWidget *parent = nullptr);
     ~TextMarkToolbar() override;
 
-    // Top-left at point + (5, 5), screen coordinates.
+    // Top-left at point + (5, 5), screen coordinates, moved into the screen where it would leave it.
     void ShowAt(const QPoint &point);
     // Parks the visible bar far off screen and hides it; a hidden bar stays where it is.
     void HideBar();
