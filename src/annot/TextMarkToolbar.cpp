@@ -136,6 +136,7 @@ TextMarkToolbar::~TextMarkToolbar() = default;
 
 void TextMarkToolbar::ShowAt(const QPoint &point)
 {
+    adjustSize();
     move(KeepOnScreen(point + QPoint(5, 5), size()));
     show();
     raise();
