@@ -11,6 +11,7 @@
 #include "annot/OfdAnnotOpers.h"
 #include "annot/FormAnnotColor.h"
 #include "annot/FormAnnotLineWidth.h"
+#include "annot/KeepOnScreen.h"
 #include "annot/OfdGraphicsAnnot.h"
 #include "annot/TextMarkToolbar.h"
 #include "docwindow/FormOfdView.h"
@@ -144,7 +145,9 @@ private slots:
             TextMarkToolbar *bar = shot.Bars()->GetTextMarkToolbar();
             QVERIFY(bar && bar->isVisible());
             const QPoint released = shot.View()->viewport()->mapToGlobal(shot.ViewportPoint(end));
-            QVERIFY((bar->pos() - (released + QPoint(5, 5))).manhattanLength() <= 2);
+            // Beside where the drag ended, moved in where the screen ends.
+            QVERIFY((bar->pos() - KeepOnScreen(released + QPoint(5, 5), bar->size())).manhattanLength() <= 2);
+            QVERIFY((bar->pos() - released).manhattanLength() < 300);
             if (i == 0)
                 QVERIFY(ImageDump::Keep(bar->grab().toImage(), "selectionbars_1_textbar"));
 
