@@ -161,12 +161,11 @@ void AnnotPageLayer::CreateAnnotFromSelection(int viewType)
     if (!scene->HasSelectedText())
         return;
     const QRectF selection = scene->GetSelectionRect();
-    if (selection.width() <= 0 || selection.height() <= 0) {
-        scene->ClearSelectText();
-        return;
-    }
+    // The markup covers the characters selected in reading order; the rectangle is the fallback.
     QList<QRectF> rects;
-    scene->CollectCharRectsInRect(selection, rects);
+    scene->CollectSelectedCharRects(rects);
+    if (rects.isEmpty() && selection.width() > 0 && selection.height() > 0)
+        scene->CollectCharRectsInRect(selection, rects);
     if (rects.isEmpty()) {
         qCWarning(lcAnnot) << "[AnnotPageLayer::CreateAnnotFromSelection] skipped: empty text rect"
                            << "page:" << scene->GetPageIndex() << "type:" << viewType << "selectRect:" << selection;

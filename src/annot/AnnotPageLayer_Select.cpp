@@ -181,11 +181,8 @@ void AnnotPageLayer::MoveSelectedAnnots(QGraphicsSceneMouseEvent *event)
     if (_annotSelectItem && _annotSelectItem->isVisible())
         _annotSelectItem->UpdateGeometry();
     const QList<OfdGraphicsAnnot *> selected = opers->GetSelectedAnnots();
-    if (selected.size() != 1)
-        return;
-    const int kind = selected.first()->GetAnnotKind();
-    if ((kind >= AnnotKindHighlight && kind <= AnnotKindStrikeout)
-        || (kind >= AnnotKindReviewFirst && kind <= AnnotKindReviewLast))
+    // Every kind can be recoloured and deleted from the bar, so one selected annotation asks for it.
+    if (selected.size() == 1)
         emit scene->SignalShowAnnotEditMenu(selected.first(), event->screenPos());
 }
 

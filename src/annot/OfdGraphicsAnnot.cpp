@@ -102,6 +102,8 @@ const QPen &OfdGraphicsAnnot::CachedPen() const
 
 void OfdGraphicsAnnot::SetLineWidth(float w)
 {
+    // The stroke's reach is part of the bounds.
+    prepareGeometryChange();
     edited = true;
     lineWidth = w;
     DropPen();

@@ -10,6 +10,7 @@
 #include "model/OfdFileManage.h"
 #include "view/DocPageList.h"
 #include "annot/AnnotPageTool.h"
+#include "annot/AnnotSelectionToolbars.h"
 #include "view/FormPageManage.h"
 #include "view/OfdViewStatus.h"
 #include "view/PageOrderMap.h"
@@ -201,6 +202,7 @@ bool FormOfdView::FinalizeOpen(const QSharedPointer<OfdFileManage> &parsed)
     // Before any page scene exists: every scene takes the stack when it is created.
     pageManage->SetCommandStack(commandStack);
     pageManage->SetPageTool(annotTool);
+    pageManage->SetSelectionToolbars(new AnnotSelectionToolbars(pageManage));
     pageManage->SetViewStatus(viewStatus);
     pageManage->SetOfdFileManage(parsed);
     pageManage->SetDocPageLists(docPageLists);

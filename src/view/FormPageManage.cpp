@@ -162,8 +162,11 @@ void FormPageManage::SetupDocumentView()
     connect(
         _docView, &OfdDocumentView::SignalDocMouseRelease, this,
         [this](QPointF scenePos, Qt::MouseButtons) {
-            if (_pagePress.OnDocMouseRelease())
-                SelectInDocRange(QPointF(_pagePress.x, _pagePress.y), scenePos);
+            if (!_pagePress.OnDocMouseRelease())
+                return;
+            SelectInDocRange(QPointF(_pagePress.x, _pagePress.y), scenePos);
+            // The bar comes once the drag has ended, beside where it ended.
+            ShowTextMarkBarAt(_docView->viewport()->mapToGlobal(_docView->mapFromScene(scenePos)));
         },
         Qt::DirectConnection);
     connect(

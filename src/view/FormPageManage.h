@@ -37,6 +37,7 @@ class OfdPageId;
 class OfdPagePreloader;
 class OfdPageScene;
 class OfdPageTool;
+class OfdSelectionToolbars;
 class OfdViewLifecycle;
 class OfdViewStatus;
 class OfdXmlSignature;
@@ -95,6 +96,9 @@ public:
     // Deletes the annotations selected on the pages, through the window's tool.
     void RemoveSelectedAnnots();
     OfdPageTool *GetPageTool() const;
+    // The bars over selected text and a selected annotation; none until the window sets them.
+    void SetSelectionToolbars(OfdSelectionToolbars *toolbars);
+    OfdSelectionToolbars *GetSelectionToolbars() const;
     QSharedPointer<OfdViewStatus> GetViewStatus() const { return _ofdViewStatus; }
     // Cancels the signature check and stops the preloader; done runs once the preloader has stopped.
     void PrepareForClose(const std::function<void()> &done);
@@ -334,6 +338,8 @@ public:
     void ShowTextMarkToolbar(FormOfdPage *page);
     void CreateMarkupFromSelection(int kind);
     void CopySelectionToClipboard();
+    // Asks the assistant about the selected text; the selection stays.
+    void AskAiAboutSelection();
     void ShowAnnotEditToolbar(FormOfdPage *sender, OfdGraphicsItem *annot, const QPointF &pt);
     void OnPagePressed();
     QSharedPointer<CrossPageTextSelection> GetTextSelection() const { return _textSelection; }
@@ -529,6 +535,10 @@ private:
     // Custom-tag highlights.
     FormOfdPage *FindCustomtagPage(const QSharedPointer<CustomtagPageEntry> &entry);
 
+    // Text selection: the text-mark bar at the point, or hidden when the selection is blank.
+    void ShowTextMarkBarAt(const QPoint &globalPoint);
+    void HideTextMarkBar();
+
     // Export.
     // Writes one page image; false with the reason logged.
     static bool WritePageImage(QImage image, const QString &file, const QString &format);
@@ -547,6 +557,7 @@ private:
     QPointer<QObject> _signCheckWatcher;
     QPointer<OfdCommandStack> _commandStack;
     QPointer<OfdPageTool> _pageTool;
+    QPointer<OfdSelectionToolbars> _selectionToolbars;
     QString _filePath;
     QString _passwordDigest;
 

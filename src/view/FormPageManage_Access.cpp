@@ -8,6 +8,7 @@
 #include "view/OfdPagePreloader.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdPageTool.h"
+#include "view/OfdSelectionToolbars.h"
 #include "view/OfdViewStatus.h"
 #include "view/ViewLog.h"
 
@@ -154,6 +155,16 @@ void FormPageManage::SetPageTool(OfdPageTool *tool)
 OfdPageTool *FormPageManage::GetPageTool() const
 {
     return _pageTool.data();
+}
+
+void FormPageManage::SetSelectionToolbars(OfdSelectionToolbars *toolbars)
+{
+    _selectionToolbars = toolbars;
+}
+
+OfdSelectionToolbars *FormPageManage::GetSelectionToolbars() const
+{
+    return _selectionToolbars.data();
 }
 
 void FormPageManage::PrepareForClose(const std::function<void()> &done)

@@ -3,6 +3,8 @@
 #include "view/CrossPageTextSelection.h"
 #include "view/FormOfdPage.h"
 #include "view/OfdDocumentView.h"
+#include "view/OfdPageScene.h"
+#include "view/OfdSelectionToolbars.h"
 #include "view/OfdViewStatus.h"
 #include "view/SmoothScrollArea.h"
 
@@ -39,6 +41,8 @@ void FormPageManage::ResetForViewTypeChange(int oldType, int newType)
         return;
     // The document-view drag record is the press tracker; no separate drag rectangle is kept.
     _pagePress.Reset();
+    if (_selectionToolbars)
+        _selectionToolbars->HideAnnotEditBar();
     if (newType != OfdViewType_TextSelect || IsTextMarkupTool(oldType))
         ClearSelections();
     // Later: cancelling seal placements on leaving the seal tools, with the seals and signatures.
@@ -51,7 +55,7 @@ void FormPageManage::ClearSelections()
     if (!_textSelection)
         return;
     _textSelection->Clear();
-    // Later: hiding the text-mark tool bar, with the annotations.
+    HideTextMarkBar();
     emit SignalAiSelectionChanged(QString(), -1, -1);
 }
 
@@ -87,15 +91,39 @@ void FormPageManage::SelectInDocRange(const QPointF &from, const QPointF &to)
 
 void FormPageManage::ShowTextMarkToolbar(FormOfdPage *page)
 {
-    if (!page || !_ofdViewStatus || !_ofdViewStatus->IsTextSelectView())
+    if (!page || !page->GetPageScene())
         return;
-    // Later: the text-mark tool bar (highlight, underline, squiggly, strike-out, copy, ask), with the annotations.
+    // While the drag goes on the bar would jump after the pointer: the release shows it.
+    if (_pagePress.pressed)
+        return;
+    ShowTextMarkBarAt(page->GetPageScene()->GetDragInfo()->lastScreenPos.toPoint());
+}
+
+void FormPageManage::ShowTextMarkBarAt(const QPoint &globalPoint)
+{
+    if (!_ofdViewStatus || !_ofdViewStatus->IsTextSelectView() || !_selectionToolbars)
+        return;
+    if (!_textSelection || _textSelection->SelectedText().trimmed().isEmpty()) {
+        HideTextMarkBar();
+        return;
+    }
+    _selectionToolbars->ShowTextMarkBar(globalPoint);
+}
+
+void FormPageManage::HideTextMarkBar()
+{
+    if (_selectionToolbars)
+        _selectionToolbars->HideTextMarkBar();
 }
 
 void FormPageManage::CreateMarkupFromSelection(int kind)
 {
-    Q_UNUSED(kind)
-    // Later: each page's markup annotation from its selection, with the annotations.
+    if (_textSelection) {
+        for (FormOfdPage *page : _textSelection->Pages()) {
+            if (page && page->GetPageScene())
+                page->GetPageScene()->CreateAnnotFromSelection(kind);
+        }
+    }
     ClearSelections();
 }
 
@@ -105,17 +133,29 @@ void FormPageManage::CopySelectionToClipboard()
         QApplication::clipboard()->setText(_textSelection->SelectedText(), QClipboard::Clipboard);
 }
 
-void FormPageManage::ShowAnnotEditToolbar(FormOfdPage *, OfdGraphicsItem *annot, const QPointF &)
+void FormPageManage::AskAiAboutSelection()
 {
-    if (!annot)
+    const QString text = _textSelection ? _textSelection->SelectedText().trimmed() : QString();
+    if (text.isEmpty())
         return;
-    // Later: the annotation edit tool bar, with the annotations.
+    const QPair<int, int> range = _textSelection->PageRange();
+    HideTextMarkBar();
+    emit SignalAiSelectionAskRequested(text, range.first, range.second);
+}
+
+void FormPageManage::ShowAnnotEditToolbar(FormOfdPage *, OfdGraphicsItem *annot, const QPointF &pt)
+{
+    if (annot && _selectionToolbars)
+        _selectionToolbars->ShowAnnotEditBar(annot, QPoint(int(pt.x()), int(pt.y())));
 }
 
 void FormPageManage::OnPagePressed()
 {
     const int listed = _textSelection ? _textSelection->Pages().size() : 0;
     ClearCustomtagHighlights();
+    // The bar does not take the window's focus, so a press elsewhere is what dismisses it.
+    if (_selectionToolbars)
+        _selectionToolbars->HideAnnotEditBar();
     if (listed > 0)
         ClearSelections();
 }

@@ -184,6 +184,8 @@ public:
     // Topmost first.
     void CollectTextItems(QList<OfdGraphicsText *> &textItems) const;
     void CollectCharRectsInRect(const QRectF &rect, QList<QRectF> &charRects) const;
+    // The scene rectangles of the selected characters, item by item.
+    void CollectSelectedCharRects(QList<QRectF> &charRects) const;
     QVector<QSharedPointer<OfdGraphicsTextInfo>> &CollectPageChars(
         bool includeAnnotationText, QVector<QSharedPointer<OfdGraphicsTextInfo>> &chars) const;
     // Removes references to destroyed text items; returns how many. Logs nothing.

@@ -206,6 +206,21 @@ void OfdPageScene::CollectCharRectsInRect(const QRectF &rect, QList<QRectF> &cha
     }
 }
 
+void OfdPageScene::CollectSelectedCharRects(QList<QRectF> &charRects) const
+{
+    for (QGraphicsItem *item : items(Qt::DescendingOrder)) {
+        auto *text = dynamic_cast<OfdGraphicsText *>(item);
+        QVector<QSharedPointer<OfdCopyTextChar>> chars;
+        if (!text || !text->HasSelection() || text->CollectSelectedCopyChars(chars) == 0)
+            continue;
+        for (const QSharedPointer<OfdCopyTextChar> &copy : qAsConst(chars)) {
+            const QRectF rect = copy->rect.normalized();
+            if (rect.width() > 0 && rect.height() > 0)
+                charRects.append(rect);
+        }
+    }
+}
+
 QVector<QSharedPointer<OfdGraphicsTextInfo>> &OfdPageScene::CollectPageChars(
     bool includeAnnotationText, QVector<QSharedPointer<OfdGraphicsTextInfo>> &chars) const
 {

@@ -1,0 +1,3 @@
+#include "view/OfdSelectionToolbars.h"
+
+OfdSelectionToolbars::OfdSelectionToolbars(QObject *parent) : QObject(parent) {}
