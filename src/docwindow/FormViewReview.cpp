@@ -17,7 +17,7 @@
 namespace {
 
 const int PanelWidth = 240;
-const int GridColumns = 4;
+const int GridColumns = 3;
 const int IconSide = 32;
 
 enum ButtonRole { RoleTool, RoleRemove, RoleVisible, RoleRemoveAll };
@@ -32,12 +32,11 @@ struct ReviewButton
     ButtonRole role;
 };
 
-// Laid out four to a row in this order.
+// Laid out three to a row in this order: the tools, then the commands.
 const ReviewButton Buttons[] = {
     {"btnHand", "手型", "手型", OfdViewType_Hand, "hand", RoleTool},
     {"btnText", "文本", "文本", OfdViewType_TextSelect, "text", RoleTool},
     {"btnSelect", "选择", "选择批注", OfdViewType_AnnotSelect, "select", RoleTool},
-    {"btnRemove", "删除", "删除批注", -1, "remove", RoleRemove},
     {"btnReview", "批注", "批注", OfdViewType_ReviewFirst, "memo", RoleTool},
     {"btnReviewRemove", "删除", "删除", OfdViewType_ReviewFirst + 1, "reviewRemove", RoleTool},
     {"btnReviewInsert", "插入", "插入", OfdViewType_ReviewFirst + 2, "reviewInsert", RoleTool},
@@ -47,6 +46,7 @@ const ReviewButton Buttons[] = {
     {"btnReviewRowSmall", "缩小间距", "缩小间距", OfdViewType_ReviewFirst + 6, "reviewRowSmall", RoleTool},
     {"btnReviewBackward", "后移", "后移", OfdViewType_ReviewFirst + 7, "reviewBackward", RoleTool},
     {"btnReviewForward", "前移", "前移", OfdViewType_ReviewLast, "reviewForward", RoleTool},
+    {"btnRemove", "删除", "删除批注", -1, "remove", RoleRemove},
     {"btnVisible", "显示修订", "选中可在其它页面显示修订", -1, "visible", RoleVisible},
     {"btnRemoveAll", "清除修订", "清除修订", -1, "removeAll", RoleRemoveAll},
 };
@@ -62,9 +62,21 @@ QToolButton:checked { background: rgb(226, 226, 226); }
 
 } // namespace
 
+// The icons live in the library's resources, which a static link drops unless something
+// refers to them.
+static void InitReviewIcons()
+{
+    static const bool initialised = [] {
+        Q_INIT_RESOURCE(review);
+        return true;
+    }();
+    Q_UNUSED(initialised);
+}
+
 FormViewReview::FormViewReview(QWidget *parent)
     : OfdViewBase(parent)
 {
+    InitReviewIcons();
     BuildForm();
 }
 

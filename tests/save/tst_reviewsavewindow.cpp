@@ -4,6 +4,7 @@
 #include "support/RecordingNotifier.h"
 #include "support/TestMain.h"
 
+#include "annot/OfdAnnotOpers.h"
 #include "annot/OfdGraphicsReview.h"
 #include "annot/OfdGraphicsReviewEdit.h"
 #include "app/DialogCloseTip.h"
@@ -165,6 +166,8 @@ private slots:
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
         QVERIFY(Open(path));
 
+        // The page shows its tile, with its content items hidden under it, as a user sees it.
+        QTRY_VERIFY_WITH_TIMEOUT(Scene()->IsTileModeActive(), OpenTimeoutMs);
         ClickReviewTab();
         ClickPanelButton("btnReview");
         QCOMPARE(view->GetViewStatus()->GetViewType(), int(OfdViewType_ReviewFirst));
