@@ -88,7 +88,7 @@ void AnnotPageLayer::ApplyLayerDisplay(const PageLayerSelectInfo &display)
     for (OfdGraphicsAnnot *annot : qAsConst(_annotItems)) {
         const int kind = annot->GetAnnotKind();
         if (kind >= AnnotKindReviewFirst && kind <= AnnotKindReviewLast)
-            annot->setVisible(display.annotVisible && AreReviewMarksShown());
+            annot->setVisible(display.annotVisible);
     }
 }
 

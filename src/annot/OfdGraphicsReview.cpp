@@ -37,6 +37,7 @@ const std::array<ReviewKindNames, AnnotKindReviewLast - AnnotKindReviewFirst + 1
     {"ReviewForward", "前移"},
 }};
 
+const QString dateFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 const qreal gap = 20;
 const qreal captionHeight = 20;
 const qreal memoWidth = 250;
@@ -109,7 +110,7 @@ QPolygonF EdgeCallout(const QRectF &r, const QRectF &m, bool above)
 
 OfdGraphicsReview::OfdGraphicsReview(int reviewKind)
     : kind(reviewKind >= AnnotKindReviewFirst && reviewKind <= AnnotKindReviewLast ? reviewKind : AnnotKindReviewFirst)
-    , date(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")))
+    , date(QDateTime::currentDateTime().toString(dateFormat))
 {
     creator = CurrentUserName();
     BuildCaption();
@@ -180,6 +181,10 @@ void OfdGraphicsReview::SetDateAndCreator(const QString &creatorName, const QStr
 {
     creator = creatorName;
     date = dateText;
+    // The annotation list shows the stored date too.
+    const QDateTime stored = QDateTime::fromString(dateText, dateFormat);
+    if (stored.isValid())
+        lastModDate = stored;
     BuildCaption();
 }
 

@@ -157,6 +157,7 @@ private slots:
         OfdGraphicsReview removal(AnnotKindReviewFirst + 1);
         removal.SetDateAndCreator(Creator, Date);
         QCOMPARE(removal.GetCaption(), QString("删除-张三 2026-01-02 03:04:05"));
+        QCOMPARE(removal.GetLastModDate(), QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
         removal.SetTextRect(TextLines);
         removal.InitRemarkEdit();
         QCOMPARE(removal.GetRemarkEdit()->textInteractionFlags(), Qt::NoTextInteraction);
