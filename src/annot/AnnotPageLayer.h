@@ -85,6 +85,11 @@ public:
     // A markup annotation of the tool's kind over the selected text.
     void CreateAnnotFromSelection(int viewType);
 
+    // Review marks (AnnotPageLayer_Review.cpp).
+    bool SetReviewMarksShown(bool shown) override;
+    bool DeleteReviewMarks() override;
+    QRectF FindReviewMarkRect(int annotId) const override;
+
 private:
     OfdPageScene *Scene() const;
     static bool IsLinkAnnot(const QString &type, const QString &subtype);
@@ -97,6 +102,9 @@ private:
     OfdGraphicsAnnot *CreateEllipseItem(const QSharedPointer<OfdXmlAnnot> &annot) const;
     // A review mark of the kind from the saved geometry; null when it is not readable.
     OfdGraphicsAnnot *ParseReview(int kind, const QSharedPointer<OfdXmlAnnot> &annot) const;
+    // Whether review marks read from the document are shown now.
+    bool AreReviewMarksShown() const;
+    QList<OfdGraphicsAnnot *> ReviewMarks() const;
 
     // Saving: an edited read item replaces its element; a drawn one is added.
     void CollectItemNode(OfdGraphicsAnnot *annot, PageAnnotations &annotations) const;

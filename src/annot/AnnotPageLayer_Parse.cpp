@@ -201,13 +201,13 @@ void AnnotPageLayer::ParseOneAnnot(const QSharedPointer<OfdXmlAnnot> &annot)
         AddAppearanceItems(annot, *objects, true);
         return;
     }
-    // Review marks start hidden until review marks are shown; unreadable ones show their appearance.
+    // Review marks start hidden unless review marks are shown; unreadable ones show their appearance.
     static const QMap<QString, int> reviewKinds = BuildReviewKindMap();
     if (type == QLatin1String("Highlight") && reviewKinds.contains(subtype)) {
         if (OfdGraphicsAnnot *review = ParseReview(reviewKinds.value(subtype), annot)) {
             review->SetEdited(false);
             AddNewAnnot(review);
-            review->hide();
+            review->setVisible(AreReviewMarksShown());
             return;
         }
     }

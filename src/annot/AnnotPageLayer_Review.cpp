@@ -1,10 +1,15 @@
 #include "annot/AnnotPageLayer.h"
 
+#include "annot/OfdAnnotDeleteCmd.h"
+#include "annot/OfdAnnotOpers.h"
 #include "annot/OfdGraphicsReview.h"
 #include "core/OfdUnits.h"
 #include "core/OfdValueReaders.h"
 #include "core/XmlNode.h"
 #include "model/OfdXmlAnnot.h"
+#include "view/OfdCommandStack.h"
+#include "view/OfdPageScene.h"
+#include "view/OfdViewStatus.h"
 
 #include <cmath>
 
@@ -65,11 +70,68 @@ OfdGraphicsAnnot *AnnotPageLayer::ParseReview(int kind, const QSharedPointer<Ofd
         return nullptr;
     auto *review = new OfdGraphicsReview(kind);
     review->SetAnnotId(int(annot->GetID().toUInt()));
+    // A save replaces the stored element instead of adding a second one.
+    review->SetSourceAnnot(annot);
     review->SetAnnotVisible(annot->IsVisible());
     review->SetPageScene(Scene());
     review->SetTextRects(boundary, rects);
     review->SetDateAndCreator(annot->GetCreator(), annot->GetLastModDate());
     const XmlNodePtr remark = ChildOf(node, "Remark");
     review->SetRemark(remark ? remark->GetText() : QString());
+    review->InitRemarkEdit();
     return review;
+}
+
+bool AnnotPageLayer::AreReviewMarksShown() const
+{
+    OfdPageScene *scene = Scene();
+    const QSharedPointer<OfdViewStatus> status = scene ? scene->GetViewStatus() : nullptr;
+    return status && status->IsReviewMarksShown();
+}
+
+QList<OfdGraphicsAnnot *> AnnotPageLayer::ReviewMarks() const
+{
+    QList<OfdGraphicsAnnot *> marks;
+    for (OfdGraphicsAnnot *annot : _annotItems) {
+        if (dynamic_cast<OfdGraphicsReview *>(annot))
+            marks.append(annot);
+    }
+    return marks;
+}
+
+bool AnnotPageLayer::SetReviewMarksShown(bool shown)
+{
+    const QList<OfdGraphicsAnnot *> marks = ReviewMarks();
+    for (OfdGraphicsAnnot *mark : marks)
+        mark->setVisible(shown);
+    return !marks.isEmpty();
+}
+
+bool AnnotPageLayer::DeleteReviewMarks()
+{
+    const QList<OfdGraphicsAnnot *> marks = ReviewMarks();
+    if (marks.isEmpty())
+        return false;
+    OfdPageScene *scene = Scene();
+    GetAnnotOpers()->clearSelect();
+    if (scene->GetCommandStack()) {
+        scene->GetCommandStack()->Push(new OfdAnnotDeleteCmd(scene, marks));
+    } else {
+        for (OfdGraphicsAnnot *mark : marks)
+            ForgetAnnot(mark);
+    }
+    scene->SetFileModified();
+    RefreshSelectionFrame();
+    return true;
+}
+
+QRectF AnnotPageLayer::FindReviewMarkRect(int annotId) const
+{
+    for (OfdGraphicsAnnot *annot : _annotItems) {
+        if (annot->GetAnnotId() != annotId)
+            continue;
+        if (const auto *review = dynamic_cast<const OfdGraphicsReview *>(annot))
+            return review->GetMarkRect();
+    }
+    return QRectF();
 }

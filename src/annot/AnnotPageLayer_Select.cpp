@@ -169,6 +169,10 @@ void AnnotPageLayer::MoveSelectedAnnots(QGraphicsSceneMouseEvent *event)
     if (_annotDragActive && opers->HasSelection()) {
         QList<OfdAnnotMoveEntry> moved;
         for (OfdGraphicsAnnot *annot : opers->GetSelectedAnnots()) {
+            // A review mark moves only its memo box, which is placed anew on every load.
+            const int kind = annot->GetAnnotKind();
+            if (kind >= AnnotKindReviewFirst && kind <= AnnotKindReviewLast)
+                continue;
             const QPointF origin = annot->DragOrigin();
             if (!qFuzzyCompare(origin.x() + 1, annot->pos().x() + 1)
                 || !qFuzzyCompare(origin.y() + 1, annot->pos().y() + 1))

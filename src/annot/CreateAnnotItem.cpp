@@ -8,15 +8,18 @@
 #include "annot/OfdGraphicsAnnotPolygon.h"
 #include "annot/OfdGraphicsAnnotPolyline.h"
 #include "annot/OfdGraphicsAnnotRect.h"
+#include "annot/OfdGraphicsReview.h"
 #include "annot/QGraphicsAnnotTextLine.h"
 #include "annot/QGraphicsTextHighlight.h"
 
 #include <array>
 
-// Kinds whose class is not built yet (text box, link, picture and review marks) give no
-// item; callers treat that as "no annotation".
+// Kinds whose class is not built yet (text box, link and picture) give no item; callers
+// treat that as "no annotation".
 OfdGraphicsAnnot *CreateAnnotItem(int kind)
 {
+    if (kind >= AnnotKindReviewFirst && kind <= AnnotKindReviewLast)
+        return new OfdGraphicsReview(kind);
     switch (kind) {
     case AnnotKindLine:
         return new OfdGraphicsAnnotLine;

@@ -118,7 +118,7 @@ void FormOfdView::InitTabBar()
     bar->setUsesScrollButtons(true);
     bar->setElideMode(Qt::ElideNone);
     ui->searchText->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    for (const QString &text : {tr("所有工具"), tr("编辑"), tr("整理页面"), tr("电子签名")})
+    for (const QString &text : {tr("所有工具"), tr("编辑"), tr("整理页面"), tr("电子签名"), tr("审阅")})
         bar->addTab(text);
     // Later: the edit, organiser and signature workspaces, with the page editor, the organiser and the seals.
     for (int tab : {MainTab_Edit, MainTab_OrganisePages, MainTab_Sign})

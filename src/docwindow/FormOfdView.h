@@ -28,6 +28,7 @@ class FormOfdPageLayer;
 class PageLayerInfo;
 class PageLayerSelectInfoManage;
 class FormOfdThumbnail;
+class FormViewReview;
 class OfdBookmarkItem;
 class OutlineItem;
 class EditActionEvent;
@@ -97,6 +98,7 @@ public:
         MainTab_Edit = 1,
         MainTab_OrganisePages = 2,
         MainTab_Sign = 3,
+        MainTab_Review = 4,
     };
 
     // The widgets of the form, named as style sheets select them.
@@ -312,6 +314,16 @@ public:
     void DealExportAction(const QSharedPointer<MainToolbarAction> &action);
     void Print();
     void ShowDocumentProperties(bool withParent);
+    // Review marks (FormOfdView_Review.cpp).
+    // Null until the review tab was first shown.
+    FormViewReview *GetReviewPanel() const { return reviewPanel; }
+    // The selected annotations are deleted, as one undoable step.
+    void RemoveSelectedAnnots();
+    // Every review mark of the built pages is deleted, each page as one undoable step.
+    void RemoveAllReviewMarks();
+    // Checked: review marks stay shown when the review tab is left.
+    void KeepReviewMarksShown(bool keep);
+
     // Puts the tab bar back on the tab without starting a switch.
     void RestoreMainTab(int index);
     // The leave prompts of the tool tabs; true means go on.
@@ -390,6 +402,9 @@ private:
     void ShowMainToolPanel();
     void ShowFilePanel();
     void ShowToolPanel(OfdViewBase *panel);
+    // The review tab shows the review marks of every page; leaving it hides them unless kept.
+    void ShowReviewPanel();
+    void LeaveReviewPanel();
     void ShowDocumentView();
     void OpenMergeFiles();
 
@@ -499,6 +514,8 @@ private:
     OfdCommandStack *commandStack = nullptr;
     OfdToolManager *toolManager = nullptr;
     OfdViewMain *mainToolView = nullptr;
+    FormViewReview *reviewPanel = nullptr;
+    bool keepReviewMarksShown = false;
     // The file panel, shown as a popup under the create button; made on first use.
     OfdViewFile *fileView = nullptr;
     int currentToolTab = MainTab_AllTools;

@@ -21,7 +21,7 @@ namespace {
 const int FallbackToolColumnWidth = 240;
 
 // The tool each tab enters, by tab index.
-const char *const TabTools[] = {"pan", "edit", "merge", "sign"};
+const char *const TabTools[] = {"pan", "edit", "merge", "sign", "review"};
 
 // The activation of a tool whose panel is not built: the current panel stays.
 OfdLambdaTool::Step MissingPanel(const char *operation)
@@ -46,6 +46,8 @@ void FormOfdView::InitTools()
     add("merge", MissingPanel("[FormOfdView::ShowPageToolPanel]"));
     // Later: the signature panel OfdViewSign, with the seals and signatures.
     add("sign", MissingPanel("[FormOfdView::ShowSignPanel]"));
+    toolManager->registerTool(QSharedPointer<OfdLambdaTool>::create(
+        QStringLiteral("review"), [this] { ShowReviewPanel(); }, [this] { LeaveReviewPanel(); }));
 }
 
 void FormOfdView::ShowMainToolPanel()

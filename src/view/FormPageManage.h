@@ -325,6 +325,13 @@ public:
     // Brings the object's top 40 pixels below the viewport's top.
     void ScrollToPageObject(int pageIndex, int objectId);
 
+    // Review marks on the built pages (FormPageManage_Review.cpp).
+    // Every page deletes its review marks, each page as one undoable step.
+    void DeleteAllReviewMarks();
+    // Shows or hides the review marks of the page with that ID, or of every page, those
+    // built later included, for an ID below 1.
+    void ShowReviewMarks(int pageId, bool visible);
+
     // View type and text selection across pages.
     // Reaction to a tool change; old = new re-applies hand mode and cursor only.
     void DealViewTypeChange(int oldType, int newType);

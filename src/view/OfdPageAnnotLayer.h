@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QPointF>
+#include <QRectF>
 #include <QSharedPointer>
 #include <QString>
 
@@ -62,6 +63,14 @@ public:
     virtual void DoubleClickDrawAnnot(QGraphicsSceneMouseEvent *event) = 0;
     virtual void FinishDrawAnnot() = 0;
     virtual void EraseAnnotsAt(const QPointF &scenePos) = 0;
+
+    // Review marks.
+    // Shows or hides every review mark; true when the page has any.
+    virtual bool SetReviewMarksShown(bool shown) = 0;
+    // Deletes every review mark as one undoable step; true when the page had any.
+    virtual bool DeleteReviewMarks() = 0;
+    // The marked area of the first review mark with that ID; null without one.
+    virtual QRectF FindReviewMarkRect(int annotId) const = 0;
 };
 
 #endif // OFDPAGEANNOTLAYER_H

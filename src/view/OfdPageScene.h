@@ -272,6 +272,13 @@ public:
     OfdGraphicsAnnot *FindAnnotItemById(int annotId) const;
     // A change from the annotation list: visibility, deletion or modification.
     void DealAnnotItemChanged(const QSharedPointer<AnnotItemChangeInfo> &change);
+    // Review marks (OfdPageScene_Review.cpp).
+    // Shows or hides every review mark without touching the selection; true when there is any.
+    bool SetReviewMarksShown(bool shown);
+    // Deletes every review mark as one undoable step and repaints when there was any.
+    void DeleteReviewMarks();
+    // The marked area of the review mark with that annotation ID; null for an ID below 1 or none.
+    QRectF FindReviewMarkRect(int annotId) const;
 
 signals:
     void SignalSelectPageText(OfdPageScene *sender);

@@ -198,10 +198,16 @@ void OfdPageScene::CollectTextItems(QList<OfdGraphicsText *> &textItems) const
     }
 }
 
+// Under the tile image the content items are hidden, where the scene's area query does not
+// reach them: then every text item is tested by its bounds.
 void OfdPageScene::CollectCharRectsInRect(const QRectF &rect, QList<QRectF> &charRects) const
 {
-    for (QGraphicsItem *item : items(rect, Qt::IntersectsItemShape, Qt::DescendingOrder, QTransform())) {
-        if (auto *text = dynamic_cast<OfdGraphicsText *>(item))
+    const bool tileMode = IsTileModeActive();
+    const QList<QGraphicsItem *> candidates = tileMode ? items(Qt::DescendingOrder)
+                                                       : items(rect, Qt::IntersectsItemShape, Qt::DescendingOrder, QTransform());
+    for (QGraphicsItem *item : candidates) {
+        auto *text = dynamic_cast<OfdGraphicsText *>(item);
+        if (text && (!tileMode || text->sceneBoundingRect().intersects(rect)))
             text->CollectSelectedRects(rect, charRects);
     }
 }

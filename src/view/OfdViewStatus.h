@@ -156,6 +156,10 @@ public:
     // Sets the widget's cursor for the current view type.
     void ApplyCursor(QWidget *widget) const;
 
+    // Review marks read from the document are shown (pages loaded later follow).
+    void SetReviewMarksShown(bool shown) { _reviewMarksShown = shown; }
+    bool IsReviewMarksShown() const { return _reviewMarksShown; }
+
 signals:
     void SignalOfdViewTypeChange(EN_OfdViewType oldType, EN_OfdViewType newType);
     void SignalOfdModelTypeChange(EN_OfdModelType oldType, EN_OfdModelType newType);
@@ -189,6 +193,7 @@ private:
     int _textAlignment = Qt::AlignLeft;
     int _textOpacityPercent = 100;
     QString _annotText;
+    bool _reviewMarksShown = false;
 };
 
 #endif // OFDVIEWSTATUS_H
