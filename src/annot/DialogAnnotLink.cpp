@@ -231,7 +231,12 @@ QSharedPointer<AnnotLinkParam> DialogAnnotLink::Ask(QWidget *parent, int pageCou
     dialog->SetPageCount(pageCount);
     dialog->SetAttachments(attachments);
     dialog->InitLinkAction();
+    const QPointer<QWidget> owner = parent ? parent->window() : nullptr;
     const bool accepted = dialog->exec() == QDialog::Accepted;
+    // The keys (Ctrl+S, Ctrl+Z) go back to the document window even where no window
+    // manager hands the activation back.
+    if (owner)
+        owner->activateWindow();
     if (!dialog)
         return QSharedPointer<AnnotLinkParam>::create();
     QSharedPointer<AnnotLinkParam> param = dialog->GetLinkParam();

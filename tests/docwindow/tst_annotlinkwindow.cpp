@@ -180,6 +180,8 @@ private slots:
             FillLinkDialog(dialog, actionRow, input);
         });
         Drag(rect.topLeft(), rect.bottomRight());
+        // The keys go back to the document window once the dialog has gone.
+        QTRY_COMPARE(QApplication::activeWindow(), window.get());
         QCOMPARE(DrawnLinks(Scene()).size(), 1);
         QCOMPARE(int(DrawnLinks(Scene()).first()->GetLinkParam()->type), actionRow);
         QVERIFY(view->GetViewStatus()->IsFileModified());
