@@ -11,6 +11,51 @@
 
 #include <QDebug>
 
+namespace {
+
+void Refuse(QWidget *parent, const QString &text)
+{
+    OfdNotifier::Instance()->Warning(parent, QStringLiteral("链接"), text);
+}
+
+void FollowPage(FormPageManage &view, int pageIndex)
+{
+    if (pageIndex < 0 || pageIndex >= view.GetPageCount()) {
+        qCWarning(lcView) << "[FormPageManage::FollowAnnotLink] page out of range:" << pageIndex;
+        Refuse(view.window(), QStringLiteral("链接指向的页面不在本文档中。"));
+        return;
+    }
+    const QString question = QStringLiteral("链接将跳转到第 %1 页，是否跳转？").arg(pageIndex + 1);
+    if (OfdNotifier::Instance()->Question(view.window(), QStringLiteral("链接"), question) == QMessageBox::Yes)
+        view.ScrollToPage(pageIndex, 0, 0);
+}
+
+// The attachment opener asks, as the attachment panel does.
+void FollowAttachment(FormPageManage &view, const QSharedPointer<OfdFileManage> &document, int attachId)
+{
+    if (!document || !document->GetAttachment(QString::number(attachId))) {
+        qCWarning(lcView) << "[FormPageManage::FollowAnnotLink] no attachment:" << attachId;
+        Refuse(view.window(), QStringLiteral("链接指向的附件不在本文档中。"));
+        return;
+    }
+    view.OpenAttachmentDest(attachId, true);
+}
+
+// The URI action asks and opens.
+void FollowAddress(FormPageManage &view, const QString &address)
+{
+    if (!LinkUrlPolicy::IsAllowed(address)) {
+        qCWarning(lcView) << "[FormPageManage::FollowAnnotLink] address refused:" << UrlForLog(address);
+        Refuse(view.window(), QStringLiteral("只能打开 http、https 和 mailto 链接。"));
+        return;
+    }
+    OfdActionReact_URI uri;
+    uri.URI = address;
+    uri.Execute(nullptr, &view);
+}
+
+} // namespace
+
 QSharedPointer<AnnotLinkParam> FormPageManage::AskAnnotLinkParam()
 {
     AnnotLinkAsker::AttachmentList attachments;
@@ -22,41 +67,17 @@ QSharedPointer<AnnotLinkParam> FormPageManage::AskAnnotLinkParam()
     return AnnotLinkAsker::Ask(window(), GetPageCount(), attachments);
 }
 
-// Pages and addresses ask here; an attachment asks in the attachment opener, as the
-// attachment panel does.
 void FormPageManage::FollowAnnotLink(const AnnotLinkParam &link)
 {
     switch (link.type) {
     case AnnotLink_Page:
-        if (link.pageIndex < 0 || link.pageIndex >= GetPageCount()) {
-            qCWarning(lcView) << "[FormPageManage::FollowAnnotLink] page out of range:" << link.pageIndex;
-            OfdNotifier::Instance()->Warning(window(), QStringLiteral("链接"), QStringLiteral("链接指向的页面不在本文档中。"));
-            return;
-        }
-        if (OfdNotifier::Instance()->Question(window(), QStringLiteral("链接"),
-                                              QStringLiteral("链接将跳转到第 %1 页，是否跳转？").arg(link.pageIndex + 1))
-            == QMessageBox::Yes)
-            ScrollToPage(link.pageIndex, 0, 0);
+        FollowPage(*this, link.pageIndex);
         return;
     case AnnotLink_Attachment:
-        if (!_ofdFileManage || !_ofdFileManage->GetAttachment(QString::number(link.attachId))) {
-            qCWarning(lcView) << "[FormPageManage::FollowAnnotLink] no attachment:" << link.attachId;
-            OfdNotifier::Instance()->Warning(window(), QStringLiteral("链接"), QStringLiteral("链接指向的附件不在本文档中。"));
-            return;
-        }
-        OpenAttachmentDest(link.attachId, true);
+        FollowAttachment(*this, _ofdFileManage, link.attachId);
         return;
-    case AnnotLink_Uri: {
-        if (!LinkUrlPolicy::IsAllowed(link.text)) {
-            qCWarning(lcView) << "[FormPageManage::FollowAnnotLink] address refused:" << UrlForLog(link.text);
-            OfdNotifier::Instance()->Warning(window(), QStringLiteral("链接"),
-                                             QStringLiteral("只能打开 http、https 和 mailto 链接。"));
-            return;
-        }
-        OfdActionReact_URI uri;
-        uri.URI = link.text;
-        uri.Execute(nullptr, this);
+    case AnnotLink_Uri:
+        FollowAddress(*this, link.text);
         return;
-    }
     }
 }
