@@ -50,6 +50,12 @@ bool OfdGraphicsAnnotLink::SetLinkParam(const QSharedPointer<AnnotLinkParam> &pa
     return true;
 }
 
+void OfdGraphicsAnnotLink::UpdateDraw(bool pressed, const QPointF &scenePos)
+{
+    if (!finished)
+        OfdGraphicsAnnot::UpdateDraw(pressed, scenePos);
+}
+
 // A link never stays without a target: a cancelled or invalid answer removes it.
 void OfdGraphicsAnnotLink::FinishDraw(const QPointF &scenePos)
 {

@@ -16,6 +16,9 @@ public:
     QString GetType() const override { return QStringLiteral("Link"); }
     QString GetSubtype() const override { return QStringLiteral("Link"); }
     XmlNodePtr CreateAnnotNode() const override;
+    // Moves that arrive while the dialog asks (the pointer leaving the page for the
+    // dialog) no longer move the end point.
+    void UpdateDraw(bool pressed, const QPointF &scenePos) override;
     void FinishDraw(const QPointF &scenePos) override;
 
     // What the link shows of its target's type; empty without a target.

@@ -326,8 +326,11 @@ private slots:
         OfdPageScene *scene = pages.view.GetPageAt(0)->GetPageScene().data();
         QVERIFY(scene);
         int asked = 0;
+        auto *link = new OfdGraphicsAnnotLink;
         AnnotLinkAsker::Install([&](QWidget *, int pageCount, const AnnotLinkAsker::AttachmentList &attachments) {
             ++asked;
+            // The pointer leaves the page for the dialog: the page forwards that as a move.
+            link->UpdateDraw(false, QPointF(-1e6, -1e6));
             [&] {
                 QCOMPARE(pageCount, 3);
                 QCOMPARE(attachments.size(), 1);
@@ -339,7 +342,6 @@ private slots:
             param->text = address;
             return param;
         });
-        auto *link = new OfdGraphicsAnnotLink;
         scene->GetLayerManage()->AddNewAnnot(link);
         link->SetPageScene(scene);
         link->BeginDraw(QPointF(10, 10));
@@ -351,6 +353,7 @@ private slots:
         QCOMPARE(scene->GetAnnotItems().contains(link), kept);
         QCOMPARE(guard && link->scene() == scene, kept);
         QCOMPARE(bool(scene->GetLayerManage()->GetAnnotLayer()->FindLinkAt(QPointF(50, 30))), kept);
+        QCOMPARE(link->EndPoint(), QPointF(100, 60));
     }
 };
 
