@@ -82,6 +82,7 @@ public:
     void DoubleClickDrawAnnot(QGraphicsSceneMouseEvent *event) override;
     void FinishDrawAnnot() override;
     void EraseAnnotsAt(const QPointF &scenePos) override;
+    QSharedPointer<AnnotLinkParam> FindLinkAt(const QPointF &scenePos) const override;
     // A markup annotation of the tool's kind over the selected text.
     void CreateAnnotFromSelection(int viewType);
 
@@ -100,6 +101,8 @@ private:
     void AddAppearanceItems(const QSharedPointer<OfdXmlAnnot> &annot, const OfdPageObjectList &objects, bool isLink);
     OfdGraphicsAnnot *CreateMarkupItem(const QSharedPointer<OfdXmlAnnot> &annot) const;
     OfdGraphicsAnnot *CreateEllipseItem(const QSharedPointer<OfdXmlAnnot> &annot) const;
+    // The target of a stored link's first click action; null without one.
+    QSharedPointer<AnnotLinkParam> StoredLinkTarget(const QSharedPointer<OfdXmlAnnot> &annot) const;
     // A review mark of the kind from the saved geometry; null when it is not readable.
     OfdGraphicsAnnot *ParseReview(int kind, const QSharedPointer<OfdXmlAnnot> &annot) const;
     // Whether review marks read from the document are shown now.

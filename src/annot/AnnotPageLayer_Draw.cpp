@@ -101,7 +101,8 @@ void AnnotPageLayer::ReleaseDrawAnnot(QGraphicsSceneMouseEvent *event)
         return;
     }
     _drawingAnnot->FinishDraw(event->scenePos());
-    if (_drawingAnnot->IsFinished()) {
+    // A link whose dialog was cancelled has removed itself.
+    if (_drawingAnnot && _drawingAnnot->IsFinished()) {
         FinishDrawAnnot();
         Scene()->update();
     }

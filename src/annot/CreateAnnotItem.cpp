@@ -4,6 +4,7 @@
 #include "annot/OfdGraphicsAnnotCloud.h"
 #include "annot/OfdGraphicsAnnotEllipse.h"
 #include "annot/OfdGraphicsAnnotLine.h"
+#include "annot/OfdGraphicsAnnotLink.h"
 #include "annot/OfdGraphicsAnnotPen.h"
 #include "annot/OfdGraphicsAnnotPolygon.h"
 #include "annot/OfdGraphicsAnnotPolyline.h"
@@ -43,6 +44,8 @@ OfdGraphicsAnnot *CreateAnnotItem(int kind)
     case AnnotKindUnderline:
     case AnnotKindStrikeout:
         return new QGraphicsAnnotTextLine(kind);
+    case AnnotKindLink:
+        return new OfdGraphicsAnnotLink;
     default:
         return nullptr;
     }

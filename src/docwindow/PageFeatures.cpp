@@ -2,7 +2,9 @@
 
 #include "annot/AnnotPageLayer.h"
 #include "annot/AnnotPageTool.h"
+#include "annot/DialogAnnotLink.h"
 #include "sign/SealPageLayer.h"
+#include "view/AnnotLinkAsker.h"
 
 void PageFeatures::Install()
 {
@@ -17,4 +19,5 @@ void PageFeatures::Install()
         return std::make_unique<AnnotPageLayer>(layers);
     });
     OfdPageTool::SetFallback(new AnnotPageTool(AnnotSelectionPerScene));
+    AnnotLinkAsker::Install(&DialogAnnotLink::Ask);
 }

@@ -1,23 +1,14 @@
 #include "OfdActionReact_URI.h"
 
+#include "core/DesktopOpener.h"
+#include "core/LinkUrlPolicy.h"
 #include "core/OfdCommon.h"
 #include "core/OfdNotifier.h"
 #include "core/XmlNode.h"
 #include "model/ModelLog.h"
 
 #include <QDebug>
-#include <QDesktopServices>
 #include <QUrl>
-
-namespace {
-
-bool IsAllowedScheme(const QString &scheme)
-{
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https")
-           || scheme == QLatin1String("mailto");
-}
-
-} // namespace
 
 void OfdActionReact_URI::ParseXml(const QSharedPointer<XmlNode> &node)
 {
@@ -28,7 +19,7 @@ void OfdActionReact_URI::ParseXml(const QSharedPointer<XmlNode> &node)
 void OfdActionReact_URI::Execute(const QSharedPointer<OfdActionTrigger> &, OfdActionCallback *)
 {
     const QUrl url(URI, QUrl::TolerantMode);
-    if (!url.isValid() || !IsAllowedScheme(url.scheme().toLower())) {
+    if (!LinkUrlPolicy::IsAllowed(url)) {
         qCWarning(lcModel) << "[OfdActionReact_URI::Execute] link refused:" << UrlForLog(URI);
         return;
     }
@@ -36,5 +27,5 @@ void OfdActionReact_URI::Execute(const QSharedPointer<OfdActionTrigger> &, OfdAc
                                  .arg(url.toDisplayString());
     if (OfdNotifier::Instance()->Question(nullptr, QStringLiteral("打开链接"), question) != QMessageBox::Yes)
         return;
-    QDesktopServices::openUrl(url);
+    DesktopOpener::Open(url);
 }

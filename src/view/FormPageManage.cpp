@@ -191,13 +191,6 @@ void FormPageManage::OnZoomDebounce()
     emit SignalPageViewChanged(this);
 }
 
-QSharedPointer<AnnotLinkParam> FormPageManage::AskAnnotLinkParam()
-{
-    // Later: the link dialog (DialogAnnotLink), with the annotations.
-    // Until then no target is ever accepted.
-    return QSharedPointer<AnnotLinkParam>::create();
-}
-
 void FormPageManage::GotoPageDest(int pageId, double x, double y, double)
 {
     const int index = _ofdFileManage ? _ofdFileManage->GetPageIndexById(pageId) : -1;

@@ -117,6 +117,7 @@ public:
     // Callbacks of the document model, annotation links and the page creator.
     // AnnotLinkParamCallback
     QSharedPointer<AnnotLinkParam> AskAnnotLinkParam() override;
+    void FollowAnnotLink(const AnnotLinkParam &link) override;
     // OfdActionCallback
     void GotoPageDest(int pageId, double x, double y, double zoom) override;
     void OpenAttachmentDest(int attachId, bool newWindow) override;

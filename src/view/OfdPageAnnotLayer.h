@@ -11,6 +11,7 @@
 #include <QString>
 
 class AnnotSelectItem;
+struct AnnotLinkParam;
 class OfdAnnotOpers;
 class OfdGraphicsAnnot;
 class OfdGraphicsItemParentAnnot;
@@ -63,6 +64,12 @@ public:
     virtual void DoubleClickDrawAnnot(QGraphicsSceneMouseEvent *event) = 0;
     virtual void FinishDrawAnnot() = 0;
     virtual void EraseAnnotsAt(const QPointF &scenePos) = 0;
+    // The target of the link at the point, drawn or stored; null where there is none.
+    virtual QSharedPointer<AnnotLinkParam> FindLinkAt(const QPointF &scenePos) const
+    {
+        Q_UNUSED(scenePos)
+        return nullptr;
+    }
 
     // Review marks.
     // Shows or hides every review mark; true when the page has any.

@@ -213,6 +213,9 @@ public:
     // Takes the item out when it is in this scene.
     void RemoveItemIfOwned(QGraphicsItem *item);
     AnnotLinkParamCallback *GetAnnotLinkParamCallback() const;
+    // A click of the reading tools on a link hands its target to the page view, which asks
+    // before following it; false when no link is there.
+    bool FollowLinkAt(const QPointF &scenePos);
     void SetFileModified();
     // The whole scene as SVG at the page's zoom-1 pixel size (truncated); always true.
     bool RenderToSvg(QByteArray &bytes);
@@ -354,6 +357,8 @@ private:
     // A move or release while a control of the tool holds the pointer belongs to it.
     bool IsToolControlGrabbing() const;
     void EmitHandDragMove(QGraphicsSceneMouseEvent *event);
+    // A release of the hand or text tool close to its press.
+    bool IsReadingClick(QGraphicsSceneMouseEvent *event) const;
     OfdPageAnnotLayer *AnnotLayer() const;
 
     // The page, its controller and the document.

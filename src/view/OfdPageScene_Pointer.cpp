@@ -158,6 +158,10 @@ void OfdPageScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
         _dragInfo->scenePos = event->scenePos();
         _dragInfo->lastScenePos = event->scenePos();
         _dragInfo->lastScreenPos = event->screenPos();
+        if (IsReadingClick(event) && FollowLinkAt(event->scenePos())) {
+            event->accept();
+            return;
+        }
         if (_viewStatus->IsTextMarkupView()) {
             if (_textDragActive) {
                 CreateAnnotFromSelection(_viewStatus->GetViewType());

@@ -1,0 +1,253 @@
+#include "support/CorpusFiles.h"
+#include "support/LinkDialogDriver.h"
+#include "support/PagePointInView.h"
+#include "support/TestMain.h"
+#include "support/TestSourcePath.h"
+#include "support/ImageDump.h"
+
+#include "annot/DialogAnnotLink.h"
+#include "annot/OfdGraphicsAnnotLink.h"
+#include "app/DialogCloseTip.h"
+#include "app/MainWindow.h"
+#include "core/DesktopOpener.h"
+#include "core/OfdUnits.h"
+#include "docwindow/FormOfdView.h"
+#include "view/FormOfdPage.h"
+#include "view/FormPageManage.h"
+#include "view/MainToolbarAction.h"
+#include "view/OfdDocumentView.h"
+#include "view/OfdPageScene.h"
+#include "view/OfdViewStatus.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+const int OpenTimeoutMs = 30000;
+
+// The links the page shows that were drawn in this session.
+QList<OfdGraphicsAnnotLink *> DrawnLinks(const OfdPageScene *scene)
+{
+    QList<OfdGraphicsAnnotLink *> links;
+    for (OfdGraphicsAnnot *annot : scene->GetAnnotItems()) {
+        if (auto *link = dynamic_cast<OfdGraphicsAnnotLink *>(annot))
+            links << link;
+    }
+    return links;
+}
+} // namespace
+
+// Links in the main window as a user makes and follows them: the link tool chosen from the
+// window, a rectangle dragged, the dialog filled in, the document saved and opened again,
+// and the link clicked with the reading tool.
+class TestAnnotLinkWindow : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir folder;
+    std::unique_ptr<MainWindow> window;
+    FormOfdView *view = nullptr;
+    QList<QUrl> opened;
+
+    FormPageManage *Pages() const { return view->GetPageManage(); }
+    OfdDocumentView *DocumentView() const { return Pages()->findChild<OfdDocumentView *>(); }
+    OfdPageScene *Scene(int page = 0) const
+    {
+        FormOfdPage *shown = Pages()->GetPageAt(page);
+        return shown ? shown->GetPageScene().data() : nullptr;
+    }
+
+    bool Open(const QString &path)
+    {
+        if (!window->OpenFile(path))
+            return false;
+        view = window->CurrentDocumentView();
+        return view && QTest::qWaitFor([this] {
+                   return view->GetOpenState() == FormOfdView::OpenState_Ready && Pages() && Pages()->GetPageAt(0)
+                          && Scene();
+               }, OpenTimeoutMs);
+    }
+
+    QString Copy(const QString &source)
+    {
+        const QString path = folder.filePath(QFileInfo(source).fileName());
+        QFile::remove(path);
+        if (!QFile::copy(source, path) || !QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner))
+            return QString();
+        return path;
+    }
+
+    bool CloseTab()
+    {
+        const bool closed = window->RequestTabClose(view->property("fileId").toInt());
+        view = nullptr;
+        return closed;
+    }
+
+    QPoint ViewportPoint(const QPointF &pagePoint, int page = 0) const
+    {
+        return PagePointInView(DocumentView(), Scene(page), pagePoint);
+    }
+
+    void Tool(int viewType) const { view->DealMainToolbarAction(MainToolbarAction::CreateViewType(viewType)); }
+
+    void Drag(const QPointF &from, const QPointF &to) const
+    {
+        QWidget *viewport = DocumentView()->viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, ViewportPoint(from));
+        for (int step = 1; step <= 4; ++step) {
+            QMouseEvent move(QEvent::MouseMove, ViewportPoint(from + (to - from) * step / 4.0), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &move);
+        }
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, ViewportPoint(to));
+    }
+
+    void Click(const QPointF &pagePoint, int page = 0) const
+    {
+        QTest::mouseClick(DocumentView()->viewport(), Qt::LeftButton, Qt::NoModifier, ViewportPoint(pagePoint, page));
+    }
+
+    void PressTopBarButton(const char *name) const
+    {
+        auto *button = view->findChild<QPushButton *>(QString::fromLatin1(name));
+        QVERIFY(button && button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+private slots:
+    void init()
+    {
+        RecordingNotifier::Current()->messages.clear();
+        RecordingNotifier::Current()->answer = QMessageBox::Yes;
+        opened.clear();
+        DesktopOpener::SetOpener([this](const QUrl &url) {
+            opened << url;
+            return true;
+        });
+        window = std::make_unique<MainWindow>();
+        window->resize(1400, 900);
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    void cleanup()
+    {
+        DialogCloseTip::SetAskHook([](const QString &, const QString &) { return DialogCloseTip::Answer_Discard; });
+        window.reset();
+        DialogCloseTip::SetAskHook({});
+        DesktopOpener::SetOpener(nullptr);
+        view = nullptr;
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(OpenTimeoutMs));
+    }
+
+    // Drawn, undone and redone, saved with Ctrl+S, opened again and clicked: the link asks
+    // and then goes where the dialog said.
+    void DrawnLinkSurvivesReopenAndIsFollowed_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("actionRow");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<int>("pageAfter");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("invoice, web address")
+            << InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd")) << int(AnnotLink_Uri)
+            << "https://example.org/invoice" << 0 << "https://example.org/invoice";
+        QTest::newRow("five pages, page 4") << TestSourcePath(QStringLiteral("save/data/ofdrw_layout_Page5.ofd"))
+                                            << int(AnnotLink_Page) << "4" << 3 << "";
+    }
+    void DrawnLinkSurvivesReopenAndIsFollowed()
+    {
+        QFETCH(QString, source);
+        QFETCH(int, actionRow);
+        QFETCH(QString, input);
+        QFETCH(int, pageAfter);
+        QFETCH(QString, url);
+        const QString path = Copy(source);
+        QVERIFY(Open(path));
+        const QRectF rect(QPointF(120, 140), QPointF(300, 200));
+
+        Tool(OfdViewType_Link);
+        WhenLinkDialogShows([&](DialogAnnotLink *dialog) {
+            ImageDump::Keep(dialog->grab().toImage(), QStringLiteral("link-dialog"));
+            FillLinkDialog(dialog, actionRow, input);
+        });
+        Drag(rect.topLeft(), rect.bottomRight());
+        // The keys go back to the document window once the dialog has gone.
+        QTRY_COMPARE(QApplication::activeWindow(), window.get());
+        QCOMPARE(DrawnLinks(Scene()).size(), 1);
+        QCOMPARE(int(DrawnLinks(Scene()).first()->GetLinkParam()->type), actionRow);
+        QVERIFY(view->GetViewStatus()->IsFileModified());
+        PressTopBarButton("btnUndo");
+        QVERIFY(DrawnLinks(Scene()).isEmpty());
+        PressTopBarButton("btnRedo");
+        QCOMPARE(DrawnLinks(Scene()).size(), 1);
+        QTest::keySequence(view, QKeySequence::Save);
+        QVERIFY(RecordingNotifier::Current()->messages.isEmpty());
+        QVERIFY(!view->GetViewStatus()->IsFileModified());
+        QVERIFY(CloseTab());
+
+        QVERIFY(Open(path));
+        Tool(OfdViewType_TextSelect);
+        ImageDump::Keep(window->grab().toImage(), QStringLiteral("link-on-page"));
+        Click(rect.center());
+        QCOMPARE(RecordingNotifier::Current()->messages.size(), 1);
+        QCOMPARE(RecordingNotifier::Current()->messages.first().icon, QMessageBox::Question);
+        QTRY_COMPARE(Pages()->GetCurrentPageIndex(), pageAfter);
+        QCOMPARE(opened, url.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(url)});
+
+        // No: nothing happens; the hand tool follows links too.
+        RecordingNotifier::Current()->answer = QMessageBox::No;
+        Pages()->ScrollToPage(0, 0, 0);
+        QTRY_COMPARE(Pages()->GetCurrentPageIndex(), 0);
+        Tool(OfdViewType_Hand);
+        Click(rect.center());
+        QCOMPARE(RecordingNotifier::Current()->messages.size(), 2);
+        QCOMPARE(Pages()->GetCurrentPageIndex(), 0);
+        QCOMPARE(opened.size(), url.isEmpty() ? 0 : 1);
+    }
+
+    // A closed dialog leaves no link, nothing to undo and nothing to save.
+    void ClosedDialogLeavesNoLink()
+    {
+        QVERIFY(Open(Copy(InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd")))));
+        const int before = Scene()->GetAnnotItems().size();
+        Tool(OfdViewType_Link);
+        WhenLinkDialogShows([](DialogAnnotLink *dialog) {
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("pushButtonClose")), Qt::LeftButton);
+        });
+        Drag(QPointF(120, 140), QPointF(300, 200));
+        QCOMPARE(Scene()->GetAnnotItems().size(), before);
+        QVERIFY(!view->findChild<QPushButton *>(QStringLiteral("btnUndo"))->isEnabled());
+        // The tool stays: the next rectangle asks again.
+        WhenLinkDialogShows([](DialogAnnotLink *dialog) { FillLinkDialog(dialog, AnnotLink_Page, QStringLiteral("1")); });
+        Drag(QPointF(120, 240), QPointF(300, 300));
+        QCOMPARE(DrawnLinks(Scene()).size(), 1);
+    }
+
+    // The stored links of a corpus file are followed the same way; these point at pages the
+    // file does not have, so the user is told and the view stays.
+    void StoredLinkToAMissingPageIsRefused()
+    {
+        QVERIFY(Open(Copy(TestSourcePath(QStringLiteral("view/data/annots/ofdrw_converter_ano.ofd")))));
+        Pages()->ScrollToPage(1, 0, 0);
+        QTRY_VERIFY(Scene(1) && !ViewportPoint(QPointF(40, 38) * PixelsPerMm(), 1).isNull());
+        const int current = Pages()->GetCurrentPageIndex();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^\\[FormPageManage::FollowAnnotLink\\] page out of range"));
+        Click(QPointF(40, 38) * PixelsPerMm(), 1);
+        QCOMPARE(RecordingNotifier::Current()->messages.size(), 1);
+        QCOMPARE(RecordingNotifier::Current()->messages.first().icon, QMessageBox::Warning);
+        QVERIFY(RecordingNotifier::Current()->messages.first().text.contains(QStringLiteral("不在本文档中")));
+        QCOMPARE(Pages()->GetCurrentPageIndex(), current);
+    }
+};
+
+OFD_TEST_MAIN(TestAnnotLinkWindow)
+#include "tst_annotlinkwindow.moc"
