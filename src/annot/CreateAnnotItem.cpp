@@ -8,12 +8,13 @@
 #include "annot/OfdGraphicsAnnotPolygon.h"
 #include "annot/OfdGraphicsAnnotPolyline.h"
 #include "annot/OfdGraphicsAnnotRect.h"
+#include "annot/OfdGraphicsAnnotText.h"
 #include "annot/QGraphicsAnnotTextLine.h"
 #include "annot/QGraphicsTextHighlight.h"
 
 #include <array>
 
-// Kinds whose class is not built yet (text box, link, picture and review marks) give no
+// Kinds whose class is not built yet (link, picture and review marks) give no
 // item; callers treat that as "no annotation".
 OfdGraphicsAnnot *CreateAnnotItem(int kind)
 {
@@ -28,6 +29,8 @@ OfdGraphicsAnnot *CreateAnnotItem(int kind)
         return new OfdGraphicsAnnotEllipse;
     case AnnotKindPen:
         return new OfdGraphicsAnnotPen;
+    case AnnotKindText:
+        return new OfdGraphicsAnnotText;
     case AnnotKindPolyline:
         return new OfdGraphicsAnnotPolyline;
     case AnnotKindPolygon:

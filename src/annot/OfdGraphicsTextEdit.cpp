@@ -1,0 +1,240 @@
+#include "annot/OfdGraphicsTextEdit.h"
+
+#include "annot/OfdAnnotOpers.h"
+#include "annot/OfdGraphicsAnnotText.h"
+#include "view/OfdPageScene.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QGraphicsSceneMouseEvent>
+#include <QKeyEvent>
+#include <QStyleOptionGraphicsItem>
+#include <QTextDocument>
+#include <QTextOption>
+
+#include <cmath>
+
+namespace {
+
+// The boldness the box counts as bold, and the weights it sets.
+const int BoldAbove = 57;
+const int BoldWeight = 75;
+const int NormalWeight = 50;
+// A box at most this wide does not wrap its text.
+const double WrapAbove = 10;
+
+} // namespace
+
+OfdGraphicsTextEdit::OfdGraphicsTextEdit(QGraphicsItem *parent)
+    : QGraphicsTextItem(parent)
+{
+    setDefaultTextColor(QColor(255, 0, 0, 255));
+    QFont initial(QStringLiteral("宋体"));
+    initial.setPointSizeF(12.0);
+    initial.setWeight(NormalWeight);
+    initial.setStyle(QFont::StyleNormal);
+    setFont(initial);
+}
+
+void OfdGraphicsTextEdit::TrackDocument()
+{
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] {
+        if (annot)
+            annot->GrowToFitEditor();
+    });
+    connect(document(), &QTextDocument::contentsChanged, this, &OfdGraphicsTextEdit::OnContentsChanged);
+}
+
+void OfdGraphicsTextEdit::SetFileModified(bool modified)
+{
+    if (annot && annot->GetPageScene())
+        annot->SetFileModified(modified);
+}
+
+void OfdGraphicsTextEdit::Refresh()
+{
+    update();
+    if (annot) {
+        annot->update();
+        if (OfdPageScene *scene = annot->GetPageScene())
+            scene->RequestRepaint();
+    } else if (auto *scene = qobject_cast<OfdPageScene *>(this->scene())) {
+        scene->RequestRepaint();
+    }
+}
+
+void OfdGraphicsTextEdit::SetBoxRect(double x1, double y1, double x2, double y2)
+{
+    const double width = std::fabs(float(x2) - float(x1));
+    const double height = std::fabs(float(y2) - float(y1));
+    prepareGeometryChange();
+    boxRect = QRectF(0, 0, width, height);
+    setTextWidth(width > WrapAbove ? width : -1);
+    Refresh();
+}
+
+void OfdGraphicsTextEdit::OnContentsChanged()
+{
+    SetFileModified(true);
+    if (annot)
+        annot->GrowToFitEditor();
+    Refresh();
+}
+
+template<typename Apply>
+void OfdGraphicsTextEdit::ApplyStyle(Apply apply)
+{
+    SetFileModified(true);
+    apply();
+    Refresh();
+}
+
+void OfdGraphicsTextEdit::SetTextColor(const QColor &textColor)
+{
+    if (textColor == defaultTextColor())
+        return;
+    ApplyStyle([this, textColor] { setDefaultTextColor(textColor); });
+}
+
+void OfdGraphicsTextEdit::SetFontFamily(const QString &family)
+{
+    if (family == rememberedFamily)
+        return;
+    rememberedFamily = family;
+    QFont changed = font();
+    changed.setFamily(family);
+    setFont(changed);
+    SetFileModified(true);
+    Refresh();
+}
+
+void OfdGraphicsTextEdit::SetFontSize(float pointSize)
+{
+    // NaN on either side never compares equal, so it counts as a change.
+    if (double(pointSize) == font().pointSizeF())
+        return;
+    ApplyStyle([this, pointSize] {
+        QFont changed = font();
+        changed.setPointSizeF(pointSize);
+        setFont(changed);
+    });
+}
+
+bool OfdGraphicsTextEdit::IsBold() const
+{
+    return font().weight() > BoldAbove;
+}
+
+void OfdGraphicsTextEdit::SetBold(bool bold)
+{
+    if (bold == IsBold())
+        return;
+    ApplyStyle([this, bold] {
+        QFont changed = font();
+        changed.setWeight(bold ? BoldWeight : NormalWeight);
+        setFont(changed);
+    });
+}
+
+void OfdGraphicsTextEdit::SetItalic(bool italic)
+{
+    if (italic == IsItalic())
+        return;
+    ApplyStyle([this, italic] {
+        QFont changed = font();
+        changed.setStyle(italic ? QFont::StyleItalic : QFont::StyleNormal);
+        setFont(changed);
+    });
+}
+
+Qt::Alignment OfdGraphicsTextEdit::GetAlignment() const
+{
+    return document()->defaultTextOption().alignment();
+}
+
+void OfdGraphicsTextEdit::SetAlignment(Qt::Alignment alignment)
+{
+    if (alignment == GetAlignment())
+        return;
+    ApplyStyle([this, alignment] {
+        QTextOption option = document()->defaultTextOption();
+        option.setAlignment(alignment);
+        document()->setDefaultTextOption(option);
+    });
+}
+
+void OfdGraphicsTextEdit::ForwardKeyPress(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && annot) {
+        annot->EndTyping();
+        return;
+    }
+    QGraphicsTextItem::keyPressEvent(event);
+    Refresh();
+}
+
+void OfdGraphicsTextEdit::ForwardInputMethod(QInputMethodEvent *event)
+{
+    inputMethodEvent(event);
+    Refresh();
+}
+
+// The text control claims the keys a text field uses; a page key moves through the text
+// rather than turning the page.
+void OfdGraphicsTextEdit::ForwardShortcutOverride(QKeyEvent *event)
+{
+    QGraphicsTextItem::sceneEvent(event);
+    const bool plain = (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::NoModifier;
+    if (plain && (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown || event->key() == Qt::Key_Escape))
+        event->accept();
+}
+
+QVariant OfdGraphicsTextEdit::ForwardInputMethodQuery(Qt::InputMethodQuery query) const
+{
+    return inputMethodQuery(query);
+}
+
+QRectF OfdGraphicsTextEdit::boundingRect() const
+{
+    return QGraphicsTextItem::boundingRect().united(boxRect);
+}
+
+void OfdGraphicsTextEdit::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
+{
+    QStyleOptionGraphicsItem plain(*option);
+    plain.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    QGraphicsTextItem::paint(painter, &plain, widget);
+}
+
+void OfdGraphicsTextEdit::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (auto *box = dynamic_cast<OfdGraphicsAnnotText *>(parentItem())) {
+        box->SelectFromEditor(event->modifiers() & Qt::ControlModifier);
+        if (OfdPageScene *scene = box->GetPageScene())
+            scene->RefreshAnnotSelectItem();
+    }
+    QGraphicsTextItem::mousePressEvent(event);
+}
+
+void OfdGraphicsTextEdit::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
+{
+    QGraphicsTextItem::mouseReleaseEvent(event);
+    auto *box = dynamic_cast<OfdGraphicsAnnotText *>(parentItem());
+    OfdPageScene *scene = box ? box->GetPageScene() : nullptr;
+    OfdAnnotOpers *opers = scene ? scene->GetAnnotOpers() : nullptr;
+    if (!opers)
+        return;
+    const QList<OfdGraphicsAnnot *> selected = opers->GetSelectedAnnots();
+    if (selected.size() == 1 && selected.first() == box)
+        emit scene->SignalShowAnnotEditMenu(box, QPointF(event->screenPos()));
+}
+
+void OfdGraphicsTextEdit::contextMenuEvent(QGraphicsSceneContextMenuEvent *)
+{
+}
+
+void OfdGraphicsTextEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    SetFileModified(true);
+    QGraphicsTextItem::inputMethodEvent(event);
+    Refresh();
+}
