@@ -52,6 +52,7 @@ OfdGraphicsTextEdit *OfdGraphicsAnnotText::CreateEditor()
     created->setDefaultTextColor(QColor(0, 0, 0, 255));
     created->setPlainText(QStringLiteral("请输入"));
     created->setFocus(Qt::OtherFocusReason);
+    created->SetTyping(true);
     QTextCursor cursor = created->textCursor();
     cursor.select(QTextCursor::Document);
     created->setTextCursor(cursor);
@@ -101,6 +102,7 @@ void OfdGraphicsAnnotText::EndTyping()
         cursor.clearSelection();
         editor->setTextCursor(cursor);
         editor->clearFocus();
+        editor->SetTyping(false);
     }
     if (pageScene && IsAnnotSelected())
         pageScene->ClearAnnotSelection();

@@ -5,6 +5,7 @@
 #include "view/OfdPageScene.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFocusEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QKeyEvent>
 #include <QStyleOptionGraphicsItem>
@@ -48,6 +49,16 @@ void OfdGraphicsTextEdit::SetFileModified(bool modified)
 {
     if (annot && annot->GetPageScene())
         annot->SetFileModified(modified);
+}
+
+void OfdGraphicsTextEdit::SetTyping(bool typing)
+{
+    QFocusEvent event(typing ? QEvent::FocusIn : QEvent::FocusOut, Qt::OtherFocusReason);
+    if (typing)
+        focusInEvent(&event);
+    else
+        focusOutEvent(&event);
+    Refresh();
 }
 
 void OfdGraphicsTextEdit::Refresh()
@@ -211,6 +222,7 @@ void OfdGraphicsTextEdit::mousePressEvent(QGraphicsSceneMouseEvent *event)
         box->SelectFromEditor(event->modifiers() & Qt::ControlModifier);
         if (OfdPageScene *scene = box->GetPageScene())
             scene->RefreshAnnotSelectItem();
+        SetTyping(true);
     }
     QGraphicsTextItem::mousePressEvent(event);
 }

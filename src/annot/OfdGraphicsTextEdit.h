@@ -26,6 +26,8 @@ public:
     // From now on every change of the text marks the document and grows the box.
     void TrackDocument();
     void SetFileModified(bool modified);
+    // Shows or hides the caret: the page scene, never active, gives its items no focus events.
+    void SetTyping(bool typing);
     void Refresh();
     // The box's rectangle, given by two corners in the box's coordinates; a box wider than
     // 10 units wraps its text at its width.

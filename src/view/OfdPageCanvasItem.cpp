@@ -232,7 +232,9 @@ PageTextEditor *OfdPageCanvasItem::ActiveTextEditor() const
 {
     if (!_pageScene)
         return nullptr;
-    if (auto *editor = dynamic_cast<PageTextEditor *>(_pageScene->focusItem()))
+    // A page scene shown through the canvas is never active: its focus item is only the one
+    // it would give focus to, and nothing takes that away.
+    if (auto *editor = _pageScene->isActive() ? dynamic_cast<PageTextEditor *>(_pageScene->focusItem()) : nullptr)
         return editor;
     const QSharedPointer<OfdViewStatus> status = _pageScene->GetViewStatus();
     if (status && status->IsEditModel())
