@@ -241,12 +241,8 @@ void OfdDocumentAnnotations::WriteAddedFonts()
         if (present.contains(font->ID))
             continue;
         if (!fontsNode) {
-            // Fonts come first among a resource part's lists.
             fontsNode = CreateLike(root, QStringLiteral("Fonts"));
-            if (root->GetChildren().isEmpty())
-                root->AppendChild(fontsNode);
-            else
-                root->InsertChild(root->GetChildren().first(), fontsNode);
+            InsertBefore(root, fontsNode, {QStringLiteral("MultiMedias"), QStringLiteral("CompositeGraphicUnits")});
         }
         const XmlNodePtr node = fontsNode->AppendChild(CreateLike(root, QStringLiteral("Font")));
         node->AddAttributeInt(QStringLiteral("ID"), font->ID);

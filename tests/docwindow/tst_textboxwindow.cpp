@@ -36,6 +36,7 @@
 namespace {
 const int OpenTimeoutMs = 30000;
 const QString AnnotationPart = QStringLiteral("Doc_0/Annots/Page_0/Annotation.xml");
+const QString PublicResPart = QStringLiteral("Doc_0/PublicRes.xml");
 
 QByteArray FileBytes(const QString &path)
 {
@@ -225,6 +226,16 @@ private slots:
         const QStringList problemsBefore = CreatedPackageCheck::IdProblems(FileBytes(source));
         for (const QString &problem : CreatedPackageCheck::IdProblems(saved))
             QVERIFY2(problemsBefore.contains(problem), qPrintable(problem));
+        // Typed on and saved again: the text box's font is in the resources once.
+        QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, ViewportPoint(drawn.center()));
+        QTest::keyClick(DocumentView(), Qt::Key_End);
+        QTest::keyClicks(DocumentView(), QStringLiteral("?"));
+        QTest::keySequence(view, QKeySequence::Save);
+        QVERIFY(!view->GetViewStatus()->IsFileModified());
+        const QByteArray resaved = FileBytes(path);
+        QVERIFY(CreatedPackageCheck::Entry(resaved, AnnotationPart).contains(QStringLiteral("中文批注 O!?").toUtf8()));
+        const QByteArray fontsBefore = CreatedPackageCheck::Entry(FileBytes(source), PublicResPart);
+        QCOMPARE(CreatedPackageCheck::Entry(resaved, PublicResPart).count("<ofd:Font "), fontsBefore.count("<ofd:Font ") + 1);
         QVERIFY(window->RequestTabClose(view->property("fileId").toInt()));
         view = nullptr;
 
