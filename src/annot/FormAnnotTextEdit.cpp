@@ -142,6 +142,12 @@ QWidget *FormAnnotTextEdit::BuildControls()
 
 QToolButton *FormAnnotTextEdit::AddToolButton(const QString &text, const QString &icon)
 {
+    // The icons sit in the static library, whose resources nothing else would pull in.
+    static const bool iconsRegistered = [] {
+        Q_INIT_RESOURCE(textstyle);
+        return true;
+    }();
+    Q_UNUSED(iconsRegistered)
     auto *button = new QToolButton(this);
     button->setFixedSize(ToolButtonSide, ToolButtonSide);
     button->setText(text);

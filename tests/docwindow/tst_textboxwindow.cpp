@@ -1,5 +1,6 @@
 #include "support/CorpusFiles.h"
 #include "support/CreatedPackageCheck.h"
+#include "support/ImageDump.h"
 #include "support/PackageChecks.h"
 #include "support/PagePointInView.h"
 #include "support/TestMain.h"
@@ -196,11 +197,13 @@ private slots:
         QTest::keyClick(DocumentView(), Qt::Key_Backspace);
         QTest::keyClick(DocumentView(), Qt::Key_Exclam, Qt::ShiftModifier);
         QCOMPARE(box->GetText(), QString("中文批注 O!"));
+        QVERIFY(ImageDump::Keep(window->grab().toImage(), QStringLiteral("textbox-typed")));
 
         // The right button on the box opens its text-style popup; bold applies at once.
         QTest::mouseClick(Viewport(), Qt::RightButton, Qt::NoModifier, ViewportPoint(drawn.center()));
         FormAnnotTextEdit *popup = ShownStylePopup();
         QVERIFY(popup);
+        QVERIFY(ImageDump::Keep(popup->grab().toImage(), QStringLiteral("textbox-style-popup")));
         QCOMPARE(popup->GetTextEdit(), box->GetEditor());
         QTest::mouseClick(popup->BoldButton(), Qt::LeftButton);
         QVERIFY(box->GetEditor()->IsBold());
@@ -242,6 +245,7 @@ private slots:
         QVERIFY(Open(path));
         QTRY_VERIFY_WITH_TIMEOUT(LayerHoldsFreeText(), OpenTimeoutMs);
         QTRY_VERIFY(DarkPixels(Viewport()->grab().toImage(), probe) > darkBefore + 40);
+        QVERIFY(ImageDump::Keep(window->grab().toImage(), QStringLiteral("textbox-reopened")));
     }
 };
 
