@@ -146,10 +146,9 @@ void AnnotPageTool::DeleteSelection()
 
 PageTextEditor *AnnotPageTool::ActiveTextEditor(const OfdPageScene *scene) const
 {
-    // Typing belongs to the text-box tool and the annotation-select view; in reading mode
-    // the keys stay the page's.
+    // The hand drags the page, and its keys stay the page's even over a box selected before.
     const QSharedPointer<OfdViewStatus> status = scene->GetViewStatus();
-    if (!status || (status->GetViewType() != OfdViewType_TextBox && !status->IsAnnotSelectView()))
+    if (!status || status->IsHandView())
         return nullptr;
     AnnotPageLayer *layer = AnnotPageLayer::Of(scene);
     OfdAnnotOpers *opers = layer ? layer->GetAnnotOpers() : nullptr;

@@ -162,6 +162,10 @@ double OfdGraphicsAnnotText::DistanceTo(const QPointF &scenePos) const
 
 void OfdGraphicsAnnotText::paint(QPainter *, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    if (editor)
-        editor->setVisible(IsAnnotPaintable());
+    if (!editor)
+        return;
+    editor->setVisible(IsAnnotPaintable());
+    // A box that left the selection by a press elsewhere no longer shows a caret.
+    if (editor->IsTyping() && !IsAnnotSelected())
+        editor->SetTyping(false);
 }

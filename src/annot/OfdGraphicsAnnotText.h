@@ -38,6 +38,7 @@ public:
     void GrowToFitEditor();
     // The box leaves the selection and its text stops taking keys.
     void EndTyping();
+    bool IsSelectedForTyping() const { return IsAnnotSelected(); }
 
     QRectF boundingRect() const override;
     // Shows or hides the editor, which draws the text.

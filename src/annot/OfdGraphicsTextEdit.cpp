@@ -2,6 +2,7 @@
 
 #include "annot/OfdAnnotOpers.h"
 #include "annot/OfdGraphicsAnnotText.h"
+#include "core/OfdCommon.h"
 #include "view/OfdPageScene.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -11,8 +12,6 @@
 #include <QStyleOptionGraphicsItem>
 #include <QTextDocument>
 #include <QTextOption>
-
-#include <cmath>
 
 namespace {
 
@@ -53,6 +52,9 @@ void OfdGraphicsTextEdit::SetFileModified(bool modified)
 
 void OfdGraphicsTextEdit::SetTyping(bool typing)
 {
+    if (typing == typingShown)
+        return;
+    typingShown = typing;
     QFocusEvent event(typing ? QEvent::FocusIn : QEvent::FocusOut, Qt::OtherFocusReason);
     if (typing)
         focusInEvent(&event);
@@ -75,11 +77,10 @@ void OfdGraphicsTextEdit::Refresh()
 
 void OfdGraphicsTextEdit::SetBoxRect(double x1, double y1, double x2, double y2)
 {
-    const double width = std::fabs(float(x2) - float(x1));
-    const double height = std::fabs(float(y2) - float(y1));
+    const QRectF r = RectFromCornersF(x1, y1, x2, y2);
     prepareGeometryChange();
-    boxRect = QRectF(0, 0, width, height);
-    setTextWidth(width > WrapAbove ? width : -1);
+    boxRect = QRectF(0, 0, r.width(), r.height());
+    setTextWidth(r.width() > WrapAbove ? r.width() : -1);
     Refresh();
 }
 
@@ -222,7 +223,9 @@ void OfdGraphicsTextEdit::mousePressEvent(QGraphicsSceneMouseEvent *event)
         box->SelectFromEditor(event->modifiers() & Qt::ControlModifier);
         if (OfdPageScene *scene = box->GetPageScene())
             scene->RefreshAnnotSelectItem();
-        SetTyping(true);
+        // The caret shows where the keys will go: into a selected box.
+        if (box->IsSelectedForTyping())
+            SetTyping(true);
     }
     QGraphicsTextItem::mousePressEvent(event);
 }

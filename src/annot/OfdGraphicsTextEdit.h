@@ -28,6 +28,7 @@ public:
     void SetFileModified(bool modified);
     // Shows or hides the caret: the page scene, never active, gives its items no focus events.
     void SetTyping(bool typing);
+    bool IsTyping() const { return typingShown; }
     void Refresh();
     // The box's rectangle, given by two corners in the box's coordinates; a box wider than
     // 10 units wraps its text at its width.
@@ -75,6 +76,7 @@ private:
     QRectF boxRect;
     QString rememberedFamily = QStringLiteral("宋体");
     OfdGraphicsAnnotText *annot = nullptr;
+    bool typingShown = false;
 };
 
 #endif // OFDGRAPHICSTEXTEDIT_H

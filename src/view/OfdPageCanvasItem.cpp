@@ -246,6 +246,8 @@ PageTextEditor *OfdPageCanvasItem::ActiveTextEditor() const
 // The editor answers in its own coordinates; the page shows them turned and placed.
 QVariant OfdPageCanvasItem::EditorInputMethodQuery(const PageTextEditor &editor, Qt::InputMethodQuery query) const
 {
+    if (query == Qt::ImEnabled)
+        return true;
     const QVariant value = editor.ForwardInputMethodQuery(query);
     const QGraphicsItem *item = editor.EditorItem();
     const QTransform toItem = item->sceneTransform() * PageToItem(RotationDegrees());

@@ -251,6 +251,18 @@ private slots:
         QCOMPARE(editor->GetAlignment(), Qt::Alignment(Qt::AlignRight));
     }
 
+    // The selection frame's resize moves the editor and gives it the new width to wrap at.
+    void ResizeLaysOutTheEditor()
+    {
+        Page page;
+        OfdGraphicsAnnotText *box = page.Draw(QPointF(20, 20), QPointF(200, 60));
+        box->SetGeometryFromRect(QRectF(40, 30, 80, 50));
+        QCOMPARE(box->StartPoint(), QPointF(40, 30));
+        QCOMPARE(box->GetEditor()->pos(), QPointF(40, 30));
+        QCOMPARE(box->GetEditor()->GetBoxRect(), QRectF(0, 0, 80, 50));
+        QCOMPARE(box->GetEditor()->textWidth(), 80.0);
+    }
+
     void HitWithinTwoUnits()
     {
         Page page;

@@ -197,6 +197,10 @@ private slots:
         QTest::keyClick(DocumentView(), Qt::Key_Backspace);
         QTest::keyClick(DocumentView(), Qt::Key_Exclam, Qt::ShiftModifier);
         QCOMPARE(box->GetText(), QString("中文批注 O!"));
+        // The input method places its window at the caret, inside the box.
+        QVERIFY(DocumentView()->inputMethodQuery(Qt::ImEnabled).toBool());
+        const QRect caret = DocumentView()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        QVERIFY2(probe.adjusted(-2, -2, 2, 2).contains(caret.center()), qPrintable(QStringLiteral("%1,%2 in %3,%4 %5x%6").arg(caret.center().x()).arg(caret.center().y()).arg(probe.x()).arg(probe.y()).arg(probe.width()).arg(probe.height())));
         QVERIFY(ImageDump::Keep(window->grab().toImage(), QStringLiteral("textbox-typed")));
 
         // The right button on the box opens its text-style popup; bold applies at once.
