@@ -190,13 +190,19 @@ void OfdGraphicsTextEdit::ForwardInputMethod(QInputMethodEvent *event)
     Refresh();
 }
 
-// The text control claims the keys a text field uses; a page key moves through the text
-// rather than turning the page.
+// The keys a text field uses stay in the text: a page key moves through the text rather
+// than turning the page, Ctrl+Z undoes typing rather than the box.
 void OfdGraphicsTextEdit::ForwardShortcutOverride(QKeyEvent *event)
 {
-    QGraphicsTextItem::sceneEvent(event);
+    static const QList<int> editingKeys = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Delete, Qt::Key_Home,
+                                           Qt::Key_End, Qt::Key_Backspace, Qt::Key_Left, Qt::Key_Right,
+                                           Qt::Key_Up, Qt::Key_Down, Qt::Key_Tab, Qt::Key_PageUp,
+                                           Qt::Key_PageDown, Qt::Key_Escape};
     const bool plain = (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::NoModifier;
-    if (plain && (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown || event->key() == Qt::Key_Escape))
+    const bool textKey = plain && (event->key() < Qt::Key_Escape || editingKeys.contains(event->key()));
+    if (textKey || event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Paste)
+        || event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Undo)
+        || event->matches(QKeySequence::Redo) || event->matches(QKeySequence::SelectAll))
         event->accept();
 }
 

@@ -28,6 +28,7 @@
 #include <QInputMethodEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QThreadPool>
 #include <QToolButton>
 #include <QtTest>
