@@ -2,7 +2,10 @@
 
 #include "annot/AnnotPageLayer.h"
 #include "annot/AnnotSelectItem.h"
+#include "annot/FormAnnotTextEdit.h"
 #include "annot/OfdAnnotOpers.h"
+#include "annot/OfdGraphicsAnnotText.h"
+#include "annot/OfdGraphicsTextEdit.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
 
@@ -13,6 +16,11 @@ AnnotPageTool::AnnotPageTool(AnnotSelectionScope scope, QObject *parent)
     : OfdPageTool(parent)
     , _annotOpers(scope == AnnotSelectionPerWindow ? new OfdAnnotOpers(this) : nullptr)
 {
+}
+
+AnnotPageTool::~AnnotPageTool()
+{
+    delete _textStyle.data();
 }
 
 void AnnotPageTool::Attach(OfdPageScene *scene)
@@ -40,6 +48,14 @@ bool AnnotPageTool::MousePress(OfdPageScene *scene, QGraphicsSceneMouseEvent *ev
     const QSharedPointer<OfdViewStatus> status = scene->GetViewStatus();
     if (!layer || !status)
         return false;
+    // A press into a text box with the text-box tool types into it rather than starting a
+    // new box: the box is selected and its editor takes the press.
+    OfdGraphicsAnnotText *box = status->GetViewType() == OfdViewType_TextBox ? TextBoxAt(scene, event->scenePos()) : nullptr;
+    if (box && box->GetEditor()) {
+        layer->GetAnnotOpers()->select(box, false);
+        scene->RefreshAnnotSelectItem();
+        return false;
+    }
     if (status->IsAnnotDrawView())
         scene->BeginDrawAnnot(event);
     else if (status->IsAnnotSelectView())
@@ -126,4 +142,50 @@ void AnnotPageTool::DeleteSelection()
 {
     if (_annotOpers)
         _annotOpers->RemoveSelectedAnnot();
+}
+
+PageTextEditor *AnnotPageTool::ActiveTextEditor(const OfdPageScene *scene) const
+{
+    // The hand drags the page, and its keys stay the page's even over a box selected before.
+    const QSharedPointer<OfdViewStatus> status = scene->GetViewStatus();
+    if (!status || status->IsHandView())
+        return nullptr;
+    AnnotPageLayer *layer = AnnotPageLayer::Of(scene);
+    OfdAnnotOpers *opers = layer ? layer->GetAnnotOpers() : nullptr;
+    if (!opers)
+        return nullptr;
+    for (OfdGraphicsAnnot *annot : opers->GetSelectedAnnots()) {
+        auto *box = dynamic_cast<OfdGraphicsAnnotText *>(annot);
+        if (box && box->GetEditor() && box->scene() == scene)
+            return box->GetEditor();
+    }
+    return nullptr;
+}
+
+bool AnnotPageTool::ContextClick(OfdPageScene *scene, QGraphicsSceneMouseEvent *event)
+{
+    OfdGraphicsAnnotText *box = TextBoxAt(scene, event->scenePos());
+    if (!box || !box->GetEditor())
+        return false;
+    if (!_textStyle)
+        _textStyle = new FormAnnotTextEdit;
+    _textStyle->SetTextEdit(box->GetEditor());
+    _textStyle->move(event->screenPos());
+    _textStyle->show();
+    _textStyle->raise();
+    event->accept();
+    return true;
+}
+
+OfdGraphicsAnnotText *AnnotPageTool::TextBoxAt(const OfdPageScene *scene, const QPointF &scenePos)
+{
+    const AnnotPageLayer *layer = AnnotPageLayer::Of(scene);
+    if (!layer)
+        return nullptr;
+    for (OfdGraphicsAnnot *annot : layer->GetAnnotItems()) {
+        auto *box = dynamic_cast<OfdGraphicsAnnotText *>(annot);
+        if (box && box->scene() == scene && box->isVisible() && box->DistanceTo(scenePos) == 0)
+            return box;
+    }
+    return nullptr;
 }

@@ -1,9 +1,13 @@
 #ifndef ANNOTPAGETOOL_H
 #define ANNOTPAGETOOL_H
 
+#include "annot/FormAnnotTextEdit.h"
 #include "view/OfdPageTool.h"
 
+#include <QPointer>
+
 class OfdAnnotOpers;
+class OfdGraphicsAnnotText;
 
 // Whose selection the annotations of a scene share.
 enum AnnotSelectionScope {
@@ -22,6 +26,7 @@ class AnnotPageTool : public OfdPageTool
 {
 public:
     explicit AnnotPageTool(AnnotSelectionScope scope, QObject *parent = nullptr);
+    ~AnnotPageTool() override;
 
     // The window's selection manager; null for a tool whose scenes keep their own.
     OfdAnnotOpers *GetAnnotOpers() const { return _annotOpers; }
@@ -35,13 +40,23 @@ public:
     void MouseDoubleClick(OfdPageScene *scene, QGraphicsSceneMouseEvent *event) override;
     // Delete removes the selected annotations.
     void KeyPress(OfdPageScene *scene, QKeyEvent *event) override;
-    // Annotations take no typed input yet.
+    // Typed input reaches a text box through its editor, the page's active text editor.
     bool InputMethod(OfdPageScene *scene, QInputMethodEvent *event) override;
     void TextSelectionEnded(OfdPageScene *scene, int viewType) override;
     void DeleteSelection() override;
+    // The editor of the first selected text box on the scene, outside the edit models.
+    PageTextEditor *ActiveTextEditor(const OfdPageScene *scene) const override;
+    // On a text box: its text-style popup instead of the page menu.
+    bool ContextClick(OfdPageScene *scene, QGraphicsSceneMouseEvent *event) override;
+    // The popup of the last right-clicked text box; null until one was opened.
+    FormAnnotTextEdit *GetTextStylePopup() const { return _textStyle; }
 
 private:
+    // The text box under the point, on its rectangle or its text.
+    static OfdGraphicsAnnotText *TextBoxAt(const OfdPageScene *scene, const QPointF &scenePos);
+
     OfdAnnotOpers *_annotOpers = nullptr;
+    QPointer<FormAnnotTextEdit> _textStyle;
 };
 
 #endif // ANNOTPAGETOOL_H

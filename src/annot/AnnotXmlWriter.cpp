@@ -109,22 +109,10 @@ XmlNodePtr AnnotXmlWriter::BuildPathAnnot(bool boundaryOnAnnot, const QString &p
 {
     if (points.isEmpty())
         return XmlNodePtr();
-    const XmlNodePtr root = Element(QStringLiteral("Annot"));
-    root->AddAttribute(QStringLiteral("Type"), annot.GetType());
-    root->AddAttribute(QStringLiteral("Subtype"), annot.GetSubtype());
-    root->AddAttribute(QStringLiteral("Creator"), annot.GetCreator());
-    root->AddAttribute(QStringLiteral("LastModDate"), DateTimeText(annot.GetLastModDate()));
-    root->AddAttribute(QStringLiteral("ID"), QString::number(annot.GetAnnotId()));
-    // A hidden annotation stays hidden after saving.
-    if (!annot.IsAnnotVisible())
-        root->AddAttribute(QStringLiteral("Visible"), QStringLiteral("false"));
-    const QString boundaryText = BoundaryText(boundary);
-    if (boundaryOnAnnot)
-        root->AddAttribute(QStringLiteral("Boundary"), boundaryText);
-    const XmlNodePtr appearance = Child(root, QStringLiteral("Appearance"));
-    appearance->AddAttribute(QStringLiteral("Boundary"), boundaryText);
+    XmlNodePtr appearance;
+    const XmlNodePtr root = BuildEnvelope(boundaryOnAnnot, appearance);
     const XmlNodePtr object = Child(appearance, QStringLiteral("PathObject"));
-    object->AddAttribute(QStringLiteral("ID"), QString::number(NewAppearanceObjectId(annot)));
+    object->AddAttribute(QStringLiteral("ID"), QString::number(NewObjectId()));
     if (fill) {
         object->AddAttribute(QStringLiteral("Fill"), QStringLiteral("true"));
         object->AddAttribute(QStringLiteral("Stroke"), QStringLiteral("false"));
@@ -137,4 +125,33 @@ XmlNodePtr AnnotXmlWriter::BuildPathAnnot(bool boundaryOnAnnot, const QString &p
     colorNode->AddAttribute(QStringLiteral("Value"), ColorValue(color));
     Child(object, QStringLiteral("AbbreviatedData"))->SetText(path);
     return root;
+}
+
+XmlNodePtr AnnotXmlWriter::BuildEnvelope(bool boundaryOnAnnot, XmlNodePtr &appearance) const
+{
+    const XmlNodePtr root = Element(QStringLiteral("Annot"));
+    root->AddAttribute(QStringLiteral("Type"), annot.GetType());
+    root->AddAttribute(QStringLiteral("Subtype"), annot.GetSubtype());
+    root->AddAttribute(QStringLiteral("Creator"), annot.GetCreator());
+    root->AddAttribute(QStringLiteral("LastModDate"), DateTimeText(annot.GetLastModDate()));
+    root->AddAttribute(QStringLiteral("ID"), QString::number(annot.GetAnnotId()));
+    // A hidden annotation stays hidden after saving.
+    if (!annot.IsAnnotVisible())
+        root->AddAttribute(QStringLiteral("Visible"), QStringLiteral("false"));
+    const QString boundaryText = BoundaryText(boundary);
+    if (boundaryOnAnnot)
+        root->AddAttribute(QStringLiteral("Boundary"), boundaryText);
+    appearance = Child(root, QStringLiteral("Appearance"));
+    appearance->AddAttribute(QStringLiteral("Boundary"), boundaryText);
+    return root;
+}
+
+int AnnotXmlWriter::NewObjectId() const
+{
+    return NewAppearanceObjectId(annot);
+}
+
+XmlNodePtr AnnotXmlWriter::AppendElement(const XmlNodePtr &parent, const QString &name)
+{
+    return Child(parent, name);
 }

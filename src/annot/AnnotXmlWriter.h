@@ -32,6 +32,14 @@ public:
     // The element with the path object; null when no point was written.
     XmlNodePtr BuildPathAnnot(bool boundaryOnAnnot, const QString &path, bool withLineWidth, bool fill,
                               const QColor &color) const;
+    // A boundary the kind computes itself.
+    void SetBoundary(const QRectF &rect) { boundary = rect; }
+    // The Annot element and its Appearance, both with the boundary or the Appearance alone;
+    // the page objects go into the Appearance.
+    XmlNodePtr BuildEnvelope(bool boundaryOnAnnot, XmlNodePtr &appearance) const;
+    // An ID of the annotation's document for an object of the appearance.
+    int NewObjectId() const;
+    static XmlNodePtr AppendElement(const XmlNodePtr &parent, const QString &name);
 
     static QString Number(double value);
     static QString ColorValue(const QColor &color);

@@ -9,14 +9,14 @@
 #include "annot/OfdGraphicsAnnotPolygon.h"
 #include "annot/OfdGraphicsAnnotPolyline.h"
 #include "annot/OfdGraphicsAnnotRect.h"
+#include "annot/OfdGraphicsAnnotText.h"
 #include "annot/OfdGraphicsReview.h"
 #include "annot/QGraphicsAnnotTextLine.h"
 #include "annot/QGraphicsTextHighlight.h"
 
 #include <array>
 
-// Kinds whose class is not built yet (text box, link and picture) give no item; callers
-// treat that as "no annotation".
+// Kinds without a class give no item; callers treat that as "no annotation".
 OfdGraphicsAnnot *CreateAnnotItem(int kind)
 {
     if (kind >= AnnotKindReviewFirst && kind <= AnnotKindReviewLast)
@@ -32,6 +32,8 @@ OfdGraphicsAnnot *CreateAnnotItem(int kind)
         return new OfdGraphicsAnnotEllipse;
     case AnnotKindPen:
         return new OfdGraphicsAnnotPen;
+    case AnnotKindText:
+        return new OfdGraphicsAnnotText;
     case AnnotKindPolyline:
         return new OfdGraphicsAnnotPolyline;
     case AnnotKindPolygon:

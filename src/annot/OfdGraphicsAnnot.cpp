@@ -63,6 +63,11 @@ void OfdGraphicsAnnot::CloseDraw(const QPointF &scenePos)
     closed = true;
 }
 
+QPointF OfdGraphicsAnnot::ToScenePoint(const QPointF &itemPoint) const
+{
+    return itemPoint + pos();
+}
+
 QPointF OfdGraphicsAnnot::SaveDragOrigin()
 {
     dragOrigin = pos();

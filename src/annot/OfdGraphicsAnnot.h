@@ -73,6 +73,8 @@ public:
     virtual void MoveBy(double dx, double dy);
     virtual QRectF GetMoveRect() const { return GetBoundaryRect(); }
     virtual QPointF DragOrigin() const { return dragOrigin; }
+    // The item point plus the item's position.
+    QPointF ToScenePoint(const QPointF &itemPoint) const;
 
     void SetRectGeometry(const QRectF &r);
     QSharedPointer<QPen> BuildPen() const;

@@ -1,52 +1,60 @@
 #include "annot/TextLineLayout.h"
 
-#include <QStringList>
 #include <QVector>
 
 namespace {
-const int tabColumns = 4;
-const ushort lastNarrowCode = 127;
 
-TextLineLayout LayoutOneLine(const QString &line, double fontSizeMm)
+const int TabColumns = 4;
+
+int ColumnsOf(QChar unit)
 {
-    TextLineLayout layout;
+    return unit.unicode() > 127 ? 2 : 1;
+}
+
+QString DeltaXText(const QVector<int> &columns, double columnMm)
+{
+    QString text;
+    int runGap = 0;
+    int runLength = 0;
+    for (int i = 1; i < columns.size(); ++i) {
+        const int gap = columns.at(i) - columns.at(i - 1);
+        if (runLength > 0 && gap != runGap) {
+            AppendDeltaXRun(text, runLength, runGap * columnMm);
+            runLength = 0;
+        }
+        runGap = gap;
+        ++runLength;
+    }
+    AppendDeltaXRun(text, runLength, runGap * columnMm);
+    return text;
+}
+
+TextLineLayout LayoutLine(QString part, double fontSizeMm)
+{
+    if (part.endsWith(QLatin1Char('\r')))
+        part.chop(1);
+    const double columnMm = fontSizeMm * 0.5;
+    TextLineLayout line;
     QVector<int> columns;
     int column = 0;
-    for (const QChar c : line) {
-        if (c == QLatin1Char('\t')) {
-            column = (column + tabColumns) / tabColumns * tabColumns;
+    for (const QChar unit : qAsConst(part)) {
+        if (unit == QLatin1Char('\t')) {
+            column = (column + TabColumns) / TabColumns * TabColumns;
             continue;
         }
-        layout.text.append(c);
+        line.text.append(unit);
         columns.append(column);
-        column += c.unicode() > lastNarrowCode ? 2 : 1;
+        column += ColumnsOf(unit);
     }
-    const double half = fontSizeMm * 0.5;
-    if (!columns.isEmpty())
-        layout.offsetX = columns.first() * half;
-    int runStart = 1;
-    for (int i = 2; i <= columns.size(); ++i) {
-        const bool runEnds = i == columns.size()
-                             || columns[i] - columns[i - 1] != columns[runStart] - columns[runStart - 1];
-        if (!runEnds)
-            continue;
-        AppendDeltaXRun(layout.deltaX, i - runStart, (columns[runStart] - columns[runStart - 1]) * half);
-        runStart = i;
-    }
-    return layout;
+    if (columns.isEmpty())
+        return line;
+    line.xOffset = columns.first() * columnMm;
+    line.deltaX = DeltaXText(columns, columnMm);
+    line.width = (columns.last() + ColumnsOf(line.text.back()) - columns.first()) * columnMm;
+    return line;
 }
-} // namespace
 
-QList<TextLineLayout> LayoutTextLines(const QString &text, double fontSizeMm)
-{
-    QList<TextLineLayout> lines;
-    for (QString line : text.split(QLatin1Char('\n'))) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        lines.append(LayoutOneLine(line, fontSizeMm));
-    }
-    return lines;
-}
+} // namespace
 
 void AppendDeltaXRun(QString &text, int count, double step)
 {
@@ -58,4 +66,12 @@ void AppendDeltaXRun(QString &text, int count, double step)
         text.append(QStringLiteral("%1").arg(step));
     else
         text.append(QStringLiteral("g %1 %2").arg(count).arg(step));
+}
+
+QList<TextLineLayout> LayoutTextLines(const QString &text, double fontSizeMm)
+{
+    QList<TextLineLayout> lines;
+    for (const QString &part : text.split(QLatin1Char('\n')))
+        lines.append(LayoutLine(part, fontSizeMm));
+    return lines;
 }

@@ -4,21 +4,23 @@
 #include <QList>
 #include <QString>
 
-// One line of an annotation's text as written into a TextObject: its characters without
-// tabs, the offset of its first character and the advances between characters, in
-// millimetres.
+// One line of an annotation's text as written in a TextCode: its characters without tabs,
+// where the first one stands and the steps between them, all in millimetres. A character
+// above 127 is two columns wide, any other one column, a column half the font size.
 struct TextLineLayout
 {
     QString text;
-    double offsetX = 0;
-    // Empty for fewer than two characters.
+    double xOffset = 0;
+    // "DeltaX" text; empty for fewer than two characters.
     QString deltaX;
+    // From the first character's left to the last one's right edge.
+    double width = 0;
 };
 
-// The text cut at line feeds, a trailing carriage return dropped from each line; a wide
-// character takes two columns of half the font size, a tab moves to the next fourth column.
+// The lines of the text, split at line feeds (a trailing carriage return dropped); a tab
+// moves to the next multiple of 4 columns.
 QList<TextLineLayout> LayoutTextLines(const QString &text, double fontSizeMm);
-// One run of equal advances: the step alone, or "g count step".
+// Appends one run of equal steps: "step" alone, or "g count step"; blank-separated.
 void AppendDeltaXRun(QString &text, int count, double step);
 
 #endif // TEXTLINELAYOUT_H

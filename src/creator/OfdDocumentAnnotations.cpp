@@ -8,6 +8,7 @@
 #include "creator/OfdPageImporter.h"
 #include "model/OfdChangedPart.h"
 #include "model/OfdFileManage.h"
+#include "model/OfdTypeFont.h"
 #include "model/OfdXmlAnnotation.h"
 #include "model/OfdXmlDocument.h"
 
@@ -149,7 +150,9 @@ QString OfdDocumentAnnotations::FreePath(const QString &folder, const QString &p
 
 bool OfdDocumentAnnotations::Store()
 {
-    if (!failed && (indexChanged || maxWrittenId > 0)) {
+    if (!failed)
+        WriteAddedFonts();
+    if (!failed && (indexChanged || maxWrittenId > 0 || !newResPath.isEmpty())) {
         if (indexChanged)
             Keep(indexPath, indexRoot);
         WriteDocument();
@@ -172,7 +175,7 @@ bool OfdDocumentAnnotations::WriteDocument()
     }
     // Above every ID, as the creator writes it: readers start their new IDs past it.
     const bool raiseMaxId = maxWrittenId >= part->GetMaxUnitID();
-    if (!indexIsNew && !raiseMaxId)
+    if (!indexIsNew && !raiseMaxId && newResPath.isEmpty())
         return true;
     // From the document's own tree, which also holds the bookmarks edited since opening.
     const XmlNodePtr copy = root->DeepClone();
@@ -182,12 +185,19 @@ bool OfdDocumentAnnotations::WriteDocument()
         listed->SetText(folder.isEmpty() ? indexPath : indexPath.mid(folder.size() + 1));
         InsertBefore(copy, listed, {QStringLiteral("CustomTags"), QStringLiteral("Extensions")});
     }
+    XmlNodePtr commonData = copy->GetChild(QStringLiteral("CommonData"));
+    if (!commonData && (raiseMaxId || !newResPath.isEmpty())) {
+        commonData = CreateLike(copy, QStringLiteral("CommonData"));
+        InsertBefore(copy, commonData, {QStringLiteral("Pages")});
+    }
+    if (!newResPath.isEmpty()) {
+        const XmlNodePtr listed = CreateLike(copy, QStringLiteral("PublicRes"));
+        const QString folder = OfdPathHelper::ParentDir(part->GetPath());
+        listed->SetText(folder.isEmpty() ? newResPath : newResPath.mid(folder.size() + 1));
+        InsertBefore(commonData, listed,
+                     {QStringLiteral("DocumentRes"), QStringLiteral("TemplatePage"), QStringLiteral("DefaultCS")});
+    }
     if (raiseMaxId) {
-        XmlNodePtr commonData = copy->GetChild(QStringLiteral("CommonData"));
-        if (!commonData) {
-            commonData = CreateLike(copy, QStringLiteral("CommonData"));
-            InsertBefore(copy, commonData, {QStringLiteral("Pages")});
-        }
         XmlNodePtr maxId = commonData->GetChild(QStringLiteral("MaxUnitID"));
         if (!maxId) {
             maxId = CreateLike(copy, QStringLiteral("MaxUnitID"));
@@ -200,6 +210,69 @@ bool OfdDocumentAnnotations::WriteDocument()
     }
     Keep(part->GetPath(), copy);
     return true;
+}
+
+void OfdDocumentAnnotations::WriteAddedFonts()
+{
+    const QList<QSharedPointer<OfdTypeFont>> fonts = document->GetAddedFonts();
+    if (fonts.isEmpty())
+        return;
+    bool isNew = false;
+    const QString path = FontResPath(&isNew);
+    XmlNodePtr root;
+    if (isNew) {
+        root = XmlNode::Create(QStringLiteral("Res"));
+        OfdCreatorFile::SetOfdNamespace(root);
+        root->AddAttribute(QStringLiteral("BaseLoc"), QStringLiteral("Res"));
+    } else {
+        root = ParseXml(document->ReadFile(path));
+        if (!root) {
+            Fail(QStringLiteral("the resource part %1 cannot be read").arg(path));
+            return;
+        }
+    }
+    XmlNodePtr fontsNode = root->GetChild(QStringLiteral("Fonts"));
+    QSet<int> present;
+    for (const XmlNodePtr &child : fontsNode ? fontsNode->GetChildren() : XmlNodeList())
+        present.insert(child->GetAttributeInt(QStringLiteral("ID"), 0));
+    bool changed = false;
+    for (const QSharedPointer<OfdTypeFont> &font : fonts) {
+        // A save in place already wrote it; the next save finds it in the part.
+        if (present.contains(font->ID))
+            continue;
+        if (!fontsNode) {
+            fontsNode = CreateLike(root, QStringLiteral("Fonts"));
+            InsertBefore(root, fontsNode, {QStringLiteral("MultiMedias"), QStringLiteral("CompositeGraphicUnits")});
+        }
+        const XmlNodePtr node = fontsNode->AppendChild(CreateLike(root, QStringLiteral("Font")));
+        node->AddAttributeInt(QStringLiteral("ID"), font->ID);
+        node->AddAttribute(QStringLiteral("FontName"), font->FontName);
+        node->AddAttribute(QStringLiteral("FamilyName"), font->FamilyName);
+        if (font->Bold)
+            node->AddAttribute(QStringLiteral("Bold"), QStringLiteral("true"));
+        if (font->Italic)
+            node->AddAttribute(QStringLiteral("Italic"), QStringLiteral("true"));
+        maxWrittenId = qMax(maxWrittenId, font->ID);
+        changed = true;
+    }
+    if (!changed)
+        return;
+    if (isNew)
+        newResPath = path;
+    Keep(path, root);
+}
+
+// The document's first public resource part, else its first document resource part, else a
+// new PublicRes.xml beside Document.xml.
+QString OfdDocumentAnnotations::FontResPath(bool *isNew) const
+{
+    const QSharedPointer<OfdXmlDocument> part = document->GetXmlDocument();
+    QStringList listed = part->GetPublicResPaths() + part->GetDocumentResPaths();
+    listed.removeAll(QString());
+    *isNew = listed.isEmpty();
+    if (!*isNew)
+        return listed.first();
+    return FreePath(OfdPathHelper::ParentDir(part->GetPath()), QStringLiteral("PublicRes%1.xml"));
 }
 
 void OfdDocumentAnnotations::NoteIds(const XmlNodePtr &node)

@@ -17,8 +17,9 @@ class OfdXmlAnnotation;
 // Only what the user changed is written: the annotation files of the pages whose scenes
 // changed them, a new file (under a name the package does not use) for a page that had
 // none, the index when it gains a page, and Document.xml when it gains the index or its
-// MaxUnitID must rise above the IDs written. Page contents, resources, signatures and the
-// parts of pages never shown stay as they are. Nothing reaches the document's changed parts
+// MaxUnitID must rise above the IDs written. The fonts the text boxes added join the first
+// resource part (a new PublicRes.xml when the document has none). Page contents, the other
+// resources, signatures and the parts of pages never shown stay as they are. Nothing reaches the document's changed parts
 // unless every part could be built. GUI thread, like the scenes it reads.
 class OfdDocumentAnnotations
 {
@@ -36,6 +37,9 @@ private:
     bool OpenIndex();
     QString FreePath(const QString &folder, const QString &pattern) const;
     bool WriteDocument();
+    // The added fonts that the resource part does not hold yet.
+    void WriteAddedFonts();
+    QString FontResPath(bool *isNew) const;
     void NoteIds(const XmlNodePtr &node);
     void Keep(const QString &path, const XmlNodePtr &root);
     void Fail(const QString &reason);
@@ -46,6 +50,8 @@ private:
     XmlNodePtr indexRoot;
     bool indexIsNew = false;
     bool indexChanged = false;
+    // A new PublicRes.xml that Document.xml must list.
+    QString newResPath;
     int maxWrittenId = 0;
     bool failed = false;
     QList<QSharedPointer<OfdChangedPart>> parts;

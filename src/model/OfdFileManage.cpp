@@ -35,6 +35,7 @@
 #include <QDebug>
 #include <QSet>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -715,6 +716,15 @@ int OfdFileManage::AddFont(const QSharedPointer<OfdTypeFont> &font)
     }
     addedFonts.insert(font->ID, font);
     return font->ID;
+}
+
+QList<QSharedPointer<OfdTypeFont>> OfdFileManage::GetAddedFonts()
+{
+    std::lock_guard<std::mutex> lock(resourceMutex);
+    QList<QSharedPointer<OfdTypeFont>> fonts = addedFonts.values();
+    std::sort(fonts.begin(), fonts.end(),
+              [](const QSharedPointer<OfdTypeFont> &a, const QSharedPointer<OfdTypeFont> &b) { return a->ID < b->ID; });
+    return fonts;
 }
 
 QSharedPointer<OfdTypeDrawParam> OfdFileManage::GetDrawParam(int id, int pageId)

@@ -87,6 +87,8 @@ public:
     QSharedPointer<OfdTypeColorSpace> GetColorSpace(int id) override;
     QSharedPointer<OfdTypeFont> GetFont(int InputFontId) override;
     int AddFont(const QSharedPointer<OfdTypeFont> &font) override;
+    // The fonts added since opening (text boxes), by ID; a save writes them into a resource part.
+    QList<QSharedPointer<OfdTypeFont>> GetAddedFonts();
     QSharedPointer<OfdTypeDrawParam> GetDrawParam(int id, int pageId) override;
     QSharedPointer<OfdTypeMultiMedia> GetMultiMedia(int id, int pageId) override;
     QSharedPointer<XmlNode> GetCompositeGraphicUnit(int id, int pageId) override;

@@ -4,6 +4,9 @@
 #include "view/NavPerfScope.h"
 #include "view/OfdPageRenderer.h"
 #include "view/OfdPageScene.h"
+#include "view/OfdPageTool.h"
+#include "view/OfdViewStatus.h"
+#include "view/PageTextEditor.h"
 #include "view/PageRotation.h"
 #include "view/PageTurnProbe.h"
 
@@ -152,6 +155,12 @@ void OfdPageCanvasItem::keyPressEvent(QKeyEvent *event)
         QGraphicsObject::keyPressEvent(event);
         return;
     }
+    if (PageTextEditor *editor = ActiveTextEditor()) {
+        editor->ForwardKeyPress(event);
+        update();
+        event->accept();
+        return;
+    }
     QGraphicsItem *focusItem = _pageScene->focusItem();
     if (!_pageScene->isActive() || !focusItem) {
         _pageScene->HandleCanvasKeyPress(event);
@@ -176,13 +185,18 @@ void OfdPageCanvasItem::inputMethodEvent(QInputMethodEvent *event)
         QGraphicsObject::inputMethodEvent(event);
         return;
     }
-    QCoreApplication::sendEvent(_pageScene.data(), event);
+    if (PageTextEditor *editor = ActiveTextEditor())
+        editor->ForwardInputMethod(event);
+    else
+        QCoreApplication::sendEvent(_pageScene.data(), event);
     update();
     event->accept();
 }
 
 QVariant OfdPageCanvasItem::inputMethodQuery(Qt::InputMethodQuery query) const
 {
+    if (const PageTextEditor *editor = ActiveTextEditor())
+        return EditorInputMethodQuery(*editor, query);
     QGraphicsItem *focusItem = _pageScene ? _pageScene->focusItem() : nullptr;
     if (!focusItem)
         return QGraphicsObject::inputMethodQuery(query);
@@ -200,6 +214,47 @@ QVariant OfdPageCanvasItem::inputMethodQuery(Qt::InputMethodQuery query) const
         return pageToItem.mapRect(value.toRectF());
     if (value.type() == QVariant::PointF)
         return pageToItem.map(value.toPointF());
+    return value;
+}
+
+bool OfdPageCanvasItem::sceneEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        if (PageTextEditor *editor = ActiveTextEditor()) {
+            editor->ForwardShortcutOverride(static_cast<QKeyEvent *>(event));
+            return event->isAccepted();
+        }
+    }
+    return QGraphicsObject::sceneEvent(event);
+}
+
+PageTextEditor *OfdPageCanvasItem::ActiveTextEditor() const
+{
+    if (!_pageScene)
+        return nullptr;
+    // A page scene shown through the canvas is never active: its focus item is only the one
+    // it would give focus to, and nothing takes that away.
+    if (auto *editor = _pageScene->isActive() ? dynamic_cast<PageTextEditor *>(_pageScene->focusItem()) : nullptr)
+        return editor;
+    const QSharedPointer<OfdViewStatus> status = _pageScene->GetViewStatus();
+    if (status && status->IsEditModel())
+        return nullptr;
+    const OfdPageTool *tool = _pageScene->GetPageTool();
+    return tool ? tool->ActiveTextEditor(_pageScene.data()) : nullptr;
+}
+
+// The editor answers in its own coordinates; the page shows them turned and placed.
+QVariant OfdPageCanvasItem::EditorInputMethodQuery(const PageTextEditor &editor, Qt::InputMethodQuery query) const
+{
+    if (query == Qt::ImEnabled)
+        return true;
+    const QVariant value = editor.ForwardInputMethodQuery(query);
+    const QGraphicsItem *item = editor.EditorItem();
+    const QTransform toItem = item->sceneTransform() * PageToItem(RotationDegrees());
+    if (value.type() == QVariant::RectF)
+        return toItem.mapRect(value.toRectF());
+    if (value.type() == QVariant::PointF)
+        return toItem.map(value.toPointF());
     return value;
 }
 

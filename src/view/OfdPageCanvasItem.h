@@ -11,6 +11,7 @@
 #include <QTransform>
 
 class OfdPageScene;
+class PageTextEditor;
 class QKeyEvent;
 
 // One page of the continuous document view. Holds no content of its own: it paints the
@@ -61,8 +62,14 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    // The keys a text being typed into uses itself do not reach the window's shortcuts.
+    bool sceneEvent(QEvent *event) override;
 
 private:
+    // The page's text item being typed into: the scene's focus item when it is one, else,
+    // outside the edit models, the one of the page tool's selection; null for none.
+    PageTextEditor *ActiveTextEditor() const;
+    QVariant EditorInputMethodQuery(const PageTextEditor &editor, Qt::InputMethodQuery query) const;
     int RotationDegrees() const;
     QTransform PageToItem(int degrees) const;
     QPointF CursorPosition() const;

@@ -179,7 +179,9 @@ void OfdPageScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
             tool->MouseRelease(this, event);
         }
     } else if (event->button() == Qt::RightButton) {
-        ShowContextMenu(event);
+        OfdPageTool *tool = GetPageTool();
+        if (!tool || !tool->ContextClick(this, event))
+            ShowContextMenu(event);
     }
     QGraphicsScene::mouseReleaseEvent(event);
 }

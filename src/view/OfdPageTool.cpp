@@ -26,3 +26,13 @@ void OfdPageTool::SetFallback(OfdPageTool *tool)
 {
     Fallback().reset(tool);
 }
+
+PageTextEditor *OfdPageTool::ActiveTextEditor(const OfdPageScene *) const
+{
+    return nullptr;
+}
+
+bool OfdPageTool::ContextClick(OfdPageScene *, QGraphicsSceneMouseEvent *)
+{
+    return false;
+}

@@ -5,6 +5,7 @@
 #include <QPointF>
 
 class OfdPageScene;
+class PageTextEditor;
 class QGraphicsObject;
 class QGraphicsSceneMouseEvent;
 class QInputMethodEvent;
@@ -48,6 +49,10 @@ public:
     virtual void TextSelectionEnded(OfdPageScene *scene, int viewType) = 0;
     // Deletes what the tool has selected on the window's pages; nothing without a selection.
     virtual void DeleteSelection() = 0;
+    // The text item of the scene that the tool's selection is typing into; null for none.
+    virtual PageTextEditor *ActiveTextEditor(const OfdPageScene *scene) const;
+    // A right-button release on the page; true when the tool took it instead of the page menu.
+    virtual bool ContextClick(OfdPageScene *scene, QGraphicsSceneMouseEvent *event);
 };
 
 #endif // OFDPAGETOOL_H

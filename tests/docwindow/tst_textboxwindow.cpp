@@ -1,0 +1,258 @@
+#include "support/CorpusFiles.h"
+#include "support/CreatedPackageCheck.h"
+#include "support/ImageDump.h"
+#include "support/PackageChecks.h"
+#include "support/PagePointInView.h"
+#include "support/TestMain.h"
+
+#include "annot/FormAnnotTextEdit.h"
+#include "annot/OfdGraphicsAnnotText.h"
+#include "annot/OfdGraphicsItemParentAnnot.h"
+#include "annot/OfdGraphicsTextEdit.h"
+#include "app/DialogCloseTip.h"
+#include "app/MainWindow.h"
+#include "docwindow/FormOfdView.h"
+#include "model/OfdXmlAnnot.h"
+#include "view/AnnotSummary.h"
+#include "view/FormOfdPage.h"
+#include "view/FormPageManage.h"
+#include "view/GraphicsItemLayerManage.h"
+#include "view/MainToolbarAction.h"
+#include "view/OfdDocumentView.h"
+#include "view/OfdPageScene.h"
+#include "view/OfdViewStatus.h"
+#include "view/PageAnnotSummary.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QInputMethodEvent>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QThreadPool>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+const int OpenTimeoutMs = 30000;
+const QString AnnotationPart = QStringLiteral("Doc_0/Annots/Page_0/Annotation.xml");
+const QString PublicResPart = QStringLiteral("Doc_0/PublicRes.xml");
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Dark pixels (text) in the rectangle of the picture.
+int DarkPixels(const QImage &image, const QRect &rect)
+{
+    int count = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            if (image.rect().contains(x, y) && qGray(image.pixel(x, y)) < 100)
+                ++count;
+        }
+    }
+    return count;
+}
+} // namespace
+
+// A text box drawn, typed into, styled, undone and redone with the mouse and keys on the
+// main window, saved with Ctrl+S and opened again: the text is there and drawn.
+class TestTextBoxWindow : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir folder;
+    std::unique_ptr<MainWindow> window;
+    FormOfdView *view = nullptr;
+
+    OfdDocumentView *DocumentView() const { return view->GetPageManage()->findChild<OfdDocumentView *>(); }
+    OfdPageScene *Scene() const { return view->GetPageManage()->GetPageAt(0)->GetPageScene().data(); }
+    QPoint ViewportPoint(const QPointF &pagePoint) const { return PagePointInView(DocumentView(), Scene(), pagePoint); }
+    QWidget *Viewport() const { return DocumentView()->viewport(); }
+
+    bool Open(const QString &path)
+    {
+        if (!window->OpenFile(path))
+            return false;
+        view = window->CurrentDocumentView();
+        return view && QTest::qWaitFor([this] {
+                   return view->GetOpenState() == FormOfdView::OpenState_Ready && view->GetPageManage()
+                          && view->GetPageManage()->GetPageAt(0) && Scene();
+               }, OpenTimeoutMs);
+    }
+
+    // What the floating tool bar's buttons send.
+    void Tool(int viewType) const { view->DealMainToolbarAction(MainToolbarAction::CreateViewType(viewType)); }
+
+    void Drag(const QPointF &from, const QPointF &to) const
+    {
+        QTest::mousePress(Viewport(), Qt::LeftButton, Qt::NoModifier, ViewportPoint(from));
+        for (int step = 1; step <= 4; ++step) {
+            QMouseEvent move(QEvent::MouseMove, ViewportPoint(from + (to - from) * step / 4.0), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(Viewport(), &move);
+        }
+        QTest::mouseRelease(Viewport(), Qt::LeftButton, Qt::NoModifier, ViewportPoint(to));
+    }
+
+    void CommitText(const QString &text) const
+    {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QApplication::sendEvent(DocumentView(), &event);
+    }
+
+    OfdGraphicsAnnotText *OnlyTextBox() const
+    {
+        OfdGraphicsAnnotText *found = nullptr;
+        for (OfdGraphicsAnnot *annot : Scene()->GetAnnotItems()) {
+            if (auto *box = dynamic_cast<OfdGraphicsAnnotText *>(annot)) {
+                if (found || box->scene() != Scene())
+                    return nullptr;
+                found = box;
+            }
+        }
+        return found;
+    }
+
+    // The page's annotation list holds a stored text box, as the layer read it.
+    bool LayerHoldsFreeText() const
+    {
+        const QSharedPointer<PageAnnotSummary> page = Scene()->GetPageAnnotSummary();
+        for (const QSharedPointer<AnnotSummary> &summary : page ? page->GetAnnots() : QVector<QSharedPointer<AnnotSummary>>()) {
+            const QSharedPointer<OfdGraphicsItemParentAnnot> context =
+                Scene()->GetLayerManage()->FindAnnotParent(summary->GetID());
+            if (context && context->GetAnnot()->GetSubtype() == QLatin1String("FreeText"))
+                return true;
+        }
+        return false;
+    }
+
+    static FormAnnotTextEdit *ShownStylePopup()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *popup = qobject_cast<FormAnnotTextEdit *>(widget);
+            if (popup && popup->isVisible())
+                return popup;
+        }
+        return nullptr;
+    }
+
+private slots:
+    void init()
+    {
+        RecordingNotifier::Current()->messages.clear();
+        window = std::make_unique<MainWindow>();
+        window->resize(1400, 900);
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    void cleanup()
+    {
+        DialogCloseTip::SetAskHook([](const QString &, const QString &) { return DialogCloseTip::Answer_Discard; });
+        window.reset();
+        DialogCloseTip::SetAskHook({});
+        view = nullptr;
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(OpenTimeoutMs));
+    }
+
+    void TypedTextBoxSurvivesReopen()
+    {
+        const QString source = InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd"));
+        const QString path = folder.filePath(QFileInfo(source).fileName());
+        QFile::remove(path);
+        QVERIFY(QFile::copy(source, path));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(Open(path));
+        const QRectF drawn(QPointF(100, 120), QPointF(330, 170));
+        QTRY_VERIFY(!Viewport()->grab().toImage().isNull());
+        const QRect probe(ViewportPoint(drawn.topLeft()), ViewportPoint(drawn.bottomRight()));
+        const int darkBefore = DarkPixels(Viewport()->grab().toImage(), probe);
+
+        Tool(OfdViewType_TextBox);
+        Drag(drawn.topLeft(), drawn.bottomRight());
+        OfdGraphicsAnnotText *box = OnlyTextBox();
+        QVERIFY(box);
+        QVERIFY(box->GetEditor());
+        QVERIFY(view->GetViewStatus()->IsFileModified());
+
+        // Chinese through the input method, then ASCII keys; page and arrow keys stay in the
+        // text instead of scrolling the document.
+        CommitText(QStringLiteral("中文批注"));
+        QTest::keyClicks(DocumentView(), QStringLiteral(" OK"));
+        QCOMPARE(box->GetText(), QString("中文批注 OK"));
+        QScrollBar *scroll = DocumentView()->verticalScrollBar();
+        const int scrolled = scroll->value();
+        QTest::keyClick(DocumentView(), Qt::Key_PageDown);
+        QTest::keyClick(DocumentView(), Qt::Key_Down);
+        QTest::keyClick(DocumentView(), Qt::Key_Home);
+        QTest::keyClick(DocumentView(), Qt::Key_End);
+        QCOMPARE(scroll->value(), scrolled);
+        QTest::keyClick(DocumentView(), Qt::Key_Backspace);
+        QTest::keyClick(DocumentView(), Qt::Key_Exclam, Qt::ShiftModifier);
+        QCOMPARE(box->GetText(), QString("中文批注 O!"));
+        // The input method places its window at the caret, inside the box.
+        QVERIFY(DocumentView()->inputMethodQuery(Qt::ImEnabled).toBool());
+        const QRect caret = DocumentView()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        QVERIFY2(probe.adjusted(-2, -2, 2, 2).contains(caret.center()), qPrintable(QStringLiteral("%1,%2 in %3,%4 %5x%6").arg(caret.center().x()).arg(caret.center().y()).arg(probe.x()).arg(probe.y()).arg(probe.width()).arg(probe.height())));
+        QVERIFY(ImageDump::Keep(window->grab().toImage(), QStringLiteral("textbox-typed")));
+
+        // The right button on the box opens its text-style popup; bold applies at once.
+        QTest::mouseClick(Viewport(), Qt::RightButton, Qt::NoModifier, ViewportPoint(drawn.center()));
+        FormAnnotTextEdit *popup = ShownStylePopup();
+        QVERIFY(popup);
+        QVERIFY(ImageDump::Keep(popup->grab().toImage(), QStringLiteral("textbox-style-popup")));
+        QCOMPARE(popup->GetTextEdit(), box->GetEditor());
+        QTest::mouseClick(popup->BoldButton(), Qt::LeftButton);
+        QVERIFY(box->GetEditor()->IsBold());
+        popup->close();
+        window->activateWindow();
+        QTRY_VERIFY(window->isActiveWindow());
+
+        // Escape ends the typing; the box is then undone and redone as a whole.
+        QTest::keyClick(DocumentView(), Qt::Key_Escape);
+        QTest::keyClick(DocumentView(), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(box->scene() != Scene());
+        QTest::keyClick(DocumentView(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(box->scene(), Scene());
+        QCOMPARE(box->GetText(), QString("中文批注 O!"));
+
+        QTest::keySequence(view, QKeySequence::Save);
+        QVERIFY(RecordingNotifier::Current()->messages.isEmpty());
+        QVERIFY(!view->GetViewStatus()->IsFileModified());
+        const QByteArray saved = FileBytes(path);
+        const QByteArray annots = CreatedPackageCheck::Entry(saved, AnnotationPart);
+        QVERIFY2(annots.contains("FreeText") && annots.contains(QStringLiteral("中文批注 O!").toUtf8()), annots.constData());
+        // The font the text refers to is a resource of the package now; no ID problem is new.
+        const QStringList problemsBefore = CreatedPackageCheck::IdProblems(FileBytes(source));
+        for (const QString &problem : CreatedPackageCheck::IdProblems(saved))
+            QVERIFY2(problemsBefore.contains(problem), qPrintable(problem));
+        // Typed on and saved again: the text box's font is in the resources once.
+        QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, ViewportPoint(drawn.center()));
+        QTest::keyClick(DocumentView(), Qt::Key_End);
+        QTest::keyClicks(DocumentView(), QStringLiteral("?"));
+        QTest::keySequence(view, QKeySequence::Save);
+        QVERIFY(!view->GetViewStatus()->IsFileModified());
+        const QByteArray resaved = FileBytes(path);
+        QVERIFY(CreatedPackageCheck::Entry(resaved, AnnotationPart).contains(QStringLiteral("中文批注 O!?").toUtf8()));
+        const QByteArray fontsBefore = CreatedPackageCheck::Entry(FileBytes(source), PublicResPart);
+        QCOMPARE(CreatedPackageCheck::Entry(resaved, PublicResPart).count("<ofd:Font "), fontsBefore.count("<ofd:Font ") + 1);
+        QVERIFY(window->RequestTabClose(view->property("fileId").toInt()));
+        view = nullptr;
+
+        QVERIFY(Open(path));
+        QTRY_VERIFY_WITH_TIMEOUT(LayerHoldsFreeText(), OpenTimeoutMs);
+        QTRY_VERIFY(DarkPixels(Viewport()->grab().toImage(), probe) > darkBefore + 40);
+        QVERIFY(ImageDump::Keep(window->grab().toImage(), QStringLiteral("textbox-reopened")));
+    }
+};
+
+OFD_TEST_MAIN(TestTextBoxWindow)
+#include "tst_textboxwindow.moc"
