@@ -8,10 +8,10 @@ namespace {
 
 QString Square(int id, const QString &boundary, const QString &rgb, double size)
 {
-    return QStringLiteral("<ofd:PathObject ID=\"%1\"%2 Fill=\"true\" Stroke=\"false\"><ofd:FillColor Value=\"%3\"/>"
+    return QStringLiteral("<ofd:PathObject ID=\"%1\" Boundary=\"%2\" Fill=\"true\" Stroke=\"false\"><ofd:FillColor Value=\"%3\"/>"
                           "<ofd:AbbreviatedData>M 0 0 L %4 0 L %4 %4 L 0 %4 C</ofd:AbbreviatedData></ofd:PathObject>")
         .arg(id)
-        .arg(boundary.isEmpty() ? QString() : QStringLiteral(" Boundary=\"%1\"").arg(boundary), rgb)
+        .arg(boundary, rgb)
         .arg(size);
 }
 
@@ -34,8 +34,7 @@ QString Stamp(int id, double x, double y, const QString &creator, const QString 
 QString StampWithoutBoundary(int id, double x, double y, const QString &creator)
 {
     return Annot(id, QStringLiteral("Stamp"), creator, QString(),
-                 Square(id + 1, QString(), QStringLiteral("0 0 255"), 10).replace(
-                     QStringLiteral("M 0 0"), QStringLiteral("M %1 %2").arg(x).arg(y)));
+                 Square(id + 1, QStringLiteral("%1 %2 10 10").arg(x).arg(y), QStringLiteral("0 0 255"), 10));
 }
 
 QString ManyStamps(int firstId, int count, const QString &creator)
