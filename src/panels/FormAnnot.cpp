@@ -105,7 +105,7 @@ void FormAnnot::RefreshAnnots()
     if (!pageManage)
         return;
     pendingPages.clear();
-    summaries = pageManage->GetAnnotSummaryList(nullptr);
+    const QSharedPointer<AnnotSummaryList> summaries = pageManage->GetAnnotSummaryList(nullptr);
     ClearModel();
     treeView->header()->hide();
     treeView->header()->setStretchLastSection(true);

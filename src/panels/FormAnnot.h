@@ -8,7 +8,6 @@
 #include <QWidget>
 
 struct AnnotItemChangeInfo;
-class AnnotSummaryList;
 class FormHeader;
 class FormPageManage;
 class OfdFileManage;
@@ -78,7 +77,6 @@ private:
     // The page view goes when the document is opened anew.
     QPointer<FormPageManage> pageManage;
     QSharedPointer<OfdFileManage> document;
-    QSharedPointer<AnnotSummaryList> summaries;
     TreeAnnotItem *contextRow = nullptr;
     bool propagating = false;
     bool sending = false;
