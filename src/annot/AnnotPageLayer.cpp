@@ -2,6 +2,7 @@
 
 #include "annot/AnnotLog.h"
 #include "annot/AnnotSelectItem.h"
+#include "annot/OfdAnnotListDeleteCmd.h"
 #include "annot/OfdAnnotOpers.h"
 #include "annot/OfdGraphicsAnnot.h"
 #include "annot/OfdGraphicsItemParentAnnot.h"
@@ -11,6 +12,7 @@
 #include "render/PageLayerSelectInfo.h"
 #include "view/AnnotItemChangeInfo.h"
 #include "view/AnnotSummary.h"
+#include "view/OfdCommandStack.h"
 #include "view/GraphicsItemLayerManage.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
@@ -60,6 +62,7 @@ void AnnotPageLayer::PageUnloading()
 void AnnotPageLayer::PageUnloaded()
 {
     _annotParents.clear();
+    _parentsByKey.clear();
     _annotItems.clear();
     OfdAnnotOpers *opers = CurrentOpers();
     if (opers && opers->ClearSelectForScene(Scene()))
@@ -68,13 +71,11 @@ void AnnotPageLayer::PageUnloaded()
     _annotDragActive = false;
 }
 
+// Asked for every item painted: by key, not by a walk of the page's annotations.
 bool AnnotPageLayer::IsItemShown(int key) const
 {
-    for (const QSharedPointer<OfdGraphicsItemParentAnnot> &parent : _annotParents) {
-        if (parent->GetAnnotKey() == key)
-            return parent->IsVisible();
-    }
-    return true;
+    const QSharedPointer<OfdGraphicsItemParentAnnot> parent = FindAnnotParent(key);
+    return !parent || parent->IsVisible();
 }
 
 void AnnotPageLayer::DealItemChange(const QSharedPointer<AnnotItemChangeInfo> &change)
@@ -178,17 +179,6 @@ OfdGraphicsAnnot *AnnotPageLayer::FindListedAnnot(int annotId) const
     return nullptr;
 }
 
-bool AnnotPageLayer::DeleteAnnotFromNewAdd(int annotId)
-{
-    OfdGraphicsAnnot *item = FindListedAnnot(annotId);
-    if (!item) {
-        qCWarning(lcAnnot) << "AnnotPageLayer::DeleteAnnotFromNewAdd failed, annotId not found: " << annotId;
-        return false;
-    }
-    RetireAnnotItem(item);
-    return true;
-}
-
 void AnnotPageLayer::RetireAnnotItem(OfdGraphicsAnnot *annot)
 {
     if (!annot || !_annotItems.removeOne(annot))
@@ -216,26 +206,25 @@ void AnnotPageLayer::KeepSourceInModel(const QSharedPointer<OfdXmlAnnot> &annot,
         file->RecordChanged();
 }
 
-void AnnotPageLayer::RemoveAllAnnotItems()
-{
-    const QList<OfdGraphicsAnnot *> items = _annotItems;
-    for (OfdGraphicsAnnot *annot : items)
-        RetireAnnotItem(annot);
-}
-
 QSharedPointer<OfdGraphicsItemParentAnnot> AnnotPageLayer::FindAnnotParent(int annotKey) const
 {
-    for (const QSharedPointer<OfdGraphicsItemParentAnnot> &context : _annotParents) {
-        if (context->GetAnnotKey() == annotKey)
-            return context;
-    }
-    return nullptr;
+    return _parentsByKey.value(annotKey);
+}
+
+// The first context of a key answers for it, as in the list.
+void AnnotPageLayer::ListParentAnnot(const QSharedPointer<OfdGraphicsItemParentAnnot> &context)
+{
+    _annotParents.append(context);
+    if (!_parentsByKey.contains(context->GetAnnotKey()))
+        _parentsByKey.insert(context->GetAnnotKey(), context);
 }
 
 void AnnotPageLayer::RemoveParentAnnot(const QSharedPointer<OfdGraphicsItemParentAnnot> &context)
 {
     if (!context || !_annotParents.removeOne(context))
         return;
+    if (_parentsByKey.value(context->GetAnnotKey()) == context)
+        _parentsByKey.remove(context->GetAnnotKey());
     const QList<OfdGraphicsItem *> items = _layers->GetItems();
     for (OfdGraphicsItem *item : items) {
         if (!item->HasParentContext(context))
@@ -244,17 +233,6 @@ void AnnotPageLayer::RemoveParentAnnot(const QSharedPointer<OfdGraphicsItemParen
         RetireItem(item);
     }
     KeepSourceInModel(context->GetAnnot(), false);
-}
-
-void AnnotPageLayer::RemoveAllAnnots()
-{
-    const QVector<QSharedPointer<OfdGraphicsItemParentAnnot>> contexts = _annotParents;
-    for (const QSharedPointer<OfdGraphicsItemParentAnnot> &context : contexts) {
-        const QSharedPointer<OfdXmlAnnot> annot = context->GetAnnot();
-        if (!annot || !IsLinkAnnot(annot->GetType(), annot->GetSubtype()))
-            RemoveParentAnnot(context);
-    }
-    RemoveAllAnnotItems();
 }
 
 bool AnnotPageLayer::RemoveWatermarkAnnots(const QString &watermarkId)
@@ -286,9 +264,68 @@ bool AnnotPageLayer::SetAnnotVisible(const QSharedPointer<AnnotSummary> &summary
     return false;
 }
 
-bool AnnotPageLayer::DeleteAnnotBySummary(const QSharedPointer<AnnotItemChangeInfo> &change)
+void AnnotPageLayer::DeleteFromList(const QSharedPointer<AnnotItemChangeInfo> &change)
 {
-    return change && change->annotation && DeleteAnnotFromNewAdd(change->annotation->GetID());
+    QList<OfdGraphicsAnnot *> items;
+    QList<QSharedPointer<OfdGraphicsItemParentAnnot>> contexts;
+    if (!change->annotation) {
+        items = _annotItems;
+        for (const QSharedPointer<OfdGraphicsItemParentAnnot> &context : qAsConst(_annotParents)) {
+            const QSharedPointer<OfdXmlAnnot> annot = context->GetAnnot();
+            if (!annot || !IsLinkAnnot(annot->GetType(), annot->GetSubtype()))
+                contexts.append(context);
+        }
+    } else if (const QSharedPointer<OfdGraphicsItemParentAnnot> context = FindAnnotParent(change->annotation->GetID())) {
+        contexts.append(context);
+    } else if (OfdGraphicsAnnot *item = FindListedAnnot(change->annotation->GetID())) {
+        items.append(item);
+    } else {
+        qCWarning(lcAnnot) << "[AnnotPageLayer::DeleteFromList] annot not found" << change->annotation->GetID();
+        return;
+    }
+    OfdPageScene *scene = Scene();
+    if (scene && scene->GetCommandStack()) {
+        scene->GetCommandStack()->Push(new OfdAnnotListDeleteCmd(scene, items, contexts));
+        return;
+    }
+    for (const QSharedPointer<OfdGraphicsItemParentAnnot> &context : qAsConst(contexts))
+        RemoveParentAnnot(context);
+    for (OfdGraphicsAnnot *item : qAsConst(items))
+        RetireAnnotItem(item);
+    if (scene)
+        emit scene->SignalAnnotChanged(scene);
+}
+
+void AnnotPageLayer::RemoveAnnotContext(const QSharedPointer<OfdGraphicsItemParentAnnot> &context)
+{
+    if (!_annotParents.contains(context))
+        return;
+    RemoveParentAnnot(context);
+    if (OfdPageScene *scene = Scene())
+        emit scene->SignalAnnotChanged(scene);
+}
+
+// Its items wait among the retired ones until the layer ends.
+void AnnotPageLayer::RestoreAnnotContext(const QSharedPointer<OfdGraphicsItemParentAnnot> &context)
+{
+    OfdPageScene *scene = Scene();
+    const QSharedPointer<OfdXmlAnnot> annot = context ? context->GetAnnot() : nullptr;
+    if (!scene || !annot || _annotParents.contains(context))
+        return;
+    ListParentAnnot(context);
+    const int group = annot->IsHighlight() ? 1 : 3;
+    const QList<QGraphicsItem *> retired = _retiredItems;
+    for (QGraphicsItem *retiredItem : retired) {
+        auto *item = dynamic_cast<OfdGraphicsItem *>(retiredItem);
+        if (!item || !item->HasParentContext(context))
+            continue;
+        _retiredItems.removeOne(retiredItem);
+        _layers->AddLayerItem(item, group);
+        scene->addItem(item);
+        item->show();
+    }
+    KeepSourceInModel(annot, true);
+    emit scene->SignalAnnotChanged(scene);
 }
 
 void AnnotPageLayer::DealAnnotItemChanged(const QSharedPointer<AnnotItemChangeInfo> &change)
@@ -315,13 +352,7 @@ void AnnotPageLayer::DealAnnotItemChanged(const QSharedPointer<AnnotItemChangeIn
             return;
         if (viewStatus)
             viewStatus->SetFileModified(true);
-        if (!change->annotation) {
-            RemoveAllAnnots();
-        } else if (const QSharedPointer<OfdGraphicsItemParentAnnot> context = FindAnnotParent(change->annotation->GetID())) {
-            RemoveParentAnnot(context);
-        } else {
-            DeleteAnnotBySummary(change);
-        }
+        DeleteFromList(change);
         return;
     case AnnotItemChangeInfo::ColorChanged:
         if (viewStatus)

@@ -4,6 +4,7 @@
 #include "model/OfdXmlPageBlock.h"
 #include "view/OfdPageAnnotLayer.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointF>
 #include <QPointer>
@@ -86,6 +87,10 @@ public:
     // A markup annotation of the tool's kind over the selected text.
     void CreateAnnotFromSelection(int viewType);
 
+    // A stored annotation shown by its appearance leaves the page and its file, or comes back.
+    void RemoveAnnotContext(const QSharedPointer<OfdGraphicsItemParentAnnot> &context);
+    void RestoreAnnotContext(const QSharedPointer<OfdGraphicsItemParentAnnot> &context);
+
     // Review marks (AnnotPageLayer_Review.cpp).
     bool SetReviewMarksShown(bool shown) override;
     bool DeleteReviewMarks() override;
@@ -121,19 +126,16 @@ private:
     // Unlists the item without retiring it: whoever took it out owns it.
     void ForgetAnnotItem(OfdGraphicsAnnot *annot);
     OfdGraphicsAnnot *FindListedAnnot(int annotId) const;
-    // Retires a listed annotation item by its annotation ID; false when none has it.
-    bool DeleteAnnotFromNewAdd(int annotId);
     // Takes a listed item out of the scene and keeps it until the layer ends: undo commands
     // may still refer to it.
     void RetireAnnotItem(OfdGraphicsAnnot *annot);
     void RetireItem(QGraphicsItem *item);
-    void RemoveAllAnnotItems();
     // Retires the appearance items of the annotation and takes it out of the document.
     void RemoveParentAnnot(const QSharedPointer<OfdGraphicsItemParentAnnot> &context);
-    // Every annotation of the page except the links.
-    void RemoveAllAnnots();
+    void ListParentAnnot(const QSharedPointer<OfdGraphicsItemParentAnnot> &context);
     bool SetAnnotVisible(const QSharedPointer<AnnotSummary> &summary, int visible);
-    bool DeleteAnnotBySummary(const QSharedPointer<AnnotItemChangeInfo> &change);
+    // The list's delete, one undo step: the named annotation, or every one of the page but links.
+    void DeleteFromList(const QSharedPointer<AnnotItemChangeInfo> &change);
     void DealAnnotItemChanged(const QSharedPointer<AnnotItemChangeInfo> &change);
     QSharedPointer<AnnotSummary> MakeAnnotSummary(const QSharedPointer<OfdGraphicsItemParentAnnot> &context) const;
 
@@ -149,6 +151,7 @@ private:
     GraphicsItemLayerManage *_layers;
     QList<OfdGraphicsAnnot *> _annotItems;
     QVector<QSharedPointer<OfdGraphicsItemParentAnnot>> _annotParents;
+    QHash<int, QSharedPointer<OfdGraphicsItemParentAnnot>> _parentsByKey;
     QList<QGraphicsItem *> _retiredItems;
     QPointer<OfdAnnotOpers> _annotOpers;
     std::unique_ptr<OfdAnnotOpers> _ownAnnotOpers;

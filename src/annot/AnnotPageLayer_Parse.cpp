@@ -137,6 +137,17 @@ QList<QRectF> ReadMarkupRects(const XmlNodePtr &path, const QPointF &offset)
     return rects;
 }
 
+// The annotation types a document may hold; the case of a name is not held against it.
+bool IsKnownType(const QString &type)
+{
+    static const char *const names[] = {"Link", "Path", "Highlight", "Stamp", "Watermark"};
+    for (const char *name : names) {
+        if (type.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 // An annotation read from the file keeps its author.
 void KeepFileCreator(OfdGraphicsAnnot *item, const QSharedPointer<OfdXmlAnnot> &annot)
 {
@@ -197,6 +208,11 @@ void AnnotPageLayer::ParseOneAnnot(const QSharedPointer<OfdXmlAnnot> &annot)
     }
     const QString type = annot->GetType();
     const QString subtype = annot->GetSubtype();
+    if (!IsKnownType(type)) {
+        qCWarning(lcAnnot) << "[AnnotPageLayer::ParseAnnot] skip annotation of unknown type" << type
+                          << "annotId:" << annot->GetID();
+        return;
+    }
     if (IsLinkAnnot(type, subtype)) {
         AddAppearanceItems(annot, *objects, true);
         return;
@@ -232,7 +248,7 @@ void AnnotPageLayer::AddAppearanceItems(const QSharedPointer<OfdXmlAnnot> &annot
     context->SetAnnot(annot);
     if (const QSharedPointer<OfdFileManage> document = _layers->GetOfdFileManage())
         context->SetAnnotKey(document->NewObjectId());
-    _annotParents.append(context);
+    ListParentAnnot(context);
     const int group = annot->IsHighlight() ? 1 : 3;
     const int kind = !isLink && annot->IsWatermark() ? 4 : 2;
     for (const QSharedPointer<OfdPageItem> &object : objects) {

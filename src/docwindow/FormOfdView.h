@@ -19,6 +19,7 @@
 class DocPageList;
 class OfdViewFile;
 class CustomtagItem;
+class FormAnnot;
 class FormOfdAttachment;
 class FormOfdCustomtag;
 class OfdPageScene;
@@ -265,6 +266,7 @@ public:
     FormOfdAttachment *GetAttachmentPanel() const { return attachmentPanel; }
     FormOfdCustomtag *GetCustomTagPanel() const { return customTagPanel; }
     FormOfdPageLayer *GetLayerPanel() const { return layerPanel; }
+    FormAnnot *GetAnnotListPanel() const { return annotListPanel; }
     // Highlights the objects of a custom-tag node and its descendants on the pages.
     void EventShowCustomtagNode(FormOfdCustomtag *sender, CustomtagItem *item);
     // Keeps edited custom-tag text as the tag file's new content for the next save.
@@ -464,6 +466,8 @@ private:
     void AnimateSidePane(int width);
     void AddSidePanel(QWidget *panel, int id);
     FormOfdThumbnail *CreateThumbnailPanel();
+    void ToggleAnnotList();
+    FormAnnot *CreateAnnotListPanel();
     void FitThumbnailWidth();
     void OnThumbnailSelectPage(FormOfdThumbnail *sender, int pageIndex);
     void OnPageViewChanged();
@@ -560,6 +564,7 @@ private:
     FormOfdAttachment *attachmentPanel = nullptr;
     FormOfdCustomtag *customTagPanel = nullptr;
     FormOfdPageLayer *layerPanel = nullptr;
+    FormAnnot *annotListPanel = nullptr;
     // Resizes the thumbnails once a splitter drag pauses.
     QTimer *splitterSettleTimer = nullptr;
 

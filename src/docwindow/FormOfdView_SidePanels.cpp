@@ -4,6 +4,7 @@
 #include "model/OfdBookmarkItem.h"
 #include "model/OfdFileManage.h"
 #include "model/OfdOutlineElem.h"
+#include "panels/FormAnnot.h"
 #include "panels/FormOfdAttachment.h"
 #include "panels/FormOfdBookmark.h"
 #include "panels/FormOfdCustomtag.h"
@@ -20,7 +21,9 @@
 #include "panels/OutlineItem.h"
 #include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"
+#include "view/AnnotItemChangeInfo.h"
 #include "view/NavPerfScope.h"
+#include "view/OfdPageId.h"
 #include "view/OfdViewStatus.h"
 #include "view/PageLayerSelectInfoManage.h"
 
@@ -78,7 +81,7 @@ void FormOfdView::SetupSideButtons()
     }
     // The panels built so far; the others come with their subsystems.
     for (QPushButton *button : {ui->btnThumb, ui->btnOutline, ui->btnCustomFlag, ui->btnPageLayer, ui->btnAttachment,
-                                ui->btnPageBookmark})
+                                ui->btnPageBookmark, ui->btnAnnotation})
         button->setEnabled(true);
     splitterSettleTimer = new QTimer(this);
     splitterSettleTimer->setObjectName(QStringLiteral("splitterSettleTimer"));
@@ -120,6 +123,9 @@ void FormOfdView::OnSideButtonClicked(QObject *button)
         break;
     case SidePanel_Layers:
         ToggleLayers();
+        break;
+    case SidePanel_AnnotList:
+        ToggleAnnotList();
         break;
     default:
         if (ui->leftBarView->isVisible())
@@ -417,6 +423,38 @@ void FormOfdView::ToggleLayers()
         ShowSidePanel(SidePanel_Layers);
 }
 
+void FormOfdView::ToggleAnnotList()
+{
+    if (!annotListPanel) {
+        annotListPanel = CreateAnnotListPanel();
+        AddSidePanel(annotListPanel, SidePanel_AnnotList);
+    }
+    if (currentSidePanel == SidePanel_AnnotList) {
+        HideSidePanel();
+        return;
+    }
+    ShowSidePanel(SidePanel_AnnotList);
+    annotListPanel->ApplyPendingUpdates();
+}
+
+// The list follows every page's annotation notice, so drawing, deleting and undoing on the
+// pages show in it.
+FormAnnot *FormOfdView::CreateAnnotListPanel()
+{
+    auto *panel = new FormAnnot(this);
+    panel->SetFileManage(document);
+    panel->SetPageManage(pageManage);
+    connect(panel, &FormAnnot::SignalClickClose, this, [this] { HideSidePanel(); });
+    if (!pageManage)
+        return panel;
+    connect(panel, &FormAnnot::SignalAnnotCheckChanged, pageManage, &FormPageManage::DealAnnotItemChanged,
+            Qt::DirectConnection);
+    connect(pageManage, &FormPageManage::SignalAnnotChanged, panel,
+            [panel](FormPageManage *, const QSharedPointer<OfdPageId> &pageId) { panel->UpdatePageAnnots(pageId); });
+    panel->RefreshAnnots();
+    return panel;
+}
+
 void FormOfdView::EventShowCustomtagNode(FormOfdCustomtag *sender, CustomtagItem *item)
 {
     Q_UNUSED(sender)
@@ -491,7 +529,8 @@ void FormOfdView::DropSidePanels()
     // The panels hold pages and records of the document shown before.
     for (QWidget *panel : {static_cast<QWidget *>(thumbnailPanel), static_cast<QWidget *>(outlinePanel),
                            static_cast<QWidget *>(bookmarkPanel), static_cast<QWidget *>(attachmentPanel),
-                           static_cast<QWidget *>(customTagPanel), static_cast<QWidget *>(layerPanel)}) {
+                           static_cast<QWidget *>(customTagPanel), static_cast<QWidget *>(layerPanel),
+                           static_cast<QWidget *>(annotListPanel)}) {
         if (panel) {
             ui->stackedWidgetLeftBar->removeWidget(panel);
             panel->deleteLater();
@@ -503,4 +542,5 @@ void FormOfdView::DropSidePanels()
     attachmentPanel = nullptr;
     customTagPanel = nullptr;
     layerPanel = nullptr;
+    annotListPanel = nullptr;
 }

@@ -26,6 +26,7 @@ class OfdFileManage;
 class OfdPageId;
 class OfdPageScene;
 class OfdViewStatus;
+class PageAnnotSummary;
 class PageLayerSelectInfo;
 class TileRenderCmdBuffer;
 class QGraphicsSceneMouseEvent;
@@ -164,6 +165,9 @@ public:
     QRectF GetMouseDragRect() const;
     // A change from the annotation list, handed to the page's scene.
     void DealAnnotItemChanged(const QSharedPointer<AnnotItemChangeInfo> &change);
+    // The page's annotations from its scene, which is built first when the document stores
+    // annotations for the page; an empty summary otherwise.
+    QSharedPointer<PageAnnotSummary> GetPageAnnotSummary();
     // The scene's selection frame follows the selection and the current tool.
     void RefreshAnnotSelectItem();
     // The page view as link-parameter callback; null without a page view.

@@ -5,6 +5,7 @@
 #include "render/PageLayerSelectInfo.h"
 #include "view/FormPageManage.h"
 #include "view/OfdPageScene.h"
+#include "view/PageAnnotSummary.h"
 #include "view/ViewLog.h"
 
 #include <QDebug>
@@ -122,6 +123,15 @@ void FormOfdPage::DealAnnotItemChanged(const QSharedPointer<AnnotItemChangeInfo>
         return;
     }
     _ofdPageScene->DealAnnotItemChanged(change);
+}
+
+QSharedPointer<PageAnnotSummary> FormOfdPage::GetPageAnnotSummary()
+{
+    if (!_ofdPageScene && _ofdFileManage && _ofdFileManage->HasPageAnnotations(_pageId))
+        CreatePageScene();
+    if (_ofdPageScene)
+        return _ofdPageScene->GetPageAnnotSummary();
+    return QSharedPointer<PageAnnotSummary>::create();
 }
 
 void FormOfdPage::RefreshAnnotSelectItem()

@@ -34,6 +34,7 @@ class OfdDocumentView;
 class OfdFileManage;
 class OfdPageCanvasItem;
 class OfdPageId;
+class AnnotSummaryList;
 class OfdPagePreloader;
 class OfdPageScene;
 class OfdPageTool;
@@ -273,6 +274,9 @@ public:
     bool KeepsCurrentPage(int actionId);
     // A change from the annotation list: kind 1 turns to the page, the page's scene takes the others.
     void DealAnnotItemChanged(const QSharedPointer<AnnotItemChangeInfo> &change);
+    // One summary per page of the list, in page order, each with its index; with a filter only
+    // the pages of its document (and of its page ID when that is above 0). Never null.
+    QSharedPointer<AnnotSummaryList> GetAnnotSummaryList(const QSharedPointer<OfdPageId> &filter) const;
     void ZoomTo(double zoom);
     // Re-shows every page at the arguments and lays them out again; true when any page changed.
     bool ApplyViewChange(bool doublePageFlag, double zoom, double rotation);

@@ -1,7 +1,9 @@
 #include "view/FormPageManage.h"
 
 #include "core/ShellServices.h"
+#include "model/OfdFileManage.h"
 #include "view/AnnotItemChangeInfo.h"
+#include "view/AnnotSummaryList.h"
 #include "view/FormOfdPage.h"
 #include "view/MainToolbarAction.h"
 #include "view/OfdDocumentView.h"
@@ -426,5 +428,28 @@ void FormPageManage::DealAnnotItemChanged(const QSharedPointer<AnnotItemChangeIn
     const int index = FindPageIndex(pageId);
     if (index >= 0 && index != GetCurrentPageIndex())
         ScrollToPage(index, 0, 0);
+}
+
+// A page without a controller has no drawn annotations: unless its document stores some for
+// it, its summary is empty and no controller is made for it.
+QSharedPointer<AnnotSummaryList> FormPageManage::GetAnnotSummaryList(const QSharedPointer<OfdPageId> &filter) const
+{
+    auto list = QSharedPointer<AnnotSummaryList>::create();
+    for (int index = 0; index < _pageSlots.size(); ++index) {
+        const PageSlot &slot = _pageSlots[index];
+        if (filter && (slot.document != filter->_ofdFileManage || (filter->_pageId > 0 && slot.pageId != filter->_pageId)))
+            continue;
+        QSharedPointer<PageAnnotSummary> summary;
+        if (slot.page || (slot.document && slot.document->HasPageAnnotations(slot.pageId)))
+            summary = GetPageAt(index)->GetPageAnnotSummary();
+        if (!summary || summary->GetPageId() < 0) {
+            summary = QSharedPointer<PageAnnotSummary>::create();
+            summary->document = slot.document;
+            summary->SetPageId(slot.pageId);
+        }
+        summary->pageIndex = index;
+        list->Add(summary);
+    }
+    return list;
 }
 
