@@ -2,6 +2,7 @@
 
 #include "annot/AnnotPageLayer.h"
 #include "annot/AnnotSelectItem.h"
+#include "annot/OfdGraphicsSignature.h"
 #include "annot/OfdAnnotOpers.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
@@ -22,16 +23,25 @@ void AnnotPageTool::Attach(OfdPageScene *scene)
         layer->SetAnnotOpers(_annotOpers);
 }
 
+// A placed picture being dragged holds the pointer as the frame's handles do.
 QGraphicsObject *AnnotPageTool::GetControlItem(const OfdPageScene *scene) const
 {
     const AnnotPageLayer *layer = AnnotPageLayer::Of(scene);
-    return layer ? layer->GetAnnotSelectItem() : nullptr;
+    if (!layer)
+        return nullptr;
+    if (auto *picture = dynamic_cast<OfdGraphicsSignature *>(scene->mouseGrabberItem()))
+        return picture;
+    return layer->GetAnnotSelectItem();
 }
 
 bool AnnotPageTool::IsOnControl(const OfdPageScene *scene, const QPointF &scenePos) const
 {
     const AnnotPageLayer *layer = AnnotPageLayer::Of(scene);
-    return layer && layer->IsOnFrameControl(scenePos);
+    if (!layer)
+        return false;
+    const QSharedPointer<OfdViewStatus> status = scene->GetViewStatus();
+    const bool placing = status && status->GetViewType() == OfdViewType_Blank;
+    return layer->IsOnFrameControl(scenePos) || (!placing && layer->PendingSignatureAt(scenePos));
 }
 
 bool AnnotPageTool::MousePress(OfdPageScene *scene, QGraphicsSceneMouseEvent *event)
@@ -40,16 +50,21 @@ bool AnnotPageTool::MousePress(OfdPageScene *scene, QGraphicsSceneMouseEvent *ev
     const QSharedPointer<OfdViewStatus> status = scene->GetViewStatus();
     if (!layer || !status)
         return false;
-    if (status->IsAnnotDrawView())
+    layer->DeactivateSignatures();
+    if (status->GetViewType() == OfdViewType_Blank) {
+        layer->PlaceSignaturePicture(event->scenePos());
+        event->accept();
+    } else if (status->IsAnnotDrawView()) {
         scene->BeginDrawAnnot(event);
-    else if (status->IsAnnotSelectView())
+    } else if (status->IsAnnotSelectView()) {
         scene->PressAnnotSelect(event);
-    else if (status->IsTextSelectView())
+    } else if (status->IsTextSelectView()) {
         layer->PressTextSelect(event);
-    else if (status->GetViewType() == OfdViewType_Eraser)
+    } else if (status->GetViewType() == OfdViewType_Eraser) {
         scene->EraseAnnotsAt(event->scenePos());
-    else
+    } else {
         return false;
+    }
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "core/OfdPackageNames.h"
 #include "core/OfdUnits.h"
 #include "model/OfdFileManage.h"
+#include "model/OfdTypeMultiMedia.h"
 #include "view/OfdPageScene.h"
 
 #include <algorithm>
@@ -109,20 +110,8 @@ XmlNodePtr AnnotXmlWriter::BuildPathAnnot(bool boundaryOnAnnot, const QString &p
 {
     if (points.isEmpty())
         return XmlNodePtr();
-    const XmlNodePtr root = Element(QStringLiteral("Annot"));
-    root->AddAttribute(QStringLiteral("Type"), annot.GetType());
-    root->AddAttribute(QStringLiteral("Subtype"), annot.GetSubtype());
-    root->AddAttribute(QStringLiteral("Creator"), annot.GetCreator());
-    root->AddAttribute(QStringLiteral("LastModDate"), DateTimeText(annot.GetLastModDate()));
-    root->AddAttribute(QStringLiteral("ID"), QString::number(annot.GetAnnotId()));
-    // A hidden annotation stays hidden after saving.
-    if (!annot.IsAnnotVisible())
-        root->AddAttribute(QStringLiteral("Visible"), QStringLiteral("false"));
-    const QString boundaryText = BoundaryText(boundary);
-    if (boundaryOnAnnot)
-        root->AddAttribute(QStringLiteral("Boundary"), boundaryText);
-    const XmlNodePtr appearance = Child(root, QStringLiteral("Appearance"));
-    appearance->AddAttribute(QStringLiteral("Boundary"), boundaryText);
+    const XmlNodePtr root = BuildEnvelope(boundaryOnAnnot);
+    const XmlNodePtr appearance = root->GetChild(QStringLiteral("Appearance"));
     const XmlNodePtr object = Child(appearance, QStringLiteral("PathObject"));
     object->AddAttribute(QStringLiteral("ID"), QString::number(NewAppearanceObjectId(annot)));
     if (fill) {
@@ -136,5 +125,46 @@ XmlNodePtr AnnotXmlWriter::BuildPathAnnot(bool boundaryOnAnnot, const QString &p
     const XmlNodePtr colorNode = Child(object, fill ? QStringLiteral("FillColor") : QStringLiteral("StrokeColor"));
     colorNode->AddAttribute(QStringLiteral("Value"), ColorValue(color));
     Child(object, QStringLiteral("AbbreviatedData"))->SetText(path);
+    return root;
+}
+
+XmlNodePtr AnnotXmlWriter::BuildEnvelope(bool boundaryOnAnnot) const
+{
+    const XmlNodePtr root = Element(QStringLiteral("Annot"));
+    root->AddAttribute(QStringLiteral("Type"), annot.GetType());
+    root->AddAttribute(QStringLiteral("Subtype"), annot.GetSubtype());
+    root->AddAttribute(QStringLiteral("Creator"), annot.GetCreator());
+    root->AddAttribute(QStringLiteral("LastModDate"), DateTimeText(annot.GetLastModDate()));
+    root->AddAttribute(QStringLiteral("ID"), QString::number(annot.GetAnnotId()));
+    // A hidden annotation stays hidden after saving.
+    if (!annot.IsAnnotVisible())
+        root->AddAttribute(QStringLiteral("Visible"), QStringLiteral("false"));
+    const QString boundaryText = BoundaryText(boundary);
+    if (boundaryOnAnnot)
+        root->AddAttribute(QStringLiteral("Boundary"), boundaryText);
+    Child(root, QStringLiteral("Appearance"))->AddAttribute(QStringLiteral("Boundary"), boundaryText);
+    return root;
+}
+
+XmlNodePtr AnnotXmlWriter::BuildImageAnnot(const QByteArray &bytes, const QString &format) const
+{
+    OfdPageScene *scene = annot.GetPageScene();
+    const QSharedPointer<OfdFileManage> document = scene ? scene->GetOfdFileManage() : nullptr;
+    if (points.isEmpty() || !document)
+        return XmlNodePtr();
+    const XmlNodePtr root = BuildEnvelope(false);
+    const XmlNodePtr object = Child(root->GetChild(QStringLiteral("Appearance")), QStringLiteral("ImageObject"));
+    object->AddAttribute(QStringLiteral("ID"), QString::number(document->NewObjectId()));
+    const QString width = Number(boundary.width());
+    const QString height = Number(boundary.height());
+    object->AddAttribute(QStringLiteral("Boundary"), QStringLiteral("0 0 %1 %2").arg(width, height));
+    object->AddAttribute(QStringLiteral("CTM"), QStringLiteral("%1 0 0 %2 0 0").arg(width, height));
+    // The document keeps the picture until a save writes it into the package as a resource.
+    auto media = QSharedPointer<OfdTypeMultiMedia>::create();
+    media->ID = document->NewObjectId();
+    media->Type = QStringLiteral("Image");
+    media->Format = format;
+    media->MediaBytes = bytes;
+    object->AddAttribute(QStringLiteral("ResourceID"), QString::number(document->AddMultiMedia(media)));
     return root;
 }

@@ -3,6 +3,7 @@
 
 #include "core/XmlNode.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QList>
 #include <QPointF>
@@ -33,6 +34,10 @@ public:
     XmlNodePtr BuildPathAnnot(bool boundaryOnAnnot, const QString &path, bool withLineWidth, bool fill,
                               const QColor &color) const;
 
+    // The element with an image object that fills the boundary; the picture joins the
+    // document's resources. Null when no point was written or the item has no document.
+    XmlNodePtr BuildImageAnnot(const QByteArray &bytes, const QString &format) const;
+
     static QString Number(double value);
     static QString ColorValue(const QColor &color);
     static QString PointText(const QPointF &point);
@@ -40,6 +45,9 @@ public:
     static QString RectPathText(const QRectF &rect);
 
 private:
+    // The Annot element with its attributes and an Appearance of the boundary.
+    XmlNodePtr BuildEnvelope(bool boundaryOnAnnot) const;
+
     const OfdGraphicsAnnot &annot;
     QList<QPointF> points;
     QRectF boundary;

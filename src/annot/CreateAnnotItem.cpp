@@ -3,6 +3,7 @@
 #include "annot/OfdGraphicsAnnotArrow.h"
 #include "annot/OfdGraphicsAnnotCloud.h"
 #include "annot/OfdGraphicsAnnotEllipse.h"
+#include "annot/OfdGraphicsAnnotImage.h"
 #include "annot/OfdGraphicsAnnotLine.h"
 #include "annot/OfdGraphicsAnnotPen.h"
 #include "annot/OfdGraphicsAnnotPolygon.h"
@@ -40,6 +41,8 @@ OfdGraphicsAnnot *CreateAnnotItem(int kind)
     case AnnotKindUnderline:
     case AnnotKindStrikeout:
         return new QGraphicsAnnotTextLine(kind);
+    case AnnotKindImage:
+        return new OfdGraphicsAnnotImage;
     default:
         return nullptr;
     }

@@ -47,6 +47,7 @@ FormOfdView::FormOfdView(QWidget *parent)
     connect(viewStatus.data(), &OfdViewStatus::SignalFileModifyStat, this, [this] { emit SignalFileModifyStat(this); });
     connect(viewStatus.data(), &OfdViewStatus::SignalZoomChange, this,
             [this] { ui->labelRightZoom->setText(viewStatus->ZoomText()); });
+    connect(viewStatus.data(), &OfdViewStatus::SignalOfdViewTypeChange, this, &FormOfdView::OnPictureViewTypeChanged);
     connect(viewStatus.data(), &OfdViewStatus::SignalOfdModelTypeChange, this,
             [this](EN_OfdModelType, EN_OfdModelType newType) {
                 if (pageManage)

@@ -3,11 +3,13 @@
 
 #include "core/OfdFileReader.h"
 #include "view/MainToolbarAction.h"
+#include "view/OfdViewStatus.h"
 
 #include <QFutureWatcher>
 #include <QIcon>
 #include <QKeySequence>
 #include <QList>
+#include <QPointer>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
@@ -43,6 +45,7 @@ class OfdOutlineElem;
 class OfdToolManager;
 class OfdViewBase;
 class OfdViewMain;
+class SignatureFloatWidget;
 class OfdViewStatus;
 class QAbstractButton;
 class QAction;
@@ -415,6 +418,10 @@ private:
     bool DealClearWatermarks();
     bool DealEncryptDocument();
 
+    // Pictures being placed (FormOfdView_Picture.cpp).
+    void OnPictureViewTypeChanged(EN_OfdViewType oldType, EN_OfdViewType newType);
+    void DropSignatureFloat();
+
     // Side panels (FormOfdView_SidePanels.cpp).
     void SetupSideButtons();
     QList<QPushButton *> SideButtons() const;
@@ -518,6 +525,9 @@ private:
     FormOfdPageLayer *layerPanel = nullptr;
     // Resizes the thumbnails once a splitter drag pauses.
     QTimer *splitterSettleTimer = nullptr;
+
+    // The copy of the picture being placed that follows the pointer; null otherwise.
+    QPointer<SignatureFloatWidget> signatureFloat;
 };
 
 #endif // FORMOFDVIEW_H
