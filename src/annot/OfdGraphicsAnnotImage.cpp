@@ -31,6 +31,7 @@ QString StoredFormat(const QByteArray &bytes)
 {
     QBuffer buffer;
     buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
     const QByteArray format = QImageReader::imageFormat(&buffer).toUpper();
     if (format == "PNG" || format == "JPEG" || format == "BMP")
         return QString::fromLatin1(format);

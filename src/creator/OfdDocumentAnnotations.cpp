@@ -261,8 +261,10 @@ bool OfdDocumentAnnotations::OpenDocumentRes()
 void OfdDocumentAnnotations::WriteOneMedia(const OfdTypeMultiMedia &media)
 {
     XmlNodePtr list = resRoot->GetChild(QStringLiteral("MultiMedias"));
-    if (!list)
-        list = resRoot->AppendChild(CreateLike(resRoot, QStringLiteral("MultiMedias")));
+    if (!list) {
+        list = CreateLike(resRoot, QStringLiteral("MultiMedias"));
+        InsertBefore(resRoot, list, {QStringLiteral("CompositeGraphicUnits")});
+    }
     const QString idText = QString::number(media.ID);
     const XmlNodeList existingMedia = list->GetChildren();
     for (const XmlNodePtr &existing : existingMedia) {

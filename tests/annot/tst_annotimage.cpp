@@ -12,6 +12,7 @@
 #include "support/OpenedDocument.h"
 #include "support/TestMain.h"
 #include "view/OfdPageScene.h"
+#include "view/OfdViewStatus.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -129,7 +130,7 @@ private slots:
         QTest::addColumn<QString>("storedFormat");
         QTest::newRow("png") << QByteArray("PNG") << false << QStringLiteral("PNG");
         QTest::newRow("jpeg") << QByteArray("JPEG") << false << QStringLiteral("JPEG");
-        QTest::newRow("gif as png") << QByteArray("GIF") << false << QStringLiteral("PNG");
+        QTest::newRow("ppm as png") << QByteArray("PPM") << false << QStringLiteral("PNG");
         QTest::newRow("file deleted") << QByteArray("PNG") << true << QStringLiteral("PNG");
     }
     void WrittenWithItsPicture()

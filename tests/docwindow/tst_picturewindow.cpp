@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtTest>
@@ -43,13 +44,21 @@ QByteArray FileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The ink within a few pixels of the point: the page's text under it is multiplied in.
 bool ShowsInk(const QImage &image, const QPoint &point)
 {
-    if (!image.rect().contains(point))
-        return false;
-    const QColor pixel = image.pixelColor(point);
-    return qAbs(pixel.red() - Ink.red()) < 40 && qAbs(pixel.green() - Ink.green()) < 40
-           && qAbs(pixel.blue() - Ink.blue()) < 40;
+    for (int dy = -3; dy <= 3; ++dy) {
+        for (int dx = -3; dx <= 3; ++dx) {
+            const QPoint probe = point + QPoint(dx, dy);
+            if (!image.rect().contains(probe))
+                continue;
+            const QColor pixel = image.pixelColor(probe);
+            if (qAbs(pixel.red() - Ink.red()) < 40 && qAbs(pixel.green() - Ink.green()) < 40
+                && qAbs(pixel.blue() - Ink.blue()) < 40)
+                return true;
+        }
+    }
+    return false;
 }
 
 SignatureFloatWidget *FloatWidget()
@@ -180,7 +189,7 @@ private slots:
         QVERIFY(!view->GetViewStatus()->IsFileModified());
         const QPoint centre = ViewportPoint(picture.center());
         QTRY_VERIFY_WITH_TIMEOUT(ShowsInk(DocumentView()->viewport()->grab().toImage(), centre), OpenTimeoutMs);
-        QVERIFY(!ShowsInk(DocumentView()->viewport()->grab().toImage(), ViewportPoint(picture.topLeft() - QPointF(4, 4))));
+        QVERIFY(!ShowsInk(DocumentView()->viewport()->grab().toImage(), ViewportPoint(picture.topLeft() - QPointF(10, 10))));
         ImageDump::Keep(DocumentView()->viewport()->grab().toImage(), QStringLiteral("picturewindow-reopened"));
     }
 
@@ -201,7 +210,10 @@ private slots:
         view->DealMainToolbarAction(MainToolbarAction::CreateViewType(OfdViewType_Picture, picture));
         QTRY_VERIFY(FloatWidget());
         const QPointF at(150, 120);
-        QTRY_VERIFY(!ViewportPoint(at).isNull());
+        // The page's top left in view, where the point is at both zooms.
+        DocumentView()->horizontalScrollBar()->setValue(0);
+        DocumentView()->verticalScrollBar()->setValue(0);
+        QTRY_VERIFY(DocumentView()->viewport()->rect().contains(ViewportPoint(at + QPointF(80, 60))));
         Click(at);
         OfdGraphicsAnnotImage *stamp = nullptr;
         for (OfdGraphicsAnnot *annot : Scene()->GetAnnotItems())
@@ -213,8 +225,9 @@ private slots:
         const QPoint bottomRight = ViewportPoint(at + QPointF(size.width(), size.height()));
         QVERIFY(qAbs((bottomRight - topLeft).x() - size.width() * zoom) <= 1);
         QVERIFY(qAbs((bottomRight - topLeft).y() - size.height() * zoom) <= 1);
-        QVERIFY(ShowsInk(DocumentView()->viewport()->grab().toImage(),
-                         ViewportPoint(at + QPointF(size.width() / 2, size.height() / 2))));
+        const QImage shown = DocumentView()->viewport()->grab().toImage();
+        ImageDump::Keep(shown, QStringLiteral("picturewindow-tool-%1").arg(zoom));
+        QVERIFY(ShowsInk(shown, ViewportPoint(at + QPointF(size.width() / 2, size.height() / 2))));
         // Another tool: the copy following the pointer goes.
         view->DealMainToolbarAction(MainToolbarAction::CreateViewType(OfdViewType_TextSelect));
         QTRY_VERIFY(!FloatWidget());
