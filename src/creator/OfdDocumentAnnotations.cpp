@@ -214,8 +214,12 @@ bool OfdDocumentAnnotations::WriteDocument()
 void OfdDocumentAnnotations::NoteIds(const XmlNodePtr &node)
 {
     maxWrittenId = qMax(maxWrittenId, node->GetAttributeInt(QStringLiteral("ID"), 0));
-    if (node->GetName() == QLatin1String("ImageObject"))
-        mediaIds.insert(node->GetAttributeInt(QStringLiteral("ResourceID"), 0));
+    // The picture of a stamp becomes a resource under this ID, which MaxUnitID must pass too.
+    if (node->GetName() == QLatin1String("ImageObject")) {
+        const int mediaId = node->GetAttributeInt(QStringLiteral("ResourceID"), 0);
+        mediaIds.insert(mediaId);
+        maxWrittenId = qMax(maxWrittenId, mediaId);
+    }
     for (const XmlNodePtr &child : node->GetChildren())
         NoteIds(child);
 }

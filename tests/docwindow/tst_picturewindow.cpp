@@ -11,6 +11,7 @@
 #include "app/DialogCloseTip.h"
 #include "app/MainWindow.h"
 #include "core/OfdCommon.h"
+#include "core/OfdFileDialogs.h"
 #include "docwindow/FormOfdView.h"
 #include "docwindow/SignatureFloatWidget.h"
 #include "view/FormOfdPage.h"
@@ -24,6 +25,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtTest>
@@ -74,7 +76,8 @@ SignatureFloatWidget *FloatWidget()
 
 // Pictures placed with the mouse on a corpus invoice in the main window: a mark picture
 // (the floating bar's mark tools send the action used here) kept after its file is deleted,
-// saved with Ctrl+S and drawn again after reopening; the picture tool at two zooms.
+// saved with Ctrl+S and drawn again after reopening; the picture tool, chosen with the
+// all-tools panel's image stamp button, at two zooms.
 class TestPictureWindow : public QObject
 {
     Q_OBJECT
@@ -206,8 +209,14 @@ private slots:
         QVERIFY(Open(CopyOfInvoice()));
         view->DealMainToolbarAction(MainToolbarAction::Create(ToolbarAction_ZoomTo, zoom));
         QTRY_COMPARE(double(view->GetViewStatus()->GetZoom()), zoom);
+        // The all-tools panel's "添加图章" asks for the picture.
         const QString picture = WriteMark(QStringLiteral("stamp.png"));
-        view->DealMainToolbarAction(MainToolbarAction::CreateViewType(OfdViewType_Picture, picture));
+        SetImageFilesChooser([picture](const QString &) { return QStringList{picture}; });
+        auto *button = view->findChild<QToolButton *>(QStringLiteral("btnAddAnnotImgSeal"));
+        QVERIFY(button && button->isVisible() && button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+        SetImageFilesChooser({});
+        QCOMPARE(view->GetViewStatus()->GetViewType(), int(OfdViewType_Picture));
         QTRY_VERIFY(FloatWidget());
         const QPointF at(150, 120);
         // The page's top left in view, where the point is at both zooms.
