@@ -37,11 +37,6 @@ public:
     // The picture from a file's bytes; false, with nothing changed, when they are no picture.
     bool SetPictureBytes(const QByteArray &bytes);
     QPixmap GetPixmap() const { return picture; }
-    // The size the picture takes on the page, in scene pixels.
-    QSizeF GetPictureSize() const { return pictureSize; }
-    QByteArray GetPictureBytes() const { return pictureBytes; }
-    // "PNG", "JPEG" or "BMP": the format of the bytes.
-    QString GetPictureFormat() const { return pictureFormat; }
 
     QRectF boundingRect() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
@@ -54,7 +49,9 @@ private:
 
     QPixmap picture;
     QByteArray pictureBytes;
+    // "PNG", "JPEG" or "BMP": the format of the bytes.
     QString pictureFormat;
+    // The size the picture takes on the page, in scene pixels.
     QSizeF pictureSize;
 };
 

@@ -158,6 +158,8 @@ private slots:
         QCOMPARE(view->GetViewStatus()->GetViewType(), int(OfdViewType_Blank));
         QTRY_VERIFY(FloatWidget());
         QVERIFY(FloatWidget()->testAttribute(Qt::WA_TransparentForMouseEvents));
+        // Beside the pointer.
+        QTRY_COMPARE(FloatWidget()->pos(), QCursor::pos() + QPoint(18, 10));
 
         const QPointF at(300, 200);
         Click(at);
