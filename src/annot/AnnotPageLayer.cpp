@@ -403,6 +403,7 @@ PageAnnotations AnnotPageLayer::CollectNodes() const
         CollectVisibility(context, annotations);
     for (OfdGraphicsAnnot *annot : _annotItems)
         CollectItemNode(annot, annotations);
+    CollectSignatureNodes(annotations);
     return annotations;
 }
 

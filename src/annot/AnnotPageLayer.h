@@ -15,6 +15,7 @@
 
 class AnnotSummary;
 class GraphicsItemLayerManage;
+class OfdGraphicsSignature;
 class OfdPageScene;
 class OfdXmlAnnot;
 class QGraphicsItem;
@@ -96,6 +97,17 @@ public:
     bool DeleteReviewMarks() override;
     QRectF FindReviewMarkRect(int annotId) const override;
 
+    // Signature and mark pictures placed on the page and saved as stamp pictures
+    // (AnnotPageLayer_Signature.cpp).
+    // The picture of the view status's tool text, centred on the point, active; the tool
+    // goes back to text selection. False when the file is no picture.
+    bool PlaceSignaturePicture(const QPointF &scenePos);
+    void RemovePendingSignature(OfdGraphicsSignature *item);
+    QList<OfdGraphicsSignature *> GetPendingSignatures() const;
+    // The topmost waiting picture under the point; null without one.
+    OfdGraphicsSignature *PendingSignatureAt(const QPointF &scenePos) const;
+    void DeactivateSignatures();
+
 private:
     OfdPageScene *Scene() const;
     static bool IsLinkAnnot(const QString &type, const QString &subtype);
@@ -139,6 +151,9 @@ private:
     void DealAnnotItemChanged(const QSharedPointer<AnnotItemChangeInfo> &change);
     QSharedPointer<AnnotSummary> MakeAnnotSummary(const QSharedPointer<OfdGraphicsItemParentAnnot> &context) const;
 
+    // Each waiting picture as the stamp picture annotation it is saved as.
+    void CollectSignatureNodes(PageAnnotations &annotations) const;
+
     // The selection.
     // The selection manager in use, without making one.
     OfdAnnotOpers *CurrentOpers() const;
@@ -159,6 +174,8 @@ private:
     bool _annotDragActive = false;
     QPointF _annotDragOrigin;
     QPointer<OfdGraphicsAnnot> _drawingAnnot;
+    // In placing order; a picture deleted with the scene's items drops out by itself.
+    QList<QPointer<OfdGraphicsSignature>> _pendingSignatures;
 };
 
 #endif // ANNOTPAGELAYER_H

@@ -3,6 +3,7 @@
 #include "annot/AnnotPageLayer.h"
 #include "annot/AnnotSelectItem.h"
 #include "annot/FormAnnotTextEdit.h"
+#include "annot/OfdGraphicsSignature.h"
 #include "annot/OfdAnnotOpers.h"
 #include "annot/OfdGraphicsAnnotText.h"
 #include "annot/OfdGraphicsTextEdit.h"
@@ -30,16 +31,25 @@ void AnnotPageTool::Attach(OfdPageScene *scene)
         layer->SetAnnotOpers(_annotOpers);
 }
 
+// A placed picture being dragged holds the pointer as the frame's handles do.
 QGraphicsObject *AnnotPageTool::GetControlItem(const OfdPageScene *scene) const
 {
     const AnnotPageLayer *layer = AnnotPageLayer::Of(scene);
-    return layer ? layer->GetAnnotSelectItem() : nullptr;
+    if (!layer)
+        return nullptr;
+    if (auto *picture = dynamic_cast<OfdGraphicsSignature *>(scene->mouseGrabberItem()))
+        return picture;
+    return layer->GetAnnotSelectItem();
 }
 
 bool AnnotPageTool::IsOnControl(const OfdPageScene *scene, const QPointF &scenePos) const
 {
     const AnnotPageLayer *layer = AnnotPageLayer::Of(scene);
-    return layer && layer->IsOnFrameControl(scenePos);
+    if (!layer)
+        return false;
+    const QSharedPointer<OfdViewStatus> status = scene->GetViewStatus();
+    const bool placing = status && status->GetViewType() == OfdViewType_Blank;
+    return layer->IsOnFrameControl(scenePos) || (!placing && layer->PendingSignatureAt(scenePos));
 }
 
 bool AnnotPageTool::MousePress(OfdPageScene *scene, QGraphicsSceneMouseEvent *event)
@@ -48,6 +58,7 @@ bool AnnotPageTool::MousePress(OfdPageScene *scene, QGraphicsSceneMouseEvent *ev
     const QSharedPointer<OfdViewStatus> status = scene->GetViewStatus();
     if (!layer || !status)
         return false;
+    layer->DeactivateSignatures();
     // A press into a text box with the text-box tool types into it rather than starting a
     // new box: the box is selected and its editor takes the press.
     OfdGraphicsAnnotText *box = status->GetViewType() == OfdViewType_TextBox ? TextBoxAt(scene, event->scenePos()) : nullptr;
@@ -56,16 +67,20 @@ bool AnnotPageTool::MousePress(OfdPageScene *scene, QGraphicsSceneMouseEvent *ev
         scene->RefreshAnnotSelectItem();
         return false;
     }
-    if (status->IsAnnotDrawView())
+    if (status->GetViewType() == OfdViewType_Blank) {
+        layer->PlaceSignaturePicture(event->scenePos());
+        event->accept();
+    } else if (status->IsAnnotDrawView()) {
         scene->BeginDrawAnnot(event);
-    else if (status->IsAnnotSelectView())
+    } else if (status->IsAnnotSelectView()) {
         scene->PressAnnotSelect(event);
-    else if (status->IsTextSelectView())
+    } else if (status->IsTextSelectView()) {
         layer->PressTextSelect(event);
-    else if (status->GetViewType() == OfdViewType_Eraser)
+    } else if (status->GetViewType() == OfdViewType_Eraser) {
         scene->EraseAnnotsAt(event->scenePos());
-    else
+    } else {
         return false;
+    }
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "core/OfdPackageNames.h"
 #include "core/OfdUnits.h"
 #include "model/OfdFileManage.h"
+#include "model/OfdTypeMultiMedia.h"
 #include "view/OfdPageScene.h"
 
 #include <algorithm>
@@ -154,4 +155,28 @@ int AnnotXmlWriter::NewObjectId() const
 XmlNodePtr AnnotXmlWriter::AppendElement(const XmlNodePtr &parent, const QString &name)
 {
     return Child(parent, name);
+}
+
+XmlNodePtr AnnotXmlWriter::BuildImageAnnot(const QByteArray &bytes, const QString &format) const
+{
+    OfdPageScene *scene = annot.GetPageScene();
+    const QSharedPointer<OfdFileManage> document = scene ? scene->GetOfdFileManage() : nullptr;
+    if (points.isEmpty() || !document)
+        return XmlNodePtr();
+    XmlNodePtr appearance;
+    const XmlNodePtr root = BuildEnvelope(false, appearance);
+    const XmlNodePtr object = Child(appearance, QStringLiteral("ImageObject"));
+    object->AddAttribute(QStringLiteral("ID"), QString::number(document->NewObjectId()));
+    const QString width = Number(boundary.width());
+    const QString height = Number(boundary.height());
+    object->AddAttribute(QStringLiteral("Boundary"), QStringLiteral("0 0 %1 %2").arg(width, height));
+    object->AddAttribute(QStringLiteral("CTM"), QStringLiteral("%1 0 0 %2 0 0").arg(width, height));
+    // The document keeps the picture until a save writes it into the package as a resource.
+    auto media = QSharedPointer<OfdTypeMultiMedia>::create();
+    media->ID = document->NewObjectId();
+    media->Type = QStringLiteral("Image");
+    media->Format = format;
+    media->MediaBytes = bytes;
+    object->AddAttribute(QStringLiteral("ResourceID"), QString::number(document->AddMultiMedia(media)));
+    return root;
 }

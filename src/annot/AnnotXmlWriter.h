@@ -3,6 +3,7 @@
 
 #include "core/XmlNode.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QList>
 #include <QPointF>
@@ -40,6 +41,10 @@ public:
     // An ID of the annotation's document for an object of the appearance.
     int NewObjectId() const;
     static XmlNodePtr AppendElement(const XmlNodePtr &parent, const QString &name);
+
+    // The element with an image object that fills the boundary; the picture joins the
+    // document's resources. Null when no point was written or the item has no document.
+    XmlNodePtr BuildImageAnnot(const QByteArray &bytes, const QString &format) const;
 
     static QString Number(double value);
     static QString ColorValue(const QColor &color);

@@ -3,6 +3,7 @@
 #include "annot/OfdGraphicsAnnotArrow.h"
 #include "annot/OfdGraphicsAnnotCloud.h"
 #include "annot/OfdGraphicsAnnotEllipse.h"
+#include "annot/OfdGraphicsAnnotImage.h"
 #include "annot/OfdGraphicsAnnotLine.h"
 #include "annot/OfdGraphicsAnnotLink.h"
 #include "annot/OfdGraphicsAnnotPen.h"
@@ -48,6 +49,8 @@ OfdGraphicsAnnot *CreateAnnotItem(int kind)
         return new QGraphicsAnnotTextLine(kind);
     case AnnotKindLink:
         return new OfdGraphicsAnnotLink;
+    case AnnotKindImage:
+        return new OfdGraphicsAnnotImage;
     default:
         return nullptr;
     }

@@ -9,6 +9,7 @@
 #include "model/OfdChangedPart.h"
 #include "model/OfdFileManage.h"
 #include "model/OfdTypeFont.h"
+#include "model/OfdTypeMultiMedia.h"
 #include "model/OfdXmlAnnotation.h"
 #include "model/OfdXmlDocument.h"
 
@@ -152,7 +153,9 @@ bool OfdDocumentAnnotations::Store()
 {
     if (!failed)
         WriteAddedFonts();
-    if (!failed && (indexChanged || maxWrittenId > 0 || !newResPath.isEmpty())) {
+    if (!failed && !mediaIds.isEmpty())
+        WriteMedia();
+    if (!failed && (indexChanged || maxWrittenId > 0 || !newResPath.isEmpty() || resIsNew)) {
         if (indexChanged)
             Keep(indexPath, indexRoot);
         WriteDocument();
@@ -175,7 +178,7 @@ bool OfdDocumentAnnotations::WriteDocument()
     }
     // Above every ID, as the creator writes it: readers start their new IDs past it.
     const bool raiseMaxId = maxWrittenId >= part->GetMaxUnitID();
-    if (!indexIsNew && !raiseMaxId && newResPath.isEmpty())
+    if (!indexIsNew && !raiseMaxId && newResPath.isEmpty() && !resIsNew)
         return true;
     // From the document's own tree, which also holds the bookmarks edited since opening.
     const XmlNodePtr copy = root->DeepClone();
@@ -186,17 +189,22 @@ bool OfdDocumentAnnotations::WriteDocument()
         InsertBefore(copy, listed, {QStringLiteral("CustomTags"), QStringLiteral("Extensions")});
     }
     XmlNodePtr commonData = copy->GetChild(QStringLiteral("CommonData"));
-    if (!commonData && (raiseMaxId || !newResPath.isEmpty())) {
+    if (!commonData && (raiseMaxId || !newResPath.isEmpty() || resIsNew)) {
         commonData = CreateLike(copy, QStringLiteral("CommonData"));
         InsertBefore(copy, commonData, {QStringLiteral("Pages")});
     }
-    if (!newResPath.isEmpty()) {
-        const XmlNodePtr listed = CreateLike(copy, QStringLiteral("PublicRes"));
+    // A new resource part is listed by its path relative to Document.xml's folder.
+    const auto listResPart = [&](const QString &name, const QString &path, const QStringList &before) {
+        const XmlNodePtr listed = CreateLike(copy, name);
         const QString folder = OfdPathHelper::ParentDir(part->GetPath());
-        listed->SetText(folder.isEmpty() ? newResPath : newResPath.mid(folder.size() + 1));
-        InsertBefore(commonData, listed,
-                     {QStringLiteral("DocumentRes"), QStringLiteral("TemplatePage"), QStringLiteral("DefaultCS")});
-    }
+        listed->SetText(folder.isEmpty() ? path : path.mid(folder.size() + 1));
+        InsertBefore(commonData, listed, before);
+    };
+    if (!newResPath.isEmpty())
+        listResPart(QStringLiteral("PublicRes"), newResPath,
+                    {QStringLiteral("DocumentRes"), QStringLiteral("TemplatePage"), QStringLiteral("DefaultCS")});
+    if (resIsNew)
+        listResPart(QStringLiteral("DocumentRes"), resPath, {QStringLiteral("TemplatePage"), QStringLiteral("DefaultCS")});
     if (raiseMaxId) {
         XmlNodePtr maxId = commonData->GetChild(QStringLiteral("MaxUnitID"));
         if (!maxId) {
@@ -278,16 +286,91 @@ QString OfdDocumentAnnotations::FontResPath(bool *isNew) const
 void OfdDocumentAnnotations::NoteIds(const XmlNodePtr &node)
 {
     maxWrittenId = qMax(maxWrittenId, node->GetAttributeInt(QStringLiteral("ID"), 0));
+    // The picture of a stamp becomes a resource under this ID, which MaxUnitID must pass too.
+    if (node->GetName() == QLatin1String("ImageObject")) {
+        const int mediaId = node->GetAttributeInt(QStringLiteral("ResourceID"), 0);
+        mediaIds.insert(mediaId);
+        maxWrittenId = qMax(maxWrittenId, mediaId);
+    }
     for (const XmlNodePtr &child : node->GetChildren())
         NoteIds(child);
 }
 
+void OfdDocumentAnnotations::WriteMedia()
+{
+    bool opened = false;
+    for (const int id : qAsConst(mediaIds)) {
+        // Only a picture added since opening carries its bytes; the package holds the others.
+        const QSharedPointer<OfdTypeMultiMedia> media = document->GetMultiMedia(id, 0);
+        if (!media || media->MediaBytes.isEmpty())
+            continue;
+        if (!opened && !OpenDocumentRes())
+            return;
+        opened = true;
+        WriteOneMedia(*media);
+    }
+    if (opened)
+        Keep(resPath, resRoot);
+}
+
+bool OfdDocumentAnnotations::OpenDocumentRes()
+{
+    const QSharedPointer<OfdXmlDocument> part = document->GetXmlDocument();
+    const QStringList listed = part->GetDocumentResPaths();
+    if (!listed.isEmpty()) {
+        // From the package as it is now: a part saved before already holds the pictures of that save.
+        resPath = listed.first();
+        resRoot = ParseXml(document->ReadFile(resPath));
+        if (!resRoot)
+            Fail(QStringLiteral("the resources %1 cannot be read").arg(resPath));
+        return resRoot;
+    }
+    resIsNew = true;
+    resPath = FreePath(OfdPathHelper::ParentDir(part->GetPath()), QStringLiteral("DocumentRes%1.xml"));
+    resRoot = XmlNode::Create(QStringLiteral("Res"));
+    OfdCreatorFile::SetOfdNamespace(resRoot);
+    resRoot->AddAttribute(QStringLiteral("BaseLoc"), QStringLiteral("Res"));
+    return true;
+}
+
+// Named by its ID, which no other object has: a later save writes the same file again.
+void OfdDocumentAnnotations::WriteOneMedia(const OfdTypeMultiMedia &media)
+{
+    XmlNodePtr list = resRoot->GetChild(QStringLiteral("MultiMedias"));
+    if (!list) {
+        list = CreateLike(resRoot, QStringLiteral("MultiMedias"));
+        InsertBefore(resRoot, list, {QStringLiteral("CompositeGraphicUnits")});
+    }
+    const QString idText = QString::number(media.ID);
+    const XmlNodeList existingMedia = list->GetChildren();
+    for (const XmlNodePtr &existing : existingMedia) {
+        if (existing->GetAttribute(QStringLiteral("ID")) == idText)
+            existing->RemoveFromParent();
+    }
+    const QString suffix = media.Format.compare(QLatin1String("JPEG"), Qt::CaseInsensitive) == 0
+                               ? QStringLiteral("jpg")
+                               : media.Format.toLower();
+    const QString name = QStringLiteral("AnnotImage_%1.%2").arg(idText, suffix);
+    const XmlNodePtr node = list->AppendChild(CreateLike(resRoot, QStringLiteral("MultiMedia")));
+    node->AddAttribute(QStringLiteral("ID"), idText);
+    node->AddAttribute(QStringLiteral("Type"), media.Type);
+    node->AddAttribute(QStringLiteral("Format"), media.Format);
+    node->AppendChild(CreateLike(resRoot, QStringLiteral("MediaFile")))->SetText(name);
+    KeepBytes(OfdPathHelper::ResolveWithBaseLoc(resPath, resRoot->GetAttribute(QStringLiteral("BaseLoc")), name),
+              media.MediaBytes);
+}
+
 void OfdDocumentAnnotations::Keep(const QString &path, const XmlNodePtr &root)
+{
+    KeepBytes(path, root->ToXml().toUtf8());
+}
+
+void OfdDocumentAnnotations::KeepBytes(const QString &path, const QByteArray &bytes)
 {
     const QString name = OfdPathHelper::StripLeadingSlash(path);
     auto part = QSharedPointer<OfdChangedPart>::create();
     part->Path = name;
-    part->Data = root->ToXml().toUtf8();
+    part->Data = bytes;
     part->Kind = usedPaths.contains(name) ? OfdChangedPart::Replaced : OfdChangedPart::Added;
     usedPaths.insert(name);
     parts.append(part);

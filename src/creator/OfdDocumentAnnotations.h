@@ -11,6 +11,7 @@
 
 class OfdChangedPart;
 class OfdFileManage;
+class OfdTypeMultiMedia;
 class OfdXmlAnnotation;
 
 // The annotation parts of one opened document rebuilt in place for an annotate-only save.
@@ -40,6 +41,12 @@ private:
     // The added fonts that the resource part does not hold yet.
     void WriteAddedFonts();
     QString FontResPath(bool *isNew) const;
+    // The pictures of the stamps written (the multimedia added since opening they refer to), in
+    // the first DocumentRes part, or a new one, with their files beside it.
+    void WriteMedia();
+    bool OpenDocumentRes();
+    void WriteOneMedia(const OfdTypeMultiMedia &media);
+    void KeepBytes(const QString &path, const QByteArray &bytes);
     void NoteIds(const XmlNodePtr &node);
     void Keep(const QString &path, const XmlNodePtr &root);
     void Fail(const QString &reason);
@@ -54,6 +61,11 @@ private:
     QString newResPath;
     int maxWrittenId = 0;
     bool failed = false;
+    // The ResourceID of every image object written.
+    QSet<int> mediaIds;
+    QString resPath;
+    XmlNodePtr resRoot;
+    bool resIsNew = false;
     QList<QSharedPointer<OfdChangedPart>> parts;
 };
 

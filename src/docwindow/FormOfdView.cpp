@@ -49,6 +49,7 @@ FormOfdView::FormOfdView(QWidget *parent)
             [this] { ui->labelRightZoom->setText(viewStatus->ZoomText()); });
     connect(viewStatus.data(), &OfdViewStatus::SignalOfdViewTypeChange, this,
             [this](EN_OfdViewType oldType, EN_OfdViewType newType) { OnViewTypeChanged(oldType, newType); });
+    connect(viewStatus.data(), &OfdViewStatus::SignalOfdViewTypeChange, this, &FormOfdView::OnPictureViewTypeChanged);
     connect(viewStatus.data(), &OfdViewStatus::SignalOfdModelTypeChange, this,
             [this](EN_OfdModelType, EN_OfdModelType newType) {
                 if (pageManage)

@@ -3,11 +3,13 @@
 
 #include "core/OfdFileReader.h"
 #include "view/MainToolbarAction.h"
+#include "view/OfdViewStatus.h"
 
 #include <QFutureWatcher>
 #include <QIcon>
 #include <QKeySequence>
 #include <QList>
+#include <QPointer>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
@@ -45,6 +47,7 @@ class OfdOutlineElem;
 class OfdToolManager;
 class OfdViewBase;
 class OfdViewMain;
+class SignatureFloatWidget;
 class OfdViewStatus;
 class QAbstractButton;
 class QAction;
@@ -458,6 +461,9 @@ private:
     bool IsMainToolPanelCurrent() const;
     // The scene of the first annotation changed; null when none was.
     OfdPageScene *RestyleSelectedAnnots(const QColor &color, float width);
+    // Pictures being placed (FormOfdView_Picture.cpp).
+    void OnPictureViewTypeChanged(EN_OfdViewType oldType, EN_OfdViewType newType);
+    void DropSignatureFloat();
 
     // Side panels (FormOfdView_SidePanels.cpp).
     void SetupSideButtons();
@@ -573,6 +579,8 @@ private:
     bool floatingToolBarPending = false;
     // The tool last taken from or given to the bar, put back when a choice is refused.
     int floatingTool = 1; // the hand
+    // The copy of the picture being placed that follows the pointer; null otherwise.
+    QPointer<SignatureFloatWidget> signatureFloat;
 };
 
 #endif // FORMOFDVIEW_H

@@ -1,5 +1,6 @@
 #include "docwindow/FormOfdView.h"
 
+#include "core/OfdFileDialogs.h"
 #include "core/OfdUnits.h"
 #include "docwindow/DocwindowLog.h"
 #include "model/OfdFileManage.h"
@@ -139,7 +140,14 @@ bool FormOfdView::DealAddSeal()
 
 bool FormOfdView::DealPickPicture(int actionId)
 {
-    // Later: the stamp, pre-seal, image-seal and signature-seal picture dialogs, with the seal and stamp pictures.
+    // The image stamp takes a picture file; the chosen picture then follows the pointer until it is placed.
+    if (actionId == ToolbarAction_AddImageStamp) {
+        const QString path = ChooseImageFiles(QString()).value(0);
+        if (!path.isEmpty())
+            DealMainToolbarAction(MainToolbarAction::CreateViewType(OfdViewType_Picture, path));
+        return !path.isEmpty();
+    }
+    // Later: the stamp, pre-seal and signature-seal picture dialogs, with the seal and stamp pictures.
     qCWarning(lcDocwindow) << "[FormOfdView::DealPickPicture] not available yet:" << actionId;
     return false;
 }

@@ -38,8 +38,7 @@ const ToolEntry Tools[] = {
     // Later: filling and signing, with the signing back-ends.
     {"btnAddSeal", " 填写并签名", "fill_and_sign", "add_signature", NoAction, false},
     {"btnCheckSign", " 验章", "validate_signature", "check_signature", ToolbarAction_CheckSignatures, true},
-    // Later: placing image stamps, with the annotations.
-    {"btnAddAnnotImgSeal", " 添加图章", "add_stamp", "add_image_seal", ToolbarAction_AddImageStamp, false},
+    {"btnAddAnnotImgSeal", " 添加图章", "add_stamp", "add_image_seal", ToolbarAction_AddImageStamp, true},
     // Later: adding and clearing watermarks, with the watermarks.
     {"btnAddWatermark", " 添加水印", "add_watermark", "add_watermark", ToolbarAction_AddWatermark, false},
     {"btnClearWatermark", " 去除水印", "clear_watermark", "clear_watermark", ToolbarAction_ClearWatermarks, false},

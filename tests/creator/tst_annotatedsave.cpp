@@ -1,4 +1,5 @@
 #include "annot/OfdGraphicsAnnot.h"
+#include "annot/OfdGraphicsAnnotImage.h"
 #include "annot/OfdGraphicsItemParentAnnot.h"
 #include "core/DpiScope.h"
 #include "core/OfdPathHelper.h"
@@ -410,6 +411,41 @@ private slots:
         QCOMPARE(root->GetChild("Annotations")->GetText(), QStringLiteral("Annots/Annotations.xml"));
         const QSharedPointer<OfdFileManage> reopened = OpenOfdDocument(saved);
         QCOMPARE(StoredAnnots(reopened, reopened->GetPageIdAt(0)).size(), 1);
+    }
+
+    // A stamp picture's bytes become a resource of the document: a document without
+    // DocumentRes gains one, listed in Document.xml, with the picture beside it; the
+    // reopened page draws it.
+    void stampPictureJoinsTheDocumentsResources()
+    {
+        Open(OfdPackageBuilder::Minimal().Build());
+        const QSharedPointer<OfdPageScene> scene = Show(0);
+        QImage picture(96, 48, QImage::Format_RGB32);
+        picture.fill(QColor(0, 160, 0));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(picture.save(&buffer, "PNG"));
+        auto *stamp = new OfdGraphicsAnnotImage;
+        QVERIFY(stamp->SetPictureBytes(png));
+        stamp->SetAnnotId(document->NewObjectId());
+        stamp->SetPageScene(scene.data());
+        stamp->SetGeometryFromRect(QRectF(Px({20, 30}), Px({45.4, 42.7})));
+        scene->AddAnnotItem(stamp);
+        QVERIFY(Write());
+        const QByteArray saved = ChangedPartPackage::Build(original, document);
+        ExpectSoundPackage(saved);
+        QCOMPARE(CreatedPackageCheck::IdProblems(saved).join(" | "), QString());
+        const XmlNodePtr root = CreatedPackageCheck::EntryTree(saved, "Doc_0/Document.xml");
+        QCOMPARE(root->GetChild("CommonData")->GetChild("DocumentRes")->GetText(), QStringLiteral("DocumentRes.xml"));
+        const XmlNodePtr res = CreatedPackageCheck::EntryTree(saved, "Doc_0/DocumentRes.xml");
+        const XmlNodePtr media = res->GetChild("MultiMedias")->GetChild("MultiMedia");
+        QCOMPARE(media->GetAttribute("Format"), QStringLiteral("PNG"));
+        QCOMPARE(CreatedPackageCheck::Entry(saved, "Doc_0/Res/" + media->GetChild("MediaFile")->GetText()), png);
+        const QSharedPointer<OfdFileManage> reopened = OpenOfdDocument(saved);
+        const QImage page = RenderPage(reopened, reopened->GetPageIdAt(0));
+        QCOMPARE(page.pixelColor(Px({32.7, 36.35}).toPoint()), QColor(0, 160, 0));
+        QVERIFY(page.pixelColor(Px({18, 28}).toPoint()) != QColor(0, 160, 0));
     }
 
     // An index that cannot be read fails the save, and nothing half-written is kept.

@@ -142,9 +142,13 @@ private slots:
             row(id) << ActionPtr() << Act(id) << Probe_SaveDialog
                     << QVariant(QStringLiteral("将OFD保存为图片|图片(*.%1)").arg(imageFormats[id - ToolbarAction_ExportBmp]));
         row(43) << ActionPtr() << Act(43) << Probe_Log << QVariant("[FormOfdView::EnsureSealLogin] not available yet");
-        for (int id = ToolbarAction_AddStampPicture; id <= ToolbarAction_AddSignatureSeal; ++id)
-            row(id) << ActionPtr() << Act(id) << Probe_Log
-                    << QVariant(QStringLiteral("[FormOfdView::DealPickPicture] not available yet: %1").arg(id));
+        for (int id = ToolbarAction_AddStampPicture; id <= ToolbarAction_AddSignatureSeal; ++id) {
+            if (id != ToolbarAction_AddImageStamp)
+                row(id) << ActionPtr() << Act(id) << Probe_Log
+                        << QVariant(QStringLiteral("[FormOfdView::DealPickPicture] not available yet: %1").arg(id));
+        }
+        // The picture chosen becomes the picture tool's.
+        row(46) << toNone << Act(46) << Probe_ViewType << QVariant("15|stamp.png");
         row(48) << ActionPtr() << Act(48) << Probe_Log << QVariant("[FormOfdView::DealAddWatermark] not available yet");
         row(49) << ActionPtr() << Act(49) << Probe_Log
                 << QVariant("[FormOfdView::DealClearWatermarks] not available yet");
@@ -173,6 +177,7 @@ private slots:
         int captures = 0;
         ShellServices::Register(&paged.host, {}, [&captures](QWidget *, bool) { ++captures; });
         QStringList dialogs;
+        SetImageFilesChooser([](const QString &) { return QStringList{QStringLiteral("stamp.png")}; });
         SetSaveFileChooser([&dialogs](QWidget *, const QString &caption, const QString &, const QString &filter) {
             dialogs.append(caption + QLatin1Char('|') + filter);
             return QString();
@@ -189,6 +194,7 @@ private slots:
         }
         ShellServices::Unregister(&paged.host);
         SetSaveFileChooser({});
+        SetImageFilesChooser({});
         QTRY_VERIFY(!paged.ViewChangeTimer()->isActive());
 
         switch (probe) {

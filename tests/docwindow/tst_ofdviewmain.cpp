@@ -148,7 +148,7 @@ void TestOfdViewMain::toolsOfMissingSubsystemsAreDisabled_data()
     QTest::newRow("merge files") << "btnMerge" << " 合并文件" << false;
     QTest::newRow("fill and sign") << "btnAddSeal" << " 填写并签名" << false;
     QTest::newRow("check seals") << "btnCheckSign" << " 验章" << true;
-    QTest::newRow("image stamp") << "btnAddAnnotImgSeal" << " 添加图章" << false;
+    QTest::newRow("image stamp") << "btnAddAnnotImgSeal" << " 添加图章" << true;
     QTest::newRow("add watermark") << "btnAddWatermark" << " 添加水印" << false;
     QTest::newRow("clear watermarks") << "btnClearWatermark" << " 去除水印" << false;
     QTest::newRow("encrypt") << "btnEncrypt" << " 加密" << false;

@@ -1,0 +1,133 @@
+#include "annot/AnnotPageLayer.h"
+
+#include "annot/AnnotLog.h"
+#include "annot/OfdGraphicsAnnotImage.h"
+#include "annot/OfdGraphicsSignature.h"
+#include "model/ImageDecoding.h"
+#include "model/OfdFileManage.h"
+#include "view/OfdPageScene.h"
+#include "view/OfdViewStatus.h"
+
+#include <QDebug>
+#include <QImage>
+
+#include <memory>
+
+namespace {
+
+// Pixels this opaque or more are the picture's ink.
+const int InkAlpha = 10;
+
+// The bounding box of the ink; the whole picture when it has none.
+QImage CropToInk(const QImage &image)
+{
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(row[x]) <= InkAlpha)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0)
+        return image;
+    return image.copy(QRect(QPoint(left, top), QPoint(right, bottom)));
+}
+
+// A picture without alpha loses its white background; then it is cut to its ink.
+QPixmap SignaturePixmap(const QString &path)
+{
+    const QImage loaded(path);
+    if (loaded.isNull())
+        return QPixmap();
+    const QImage clear =
+        loaded.hasAlphaChannel() ? loaded.convertToFormat(QImage::Format_ARGB32) : RemoveWhiteBackground(loaded);
+    return QPixmap::fromImage(CropToInk(clear.convertToFormat(QImage::Format_ARGB32)).convertToFormat(
+        QImage::Format_ARGB32_Premultiplied));
+}
+
+} // namespace
+
+bool AnnotPageLayer::PlaceSignaturePicture(const QPointF &scenePos)
+{
+    OfdPageScene *scene = Scene();
+    const QSharedPointer<OfdViewStatus> status = scene ? scene->GetViewStatus() : nullptr;
+    if (!status)
+        return false;
+    const QString path = status->GetAnnotText();
+    const QPixmap pixmap = path.isEmpty() ? QPixmap() : SignaturePixmap(path);
+    if (pixmap.isNull()) {
+        qCWarning(lcAnnot) << "[AnnotPageLayer::PlaceSignaturePicture] no picture in" << path;
+        return false;
+    }
+    auto *item = new OfdGraphicsSignature(pixmap, path);
+    const QRectF frame = item->boundingRect();
+    item->setPos(scenePos - QPointF(frame.width() / 2, frame.height() / 2));
+    if (const QSharedPointer<OfdFileManage> document = scene->GetOfdFileManage())
+        item->SetAnnotId(document->NewObjectId());
+    if (scene->IsTileModeActive())
+        scene->DeactivateTileMode();
+    scene->addItem(item);
+    _pendingSignatures.append(item);
+    item->SetActive(true);
+    scene->update();
+    emit scene->SignalSceneNeedsRepaint(scene);
+    status->SetViewType(OfdViewType_TextSelect);
+    scene->SetFileModified();
+    return true;
+}
+
+void AnnotPageLayer::RemovePendingSignature(OfdGraphicsSignature *item)
+{
+    _pendingSignatures.removeAll(item);
+}
+
+QList<OfdGraphicsSignature *> AnnotPageLayer::GetPendingSignatures() const
+{
+    QList<OfdGraphicsSignature *> items;
+    for (const QPointer<OfdGraphicsSignature> &item : _pendingSignatures) {
+        if (item && item->scene())
+            items.append(item.data());
+    }
+    return items;
+}
+
+OfdGraphicsSignature *AnnotPageLayer::PendingSignatureAt(const QPointF &scenePos) const
+{
+    OfdGraphicsSignature *found = nullptr;
+    for (OfdGraphicsSignature *item : GetPendingSignatures()) {
+        if (item->contains(item->mapFromScene(scenePos)) && (!found || item->zValue() >= found->zValue()))
+            found = item;
+    }
+    return found;
+}
+
+void AnnotPageLayer::DeactivateSignatures()
+{
+    for (OfdGraphicsSignature *item : GetPendingSignatures())
+        item->SetActive(false);
+}
+
+// Written anew by every save while it waits, as a drawn annotation is, under one ID.
+void AnnotPageLayer::CollectSignatureNodes(PageAnnotations &annotations) const
+{
+    for (OfdGraphicsSignature *item : GetPendingSignatures()) {
+        const QRectF rect = item->GetPictureSceneRect();
+        if (rect.width() <= 0 || rect.height() <= 0)
+            continue;
+        const auto stamp = std::make_unique<OfdGraphicsAnnotImage>();
+        stamp->SetPixmap(item->GetPicture());
+        stamp->SetAnnotText(item->GetFilePath());
+        stamp->SetAnnotId(item->GetAnnotId());
+        stamp->SetPageScene(Scene());
+        stamp->SetGeometryFromRect(rect);
+        if (const XmlNodePtr node = stamp->CreateAnnotNode())
+            annotations.added.append(node);
+        else
+            qCWarning(lcAnnot) << "[AnnotPageLayer::CollectNodes] failed to embed signature image" << item->GetFilePath();
+    }
+}

@@ -1,0 +1,249 @@
+#include "support/CorpusFiles.h"
+#include "support/CreatedPackageCheck.h"
+#include "support/ImageDump.h"
+#include "support/PackageChecks.h"
+#include "support/PagePointInView.h"
+#include "support/TestMain.h"
+
+#include "annot/AnnotPageLayer.h"
+#include "annot/OfdGraphicsAnnotImage.h"
+#include "annot/OfdGraphicsSignature.h"
+#include "app/DialogCloseTip.h"
+#include "app/MainWindow.h"
+#include "core/OfdCommon.h"
+#include "core/OfdFileDialogs.h"
+#include "docwindow/FormOfdView.h"
+#include "docwindow/SignatureFloatWidget.h"
+#include "view/FormOfdPage.h"
+#include "view/FormPageManage.h"
+#include "view/MainToolbarAction.h"
+#include "view/OfdDocumentView.h"
+#include "view/OfdPageScene.h"
+#include "view/OfdViewStatus.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const int OpenTimeoutMs = 30000;
+// The mark's ink: a blue block inside a transparent border, which placing cuts off.
+const QColor Ink(20, 40, 220);
+const QSize InkSize(60, 40);
+const int Border = 8;
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The ink within a few pixels of the point: the page's text under it is multiplied in.
+bool ShowsInk(const QImage &image, const QPoint &point)
+{
+    for (int dy = -3; dy <= 3; ++dy) {
+        for (int dx = -3; dx <= 3; ++dx) {
+            const QPoint probe = point + QPoint(dx, dy);
+            if (!image.rect().contains(probe))
+                continue;
+            const QColor pixel = image.pixelColor(probe);
+            if (qAbs(pixel.red() - Ink.red()) < 40 && qAbs(pixel.green() - Ink.green()) < 40
+                && qAbs(pixel.blue() - Ink.blue()) < 40)
+                return true;
+        }
+    }
+    return false;
+}
+
+SignatureFloatWidget *FloatWidget()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *picture = qobject_cast<SignatureFloatWidget *>(widget))
+            return picture->isVisible() ? picture : nullptr;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// Pictures placed with the mouse on a corpus invoice in the main window: a mark picture
+// (the floating bar's mark tools send the action used here) kept after its file is deleted,
+// saved with Ctrl+S and drawn again after reopening; the picture tool, chosen with the
+// all-tools panel's image stamp button, at two zooms.
+class TestPictureWindow : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir folder;
+    std::unique_ptr<MainWindow> window;
+    FormOfdView *view = nullptr;
+
+    OfdDocumentView *DocumentView() const { return view->GetPageManage()->findChild<OfdDocumentView *>(); }
+    OfdPageScene *Scene() const { return view->GetPageManage()->GetPageAt(0)->GetPageScene().data(); }
+    QPoint ViewportPoint(const QPointF &pagePoint) const { return PagePointInView(DocumentView(), Scene(), pagePoint); }
+
+    bool Open(const QString &path)
+    {
+        if (!window->OpenFile(path))
+            return false;
+        view = window->CurrentDocumentView();
+        return view && QTest::qWaitFor([this] {
+                   return view->GetOpenState() == FormOfdView::OpenState_Ready && view->GetPageManage()
+                          && view->GetPageManage()->GetPageAt(0) && Scene();
+               }, OpenTimeoutMs);
+    }
+
+    QString CopyOfInvoice() const
+    {
+        const QString source = InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd"));
+        const QString path = folder.filePath(QStringLiteral("invoice.ofd"));
+        QFile::remove(path);
+        if (!QFile::copy(source, path) || !QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner))
+            return QString();
+        return path;
+    }
+
+    QString WriteMark(const QString &name) const
+    {
+        QImage image(InkSize + QSize(2 * Border, 2 * Border), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.fillRect(QRect(QPoint(Border, Border), InkSize), Ink);
+        painter.end();
+        const QString path = folder.filePath(name);
+        return image.save(path, "PNG") ? path : QString();
+    }
+
+    void Click(const QPointF &pagePoint) const
+    {
+        QTest::mouseClick(DocumentView()->viewport(), Qt::LeftButton, Qt::NoModifier, ViewportPoint(pagePoint));
+    }
+
+private slots:
+    void init()
+    {
+        RecordingNotifier::Current()->messages.clear();
+        window = std::make_unique<MainWindow>();
+        window->resize(1400, 900);
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    void cleanup()
+    {
+        DialogCloseTip::SetAskHook([](const QString &, const QString &) { return DialogCloseTip::Answer_Discard; });
+        window.reset();
+        DialogCloseTip::SetAskHook({});
+        view = nullptr;
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(OpenTimeoutMs));
+    }
+
+    void MarkPictureSavedAndDrawnAfterReopen()
+    {
+        const QString path = CopyOfInvoice();
+        QVERIFY(Open(path));
+        const QByteArray original = FileBytes(path);
+        const QString mark = WriteMark(QStringLiteral("mark.png"));
+
+        view->DealSealAction(MainToolbarAction::CreateWithText(ToolbarAction_PlaceSignature, mark));
+        QCOMPARE(view->GetViewStatus()->GetViewType(), int(OfdViewType_Blank));
+        QTRY_VERIFY(FloatWidget());
+        QVERIFY(FloatWidget()->testAttribute(Qt::WA_TransparentForMouseEvents));
+        // Beside the pointer.
+        QTRY_COMPARE(FloatWidget()->pos(), QCursor::pos() + QPoint(18, 10));
+
+        const QPointF at(300, 200);
+        Click(at);
+        // Placed, cut to its ink and centred on the click; the tool is text selection again.
+        QCOMPARE(view->GetViewStatus()->GetViewType(), int(OfdViewType_TextSelect));
+        QTRY_VERIFY(!FloatWidget());
+        const QList<OfdGraphicsSignature *> placed = AnnotPageLayer::Of(Scene())->GetPendingSignatures();
+        QCOMPARE(placed.size(), 1);
+        const QRectF picture = placed.first()->GetPictureSceneRect();
+        QCOMPARE(picture.size(), QSizeF(InkSize));
+        QVERIFY(qAbs(placed.first()->sceneBoundingRect().center().x() - at.x()) < 1);
+        QVERIFY(view->GetViewStatus()->IsFileModified());
+        ImageDump::Keep(DocumentView()->viewport()->grab().toImage(), QStringLiteral("picturewindow-placed"));
+
+        // The picture's file is gone before the save: the stamp keeps its picture.
+        QVERIFY(QFile::remove(mark));
+        QTest::keySequence(view, QKeySequence::Save);
+        QVERIFY(RecordingNotifier::Current()->messages.isEmpty());
+        QVERIFY(!view->GetViewStatus()->IsFileModified());
+        const QByteArray saved = FileBytes(path);
+        const QStringList problemsBefore = PackageChecks::Problems(original);
+        for (const QString &problem : PackageChecks::Problems(saved))
+            QVERIFY2(problemsBefore.contains(problem), qPrintable(problem));
+        QVERIFY(CreatedPackageCheck::Entry(saved, QStringLiteral("Doc_0/Annots/Page_0/Annotation.xml")).contains("ImageObject"));
+        // Saved twice: one picture in the package.
+        QTest::keySequence(view, QKeySequence::Save);
+        QCOMPARE(PackageChecks::DifferentParts(saved, FileBytes(path)).filter(QStringLiteral("AnnotImage_")).size(), 0);
+        QVERIFY(window->RequestTabClose(view->property("fileId").toInt()));
+        view = nullptr;
+
+        QVERIFY(Open(path));
+        QVERIFY(!view->GetViewStatus()->IsFileModified());
+        const QPoint centre = ViewportPoint(picture.center());
+        QTRY_VERIFY_WITH_TIMEOUT(ShowsInk(DocumentView()->viewport()->grab().toImage(), centre), OpenTimeoutMs);
+        QVERIFY(!ShowsInk(DocumentView()->viewport()->grab().toImage(), ViewportPoint(picture.topLeft() - QPointF(10, 10))));
+        ImageDump::Keep(DocumentView()->viewport()->grab().toImage(), QStringLiteral("picturewindow-reopened"));
+    }
+
+    // The picture tool puts the picture at its own size on the page; on screen it grows with the zoom.
+    void PictureToolPlacesAtItsSize_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("100%") << 1.0;
+        QTest::newRow("200%") << 2.0;
+    }
+    void PictureToolPlacesAtItsSize()
+    {
+        QFETCH(double, zoom);
+        QVERIFY(Open(CopyOfInvoice()));
+        view->DealMainToolbarAction(MainToolbarAction::Create(ToolbarAction_ZoomTo, zoom));
+        QTRY_COMPARE(double(view->GetViewStatus()->GetZoom()), zoom);
+        // The all-tools panel's "添加图章" asks for the picture.
+        const QString picture = WriteMark(QStringLiteral("stamp.png"));
+        SetImageFilesChooser([picture](const QString &) { return QStringList{picture}; });
+        auto *button = view->findChild<QToolButton *>(QStringLiteral("btnAddAnnotImgSeal"));
+        QVERIFY(button && button->isVisible() && button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+        SetImageFilesChooser({});
+        QCOMPARE(view->GetViewStatus()->GetViewType(), int(OfdViewType_Picture));
+        QTRY_VERIFY(FloatWidget());
+        const QPointF at(150, 120);
+        // The page's top left in view, where the point is at both zooms.
+        DocumentView()->horizontalScrollBar()->setValue(0);
+        DocumentView()->verticalScrollBar()->setValue(0);
+        QTRY_VERIFY(DocumentView()->viewport()->rect().contains(ViewportPoint(at + QPointF(80, 60))));
+        Click(at);
+        OfdGraphicsAnnotImage *stamp = nullptr;
+        for (OfdGraphicsAnnot *annot : Scene()->GetAnnotItems())
+            stamp = stamp ? stamp : dynamic_cast<OfdGraphicsAnnotImage *>(annot);
+        QVERIFY(stamp);
+        const QSizeF size = InkSize + QSizeF(2 * Border, 2 * Border);
+        QCOMPARE(stamp->GetBoundaryRect(), QRectF(at, size));
+        const QPoint topLeft = ViewportPoint(at);
+        const QPoint bottomRight = ViewportPoint(at + QPointF(size.width(), size.height()));
+        QVERIFY(qAbs((bottomRight - topLeft).x() - size.width() * zoom) <= 1);
+        QVERIFY(qAbs((bottomRight - topLeft).y() - size.height() * zoom) <= 1);
+        const QImage shown = DocumentView()->viewport()->grab().toImage();
+        ImageDump::Keep(shown, QStringLiteral("picturewindow-tool-%1").arg(zoom));
+        QVERIFY(ShowsInk(shown, ViewportPoint(at + QPointF(size.width() / 2, size.height() / 2))));
+        // Another tool: the copy following the pointer goes.
+        view->DealMainToolbarAction(MainToolbarAction::CreateViewType(OfdViewType_TextSelect));
+        QTRY_VERIFY(!FloatWidget());
+    }
+};
+
+OFD_TEST_MAIN(TestPictureWindow)
+#include "tst_picturewindow.moc"
