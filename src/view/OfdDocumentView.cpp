@@ -5,6 +5,7 @@
 #include "view/OfdPageCanvasItem.h"
 #include "view/PageTurnProbe.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QGraphicsScene>
 #include <QMouseEvent>
@@ -357,6 +358,7 @@ void OfdDocumentView::BeginHandDrag(const QPoint &pos)
 {
     _handDragging = true;
     _lastDragPos = pos;
+    _handPressPos = pos;
 }
 
 void OfdDocumentView::HandDragMove(const QPoint &pos)
@@ -420,13 +422,18 @@ void OfdDocumentView::mouseMoveEvent(QMouseEvent *event)
     event->accept();
 }
 
+OfdPageCanvasItem *OfdDocumentView::CanvasAt(const QPoint &pos) const
+{
+    for (QGraphicsItem *item : items(pos)) {
+        if (auto *canvas = dynamic_cast<OfdPageCanvasItem *>(item))
+            return canvas;
+    }
+    return nullptr;
+}
+
 void OfdDocumentView::ForwardHandHover(const QPoint &pos)
 {
-    OfdPageCanvasItem *canvas = nullptr;
-    for (QGraphicsItem *item : items(pos)) {
-        if ((canvas = dynamic_cast<OfdPageCanvasItem *>(item)))
-            break;
-    }
+    OfdPageCanvasItem *canvas = CanvasAt(pos);
     if (_hoverCanvas && _hoverCanvas != canvas)
         _hoverCanvas->ForwardHover(QPointF(-1e6, -1e6));
     _hoverCanvas = canvas;
@@ -442,9 +449,20 @@ void OfdDocumentView::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     if (event->button() == Qt::LeftButton) {
+        const bool wasDragging = _handDragging;
         EndHandDrag();
+        const QPoint pos = event->localPos().toPoint();
+        if (wasDragging && (pos - _handPressPos).manhattanLength() < QApplication::startDragDistance())
+            ForwardHandClick(pos);
     }
     event->accept();
+}
+
+void OfdDocumentView::ForwardHandClick(const QPoint &pos)
+{
+    OfdPageCanvasItem *canvas = CanvasAt(pos);
+    if (canvas)
+        canvas->ForwardClick(canvas->mapFromScene(mapToScene(pos)), viewport()->mapToGlobal(pos));
 }
 
 void OfdDocumentView::scrollContentsBy(int dx, int dy)

@@ -90,6 +90,9 @@ private:
     // Under the hand tool the view takes no input, yet the pages still see the pointer
     // pass over them (a seal shows its tip).
     void ForwardHandHover(const QPoint &pos);
+    // A click without a drag under the hand tool reaches the page, which follows a link there.
+    void ForwardHandClick(const QPoint &pos);
+    OfdPageCanvasItem *CanvasAt(const QPoint &pos) const;
     void ZoomByWheel(QWheelEvent *event);
     void SmoothScrollByWheel(QWheelEvent *event);
     void ShowKeptPoint();
@@ -108,6 +111,7 @@ private:
     bool _handDragging = false;
     QPointer<OfdPageCanvasItem> _hoverCanvas;
     QPoint _lastDragPos;
+    QPoint _handPressPos;
     QPropertyAnimation *_scrollAnimation = nullptr;
     int _wheelScrollLines = 3;
     bool _pageStepWheel = false;

@@ -131,6 +131,21 @@ void OfdPageCanvasItem::ForwardHover(const QPointF &pos)
     ForwardMouseEvent(&move, QEvent::MouseMove);
 }
 
+void OfdPageCanvasItem::ForwardClick(const QPointF &pos, const QPoint &screenPos)
+{
+    for (const QEvent::Type type : {QEvent::GraphicsSceneMousePress, QEvent::GraphicsSceneMouseRelease}) {
+        QGraphicsSceneMouseEvent click(type);
+        click.setPos(pos);
+        click.setLastPos(pos);
+        click.setScreenPos(screenPos);
+        click.setLastScreenPos(screenPos);
+        click.setButton(Qt::LeftButton);
+        click.setButtons(type == QEvent::GraphicsSceneMousePress ? Qt::LeftButton : Qt::NoButton);
+        ForwardMouseEvent(&click, type == QEvent::GraphicsSceneMousePress ? QEvent::MouseButtonPress
+                                                                             : QEvent::MouseButtonRelease);
+    }
+}
+
 void OfdPageCanvasItem::hoverMoveEvent(QGraphicsSceneHoverEvent *event)
 {
     ForwardHover(event->pos());

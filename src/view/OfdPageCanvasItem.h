@@ -34,6 +34,8 @@ public:
     void RequestUpdate();
     void ForwardMouseEvent(QGraphicsSceneMouseEvent *event, QEvent::Type type);
     void ForwardHover(const QPointF &pos);
+    // A left press and release at the point, as a click the page takes without a drag.
+    void ForwardClick(const QPointF &pos, const QPoint &screenPos);
 
     QRectF boundingRect() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
