@@ -1,4 +1,5 @@
 #include "support/CorpusFiles.h"
+#include "support/CreatedPackageCheck.h"
 #include "support/ImageDump.h"
 #include "support/PagePointInView.h"
 #include "support/RecordingNotifier.h"
@@ -44,6 +45,28 @@ bool ShowsColorNear(const QImage &image, const QPoint &point, const QColor &colo
         }
     }
     return false;
+}
+
+// The Font IDs that text objects name and no Font element of the package defines.
+QStringList UndefinedFonts(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {QStringLiteral("unreadable")};
+    const QByteArray package = file.readAll();
+    QSet<QString> named, defined;
+    const QRegularExpression use(QStringLiteral("<(?:ofd:)?TextObject\\b[^>]*\\bFont=\"(\\d+)\""));
+    const QRegularExpression definition(QStringLiteral("<(?:ofd:)?Font\\b[^>]*\\bID=\"(\\d+)\""));
+    for (const QString &name : CreatedPackageCheck::EntryNames(package)) {
+        const QString text = QString::fromUtf8(CreatedPackageCheck::Entry(package, name));
+        for (auto match = use.globalMatch(text); match.hasNext();)
+            named.insert(match.next().captured(1));
+        for (auto match = definition.globalMatch(text); match.hasNext();)
+            defined.insert(match.next().captured(1));
+    }
+    QStringList missing = (named - defined).values();
+    missing.sort();
+    return missing;
 }
 
 QList<OfdGraphicsReview *> ReviewMarks(const OfdPageScene *scene)
@@ -192,6 +215,8 @@ private slots:
         QTest::keySequence(view, QKeySequence::Save);
         QVERIFY(RecordingNotifier::Current()->messages.isEmpty());
         QVERIFY(!view->GetViewStatus()->IsFileModified());
+        // The memo's text objects name a font the saved package defines.
+        QCOMPARE(UndefinedFonts(path), QStringList());
         QVERIFY(window->RequestTabClose(view->property("fileId").toInt()));
 
         // Opened again: read back hidden, shown by the review tab with its memo, and drawn.
