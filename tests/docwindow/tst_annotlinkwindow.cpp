@@ -1,13 +1,12 @@
 #include "support/CorpusFiles.h"
 #include "support/LinkDialogDriver.h"
-#include "support/PagePointInView.h"
+#include "support/MainWindowRig.h"
 #include "support/TestMain.h"
 #include "support/TestSourcePath.h"
 #include "support/ImageDump.h"
 
 #include "annot/DialogAnnotLink.h"
 #include "annot/OfdGraphicsAnnotLink.h"
-#include "app/DialogCloseTip.h"
 #include "app/MainWindow.h"
 #include "core/DesktopOpener.h"
 #include "core/OfdUnits.h"
@@ -19,18 +18,10 @@
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QPushButton>
-#include <QTemporaryDir>
-#include <QThreadPool>
 #include <QtTest>
 
-#include <memory>
-
 namespace {
-const int OpenTimeoutMs = 30000;
-
 // The links the page shows that were drawn in this session.
 QList<OfdGraphicsAnnotLink *> DrawnLinks(const OfdPageScene *scene)
 {
@@ -46,73 +37,11 @@ QList<OfdGraphicsAnnotLink *> DrawnLinks(const OfdPageScene *scene)
 // Links in the main window as a user makes and follows them: the link tool chosen from the
 // window, a rectangle dragged, the dialog filled in, the document saved and opened again,
 // and the link clicked with the reading tool.
-class TestAnnotLinkWindow : public QObject
+class TestAnnotLinkWindow : public QObject, MainWindowRig
 {
     Q_OBJECT
 
-    QTemporaryDir folder;
-    std::unique_ptr<MainWindow> window;
-    FormOfdView *view = nullptr;
     QList<QUrl> opened;
-
-    FormPageManage *Pages() const { return view->GetPageManage(); }
-    OfdDocumentView *DocumentView() const { return Pages()->findChild<OfdDocumentView *>(); }
-    OfdPageScene *Scene(int page = 0) const
-    {
-        FormOfdPage *shown = Pages()->GetPageAt(page);
-        return shown ? shown->GetPageScene().data() : nullptr;
-    }
-
-    bool Open(const QString &path)
-    {
-        if (!window->OpenFile(path))
-            return false;
-        view = window->CurrentDocumentView();
-        return view && QTest::qWaitFor([this] {
-                   return view->GetOpenState() == FormOfdView::OpenState_Ready && Pages() && Pages()->GetPageAt(0)
-                          && Scene();
-               }, OpenTimeoutMs);
-    }
-
-    QString Copy(const QString &source)
-    {
-        const QString path = folder.filePath(QFileInfo(source).fileName());
-        QFile::remove(path);
-        if (!QFile::copy(source, path) || !QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner))
-            return QString();
-        return path;
-    }
-
-    bool CloseTab()
-    {
-        const bool closed = window->RequestTabClose(view->property("fileId").toInt());
-        view = nullptr;
-        return closed;
-    }
-
-    QPoint ViewportPoint(const QPointF &pagePoint, int page = 0) const
-    {
-        return PagePointInView(DocumentView(), Scene(page), pagePoint);
-    }
-
-    void Tool(int viewType) const { view->DealMainToolbarAction(MainToolbarAction::CreateViewType(viewType)); }
-
-    void Drag(const QPointF &from, const QPointF &to) const
-    {
-        QWidget *viewport = DocumentView()->viewport();
-        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, ViewportPoint(from));
-        for (int step = 1; step <= 4; ++step) {
-            QMouseEvent move(QEvent::MouseMove, ViewportPoint(from + (to - from) * step / 4.0), Qt::NoButton,
-                             Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(viewport, &move);
-        }
-        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, ViewportPoint(to));
-    }
-
-    void Click(const QPointF &pagePoint, int page = 0) const
-    {
-        QTest::mouseClick(DocumentView()->viewport(), Qt::LeftButton, Qt::NoModifier, ViewportPoint(pagePoint, page));
-    }
 
     void PressTopBarButton(const char *name) const
     {
@@ -124,28 +53,19 @@ class TestAnnotLinkWindow : public QObject
 private slots:
     void init()
     {
-        RecordingNotifier::Current()->messages.clear();
         RecordingNotifier::Current()->answer = QMessageBox::Yes;
         opened.clear();
         DesktopOpener::SetOpener([this](const QUrl &url) {
             opened << url;
             return true;
         });
-        window = std::make_unique<MainWindow>();
-        window->resize(1400, 900);
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(Show());
     }
 
     void cleanup()
     {
-        DialogCloseTip::SetAskHook([](const QString &, const QString &) { return DialogCloseTip::Answer_Discard; });
-        window.reset();
-        DialogCloseTip::SetAskHook({});
+        QVERIFY(Close());
         DesktopOpener::SetOpener(nullptr);
-        view = nullptr;
-        QVERIFY(QThreadPool::globalInstance()->waitForDone(OpenTimeoutMs));
     }
 
     // Drawn, undone and redone, saved with Ctrl+S, opened again and clicked: the link asks

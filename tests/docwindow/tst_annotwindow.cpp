@@ -1,5 +1,6 @@
 #include "docwindow/HostedDocumentWindow.h"
 #include "support/CorpusFiles.h"
+#include "support/DragOnPage.h"
 #include "support/ImageDump.h"
 #include "support/PagePointInView.h"
 #include "support/TestMain.h"
@@ -45,17 +46,7 @@ struct AnnotWindow : HostedDocumentWindow
         window->DealMainToolbarAction(MainToolbarAction::CreateViewType(viewType));
     }
 
-    void Drag(const QPointF &from, const QPointF &to) const
-    {
-        QWidget *viewport = View()->viewport();
-        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, ViewportPoint(from));
-        for (int step = 1; step <= 4; ++step) {
-            QMouseEvent move(QEvent::MouseMove, ViewportPoint(from + (to - from) * step / 4.0), Qt::NoButton,
-                             Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(viewport, &move);
-        }
-        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, ViewportPoint(to));
-    }
+    void Drag(const QPointF &from, const QPointF &to) const { DragOnPage(View(), Scene(), from, to); }
 };
 
 } // namespace

@@ -1,14 +1,14 @@
 #include "support/CorpusFiles.h"
 #include "support/CreatedPackageCheck.h"
 #include "support/ImageDump.h"
+#include "support/MainWindowRig.h"
 #include "support/PackageChecks.h"
-#include "support/PagePointInView.h"
 #include "support/TestMain.h"
+#include "support/WindowShots.h"
 
 #include "annot/AnnotPageLayer.h"
 #include "annot/OfdGraphicsAnnotImage.h"
 #include "annot/OfdGraphicsSignature.h"
-#include "app/DialogCloseTip.h"
 #include "app/MainWindow.h"
 #include "core/OfdCommon.h"
 #include "core/OfdFileDialogs.h"
@@ -22,45 +22,22 @@
 #include "view/OfdViewStatus.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QPainter>
 #include <QScrollBar>
 #include <QToolButton>
-#include <QTemporaryDir>
-#include <QThreadPool>
 #include <QtTest>
-
-#include <memory>
 
 namespace {
 
-const int OpenTimeoutMs = 30000;
 // The mark's ink: a blue block inside a transparent border, which placing cuts off.
 const QColor Ink(20, 40, 220);
 const QSize InkSize(60, 40);
 const int Border = 8;
 
-QByteArray FileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The ink within a few pixels of the point: the page's text under it is multiplied in.
 bool ShowsInk(const QImage &image, const QPoint &point)
 {
-    for (int dy = -3; dy <= 3; ++dy) {
-        for (int dx = -3; dx <= 3; ++dx) {
-            const QPoint probe = point + QPoint(dx, dy);
-            if (!image.rect().contains(probe))
-                continue;
-            const QColor pixel = image.pixelColor(probe);
-            if (qAbs(pixel.red() - Ink.red()) < 40 && qAbs(pixel.green() - Ink.green()) < 40
-                && qAbs(pixel.blue() - Ink.blue()) < 40)
-                return true;
-        }
-    }
-    return false;
+    return WindowShots::ShowsColorNear(image, point, Ink, 40);
 }
 
 SignatureFloatWidget *FloatWidget()
@@ -78,37 +55,13 @@ SignatureFloatWidget *FloatWidget()
 // (the floating bar's mark tools send the action used here) kept after its file is deleted,
 // saved with Ctrl+S and drawn again after reopening; the picture tool, chosen with the
 // all-tools panel's image stamp button, at two zooms.
-class TestPictureWindow : public QObject
+class TestPictureWindow : public QObject, MainWindowRig
 {
     Q_OBJECT
 
-    QTemporaryDir folder;
-    std::unique_ptr<MainWindow> window;
-    FormOfdView *view = nullptr;
-
-    OfdDocumentView *DocumentView() const { return view->GetPageManage()->findChild<OfdDocumentView *>(); }
-    OfdPageScene *Scene() const { return view->GetPageManage()->GetPageAt(0)->GetPageScene().data(); }
-    QPoint ViewportPoint(const QPointF &pagePoint) const { return PagePointInView(DocumentView(), Scene(), pagePoint); }
-
-    bool Open(const QString &path)
-    {
-        if (!window->OpenFile(path))
-            return false;
-        view = window->CurrentDocumentView();
-        return view && QTest::qWaitFor([this] {
-                   return view->GetOpenState() == FormOfdView::OpenState_Ready && view->GetPageManage()
-                          && view->GetPageManage()->GetPageAt(0) && Scene();
-               }, OpenTimeoutMs);
-    }
-
     QString CopyOfInvoice() const
     {
-        const QString source = InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd"));
-        const QString path = folder.filePath(QStringLiteral("invoice.ofd"));
-        QFile::remove(path);
-        if (!QFile::copy(source, path) || !QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner))
-            return QString();
-        return path;
+        return Copy(InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd")), QStringLiteral("invoice.ofd"));
     }
 
     QString WriteMark(const QString &name) const
@@ -122,30 +75,9 @@ class TestPictureWindow : public QObject
         return image.save(path, "PNG") ? path : QString();
     }
 
-    void Click(const QPointF &pagePoint) const
-    {
-        QTest::mouseClick(DocumentView()->viewport(), Qt::LeftButton, Qt::NoModifier, ViewportPoint(pagePoint));
-    }
-
 private slots:
-    void init()
-    {
-        RecordingNotifier::Current()->messages.clear();
-        window = std::make_unique<MainWindow>();
-        window->resize(1400, 900);
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    }
-
-    void cleanup()
-    {
-        DialogCloseTip::SetAskHook([](const QString &, const QString &) { return DialogCloseTip::Answer_Discard; });
-        window.reset();
-        DialogCloseTip::SetAskHook({});
-        view = nullptr;
-        QVERIFY(QThreadPool::globalInstance()->waitForDone(OpenTimeoutMs));
-    }
+    void init() { QVERIFY(Show()); }
+    void cleanup() { QVERIFY(Close()); }
 
     void MarkPictureSavedAndDrawnAfterReopen()
     {

@@ -1,15 +1,14 @@
 #include "support/CorpusFiles.h"
 #include "support/CreatedPackageCheck.h"
 #include "support/ImageDump.h"
+#include "support/MainWindowRig.h"
 #include "support/PackageChecks.h"
-#include "support/PagePointInView.h"
 #include "support/TestMain.h"
 
 #include "annot/FormAnnotTextEdit.h"
 #include "annot/OfdGraphicsAnnotText.h"
 #include "annot/OfdGraphicsItemParentAnnot.h"
 #include "annot/OfdGraphicsTextEdit.h"
-#include "app/DialogCloseTip.h"
 #include "app/MainWindow.h"
 #include "docwindow/FormOfdView.h"
 #include "model/OfdXmlAnnot.h"
@@ -17,34 +16,20 @@
 #include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"
 #include "view/GraphicsItemLayerManage.h"
-#include "view/MainToolbarAction.h"
 #include "view/OfdDocumentView.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
 #include "view/PageAnnotSummary.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTextCursor>
-#include <QThreadPool>
 #include <QToolButton>
 #include <QtTest>
 
-#include <memory>
-
 namespace {
-const int OpenTimeoutMs = 30000;
 const QString AnnotationPart = QStringLiteral("Doc_0/Annots/Page_0/Annotation.xml");
 const QString PublicResPart = QStringLiteral("Doc_0/PublicRes.xml");
-
-QByteArray FileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Dark pixels (text) in the rectangle of the picture.
 int DarkPixels(const QImage &image, const QRect &rect)
@@ -62,43 +47,9 @@ int DarkPixels(const QImage &image, const QRect &rect)
 
 // A text box drawn, typed into, styled, undone and redone with the mouse and keys on the
 // main window, saved with Ctrl+S and opened again: the text is there and drawn.
-class TestTextBoxWindow : public QObject
+class TestTextBoxWindow : public QObject, MainWindowRig
 {
     Q_OBJECT
-
-    QTemporaryDir folder;
-    std::unique_ptr<MainWindow> window;
-    FormOfdView *view = nullptr;
-
-    OfdDocumentView *DocumentView() const { return view->GetPageManage()->findChild<OfdDocumentView *>(); }
-    OfdPageScene *Scene() const { return view->GetPageManage()->GetPageAt(0)->GetPageScene().data(); }
-    QPoint ViewportPoint(const QPointF &pagePoint) const { return PagePointInView(DocumentView(), Scene(), pagePoint); }
-    QWidget *Viewport() const { return DocumentView()->viewport(); }
-
-    bool Open(const QString &path)
-    {
-        if (!window->OpenFile(path))
-            return false;
-        view = window->CurrentDocumentView();
-        return view && QTest::qWaitFor([this] {
-                   return view->GetOpenState() == FormOfdView::OpenState_Ready && view->GetPageManage()
-                          && view->GetPageManage()->GetPageAt(0) && Scene();
-               }, OpenTimeoutMs);
-    }
-
-    // What the floating tool bar's buttons send.
-    void Tool(int viewType) const { view->DealMainToolbarAction(MainToolbarAction::CreateViewType(viewType)); }
-
-    void Drag(const QPointF &from, const QPointF &to) const
-    {
-        QTest::mousePress(Viewport(), Qt::LeftButton, Qt::NoModifier, ViewportPoint(from));
-        for (int step = 1; step <= 4; ++step) {
-            QMouseEvent move(QEvent::MouseMove, ViewportPoint(from + (to - from) * step / 4.0), Qt::NoButton,
-                             Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(Viewport(), &move);
-        }
-        QTest::mouseRelease(Viewport(), Qt::LeftButton, Qt::NoModifier, ViewportPoint(to));
-    }
 
     void CommitText(const QString &text) const
     {
@@ -144,32 +95,14 @@ class TestTextBoxWindow : public QObject
     }
 
 private slots:
-    void init()
-    {
-        RecordingNotifier::Current()->messages.clear();
-        window = std::make_unique<MainWindow>();
-        window->resize(1400, 900);
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    }
-
-    void cleanup()
-    {
-        DialogCloseTip::SetAskHook([](const QString &, const QString &) { return DialogCloseTip::Answer_Discard; });
-        window.reset();
-        DialogCloseTip::SetAskHook({});
-        view = nullptr;
-        QVERIFY(QThreadPool::globalInstance()->waitForDone(OpenTimeoutMs));
-    }
+    void init() { QVERIFY(Show()); }
+    void cleanup() { QVERIFY(Close()); }
 
     void TypedTextBoxSurvivesReopen()
     {
         const QString source = InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd"));
-        const QString path = folder.filePath(QFileInfo(source).fileName());
-        QFile::remove(path);
-        QVERIFY(QFile::copy(source, path));
-        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        const QString path = Copy(source);
+        QVERIFY(!path.isEmpty());
         QVERIFY(Open(path));
         const QRectF drawn(QPointF(100, 120), QPointF(330, 170));
         QTRY_VERIFY(!Viewport()->grab().toImage().isNull());

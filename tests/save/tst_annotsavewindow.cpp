@@ -1,18 +1,16 @@
 #include "support/CorpusFiles.h"
 #include "support/CreatedPackageCheck.h"
+#include "support/MainWindowRig.h"
 #include "support/PackageChecks.h"
-#include "support/PagePointInView.h"
 #include "support/TestMain.h"
 #include "support/TestSourcePath.h"
+#include "support/WindowShots.h"
 
 #include "annot/OfdGraphicsAnnot.h"
 #include "annot/OfdGraphicsItemParentAnnot.h"
-#include "app/DialogCloseTip.h"
-#include "app/MainWindow.h"
 #include "docwindow/FormOfdView.h"
 #include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"
-#include "view/MainToolbarAction.h"
 #include "view/OfdDocumentView.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
@@ -21,90 +19,20 @@
 #include "view/PageAnnotSummary.h"
 #include "model/OfdXmlAnnot.h"
 
-#include <QFileInfo>
-#include <QFile>
-#include <QTemporaryDir>
-#include <QThreadPool>
 #include <QtTest>
 
-#include <memory>
-
 namespace {
-const int OpenTimeoutMs = 30000;
 const QString DocumentPart = QStringLiteral("Doc_0/Document.xml");
 const QString RootPart = QStringLiteral("OFD.xml");
-
-QByteArray FileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// The colour drawn near the point (viewport pixels) in the picture, within a few pixels.
-bool ShowsColorNear(const QImage &image, const QPoint &point, const QColor &color)
-{
-    for (int dy = -3; dy <= 3; ++dy) {
-        for (int dx = -3; dx <= 3; ++dx) {
-            const QPoint probe = point + QPoint(dx, dy);
-            if (!image.rect().contains(probe))
-                continue;
-            const QColor pixel = image.pixelColor(probe);
-            if (qAbs(pixel.red() - color.red()) < 40 && qAbs(pixel.green() - color.green()) < 40
-                && qAbs(pixel.blue() - color.blue()) < 40)
-                return true;
-        }
-    }
-    return false;
-}
+// How near a drawn pixel is to the annotation's colour.
+const int ColorTolerance = 40;
 } // namespace
 
 // An annotation drawn with the mouse in the main window, saved with Ctrl+S, the tab closed
 // and the file opened again: the annotation is there, where it was moved to, once.
-class TestAnnotSaveWindow : public QObject
+class TestAnnotSaveWindow : public QObject, MainWindowRig
 {
     Q_OBJECT
-
-    QTemporaryDir folder;
-    std::unique_ptr<MainWindow> window;
-    FormOfdView *view = nullptr;
-
-    OfdDocumentView *DocumentView() const { return view->GetPageManage()->findChild<OfdDocumentView *>(); }
-    OfdPageScene *Scene() const { return view->GetPageManage()->GetPageAt(0)->GetPageScene().data(); }
-
-    bool Open(const QString &path)
-    {
-        if (!window->OpenFile(path))
-            return false;
-        view = window->CurrentDocumentView();
-        return view && QTest::qWaitFor([this] {
-                   return view->GetOpenState() == FormOfdView::OpenState_Ready && view->GetPageManage()
-                          && view->GetPageManage()->GetPageAt(0) && Scene();
-               }, OpenTimeoutMs);
-    }
-
-    bool CloseTab()
-    {
-        const bool closed = window->RequestTabClose(view->property("fileId").toInt());
-        view = nullptr;
-        return closed;
-    }
-
-    // A point of the first page (page-scene pixels) in the page view's viewport.
-    QPoint ViewportPoint(const QPointF &pagePoint) const { return PagePointInView(DocumentView(), Scene(), pagePoint); }
-
-    void Tool(int viewType) const { view->DealMainToolbarAction(MainToolbarAction::CreateViewType(viewType)); }
-
-    void Drag(const QPointF &from, const QPointF &to) const
-    {
-        QWidget *viewport = DocumentView()->viewport();
-        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, ViewportPoint(from));
-        for (int step = 1; step <= 4; ++step) {
-            QMouseEvent move(QEvent::MouseMove, ViewportPoint(from + (to - from) * step / 4.0), Qt::NoButton,
-                             Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(viewport, &move);
-        }
-        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, ViewportPoint(to));
-    }
 
     // Moves the ellipse by a point of its outline away from the resize handles, with the select tool.
     void MoveByOutline(const OfdGraphicsAnnot *ellipse, const QPointF &offset) const
@@ -159,24 +87,8 @@ class TestAnnotSaveWindow : public QObject
     }
 
 private slots:
-    void init()
-    {
-        RecordingNotifier::Current()->messages.clear();
-        window = std::make_unique<MainWindow>();
-        window->resize(1400, 900);
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    }
-
-    void cleanup()
-    {
-        DialogCloseTip::SetAskHook([](const QString &, const QString &) { return DialogCloseTip::Answer_Discard; });
-        window.reset();
-        DialogCloseTip::SetAskHook({});
-        view = nullptr;
-        QVERIFY(QThreadPool::globalInstance()->waitForDone(OpenTimeoutMs));
-    }
+    void init() { QVERIFY(Show()); }
+    void cleanup() { QVERIFY(Close()); }
 
     // The invoice's index lists one stamp without appearance; the other file has stamps and
     // links on every page and its index beside Document.xml (Doc_0/Annotations.xml).
@@ -194,10 +106,8 @@ private slots:
         QFETCH(QString, source);
         QFETCH(QString, pageFile);
         const QByteArray original = FileBytes(source);
-        const QString path = folder.filePath(QFileInfo(source).fileName());
-        QFile::remove(path);
-        QVERIFY(QFile::copy(source, path));
-        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        const QString path = Copy(source);
+        QVERIFY(!path.isEmpty());
         QVERIFY(Open(path));
         const int storedBefore = Scene()->GetAnnotItems().size();
 
@@ -235,7 +145,7 @@ private slots:
         QVERIFY(!view->GetViewStatus()->IsFileModified());
         QTRY_VERIFY_WITH_TIMEOUT(LayerHolds(QString::number(annotId)), OpenTimeoutMs);
         const QPoint edge = ViewportPoint(QPointF(moved.left() + lineWidth / 2, moved.center().y()));
-        QTRY_VERIFY(ShowsColorNear(DocumentView()->viewport()->grab().toImage(), edge, color));
+        QTRY_VERIFY(WindowShots::ShowsColorNear(DocumentView()->viewport()->grab().toImage(), edge, color, ColorTolerance));
     }
 };
 

@@ -1,14 +1,14 @@
 #include "support/CorpusFiles.h"
 #include "support/CreatedPackageCheck.h"
 #include "support/ImageDump.h"
-#include "support/PagePointInView.h"
+#include "support/MainWindowRig.h"
 #include "support/RecordingNotifier.h"
 #include "support/TestMain.h"
+#include "support/WindowShots.h"
 
 #include "annot/OfdAnnotOpers.h"
 #include "annot/OfdGraphicsReview.h"
 #include "annot/OfdGraphicsReviewEdit.h"
-#include "app/DialogCloseTip.h"
 #include "app/MainWindow.h"
 #include "docwindow/FormOfdView.h"
 #include "view/FormOfdPage.h"
@@ -17,35 +17,15 @@
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QTabBar>
-#include <QTemporaryDir>
-#include <QThreadPool>
 #include <QToolButton>
 #include <QtTest>
 
-#include <memory>
-
 namespace {
-const int OpenTimeoutMs = 30000;
 const QString Memo = QStringLiteral("ok 批注");
-
-// The colour drawn near the point (viewport pixels) in the picture, within a few pixels.
-bool ShowsColorNear(const QImage &image, const QPoint &point, const QColor &color)
-{
-    for (int dy = -3; dy <= 3; ++dy) {
-        for (int dx = -3; dx <= 3; ++dx) {
-            const QPoint probe = point + QPoint(dx, dy);
-            if (image.rect().contains(probe) && qAbs(image.pixelColor(probe).red() - color.red()) < 30
-                && qAbs(image.pixelColor(probe).green() - color.green()) < 30
-                && qAbs(image.pixelColor(probe).blue() - color.blue()) < 30)
-                return true;
-        }
-    }
-    return false;
-}
+// How near a drawn pixel is to the mark's colours.
+const int ColorTolerance = 30;
 
 // The Font IDs that text objects name and no Font element of the package defines.
 QStringList UndefinedFonts(const QString &path)
@@ -83,29 +63,11 @@ QList<OfdGraphicsReview *> ReviewMarks(const OfdPageScene *scene)
 // A review mark made in the main window with the mouse and the keys only: the "审阅" tab,
 // its "批注" button, a drag over the invoice's text, a typed memo, Ctrl+S; opened again,
 // the mark and its memo are there and drawn on the review tab.
-class TestReviewSaveWindow : public QObject
+class TestReviewSaveWindow : public QObject, MainWindowRig
 {
     Q_OBJECT
 
-    QTemporaryDir folder;
-    std::unique_ptr<MainWindow> window;
-    FormOfdView *view = nullptr;
-
-    OfdDocumentView *DocumentView() const { return view->GetPageManage()->findChild<OfdDocumentView *>(); }
-    OfdPageScene *Scene() const { return view->GetPageManage()->GetPageAt(0)->GetPageScene().data(); }
-    QPoint ViewportPoint(const QPointF &pagePoint) const { return PagePointInView(DocumentView(), Scene(), pagePoint); }
     QImage Picture() const { return DocumentView()->viewport()->grab().toImage(); }
-
-    bool Open(const QString &path)
-    {
-        if (!window->OpenFile(path))
-            return false;
-        view = window->CurrentDocumentView();
-        return view && QTest::qWaitFor([this] {
-                   return view->GetOpenState() == FormOfdView::OpenState_Ready && view->GetPageManage()
-                          && view->GetPageManage()->GetPageAt(0) && Scene();
-               }, OpenTimeoutMs);
-    }
 
     void ClickReviewTab() const
     {
@@ -122,18 +84,6 @@ class TestReviewSaveWindow : public QObject
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
-    void Drag(const QPointF &from, const QPointF &to) const
-    {
-        QWidget *viewport = DocumentView()->viewport();
-        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, ViewportPoint(from));
-        for (int step = 1; step <= 4; ++step) {
-            QMouseEvent move(QEvent::MouseMove, ViewportPoint(from + (to - from) * step / 4.0), Qt::NoButton,
-                             Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(viewport, &move);
-        }
-        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, ViewportPoint(to));
-    }
-
     // Typed keys and an input-method commit, as a user types the memo.
     void TypeMemo() const
     {
@@ -147,46 +97,29 @@ class TestReviewSaveWindow : public QObject
     void ExpectDrawn(const OfdGraphicsReview *mark) const
     {
         const QRectF tint = mark->GetMarkRect();
-        QTRY_VERIFY(ShowsColorNear(Picture(), ViewportPoint(QPointF(tint.right() - 2, tint.bottom() - 2)),
-                                   QColor(255, 128, 0)));
+        QTRY_VERIFY(WindowShots::ShowsColorNear(Picture(), ViewportPoint(QPointF(tint.right() - 2, tint.bottom() - 2)),
+                                                QColor(255, 128, 0), ColorTolerance));
         const QRectF caption = mark->CaptionRect();
-        QVERIFY(ShowsColorNear(Picture(), ViewportPoint(QPointF(caption.right() - 8, caption.center().y())),
-                               QColor(192, 192, 192)));
+        QVERIFY(WindowShots::ShowsColorNear(Picture(), ViewportPoint(QPointF(caption.right() - 8, caption.center().y())),
+                                            QColor(192, 192, 192), ColorTolerance));
         const QRectF memo = mark->GetRemarkEdit()->GetGeometry();
         bool red = false;
         const QImage picture = Picture();
         for (int x = 4; x < 60 && !red; x += 2)
-            red = ShowsColorNear(picture, ViewportPoint(memo.topLeft() + QPointF(x, 12)), QColor(255, 0, 0));
+            red = WindowShots::ShowsColorNear(picture, ViewportPoint(memo.topLeft() + QPointF(x, 12)), QColor(255, 0, 0),
+                                              ColorTolerance);
         QVERIFY(red);
     }
 
 private slots:
-    void init()
-    {
-        RecordingNotifier::Current()->messages.clear();
-        window = std::make_unique<MainWindow>();
-        window->resize(1400, 900);
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    }
-
-    void cleanup()
-    {
-        DialogCloseTip::SetAskHook([](const QString &, const QString &) { return DialogCloseTip::Answer_Discard; });
-        window.reset();
-        DialogCloseTip::SetAskHook({});
-        view = nullptr;
-        QVERIFY(QThreadPool::globalInstance()->waitForDone(OpenTimeoutMs));
-    }
+    void init() { QVERIFY(Show()); }
+    void cleanup() { QVERIFY(Close()); }
 
     void MarkAndMemoSurviveReopen()
     {
         const QString source = InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd"));
-        const QString path = folder.filePath(QFileInfo(source).fileName());
-        QFile::remove(path);
-        QVERIFY(QFile::copy(source, path));
-        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        const QString path = Copy(source);
+        QVERIFY(!path.isEmpty());
         QVERIFY(Open(path));
 
         // The page shows its tile, with its content items hidden under it, as a user sees it.

@@ -1,5 +1,6 @@
 #include "support/CreatedPackageCheck.h"
 #include "support/FileSizeLimit.h"
+#include "support/MainWindowRig.h"
 #include "support/PackageChecks.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/SavedDocumentView.h"
@@ -17,17 +18,14 @@
 
 #include <QDir>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
 #include <functional>
-#include <memory>
 
 Q_DECLARE_METATYPE(std::function<void(const QString &)>)
 
 namespace {
-const int OpenTimeoutMs = 30000;
 const QString DocumentPart = QStringLiteral("Doc_0/Document.xml");
 const QString SaveFailedText = QStringLiteral("保存文件失败！请检查文件是否被占用！");
 
@@ -55,21 +53,16 @@ struct CloseAnswer
 };
 } // namespace
 
-class TestSaveWindow : public QObject
+class TestSaveWindow : public QObject, MainWindowRig
 {
     Q_OBJECT
 
-    QTemporaryDir folder;
     QByteArray original;
-    std::unique_ptr<MainWindow> window;
-    FormOfdView *view = nullptr;
 
     // The test package opened in a shown main window, a bookmark added through the panel's button.
     bool OpenWithBookmark(const QString &path)
     {
-        window = std::make_unique<MainWindow>();
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()) || !WriteFileBytes(path, original) || !window->OpenFile(path))
+        if (!WriteFileBytes(path, original) || !window->OpenFile(path))
             return false;
         view = window->CurrentDocumentView();
         if (!QTest::qWaitFor([this] { return view->GetPageManage() != nullptr; }, OpenTimeoutMs))
@@ -87,15 +80,8 @@ class TestSaveWindow : public QObject
 private slots:
     void initTestCase() { original = SavedDocumentView::TestPackage(); }
 
-    void init() { RecordingNotifier::Current()->messages.clear(); }
-
-    void cleanup()
-    {
-        DialogCloseTip::SetAskHook([](const QString &, const QString &) { return DialogCloseTip::Answer_Discard; });
-        window.reset();
-        DialogCloseTip::SetAskHook({});
-        view = nullptr;
-    }
+    void init() { QVERIFY(Show()); }
+    void cleanup() { QVERIFY(Close()); }
 
     void CtrlSSavesTheBookmarkAndClearsTheMark()
     {

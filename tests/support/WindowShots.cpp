@@ -29,6 +29,22 @@ int PixelsNear(const QImage &image, const QColor &colour, int tolerance)
     return count;
 }
 
+bool ShowsColorNear(const QImage &image, const QPoint &point, const QColor &colour, int tolerance)
+{
+    for (int dy = -3; dy <= 3; ++dy) {
+        for (int dx = -3; dx <= 3; ++dx) {
+            const QPoint probe = point + QPoint(dx, dy);
+            if (!image.rect().contains(probe))
+                continue;
+            const QColor pixel = image.pixelColor(probe);
+            if (qAbs(pixel.red() - colour.red()) < tolerance && qAbs(pixel.green() - colour.green()) < tolerance
+                && qAbs(pixel.blue() - colour.blue()) < tolerance)
+                return true;
+        }
+    }
+    return false;
+}
+
 QImage SettledGrab(QWidget *window, bool *settled, int settledMs, int timeoutMs)
 {
     QImage last = window->grab().toImage();

@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 
@@ -16,6 +17,9 @@ int DarkPixels(const QImage &image, const QRect &rect);
 
 // Pixels of the whole image within tolerance of colour on every channel.
 int PixelsNear(const QImage &image, const QColor &colour, int tolerance);
+
+// A pixel within three of point whose every channel is closer than tolerance to colour's.
+bool ShowsColorNear(const QImage &image, const QPoint &point, const QColor &colour, int tolerance);
 
 // The window once its picture has stayed the same for settledMs (layouts, deferred zooms, tiles,
 // animations); settled is false when it still changed after timeoutMs.

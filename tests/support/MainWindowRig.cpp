@@ -1,0 +1,115 @@
+#include "support/MainWindowRig.h"
+
+#include "support/DragOnPage.h"
+#include "support/PagePointInView.h"
+#include "support/RecordingNotifier.h"
+
+#include "app/DialogCloseTip.h"
+#include "app/MainWindow.h"
+#include "docwindow/FormOfdView.h"
+#include "view/FormOfdPage.h"
+#include "view/FormPageManage.h"
+#include "view/MainToolbarAction.h"
+#include "view/OfdDocumentView.h"
+#include "view/OfdPageScene.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <QThreadPool>
+
+MainWindowRig::MainWindowRig() = default;
+MainWindowRig::~MainWindowRig() = default;
+
+bool MainWindowRig::Show()
+{
+    RecordingNotifier::Current()->messages.clear();
+    window = std::make_unique<MainWindow>();
+    window->resize(1400, 900);
+    window->show();
+    window->activateWindow();
+    return QTest::qWaitForWindowExposed(window.get());
+}
+
+bool MainWindowRig::Close()
+{
+    DialogCloseTip::SetAskHook([](const QString &, const QString &) { return DialogCloseTip::Answer_Discard; });
+    window.reset();
+    DialogCloseTip::SetAskHook({});
+    view = nullptr;
+    return QThreadPool::globalInstance()->waitForDone(OpenTimeoutMs);
+}
+
+bool MainWindowRig::Open(const QString &path)
+{
+    if (!window->OpenFile(path))
+        return false;
+    view = window->CurrentDocumentView();
+    return view && QTest::qWaitFor([this] {
+               return view->GetOpenState() == FormOfdView::OpenState_Ready && Pages() && Pages()->GetPageAt(0)
+                      && Scene();
+           }, OpenTimeoutMs);
+}
+
+bool MainWindowRig::CloseTab()
+{
+    const bool closed = window->RequestTabClose(view->property("fileId").toInt());
+    view = nullptr;
+    return closed;
+}
+
+QString MainWindowRig::Copy(const QString &source, const QString &name) const
+{
+    const QString path = folder.filePath(name.isEmpty() ? QFileInfo(source).fileName() : name);
+    QFile::remove(path);
+    if (!QFile::copy(source, path) || !QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner))
+        return QString();
+    return path;
+}
+
+QByteArray MainWindowRig::FileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+FormPageManage *MainWindowRig::Pages() const
+{
+    return view->GetPageManage();
+}
+
+OfdDocumentView *MainWindowRig::DocumentView() const
+{
+    return Pages()->findChild<OfdDocumentView *>();
+}
+
+QWidget *MainWindowRig::Viewport() const
+{
+    return DocumentView()->viewport();
+}
+
+OfdPageScene *MainWindowRig::Scene(int page) const
+{
+    FormOfdPage *shown = Pages()->GetPageAt(page);
+    return shown ? shown->GetPageScene().data() : nullptr;
+}
+
+QPoint MainWindowRig::ViewportPoint(const QPointF &pagePoint, int page) const
+{
+    return PagePointInView(DocumentView(), Scene(page), pagePoint);
+}
+
+void MainWindowRig::Tool(int viewType) const
+{
+    view->DealMainToolbarAction(MainToolbarAction::CreateViewType(viewType));
+}
+
+void MainWindowRig::Drag(const QPointF &from, const QPointF &to) const
+{
+    DragOnPage(DocumentView(), Scene(), from, to);
+}
+
+void MainWindowRig::Click(const QPointF &pagePoint, int page) const
+{
+    QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, ViewportPoint(pagePoint, page));
+}

@@ -1,0 +1,59 @@
+#ifndef MAINWINDOWRIG_H
+#define MAINWINDOWRIG_H
+
+#include <QByteArray>
+#include <QPoint>
+#include <QPointF>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class FormOfdView;
+class FormPageManage;
+class MainWindow;
+class OfdDocumentView;
+class OfdPageScene;
+class QWidget;
+
+// The program's main window as a user has it, with a document opened into a tab and driven
+// with the mouse on its pages. A window test derives from it, calls Show() in init and Close()
+// in cleanup.
+struct MainWindowRig
+{
+    static constexpr int OpenTimeoutMs = 30000;
+
+    QTemporaryDir folder;
+    std::unique_ptr<MainWindow> window;
+    // The document window of the tab opened last; null once its tab is closed.
+    FormOfdView *view = nullptr;
+
+    MainWindowRig();
+    ~MainWindowRig();
+
+    // A new main window, shown, active and exposed, with no message recorded yet.
+    bool Show();
+    // Closes the window discarding changes and waits for its background work.
+    bool Close();
+
+    // Opens the file into a tab and waits until its first page is shown.
+    bool Open(const QString &path);
+    bool CloseTab();
+    // A writable copy of the file in the rig's folder, by its own name; empty on failure.
+    QString Copy(const QString &source, const QString &name = QString()) const;
+    static QByteArray FileBytes(const QString &path);
+
+    FormPageManage *Pages() const;
+    OfdDocumentView *DocumentView() const;
+    QWidget *Viewport() const;
+    OfdPageScene *Scene(int page = 0) const;
+    // A point of a page (page-scene pixels) in the page view's viewport.
+    QPoint ViewportPoint(const QPointF &pagePoint, int page = 0) const;
+
+    // What the floating tool bar's buttons send.
+    void Tool(int viewType) const;
+    void Drag(const QPointF &from, const QPointF &to) const;
+    void Click(const QPointF &pagePoint, int page = 0) const;
+};
+
+#endif // MAINWINDOWRIG_H
