@@ -14,6 +14,7 @@
 #include "annot/FloatingToolBar.h"
 #include "annot/OfdGraphicsAnnot.h"
 #include "annot/OfdGraphicsItemParentAnnot.h"
+#include "annot/OfdGraphicsReview.h"
 #include "annot/OfdGraphicsSignature.h"
 #include "annot/PopupCloseTracker.h"
 #include "app/DialogCloseTip.h"
@@ -34,7 +35,6 @@
 
 #include <QFile>
 #include <QInputMethodEvent>
-#include <QPainter>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTabBar>
@@ -416,6 +416,10 @@ private slots:
         QVERIFY(stamp);
         const QRectF stampRect = stamp->sceneBoundingRect();
         QVERIFY(QFile::remove(picture));
+        // The offscreen platform activates every window shown, the picture following the pointer
+        // too; on a desktop it never takes the keys.
+        window->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), window.get());
 
         // The review mark from the "审阅" tab over its own text line, with a typed memo.
         ClickMainTab(FormOfdView::MainTab_Review);
@@ -428,10 +432,6 @@ private slots:
         QVERIFY(ImageDump::Keep(window->grab().toImage(), QStringLiteral("allkinds-drawn")));
 
         QVERIFY(view->GetViewStatus()->IsFileModified());
-        // The offscreen platform activates every window shown, the picture following the pointer
-        // too; on a desktop it never takes the keys.
-        window->activateWindow();
-        QTRY_COMPARE(QApplication::activeWindow(), window.get());
         QTest::keySequence(view, QKeySequence::Save);
         QVERIFY(RecordingNotifier::Current()->messages.isEmpty());
         QVERIFY(!view->GetViewStatus()->IsFileModified());
@@ -447,6 +447,8 @@ private slots:
             ++expected[annot.second];
         const QMap<QString, int> savedKinds = KindsInXml(CreatedPackageCheck::Entry(saved, AnnotationPart));
         QVERIFY2(savedKinds == expected, qPrintable(Describe(savedKinds) + " != " + Describe(expected)));
+        // The typed text of the box is written.
+        QVERIFY(QString::fromUtf8(CreatedPackageCheck::Entry(saved, AnnotationPart)).contains(QStringLiteral("全部 OK")));
         QVERIFY(window->RequestTabClose(view->property("fileId").toInt()));
         view = nullptr;
 
@@ -460,6 +462,12 @@ private slots:
             if (annot.second != linkKind)
                 QTRY_VERIFY2_WITH_TIMEOUT(OnPage(annot.first), qPrintable(annot.second), OpenTimeoutMs);
         }
+        // The review mark is read back with its typed memo.
+        OfdGraphicsReview *review = nullptr;
+        for (OfdGraphicsAnnot *annot : Scene()->GetAnnotItems())
+            review = review ? review : dynamic_cast<OfdGraphicsReview *>(annot);
+        QVERIFY(review);
+        QCOMPARE(review->GetRemark(), QStringLiteral("ok 批注"));
         const QSharedPointer<AnnotLinkParam> link = AnnotPageLayer::Of(Scene())->FindLinkAt(cell(9).center());
         QVERIFY(link && link->type == AnnotLink_Uri);
         QCOMPARE(link->text, QStringLiteral("https://example.org/allkinds"));
