@@ -31,7 +31,7 @@ void AnnotPageTool::Attach(OfdPageScene *scene)
         layer->SetAnnotOpers(_annotOpers);
 }
 
-// A placed picture being dragged holds the pointer as the frame's handles do.
+// A placed picture being dragged holds the pointer as the frame's handles do; one just placed is a control too.
 QGraphicsObject *AnnotPageTool::GetControlItem(const OfdPageScene *scene) const
 {
     const AnnotPageLayer *layer = AnnotPageLayer::Of(scene);
@@ -39,6 +39,12 @@ QGraphicsObject *AnnotPageTool::GetControlItem(const OfdPageScene *scene) const
         return nullptr;
     if (auto *picture = dynamic_cast<OfdGraphicsSignature *>(scene->mouseGrabberItem()))
         return picture;
+    // Every press of the tool leaves the pictures inactive first, so an active one was placed by
+    // this press: the press must not reach its delete button, which a small picture has under its centre.
+    for (OfdGraphicsSignature *picture : layer->GetPendingSignatures()) {
+        if (picture->IsActive())
+            return picture;
+    }
     return layer->GetAnnotSelectItem();
 }
 

@@ -21,6 +21,7 @@ public:
     OfdGraphicsSignature(const QPixmap &picture, const QString &filePath);
 
     void SetActive(bool active);
+    bool IsActive() const { return active; }
     QPixmap GetPicture() const { return picture; }
     QString GetFilePath() const { return filePath; }
     // The annotation ID the stamp of the picture is saved under.
