@@ -31,14 +31,6 @@ QString BoundaryText(const QRectF &rect)
              AnnotXmlWriter::Number(rect.width()), AnnotXmlWriter::Number(rect.height()));
 }
 
-// From the document's counter, so that no later annotation or object gets the same ID.
-int NewAppearanceObjectId(const OfdGraphicsAnnot &annot)
-{
-    OfdPageScene *scene = annot.GetPageScene();
-    const QSharedPointer<OfdFileManage> document = scene ? scene->GetOfdFileManage() : nullptr;
-    return document ? document->NewObjectId() : annot.GetAnnotId() + 1;
-}
-
 } // namespace
 
 AnnotXmlWriter::AnnotXmlWriter(const OfdGraphicsAnnot &annotation)
@@ -149,7 +141,15 @@ XmlNodePtr AnnotXmlWriter::BuildEnvelope(bool boundaryOnAnnot, XmlNodePtr &appea
 
 int AnnotXmlWriter::NewObjectId() const
 {
-    return NewAppearanceObjectId(annot);
+    return NewObjectIdFor(annot);
+}
+
+// From the document's counter, so that no later annotation or object gets the same ID.
+int AnnotXmlWriter::NewObjectIdFor(const OfdGraphicsAnnot &item)
+{
+    OfdPageScene *scene = item.GetPageScene();
+    const QSharedPointer<OfdFileManage> document = scene ? scene->GetOfdFileManage() : nullptr;
+    return document ? document->NewObjectId() : item.GetAnnotId() + 1;
 }
 
 XmlNodePtr AnnotXmlWriter::AppendElement(const XmlNodePtr &parent, const QString &name)

@@ -40,6 +40,7 @@ public:
     XmlNodePtr BuildEnvelope(bool boundaryOnAnnot, XmlNodePtr &appearance) const;
     // An ID of the annotation's document for an object of the appearance.
     int NewObjectId() const;
+    static int NewObjectIdFor(const OfdGraphicsAnnot &item);
     static XmlNodePtr AppendElement(const XmlNodePtr &parent, const QString &name);
 
     // The element with an image object that fills the boundary; the picture joins the

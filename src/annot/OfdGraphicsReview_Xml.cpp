@@ -84,9 +84,7 @@ private:
 
 int ReviewNodeWriter::NewObjectId() const
 {
-    OfdPageScene *scene = review.GetPageScene();
-    const QSharedPointer<OfdFileManage> document = scene ? scene->GetOfdFileManage() : nullptr;
-    return document ? document->NewObjectId() : review.GetAnnotId() + 1;
+    return AnnotXmlWriter::NewObjectIdFor(review);
 }
 
 void ReviewNodeWriter::GatherGeometry()
