@@ -153,7 +153,7 @@ QByteArray OfdSignGateway::Send(const QString &path, const std::function<QNetwor
                                       : reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status != HttpOk)
         qCWarning(lcSign) << "[OfdSignGateway::Send]" << UrlForLog(BaseUrl + path) << "status" << status
-                          << reply->errorString();
+                          << UrlsForLog(reply->errorString());
     const QByteArray bytes = end == WaitEnd::Finished ? reply->readAll() : QByteArray();
     reply->deleteLater();
     busy = false;

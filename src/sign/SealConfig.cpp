@@ -128,16 +128,16 @@ bool BreaksLines(const QString &value)
     return value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')) || value.contains(QChar(0));
 }
 
-bool WriteTo(const QString &folder, const QByteArray &text)
+bool WriteTo(const QString &path, const QByteArray &text)
 {
-    return !folder.isEmpty() && WriteFileBytes(QDir(folder).absoluteFilePath(QLatin1String(FileNames[0])), text);
+    return !path.isEmpty() && WriteFileBytes(path, text);
 }
 
 // The user's folder holds secrets: made owner-only, and taken only when no one else may change it.
 bool WriteToUserFolder(const QByteArray &text)
 {
     const QString folder = UserFolder();
-    return PrivateFolder::Ensure(folder) && WriteTo(folder, text);
+    return PrivateFolder::Ensure(folder) && WriteTo(QDir(folder).absoluteFilePath(QLatin1String(FileNames[0])), text);
 }
 
 void SetError(QString *error, const QString &text)
@@ -146,14 +146,6 @@ void SetError(QString *error, const QString &text)
         *error = text;
 }
 } // namespace
-
-bool SealConfig::operator==(const SealConfig &other) const
-{
-    return SignType == other.SignType && Url == other.Url && AppId == other.AppId && Secret == other.Secret
-        && InternalUrl == other.InternalUrl && InternalAppId == other.InternalAppId
-        && InternalSecret == other.InternalSecret && CloudUrl == other.CloudUrl && CloudAppId == other.CloudAppId
-        && CloudSecret == other.CloudSecret;
-}
 
 QString SealConfigFilePath(const QString &name)
 {
@@ -225,7 +217,8 @@ bool WriteSealConfig(const SealConfig &config, QString *error)
     }
     // Where a file of the user's is read first, a save beside the executable would not count.
     const bool written = HasContentIn(UserFolder()) ? WriteToUserFolder(text)
-                                                    : WriteTo(ProgramFolder(), text) || WriteToUserFolder(text);
+                                                    : WriteTo(SealConfigFilePath(QLatin1String(FileNames[0])), text)
+                                                        || WriteToUserFolder(text);
     if (!written) {
         qCWarning(lcSign) << "[WriteSealConfig] neither the program folder nor the user's folder takes the file";
         SetError(error, QCoreApplication::translate("SealConfig", "无法保存签章服务设置：程序目录和用户数据目录都不可写。"));

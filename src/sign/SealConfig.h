@@ -25,9 +25,6 @@ struct SealConfig
     QString CloudUrl;
     QString CloudAppId;
     QString CloudSecret;
-
-    bool operator==(const SealConfig &other) const;
-    bool operator!=(const SealConfig &other) const { return !(*this == other); }
 };
 
 // The configuration file: "SealConfig.txt" beside the executable, or in the per-user data

@@ -20,9 +20,6 @@ struct SealPlacement
     QSharedPointer<SealInfo> Seal;
     QSharedPointer<SealPlacementConfig> Config;
     LockState Lock = Unlocked;
-
-    // A placement of the seal with a fresh configuration of that kind.
-    static QSharedPointer<SealPlacement> Create(const QSharedPointer<SealInfo> &seal, SealPlacementKind kind);
 };
 
 // The seal dialog's result: null when no seal is chosen, else the placements (possibly none).

@@ -32,8 +32,6 @@ struct SealPlacementConfig
     double Y = 0;
     float PageWidth = 0;
     float PageHeight = 0;
-
-    bool IsRiding() const;
 };
 
 #endif // SEALPLACEMENTCONFIG_H
