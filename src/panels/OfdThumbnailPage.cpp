@@ -253,6 +253,7 @@ void OfdThumbnailPage::OnRenderFinished()
         }
         if (image.isNull() && renderGeneration == generation) {
             // Left to this thread (seals, annotations) or failed: painted here.
+            qCDebug(lcPanels) << "[OfdThumbnailPage::OnRenderFinished] page left to this thread:" << pageIndex;
             state = State_Empty;
             PaintHere();
             return;
