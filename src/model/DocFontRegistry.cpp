@@ -94,6 +94,8 @@ QString DocFontRegistry::GetFontFamily(const QString &fontFilePath)
     const bool offGuiThread = application && !OnGuiThread(application);
     if (offGuiThread && currentPoolBuild && !entry) {
         currentPoolBuild->guiThreadNeeded = true;
+        if (!currentPoolBuild->wantedFonts.contains(fontFilePath))
+            currentPoolBuild->wantedFonts.append(fontFilePath);
         return QString();
     }
     if (entry)

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
 
 #include <mutex>
 
@@ -32,11 +33,14 @@ public:
         PoolBuildScope &operator=(const PoolBuildScope &) = delete;
 
         bool NeedsGuiThread() const { return guiThreadNeeded; }
+        // The font files left unregistered, each once.
+        QStringList WantedFonts() const { return wantedFonts; }
 
     private:
         friend class DocFontRegistry;
         PoolBuildScope *outer;
         bool guiThreadNeeded = false;
+        QStringList wantedFonts;
     };
 
     DocFontRegistry();

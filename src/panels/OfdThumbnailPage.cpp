@@ -58,7 +58,7 @@ ThumbnailSizes SizesFor(double pageWidth, double pageHeight, const QSize &displa
 
 // Pool thread: null when the page is left to the GUI thread or fails.
 QImage RenderOffscreenThumbnail(const OfdPageRenderer::OffscreenPage &page, const QSize &displaySize,
-                                double targetWidth)
+                                double targetWidth, const std::shared_ptr<QStringList> &fontsWanted)
 {
     QSize shown;
     const auto sizeOf = [&](const OfdPageRenderer &renderer) {
@@ -70,7 +70,8 @@ QImage RenderOffscreenThumbnail(const OfdPageRenderer::OffscreenPage &page, cons
         return sizes.image;
     };
     TileRenderCmdBuffer buffer;
-    if (!OfdPageRenderer::RecordOffscreen(page, sizeOf, OfdPageRenderer::Purpose::Thumbnail, buffer))
+    if (!OfdPageRenderer::RecordOffscreen(page, sizeOf, OfdPageRenderer::Purpose::Thumbnail, buffer,
+                                          fontsWanted.get()))
         return QImage();
     return RasterizeThumbnail(buffer, shown);
 }
@@ -196,8 +197,9 @@ void OfdThumbnailPage::StartOnThePool()
     page.dpi = DpiScope::CurrentDpi();
     OfdPageScenePool::Reserve(TileRasterizer::Pool()->maxThreadCount());
     renderOnThePool = true;
+    fontsWanted = std::make_shared<QStringList>();
     WatchRender(QtConcurrent::run(TileRasterizer::Pool(), RenderOffscreenThumbnail, page,
-                                  QSize(displayWidth, displayHeight), targetWidth));
+                                  QSize(displayWidth, displayHeight), targetWidth, fontsWanted));
 }
 
 void OfdThumbnailPage::RecordAndRasterize(OfdPageScene &scene)
@@ -242,8 +244,16 @@ void OfdThumbnailPage::OnRenderFinished()
     if (pooled && formPage) {
         // The picture is all the thumbnail keeps: the parsed content goes, unless the view built it meanwhile.
         formPage->ReleasePageModel();
+        if (image.isNull() && renderGeneration == generation && !fontsWanted->isEmpty()) {
+            // The fonts are registered here; then the pool can build the page after all.
+            OfdPageRenderer::RegisterFonts(formPage->GetOfdFileManage(), *fontsWanted);
+            state = State_Empty;
+            StartOnThePool();
+            return;
+        }
         if (image.isNull() && renderGeneration == generation) {
-            // Left to this thread (seals, annotations, a font to register) or failed: painted here.
+            // Left to this thread (seals, annotations) or failed: painted here.
+            qCDebug(lcPanels) << "[OfdThumbnailPage::OnRenderFinished] page left to this thread:" << pageIndex;
             state = State_Empty;
             PaintHere();
             return;

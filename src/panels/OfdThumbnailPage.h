@@ -4,7 +4,10 @@
 #include <QImage>
 #include <QPixmap>
 #include <QSharedPointer>
+#include <QStringList>
 #include <QWidget>
+
+#include <memory>
 
 class FormOfdPage;
 class OfdPageScene;
@@ -80,6 +83,8 @@ private:
     QFutureWatcher<QImage> *renderWatcher = nullptr;
     // The render running is the pool's: a null result sends the page to this thread.
     bool renderOnThePool = false;
+    // The font files the pool's render left the page for, to register here.
+    std::shared_ptr<QStringList> fontsWanted;
 };
 
 #endif // OFDTHUMBNAILPAGE_H

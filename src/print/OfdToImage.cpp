@@ -41,6 +41,8 @@ struct OfdToImage::PendingPageImage
     {
         // False when the pool left the page to this thread, with the spare image unused.
         bool recorded = false;
+        // Font files only the GUI thread registers, which the pool left the page for.
+        QStringList fontsWanted;
         QImage image;
     };
 
@@ -124,7 +126,8 @@ int OfdToImage::RenderPageImages(const QVector<int> &pageIndexes, float scale, c
     // Two pages per pool thread in flight: one painting, one waiting to start as soon as it is
     // done, while this thread only hands images over.
     const int maxPending = 2 * qMax(1, TileRasterizer::Pool()->maxThreadCount());
-    OfdPageScenePool::Reserve(TileRasterizer::Pool()->maxThreadCount());
+    // One more for this thread: waiting for a job the pool has not started, it runs the job itself.
+    OfdPageScenePool::Reserve(TileRasterizer::Pool()->maxThreadCount() + 1);
     QQueue<PendingPageImage> pending;
     qint64 pendingBytes = 0;
     // Images the sink let go, painted again: fresh page-sized memory costs more than the paint.
@@ -184,7 +187,7 @@ OfdToImage::PendingPageImage OfdToImage::StartPageImage(int pageIndex, float sca
         TileRenderCmdBuffer buffer;
         outcome->recorded = OfdPageRenderer::RecordOffscreen(
             page, [scale](const OfdPageRenderer &renderer) { return ImageSizeOf(renderer, scale); },
-            OfdPageRenderer::Purpose::Image, buffer);
+            OfdPageRenderer::Purpose::Image, buffer, &outcome->fontsWanted);
         // Moved on into the rasteriser, so that nothing else holds the spare while it is painted.
         outcome->image = outcome->recorded ? TileRasterizer::RasterizeToImage(buffer, std::move(spare))
                                            : std::move(spare);
@@ -197,9 +200,18 @@ OfdToImage::PendingPageImage OfdToImage::StartPageImage(int pageIndex, float sca
 QImage OfdToImage::TakePageImage(PendingPageImage &pending, float scale) const
 {
     pending.job.waitForFinished();
+    if (!pending.outcome->fontsWanted.isEmpty()) {
+        // Pages started before a font was registered come back for it; each goes to the pool
+        // once more rather than being painted here.
+        OfdPageRenderer::RegisterFonts(document, pending.outcome->fontsWanted);
+        PendingPageImage again = StartPageImage(pending.pageIndex, scale, std::move(pending.outcome->image));
+        again.job.waitForFinished();
+        pending.outcome = again.outcome;
+    }
     QImage image = std::move(pending.outcome->image);
     if (pending.outcome->recorded || !IsPageIndex(pending.pageIndex))
         return pending.outcome->recorded ? image : QImage();
+    qCDebug(lcPrint) << "[OfdToImage::RenderPageImages] page left to this thread:" << pending.pageIndex;
     const QSharedPointer<OfdPageScene> scene = GetPageScene(pending.pageIndex);
     const OfdPageRenderer renderer(*scene);
     const QSize size = ImageSizeOf(renderer, scale);

@@ -8,6 +8,7 @@
 #include "view/FormOfdPage.h"
 #include "view/OfdPageRenderer.h"
 #include "view/OfdPageScene.h"
+#include "view/OfdPageScenePool.h"
 #include "view/ViewLog.h"
 
 #include <QApplication>
@@ -25,6 +26,8 @@
 #include <QQueue>
 #include <QThreadPool>
 #include <QtConcurrent>
+
+#include <memory>
 
 namespace {
 const float ImageScale = 3.125f;
@@ -48,17 +51,21 @@ void SetupProgress(QProgressDialog &dialog, int pageCount)
     dialog.setMinimumDuration(400);
 }
 
-enum class PageImageOutcome { Written, NoImage, WriteFailed, Skipped };
+enum class PageImageOutcome { Written, NoImage, WriteFailed, Skipped, LeftToGuiThread };
 
 // A page whose image is on its way to its file, rasterised and written on the tile pool
-// unless it was settled here.
+// unless it was settled here; a page no view shows is built and recorded there too.
 struct PendingPageImage
 {
+    FormOfdPage *page = nullptr;
+    int index = 0;
     int number = 0;
     QString file;
     bool pooled = false;
     QFuture<PageImageOutcome> job;
     PageImageOutcome outcome = PageImageOutcome::Skipped;
+    // The font files the pool left the page for, to register here.
+    std::shared_ptr<QStringList> fontsWanted = std::make_shared<QStringList>();
 };
 
 // A page image keeps the format its pixmap would give it: opaque pages as RGB32.
@@ -78,26 +85,22 @@ QImage OpaqueAsRgb32(QImage image)
 
 using PageImageWriter = std::function<PageImageOutcome(const QImage &image, const QString &file)>;
 
+QSize ExportImageSize(const OfdPageRenderer &renderer)
+{
+    return renderer.PageImageSize(ImageScale, "FormOfdPage");
+}
+
 // Records the page here and leaves rasterising and writing to the tile pool; a page too
 // large for the pool is painted and written here.
-PendingPageImage StartPageImage(FormOfdPage *page, int index, int number, const QString &file,
-                                const PageImageWriter &write)
+void RecordPageImageHere(PendingPageImage &pending, const PageImageWriter &write)
 {
-    PendingPageImage pending;
-    pending.number = number;
-    pending.file = file;
-    if (!QDir().mkpath(QFileInfo(file).absolutePath())) {
-        qCWarning(lcView) << "SaveToImage: cannot create directory for" << file;
-        return pending;
-    }
-    if (!page) {
-        qCWarning(lcView) << "SaveToImage: page is null at index" << index;
-        return pending;
-    }
+    FormOfdPage *page = pending.page;
+    const QString file = pending.file;
+    pending.pooled = false;
     page->EnsureSceneItems();
     // A page the view shows as its tile is recorded from its items, not the tile enlarged.
     const OfdPageRenderer renderer(*page->GetPageScene());
-    const QSize size = renderer.PageImageSize(ImageScale, "FormOfdPage");
+    const QSize size = ExportImageSize(renderer);
     TileRenderCmdBuffer buffer;
     if (!size.isEmpty())
         buffer = renderer.Record(size, renderer.PageRect(), OfdPageRenderer::Purpose::ImageExport);
@@ -111,7 +114,64 @@ PendingPageImage StartPageImage(FormOfdPage *page, int index, int number, const 
     }
     // The recording holds what the pool paints; a scene built only for it goes.
     page->ReleaseUnshownScene();
+}
+
+// A page the view has not built is built, recorded, rasterised and written on the pool in a
+// scene of its own; the view's own scene, with any unsaved work, is recorded here.
+PendingPageImage StartPageImage(FormOfdPage *page, int index, int number, const QString &file,
+                                const PageImageWriter &write)
+{
+    PendingPageImage pending;
+    pending.page = page;
+    pending.index = index;
+    pending.number = number;
+    pending.file = file;
+    if (!QDir().mkpath(QFileInfo(file).absolutePath())) {
+        qCWarning(lcView) << "SaveToImage: cannot create directory for" << file;
+        return pending;
+    }
+    if (!page) {
+        qCWarning(lcView) << "SaveToImage: page is null at index" << index;
+        return pending;
+    }
+    if (page->GetPageScene() && page->GetPageScene()->IsSceneBuilt()) {
+        RecordPageImageHere(pending, write);
+        return pending;
+    }
+    OfdPageRenderer::OffscreenPage offscreen;
+    offscreen.document = page->GetOfdFileManage();
+    offscreen.pageId = page->GetPageId();
+    offscreen.viewStatus = page->GetViewStatus();
+    offscreen.layerDisplay = page->GetLayerDisplay();
+    offscreen.dpi = DpiScope::CurrentDpi();
+    pending.pooled = true;
+    pending.job = QtConcurrent::run(TileRasterizer::Pool(), [offscreen, write, file, fonts = pending.fontsWanted] {
+        TileRenderCmdBuffer buffer;
+        if (!OfdPageRenderer::RecordOffscreen(offscreen, ExportImageSize, OfdPageRenderer::Purpose::ImageExport,
+                                              buffer, fonts.get()))
+            return PageImageOutcome::LeftToGuiThread;
+        return write(OpaqueAsRgb32(TileRasterizer::RasterizeToImage(buffer)), file);
+    });
     return pending;
+}
+
+// The outcome of a page once its job is done. A page the pool left (seals or annotations on it,
+// or too large for it) is recorded here; one left for a font goes back to the pool once the
+// font is registered here.
+PageImageOutcome SettlePageImage(PendingPageImage &pending, const PageImageWriter &write)
+{
+    PageImageOutcome outcome = pending.pooled ? pending.job.result() : pending.outcome;
+    if (outcome != PageImageOutcome::LeftToGuiThread)
+        return outcome;
+    if (!pending.fontsWanted->isEmpty()) {
+        OfdPageRenderer::RegisterFonts(pending.page->GetOfdFileManage(), *pending.fontsWanted);
+        PendingPageImage again = StartPageImage(pending.page, pending.index, pending.number, pending.file, write);
+        outcome = again.pooled ? again.job.result() : again.outcome;
+        if (outcome != PageImageOutcome::LeftToGuiThread)
+            return outcome;
+    }
+    RecordPageImageHere(pending, write);
+    return pending.pooled ? pending.job.result() : pending.outcome;
 }
 
 void RecordPageImageOutcome(FormPageManage::ImageExportResult &result, const PendingPageImage &page,
@@ -129,6 +189,7 @@ void RecordPageImageOutcome(FormPageManage::ImageExportResult &result, const Pen
         break;
     case PageImageOutcome::WriteFailed:
     case PageImageOutcome::Skipped:
+    case PageImageOutcome::LeftToGuiThread:
         break;
     }
     result.failedPages.append(page.number);
@@ -201,6 +262,8 @@ FormPageManage::ImageExportResult FormPageManage::SaveToImage(const QString &pat
     const int total = result.pageCount + pageNumberOffset;
     // Enough pages in flight to keep the pool busy while this thread records the next one.
     const int maxPending = 2 * qMax(1, TileRasterizer::Pool()->maxThreadCount());
+    // One more for this thread: waiting for a job the pool has not started, it runs the job itself.
+    OfdPageScenePool::Reserve(TileRasterizer::Pool()->maxThreadCount() + 1);
     const QString written = result.format;
     const PageImageWriter write = [written](const QImage &image, const QString &file) {
         if (image.isNull())
@@ -213,7 +276,10 @@ FormPageManage::ImageExportResult FormPageManage::SaveToImage(const QString &pat
     int settled = 0;
     const auto settleOldest = [&] {
         PendingPageImage oldest = pending.dequeue();
-        RecordPageImageOutcome(result, oldest, oldest.pooled ? oldest.job.result() : oldest.outcome);
+        RecordPageImageOutcome(result, oldest, SettlePageImage(oldest, write));
+        // The picture is all the export keeps: content parsed on the pool goes.
+        if (oldest.page)
+            oldest.page->ReleasePageModel();
         dialog.setValue(++settled);
         QApplication::processEvents();
     };

@@ -7,6 +7,7 @@
 #include "render/TileRecordingDevice.h"
 #include "core/DpiScope.h"
 #include "model/DocFontRegistry.h"
+#include "model/OfdFileManage.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdPageScenePool.h"
 #include "view/PageRotation.h"
@@ -218,9 +219,11 @@ QSharedPointer<OfdPageScene> OfdPageRenderer::BuildPageScene(const QSharedPointe
 }
 
 bool OfdPageRenderer::RecordOffscreen(const OffscreenPage &page, const SizeOfPage &sizeOf, Purpose purpose,
-                                      TileRenderCmdBuffer &buffer)
+                                      TileRenderCmdBuffer &buffer, QStringList *fontsWanted)
 {
     buffer = TileRenderCmdBuffer();
+    if (fontsWanted)
+        fontsWanted->clear();
     const OfdPageScenePool::Lease lease;
     OfdPageScene *scene = lease.Scene();
     if (!scene || !page.document)
@@ -239,13 +242,20 @@ bool OfdPageRenderer::RecordOffscreen(const OffscreenPage &page, const SizeOfPag
     scene->TryCreateScene(true);
     const OfdPageRenderer renderer(*scene);
     const QSize size = sizeOf(renderer);
-    if (fonts.NeedsGuiThread() || size.isEmpty() || !TileRasterizer::FitsTileCaps(size.width(), size.height()))
-        return false;
-    buffer = renderer.Record(size, renderer.PageRect(), purpose);
-    if (!fonts.NeedsGuiThread())
+    if (!fonts.NeedsGuiThread() && !size.isEmpty() && TileRasterizer::FitsTileCaps(size.width(), size.height()))
+        buffer = renderer.Record(size, renderer.PageRect(), purpose);
+    if (fontsWanted)
+        *fontsWanted = fonts.WantedFonts();
+    if (!fonts.NeedsGuiThread() && buffer.width > 0)
         return true;
     buffer = TileRenderCmdBuffer();
     return false;
+}
+
+void OfdPageRenderer::RegisterFonts(const QSharedPointer<OfdFileManage> &document, const QStringList &fontFiles)
+{
+    for (const QString &fontFile : fontFiles)
+        document->GetDocumentFontFamily(fontFile);
 }
 
 QRectF OfdPageRenderer::PageRect() const

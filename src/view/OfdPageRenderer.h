@@ -9,6 +9,7 @@
 #include <QRectF>
 #include <QSharedPointer>
 #include <QSize>
+#include <QStringList>
 
 #include <functional>
 
@@ -69,9 +70,13 @@ public:
     // off-screen scene pool (OfdPageScenePool::Reserve first) and recorded at the size sizeOf
     // gives. False with an empty buffer when the GUI thread has to paint the page itself:
     // seals or annotations on it, a font only the GUI thread's font database gives, no idle
-    // scene, an empty size or one beyond the tile caps.
+    // scene, an empty size or one beyond the tile caps. fontsWanted receives the document's
+    // font files that were not registered yet: once the GUI thread registered them
+    // (RegisterFonts), the pool can record the page.
     static bool RecordOffscreen(const OffscreenPage &page, const SizeOfPage &sizeOf, Purpose purpose,
-                                TileRenderCmdBuffer &buffer);
+                                TileRenderCmdBuffer &buffer, QStringList *fontsWanted = nullptr);
+    // GUI thread: registers the document's font files that RecordOffscreen found wanting.
+    static void RegisterFonts(const QSharedPointer<OfdFileManage> &document, const QStringList &fontFiles);
 
     // The scene of a page no view shows, with its items built, for pictures only; it goes
     // with its last reference.

@@ -1,3 +1,5 @@
+#include "support/CorpusFiles.h"
+#include "support/DebugCapture.h"
 #include "support/OfdPackageBuilder.h"
 #include "support/PeakResident.h"
 #include "support/ShownPageView.h"
@@ -6,6 +8,7 @@
 #include "panels/FormOfdThumbnail.h"
 #include "panels/OfdThumbnailPage.h"
 #include "core/DpiScope.h"
+#include "core/OfdCommon.h"
 #include "print/OfdToImage.h"
 #include "render/PageImageBudget.h"
 #include "view/FormOfdPage.h"
@@ -291,6 +294,28 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(thumbnail.GetState(), OfdThumbnailPage::State_Ready, RenderTimeoutMs);
         QVERIFY(page->GetPageScene()->IsSceneBuilt());
         QCOMPARE(thumbnail.GetPicture().toImage(), detached);
+    }
+
+    // In a document just opened, a page drawn with the document's embedded font comes back
+    // from the pool for the font, which is registered here; the pool then draws the page.
+    void EmbeddedFontPageIsDrawnOnThePool()
+    {
+        OfdToImage document;
+        QVERIFY(document.ParseOfdData(ReadFileBytes(InTreeCorpusFile(QStringLiteral("ofdrw_sign_doc1File.ofd"))), 0));
+        const QSharedPointer<FormOfdPage> page = document.CreateOfdPage(3);
+        QImage pictures[2];
+        for (QImage &picture : pictures) {
+            DebugCapture capture;
+            OfdThumbnailPage thumbnail;
+            thumbnail.SetFormOfdPage(page.data());
+            thumbnail.SetThumbWidth(90);
+            thumbnail.GenerateThumbnail();
+            QTRY_COMPARE_WITH_TIMEOUT(thumbnail.GetState(), OfdThumbnailPage::State_Ready, RenderTimeoutMs);
+            QCOMPARE(capture.Count(QStringLiteral("page left to this thread")), 0);
+            picture = thumbnail.GetPicture().toImage();
+        }
+        QVERIFY(!pictures[0].isNull());
+        QCOMPARE(pictures[0], pictures[1]);
     }
 
     void PageWithoutSizeGetsAFallbackSlot()

@@ -6,6 +6,7 @@
 #include "print/OfdToImage.h"
 #include "render/PageImageBudget.h"
 #include "render/TileCompare.h"
+#include "support/DebugCapture.h"
 #include "support/ImageDump.h"
 #include "support/OfdPackageBuilder.h"
 #include "support/PeakResident.h"
@@ -401,6 +402,26 @@ private slots:
             pages += byCount[0].size();
         }
         QVERIFY(pages > 10);
+    }
+
+    // A document just opened whose pages draw with its embedded font: the first pages built
+    // on the pool come back for the font, which is registered here, and are built on the pool
+    // again; none is painted here, and each looks as painted alone.
+    void EmbeddedFontPagesStayOnThePool()
+    {
+        DpiScope scope(96);
+        const QByteArray bytes = ReadFileBytes(InTreeCorpusFile("ofdrw_sign_doc1File.ofd"));
+        OfdToImage reference;
+        QVERIFY(reference.ParseOfdData(bytes, 0));
+        const PoolThreadScope threads(4);
+        OfdToImage fresh;
+        QVERIFY(fresh.ParseOfdData(bytes, 0));
+        DebugCapture capture;
+        const QVector<QImage> images = RenderAllPages(fresh);
+        QCOMPARE(capture.Count(QStringLiteral("page left to this thread")), 0);
+        QCOMPARE(images.size(), 11);
+        for (int index = 0; index < images.size(); ++index)
+            QVERIFY2(images.at(index) == FreshSceneImage(reference, index), qPrintable(QString::number(index)));
     }
 
     // One pool thread builds page after page in the same reused scene: pages alternated or
