@@ -143,6 +143,12 @@ std::string OesSigner::NowText()
 
 int OesSigner::Login(const std::string &pin)
 {
+    // A new login ends the last one: a refused PIN leaves no key to sign with.
+    {
+        std::lock_guard<std::mutex> lock(keyMutex);
+        EVP_PKEY_free(signingKey);
+        signingKey = nullptr;
+    }
     std::string pem;
     if (!OesFolder::ReadFile(OesFolder::KeyPath(), pem))
         return OesFolderUnreadable;
