@@ -3,8 +3,10 @@
 #include "model/OfdSignedValue.h"
 #include "sign/OfdSignKg.h"
 #include "support/OesDriverFolder.h"
+#include "support/SealFixture.h"
 #include "support/TestMain.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
@@ -60,6 +62,9 @@ private slots:
     void ChangedByteFailsVerification();
     void SignRefusalsLeaveNoValue_data();
     void SignRefusalsLeaveNoValue();
+    void SetupToolFolderSigns();
+    void SetupToolRefusals_data();
+    void SetupToolRefusals();
 };
 
 void TestOfdSignKg::InitializeNeedsWholeDriver_data()
@@ -247,6 +252,84 @@ void TestOfdSignKg::SignRefusalsLeaveNoValue()
     QByteArray value("untouched");
     QCOMPARE(backend.Sign(request, value), code);
     QCOMPARE(value, QByteArray("untouched"));
+}
+
+// The folder a user fills with oes-setup serves its seal, and signs values the reader accepts
+// with the signer's name.
+void TestOfdSignKg::SetupToolFolderSigns()
+{
+    QTemporaryDir home;
+    const QString folder = home.path() + "/KingGrid";
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::copy(OesDriverFolder::BuiltDriverFile(), folder + "/liboes.so"));
+    const QString picture = home.path() + "/seal.png";
+    QFile png(picture);
+    QVERIFY(png.open(QIODevice::WriteOnly));
+    png.write(SealFixture::PngBytes(SealFixture::DiscPicture(true)));
+    png.close();
+    QCOMPARE(QProcess::execute(OesDriverFolder::SetupToolFile(), {"signer", folder, "2468", "张三"}), 0);
+    QCOMPARE(QProcess::execute(OesDriverFolder::SetupToolFile(),
+                               {"seal", folder, "hetong", "合同专用章", picture, "42", "42"}),
+             0);
+
+    qputenv("OESV2_HOME", home.path().toUtf8());
+    OfdSignKg backend;
+    QString error;
+    QVERIFY2(backend.Initialize(error), qPrintable(error));
+    qunsetenv("OESV2_HOME");
+    const SealList seals = backend.GetSealList();
+    QCOMPARE(seals->size(), 1);
+    QCOMPARE(seals->first()->Id, QString("hetong"));
+    QCOMPARE(seals->first()->Name, QString("合同专用章"));
+    QCOMPARE(seals->first()->Width, 42);
+    QCOMPARE(QImage::fromData(seals->first()->ImageData).size(), QSize(200, 200));
+    QVERIFY(!backend.Login("1357"));
+    QVERIFY(backend.Login("2468"));
+    const QSharedPointer<SignRequest> request = Request(backend, SignatureXml, "2468");
+    request->SealId = "hetong";
+    QByteArray value;
+    QCOMPARE(backend.Sign(request, value), int(OfdSignBase::ResultOk));
+    OfdSignedValue signedValue;
+    signedValue.SetExpectedDataHash(QString::fromLatin1(Sm3Digest(SignatureXml).toBase64()));
+    signedValue.ParseData(value);
+    QVERIFY2(signedValue.IsValid(), qPrintable(signedValue.GetFailureText()));
+    QCOMPARE(signedValue.GetSignerName(), QString("张三"));
+    QCOMPARE(signedValue.GetSealData(), seals->first()->SealData);
+}
+
+void TestOfdSignKg::SetupToolRefusals_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("second signer") << QStringList{"signer", "FOLDER", "1111", "李四"};
+    QTest::newRow("picture not PNG") << QStringList{"seal", "FOLDER", "s2", "章", "FOLDER/cert.der"};
+    QTest::newRow("seal id as a path") << QStringList{"seal", "FOLDER", "../s2", "章", "PICTURE"};
+    QTest::newRow("zero size") << QStringList{"seal", "FOLDER", "s2", "章", "PICTURE", "0", "40"};
+    QTest::newRow("no arguments") << QStringList{};
+}
+
+// Refused set-ups change nothing: the signer's key stays, no seal file appears.
+void TestOfdSignKg::SetupToolRefusals()
+{
+    QFETCH(QStringList, arguments);
+    QTemporaryDir home;
+    const QString folder = home.path() + "/KingGrid";
+    QVERIFY(QDir().mkpath(folder));
+    const QString picture = home.path() + "/seal.png";
+    QFile png(picture);
+    QVERIFY(png.open(QIODevice::WriteOnly));
+    png.write(SealFixture::PngBytes(SealFixture::DiscPicture(true)));
+    png.close();
+    QCOMPARE(QProcess::execute(OesDriverFolder::SetupToolFile(), {"signer", folder, "2468", "张三"}), 0);
+    QFile key(folder + "/key.pem");
+    QVERIFY(key.open(QIODevice::ReadOnly));
+    const QByteArray keyBytes = key.readAll();
+    key.close();
+    arguments.replaceInStrings("FOLDER", folder).replaceInStrings("PICTURE", picture);
+    QVERIFY(QProcess::execute(OesDriverFolder::SetupToolFile(), arguments) != 0);
+    QVERIFY(key.open(QIODevice::ReadOnly));
+    QCOMPARE(key.readAll(), keyBytes);
+    QCOMPARE(QDir(folder + "/seals").entryList(QDir::Files), QStringList());
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({"cert.der", "key.pem"}));
 }
 
 OFD_TEST_MAIN(TestOfdSignKg)

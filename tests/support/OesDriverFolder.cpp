@@ -108,3 +108,8 @@ QString OesDriverFolder::IncompleteDriverFile()
 {
     return QStringLiteral(PELMORA_TEST_BUILD_DIR "/tests/fakeoes/incomplete/KingGrid/liboes") + LibrarySuffix;
 }
+
+QString OesDriverFolder::SetupToolFile()
+{
+    return QStringLiteral(PELMORA_TEST_BUILD_DIR "/oes/oes-setup");
+}

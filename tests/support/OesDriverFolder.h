@@ -46,6 +46,8 @@ public:
     static QString OverstatingDriverFile();
     // Eight entry points: OES_Verify is missing.
     static QString IncompleteDriverFile();
+    // The program that fills a driver folder on a user's machine.
+    static QString SetupToolFile();
 
     static constexpr char SignerName[] = "测试签章人";
     static constexpr char MakerName[] = "测试制章机构";

@@ -3,8 +3,8 @@
 #include "OesDer.h"
 #include "OesFolder.h"
 #include "OesResult.h"
+#include "OesSm2.h"
 
-#include <openssl/core_names.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
@@ -18,7 +18,6 @@ namespace {
 
 const char *const Sm2WithSm3 = "1.2.156.10197.1.501";
 const std::vector<unsigned> Sm2WithSm3Arcs = {1, 2, 156, 10197, 1, 501};
-const char DefaultUserId[] = "1234567812345678";
 const char EncryptedKeyHeader[] = "-----BEGIN ENCRYPTED PRIVATE KEY-----";
 constexpr int SignedValueVersion = 4;
 constexpr std::size_t GeneralizedTimeLength = 15;
@@ -61,56 +60,6 @@ KeyPointer ReadCertificateKey()
     if (!OesFolder::ReadFile(OesFolder::CertPath(), der))
         return KeyPointer(nullptr, EVP_PKEY_free);
     return KeyOfCertificate(der);
-}
-
-std::string PublicPoint(EVP_PKEY *key)
-{
-    unsigned char point[128];
-    std::size_t length = 0;
-    if (EVP_PKEY_get_octet_string_param(key, OSSL_PKEY_PARAM_PUB_KEY, point, sizeof point, &length) != 1)
-        return {};
-    return std::string(reinterpret_cast<char *>(point), length);
-}
-
-// The message's SM2 signature with SM3 and the default user id, as a DER SEQUENCE of r and s.
-bool SignMessage(EVP_PKEY *key, const std::string &message, std::string &signature)
-{
-    EVP_MD_CTX *context = EVP_MD_CTX_new();
-    EVP_PKEY_CTX *keyContext = EVP_PKEY_CTX_new(key, nullptr);
-    bool ok = false;
-    std::size_t length = 0;
-    const auto *data = reinterpret_cast<const unsigned char *>(message.data());
-    if (context && keyContext && EVP_PKEY_CTX_set1_id(keyContext, DefaultUserId, std::strlen(DefaultUserId)) > 0) {
-        EVP_MD_CTX_set_pkey_ctx(context, keyContext);
-        if (EVP_DigestSignInit(context, nullptr, EVP_sm3(), nullptr, key) > 0
-            && EVP_DigestSign(context, nullptr, &length, data, message.size()) > 0) {
-            signature.assign(length, '\0');
-            ok = EVP_DigestSign(context, reinterpret_cast<unsigned char *>(&signature[0]), &length, data,
-                                message.size())
-                 > 0;
-            signature.resize(length);
-        }
-    }
-    EVP_MD_CTX_free(context);
-    EVP_PKEY_CTX_free(keyContext);
-    return ok;
-}
-
-bool VerifyMessage(EVP_PKEY *key, const std::string &message, const std::string &signature)
-{
-    EVP_MD_CTX *context = EVP_MD_CTX_new();
-    EVP_PKEY_CTX *keyContext = EVP_PKEY_CTX_new(key, nullptr);
-    bool ok = false;
-    if (context && keyContext && EVP_PKEY_CTX_set1_id(keyContext, DefaultUserId, std::strlen(DefaultUserId)) > 0) {
-        EVP_MD_CTX_set_pkey_ctx(context, keyContext);
-        ok = EVP_DigestVerifyInit(context, nullptr, EVP_sm3(), nullptr, key) > 0
-             && EVP_DigestVerify(context, reinterpret_cast<const unsigned char *>(signature.data()), signature.size(),
-                                 reinterpret_cast<const unsigned char *>(message.data()), message.size())
-                    == 1;
-    }
-    EVP_MD_CTX_free(context);
-    EVP_PKEY_CTX_free(keyContext);
-    return ok;
 }
 
 bool IsGeneralizedTime(const std::string &time)
@@ -162,8 +111,8 @@ int OesSigner::Login(const std::string &pin)
     if (!key)
         return OesWrongPin;
     const KeyPointer certificateKey = ReadCertificateKey();
-    if (!EVP_PKEY_is_a(key.get(), "SM2") || !certificateKey || PublicPoint(certificateKey.get()).empty()
-        || PublicPoint(certificateKey.get()) != PublicPoint(key.get()))
+    if (!EVP_PKEY_is_a(key.get(), "SM2") || !certificateKey || OesSm2::PublicPoint(certificateKey.get()).empty()
+        || OesSm2::PublicPoint(certificateKey.get()) != OesSm2::PublicPoint(key.get()))
         return OesKeyUnusable;
     std::lock_guard<std::mutex> lock(keyMutex);
     EVP_PKEY_free(signingKey);
@@ -191,7 +140,7 @@ int OesSigner::Sign(const std::string &seal, const std::string &property, const 
         std::lock_guard<std::mutex> lock(keyMutex);
         if (!signingKey)
             return OesNotLoggedIn;
-        if (!SignMessage(signingKey, tbs, signature))
+        if (!OesSm2::Sign(signingKey, tbs, signature))
             return OesSignFailed;
     }
     value = OesDer::Sequence({tbs, OesDer::Element(OesDer::TagOctetString, certificate), OesDer::Oid(Sm2WithSm3Arcs),
@@ -224,5 +173,5 @@ int OesSigner::Verify(const std::string &seal, const std::string &property, cons
     if (!key || !EVP_PKEY_is_a(key.get(), "SM2"))
         return OesKeyUnusable;
     const std::string signature = parts[ValueSignature].Content(value).substr(1);
-    return VerifyMessage(key.get(), parts[ValueTbs].Encoded(value), signature) ? OesOk : OesSignatureMismatch;
+    return OesSm2::Verify(key.get(), parts[ValueTbs].Encoded(value), signature) ? OesOk : OesSignatureMismatch;
 }
