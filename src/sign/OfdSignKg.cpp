@@ -12,14 +12,9 @@ OfdSignKg::OfdSignKg()
 
 OfdSignKg::~OfdSignKg() = default;
 
-void OfdSignKg::SetDriverPath(const QString &path)
-{
-    driverPath = path;
-}
-
 bool OfdSignKg::Initialize(QString &error)
 {
-    const QString path = driverPath.isEmpty() ? OesSealDriver::DriverPath() : driverPath;
+    const QString path = OesSealDriver::DriverPath();
     if (!driver->Load(path)) {
         error = QCoreApplication::translate("OfdSignKg", "加载OES DLL失败！路径:%1").arg(path);
         return false;

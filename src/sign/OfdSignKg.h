@@ -23,12 +23,8 @@ public:
     int Sign(QSharedPointer<SignRequest> request, QByteArray &signedValue) override;
     int Verify(QSharedPointer<VerifyRequest> request) override;
 
-    // Initialize from this path instead of OESV2_HOME's (tests).
-    void SetDriverPath(const QString &path);
-
 private:
     QSharedPointer<OesSealDriver> driver;
-    QString driverPath;
 };
 
 #endif // OFDSIGNKG_H

@@ -12,8 +12,9 @@ Q_DECLARE_METATYPE(QVector<QStringList>)
 
 namespace {
 
-// The driver's code for a buffer shorter than its output.
+// The driver's codes for a buffer shorter than its output and for signing without a login.
 constexpr int DriverBufferTooSmall = 0x1002;
+constexpr int DriverNotLoggedIn = 0x1005;
 constexpr char Guard = char(0xA5);
 constexpr int GuardBytes = 64;
 
@@ -35,6 +36,7 @@ private slots:
     void ListsSealsWithPictures();
     void DriverNeverWritesPastShortBuffer_data();
     void DriverNeverWritesPastShortBuffer();
+    void DriverSignsOnlyWhileLoggedIn();
     void OverstatedLengthsAreClamped();
     void MissingEntryPointsAreNamed();
 };
@@ -197,6 +199,39 @@ void TestOesSealDriver::DriverNeverWritesPastShortBuffer()
     QCOMPARE(call(reinterpret_cast<unsigned char *>(buffer.data()), &length), 0);
     QCOMPARE(length, needed);
     QCOMPARE(buffer.mid(needed), QByteArray(GuardBytes, Guard));
+}
+
+// The driver signs only under a login: before one, and after a refused PIN (even the very
+// request it signed before), it refuses.
+void TestOesSealDriver::DriverSignsOnlyWhileLoggedIn()
+{
+    QTemporaryDir home;
+    OesDriverFolder folder(home.path());
+    QVERIFY(folder.Ok());
+    QVERIFY(!folder.AddSeal(OesDriverFolder::Seal()).isEmpty());
+    QLibrary library(folder.DriverPath());
+    QVERIFY2(library.load(), qPrintable(library.errorString()));
+    using Input = const unsigned char *;
+    const auto login = reinterpret_cast<int (*)(Input, int)>(library.resolve("OES_Login"));
+    const auto sign = reinterpret_cast<int (*)(Input, int, Input, int, Input, int, Input, int, Input, int,
+                                               unsigned char *, int *)>(library.resolve("OES_Sign"));
+    QVERIFY(login && sign);
+    const QByteArray id("seal01");
+    const QByteArray property("/Doc_0/Signs/Sign_0/Signature.xml");
+    const QByteArray digest(32, '\x11');
+    const auto bytes = [](const QByteArray &text) { return reinterpret_cast<Input>(text.constData()); };
+    const auto signLength = [&](int &length) {
+        length = 0;
+        return sign(bytes(id), id.size(), bytes(property), property.size(), bytes(digest), digest.size(), nullptr, 0,
+                    nullptr, 0, nullptr, &length);
+    };
+    int length = 0;
+    QCOMPARE(signLength(length), DriverNotLoggedIn);
+    QCOMPARE(login(bytes(folder.Pin()), folder.Pin().size()), 0);
+    QCOMPARE(signLength(length), 0);
+    QVERIFY(length > 0);
+    QVERIFY(login(bytes("000000"), 6) != 0);
+    QCOMPARE(signLength(length), DriverNotLoggedIn);
 }
 
 // A driver that states more bytes than it was given on the second call: the binding takes no

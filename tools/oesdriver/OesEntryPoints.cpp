@@ -48,7 +48,8 @@ int SignOnce(const std::string &sealId, const std::string &property, const std::
     const std::string request = sealId + '\0' + property + '\0' + digest + '\0' + time;
     LastSignature &last = Last();
     std::lock_guard<std::mutex> lock(last.mutex);
-    if (!last.value.empty() && last.request == request) {
+    // Only within the login that signed it: a refused PIN since then gets nothing.
+    if (!last.value.empty() && last.request == request && OesSigner::IsLoggedIn()) {
         value = last.value;
         return OesOk;
     }

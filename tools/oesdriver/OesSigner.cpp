@@ -120,6 +120,12 @@ int OesSigner::Login(const std::string &pin)
     return OesOk;
 }
 
+bool OesSigner::IsLoggedIn()
+{
+    std::lock_guard<std::mutex> lock(keyMutex);
+    return signingKey != nullptr;
+}
+
 int OesSigner::Sign(const std::string &seal, const std::string &property, const std::string &digest,
                     const std::string &time, std::string &value)
 {

@@ -17,6 +17,8 @@ public:
     static std::string NowText();
 
     static int Login(const std::string &pin);
+    // True while a login's key is held.
+    static bool IsLoggedIn();
     // time: GeneralizedTime text, or empty for now.
     static int Sign(const std::string &seal, const std::string &property, const std::string &digest,
                     const std::string &time, std::string &value);
