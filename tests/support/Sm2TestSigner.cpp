@@ -3,6 +3,7 @@
 #include <openssl/core_names.h>
 #include <openssl/ec.h>
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 
 Sm2TestSigner::Sm2TestSigner()
     : key(EVP_PKEY_Q_keygen(nullptr, nullptr, "SM2"))
@@ -69,4 +70,20 @@ QByteArray Sm2TestSigner::DerToRaw(const QByteArray &der)
                     && BN_bn2binpad(ECDSA_SIG_get0_s(signature), out + 32, 32) == 32;
     ECDSA_SIG_free(signature);
     return ok ? raw : QByteArray();
+}
+
+QByteArray Sm2TestSigner::EncryptedPrivateKeyPem(const QByteArray &passphrase) const
+{
+    BIO *output = BIO_new(BIO_s_mem());
+    QByteArray pem;
+    if (output && key
+        && PEM_write_bio_PKCS8PrivateKey(output, key, EVP_aes_256_cbc(), passphrase.constData(), passphrase.size(),
+                                         nullptr, nullptr)
+               == 1) {
+        char *data = nullptr;
+        const long length = BIO_get_mem_data(output, &data);
+        pem = QByteArray(data, int(length));
+    }
+    BIO_free(output);
+    return pem;
 }

@@ -22,6 +22,9 @@ public:
     // r||s, 32 octets each.
     QByteArray SignRaw(const QByteArray &message, const QByteArray &userId = "1234567812345678") const;
 
+    // The private key as PKCS#8 PEM encrypted with the passphrase; empty on failure.
+    QByteArray EncryptedPrivateKeyPem(const QByteArray &passphrase) const;
+
     // r||s of a DER SEQUENCE of r and s.
     static QByteArray DerToRaw(const QByteArray &der);
 
