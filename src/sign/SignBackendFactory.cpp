@@ -1,6 +1,7 @@
 #include "sign/SignBackendFactory.h"
 
 #include "sign/OfdSignGateway.h"
+#include "sign/OfdSignKg.h"
 #include "sign/OfdSignMock.h"
 #include "sign/SealConfig.h"
 #include "sign/SignLog.h"
@@ -25,9 +26,7 @@ QSharedPointer<OfdSignBase> SignBackendFactory::CreateSignBackend()
     case SignBackendKind::CloudGateway:
         return MakeGateway(config.CloudUrl, config.CloudAppId, config.CloudSecret);
     case SignBackendKind::OesDriver:
-        // The seal driver back-end comes with the driver binding.
-        qCWarning(lcSign) << "[SignBackendFactory::CreateSignBackend] the seal driver back-end is not built in";
-        return {};
+        return QSharedPointer<OfdSignKg>::create();
     case SignBackendKind::Mock:
         break;
     }

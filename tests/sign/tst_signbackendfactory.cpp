@@ -2,6 +2,7 @@
 
 #include "core/OfdCommon.h"
 #include "sign/OfdSignGateway.h"
+#include "sign/OfdSignKg.h"
 #include "sign/OfdSignMock.h"
 #include "sign/SealConfig.h"
 #include "sign/SignBackendFactory.h"
@@ -51,6 +52,15 @@ private slots:
         }
         QVERIFY(gateway);
         QCOMPARE(QStringList({gateway->BaseUrl, gateway->AppId, gateway->Secret}).join(QLatin1Char(' ')), gatewayTriple);
+    }
+
+    void MakesTheSealDriverBackend()
+    {
+        const QString program = folder.path() + QStringLiteral("/driver");
+        QVERIFY(MakePath(program));
+        QVERIFY(WriteFileBytes(program + QStringLiteral("/SealConfig.txt"), "SignType=kinggrid\n"));
+        SetSealConfigFolders(program, folder.path() + QStringLiteral("/no-user-file"));
+        QVERIFY(SignBackendFactory::CreateSignBackend().dynamicCast<OfdSignKg>());
     }
 };
 
