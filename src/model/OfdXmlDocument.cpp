@@ -11,6 +11,7 @@
 
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <limits>
 
 namespace Vocabulary = OfdXmlVocabulary;
@@ -22,6 +23,12 @@ const QString OutlinesName = QStringLiteral("Outlines");
 const QString CustomTagsName = QStringLiteral("CustomTags");
 const QString AttachmentsName = QStringLiteral("Attachments");
 const QString NewCustomTagsText = QStringLiteral("Tags/CustomTags.xml");
+
+// The BaseLoc most packages give the page at index.
+QString UsualPageBaseLoc(int index)
+{
+    return QStringLiteral("Pages/Page_%1/Content.xml").arg(index);
+}
 
 } // namespace
 
@@ -42,6 +49,7 @@ bool OfdXmlDocument::PasrseXml(const QByteArray &bytes)
         // Nothing of a part that is not well-formed is used, its pages neither.
         pageReferences.clear();
         pageIdMap.clear();
+        pageIdsRising = true;
     }
     ParseTemplatePages();
     publicResPaths = GetResPaths(Vocabulary::PublicRes);
@@ -54,6 +62,7 @@ void OfdXmlDocument::Reset()
 {
     pageReferences.clear();
     pageIdMap.clear();
+    pageIdsRising = true;
     largestPageId = 0;
     partBytes = QByteArray();
     templateIndexMap.clear();
@@ -109,7 +118,11 @@ int OfdXmlDocument::GetPageCount() const
 
 int OfdXmlDocument::GetPageIndex(int pageId) const
 {
-    return pageIdMap.value(pageId, -1);
+    if (!pageIdsRising)
+        return pageIdMap.value(pageId, -1);
+    const auto found = std::lower_bound(pageReferences.cbegin(), pageReferences.cend(), pageId,
+                                        [](const PageReference &page, int id) { return page.id < id; });
+    return found != pageReferences.cend() && found->id == pageId ? int(found - pageReferences.cbegin()) : -1;
 }
 
 int OfdXmlDocument::GetPageIdAt(int index) const
@@ -126,7 +139,7 @@ QSharedPointer<OfdPageEntry> OfdXmlDocument::GetPageEntry(int index) const
     entry->PageKind = OfdPageEntry::Page;
     entry->PageIndex = index;
     entry->ID = page.idWrittenAsNumber ? QString::number(page.id) : page.idText;
-    entry->BaseLoc = ResolveText(page.baseLoc);
+    entry->BaseLoc = ResolveText(page.baseLocUsual ? UsualPageBaseLoc(index) : page.baseLoc);
     return entry;
 }
 
@@ -261,10 +274,26 @@ void OfdXmlDocument::AddPageReference(const QXmlStreamReader &reader)
     page.idWrittenAsNumber = idText == QString::number(page.id);
     if (!page.idWrittenAsNumber)
         page.idText = idText;
-    pageIdMap.insert(page.id, pageReferences.size());
+    page.baseLocUsual = page.baseLoc == UsualPageBaseLoc(pageReferences.size());
+    if (page.baseLocUsual)
+        page.baseLoc.clear();
+    IndexPageId(page.id, pageReferences.size());
     if (page.id < std::numeric_limits<int>::max())
         largestPageId = qMax(largestPageId, page.id);
     pageReferences.append(page);
+}
+
+// The page at index has not been appended yet. A repeated ID finds its last page, as the map does.
+void OfdXmlDocument::IndexPageId(int pageId, int index)
+{
+    if (pageIdsRising && (pageReferences.isEmpty() || pageId > pageReferences.constLast().id))
+        return;
+    if (pageIdsRising) {
+        pageIdsRising = false;
+        for (int earlier = 0; earlier < index; ++earlier)
+            pageIdMap.insert(pageReferences.at(earlier).id, earlier);
+    }
+    pageIdMap.insert(pageId, index);
 }
 
 // The Page elements read again from the part's bytes and moved under the tree's Pages element.

@@ -66,18 +66,22 @@ public:
     QSharedPointer<OfdPermissions> GetPermissions();
 
 private:
-    // One Page element of Pages: its ID and its BaseLoc as written.
+    // One Page element of Pages: its ID and its BaseLoc as written. A long document has one
+    // per page, so the usual texts are not kept but made again when asked for.
     struct PageReference
     {
         int id = 0;
         // The ID text, kept only when it is not the decimal form of the number.
         bool idWrittenAsNumber = false;
+        // The BaseLoc, kept only when it is not "Pages/Page_<index>/Content.xml".
+        bool baseLocUsual = false;
         QString idText;
         QString baseLoc;
     };
 
     void Reset();
     void AddPageReference(const QXmlStreamReader &reader);
+    void IndexPageId(int pageId, int index);
     void AddPageNodes();
     void ParseTemplatePages();
     QStringList GetResPaths(const QString &name) const;
@@ -86,6 +90,9 @@ private:
     void NoteObjectId(int id) const;
 
     QVector<PageReference> pageReferences;
+    // While the IDs rise page by page they are searched in pageReferences; the map is built
+    // only for the pages of a document whose IDs do not.
+    bool pageIdsRising = true;
     QHash<int, int> pageIdMap;
     int largestPageId = 0;
     // The bytes parsed, until the Page elements are added to the tree.

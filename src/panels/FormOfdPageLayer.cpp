@@ -200,7 +200,7 @@ void FormOfdPageLayer::BuildPageInfos()
             auto info = QSharedPointer<PageLayerInfo>::create();
             info->SetPageMapping(mapping);
             info->SetDocument(document);
-            const int pageId = document->GetPageIdAt(mapping->sourceIndex);
+            const int pageId = document->GetPageIdAt(mapping.sourceIndex);
             info->SetPageId(pageId);
             // A mapping past the document's pages lists no layers; the seal query would
             // answer the seals of every page for a page ID that is not there.
@@ -214,7 +214,7 @@ void FormOfdPageLayer::BuildPageInfos()
     }
     std::stable_sort(pageInfos->begin(), pageInfos->end(),
                      [](const QSharedPointer<PageLayerInfo> &a, const QSharedPointer<PageLayerInfo> &b) {
-                         return a->GetPageMapping()->position < b->GetPageMapping()->position;
+                         return a->GetPageMapping().position < b->GetPageMapping().position;
                      });
 }
 

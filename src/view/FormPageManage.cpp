@@ -373,10 +373,18 @@ void FormPageManage::resizeEvent(QResizeEvent *event)
     if (!_ofdViewStatus || _pageSlots.isEmpty() || !_init)
         return;
     const int kind = FitZoomKind();
-    if (!kind)
-        return;
-    // After the resize, so the viewport has its new size.
-    QMetaObject::invokeMethod(this, [this, kind] { RefitZoom(kind); }, Qt::QueuedConnection);
+    // After the resize, so the viewport has its new size. A wide first page is fitted as soon as
+    // the viewport has a size, so that it is drawn once, at the zoom it settles at.
+    if (kind)
+        QMetaObject::invokeMethod(this, [this, kind] { RefitZoom(kind); }, Qt::QueuedConnection);
+    else if (!_firstPageReady)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!_firstPageReady && isVisible())
+                    FitWideFirstPage();
+            },
+            Qt::QueuedConnection);
 }
 
 void FormPageManage::RefitZoom(int kind)
@@ -409,7 +417,16 @@ void FormPageManage::FitWideFirstPage()
     if (!first || !_ofdViewStatus || _ofdViewStatus->GetZoom() != 1.0
         || first->GetPageRect().width() <= GetViewportWidth())
         return;
-    DealAction(QSharedPointer<MainToolbarAction>::create(ToolbarAction_FitWidth));
+    const auto fit = QSharedPointer<MainToolbarAction>::create(ToolbarAction_FitWidth);
+    if (_firstPageReady) {
+        DealAction(fit);
+        return;
+    }
+    // Nothing is drawn yet: the zoom is set without the actions' gates and update pause.
+    const double zoom = _ofdViewStatus->ZoomForAction(fit);
+    _ofdViewStatus->SetZoom(zoom);
+    _ofdViewStatus->SetZoomModeForAction(fit->type);
+    ZoomTo(zoom);
 }
 
 bool FormPageManage::IsPictureOnlyScaled() const

@@ -125,10 +125,10 @@ void FormPageManage::CreatePages(const QSharedPointer<DocPageList> &docPageList)
     const QSharedPointer<OfdFileManage> document = docPageList->GetDocument();
     const int pageCount = document ? document->GetPageCount() : 0;
     for (const PageOrderMap::Mapping &mapping : docPageList->GetPageOrder()->GetMappings()) {
-        const int source = mapping->sourceIndex;
+        const int source = mapping.sourceIndex;
         PageSlot slot;
         slot.document = document;
-        slot.position = mapping->position;
+        slot.position = mapping.position;
         slot.pageId = source >= 0 && source < pageCount ? document->GetPageIdAt(source) : -1;
         const QRectF area = !document                     ? QRectF()
                             : pageCount > PagesSizedAtOpen ? document->GetKnownPageArea(slot.pageId)

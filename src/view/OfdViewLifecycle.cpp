@@ -84,8 +84,8 @@ void OfdViewLifecycle::Reset()
     _state = OfdLoadingState::Uninitialized;
     _errorMessage.clear();
     _totalPages = 0;
-    _structureLoadedPages.clear();
-    _renderedPages.clear();
+    _structureLoadedPages.Clear();
+    _renderedPages.Clear();
     locker.unlock();
     emit StateChanged(oldState, OfdLoadingState::Uninitialized);
 }
@@ -111,11 +111,10 @@ void OfdViewLifecycle::SetTotalPages(int totalPages)
 void OfdViewLifecycle::MarkPageStructureLoaded(int pageIndex)
 {
     QMutexLocker locker(&_mutex);
-    if (_structureLoadedPages.contains(pageIndex)) {
+    if (!_structureLoadedPages.Insert(pageIndex)) {
         return;
     }
-    _structureLoadedPages.insert(pageIndex);
-    const bool complete = _structureLoadedPages.size() == _totalPages;
+    const bool complete = _structureLoadedPages.Count() == _totalPages;
     const bool initializing = _state == OfdLoadingState::Initializing;
     locker.unlock();
     if (complete && initializing) {
@@ -126,11 +125,10 @@ void OfdViewLifecycle::MarkPageStructureLoaded(int pageIndex)
 void OfdViewLifecycle::MarkPageRendered(int pageIndex)
 {
     QMutexLocker locker(&_mutex);
-    if (_renderedPages.contains(pageIndex)) {
+    if (!_renderedPages.Insert(pageIndex)) {
         return;
     }
-    _renderedPages.insert(pageIndex);
-    const int rendered = _renderedPages.size();
+    const int rendered = _renderedPages.Count();
     const int total = _totalPages;
     const OfdLoadingState state = _state;
     locker.unlock();
@@ -170,8 +168,8 @@ OfdViewLifecycle::LoadingProgress OfdViewLifecycle::ProgressLocked() const
     LoadingProgress progress;
     progress.state = int(_state);
     progress.totalPages = _totalPages;
-    progress.structureLoadedPages = _structureLoadedPages.size();
-    progress.renderedPages = _renderedPages.size();
+    progress.structureLoadedPages = _structureLoadedPages.Count();
+    progress.renderedPages = _renderedPages.Count();
     progress.elapsedMs = _loadTimer.isValid() ? _loadTimer.elapsed() : 0;
     const int total = _totalPages;
     if (total <= 0) {

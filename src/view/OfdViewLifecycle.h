@@ -1,11 +1,12 @@
 #ifndef OFDVIEWLIFECYCLE_H
 #define OFDVIEWLIFECYCLE_H
 
+#include "view/PageIndexSet.h"
+
 #include <QElapsedTimer>
 #include <QMetaType>
 #include <QMutex>
 #include <QObject>
-#include <QSet>
 #include <QString>
 
 // How far showing a document has come.
@@ -91,8 +92,8 @@ private:
     OfdLoadingState _state = OfdLoadingState::Uninitialized;
     QString _errorMessage;
     int _totalPages = 0;
-    QSet<int> _structureLoadedPages;
-    QSet<int> _renderedPages;
+    PageIndexSet _structureLoadedPages;
+    PageIndexSet _renderedPages;
     QElapsedTimer _loadTimer;
 };
 

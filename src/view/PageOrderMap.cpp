@@ -11,8 +11,5 @@ QSharedPointer<PageOrderMap> PageOrderMap::CreateIdentity(int pageCount)
 
 void PageOrderMap::AddMapping(int sourceIndex, int position)
 {
-    auto mapping = Mapping::create();
-    mapping->sourceIndex = sourceIndex;
-    mapping->position = position;
-    _mappings.append(mapping);
+    _mappings.append({sourceIndex, position});
 }

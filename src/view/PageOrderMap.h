@@ -15,14 +15,15 @@ struct PageMapping
 class PageOrderMap
 {
 public:
-    using Mapping = QSharedPointer<PageMapping>;
+    // Held by value: a long document has one per page.
+    using Mapping = PageMapping;
 
     // (i, i) for every page.
     static QSharedPointer<PageOrderMap> CreateIdentity(int pageCount);
 
     void AddMapping(int sourceIndex, int position);
     // The mappings in the order they were added.
-    QVector<Mapping> GetMappings() const { return _mappings; }
+    const QVector<Mapping> &GetMappings() const { return _mappings; }
 
 private:
     QVector<Mapping> _mappings;

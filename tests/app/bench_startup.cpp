@@ -11,7 +11,7 @@
 #include <algorithm>
 
 namespace {
-const int RunsPerKind = 3;
+const int RunsPerKind = 5;
 const int RunTimeoutMs = 30000;
 const int XvfbStartTimeoutMs = 10000;
 const int PollMs = 1;
@@ -57,17 +57,24 @@ struct Run
 
 // The whole program under an X server (Xvfb, the xcb platform, as a user meets it), from exec
 // to the frame that shows the first page's pixels, read from its own start-up trace. Cold runs
-// start in a fresh account (no kept font walk, no settings); warm runs reuse the last one.
+// start in a fresh account (no kept font walk, no settings); warm runs reuse the last one. Beside
+// them, the floor: a bare Qt Widgets window measured the same way, which no Widgets program beats.
 class BenchStartup : public QObject
 {
     Q_OBJECT
 
 private:
     QString program;
+    QString floorProgram;
     QProcess xvfb;
     QString display;
 
     Run RunOnce(const QString &account, const QString &document)
+    {
+        return RunOnce(program, account, {document});
+    }
+
+    Run RunOnce(const QString &executable, const QString &account, const QStringList &arguments)
     {
         const QString runtimeDir = account + "/run";
         MakePath(account + "/data");
@@ -94,7 +101,7 @@ private:
         Run run;
         QElapsedTimer clock;
         clock.start();
-        process.start(program, {document});
+        process.start(executable, arguments);
         while (clock.elapsed() < RunTimeoutMs && process.state() != QProcess::NotRunning) {
             process.waitForFinished(PollMs);
             run.trace = ReadFileText(tracePath);
@@ -112,9 +119,13 @@ private:
 
     void MeasureFile(const QString &document)
     {
-        QVector<int> cold, warm, coldTrace, warmTrace, firstFrame;
+        QVector<int> cold, warm, coldTrace, warmTrace, firstFrame, floor;
         for (int run = 0; run < RunsPerKind; ++run) {
             QTemporaryDir account;
+            // In the same minutes as the program's runs, so both see the same load.
+            const Run bare = RunOnce(floorProgram, account.path() + "/floor", {});
+            QVERIFY2(bare.execToScreen >= 0, qPrintable(bare.trace));
+            floor.append(bare.execToScreen);
             for (bool isCold : {true, false}) {
                 const Run measured = RunOnce(account.path(), document);
                 QVERIFY2(measured.execToScreen >= 0 && measured.firstFrame >= 0, qPrintable(measured.trace));
@@ -125,7 +136,8 @@ private:
             }
         }
         qInfo().noquote() << QStringLiteral("%1: exec to first page on screen: cold median %2 ms (%3), warm median "
-                                            "%4 ms (%5); from main: cold %6 ms, warm %7 ms; first frame %8 ms")
+                                            "%4 ms (%5); from main: cold %6 ms, warm %7 ms; first frame %8 ms; "
+                                            "floor: empty Qt window %9 ms (%10)")
                                  .arg(FileNameOf(document))
                                  .arg(Median(cold))
                                  .arg(Join(cold))
@@ -133,7 +145,9 @@ private:
                                  .arg(Join(warm))
                                  .arg(Median(coldTrace))
                                  .arg(Median(warmTrace))
-                                 .arg(Median(firstFrame));
+                                 .arg(Median(firstFrame))
+                                 .arg(Median(floor))
+                                 .arg(Join(floor));
     }
 
 private slots:
@@ -143,6 +157,8 @@ private slots:
         program = qEnvironmentVariable("PELMORA_BENCH_PROGRAM",
                                        QCoreApplication::applicationDirPath() + "/../pelmoraofd");
         QVERIFY2(IsExistingFile(program), qPrintable(program));
+        floorProgram = QCoreApplication::applicationDirPath() + "/startup_floor";
+        QVERIFY2(IsExistingFile(floorProgram), qPrintable(floorProgram));
         const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (server.isEmpty())
             QSKIP("Xvfb is not installed (package xvfb): the start-up is measured under a real X server");

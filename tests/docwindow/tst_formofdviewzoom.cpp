@@ -311,12 +311,18 @@ private slots:
         QFETCH(double, zoom);
         ZoomWindow window;
         QVERIFY(window.exposed);
+        // The first page is drawn at the zoom it settles at, not at actual size and then again.
+        double zoomAtFirstPage = -1;
+        connect(window.window, &FormOfdView::SignalFirstPageReady, this,
+                [&] { zoomAtFirstPage = window.Status()->GetZoom(); });
         QVERIFY(window.OpenBlank(QStringLiteral("open.ofd"), {pageMm}));
         QTRY_VERIFY_WITH_TIMEOUT(window.PageInViewport(0).width() <= window.Viewport()->width() + PixelSlack,
                                  SettleTimeoutMs);
         QVERIFY(window.PageInViewport(0).left() >= -PixelSlack);
         if (zoom > 0)
             QCOMPARE(window.Status()->GetZoom(), zoom);
+        QTRY_VERIFY_WITH_TIMEOUT(zoomAtFirstPage > 0, SettleTimeoutMs);
+        QCOMPARE(zoomAtFirstPage, window.Status()->GetZoom());
     }
 
     // A layout change while a fit is on fits the new rows: both pages of a two-page row show whole.

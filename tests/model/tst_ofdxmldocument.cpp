@@ -269,6 +269,41 @@ private slots:
         QCOMPARE(edited->GetRootNode(), edited->GetRootNode());
     }
 
+    // Rising IDs are searched, others mapped; both find the last page of a repeated ID, and a
+    // page keeps its BaseLoc as written whether or not it is the usual one for its place.
+    void PagesFoundByIdAndLocation_data()
+    {
+        QTest::addColumn<QList<int>>("ids");
+        QTest::addColumn<QStringList>("locations");
+        const QStringList usual = {"Pages/Page_0/Content.xml", "Pages/Page_1/Content.xml", "Pages/Page_2/Content.xml"};
+        QTest::newRow("rising") << QList<int>{3, 5, 9} << usual;
+        QTest::newRow("falls at the last") << QList<int>{3, 5, 4} << usual;
+        QTest::newRow("repeated at the last") << QList<int>{3, 5, 5} << usual;
+        QTest::newRow("falls at the second") << QList<int>{8, 2, 9} << usual;
+        QTest::newRow("usual names of other places")
+            << QList<int>{1, 2, 3}
+            << QStringList{"Pages/Page_1/Content.xml", "Pages/Page_0/Content.xml", "Pages/Page_02/Content.xml"};
+    }
+    void PagesFoundByIdAndLocation()
+    {
+        QFETCH(QList<int>, ids);
+        QFETCH(QStringList, locations);
+        QString pages;
+        for (int index = 0; index < ids.size(); ++index)
+            pages += QStringLiteral("<ofd:Page ID=\"%1\" BaseLoc=\"%2\"/>").arg(ids.at(index)).arg(locations.at(index));
+        const auto part = MakeDocumentPart(
+            QStringLiteral("<ofd:Document xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:Pages>%1</ofd:Pages></ofd:Document>")
+                .arg(pages)
+                .toUtf8());
+        QCOMPARE(part->GetPageCount(), ids.size());
+        for (int index = 0; index < ids.size(); ++index) {
+            QCOMPARE(part->GetPageIndex(ids.at(index)), ids.lastIndexOf(ids.at(index)));
+            QCOMPARE(part->GetPageEntry(index)->BaseLoc, QStringLiteral("Doc_0/") + locations.at(index));
+        }
+        for (int missing : {0, 4, 6, 10})
+            QCOMPARE(part->GetPageIndex(missing), ids.contains(missing) ? ids.lastIndexOf(missing) : -1);
+    }
+
     // Page IDs as written: numbers, text and missing ones.
     void PageIdsAsWritten()
     {
