@@ -1,5 +1,6 @@
 #include "view/FormPageManage.h"
 
+#include "core/LargeBlockMemory.h"
 #include "core/StartupFrameTrace.h"
 #include "model/OfdFileManage.h"
 #include "model/SignatureCheck.h"
@@ -45,6 +46,8 @@ int PreloadTaskCount()
 FormPageManage::FormPageManage(QWidget *parent)
     : QWidget(parent)
 {
+    // Turning pages allocates and frees a page's pictures at a time: they go back to the system.
+    LargeBlockMemory::Apply();
     SetupUi();
     _discreteWindow.SetOwner(this);
     _lifecycle = QSharedPointer<OfdViewLifecycle>(new OfdViewLifecycle(this), &QObject::deleteLater);
