@@ -52,6 +52,7 @@ FormPageManage::FormPageManage(QWidget *parent)
     _discreteWindow.SetOwner(this);
     _lifecycle = QSharedPointer<OfdViewLifecycle>(new OfdViewLifecycle(this), &QObject::deleteLater);
     SetupPreloader();
+    SetupTurnPictures();
     connect(_lifecycle.data(), &OfdViewLifecycle::FirstPageReady, this, &FormPageManage::MarkFirstPageReady);
     connect(_lifecycle.data(), &OfdViewLifecycle::ErrorOccurred, this,
             [](const QString &message) { qCCritical(lcView) << "FormPageManage: Loading error:" << message; });
@@ -123,8 +124,10 @@ void FormPageManage::SetupPreloader()
         if (!page)
             return;
         OnPageRendered(page);
+        OfferTurnPicture(pageIndex);
         _docView->viewport()->update();
     });
+    _preloader->SetShowHold([this](int index) { return TurnPictureHold(index); });
 }
 
 void FormPageManage::SetupDocumentView()
