@@ -18,10 +18,11 @@ namespace {
 // Keys repeat faster than this; a page is built once no key has come for so long.
 const qint64 TurnBurstMs = 50;
 
-bool ShowsSharp(const FormOfdPage *page)
+// A built page gets its tile the usual way.
+bool IsBuilt(const FormOfdPage *page)
 {
     const QSharedPointer<OfdPageScene> scene = page->GetPageScene();
-    return scene && scene->IsTileSharp();
+    return scene && scene->IsSceneBuilt();
 }
 } // namespace
 
@@ -30,7 +31,7 @@ void FormPageManage::SetupTurnPictures()
     _turnPictures = new PageTurnPictures(this);
     _turnPictures->SetPageSource([this](int index, OfdPageRenderer::OffscreenPage &offscreen) {
         FormOfdPage *page = GetPageAt(index);
-        if (!page || !page->GetOfdFileManage() || NormalizedDegrees(page->GetRotation()) != 0 || ShowsSharp(page))
+        if (!page || !page->GetOfdFileManage() || NormalizedDegrees(page->GetRotation()) != 0 || IsBuilt(page))
             return false;
         offscreen.document = page->GetOfdFileManage();
         offscreen.pageId = page->GetPageId();
@@ -62,7 +63,7 @@ void FormPageManage::WantTurnPictures(int page)
         const int index = page + direction * step;
         if (index < 0 || index >= GetPageCount())
             break;
-        if (!ShowsSharp(GetPageAt(index)))
+        if (!IsBuilt(GetPageAt(index)))
             pages.append(index);
     }
     const double zoom = _ofdViewStatus->GetZoom() > 0 ? _ofdViewStatus->GetZoom() : 1.0;

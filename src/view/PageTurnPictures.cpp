@@ -79,12 +79,14 @@ void PageTurnPictures::StartJobs()
         _pictured.insert(index, _zoom);
         if (!_source(index, page))
             continue;
-        OfdPageScenePool::Reserve(TileRasterizer::Pool()->maxThreadCount());
+        // Beside the tile pool's own off-screen pages (thumbnails).
+        OfdPageScenePool::Reserve(TileRasterizer::Pool()->maxThreadCount() + MaxJobs);
         const Job job{index, _zoom, _generation};
         auto *watcher = new QFutureWatcher<QImage>(this);
         connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, job] { OnJobFinished(watcher, job); });
         _jobs.append(watcher);
-        watcher->setFuture(QtConcurrent::run(TileRasterizer::Pool(), PaintPicture, page, _zoom));
+        // On the global pool, so that the tiles of pages shown never queue behind pictures.
+        watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), PaintPicture, page, _zoom));
     }
 }
 

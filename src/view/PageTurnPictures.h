@@ -13,7 +13,7 @@
 template <typename T>
 class QFutureWatcher;
 
-// Whole pictures of the pages a run of page turns goes on to, recorded and painted on the tile
+// Whole pictures of the pages a run of page turns goes on to, recorded and painted on the global
 // pool at the view's zoom, so that a page turned to before its scene is built or its tile has
 // arrived shows its content at once, and the GUI thread builds nothing while the keys come.
 // Pages the pool cannot draw alone (seals, annotations) get none. GUI thread only.
@@ -24,7 +24,7 @@ class PageTurnPictures : public QObject
 public:
     // Pictures made at most; the view keeps no more than this many either.
     static constexpr int MaxPictures = 6;
-    // Pictures being made at once, so that tiles still find pool threads.
+    // Pictures being made at once, beside the preloader's tasks.
     static constexpr int MaxJobs = 2;
 
     // The page at an index as the pool is to draw it; false for none (or a turned page).
