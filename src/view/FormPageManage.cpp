@@ -1,5 +1,6 @@
 #include "view/FormPageManage.h"
 
+#include "core/LargeBlockMemory.h"
 #include "core/StartupFrameTrace.h"
 #include "model/OfdFileManage.h"
 #include "model/SignatureCheck.h"
@@ -45,10 +46,13 @@ int PreloadTaskCount()
 FormPageManage::FormPageManage(QWidget *parent)
     : QWidget(parent)
 {
+    // Turning pages allocates and frees a page's pictures at a time: they go back to the system.
+    LargeBlockMemory::Apply();
     SetupUi();
     _discreteWindow.SetOwner(this);
     _lifecycle = QSharedPointer<OfdViewLifecycle>(new OfdViewLifecycle(this), &QObject::deleteLater);
     SetupPreloader();
+    SetupTurnPictures();
     connect(_lifecycle.data(), &OfdViewLifecycle::FirstPageReady, this, &FormPageManage::MarkFirstPageReady);
     connect(_lifecycle.data(), &OfdViewLifecycle::ErrorOccurred, this,
             [](const QString &message) { qCCritical(lcView) << "FormPageManage: Loading error:" << message; });
@@ -120,8 +124,10 @@ void FormPageManage::SetupPreloader()
         if (!page)
             return;
         OnPageRendered(page);
+        OfferTurnPicture(pageIndex);
         _docView->viewport()->update();
     });
+    _preloader->SetShowHold([this](int index) { return TurnPictureHold(index); });
 }
 
 void FormPageManage::SetupDocumentView()

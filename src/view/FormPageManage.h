@@ -36,6 +36,7 @@ class OfdPageCanvasItem;
 class OfdPageId;
 class AnnotSummaryList;
 class OfdPagePreloader;
+class PageTurnPictures;
 class OfdPageScene;
 class OfdPageTool;
 class OfdSelectionToolbars;
@@ -529,6 +530,15 @@ private:
     // The pages the preloader is to show beyond the page's neighbours: those the viewport
     // shows and those the turns go on to.
     QList<int> WantedPages(int page) const;
+    // Pictures of the page and of those the turns go on to, made on the pool for pages that
+    // do not show sharp yet, and kept on their canvas items for a few pages only.
+    void SetupTurnPictures();
+    void WantTurnPictures(int page);
+    void OnTurnPictureReady(int index, const QImage &picture);
+    // The page's scene, once built, takes its picture as its tile instead of recording one.
+    void OfferTurnPicture(int index);
+    // While the keys come, a page with a picture waits for its scene.
+    int TurnPictureHold(int index) const;
 
     // Actions.
     void ExecuteAction(const QSharedPointer<MainToolbarAction> &action);
@@ -581,6 +591,9 @@ private:
     PageViewState _pageViewState;
     QSharedPointer<OfdViewLifecycle> _lifecycle;
     OfdPagePreloader *_preloader = nullptr;
+    PageTurnPictures *_turnPictures = nullptr;
+    // Pages whose canvas item holds a turn picture, oldest first.
+    QList<int> _picturedPages;
     OfdDocumentView *_docView = nullptr;
     QList<OfdPageCanvasItem *> _canvasItems;
     bool _firstPageReady = false;

@@ -13,6 +13,7 @@
 #include "view/OfdPageScene.h"
 #include "view/OfdViewLifecycle.h"
 #include "view/OfdViewStatus.h"
+#include "view/PageTurnPictures.h"
 #include "view/PageOrderMap.h"
 #include "view/ViewLog.h"
 
@@ -71,6 +72,8 @@ void FormPageManage::ClearPages()
         delete item;
     }
     _canvasItems.clear();
+    _turnPictures->Reset();
+    _picturedPages.clear();
     ClearPagesLayout();
     _pageSlots.clear();
     _pageViewState = PageViewState();

@@ -196,6 +196,7 @@ void FormPageManage::OnKnownPageViewVary(int page)
     _knownPageValid = true;
     _preloader->OnCurrentPageChanged(page);
     _preloader->SetWantedPages(WantedPages(page));
+    WantTurnPictures(page);
     // The turn being made to the page goes on to these: their tiles are not held back.
     PageTurnProbe &probe = PageTurnProbe::Instance();
     if (probe.targetPage == page) {

@@ -69,8 +69,20 @@ void OfdPageCanvasItem::SetPageScene(const QSharedPointer<OfdPageScene> &pageSce
     if (_pageScene)
         disconnect(_pageScene.data(), nullptr, this, nullptr);
     _pageScene = pageScene;
-    if (_pageScene)
+    if (_pageScene) {
         connect(_pageScene.data(), &OfdPageScene::SignalTileArrived, this, [this] { update(); });
+        // Whatever changed on the page, the picture no longer shows it.
+        connect(_pageScene.data(), &OfdPageScene::SignalSceneNeedsRepaint, this, [this] { SetTurnPicture(QImage()); });
+        connect(_pageScene.data(), &OfdPageScene::SignalAnnotChanged, this, [this] { SetTurnPicture(QImage()); });
+    }
+    update();
+}
+
+void OfdPageCanvasItem::SetTurnPicture(const QImage &picture)
+{
+    if (picture.isNull() && _turnPicture.isNull())
+        return;
+    _turnPicture = picture;
     update();
 }
 
@@ -292,10 +304,30 @@ void OfdPageCanvasItem::paint(QPainter *painter, const QStyleOptionGraphicsItem 
     if (_pageScene && _pageScene->IsSceneBuilt()) {
         if (degrees != 0)
             PaintRotated(painter, exposed, degrees);
-        else if (!_pageScene->TileFastPath(painter, exposed, page) && !WaitsForTile())
+        else if (!_pageScene->TileFastPath(painter, exposed, page) && !PaintTurnPicture(painter, exposed, degrees)
+                 && !WaitsForTile())
             OfdPageRenderer(*_pageScene).Paint(painter, exposed, exposed, OfdPageRenderer::Purpose::View);
+    } else {
+        PaintTurnPicture(painter, exposed, degrees);
     }
     DrawBorder(painter, itemRect, exposed, degrees);
+}
+
+// A built page shows the picture only while its tile is on its way: otherwise its items are
+// what it shows, edited or not.
+bool OfdPageCanvasItem::PaintTurnPicture(QPainter *painter, const QRectF &exposed, int degrees) const
+{
+    if (_turnPicture.isNull() || degrees != 0)
+        return false;
+    if (_pageScene && _pageScene->IsSceneBuilt() && !_pageScene->IsTileComing())
+        return false;
+    const QRectF itemRect = boundingRect();
+    const double scaleX = _turnPicture.width() / itemRect.width();
+    const double scaleY = _turnPicture.height() / itemRect.height();
+    const QRectF source(exposed.x() * scaleX, exposed.y() * scaleY, exposed.width() * scaleX,
+                        exposed.height() * scaleY);
+    painter->drawImage(exposed, _turnPicture, source);
+    return true;
 }
 
 bool OfdPageCanvasItem::WaitsForTile()

@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QGraphicsObject>
+#include <QImage>
 #include <QPointF>
 #include <QSharedPointer>
 #include <QTransform>
@@ -32,6 +33,10 @@ public:
     // The displayed size of the page in document-scene units.
     void SetSize(double width, double height);
     void RequestUpdate();
+    // A picture of the whole page shown in place of its content while the page has no scene or
+    // waits for its tile; a null image takes it away. Dropped when the page's content changes.
+    void SetTurnPicture(const QImage &picture);
+    QImage GetTurnPicture() const { return _turnPicture; }
     void ForwardMouseEvent(QGraphicsSceneMouseEvent *event, QEvent::Type type);
     void ForwardHover(const QPointF &pos);
     // A left press and release at the point, as a click the page takes without a drag.
@@ -79,6 +84,8 @@ private:
     // During a page turn a page whose tile is on its way shows blank paper until the tile
     // arrives, instead of rendering all its items on the GUI thread first.
     bool WaitsForTile();
+    // Draws the turn picture when the page shows nothing better; false when it does or has none.
+    bool PaintTurnPicture(QPainter *painter, const QRectF &exposed, int degrees) const;
     void FillBackground(QPainter *painter, const QRectF &exposed, int degrees) const;
     void PaintRotated(QPainter *painter, const QRectF &exposed, int degrees) const;
     void DrawBorder(QPainter *painter, const QRectF &itemRect, const QRectF &exposed, int degrees) const;
@@ -86,6 +93,7 @@ private:
     // A repaint is due when the wait for the tile ends without one.
     bool _tileWaitEndArmed = false;
     QSharedPointer<OfdPageScene> _pageScene;
+    QImage _turnPicture;
     FormOfdPage *_formOfdPage = nullptr;
     double _width = 0;
     double _height = 0;

@@ -77,6 +77,12 @@ void OfdPagePreloader::SetPageMaker(const PageMaker &maker)
     _pageMaker = maker;
 }
 
+void OfdPagePreloader::SetShowHold(const ShowHold &hold)
+{
+    QMutexLocker locker(&_mutex);
+    _showHold = hold;
+}
+
 void OfdPagePreloader::SetTotalPages(int totalPages)
 {
     QMutexLocker locker(&_mutex);

@@ -45,6 +45,10 @@ public:
     using PageMaker = std::function<void(int)>;
     void SetPageMaker(const PageMaker &maker);
     void SetTotalPages(int totalPages);
+    // Called on the GUI thread before a page is shown: how many milliseconds its scene may
+    // wait, because something stands for it meanwhile; 0 shows it now.
+    using ShowHold = std::function<int(int)>;
+    void SetShowHold(const ShowHold &hold);
 
     // Drops every queued request; keeps page states, shown pages and running tasks.
     void Reset();
@@ -130,6 +134,7 @@ private:
     bool _shutDown = false;
     PageProvider _pageProvider;
     PageMaker _pageMaker;
+    ShowHold _showHold;
 
     // Guards everything below except _activeTaskCount, _taskWatchers and _showTimer.
     mutable QMutex _mutex;

@@ -101,6 +101,12 @@ void OfdPagePreloader::ProcessShowRequests()
             MarkFailed(page);
             continue;
         }
+        const int hold = _showHold ? _showHold(page) : 0;
+        if (hold > 0) {
+            _showRequests.prepend(request);
+            ScheduleShow(hold, request.priority);
+            return;
+        }
         locker.unlock();
         ShowViewTimed(formPage, page, request.priority);
         locker.relock();

@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 const int scrollIdleMs = 160;
@@ -148,7 +149,7 @@ void PageTileScheduler::ScheduleTileRender()
     if (!_scene->IsSceneBuilt() || (_tileRasterizer && _tileRasterizer->IsBusy()) || _scene->sceneRect().width() <= 0
         || _scene->sceneRect().height() <= 0)
         return;
-    if (DeferTileRender())
+    if (TakeOfferedTile() || DeferTileRender())
         return;
     _tileRenderDeferred = false;
     _deferTimer.stop();
@@ -179,6 +180,25 @@ void PageTileScheduler::ScheduleTileRender()
             });
     _renderSize = size;
     _tileRasterizer->Start(buffer, 1.0);
+}
+
+void PageTileScheduler::OfferTile(const QImage &picture)
+{
+    _offeredTile = picture;
+    HurryTileRender();
+}
+
+bool PageTileScheduler::TakeOfferedTile()
+{
+    const QImage offered = std::exchange(_offeredTile, QImage());
+    if (offered.isNull() || offered.size() != TilePixelSize())
+        return false;
+    _tileRenderDeferred = false;
+    _deferTimer.stop();
+    _tileRenderPending = false;
+    _renderSize = offered.size();
+    OnTileReady(offered, ++_tileGeneration, _scene->sceneRect());
+    return true;
 }
 
 // Keeps recording away from scrolling and from page turns to other pages than the ones the
@@ -311,6 +331,7 @@ void PageTileScheduler::SetContentVisible(bool visible)
 void PageTileScheduler::DropTiles()
 {
     _tileSize = QSize();
+    _offeredTile = QImage();
     _tileRenderPending = false;
     _tileRenderDeferred = false;
     _deferTimer.stop();
@@ -361,6 +382,7 @@ void PageTileScheduler::RefreshStaleTile()
 void PageTileScheduler::InvalidateTiles()
 {
     _tileSize = QSize();
+    _offeredTile = QImage();
     ++_tileGeneration;
     DeactivateTileMode();
     _tileFallbackImage = QImage();
@@ -438,6 +460,7 @@ bool PageTileScheduler::TileFastPath(QPainter *painter, const QRectF &rect, int 
 void PageTileScheduler::ResetTileState()
 {
     _tileSize = QSize();
+    _offeredTile = QImage();
     _tileItem = nullptr;
     _tileModeActive = false;
     ++_tileGeneration;

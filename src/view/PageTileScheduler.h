@@ -39,6 +39,10 @@ public:
     // A tile of another zoom is being painted: one of the current zoom is asked for unless
     // it is on its way already.
     void RefreshStaleTile();
+    // A picture of the whole page at the current zoom made elsewhere (the page view's turn
+    // pictures): the next tile of its size is this picture instead of one recorded here. A
+    // content change drops it.
+    void OfferTile(const QImage &picture);
 
     // Switching between tile mode and painting the items
     void ActivateTileMode();
@@ -83,6 +87,8 @@ signals:
 
 private:
     bool DeferTileRender();
+    // Shows the offered picture as the tile when it has the tile's size; false otherwise.
+    bool TakeOfferedTile();
     void EnsureTileItem(const QRectF &rect);
     void SetContentVisible(bool visible);
     void DropTiles();
@@ -111,6 +117,7 @@ private:
     QTimer _deferTimer;
     // The tile the tile item shows when it covers the page; null otherwise.
     QImage _coveringTile;
+    QImage _offeredTile;
 };
 
 // Restarted on every vertical scroll of the document view; tile recording waits for

@@ -194,6 +194,14 @@ QString Figures(const QVector<double> &ms)
         .arg(Percentile(ms, 1.0), 0, 'f', 1);
 }
 
+// The turns after which the resident memory is read.
+QVector<int> MemoryCheckpoints()
+{
+    if (qEnvironmentVariableIntValue("PELMORA_BENCH_FULL") == 1)
+        return {20, 60, 120, 240, 500, 1000};
+    return {20, 60, 120, 240};
+}
+
 int RepeatMs()
 {
     bool ok = false;
@@ -412,6 +420,42 @@ private slots:
               residentBeforeMib, residentOpenedMib);
         qInfo("resident after %d turns %.1f MiB, after %d turns %.1f MiB (%.0f %%)", plan.earlyTurns,
               residentEarlyMib, 2 * plan.turnsPerRhythm, residentLateMib, 100.0 * residentLateMib / residentEarlyMib);
+    }
+
+    // Back-to-back turns through the generated document: the resident memory after each
+    // checkpoint, which should level off once the view holds as much as it keeps.
+    void ResidentWhileTurning()
+    {
+        HostedDocumentWindow hosted;
+        QVERIFY(hosted.exposed);
+        hosted.host.resize(1280, 900);
+        QCoreApplication::processEvents();
+        FormOfdView *window = hosted.window;
+        malloc_trim(0);
+        QVERIFY(window->OpenFile(documentPath));
+        QVERIFY(hosted.WaitOpenReady(OpenTimeoutMs));
+        FormPageManage *pages = window->GetPageManage();
+        auto *view = pages->findChild<OfdDocumentView *>();
+        QVERIFY(view);
+        view->setFocus();
+        QStringList curve{QStringLiteral("ready %1 MiB").arg(PeakResident::StatusMib("VmRSS"), 0, 'f', 1)};
+        TurnPaintWatch watch(pages, view);
+        const QVector<int> checkpoints = MemoryCheckpoints();
+        bool down = true;
+        for (int turn = 1; turn <= checkpoints.last(); ++turn) {
+            const int from = pages->GetCurrentPageIndex();
+            down = down ? from + 1 < plan.pages : from == 0;
+            const int to = down ? from + 1 : from - 1;
+            watch.Arm(to);
+            QTest::keyClick(view, down ? Qt::Key_PageDown : Qt::Key_PageUp);
+            QVERIFY2(watch.Wait(TurnTimeoutMs).contentMs >= 0,
+                     qPrintable(QStringLiteral("page %1 did not show its content").arg(to + 1)));
+            if (checkpoints.contains(turn))
+                curve << QStringLiteral("%1 turns %2 MiB").arg(turn).arg(PeakResident::StatusMib("VmRSS"), 0, 'f', 1);
+        }
+        qInfo().noquote() << QStringLiteral("resident while turning: %1; peak %2 MiB")
+                                 .arg(curve.join(QStringLiteral(", ")))
+                                 .arg(PeakResident::StatusMib("VmHWM"), 0, 'f', 1);
     }
 
     void KeyRepeat_data()

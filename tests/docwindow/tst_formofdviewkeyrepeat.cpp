@@ -10,6 +10,7 @@
 #include "view/OfdDocumentView.h"
 #include "view/OfdPageCanvasItem.h"
 #include "view/OfdPageScene.h"
+#include "view/PageTurnPictures.h"
 
 #include <QDir>
 #include <QPainter>
@@ -19,8 +20,9 @@
 #include <QtTest>
 
 // Page Down held in the real window: the page each key turns to shows its content, the pages
-// the turns go on to are made ready before their keys, the page shown once the keys stop is
-// painted sharp, and a view zoomed far out draws every page it shows.
+// the turns go on to are made ready before their keys (whole pictures of them made on the
+// pool stand for pages not built yet), the page shown once the keys stop is painted sharp,
+// the pictures kept stay few, and a view zoomed far out draws every page it shows.
 namespace {
 
 const int OpenTimeoutMs = 60000;
@@ -92,6 +94,15 @@ struct OpenedWindow
         QCoreApplication::processEvents();
         return true;
     }
+
+    QImage TurnPicture(int index) const
+    {
+        const OfdPageCanvasItem *item = pages->GetCanvasItem(index);
+        return item ? item->GetTurnPicture() : QImage();
+    }
+
+    // The page shows sharp or has a picture to show meanwhile.
+    bool IsPictured(int index) const { return ViewportProbe::IsPageSharp(pages, index) || !TurnPicture(index).isNull(); }
 
     // The turn image the view shows, when it is not one of the page's own tile.
     bool ShowsForeignTurnImage(int index) const
@@ -169,6 +180,70 @@ private slots:
         opened.view->viewport()->update();
         QVERIFY(opened.NextPaint(counter));
         QVERIFY(ViewportProbe::ShowsContent(ViewportProbe::Shown(opened.view->viewport()), last));
+    }
+
+    // Keys back to back, none waiting for a page to be built: each page turned to shows its
+    // picture at the first paint after its key, and once the keys stop the last page shows
+    // sharp with its picture as its tile, recorded and painted once only.
+    void BurstShowsPicturesOfPagesNotBuilt()
+    {
+        OpenedWindow opened;
+        QVERIFY(opened.Open(12));
+        FormPageManage *pages = opened.pages;
+        QVERIFY(opened.WaitSharp(0));
+        const int turns = 4;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         for (int index = 1; index <= turns; ++index) {
+                             if (!opened.IsPictured(index))
+                                 return false;
+                         }
+                         return true;
+                     },
+                     ReadyTimeoutMs),
+                 "the pages ahead got no pictures");
+        QVERIFY2(!pages->GetPageScene(turns) || !pages->GetPageScene(turns)->IsSceneBuilt(),
+                 "the last page was built before its key");
+        const QImage picture = opened.TurnPicture(turns);
+        QVERIFY(!picture.isNull());
+        PaintCounter counter(opened.view->viewport());
+        QVector<QImage> shown{QImage()};
+        for (int turn = 1; turn <= turns; ++turn) {
+            QTest::keyClick(opened.view, Qt::Key_PageDown);
+            QCOMPARE(pages->GetCurrentPageIndex(), turn);
+            QVERIFY(opened.NextPaint(counter));
+            shown.append(ViewportProbe::Shown(opened.view->viewport()));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(ViewportProbe::IsPageSharp(pages, turns), ReadyTimeoutMs);
+        const QImage tile = pages->GetPageScene(turns)->GetTurnTile();
+        QVERIFY2(!tile.isNull() && tile.constBits() == picture.constBits(), "the last page recorded a tile of its own");
+        for (int turn = 1; turn <= turns; ++turn)
+            QVERIFY2(ViewportProbe::ShowsContent(shown[turn], opened.Settled(turn)),
+                     qPrintable(QStringLiteral("page %1 did not show its content").arg(turn + 1)));
+    }
+
+    // Pictures are made for the pages ahead of every turn, yet only a few pages keep one.
+    void TurnPicturesStayFew()
+    {
+        OpenedWindow opened;
+        QVERIFY(opened.Open(30));
+        FormPageManage *pages = opened.pages;
+        QVERIFY(opened.WaitSharp(0));
+        PaintCounter counter(opened.view->viewport());
+        const int turns = 20;
+        int mostKept = 0;
+        for (int turn = 1; turn <= turns; ++turn) {
+            QTest::keyClick(opened.view, Qt::Key_PageDown);
+            QVERIFY(opened.NextPaint(counter));
+            // Time for the pool to bring in the pictures of the pages ahead.
+            QVERIFY(QTest::qWaitFor([&] { return opened.IsPictured(qMin(turn + 2, 29)); }, ReadyTimeoutMs));
+            int kept = 0;
+            for (int index = 0; index < pages->GetPageCount(); ++index)
+                kept += !opened.TurnPicture(index).isNull();
+            mostKept = qMax(mostKept, kept);
+        }
+        QVERIFY2(mostKept > 0, "no page had a picture");
+        QVERIFY2(mostKept <= PageTurnPictures::MaxPictures, qPrintable(QString::number(mostKept)));
     }
 
     void ZoomedFarOutEveryVisiblePageIsDrawn_data()

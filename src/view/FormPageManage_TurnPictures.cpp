@@ -1,0 +1,113 @@
+#include "view/FormPageManage.h"
+
+#include "core/DpiScope.h"
+#include "view/FormOfdPage.h"
+#include "view/OfdPageCanvasItem.h"
+#include "view/OfdPageScene.h"
+#include "view/OfdViewStatus.h"
+#include "view/PageRotation.h"
+#include "view/PageTurnPictures.h"
+#include "view/PageTurnProbe.h"
+#include "view/PageTileScheduler.h"
+
+#include <QImage>
+
+#include <algorithm>
+
+namespace {
+// Keys repeat faster than this; a page is built once no key has come for so long.
+const qint64 TurnBurstMs = 50;
+
+// A built page gets its tile the usual way.
+bool IsBuilt(const FormOfdPage *page)
+{
+    const QSharedPointer<OfdPageScene> scene = page->GetPageScene();
+    return scene && scene->IsSceneBuilt();
+}
+} // namespace
+
+void FormPageManage::SetupTurnPictures()
+{
+    _turnPictures = new PageTurnPictures(this);
+    _turnPictures->SetPageSource([this](int index, OfdPageRenderer::OffscreenPage &offscreen) {
+        FormOfdPage *page = GetPageAt(index);
+        if (!page || !page->GetOfdFileManage() || NormalizedDegrees(page->GetRotation()) != 0 || IsBuilt(page))
+            return false;
+        offscreen.document = page->GetOfdFileManage();
+        offscreen.pageId = page->GetPageId();
+        offscreen.viewStatus = page->GetViewStatus();
+        offscreen.layerDisplay = page->GetLayerDisplay();
+        offscreen.dpi = DpiScope::CurrentDpi();
+        return true;
+    });
+    connect(_turnPictures, &PageTurnPictures::SignalPictureReady, this, &FormPageManage::OnTurnPictureReady);
+}
+
+void FormPageManage::WantTurnPictures(int page)
+{
+    if (!_ofdViewStatus || _ofdViewStatus->IsEditModel())
+        return;
+    // Pictures the items let go of (the page changed) are made again when wanted.
+    for (auto it = _picturedPages.begin(); it != _picturedPages.end();) {
+        OfdPageCanvasItem *item = *it < _canvasItems.size() ? _canvasItems[*it] : nullptr;
+        if (item && !item->GetTurnPicture().isNull()) {
+            ++it;
+            continue;
+        }
+        _turnPictures->Forget(*it);
+        it = _picturedPages.erase(it);
+    }
+    const int direction = _turnDirection < 0 ? -1 : 1;
+    QList<int> pages;
+    for (int step = 0; step < PageTurnPictures::MaxPictures; ++step) {
+        const int index = page + direction * step;
+        if (index < 0 || index >= GetPageCount())
+            break;
+        if (!IsBuilt(GetPageAt(index)))
+            pages.append(index);
+    }
+    const double zoom = _ofdViewStatus->GetZoom() > 0 ? _ofdViewStatus->GetZoom() : 1.0;
+    _turnPictures->Want(pages, zoom);
+}
+
+void FormPageManage::OnTurnPictureReady(int index, const QImage &picture)
+{
+    OfdPageCanvasItem *item = GetCanvasItem(index);
+    if (!item)
+        return;
+    item->SetTurnPicture(picture);
+    OfferTurnPicture(index);
+    _picturedPages.removeAll(index);
+    _picturedPages.append(index);
+    if (_picturedPages.size() <= PageTurnPictures::MaxPictures)
+        return;
+    // The page farthest from the current one goes first.
+    const int current = _knownPageValid ? _knownPageIndex : index;
+    const auto farthest = std::max_element(_picturedPages.begin(), _picturedPages.end(), [current](int a, int b) {
+        return std::abs(a - current) < std::abs(b - current);
+    });
+    if (OfdPageCanvasItem *dropped = *farthest < _canvasItems.size() ? _canvasItems[*farthest] : nullptr)
+        dropped->SetTurnPicture(QImage());
+    _turnPictures->Forget(*farthest);
+    _picturedPages.erase(farthest);
+}
+
+void FormPageManage::OfferTurnPicture(int index)
+{
+    OfdPageCanvasItem *item = index >= 0 && index < _canvasItems.size() ? _canvasItems[index] : nullptr;
+    if (!item || item->GetTurnPicture().isNull())
+        return;
+    const QSharedPointer<OfdPageScene> scene = GetPageScene(index);
+    if (scene && scene->IsSceneBuilt() && !scene->IsTileSharp())
+        scene->GetTileScheduler()->OfferTile(item->GetTurnPicture());
+}
+
+int FormPageManage::TurnPictureHold(int index) const
+{
+    const PageTurnProbe &probe = PageTurnProbe::Instance();
+    const qint64 since = probe.clickTimer.isValid() ? probe.clickTimer.elapsed() : TurnBurstMs;
+    const OfdPageCanvasItem *item = index >= 0 && index < _canvasItems.size() ? _canvasItems[index] : nullptr;
+    if (since >= TurnBurstMs || !item || item->GetTurnPicture().isNull())
+        return 0;
+    return int(TurnBurstMs - since);
+}

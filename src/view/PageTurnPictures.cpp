@@ -1,0 +1,102 @@
+#include "view/PageTurnPictures.h"
+
+#include "render/TileRasterizer.h"
+#include "view/OfdPageScenePool.h"
+
+#include <QFutureWatcher>
+#include <QtConcurrent>
+
+#include <cmath>
+
+namespace {
+// Pool thread: the page recorded as its tile would be, at the zoom; null when the GUI thread
+// has to draw it.
+QImage PaintPicture(const OfdPageRenderer::OffscreenPage &page, double zoom)
+{
+    const auto sizeOf = [zoom](const OfdPageRenderer &renderer) {
+        const QRectF rect = renderer.PageRect();
+        if (rect.width() <= 0 || rect.height() <= 0)
+            return QSize();
+        // Rounded as the page's tile is, so that the picture has the tile's size.
+        return QSize(qMax(1, int(std::floor(zoom * rect.width() + 0.5))),
+                     qMax(1, int(std::floor(zoom * rect.height() + 0.5))));
+    };
+    TileRenderCmdBuffer buffer;
+    if (!OfdPageRenderer::RecordOffscreen(page, sizeOf, OfdPageRenderer::Purpose::TileRecording, buffer))
+        return QImage();
+    return TileRasterizer::RasterizeToImage(buffer);
+}
+} // namespace
+
+PageTurnPictures::PageTurnPictures(QObject *parent) : QObject(parent)
+{
+}
+
+// A job still running ends on the pool with the document it holds; its picture is dropped.
+PageTurnPictures::~PageTurnPictures() = default;
+
+void PageTurnPictures::SetPageSource(const PageSource &source)
+{
+    _source = source;
+}
+
+void PageTurnPictures::Want(const QList<int> &pages, double zoom)
+{
+    _wanted = pages.mid(0, MaxPictures);
+    _zoom = zoom;
+    StartJobs();
+}
+
+void PageTurnPictures::Forget(int index)
+{
+    _pictured.remove(index);
+}
+
+void PageTurnPictures::Reset()
+{
+    ++_generation;
+    _pictured.clear();
+    _wanted.clear();
+}
+
+bool PageTurnPictures::IsPictured(int index, double zoom) const
+{
+    const auto found = _pictured.constFind(index);
+    return found != _pictured.constEnd() && qFuzzyCompare(found.value(), zoom);
+}
+
+void PageTurnPictures::StartJobs()
+{
+    if (!_source)
+        return;
+    for (const int index : qAsConst(_wanted)) {
+        if (_jobs.size() >= MaxJobs)
+            return;
+        if (IsPictured(index, _zoom))
+            continue;
+        OfdPageRenderer::OffscreenPage page;
+        // Marked even without a page, so that it is not asked again at this zoom.
+        _pictured.insert(index, _zoom);
+        if (!_source(index, page))
+            continue;
+        // Beside the tile pool's own off-screen pages (thumbnails).
+        OfdPageScenePool::Reserve(TileRasterizer::Pool()->maxThreadCount() + MaxJobs);
+        const Job job{index, _zoom, _generation};
+        auto *watcher = new QFutureWatcher<QImage>(this);
+        connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, job] { OnJobFinished(watcher, job); });
+        _jobs.append(watcher);
+        // On the global pool, so that the tiles of pages shown never queue behind pictures.
+        watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), PaintPicture, page, _zoom));
+    }
+}
+
+void PageTurnPictures::OnJobFinished(QFutureWatcher<QImage> *watcher, const Job &job)
+{
+    _jobs.removeOne(watcher);
+    watcher->deleteLater();
+    const QImage picture = watcher->future().resultCount() > 0 ? watcher->result() : QImage();
+    // A picture of an earlier zoom is made again at the new one.
+    if (job.generation == _generation && qFuzzyCompare(job.zoom, _zoom) && !picture.isNull())
+        emit SignalPictureReady(job.index, picture);
+    StartJobs();
+}

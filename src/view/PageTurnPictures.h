@@ -1,0 +1,69 @@
+#ifndef PAGETURNPICTURES_H
+#define PAGETURNPICTURES_H
+
+#include "view/OfdPageRenderer.h"
+
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QObject>
+
+#include <functional>
+
+template <typename T>
+class QFutureWatcher;
+
+// Whole pictures of the pages a run of page turns goes on to, recorded and painted on the global
+// pool at the view's zoom, so that a page turned to before its scene is built or its tile has
+// arrived shows its content at once, and the GUI thread builds nothing while the keys come.
+// Pages the pool cannot draw alone (seals, annotations) get none. GUI thread only.
+class PageTurnPictures : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Pictures made at most; the view keeps no more than this many either.
+    static constexpr int MaxPictures = 6;
+    // Pictures being made at once, beside the preloader's tasks.
+    static constexpr int MaxJobs = 2;
+
+    // The page at an index as the pool is to draw it; false for none (or a turned page).
+    using PageSource = std::function<bool(int index, OfdPageRenderer::OffscreenPage &page)>;
+
+    explicit PageTurnPictures(QObject *parent = nullptr);
+    ~PageTurnPictures() override;
+
+    void SetPageSource(const PageSource &source);
+    // The pages to have pictures of at the zoom, most urgent first, replacing the earlier list;
+    // pages pictured at another zoom are made again.
+    void Want(const QList<int> &pages, double zoom);
+    // The page's picture was let go: it is made again when wanted again.
+    void Forget(int index);
+    // Pages moved or changed: everything made or on its way is forgotten.
+    void Reset();
+    int JobCount() const { return _jobs.size(); }
+
+signals:
+    void SignalPictureReady(int index, const QImage &picture);
+
+private:
+    struct Job
+    {
+        int index = -1;
+        double zoom = 0;
+        int generation = 0;
+    };
+    void StartJobs();
+    void OnJobFinished(QFutureWatcher<QImage> *watcher, const Job &job);
+    bool IsPictured(int index, double zoom) const;
+
+    PageSource _source;
+    QList<int> _wanted;
+    double _zoom = 1.0;
+    int _generation = 0;
+    // The zoom each page was pictured or is being pictured at.
+    QHash<int, double> _pictured;
+    QList<QFutureWatcher<QImage> *> _jobs;
+};
+
+#endif // PAGETURNPICTURES_H
