@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+class X509Certificate;
+
 // One signed value (the SignedValue file of a signature) in one of three formats. Reading
 // takes its fields (seal, signing time, signer certificate) without checking anything; the
 // check then tests that its data hash equals the expected digest of Signature.xml, that its
@@ -17,8 +19,6 @@
 // signer's (SealBindingCheck). A valid value proves the signed bytes are intact and were
 // signed with that certificate's key; the certificate was not checked against any trust list
 // (GetSignerName gives the name it claims). Read once by one thread, then only read.
-class X509Certificate;
-
 class OfdSignedValue
 {
 public:

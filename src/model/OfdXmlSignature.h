@@ -2,6 +2,7 @@
 #define OFDXMLSIGNATURE_H
 
 #include "model/DigestAlgorithm.h"
+#include "model/OfdSignedValue.h"
 #include "model/OfdXml.h"
 
 #include <QEnableSharedFromThis>
@@ -14,7 +15,6 @@
 #include <mutex>
 
 class OfdSignatureSeal;
-class OfdSignedValue;
 class ReferenceManage;
 class SignatureCheck;
 class SignatureProvider;
@@ -130,7 +130,7 @@ private:
     // Guards the signed value's check, taken before the seal's and the signed value's locks.
     std::mutex checkMutex;
     bool signedValueChecked = false;
-    int signedValueFailure = 0;
+    OfdSignedValue::Failure signedValueFailure = OfdSignedValue::FailureNone;
     mutable std::mutex failureMutex;
     QString verifyFailure;
 };

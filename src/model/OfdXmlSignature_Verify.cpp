@@ -171,7 +171,7 @@ QString OfdXmlSignature::SignedValueFailure()
     if (!signedValue)
         return QStringLiteral("签名值文件缺失或为空：%1").arg(signedValuePath);
     std::lock_guard<std::mutex> locker(checkMutex);
-    return OfdSignedValue::FailureText(OfdSignedValue::Failure(signedValueFailure));
+    return OfdSignedValue::FailureText(signedValueFailure);
 }
 
 QString OfdXmlSignature::GetVerifyFailure() const
