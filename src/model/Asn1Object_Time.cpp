@@ -52,5 +52,6 @@ QDateTime Asn1Object_Time::ParseTimeText(const QString &timeText)
     const QTime time(Field(text, rest + 4, 2), Field(text, rest + 6, 2), Field(text, rest + 8, 2));
     if (!date.isValid() || !time.isValid())
         return {};
-    return QDateTime(date, time, utc ? Qt::UTC : Qt::LocalTime);
+    // Without a zone the time is China's, whatever the machine's zone.
+    return utc ? QDateTime(date, time, Qt::UTC) : QDateTime(date, time, Qt::OffsetFromUTC, ShownOffsetSeconds);
 }

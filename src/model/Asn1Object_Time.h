@@ -5,7 +5,8 @@
 
 // UTCTime and GeneralizedTime, told apart by the text's length (YYMMDDhhmmss or
 // YYYYMMDDhhmmss, two-digit years 50-99 in the 1900s). A final "Z" marks UTC, shown at
-// China's fixed UTC+8; without it the time is local. Other forms are invalid.
+// China's fixed UTC+8; without it the time is read at UTC+8 too, never in the machine's
+// zone. Other forms are invalid.
 class Asn1Object_Time : public Asn1Object
 {
 public:

@@ -3,6 +3,9 @@
 #include "core/OfdUnits.h"
 #include "model/Asn1Node.h"
 #include "model/Asn1Object.h"
+#include "model/Asn1Object_BitString.h"
+#include "model/Asn1Object_OctetString.h"
+#include "model/Asn1Object_Time.h"
 #include "model/ImageDecoding.h"
 #include "model/SealPicture.h"
 #include "model/ModelLog.h"
@@ -33,6 +36,13 @@ QString PropertyNode(int childIndex)
 {
     return QStringLiteral("0.0*1.0*2.2*3.%1").arg(childIndex);
 }
+
+// The certificate list: the property block's third child in GM/T 0031-2014 seals; in GB/T
+// 38540-2020 seals the fourth, after the list's kind.
+const QString CertListNode2014 = QStringLiteral("0.0*1.0*2.2*3.2");
+const QString CertListKindNode2020 = QStringLiteral("0.0*1.0*2.2*3.2");
+const QString CertListNode2020 = QStringLiteral("0.0*1.0*2.2*3.3");
+const QString SealInfoNode = QStringLiteral("0.0*1.0");
 
 constexpr int CreateDateIndex = 3;
 constexpr int ValidStartIndex = 4;
@@ -155,4 +165,62 @@ QString OfdSignatureSeal::GetNodeInt(const QString &nodeId) const
         return {};
     }
     return QString::number(value->GetInt());
+}
+
+QDateTime OfdSignatureSeal::GetValidStartTime() const
+{
+    return GetDateTime(ValidStartIndex);
+}
+
+QDateTime OfdSignatureSeal::GetValidEndTime() const
+{
+    return GetDateTime(ValidEndIndex);
+}
+
+QDateTime OfdSignatureSeal::GetDateTime(int layout1Index) const
+{
+    const QString nodeId = PropertyNode(layout == LayoutGbt38540 ? layout1Index + 1 : layout1Index);
+    const auto time = qSharedPointerDynamicCast<Asn1Object_Time>(GetTypedNode(nodeId));
+    return time ? time->GetDateTime() : QDateTime();
+}
+
+OfdSignatureSeal::CertificateListKind OfdSignatureSeal::GetCertificateListKind() const
+{
+    if (layout != LayoutGbt38540)
+        return CertificatesListed;
+    const QSharedPointer<Asn1Object> kind = GetTypedNode(CertListKindNode2020);
+    return kind && kind->GetInt() == DigestsListed ? DigestsListed : CertificatesListed;
+}
+
+QVector<QSharedPointer<Asn1Node>> OfdSignatureSeal::GetCertificateEntries() const
+{
+    const QSharedPointer<Asn1Node> list =
+        parser.GetNode(layout == LayoutGbt38540 ? CertListNode2020 : CertListNode2014);
+    return list ? list->GetChildren() : QVector<QSharedPointer<Asn1Node>>();
+}
+
+// GB/T 38540-2020: certificate, algorithm and signature follow the seal information; GM/T
+// 0031-2014 holds them in a SEQUENCE of their own.
+QString OfdSignatureSeal::MakerNode(int child) const
+{
+    return layout == LayoutGbt38540 ? QStringLiteral("0.0*1.%1").arg(child + 1)
+                                    : QStringLiteral("0.0*1.1*2.%1").arg(child);
+}
+
+QByteArray OfdSignatureSeal::GetMakerCertificate() const
+{
+    const auto certificate = qSharedPointerDynamicCast<Asn1Object_OctetString>(GetTypedNode(MakerNode(0)));
+    return certificate ? certificate->GetBytes() : QByteArray();
+}
+
+QByteArray OfdSignatureSeal::GetMakerSignature() const
+{
+    const auto signature = qSharedPointerDynamicCast<Asn1Object_BitString>(GetTypedNode(MakerNode(2)));
+    return signature ? signature->GetBytes() : QByteArray();
+}
+
+QByteArray OfdSignatureSeal::GetSealInfo() const
+{
+    const QSharedPointer<Asn1Node> info = parser.GetNode(SealInfoNode);
+    return info ? info->GetEncoded() : QByteArray();
 }

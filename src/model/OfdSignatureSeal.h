@@ -4,9 +4,12 @@
 #include "model/Asn1Parser.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QSharedPointer>
 #include <QString>
+#include <QVector>
 
+class Asn1Node;
 class Asn1Object;
 class SealPicture;
 
@@ -36,6 +39,20 @@ public:
     QString GetValidEnd() const;
     // The type integer as decimal text.
     QString GetSealType() const;
+    // The validity as times; invalid when unread.
+    QDateTime GetValidStartTime() const;
+    QDateTime GetValidEndTime() const;
+
+    // Whom the seal is for: the certificates it lists, whole or as digests.
+    enum CertificateListKind { CertificatesListed = 1, DigestsListed = 2 };
+    CertificateListKind GetCertificateListKind() const;
+    // The list's entries: OCTET STRINGs of certificates, or (type, digest) pairs.
+    QVector<QSharedPointer<Asn1Node>> GetCertificateEntries() const;
+    // The seal maker's certificate and signature bits; empty when absent.
+    QByteArray GetMakerCertificate() const;
+    QByteArray GetMakerSignature() const;
+    // The encoded seal information, which the maker's signature covers.
+    QByteArray GetSealInfo() const;
 
     static constexpr double BitmapDpi = 600.0;
 
@@ -46,6 +63,8 @@ private:
     QString GetNodeText(const QString &nodeId) const;
     QString GetNodeInt(const QString &nodeId) const;
     QString GetDateText(int layout1Index) const;
+    QDateTime GetDateTime(int layout1Index) const;
+    QString MakerNode(int child) const;
 
     Layout layout = LayoutNone;
     QByteArray data;

@@ -7,12 +7,14 @@
 #include "model/Asn1Object_OctetString.h"
 #include "model/Asn1Object_Time.h"
 #include "model/ModelLog.h"
+#include "model/OfdSignatureSeal.h"
+#include "model/SealBindingCheck.h"
 #include "model/Sm2.h"
+#include "model/X509Certificate.h"
 
 namespace {
 
 const QString SignedDataOid = QStringLiteral("1.2.156.10197.6.1.4.2.2");
-const QString CommonNameOid = QStringLiteral("2.5.4.3");
 const QString TimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 
 // GB/T 38540-2020: TBS_Sign, certificate, algorithm, signature.
@@ -52,16 +54,12 @@ const QString SdContent = QStringLiteral("0.0*1.1*2.0*3.2*4.1*5.0");
 const QString SdPlainAlgorithm = QStringLiteral("0.0*1.1*2.0*3.4*4.0*5.3*6.0");
 const QString SdPlainSignature = QStringLiteral("0.0*1.1*2.0*3.4*4.0*5.4");
 
-// The places of tbsCertificate's validity, subject and subjectPublicKeyInfo in an X.509 v3 certificate.
-constexpr int TbsValidity = 4;
-constexpr int TbsSubject = 5;
-constexpr int TbsPublicKeyInfo = 6;
-
 constexpr int RawSignatureLength = 64;
 constexpr int ScalarLength = 32;
 constexpr char AttributesImplicitTag = char(0xA0);
 constexpr char SetOfTag = char(0x31);
-constexpr int BmpStringTag = 30;
+// Times written without a zone are China's, as the times with one are shown.
+constexpr int ChinaOffsetSeconds = Asn1Object_Time::ShownOffsetSeconds;
 
 template<typename T>
 QSharedPointer<T> ReadAs(const Asn1Parser &tree, const QString &nodeId)
@@ -77,54 +75,14 @@ QByteArray FitScalar(const QByteArray &value)
     return QByteArray(ScalarLength - value.size(), '\0') + value;
 }
 
-// The signature as raw r||s; a DER SEQUENCE of r and s is unpacked, anything else returned as it is.
-QByteArray AdjustSignValue(const QByteArray &signValue)
-{
-    if (signValue.size() == RawSignatureLength)
-        return signValue;
-    if (signValue.size() < RawSignatureLength) {
-        qCWarning(lcModel) << "AdjustSignValue: signValue too short, count =" << signValue.size();
-        return signValue;
-    }
-    Asn1Parser pair;
-    pair.Parse(signValue);
-    const QSharedPointer<Asn1Node> r = pair.GetNode(QStringLiteral("0.0*1.0"));
-    const QSharedPointer<Asn1Node> s = pair.GetNode(QStringLiteral("0.0*1.1"));
-    if (!r || !s) {
-        qCWarning(lcModel, "AdjustSignValue: failed to parse ASN.1 R/S components from signValue");
-        return signValue;
-    }
-    return FitScalar(r->GetContent()) + FitScalar(s->GetContent());
-}
-
-// A tbsCertificate field by its place in a v3 certificate; v1 certificates lack the [0] version before it.
-QString TbsField(const Asn1Parser &certificate, int v3Index)
-{
-    const QSharedPointer<Asn1Node> first = certificate.GetNode(QStringLiteral("0.0*1.0*2.0"));
-    const bool versioned = first && first->GetTagClass() == Asn1Object::ClassContextSpecific;
-    return QStringLiteral("0.0*1.0*2.%1").arg(versioned ? v3Index : v3Index - 1);
-}
-
-QByteArray GetCertPublicKey(const Asn1Parser &certificate)
-{
-    const auto key = ReadAs<Asn1Object_BitString>(certificate, TbsField(certificate, TbsPublicKeyInfo) + "*3.1");
-    return key ? key->GetBytes() : QByteArray();
-}
-
-bool VerifySm2Signature(const QByteArray &signedData, const QByteArray &rs, const QByteArray &key)
-{
-    return ofd::Sm2::Instance().VerifyEx(key.toHex().constData(), ofd::Sm2::DefaultUserId, rs.toHex().constData(),
-                                         reinterpret_cast<const unsigned char *>(signedData.constData()),
-                                         signedData.size());
-}
-
-// YYMMDDhhmmss (further characters ignored) as local time.
+// YYMMDDhhmmss (further characters ignored) at UTC+8.
 QDateTime ParseTimeInfo2014(const QString &text)
 {
     if (text.size() < 12)
         return {};
     const auto field = [&text](int from) { return text.mid(from, 2).toInt(); };
-    return QDateTime(QDate(2000 + field(0), field(2), field(4)), QTime(field(6), field(8), field(10)), Qt::LocalTime);
+    return QDateTime(QDate(2000 + field(0), field(2), field(4)), QTime(field(6), field(8), field(10)), Qt::OffsetFromUTC,
+                     ChinaOffsetSeconds);
 }
 
 // GM/T 0010 carries its certificates as an implicitly tagged [0] set; an OCTET STRING
@@ -152,42 +110,15 @@ QSharedPointer<Asn1Node> AttributeValue(const QSharedPointer<Asn1Node> &attribut
     return {};
 }
 
-QString NameValueText(const QSharedPointer<Asn1Node> &value)
-{
-    const QByteArray content = value->GetContent();
-    if (value->GetTagNumber() == BmpStringTag) {
-        QString text;
-        for (int i = 0; i + 1 < content.size(); i += 2)
-            text.append(QChar(ushort((quint8(content.at(i)) << 8) | quint8(content.at(i + 1)))));
-        return text;
-    }
-    return QString::fromUtf8(content);
-}
-
-QString SubjectCommonName(const Asn1Parser &certificate)
-{
-    const QSharedPointer<Asn1Node> subject = certificate.GetNode(TbsField(certificate, TbsSubject));
-    if (!subject)
-        return {};
-    for (const QSharedPointer<Asn1Node> &relativeName : subject->GetChildren()) {
-        for (const QSharedPointer<Asn1Node> &attribute : relativeName->GetChildren()) {
-            const QVector<QSharedPointer<Asn1Node>> &parts = attribute->GetChildren();
-            const auto type = parts.isEmpty() ? QSharedPointer<Asn1Object_ObjectIdentifier>()
-                                              : qSharedPointerDynamicCast<Asn1Object_ObjectIdentifier>(
-                                                    Asn1Object::FromNode(parts.first()));
-            if (type && parts.size() > 1 && type->GetText() == CommonNameOid)
-                return NameValueText(parts.at(1));
-        }
-    }
-    return {};
-}
-
 } // namespace
 
+
 OfdSignedValue::OfdSignedValue()
-    : certificate(QSharedPointer<Asn1Parser>::create())
+    : certificate(QSharedPointer<X509Certificate>::create())
 {
 }
+
+OfdSignedValue::~OfdSignedValue() = default;
 
 void OfdSignedValue::SetExpectedDataHash(const QString &hash)
 {
@@ -196,29 +127,36 @@ void OfdSignedValue::SetExpectedDataHash(const QString &hash)
 
 void OfdSignedValue::ParseData(const QByteArray &signedValue)
 {
+    ReadData(signedValue);
+    failure = Check(sealData);
+    valid = failure == FailureNone;
+}
+
+void OfdSignedValue::ReadData(const QByteArray &signedValue)
+{
     rawData = signedValue;
     tree.Parse(signedValue);
     valid = false;
     failure = FailureNotParsed;
+    format = FormatNone;
+    readFailure = FailureNone;
     if (!tree.IsValid()) {
-        Fail(FailureMalformed);
-        return;
-    }
-    if (tree.GetNode(V4Signature)) {
+        readFailure = FailureMalformed;
+    } else if (tree.GetNode(V4Signature)) {
         format = FormatGbt38540;
-        valid = ParseSign2020();
+        ReadSign2020();
     } else if (IsGmt0010SignedData()) {
         format = FormatGmt0010;
-        valid = ParseSignGmt0010();
+        ReadSignGmt0010();
+    } else if (IsBareSignature()) {
+        readFailure = FailureNoCertificate;
     } else if (tree.GetNode(V1Signature)) {
         format = FormatGmt0031;
-        valid = ParseSign2014();
+        ReadSign2014();
     } else {
         qCWarning(lcModel, "OfdSignedValue::ParseData: unsupported signature format, node 0.0*1.1 not found");
-        Fail(FailureUnsupportedFormat);
+        readFailure = FailureUnsupportedFormat;
     }
-    if (valid)
-        failure = FailureNone;
 }
 
 bool OfdSignedValue::IsGmt0010SignedData() const
@@ -230,12 +168,25 @@ bool OfdSignedValue::IsGmt0010SignedData() const
     return type && type->GetText() == SignedDataOid;
 }
 
-bool OfdSignedValue::ParseSign2020()
+// A SEQUENCE of the two INTEGERs r and s and nothing else: no certificate, no seal, no time.
+bool OfdSignedValue::IsBareSignature() const
+{
+    const QSharedPointer<Asn1Node> root = tree.GetNode(QStringLiteral("0.0"));
+    if (!root || root->GetChildren().size() != 2)
+        return false;
+    for (const QSharedPointer<Asn1Node> &child : root->GetChildren()) {
+        if (child->GetTagClass() != Asn1Object::ClassUniversal || child->GetTagNumber() != Asn1Object::TagInteger)
+            return false;
+    }
+    return true;
+}
+
+bool OfdSignedValue::ReadSign2020()
 {
     if (!HasNodes({V4Version, V4Seal, V4Time, V4DataHash, V4Property, V4TbsSign, V4Certificate, V4Algorithm,
                    V4Signature}))
         return Fail(FailureMissingField);
-    const QByteArray signedBytes = tree.GetNode(V4TbsSign)->GetEncoded();
+    signedBytes = tree.GetNode(V4TbsSign)->GetEncoded();
     const auto versionValue = ReadAs<Asn1Object_Integer>(tree, V4Version);
     if (!versionValue)
         return Fail(FailureMissingField);
@@ -245,28 +196,25 @@ bool OfdSignedValue::ParseSign2020()
     if (!time)
         return Fail(FailureMissingField);
     signTime = time->GetDateTime();
-    if (!CheckDataHash(V4DataHash, "OfdSignedValue::ParseSign2020"))
+    if (!ReadDataHash(V4DataHash))
         return false;
     const auto certificateValue = ReadAs<Asn1Object_OctetString>(tree, V4Certificate);
-    if (!certificateValue)
-        return Fail(FailureMissingField);
-    if (!LoadCertificate(certificateValue->GetBytes()))
-        return false;
     const auto algorithm = ReadAs<Asn1Object_ObjectIdentifier>(tree, V4Algorithm);
     const auto signatureValue = ReadAs<Asn1Object_BitString>(tree, V4Signature);
-    if (!algorithm || !signatureValue)
+    if (!certificateValue || !algorithm || !signatureValue)
         return Fail(FailureMissingField);
+    ReadCertificate(certificateValue->GetBytes());
     signatureAlgorithm = algorithm->GetText();
     signature = signatureValue->GetBytes();
-    return Verify(signedBytes);
+    return true;
 }
 
-bool OfdSignedValue::ParseSign2014()
+bool OfdSignedValue::ReadSign2014()
 {
     if (!HasNodes({V1Version, V1Seal, V1Time, V1DataHash, V1Property, V1TbsSign, V1Certificate, V1Algorithm,
                    V1Signature}))
         return Fail(FailureMissingField);
-    const QByteArray signedBytes = tree.GetNode(V1TbsSign)->GetEncoded();
+    signedBytes = tree.GetNode(V1TbsSign)->GetEncoded();
     const auto versionValue = ReadAs<Asn1Object_Integer>(tree, V1Version);
     if (!versionValue)
         return Fail(FailureMissingField);
@@ -282,30 +230,27 @@ bool OfdSignedValue::ParseSign2014()
     if (!algorithm)
         return Fail(FailureMissingField);
     signatureAlgorithm = algorithm->GetText();
-    if (!CheckDataHash(V1DataHash, "OfdSignedValue::ParseSign2014"))
+    if (!ReadDataHash(V1DataHash))
         return false;
     const auto certificateValue = ReadAs<Asn1Object_OctetString>(tree, V1Certificate);
-    if (!certificateValue)
-        return Fail(FailureMissingField);
-    if (!LoadCertificate(certificateValue->GetBytes()))
-        return false;
     const auto signatureValue = ReadAs<Asn1Object_BitString>(tree, V1Signature);
-    if (!signatureValue)
+    if (!certificateValue || !signatureValue)
         return Fail(FailureMissingField);
+    ReadCertificate(certificateValue->GetBytes());
     signature = signatureValue->GetBytes();
-    return Verify(signedBytes);
+    return true;
 }
 
-bool OfdSignedValue::ParseSignGmt0010()
+bool OfdSignedValue::ReadSignGmt0010()
 {
     const QSharedPointer<Asn1Node> attributes = tree.GetNode(SdAttributes);
     // In that place a SEQUENCE is the algorithm of a signer that signed the content itself.
     if (attributes && attributes->GetTagClass() == Asn1Object::ClassUniversal
         && attributes->GetTagNumber() == Asn1Object::TagSequence)
-        return ParseSignGmt0010Content();
+        return ReadSignGmt0010Content();
     if (!HasNodes({SdVersion, SdSignedData, SdAttributes, SdCertificates, SdAlgorithm, SdSignature}))
         return Fail(FailureMissingField);
-    QByteArray signedBytes = attributes->GetEncoded();
+    signedBytes = attributes->GetEncoded();
     const auto versionValue = ReadAs<Asn1Object_Integer>(tree, SdVersion);
     const auto time = qSharedPointerDynamicCast<Asn1Object_Time>(
         Asn1Object::FromNode(AttributeValue(attributes, SigningTimeOid)));
@@ -316,15 +261,13 @@ bool OfdSignedValue::ParseSignGmt0010()
     version = versionValue->GetInt();
     signTime = time->GetDateTime();
     dataHash = digest->GetBytes();
-    if (!ReadSignerGmt0010(SdAlgorithm, SdSignature))
-        return false;
     // The signature covers the attributes encoded as a SET OF, not under their implicit tag.
     if (signedBytes.startsWith(AttributesImplicitTag))
         signedBytes[0] = SetOfTag;
-    return Verify(signedBytes);
+    return ReadSignerGmt0010(SdAlgorithm, SdSignature);
 }
 
-bool OfdSignedValue::ParseSignGmt0010Content()
+bool OfdSignedValue::ReadSignGmt0010Content()
 {
     if (!HasNodes({SdVersion, SdContent, SdCertificates, SdPlainAlgorithm, SdPlainSignature}))
         return Fail(FailureMissingField);
@@ -334,31 +277,24 @@ bool OfdSignedValue::ParseSignGmt0010Content()
         return Fail(FailureMissingField);
     version = versionValue->GetInt();
     dataHash = digest->GetBytes();
-    if (!ReadSignerGmt0010(SdPlainAlgorithm, SdPlainSignature))
-        return false;
-    return Verify(dataHash);
+    signedBytes = dataHash;
+    return ReadSignerGmt0010(SdPlainAlgorithm, SdPlainSignature);
 }
 
-// The data hash against the expected one, then the signer's certificate, algorithm and signature.
 bool OfdSignedValue::ReadSignerGmt0010(const QString &algorithmNode, const QString &signatureNode)
 {
-    if (QString::fromLatin1(dataHash.toBase64()) != expectedDataHash)
-        return Fail(FailureDataHashMismatch);
     const QByteArray certificateBytes = CertificateBytes(tree.GetNode(SdCertificates));
-    if (certificateBytes.isEmpty())
-        return Fail(FailureMissingField);
-    if (!LoadCertificate(certificateBytes))
-        return false;
     const auto algorithm = ReadAs<Asn1Object_ObjectIdentifier>(tree, algorithmNode);
     const auto signatureValue = ReadAs<Asn1Object_OctetString>(tree, signatureNode);
-    if (!algorithm || !signatureValue)
+    if (certificateBytes.isEmpty() || !algorithm || !signatureValue)
         return Fail(FailureMissingField);
+    ReadCertificate(certificateBytes);
     signatureAlgorithm = algorithm->GetText();
     signature = signatureValue->GetBytes();
     return true;
 }
 
-bool OfdSignedValue::CheckDataHash(const QString &nodeId, const char *operation)
+bool OfdSignedValue::ReadDataHash(const QString &nodeId)
 {
     const QSharedPointer<Asn1Node> node = tree.GetNode(nodeId);
     const auto bits = qSharedPointerDynamicCast<Asn1Object_BitString>(Asn1Object::FromNode(node));
@@ -366,53 +302,86 @@ bool OfdSignedValue::CheckDataHash(const QString &nodeId, const char *operation)
         return Fail(FailureMissingField);
     dataHash = bits->GetBytes();
     dataHashUnusedBits = bits->GetUnusedBits();
-    const auto matches = [this] { return QString::fromLatin1(dataHash.toBase64()) == expectedDataHash; };
-    if (matches())
-        return true;
+    dataHashContent = node->GetContent();
+    return true;
+}
+
+bool OfdSignedValue::ReadCertificate(const QByteArray &certificateBytes)
+{
+    certificateRead = certificate->Parse(certificateBytes);
+    return certificateRead;
+}
+
+OfdSignedValue::Failure OfdSignedValue::Check(const QByteArray &seal) const
+{
+    if (readFailure != FailureNone)
+        return readFailure;
+    // In this order, each only when the ones before it passed.
+    Failure found = CheckDataHash();
+    if (found == FailureNone)
+        found = CheckCertificate();
+    if (found == FailureNone)
+        found = CheckSignature();
+    if (found == FailureNone)
+        found = CheckSeal(seal);
+    return found;
+}
+
+OfdSignedValue::Failure OfdSignedValue::CheckDataHash() const
+{
+    const auto matches = [this](const QByteArray &digest) {
+        return QString::fromLatin1(digest.toBase64()) == expectedDataHash;
+    };
+    if (matches(dataHash))
+        return FailureNone;
+    if (format == FormatGmt0010)
+        return FailureDataHashMismatch;
+    const char *operation =
+        format == FormatGbt38540 ? "OfdSignedValue::ParseSign2020" : "OfdSignedValue::ParseSign2014";
     if (dataHashUnusedBits != 0) {
         // Some signers store the digest octets without the unused-bits octet.
-        dataHash = node->GetContent();
-        dataHashUnusedBits = 0;
         qCDebug(lcModel, "%s: retrying DataHash as raw OCTET data (non-standard BIT STRING)", operation);
-        if (matches())
-            return true;
+        if (matches(dataHashContent))
+            return FailureNone;
     }
     qCWarning(lcModel, "%s: DataHash mismatch, document may have been tampered", operation);
-    return Fail(FailureDataHashMismatch);
+    return FailureDataHashMismatch;
 }
 
 // The certificate must be DER and, when the value carries its signing time, valid then.
 // Nothing ties it to a trusted issuer: no trust list is kept.
-bool OfdSignedValue::LoadCertificate(const QByteArray &certificateBytes)
+OfdSignedValue::Failure OfdSignedValue::CheckCertificate() const
 {
-    certificate->Parse(certificateBytes);
-    if (!certificate->IsValid())
-        return Fail(FailureBadCertificate);
-    const QString validity = TbsField(*certificate, TbsValidity);
-    const auto from = ReadAs<Asn1Object_Time>(*certificate, validity + "*3.0");
-    const auto to = ReadAs<Asn1Object_Time>(*certificate, validity + "*3.1");
-    if (!from || !to || !from->GetDateTime().isValid() || !to->GetDateTime().isValid())
-        return Fail(FailureBadCertificate);
-    certValidFrom = from->GetDateTime();
-    certValidTo = to->GetDateTime();
-    signerName = SubjectCommonName(*certificate);
-    if (signTime.isValid() && (signTime < certValidFrom || signTime > certValidTo)) {
+    if (!certificateRead)
+        return FailureBadCertificate;
+    if (signTime.isValid() && (signTime < GetCertValidFrom() || signTime > GetCertValidTo())) {
         qCWarning(lcModel) << "OfdSignedValue::LoadCertificate: signer certificate not valid at" << signTime
-                          << "valid from" << certValidFrom << "to" << certValidTo;
-        return Fail(FailureCertificateNotValidAtSigningTime);
+                           << "valid from" << GetCertValidFrom() << "to" << GetCertValidTo();
+        return FailureCertificateNotValidAtSigningTime;
     }
-    return true;
+    return FailureNone;
 }
 
-bool OfdSignedValue::Verify(const QByteArray &signedBytes)
+OfdSignedValue::Failure OfdSignedValue::CheckSignature() const
 {
     const QByteArray rs = AdjustSignValue(signature);
-    const QByteArray key = GetCertPublicKey(*certificate);
+    const QByteArray key = certificate->GetPublicKey();
     if (VerifySm2Signature(signedBytes, rs, key))
-        return true;
+        return FailureNone;
     if (key.isEmpty())
-        return Fail(FailureBadCertificate);
-    return Fail(rs.size() == RawSignatureLength ? FailureSignatureMismatch : FailureBadSignatureValue);
+        return FailureBadCertificate;
+    return rs.size() == RawSignatureLength ? FailureSignatureMismatch : FailureBadSignatureValue;
+}
+
+OfdSignedValue::Failure OfdSignedValue::CheckSeal(const QByteArray &seal) const
+{
+    if (seal.isEmpty())
+        return FailureNone;
+    OfdSignatureSeal record;
+    record.ParseSeal(seal);
+    if (record.GetLayout() == OfdSignatureSeal::LayoutNone)
+        return FailureBadSeal;
+    return SealBindingCheck::Check(record, *certificate, signTime);
 }
 
 bool OfdSignedValue::HasNodes(const QStringList &nodeIds) const
@@ -426,13 +395,13 @@ bool OfdSignedValue::HasNodes(const QStringList &nodeIds) const
 
 bool OfdSignedValue::Fail(Failure reason)
 {
-    failure = reason;
+    readFailure = reason;
     return false;
 }
 
-QString OfdSignedValue::GetFailureText() const
+QString OfdSignedValue::FailureText(Failure reason)
 {
-    switch (failure) {
+    switch (reason) {
     case FailureNone:
         return {};
     case FailureNotParsed:
@@ -453,6 +422,16 @@ QString OfdSignedValue::GetFailureText() const
         return QStringLiteral("签名值中的签名格式错误");
     case FailureSignatureMismatch:
         return QStringLiteral("数字签名验证失败");
+    case FailureNoCertificate:
+        return QStringLiteral("签名值中没有签章人证书，无法验证签名");
+    case FailureBadSeal:
+        return QStringLiteral("电子印章数据无法读取");
+    case FailureSignerNotInSeal:
+        return QStringLiteral("签章人证书不在电子印章的证书列表中，印章不属于签章人");
+    case FailureSealMakerSignature:
+        return QStringLiteral("电子印章的制章人签名验证失败，印章可能被伪造或篡改");
+    case FailureSignedOutsideSealValidity:
+        return QStringLiteral("签章时间不在电子印章的有效期内");
     }
     return {};
 }
@@ -460,4 +439,45 @@ QString OfdSignedValue::GetFailureText() const
 QString OfdSignedValue::GetSignTimeText() const
 {
     return signTime.isValid() ? signTime.toString(TimeFormat) : QString();
+}
+
+QString OfdSignedValue::GetSignerName() const
+{
+    return certificate->GetSubjectName();
+}
+
+QDateTime OfdSignedValue::GetCertValidFrom() const
+{
+    return certificate->GetValidFrom();
+}
+
+QDateTime OfdSignedValue::GetCertValidTo() const
+{
+    return certificate->GetValidTo();
+}
+
+QByteArray OfdSignedValue::AdjustSignValue(const QByteArray &signValue)
+{
+    if (signValue.size() == RawSignatureLength)
+        return signValue;
+    if (signValue.size() < RawSignatureLength) {
+        qCWarning(lcModel) << "AdjustSignValue: signValue too short, count =" << signValue.size();
+        return signValue;
+    }
+    Asn1Parser pair;
+    pair.Parse(signValue);
+    const QSharedPointer<Asn1Node> r = pair.GetNode(QStringLiteral("0.0*1.0"));
+    const QSharedPointer<Asn1Node> s = pair.GetNode(QStringLiteral("0.0*1.1"));
+    if (!r || !s) {
+        qCWarning(lcModel, "AdjustSignValue: failed to parse ASN.1 R/S components from signValue");
+        return signValue;
+    }
+    return FitScalar(r->GetContent()) + FitScalar(s->GetContent());
+}
+
+bool OfdSignedValue::VerifySm2Signature(const QByteArray &signedData, const QByteArray &rs, const QByteArray &key)
+{
+    return ofd::Sm2::Instance().VerifyEx(key.toHex().constData(), ofd::Sm2::DefaultUserId, rs.toHex().constData(),
+                                         reinterpret_cast<const unsigned char *>(signedData.constData()),
+                                         signedData.size());
 }

@@ -9,13 +9,16 @@
 #include <QString>
 #include <QStringList>
 
-// One signed value (the SignedValue file of a signature) in one of three formats. Parsing
-// checks that its data hash equals the expected digest of Signature.xml, that its signer
-// certificate parses and was valid at the signing time (when the value carries one), and
-// that the SM2 signature holds under the certificate's key. A valid value proves the
-// signed bytes are intact and were signed with that certificate's key; whose certificate
-// it is was not checked against any trust list (GetSignerName gives the name it claims).
-// Parsed once by one thread, then only read.
+class X509Certificate;
+
+// One signed value (the SignedValue file of a signature) in one of three formats. Reading
+// takes its fields (seal, signing time, signer certificate) without checking anything; the
+// check then tests that its data hash equals the expected digest of Signature.xml, that its
+// signer certificate parses and was valid at the signing time, that the SM2 signature holds
+// under the certificate's key and, given the seal the signature shows, that the seal is the
+// signer's (SealBindingCheck). A valid value proves the signed bytes are intact and were
+// signed with that certificate's key; the certificate was not checked against any trust list
+// (GetSignerName gives the name it claims). Read once by one thread, then only read.
 class OfdSignedValue
 {
 public:
@@ -37,39 +40,61 @@ public:
         FailureCertificateNotValidAtSigningTime,
         FailureBadSignatureValue, // the signature is not a usable r||s
         FailureSignatureMismatch, // the SM2 signature does not hold
+        FailureNoCertificate, // a bare signature: r and s without a certificate to check them
+        FailureBadSeal, // the seal shown cannot be read
+        FailureSignerNotInSeal, // the seal does not list the signer's certificate
+        FailureSealMakerSignature, // the seal maker's signature over the seal does not hold
+        FailureSignedOutsideSealValidity,
     };
 
     OfdSignedValue();
+    ~OfdSignedValue();
 
-    // Base64 of the SM3 digest of Signature.xml as stored; set before ParseData.
+    // Base64 of the SM3 digest of Signature.xml as stored; set before checking.
     void SetExpectedDataHash(const QString &hash);
+    // Reads the fields; no digest or signature work.
+    void ReadData(const QByteArray &signedValue);
+    // The checks of a read value; the seal bytes are the seal the signature shows (none: no
+    // seal to check). Any thread; the value is not changed.
+    Failure Check(const QByteArray &seal) const;
+    // ReadData, then Check with the value's own seal; the verdict is kept.
     void ParseData(const QByteArray &signedValue);
 
     bool IsValid() const { return valid; }
     Format GetFormat() const { return format; }
     Failure GetFailure() const { return failure; }
     // A short Chinese text of the failure; empty for a valid value.
-    QString GetFailureText() const;
+    QString GetFailureText() const { return FailureText(failure); }
+    static QString FailureText(Failure reason);
     // The encoded seal element (formats 1 and 3); empty for format 2.
     QByteArray GetSealData() const { return sealData; }
     QDateTime GetSignTime() const { return signTime; }
     // "yyyy-MM-dd hh:mm:ss", empty when the time is unknown.
     QString GetSignTimeText() const;
     // The common name of the certificate's subject; empty when unread.
-    QString GetSignerName() const { return signerName; }
-    QDateTime GetCertValidFrom() const { return certValidFrom; }
-    QDateTime GetCertValidTo() const { return certValidTo; }
+    QString GetSignerName() const;
+    QDateTime GetCertValidFrom() const;
+    QDateTime GetCertValidTo() const;
+
+    // The signature as raw r||s: 64 octets as they are, a DER SEQUENCE of r and s unpacked,
+    // anything else unchanged.
+    static QByteArray AdjustSignValue(const QByteArray &signValue);
+    static bool VerifySm2Signature(const QByteArray &signedData, const QByteArray &rs, const QByteArray &key);
 
 private:
     bool IsGmt0010SignedData() const;
-    bool ParseSign2020();
-    bool ParseSign2014();
-    bool ParseSignGmt0010();
-    bool ParseSignGmt0010Content();
+    bool IsBareSignature() const;
+    bool ReadSign2020();
+    bool ReadSign2014();
+    bool ReadSignGmt0010();
+    bool ReadSignGmt0010Content();
     bool ReadSignerGmt0010(const QString &algorithmNode, const QString &signatureNode);
-    bool CheckDataHash(const QString &nodeId, const char *operation);
-    bool LoadCertificate(const QByteArray &certificateBytes);
-    bool Verify(const QByteArray &signedBytes);
+    bool ReadDataHash(const QString &nodeId);
+    bool ReadCertificate(const QByteArray &certificateBytes);
+    Failure CheckDataHash() const;
+    Failure CheckCertificate() const;
+    Failure CheckSignature() const;
+    Failure CheckSeal(const QByteArray &seal) const;
     bool HasNodes(const QStringList &nodeIds) const;
     bool Fail(Failure reason);
 
@@ -78,18 +103,21 @@ private:
     Asn1Parser tree;
     Format format = FormatNone;
     Failure failure = FailureNotParsed;
+    // The first failure of reading; the check reports it before any other.
+    Failure readFailure = FailureNotParsed;
     QString expectedDataHash;
     QByteArray dataHash;
     int dataHashUnusedBits = 0;
+    // The whole BIT STRING content, for signers that store the digest without the unused-bits octet.
+    QByteArray dataHashContent;
     QString signatureAlgorithm;
+    QByteArray signedBytes;
     QByteArray signature;
     int version = 0;
     QByteArray sealData;
     QDateTime signTime;
-    QSharedPointer<Asn1Parser> certificate;
-    QString signerName;
-    QDateTime certValidFrom;
-    QDateTime certValidTo;
+    QSharedPointer<X509Certificate> certificate;
+    bool certificateRead = false;
 };
 
 #endif // OFDSIGNEDVALUE_H

@@ -39,10 +39,13 @@ bool OfdXmlSignature::PasrseXml(const QByteArray &bytes)
     sealPathLoc.clear();
     signedValuePath.clear();
     {
+        std::lock_guard<std::mutex> checkLocker(checkMutex);
         std::lock_guard<std::mutex> sealLocker(sealMutex);
         std::lock_guard<std::mutex> valueLocker(signedValueMutex);
         seal.reset();
         _signedValue.reset();
+        signedValueChecked = false;
+        signedValueFailure = OfdSignedValue::FailureNone;
     }
     digestState.store(StateUnknown);
     signedValueState.store(StateUnknown);
@@ -169,8 +172,7 @@ QByteArray OfdXmlSignature::GetSealData()
         qCDebug(lcModel) << "OfdXmlSignature::GetSealData: sealPathLoc file is empty, fallback to SignedValue."
                         << "path:" << sealPathLoc;
     }
-    ParseSignDataInner();
-    if (const QSharedPointer<OfdSignedValue> signedValue = CurrentSignedValue())
+    if (const QSharedPointer<OfdSignedValue> signedValue = LoadSignedValue())
         return signedValue->GetSealData();
     qCWarning(lcModel, "OfdXmlSignature::GetSealData: _signedValue is null, signature data parsing failed");
     return QByteArray();
@@ -205,38 +207,45 @@ QSharedPointer<OfdSignatureSeal> OfdXmlSignature::GetSeal()
     return seal;
 }
 
-bool OfdXmlSignature::ParseSignDataInner()
+QSharedPointer<OfdSignedValue> OfdXmlSignature::LoadSignedValue()
 {
     std::lock_guard<std::mutex> locker(signedValueMutex);
-    if (_signedValue)
-        return _signedValue->IsValid();
-    if (signedValuePath.isEmpty())
-        return false;
+    if (_signedValue || signedValuePath.isEmpty())
+        return _signedValue;
     const QByteArray bytes = ReadFile(signedValuePath);
     if (bytes.isEmpty()) {
         qCWarning(lcModel) << "OfdXmlSignature::ParseSignDataInner: signed value data is empty, path =" << signedValuePath;
-        return false;
+        return nullptr;
     }
     const auto signedValue = QSharedPointer<OfdSignedValue>::create();
     signedValue->SetExpectedDataHash(QString::fromLatin1(Sm3Digest(rawXml).toBase64()));
-    signedValue->ParseData(bytes);
+    signedValue->ReadData(bytes);
     _signedValue = signedValue;
-    return signedValue->IsValid();
+    return signedValue;
+}
+
+bool OfdXmlSignature::ParseSignDataInner()
+{
+    const QSharedPointer<OfdSignedValue> signedValue = LoadSignedValue();
+    if (!signedValue)
+        return false;
+    std::lock_guard<std::mutex> locker(checkMutex);
+    if (!signedValueChecked) {
+        // The seal the user sees must be the signer's, wherever it is kept.
+        signedValueFailure = signedValue->Check(GetSealData());
+        signedValueChecked = true;
+    }
+    return signedValueFailure == OfdSignedValue::FailureNone;
 }
 
 bool OfdXmlSignature::EnsureSignedValue()
 {
-    if (!EnsureParsed())
-        return false;
-    if (CurrentSignedValue())
-        return true;
-    return ParseSignDataInner();
+    return EnsureParsed() && LoadSignedValue();
 }
 
 QSharedPointer<OfdSignedValue> OfdXmlSignature::GetSignedValue()
 {
-    EnsureSignedValue();
-    return CurrentSignedValue();
+    return EnsureSignedValue() ? CurrentSignedValue() : nullptr;
 }
 
 QSharedPointer<OfdSignedValue> OfdXmlSignature::CurrentSignedValue() const

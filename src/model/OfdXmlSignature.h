@@ -1,6 +1,8 @@
 #ifndef OFDXMLSIGNATURE_H
 #define OFDXMLSIGNATURE_H
 
+#include "model/DigestAlgorithm.h"
+#include "model/OfdSignedValue.h"
 #include "model/OfdXml.h"
 
 #include <QEnableSharedFromThis>
@@ -13,7 +15,6 @@
 #include <mutex>
 
 class OfdSignatureSeal;
-class OfdSignedValue;
 class ReferenceManage;
 class SignatureCheck;
 class SignatureProvider;
@@ -58,10 +59,12 @@ public:
     void EnsureSeal();
     // Null when no seal data could be had.
     QSharedPointer<OfdSignatureSeal> GetSeal();
-    // Loads the signed value once and answers its verdict.
+    // Reads the signed value once and checks it once against the seal shown (digest and
+    // SM2 work: run it on the pool); answers the verdict.
     bool ParseSignDataInner();
+    // Reads the signed value's fields once, checking nothing; false when it cannot be read.
     bool EnsureSignedValue();
-    // Null when the signed value could not be read.
+    // Null when the signed value could not be read. Its fields only: the verdict is Verify's.
     QSharedPointer<OfdSignedValue> GetSignedValue();
     int GetSignedValueFormat();
     QString GetSealStandardName();
@@ -81,9 +84,11 @@ public:
 
 private:
     enum class DigestOutcome { Passed, Failed, Cancelled };
-    // The digests one run took (base64, by package path) and the bytes they covered.
+    // The digest the References name, the digests one run took (base64, by package path)
+    // and the bytes they covered.
     struct DigestMemo
     {
+        DigestAlgorithm algorithm;
         QHash<QString, QString> digests;
         qint64 bytes = 0;
     };
@@ -95,6 +100,7 @@ private:
                              DigestMemo &memo);
     void ParseSignedInfo(const XmlNodePtr &signedInfo);
     void ParseSeal();
+    QSharedPointer<OfdSignedValue> LoadSignedValue();
     QSharedPointer<OfdSignedValue> CurrentSignedValue() const;
     void SetVerifyFailure(const QString &text);
     // The user's text for a signed value that did not pass.
@@ -121,6 +127,10 @@ private:
     mutable std::mutex signedValueMutex;
     QSharedPointer<OfdSignatureSeal> seal;
     QSharedPointer<OfdSignedValue> _signedValue;
+    // Guards the signed value's check, taken before the seal's and the signed value's locks.
+    std::mutex checkMutex;
+    bool signedValueChecked = false;
+    OfdSignedValue::Failure signedValueFailure = OfdSignedValue::FailureNone;
     mutable std::mutex failureMutex;
     QString verifyFailure;
 };

@@ -4,6 +4,8 @@
 #include "model/OfdXmlSignature.h"
 #include "model/SignatureCheck.h"
 
+#include <QStringList>
+
 namespace {
 
 const QString SignatureName = QStringLiteral("Signature");
@@ -69,21 +71,22 @@ QPair<bool, QString> OfdXmlSignatureManage::VerifySignatures(const QList<QShared
 QPair<bool, QString> OfdXmlSignatureManage::VerifySignatures(const QList<QSharedPointer<OfdXmlSignature>> &signatures,
                                                              const SignatureCheck &check)
 {
-    int verified = 0;
+    QStringList lines;
+    bool allPassed = true;
     for (const QSharedPointer<OfdXmlSignature> &signature : signatures) {
         if (!signature)
             continue;
         const bool passed = signature->Verify(check);
         if (check.IsCancelled())
             return {false, QStringLiteral("验证已取消。")};
-        if (!passed) {
-            return {false, QStringLiteral("验证失败！\n第%1个签章：%2")
-                               .arg(signature->GetIndex() + 1)
-                               .arg(signature->GetVerifyFailure())};
-        }
-        ++verified;
+        allPassed = allPassed && passed;
+        lines.append(QStringLiteral("第%1个签章：%2")
+                         .arg(QString::number(signature->GetIndex() + 1),
+                              passed ? QStringLiteral("通过") : signature->GetVerifyFailure()));
     }
-    if (verified == 0)
+    if (lines.isEmpty())
         return {false, QStringLiteral("文件中没有签章信息！")};
-    return {true, QStringLiteral("验证成功！")};
+    if (allPassed)
+        return {true, QStringLiteral("验证成功！")};
+    return {false, QStringLiteral("验证失败！\n") + lines.join(QLatin1Char('\n'))};
 }

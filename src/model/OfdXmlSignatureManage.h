@@ -29,11 +29,10 @@ public:
     int GetPageSignatures(int pageId, QList<QSharedPointer<OfdXmlSignature>> &list) const;
     // Sets the verdict text; true only when every signature has been verified.
     bool VerifyAll(QString &message) const;
-    // Verifies the signatures in order up to the first that fails, skipping null entries:
-    // true and "验证成功！" when at least one was verified and none failed; false with
-    // "验证失败！" and the failing signature's reason on its own line, or with
-    // "文件中没有签章信息！" when there was nothing to verify. A run the check stops ends
-    // false with "验证已取消。".
+    // Verifies every signature in order, skipping null entries: true and "验证成功！" when at
+    // least one was verified and none failed; false with "验证失败！" and a line per
+    // signature (its reason, or "通过"), or with "文件中没有签章信息！" when there was
+    // nothing to verify. A run the check stops ends false with "验证已取消。".
     static QPair<bool, QString> VerifySignatures(const QList<QSharedPointer<OfdXmlSignature>> &signatures);
     static QPair<bool, QString> VerifySignatures(const QList<QSharedPointer<OfdXmlSignature>> &signatures,
                                                  const SignatureCheck &check);

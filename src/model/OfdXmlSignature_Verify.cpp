@@ -1,6 +1,5 @@
 #include "OfdXmlSignature.h"
 
-#include "core/OfdContentCrypto.h"
 #include "core/XmlSearchDepth.h"
 #include "model/OfdSignedValue.h"
 #include "model/ModelLog.h"
@@ -13,6 +12,7 @@ const QString ReferencesName = QStringLiteral("References");
 const QString ReferenceName = QStringLiteral("Reference");
 const QString FileRefName = QStringLiteral("FileRef");
 const QString CheckValueName = QStringLiteral("CheckValue");
+const QString CheckMethodName = QStringLiteral("CheckMethod");
 
 constexpr qint64 BytesPerMib = 1024 * 1024;
 
@@ -92,7 +92,12 @@ OfdXmlSignature::DigestOutcome OfdXmlSignature::CheckSm3(const SignatureCheck &c
                              .arg(check.GetMaxReferences()));
         return DigestOutcome::Failed;
     }
-    DigestMemo memo;
+    DigestMemo memo{DigestAlgorithm::FromName(references->GetAttribute(CheckMethodName)), {}, 0};
+    if (!memo.algorithm.IsSupported()) {
+        qCWarning(lcModel) << "[OfdXmlSignature::CheckSm3] unsupported CheckMethod" << memo.algorithm.GetName();
+        SetVerifyFailure(QStringLiteral("不支持的摘要算法：%1").arg(memo.algorithm.GetName()));
+        return DigestOutcome::Failed;
+    }
     for (const XmlNodePtr &reference : children) {
         if (check.IsCancelled())
             return DigestOutcome::Cancelled;
@@ -151,7 +156,7 @@ OfdXmlSignature::DigestOutcome OfdXmlSignature::DigestFile(const QString &path, 
         SetVerifyFailure(QStringLiteral("签名引用的文件总量过大：超出上限%1 MiB").arg(check.GetMaxDigestBytes() / BytesPerMib));
         return DigestOutcome::Failed;
     }
-    const QByteArray digest = Sm3Digest(bytes, [&check] { return check.IsCancelled(); });
+    const QByteArray digest = memo.algorithm.Digest(bytes, [&check] { return check.IsCancelled(); });
     if (digest.isEmpty() && check.IsCancelled())
         return DigestOutcome::Cancelled;
     memo.digests.insert(path, QString::fromLatin1(digest.toBase64()));
@@ -165,7 +170,8 @@ QString OfdXmlSignature::SignedValueFailure()
         return QStringLiteral("签名描述中没有签名值文件");
     if (!signedValue)
         return QStringLiteral("签名值文件缺失或为空：%1").arg(signedValuePath);
-    return signedValue->GetFailureText();
+    std::lock_guard<std::mutex> locker(checkMutex);
+    return OfdSignedValue::FailureText(signedValueFailure);
 }
 
 QString OfdXmlSignature::GetVerifyFailure() const

@@ -9,6 +9,7 @@
 #include <openssl/evp.h>
 #include <openssl/params.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -18,6 +19,8 @@ namespace {
 
 // Builds the verifier while the program loads, whatever the order of the other load-time objects.
 [[maybe_unused]] const Sm2 &loadTimeVerifier = Sm2::Instance();
+
+std::atomic<Sm2::VerifyObserver> verifyObserver{nullptr};
 
 constexpr int RawSignatureLength = 64;
 constexpr int ScalarLength = 32;
@@ -116,6 +119,8 @@ Sm2 &Sm2::Instance()
 bool Sm2::VerifyEx(const char *publicKeyHex, const char *userId, const char *signatureHex,
                    const unsigned char *message, int messageLength) const
 {
+    if (const VerifyObserver observer = verifyObserver.load())
+        observer();
     OpenSslPtr<EVP_PKEY> key = PublicKeyFromHex(publicKeyHex);
     if (!key && publicKeyHex)
         key = PublicKeyFromHex(QByteArray("04").append(publicKeyHex).constData());
@@ -145,6 +150,11 @@ bool Sm2::VerifyEx(const char *publicKeyHex, const char *userId, const char *sig
     return EVP_DigestVerifyFinal(digestContext.get(), reinterpret_cast<const unsigned char *>(der.constData()),
                                  size_t(der.size()))
            == 1;
+}
+
+void Sm2::SetVerifyObserver(VerifyObserver observer)
+{
+    verifyObserver.store(observer);
 }
 
 } // namespace ofd

@@ -23,6 +23,11 @@ public:
     // An empty or null user id verifies without one. False for every failure, bad input included.
     bool VerifyEx(const char *publicKeyHex, const char *userId, const char *signatureHex,
                   const unsigned char *message, int messageLength) const;
+
+    // Called on the verifying thread as every verification starts; null for none. Lets tests
+    // see where the SM2 work runs.
+    using VerifyObserver = void (*)();
+    static void SetVerifyObserver(VerifyObserver observer);
 };
 
 } // namespace ofd

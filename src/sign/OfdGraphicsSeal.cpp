@@ -338,17 +338,27 @@ OfdGraphicsSealTip *OfdGraphicsSeal::CreateSealTip()
     sealTip->AddLine(QStringLiteral("签章标准:"), signature ? signature->GetSealStandardName() : QString(), black,
                      black);
     sealTip->SetMaxValueLength(30);
+    // Fields only: the signed value is checked on the pool.
+    const QSharedPointer<OfdSignedValue> signedValue = signature ? signature->GetSignedValue() : nullptr;
+    // Who signed, from the signer's certificate, beside whose seal it is.
+    const auto addSigner = [&] {
+        if (signedValue)
+            sealTip->AddLine(QStringLiteral("签章人:"), signedValue->GetSignerName(), black, black);
+    };
     const QSharedPointer<OfdSignatureSeal> seal = signature ? signature->GetSeal() : nullptr;
     if (seal) {
         sealTip->AddLine(QStringLiteral("厂商ID:"), seal->GetVendorId(), black, black);
         sealTip->AddLine(QStringLiteral("印章类型:"), seal->GetSealType(), black, black);
         sealTip->AddLine(QStringLiteral("印章标识:"), seal->GetEsId(), black, black);
         sealTip->AddLine(QStringLiteral("印章名称:"), seal->GetSealName(), black, black);
+        addSigner();
         sealTip->AddLine(QStringLiteral("制作日期:"), seal->GetCreateDate(), black, black);
         sealTip->AddLine(QStringLiteral("有效起始日期:"), seal->GetValidStart(), black, black);
         sealTip->AddLine(QStringLiteral("有效结束日期:"), seal->GetValidEnd(), black, black);
+    } else {
+        addSigner();
     }
-    if (const QSharedPointer<OfdSignedValue> signedValue = signature ? signature->GetSignedValue() : nullptr)
+    if (signedValue)
         sealTip->AddLine(QStringLiteral("签章时间:"), signedValue->GetSignTimeText(), black, black);
     return sealTip;
 }

@@ -10,6 +10,7 @@
 #include "support/CorpusFiles.h"
 #include "support/DerBuilder.h"
 #include "support/TestMain.h"
+#include "support/TimeZoneScope.h"
 
 #include <QRandomGenerator>
 
@@ -181,8 +182,9 @@ private slots:
                                           << QDateTime(QDate(1999, 12, 31), QTime(16, 0), Qt::UTC);
         QTest::newRow("utc time of 2049") << Der::Element(0x17, "490101000000Z") << "2049-01-01 08:00:00"
                                           << QDateTime(QDate(2049, 1, 1), QTime(0, 0), Qt::UTC);
-        QTest::newRow("local, no Z") << Der::Element(0x17, "210607000000") << "2021-06-07 00:00:00"
-                                     << QDateTime(QDate(2021, 6, 7), QTime(0, 0), Qt::LocalTime).toUTC();
+        // Read at UTC+8 whatever the machine's zone (the test runs in New York's).
+        QTest::newRow("no Z: UTC+8") << Der::Element(0x17, "210607000000") << "2021-06-07 00:00:00"
+                                     << QDateTime(QDate(2021, 6, 6), QTime(16, 0), Qt::UTC);
         QTest::newRow("no seconds") << Der::Element(0x17, "2106070000Z") << "" << QDateTime();
         QTest::newRow("offset form") << Der::Element(0x18, "20220607155959+0800") << "" << QDateTime();
         QTest::newRow("month 0") << Der::Element(0x17, "210007000000Z") << "" << QDateTime();
@@ -194,6 +196,7 @@ private slots:
         QFETCH(QByteArray, element);
         QFETCH(QString, text);
         QFETCH(QDateTime, utc);
+        const TimeZoneScope newYork;
         const auto time = Value(Parsed(element), "0.0").dynamicCast<Asn1Object_Time>();
         QVERIFY(time);
         QCOMPARE(time->GetText(), text);

@@ -8,6 +8,7 @@
 #include "support/SealDerBuilder.h"
 #include "support/Sm2TestSigner.h"
 #include "support/TestMain.h"
+#include "support/TimeZoneScope.h"
 #include "support/TestSourcePath.h"
 
 #include <QRandomGenerator>
@@ -34,6 +35,17 @@ SealDer::SignedValueFields Fields()
     SealDer::SignedValueFields fields;
     fields.signatureXml = SignatureXml;
     fields.seal = SealDer::Seal2020(SealDer::SealFields());
+    return fields;
+}
+
+// The fields with a seal that the maker made for the signer's certificate as the fields give it.
+SealDer::SignedValueFields Bound(SealDer::SignedValueFields fields, const Sm2TestSigner &signer,
+                                 const Sm2TestSigner &maker, bool layout2014 = false,
+                                 SealDer::SealFields seal = SealDer::SealFields())
+{
+    seal.maker = &maker;
+    seal.certificates = {SealDer::SignerCertificate(signer, fields)};
+    fields.seal = layout2014 ? SealDer::Seal2014(seal) : SealDer::Seal2020(seal);
     return fields;
 }
 
@@ -130,10 +142,12 @@ private slots:
     void VerifiesEachFormat()
     {
         QFETCH(int, format);
+        // Times without a zone (GM/T 0031-2014's) are China's, not the machine's.
+        const TimeZoneScope newYork;
         const Sm2TestSigner signer;
-        SealDer::SignedValueFields fields = Fields();
-        if (format == OfdSignedValue::FormatGmt0031)
-            fields.seal = SealDer::Seal2014(SealDer::SealFields());
+        const Sm2TestSigner maker;
+        const SealDer::SignedValueFields fields =
+            Bound(Fields(), signer, maker, format == OfdSignedValue::FormatGmt0031);
         const auto build = [&](const SealDer::SignedValueFields &with) {
             switch (format) {
             case OfdSignedValue::FormatGmt0031:
@@ -174,6 +188,62 @@ private slots:
         QCOMPARE(Parse(swapped, SignatureXml)->GetFailure(), OfdSignedValue::FailureSignatureMismatch);
     }
 
+    // A signer may only carry a seal made for it: the seal lists its certificate (whole or by
+    // digest), the maker's signature over the seal holds, and it was signed while the seal was valid.
+    void ChecksTheSealIsTheSigners_data()
+    {
+        QTest::addColumn<bool>("layout2014");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("reason");
+        for (const bool layout2014 : {false, true}) {
+            const QString layout = layout2014 ? "GM/T 0031-2014: " : "GB/T 38540-2020: ";
+            const auto row = [&](const char *name) { return &QTest::newRow(qPrintable(layout + name)); };
+            *row("the seal's own signer") << layout2014 << "" << "";
+            *row("re-signed by another key keeping the seal")
+                << layout2014 << "forger" << "签章人证书不在电子印章的证书列表中，印章不属于签章人";
+            *row("seal renamed after it was made")
+                << layout2014 << "renamed" << "电子印章的制章人签名验证失败，印章可能被伪造或篡改";
+            *row("seal without a maker's signature")
+                << layout2014 << "unmade" << "电子印章的制章人签名验证失败，印章可能被伪造或篡改";
+            *row("signed after the seal expired") << layout2014 << "expired" << "签章时间不在电子印章的有效期内";
+            *row("signed before the seal was valid") << layout2014 << "early" << "签章时间不在电子印章的有效期内";
+        }
+        QTest::newRow("GB/T 38540-2020: the seal lists certificate digests") << false << "digests" << "";
+        QTest::newRow("GB/T 38540-2020: the seal lists another certificate's digest")
+            << false << "digests forger" << "签章人证书不在电子印章的证书列表中，印章不属于签章人";
+    }
+
+    void ChecksTheSealIsTheSigners()
+    {
+        QFETCH(bool, layout2014);
+        QFETCH(QString, change);
+        QFETCH(QString, reason);
+        const Sm2TestSigner signer;
+        const Sm2TestSigner maker;
+        const Sm2TestSigner forger;
+        SealDer::SealFields seal;
+        seal.listDigests = change.startsWith("digests");
+        if (change == "expired")
+            seal.validEnd = Fields().signTime.addSecs(-1);
+        if (change == "early")
+            seal.validStart = Fields().signTime.addSecs(1);
+        SealDer::SignedValueFields fields = Bound(Fields(), signer, maker, layout2014, seal);
+        if (change == "renamed")
+            fields.seal.replace(QStringLiteral("测试专用章").toUtf8(), QStringLiteral("伪造专用章").toUtf8());
+        if (change == "unmade") {
+            seal.certificates = {SealDer::SignerCertificate(signer, fields)};
+            fields.seal = layout2014 ? SealDer::Seal2014(seal) : SealDer::Seal2020(seal);
+        }
+        const Sm2TestSigner &signing = change.endsWith("forger") ? forger : signer;
+        const QByteArray signedValue = layout2014 ? SealDer::SignedValue2014(signing, fields)
+                                                  : SealDer::SignedValue2020(signing, fields);
+        const auto value = Parse(signedValue, SignatureXml);
+        QCOMPARE(value->GetFailureText(), reason);
+        QCOMPARE(value->IsValid(), reason.isEmpty());
+        // The signer's name is read from the certificate whatever the verdict.
+        QCOMPARE(value->GetSignerName(), fields.signerName);
+    }
+
     void RefusesACertificateNotValidWhenSigning_data()
     {
         QTest::addColumn<QDateTime>("from");
@@ -191,10 +261,11 @@ private slots:
         QFETCH(QDateTime, to);
         QFETCH(bool, valid);
         const Sm2TestSigner signer;
+        const Sm2TestSigner maker;
         SealDer::SignedValueFields fields = Fields();
         fields.certValidFrom = from;
         fields.certValidTo = to;
-        const auto value = Parse(SealDer::SignedValue2020(signer, fields), SignatureXml);
+        const auto value = Parse(SealDer::SignedValue2020(signer, Bound(fields, signer, maker)), SignatureXml);
         QCOMPARE(value->IsValid(), valid);
         if (!valid)
             QCOMPARE(value->GetFailure(), OfdSignedValue::FailureCertificateNotValidAtSigningTime);
@@ -221,7 +292,8 @@ private slots:
         // octet, read as the unused-bit count, is then rarely 0 and the retry compares all 32.
         QVERIFY(Sm3Digest(SignatureXml).at(0) != 0);
         const Sm2TestSigner signer;
-        SealDer::SignedValueFields fields = Fields();
+        const Sm2TestSigner maker;
+        SealDer::SignedValueFields fields = Bound(Fields(), signer, maker);
         fields.bareDataHash = true;
         DebugCapture capture;
         const auto value = Parse(SealDer::SignedValue2020(signer, fields), SignatureXml);
@@ -243,9 +315,11 @@ private slots:
         QTest::newRow("garbage in a sequence") << Der::Sequence({garbage.left(1000)}) << int(OfdSignedValue::FailureMalformed) << 0;
         QTest::newRow("one element") << Der::Sequence({Der::Integer(1)}) << int(OfdSignedValue::FailureUnsupportedFormat)
                                      << 0;
-        // A bare r, s pair (a "Sign" signature without seal) looks like format 1 and lacks its fields.
+        // A bare r, s pair (a "Sign" signature without seal) has no certificate to check it with.
         QTest::newRow("bare signature") << Der::Sequence({Der::Integer(5), Der::Integer(6)})
-                                        << int(OfdSignedValue::FailureMissingField) << 1;
+                                        << int(OfdSignedValue::FailureNoCertificate) << 0;
+        QTest::newRow("two elements, one not an integer") << Der::Sequence({Der::Integer(5), Der::OctetString("6")})
+                                                          << int(OfdSignedValue::FailureMissingField) << 1;
         QTest::newRow("time of the wrong kind")
             << Der::Sequence({Der::Sequence({Der::Integer(4), Der::Sequence({}), Der::Integer(7), Der::BitString("x"),
                                              Der::Ia5String("p")}),

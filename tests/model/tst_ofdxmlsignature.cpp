@@ -12,6 +12,7 @@
 #include "support/OfdPackageBuilder.h"
 #include "support/TestMain.h"
 
+#include <QCryptographicHash>
 #include <QFutureWatcher>
 #include <QMutex>
 #include <QRandomGenerator>
@@ -167,8 +168,48 @@ private slots:
         QFETCH(bool, sm3);
         const Fixture fixture = Open(SignedPackage(SignatureXml(References(GoodReferences(), method))));
         QCOMPARE(fixture.signature->GetReferenceManage()->IsSm3CheckMethod(), sm3);
-        // The digest check uses SM3 whatever the method says.
-        QVERIFY(fixture.signature->CheckDigests());
+    }
+
+    // The files are hashed with the digest CheckMethod names; a digest not known fails the
+    // check with its name, never passes.
+    void DigestFollowsTheCheckMethod_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<int>("written"); // the digest the check values were made with
+        QTest::addColumn<QString>("reason");
+        const int sm3 = -1;
+        QTest::newRow("SM3 by OID") << "1.2.156.10197.1.401" << sm3 << "";
+        QTest::newRow("SM3, keyless OID") << "1.2.156.10197.1.401.1" << sm3 << "";
+        QTest::newRow("SM3, OID .2") << "1.2.156.10197.1.401.2" << sm3 << "";
+        QTest::newRow("SM3 by name") << "Sm3" << sm3 << "";
+        QTest::newRow("no method: SM3") << "" << sm3 << "";
+        QTest::newRow("SHA-256 by OID") << "2.16.840.1.101.3.4.2.1" << int(QCryptographicHash::Sha256) << "";
+        QTest::newRow("SHA-256 by name") << "SHA-256" << int(QCryptographicHash::Sha256) << "";
+        QTest::newRow("SHA-1") << "1.3.14.3.2.26" << int(QCryptographicHash::Sha1) << "";
+        QTest::newRow("SHA-512") << "sha512" << int(QCryptographicHash::Sha512) << "";
+        QTest::newRow("SHA-256 named, SM3 written")
+            << "2.16.840.1.101.3.4.2.1" << sm3 << "文件在签名后被修改：/Doc_0/Document.xml";
+        QTest::newRow("SM3 named, SHA-256 written")
+            << "1.2.156.10197.1.401.2" << int(QCryptographicHash::Sha256) << "文件在签名后被修改：/Doc_0/Document.xml";
+        QTest::newRow("MD5") << "1.2.840.113549.2.5" << int(QCryptographicHash::Md5) << "不支持的摘要算法：1.2.840.113549.2.5";
+        QTest::newRow("unknown name") << "sm9" << sm3 << "不支持的摘要算法：sm9";
+    }
+
+    void DigestFollowsTheCheckMethod()
+    {
+        QFETCH(QString, method);
+        QFETCH(int, written);
+        QFETCH(QString, reason);
+        const auto digest = [written](const QByteArray &bytes) {
+            const QByteArray value = written < 0 ? Sm3Digest(bytes)
+                                                 : QCryptographicHash::hash(bytes, QCryptographicHash::Algorithm(written));
+            return QString::fromLatin1(value.toBase64());
+        };
+        const QString references = Reference("/Doc_0/Document.xml", digest(DocumentBytes))
+                                   + Reference("../../Pages/Page_0/Content.xml", digest(ContentBytes));
+        const Fixture fixture = Open(SignedPackage(SignatureXml(References(references, method))));
+        QCOMPARE(fixture.signature->CheckDigests(), reason.isEmpty());
+        QCOMPARE(fixture.signature->GetVerifyFailure(), reason);
     }
 
     void BlankSealLocationLeavesNoSealPath()
@@ -403,17 +444,19 @@ private slots:
         QVERIFY(signature->CheckDigests());
     }
 
-    void VerifyAllStopsAtTheFirstFailure()
+    void VerifyAllVerifiesEverySignature()
     {
         OfdPackageBuilder builder = SignedPackage(SignatureXml(References(GoodReferences())));
         builder.SetEntry("Doc_0/Document.xml", "tampered");
         const Fixture first = Open(builder);
         const Fixture second = Open(builder);
         first.signature->SetIndex(0);
+        second.signature->SetIndex(1);
         const auto verdict = OfdXmlSignatureManage::VerifySignatures({nullptr, first.signature, second.signature});
         QVERIFY(!verdict.first);
-        QCOMPARE(verdict.second, QStringLiteral("验证失败！\n第1个签章：文件在签名后被修改：/Doc_0/Document.xml"));
-        QCOMPARE(second.signature->GetDigestState(), int(OfdXmlSignature::StateUnknown));
+        QCOMPARE(verdict.second, QStringLiteral("验证失败！\n第1个签章：文件在签名后被修改：/Doc_0/Document.xml\n"
+                                                "第2个签章：文件在签名后被修改：/Doc_0/Document.xml"));
+        QCOMPARE(second.signature->GetDigestState(), int(OfdXmlSignature::StateFailed));
         const auto nothing = OfdXmlSignatureManage::VerifySignatures({nullptr});
         QCOMPARE(nothing, qMakePair(false, QStringLiteral("文件中没有签章信息！")));
     }

@@ -4,6 +4,9 @@
 #include "model/StampAnnot.h"
 #include "support/FakeFileManage.h"
 #include "support/OfdPackageBuilder.h"
+#include "support/OpenedDocument.h"
+#include "support/SignedPackage.h"
+#include "support/Sm2TestSigner.h"
 #include "support/TestMain.h"
 
 namespace {
@@ -47,6 +50,12 @@ OfdPackageBuilder ThreeSignatures()
     builder.SetXml("Doc_0/Signs/Sign_0/Signature.xml", SignatureXml(Stamp("a", "5") + Stamp("b", "05") + Stamp("c", "7")));
     builder.SetXml("Doc_0/Signs/Sign_1/Signature.xml", SignatureXml(Stamp("d", "x"), "/Doc_0/sv.dat"));
     return builder;
+}
+
+bool VerifyPackage(const QByteArray &package, QString &message)
+{
+    const QSharedPointer<OfdFileManage> document = OpenOfdDocument(package);
+    return document && document->VerifySignatures(message) == 1;
 }
 
 } // namespace
@@ -119,17 +128,47 @@ private slots:
         QCOMPARE(message, QStringLiteral("验证失败！\n第1个签章：签名描述文件缺失或无法解析：%1").arg(list.first()->GetPath()));
     }
 
-    void VerifyAllNamesTheFirstFailure()
+    void VerifyAllReportsEverySignature()
     {
         QString message;
         QVERIFY(!OfdXmlSignatureManage().VerifyAll(message));
         QCOMPARE(message, QString("文件中没有签章信息！"));
         const Fixture fixture = Parse(ThreeSignatures());
         QVERIFY(!fixture.signatures->VerifyAll(message));
-        QCOMPARE(message, QStringLiteral("验证失败！\n第1个签章：签名描述中没有被签名文件的列表"));
+        QCOMPARE(message, QStringLiteral("验证失败！\n第1个签章：签名描述中没有被签名文件的列表\n"
+                                         "第2个签章：签名描述中没有被签名文件的列表\n"
+                                         "第3个签章：签名描述文件缺失或无法解析：Doc_0/Signs/Sign_2/Signature.xml"));
         OfdSignatureList list;
         fixture.signatures->GetSignatures(list);
-        QCOMPARE(list.at(1)->GetDigestState(), int(OfdXmlSignature::StateUnknown));
+        for (const QSharedPointer<OfdXmlSignature> &signature : qAsConst(list))
+            QCOMPARE(signature->GetDigestState(), int(OfdXmlSignature::StateFailed));
+    }
+
+    // A failing signature first does not hide the others: a seal kept by another signer, an
+    // intact signature and a bare one each get their line, in the document's order.
+    void VerifyAllGoesOnPastAFailure()
+    {
+        const Sm2TestSigner signer;
+        const Sm2TestSigner maker;
+        const Sm2TestSigner forger;
+        const SignedPackage::Signature valid = SignedPackage::Valid(signer, maker);
+        SignedPackage::Signature bare = valid;
+        bare.layout = SignedPackage::Signature::Bare;
+        const QSharedPointer<OfdFileManage> document =
+            OpenOfdDocument(SignedPackage::Build({SignedPackage::Resigned(valid, forger), valid, bare}));
+        QString message;
+        QVERIFY(!document->VerifySignatures(message));
+        QCOMPARE(message, QStringLiteral("验证失败！\n第1个签章：签章人证书不在电子印章的证书列表中，印章不属于签章人\n"
+                                         "第2个签章：通过\n第3个签章：签名值中没有签章人证书，无法验证签名"));
+        OfdSignatureList list;
+        document->GetSignatures(list);
+        QCOMPARE(list.at(1)->GetSignedValueState(), int(OfdXmlSignature::StatePassed));
+        // A bare signature is of no seal standard.
+        QCOMPARE(list.at(2)->GetSealStandardName(), QStringLiteral("未知的签章标准"));
+        QCOMPARE(list.at(0)->GetSealStandardName(), QStringLiteral("GB/T 38540-2020"));
+
+        QVERIFY(VerifyPackage(SignedPackage::Build({valid, valid}), message));
+        QCOMPARE(message, QStringLiteral("验证成功！"));
     }
 };
 

@@ -27,28 +27,55 @@ QByteArray DataHash(const SignedValueFields &fields)
     return fields.bareDataHash ? Der::Element(0x03, digest) : Der::BitString(digest);
 }
 
-QByteArray Certificate(const Sm2TestSigner &signer, const SignedValueFields &fields)
+QByteArray CertificateList(const SealFields &fields)
 {
-    return Der::Certificate(signer.PublicPoint(), fields.signerName, fields.certValidFrom, fields.certValidTo);
+    if (fields.certificates.isEmpty())
+        return Der::Sequence({Der::OctetString("certificate")});
+    QList<QByteArray> entries;
+    for (const QByteArray &certificate : fields.certificates) {
+        entries.append(fields.listDigests
+                           ? Der::Sequence({Der::Element(0x13, "sm3"), Der::OctetString(Sm3Digest(certificate))})
+                           : Der::OctetString(certificate));
+    }
+    return Der::Sequence(entries);
+}
+
+QByteArray MakerCertificate(const SealFields &fields)
+{
+    if (!fields.maker)
+        return "maker certificate";
+    return Der::Certificate(fields.maker->PublicPoint(), QStringLiteral("测试制章单位"),
+                            QDateTime(QDate(2019, 1, 1), QTime(0, 0), Qt::UTC),
+                            QDateTime(QDate(2040, 1, 1), QTime(0, 0), Qt::UTC));
+}
+
+QByteArray MakerSignature(const SealFields &fields, const QByteArray &info)
+{
+    return fields.maker ? fields.maker->SignDer(info) : QByteArray(64, '\x02');
 }
 
 } // namespace
+
+QByteArray SignerCertificate(const Sm2TestSigner &signer, const SignedValueFields &fields)
+{
+    return Der::Certificate(signer.PublicPoint(), fields.signerName, fields.certValidFrom, fields.certValidTo);
+}
 
 QByteArray Seal2020(const SealFields &fields)
 {
     const QByteArray property = Der::Sequence({
         Der::Integer(fields.type),
         Der::Utf8String(fields.name),
-        Der::Integer(1),
-        Der::Sequence({Der::OctetString("certificate")}),
+        Der::Integer(fields.listDigests ? 2 : 1),
+        CertificateList(fields),
         Der::GeneralizedTime(fields.createDate),
         Der::GeneralizedTime(fields.validStart),
         Der::GeneralizedTime(fields.validEnd),
     });
     const QByteArray info =
         Der::Sequence({Header(fields, 4), Der::Ia5String(fields.esId), property, Picture(fields)});
-    return Der::Sequence({info, Der::OctetString("maker certificate"), Der::Oid(Sm2WithSm3),
-                          Der::BitString(QByteArray(64, '\x02'))});
+    return Der::Sequence({info, Der::OctetString(MakerCertificate(fields)), Der::Oid(Sm2WithSm3),
+                          Der::BitString(MakerSignature(fields, info))});
 }
 
 QByteArray Seal2014(const SealFields &fields)
@@ -56,15 +83,15 @@ QByteArray Seal2014(const SealFields &fields)
     const QByteArray property = Der::Sequence({
         Der::Integer(fields.type),
         Der::Utf8String(fields.name),
-        Der::Sequence({Der::OctetString("certificate")}),
+        CertificateList(fields),
         Der::UtcTime(fields.createDate),
         Der::UtcTime(fields.validStart),
         Der::UtcTime(fields.validEnd),
     });
     const QByteArray info =
         Der::Sequence({Header(fields, 1), Der::Ia5String(fields.esId), property, Picture(fields)});
-    const QByteArray signInfo = Der::Sequence(
-        {Der::OctetString("maker certificate"), Der::Oid(Sm2WithSm3), Der::BitString(QByteArray(64, '\x02'))});
+    const QByteArray signInfo = Der::Sequence({Der::OctetString(MakerCertificate(fields)), Der::Oid(Sm2WithSm3),
+                                               Der::BitString(MakerSignature(fields, info))});
     return Der::Sequence({info, signInfo});
 }
 
@@ -77,20 +104,20 @@ QByteArray SignedValue2020(const Sm2TestSigner &signer, const SignedValueFields 
         DataHash(fields),
         Der::Ia5String("/Doc_0/Signs/Sign_0/Signature.xml"),
     });
-    return Der::Sequence({tbs, Der::OctetString(Certificate(signer, fields)), Der::Oid(Sm2WithSm3),
+    return Der::Sequence({tbs, Der::OctetString(SignerCertificate(signer, fields)), Der::Oid(Sm2WithSm3),
                           Der::BitString(signer.SignDer(tbs))});
 }
 
 QByteArray SignedValue2014(const Sm2TestSigner &signer, const SignedValueFields &fields)
 {
-    const QByteArray time = fields.signTime.toLocalTime().toString("yyMMddHHmmss").toLatin1();
+    const QByteArray time = fields.signTime.toOffsetFromUtc(8 * 3600).toString("yyMMddHHmmss").toLatin1();
     const QByteArray tbs = Der::Sequence({
         Der::Integer(1),
         fields.seal,
         Der::BitString(time),
         DataHash(fields),
         Der::Ia5String("/Doc_0/Signs/Sign_0/Signature.xml"),
-        Der::OctetString(Certificate(signer, fields)),
+        Der::OctetString(SignerCertificate(signer, fields)),
         Der::Oid(Sm2WithSm3),
     });
     return Der::Sequence({tbs, Der::BitString(signer.SignRaw(tbs))});
@@ -117,7 +144,7 @@ QByteArray SignedData0010(const Sm2TestSigner &signer, const SignedValueFields &
         Der::Integer(1),
         Der::Set({sm3}),
         Der::Sequence({Der::Oid("1.2.156.10197.6.1.4.2.1")}),
-        Der::Context(0, {Certificate(signer, fields)}),
+        Der::Context(0, {SignerCertificate(signer, fields)}),
         Der::Set({signerInfo}),
     });
     return Der::Sequence({Der::Oid("1.2.156.10197.6.1.4.2.2"), Der::Context(0, {signedData})});

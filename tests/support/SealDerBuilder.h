@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 class Sm2TestSigner;
@@ -23,6 +24,12 @@ struct SealFields
     QByteArray picture;
     int width = 40;
     int height = 40;
+    // The signers' certificates the seal lists; a placeholder entry when empty.
+    QList<QByteArray> certificates;
+    // Lists SM3 digests of the certificates instead of the certificates (GB/T 38540-2020 only).
+    bool listDigests = false;
+    // Signs the seal information as the seal's maker; a placeholder signature without one.
+    const Sm2TestSigner *maker = nullptr;
 };
 
 // GB/T 38540-2020: seal information, certificate, algorithm, signature BIT STRING.
@@ -43,10 +50,13 @@ struct SignedValueFields
     bool bareDataHash = false;
 };
 
+// The certificate the signed values below carry for the signer.
+QByteArray SignerCertificate(const Sm2TestSigner &signer, const SignedValueFields &fields);
+
 // GB/T 38540-2020 signed value; the signature is a DER SEQUENCE of r and s.
 QByteArray SignedValue2020(const Sm2TestSigner &signer, const SignedValueFields &fields);
-// GM/T 0031-2014 signed value; the time is the text YYMMDDhhmmss of the local time, the
-// signature raw r||s.
+// GM/T 0031-2014 signed value; the time is the text YYMMDDhhmmss at UTC+8, the signature
+// raw r||s.
 QByteArray SignedValue2014(const Sm2TestSigner &signer, const SignedValueFields &fields);
 // GM/T 0010 signedData over the digest, its authenticated attributes under the tag given
 // (0xA0 as stored by most signers, or 0x31).
