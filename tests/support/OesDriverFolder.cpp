@@ -64,7 +64,7 @@ QString OesDriverFolder::DriverPath() const
 }
 
 // Seal information (header, id, property with the signer's certificate, picture), then the
-// maker's certificate, algorithm and signature over those three.
+// maker's certificate, algorithm and the maker's signature over the seal information.
 QByteArray OesDriverFolder::AddSeal(const Seal &seal)
 {
     const QByteArray png = seal.png.isEmpty() ? SealFixture::PngBytes(SealFixture::DiscPicture(true)) : seal.png;
@@ -83,7 +83,7 @@ QByteArray OesDriverFolder::AddSeal(const Seal &seal)
     const QByteArray info = Der::Sequence({header, Der::Ia5String("1101" + seal.id), property, picture});
     const QByteArray makerPart = Der::OctetString(makerCertificate);
     const QByteArray algorithm = Der::Oid(Sm2WithSm3);
-    const QByteArray signature = maker.SignDer(Der::Sequence({info, makerPart, algorithm}));
+    const QByteArray signature = maker.SignDer(info);
     const QByteArray bytes = Der::Sequence({info, makerPart, algorithm, Der::BitString(signature)});
     return WriteFile("seals/" + seal.id + ".seal", bytes) ? bytes : QByteArray();
 }

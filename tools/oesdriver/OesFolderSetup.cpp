@@ -133,7 +133,8 @@ std::string OesFolderSetup::MakeSigner(const std::string &pin, const std::string
 }
 
 // Seal information (header, id, property with the signer's certificate, picture), then the
-// maker's certificate, algorithm and signature over those three in a SEQUENCE.
+// maker's certificate, algorithm and the maker's signature over the seal information, as
+// the seals of real documents are signed.
 std::string OesFolderSetup::AddSeal(const std::string &id, const std::string &name, const std::string &pngFile,
                                     int width, int height)
 {
@@ -170,7 +171,7 @@ std::string OesFolderSetup::AddSeal(const std::string &id, const std::string &na
     const std::string makerPart = OesDer::Element(OesDer::TagOctetString, makerCertificate);
     const std::string algorithm = OesDer::Oid(Sm2WithSm3);
     std::string signature;
-    if (!OesSm2::Sign(maker.get(), OesDer::Sequence({info, makerPart, algorithm}), signature))
+    if (!OesSm2::Sign(maker.get(), info, signature))
         return "the seal could not be signed";
     mkdir((folder + "seals").c_str(), 0700);
     if (!WriteFile("seals/" + id + ".seal",
