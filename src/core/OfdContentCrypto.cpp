@@ -89,11 +89,16 @@ QByteArray Sm3Digest(const QByteArray &data)
 
 QByteArray Sm3Digest(const QByteArray &data, const std::function<bool()> &stopRequested)
 {
+    return SlicedDigest(EVP_sm3(), data, stopRequested);
+}
+
+QByteArray SlicedDigest(const EVP_MD *method, const QByteArray &data, const std::function<bool()> &stopRequested)
+{
     const DigestContextPtr context(EVP_MD_CTX_new());
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_sm3(), nullptr) != 1)
+    if (!method || !context || EVP_DigestInit_ex(context.get(), method, nullptr) != 1)
         return QByteArray();
     for (int offset = 0; offset < data.size(); offset += Sm3SliceBytes) {
-        if (stopRequested())
+        if (stopRequested && stopRequested())
             return QByteArray();
         const int length = std::min(Sm3SliceBytes, data.size() - offset);
         if (EVP_DigestUpdate(context.get(), data.constData() + offset, size_t(length)) != 1)

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+struct evp_md_st;
+
 // Appended to a document password before its digest is taken; every build that
 // reads the same packages must keep this value.
 inline constexpr char DocumentPasswordSalt[] = "PelmoraOFD#DocPwd@Salt24";
@@ -18,6 +20,8 @@ QByteArray Sm3Digest(const QByteArray &data);
 // The same digest taken a slice of Sm3SliceBytes at a time, asking before each slice
 // whether to stop; empty when stopped, so a long digest ends soon after it is asked to.
 QByteArray Sm3Digest(const QByteArray &data, const std::function<bool()> &stopRequested);
+// The digest of a given method taken the same way, a slice at a time; empty when stopped or failed.
+QByteArray SlicedDigest(const evp_md_st *method, const QByteArray &data, const std::function<bool()> &stopRequested);
 // About 4 ms of digesting.
 constexpr int Sm3SliceBytes = 1024 * 1024;
 

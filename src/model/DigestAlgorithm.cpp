@@ -5,8 +5,6 @@
 
 #include <openssl/evp.h>
 
-#include <memory>
-
 namespace {
 
 struct DigestName
@@ -31,11 +29,6 @@ const DigestName KnownDigests[] = {
     {"2.16.840.1.101.3.4.2.2", EVP_sha384},
     {"sha512", EVP_sha512},
     {"2.16.840.1.101.3.4.2.3", EVP_sha512},
-};
-
-struct DigestContextFree
-{
-    void operator()(EVP_MD_CTX *context) const { EVP_MD_CTX_free(context); }
 };
 
 QString Folded(const QString &name)
@@ -70,22 +63,8 @@ QByteArray DigestAlgorithm::Digest(const QByteArray &data, const std::function<b
 {
     if (!md)
         return QByteArray();
-    const std::unique_ptr<EVP_MD_CTX, DigestContextFree> context(EVP_MD_CTX_new());
-    if (!context || EVP_DigestInit_ex(context.get(), md, nullptr) != 1)
-        return QByteArray();
-    for (int offset = 0; offset < data.size(); offset += Sm3SliceBytes) {
-        if (stopRequested && stopRequested())
-            return QByteArray();
-        const int length = std::min(Sm3SliceBytes, data.size() - offset);
-        if (EVP_DigestUpdate(context.get(), data.constData() + offset, size_t(length)) != 1)
-            return QByteArray();
-    }
-    QByteArray digest(EVP_MAX_MD_SIZE, Qt::Uninitialized);
-    unsigned int length = 0;
-    if (EVP_DigestFinal_ex(context.get(), reinterpret_cast<unsigned char *>(digest.data()), &length) != 1) {
+    const QByteArray digest = SlicedDigest(md, data, stopRequested);
+    if (digest.isEmpty() && !(stopRequested && stopRequested()))
         qCWarning(lcModel) << "[DigestAlgorithm::Digest] failed for" << name;
-        return QByteArray();
-    }
-    digest.truncate(int(length));
     return digest;
 }
