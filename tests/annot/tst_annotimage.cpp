@@ -8,6 +8,7 @@
 #include "model/OfdXmlAnnotAppearance.h"
 #include "model/OfdXmlAnnotation.h"
 #include "model/OfdXmlPageBlock.h"
+#include "support/AnnotParseBack.h"
 #include "support/OfdPackageBuilder.h"
 #include "support/OpenedDocument.h"
 #include "support/TestMain.h"
@@ -17,7 +18,6 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -37,19 +37,6 @@ QByteArray PictureBytes(const QSize &size, const char *format)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, format);
     return bytes;
-}
-
-QSharedPointer<OfdXmlAnnot> ParseBack(const XmlNodePtr &node)
-{
-    QString xml = node->ToXml();
-    xml.remove(QRegularExpression(QStringLiteral("^<\\?xml[^>]*\\?>\\s*")));
-    auto annotations = QSharedPointer<OfdXmlAnnotation>::create();
-    const QString file = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                        "<ofd:PageAnnot xmlns:ofd=\"%1\">%2</ofd:PageAnnot>")
-                             .arg(OfdPackageBuilder::OfdNamespace, xml);
-    if (!annotations->PasrseXml(file.toUtf8()) || annotations->GetAnnots().size() != 1)
-        return nullptr;
-    return annotations->GetAnnots().first();
 }
 
 } // namespace
@@ -155,7 +142,7 @@ private slots:
         if (deleteFile)
             QVERIFY(QFile::remove(path));
 
-        const QSharedPointer<OfdXmlAnnot> annot = ParseBack(image.CreateAnnotNode());
+        const QSharedPointer<OfdXmlAnnot> annot = ParseAnnotBack(image.CreateAnnotNode());
         QVERIFY(annot);
         QCOMPARE(annot->GetType(), QStringLiteral("Stamp"));
         QCOMPARE(annot->GetSubtype(), QStringLiteral("Stamp"));

@@ -3,6 +3,7 @@
 #include "core/DpiScope.h"
 #include "core/OfdUnits.h"
 #include "model/OfdXmlAnnotation.h"
+#include "support/AnnotParseBack.h"
 #include "support/LinkDialogDriver.h"
 #include "support/OfdPackageBuilder.h"
 #include "support/OpenedDocument.h"
@@ -43,15 +44,6 @@ QByteArray LinkPackage()
                                .arg(AttachmentId));
     builder.SetEntry(QStringLiteral("Doc_0/Attachs/note.pdf"), QByteArrayLiteral("%PDF-1.4\n"));
     return builder.Build();
-}
-
-QSharedPointer<OfdXmlAnnotation> ParseBack(const XmlNodePtr &node)
-{
-    QString xml = node->ToXml();
-    xml.remove(QRegularExpression(QStringLiteral("^<\\?xml[^>]*\\?>\\s*")));
-    auto annotations = QSharedPointer<OfdXmlAnnotation>::create();
-    const QString file = OfdPackageBuilder::Part(QStringLiteral("PageAnnot"), xml);
-    return annotations->PasrseXml(file.toUtf8()) ? annotations : nullptr;
 }
 
 QSharedPointer<AnnotLinkParam> Target(EN_AnnotLinkType type)
@@ -253,7 +245,7 @@ private slots:
         GraphicsItemLayerManage layers;
         layers.SetOfdFileManage(document);
         layers.SetScene(&scene);
-        const QSharedPointer<OfdXmlAnnotation> file = ParseBack(node);
+        const QSharedPointer<OfdXmlAnnotation> file = ParseAnnotationBack(node);
         QVERIFY(file);
         layers.ParseAnnot(file);
         const OfdPageAnnotLayer *layer = layers.GetAnnotLayer();

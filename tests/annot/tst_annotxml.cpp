@@ -8,6 +8,7 @@
 #include "core/OfdUnits.h"
 #include "model/OfdXmlAnnot.h"
 #include "model/OfdXmlAnnotation.h"
+#include "support/AnnotParseBack.h"
 #include "support/OfdPackageBuilder.h"
 #include "support/OpenedDocument.h"
 #include "support/TestMain.h"
@@ -17,20 +18,6 @@
 #include <memory>
 
 namespace {
-
-// The element as the model reads it back from an annotation file.
-QSharedPointer<OfdXmlAnnotation> ParseBack(const XmlNodePtr &node)
-{
-    QString xml = node->ToXml();
-    xml.remove(QRegularExpression(QStringLiteral("^<\\?xml[^>]*\\?>\\s*")));
-    const QString file = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                        "<ofd:PageAnnot xmlns:ofd=\"%1\">%2</ofd:PageAnnot>")
-                             .arg(OfdPackageBuilder::OfdNamespace, xml);
-    auto annotations = QSharedPointer<OfdXmlAnnotation>::create();
-    if (!annotations->PasrseXml(file.toUtf8()) || annotations->GetAnnots().size() != 1)
-        return nullptr;
-    return annotations;
-}
 
 XmlNodePtr PathObjectOf(const QSharedPointer<OfdXmlAnnot> &annot)
 {
@@ -65,7 +52,7 @@ private slots:
         const XmlNodePtr node = line.CreateAnnotNode();
         QVERIFY(node);
         QCOMPARE(node->GetAttribute("Boundary"), QString("9.5 19.5 21 1"));
-        const QSharedPointer<OfdXmlAnnotation> file = ParseBack(node);
+        const QSharedPointer<OfdXmlAnnotation> file = ParseAnnotationBack(node);
         QVERIFY(file);
         const QSharedPointer<OfdXmlAnnot> annot = file->GetAnnots().first();
         QCOMPARE(annot->GetType(), QString("Path"));
@@ -102,7 +89,7 @@ private slots:
         rect.SetPageScene(&scene);
         rect.BeginDraw(Mm(10, 10));
         rect.UpdateDraw(true, Mm(20, 20));
-        const QString objectId = PathObjectOf(ParseBack(rect.CreateAnnotNode())->GetAnnots().first())->GetAttribute("ID");
+        const QString objectId = PathObjectOf(ParseAnnotBack(rect.CreateAnnotNode()))->GetAttribute("ID");
         QCOMPARE(objectId.toInt(), rect.GetAnnotId() + 1);
         QCOMPARE(document->NewObjectId(), rect.GetAnnotId() + 2);
     }
@@ -117,9 +104,9 @@ private slots:
         backward.SetLineWidth(float(PixelsPerMm()));
         backward.BeginDraw(Mm(20, 30));
         backward.UpdateDraw(true, Mm(10, 10));
-        const QString path = PathObjectOf(ParseBack(forward.CreateAnnotNode())->GetAnnots().first())
+        const QString path = PathObjectOf(ParseAnnotBack(forward.CreateAnnotNode()))
                                  ->GetChild("AbbreviatedData")->GetText();
-        QCOMPARE(PathObjectOf(ParseBack(backward.CreateAnnotNode())->GetAnnots().first())
+        QCOMPARE(PathObjectOf(ParseAnnotBack(backward.CreateAnnotNode()))
                      ->GetChild("AbbreviatedData")->GetText(),
                  path);
         QVERIFY(path.startsWith("M 1 1 L 1 21 L 11 21 L 11 1 C"));
@@ -147,7 +134,7 @@ private slots:
         shape->BeginDraw(Mm(40, 50));
         shape->UpdateDraw(true, Mm(60, 70));
         shape->setPos(Mm(5, 5));
-        const QSharedPointer<OfdXmlAnnotation> file = ParseBack(shape->CreateAnnotNode());
+        const QSharedPointer<OfdXmlAnnotation> file = ParseAnnotationBack(shape->CreateAnnotNode());
         QVERIFY(file);
         const QSharedPointer<OfdXmlAnnot> annot = file->GetAnnots().first();
         QCOMPARE(annot->GetSubtype(), subtype);
@@ -182,7 +169,7 @@ private slots:
         const XmlNodePtr node = markup->CreateAnnotNode();
         QVERIFY(node);
         QCOMPARE(node->GetAttribute("Visible"), QString("false"));
-        const QSharedPointer<OfdXmlAnnotation> file = ParseBack(node);
+        const QSharedPointer<OfdXmlAnnotation> file = ParseAnnotationBack(node);
         QVERIFY(file);
 
         if (kind != AnnotKindHighlight) {

@@ -5,6 +5,7 @@
 #include "core/OfdCommon.h"
 #include "model/OfdXmlAnnot.h"
 #include "model/OfdXmlAnnotation.h"
+#include "support/AnnotParseBack.h"
 #include "support/OfdPackageBuilder.h"
 #include "support/TestMain.h"
 #include "view/GraphicsItemLayerManage.h"
@@ -14,7 +15,6 @@
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QRegularExpression>
 #include <QtTest>
 
 #include <memory>
@@ -24,20 +24,6 @@ namespace {
 const QString Creator = QStringLiteral("张三");
 const QString Date = QStringLiteral("2026-01-02 03:04:05");
 const QList<QRectF> TextLines = {QRectF(300, 400, 200, 20), QRectF(300, 424, 120, 20)};
-
-// The element as the model reads it back from an annotation file.
-QSharedPointer<OfdXmlAnnotation> ParseBack(const XmlNodePtr &node)
-{
-    QString xml = node->ToXml();
-    xml.remove(QRegularExpression(QStringLiteral("^<\\?xml[^>]*\\?>\\s*")));
-    const QString file = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                        "<ofd:PageAnnot xmlns:ofd=\"%1\">%2</ofd:PageAnnot>")
-                             .arg(OfdPackageBuilder::OfdNamespace, xml);
-    auto annotations = QSharedPointer<OfdXmlAnnotation>::create();
-    if (!annotations->PasrseXml(file.toUtf8()) || annotations->GetAnnots().size() != 1)
-        return nullptr;
-    return annotations;
-}
 
 bool Near(const QRectF &a, const QRectF &b)
 {
@@ -229,7 +215,7 @@ private slots:
         mark->GetRemarkEdit()->setPlainText(QStringLiteral("第一行\n\n第三行"));
         const XmlNodePtr node = mark->CreateAnnotNode();
         QVERIFY(node);
-        const QSharedPointer<OfdXmlAnnotation> file = ParseBack(node);
+        const QSharedPointer<OfdXmlAnnotation> file = ParseAnnotationBack(node);
         QVERIFY(file);
         const QSharedPointer<OfdXmlAnnot> annot = file->GetAnnots().first();
         QCOMPARE(annot->GetType(), QString("Highlight"));
@@ -284,7 +270,7 @@ private slots:
         node->GetChild("Appearance")->GetChild("PathObject")->GetChild("AbbreviatedData")->SetText(path);
         GraphicsItemLayerManage layers;
         layers.SetScene(page.scene.get());
-        layers.ParseAnnot(ParseBack(node));
+        layers.ParseAnnot(ParseAnnotationBack(node));
         QVERIFY(layers.GetAnnotItems().isEmpty());
     }
 

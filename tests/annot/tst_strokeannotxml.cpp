@@ -9,6 +9,7 @@
 #include "model/OfdXmlAnnotation.h"
 #include "model/OfdXmlPageBlock.h"
 #include "print/OfdToImage.h"
+#include "support/AnnotParseBack.h"
 #include "support/OfdPackageBuilder.h"
 #include "support/TestMain.h"
 #include "view/OfdPageScene.h"
@@ -59,15 +60,6 @@ QString ElementXml(const XmlNodePtr &node)
     QString xml = node->ToXml();
     xml.remove(QRegularExpression(QStringLiteral("^<\\?xml[^>]*\\?>\\s*")));
     return xml;
-}
-
-// The element as the model reads it back from an annotation file.
-QSharedPointer<OfdXmlAnnot> ParseBack(const XmlNodePtr &node)
-{
-    auto annotations = QSharedPointer<OfdXmlAnnotation>::create();
-    if (!annotations->PasrseXml(PageAnnotXml(ElementXml(node)).toUtf8()) || annotations->GetAnnots().size() != 1)
-        return nullptr;
-    return annotations->GetAnnots().first();
 }
 
 QSharedPointer<OfdPageItemPath> AppearancePath(const QSharedPointer<OfdXmlAnnot> &annot)
@@ -208,7 +200,7 @@ private slots:
         Points onPage;
         for (const QPointF &vertex : vertices)
             onPage.append(vertex + QPointF(5, 5));
-        const QSharedPointer<OfdXmlAnnot> back = ParseBack(annot->CreateAnnotNode());
+        const QSharedPointer<OfdXmlAnnot> back = ParseAnnotBack(annot->CreateAnnotNode());
         QVERIFY(back);
         QCOMPARE(back->GetType(), type);
         QCOMPARE(back->GetSubtype(), subtype);
