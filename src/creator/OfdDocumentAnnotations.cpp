@@ -267,6 +267,8 @@ void OfdDocumentAnnotations::WriteAddedFonts()
         return;
     if (isNew)
         newResPath = path;
+    fontResPath = path;
+    fontResRoot = root;
     Keep(path, root);
 }
 
@@ -320,7 +322,7 @@ bool OfdDocumentAnnotations::OpenDocumentRes()
     if (!listed.isEmpty()) {
         // From the package as it is now: a part saved before already holds the pictures of that save.
         resPath = listed.first();
-        resRoot = ParseXml(document->ReadFile(resPath));
+        resRoot = resPath == fontResPath ? fontResRoot : ParseXml(document->ReadFile(resPath));
         if (!resRoot)
             Fail(QStringLiteral("the resources %1 cannot be read").arg(resPath));
         return resRoot;

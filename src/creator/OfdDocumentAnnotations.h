@@ -65,6 +65,9 @@ private:
     QSet<int> mediaIds;
     QString resPath;
     XmlNodePtr resRoot;
+    // The resource part the added fonts went into: the pictures join the same tree when it is theirs too.
+    QString fontResPath;
+    XmlNodePtr fontResRoot;
     bool resIsNew = false;
     QList<QSharedPointer<OfdChangedPart>> parts;
 };

@@ -7,6 +7,8 @@
 #include "model/OfdChangedPart.h"
 #include "model/OfdFileManage.h"
 #include "model/OfdTypeFont.h"
+#include "model/OfdTypeMultiMedia.h"
+#include "view/PageAnnotations.h"
 
 #include <QtTest>
 
@@ -92,6 +94,49 @@ private slots:
         QCOMPARE(res->GetChild("Fonts")->GetChildren().size(), 1);
         QCOMPARE(StoredTree(document, DocumentPart)->GetChild("CommonData")->GetChild("PublicRes")->GetText(),
                  QString("PublicRes.xml"));
+    }
+
+    // With document resources only, the fonts of a text box and the picture of a stamp saved
+    // together both land in that one part: neither write may drop the other's entries.
+    void FontsAndPicturesShareTheDocumentResources()
+    {
+        OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
+        builder.RemoveEntry("Doc_0/PublicRes.xml");
+        builder.SetXml("Doc_0/DocumentRes.xml", OfdPackageBuilder::Part("Res", "<ofd:MultiMedias/>", " BaseLoc=\"Res\""));
+        QString documentXml = QString::fromUtf8(builder.Entry(DocumentPart));
+        documentXml.replace("<ofd:PublicRes>PublicRes.xml</ofd:PublicRes>",
+                            "<ofd:DocumentRes>DocumentRes.xml</ofd:DocumentRes>");
+        builder.SetXml(DocumentPart, documentXml);
+        const QSharedPointer<OfdFileManage> document = OpenOfdDocument(builder.Build());
+        QVERIFY(document);
+        document->AddFont(BoldFont(40));
+        auto media = QSharedPointer<OfdTypeMultiMedia>::create();
+        media->ID = 45;
+        media->Type = QStringLiteral("Image");
+        media->Format = QStringLiteral("PNG");
+        media->MediaFile = QStringLiteral("stamp.png");
+        media->MediaBytes = QByteArray("\x89PNG\r\n\x1a\n", 8);
+        const int mediaId = document->AddMultiMedia(media);
+        QCOMPARE(mediaId, 45);
+        const XmlNodePtr stamp = ParseXml(
+            QStringLiteral("<ofd:Annot xmlns:ofd=\"%1\" ID=\"50\" Type=\"Stamp\"><ofd:Appearance Boundary=\"0 0 10 10\">"
+                           "<ofd:ImageObject ID=\"51\" ResourceID=\"%2\" Boundary=\"0 0 10 10\" CTM=\"10 0 0 10 0 0\"/>"
+                           "</ofd:Appearance></ofd:Annot>")
+                .arg(OfdPackageBuilder::OfdNamespace)
+                .arg(mediaId)
+                .toUtf8());
+        QVERIFY(stamp);
+        PageAnnotations page;
+        page.added.append(stamp);
+        OfdDocumentAnnotations annotations(document.data());
+        annotations.AddPage(1, page);
+        QVERIFY(annotations.Store());
+        const XmlNodePtr res = StoredTree(document, "Doc_0/DocumentRes.xml");
+        QVERIFY(res);
+        QCOMPARE(res->GetChild("Fonts")->GetChildren().size(), 1);
+        QCOMPARE(res->GetChild("Fonts")->GetChildren().first()->GetAttribute("ID"), QString("40"));
+        QCOMPARE(res->GetChild("MultiMedias")->GetChildren().size(), 1);
+        QCOMPARE(res->GetChild("MultiMedias")->GetChildren().first()->GetAttributeInt("ID", 0), mediaId);
     }
 };
 
