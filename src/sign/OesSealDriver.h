@@ -2,7 +2,7 @@
 #define OESSEALDRIVER_H
 
 #include "sign/OesSealEntry.h"
-#include "sign/SealInfo.h"
+#include "model/SealInfo.h"
 #include "sign/SignRequest.h"
 #include "sign/VerifyRequest.h"
 

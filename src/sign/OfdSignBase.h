@@ -1,7 +1,7 @@
 #ifndef OFDSIGNBASE_H
 #define OFDSIGNBASE_H
 
-#include "sign/SealInfo.h"
+#include "model/SealInfo.h"
 #include "sign/SignRequest.h"
 #include "sign/VerifyRequest.h"
 

@@ -1,8 +1,8 @@
 #ifndef SEALPLACEMENT_H
 #define SEALPLACEMENT_H
 
-#include "sign/SealInfo.h"
-#include "sign/SealPlacementConfig.h"
+#include "model/SealInfo.h"
+#include "model/SealPlacementConfig.h"
 
 #include <QSharedPointer>
 #include <QVector>
