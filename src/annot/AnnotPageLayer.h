@@ -102,6 +102,7 @@ public:
     // The picture of the view status's tool text, centred on the point, active; the tool
     // goes back to text selection. False when the file is no picture.
     bool PlaceSignaturePicture(const QPointF &scenePos);
+    bool EmbedSealPicture(const SealPlacement &placement, const QRectF &sceneRect) override;
     void RemovePendingSignature(OfdGraphicsSignature *item);
     QList<OfdGraphicsSignature *> GetPendingSignatures() const;
     // The topmost waiting picture under the point; null without one.

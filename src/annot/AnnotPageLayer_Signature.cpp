@@ -5,6 +5,7 @@
 #include "annot/OfdGraphicsSignature.h"
 #include "model/ImageDecoding.h"
 #include "model/OfdFileManage.h"
+#include "model/SealPlacement.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
 
@@ -78,6 +79,29 @@ bool AnnotPageLayer::PlaceSignaturePicture(const QPointF &scenePos)
     emit scene->SignalSceneNeedsRepaint(scene);
     status->SetViewType(OfdViewType_TextSelect);
     scene->SetFileModified();
+    return true;
+}
+
+// The picture goes into the package from memory when the document is saved: no file is
+// written beside the program or in the working folder.
+bool AnnotPageLayer::EmbedSealPicture(const SealPlacement &placement, const QRectF &sceneRect)
+{
+    OfdPageScene *scene = Scene();
+    const QImage decoded = placement.Seal ? QImage::fromData(placement.Seal->ImageData) : QImage();
+    if (!scene || decoded.isNull() || sceneRect.width() <= 0 || sceneRect.height() <= 0) {
+        qCWarning(lcAnnot) << "[AnnotPageLayer::EmbedSealPicture] no picture to embed";
+        return false;
+    }
+    // As the seal showed it: without its white background.
+    const QImage clear = RemoveWhiteBackground(decoded).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    auto *stamp = new OfdGraphicsAnnotImage;
+    stamp->SetPixmap(QPixmap::fromImage(clear));
+    if (const QSharedPointer<OfdFileManage> document = scene->GetOfdFileManage())
+        stamp->SetAnnotId(document->NewObjectId());
+    stamp->SetPageScene(scene);
+    stamp->SetGeometryFromRect(sceneRect);
+    AddNewAnnot(stamp);
+    stamp->show();
     return true;
 }
 

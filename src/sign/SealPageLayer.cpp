@@ -3,6 +3,7 @@
 #include "model/OfdFileManageBase.h"
 #include "model/OfdXmlPage.h"
 #include "model/OfdXmlSignature.h"
+#include "sign/OfdGraphicsNewSeal.h"
 #include "sign/OfdGraphicsSeal.h"
 #include "view/GraphicsItemLayerManage.h"
 
@@ -49,4 +50,9 @@ void SealPageLayer::AddSealItem(const QSharedPointer<OfdXmlSignature> &signature
     seal->SetSignatureData(signature, stamp);
     seal->SetItemKind(5);
     _layers->AddLayerItem(seal, 0);
+}
+
+OfdPlacingSealItem *SealPageLayer::CreatePlacingSeal()
+{
+    return new OfdGraphicsNewSeal;
 }

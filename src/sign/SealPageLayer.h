@@ -14,6 +14,7 @@ public:
     bool HasItemsOn(const QSharedPointer<OfdXmlPage> &page) const override;
     void AddSignatureSeals(int pageId, const QSharedPointer<OfdXmlSignature> &signature) override;
     void AddSealItem(const QSharedPointer<OfdXmlSignature> &signature, const QSharedPointer<StampAnnot> &stamp) override;
+    OfdPlacingSealItem *CreatePlacingSeal() override;
 
 private:
     GraphicsItemLayerManage *_layers;

@@ -394,10 +394,10 @@ void FormOfdPage::ReleasePageModel()
     _ofdFileManage->ReleasePage(_pageId);
 }
 
-// Annotation items live only in the scene until the document is saved.
+// Annotation items and seals being placed live only in the scene until the document is saved.
 bool FormOfdPage::HoldsUnsavedAnnotWork() const
 {
-    return !_ofdPageScene->GetAnnotItems().isEmpty();
+    return !_ofdPageScene->GetAnnotItems().isEmpty() || !_ofdPageScene->GetSealConfigGroup()->isEmpty();
 }
 
 double FormOfdPage::SceneOrCachedWidth() const

@@ -356,7 +356,7 @@ void FormPageManage::timerEvent(QTimerEvent *event)
         ApplyPendingPageUpdates();
         return;
     }
-    // Later: pending seal placements, with the seals and signatures.
+    ProcessPendingSealPlacements();
     ProcessPendingTextExports();
     RunDueDeferredTasks();
 }

@@ -6,6 +6,8 @@
 #include "view/CustomtagPageEntry.h"
 #include "view/DiscretePageWindow.h"
 #include "view/IOfdCreatorCallback.h"
+#include "model/SealPlacement.h"
+#include "view/NewSealEvent.h"
 #include "view/PagePressTracker.h"
 
 #include <QHash>
@@ -32,6 +34,7 @@ class FormOfdView;
 class OfdCommandStack;
 class OfdDocumentView;
 class OfdFileManage;
+class OfdFileReader;
 class OfdPageCanvasItem;
 class OfdPageId;
 class AnnotSummaryList;
@@ -87,6 +90,7 @@ public:
     void SetOfdFileManage(const QSharedPointer<OfdFileManage> &ofdFileManage) { _ofdFileManage = ofdFileManage; }
     void SetDocPageLists(const DocPageLists &docPageLists) { _docPageLists = docPageLists; }
     void SetOfdView(FormOfdView *ofdView);
+    // The password of the last successful seal login, handed to the signing; may be empty.
     void SetSealPassword(const QString &password) { _sealPassword = password; }
     void SetFilePath(const QString &filePath) { _filePath = filePath; }
     void SetViewStatus(const QSharedPointer<OfdViewStatus> &viewStatus);
@@ -417,6 +421,30 @@ public:
     void SetPagesOutOfView(bool outOfView);
     void ShowFirstPages(int n);
 
+    // Seals being placed and the signed file (FormPageManage_Seals.cpp).
+    // Signs the package for the placements; empty bytes with the reason in error on failure.
+    using SignedPackageMaker =
+        std::function<QByteArray(const QVector<QSharedPointer<SealPlacement>> &placements,
+                                 const QSharedPointer<OfdFileReader> &reader, const QString &password, QString *error)>;
+    void SetSignedPackageMaker(const SignedPackageMaker &maker);
+    // Where the signed file goes: the document window's save path; empty when the user
+    // cancelled. Without one the document's own file is the target.
+    using SavePathProvider = std::function<QString()>;
+    void SetSavePathProvider(const SavePathProvider &provider);
+    // Puts a chosen seal on its page: a single seal on its page, a riding seal on the first
+    // page, a text seal on every page where the text runs once the pages' text is ready.
+    void PlaceSeals(const QSharedPointer<SealPlacement> &request);
+    // Timer work: text seals placed on two pages per tick.
+    void ProcessPendingSealPlacements();
+    // A grouped seal moved, or a group or all seals deleted: every page hears of it.
+    void DealSealPlaceEvent(const QSharedPointer<NewSealEvent> &event);
+    void DealSealDeleteEvent(const QSharedPointer<SealItemEvent> &event);
+    // The placements waiting on every page, in page order.
+    QVector<QSharedPointer<SealPlacement>> CollectSealPlacements() const;
+    // Signs every waiting placement and writes the signed package over the save path
+    // through a temporary file; the page asking is not used further.
+    void WriteSignedFile(FormOfdPage *page);
+
 signals:
     void SignalPageIndexChanged(FormPageManage *formOfd);
     void SignalAnnotChanged(FormPageManage *sender, QSharedPointer<OfdPageId> pageId);
@@ -433,6 +461,8 @@ signals:
     void SignalExportWriteFailed(QString path);
     // Escape in the full-screen page view: the document window takes the view back.
     void SignalLeaveFullScreen();
+    // The signed package was written to path: the document window opens it again.
+    void SignalSignedFileWritten(QString path);
 
 public slots:
     void VerticalScrollBarValueChanged(int value);
@@ -660,6 +690,16 @@ private:
     // Page text readiness.
     int _textPrepareCursor = 0;
     QStringList _pendingTextExports;
+
+    // Seals at a text, waiting for the pages' text; nextPage is the next page index to visit.
+    struct PendingSealPlacement
+    {
+        QSharedPointer<SealPlacement> request;
+        int nextPage = 0;
+    };
+    QVector<PendingSealPlacement> _pendingSealPlacements;
+    SignedPackageMaker _signedPackageMaker;
+    SavePathProvider _savePathProvider;
 };
 
 #endif // FORMPAGEMANAGE_H

@@ -159,6 +159,5 @@ void FormPageManage::ShowFirstPages(int n)
         GetPageAt(i)->ShowViewReal();
 }
 
-// Later: seal placements (PlaceSeals and its queue), with the seals and signatures.
 // Later: handing the pages to the package creator on save (WritePagesIntoDocument), with the document saving.
 // Later: the annotation summaries, review marks and annotation drawing broadcasts, with the annotations.

@@ -17,6 +17,12 @@ bool IsTextMarkupTool(int viewType)
     return viewType == OfdViewType_Squiggly || viewType == OfdViewType_Highlight || viewType == OfdViewType_Underline
         || viewType == OfdViewType_Strikeout;
 }
+
+// The tools during which a seal or signature picture may be on its way to the page.
+bool IsSealTool(int viewType)
+{
+    return viewType == OfdViewType_Picture || viewType == OfdViewType_Blank;
+}
 } // namespace
 
 void FormPageManage::DealViewTypeChange(int oldType, int newType)
@@ -45,7 +51,12 @@ void FormPageManage::ResetForViewTypeChange(int oldType, int newType)
         _selectionToolbars->HideAnnotEditBar();
     if (newType != OfdViewType_TextSelect || IsTextMarkupTool(oldType))
         ClearSelections();
-    // Later: cancelling seal placements on leaving the seal tools, with the seals and signatures.
+    // Leaving the picture and signature tools drops the seals still following the pointer.
+    const bool leaving = IsSealTool(oldType) && !IsSealTool(newType);
+    for (FormOfdPage *page : BuiltPages()) {
+        if (page)
+            page->CancelPendingSeals(leaving, "view-type-change");
+    }
     if (_docView)
         _docView->EndHandDrag();
 }

@@ -277,6 +277,11 @@ void GraphicsItemLayerManage::BuildPageSeals(const QSharedPointer<OfdXmlPage> &p
         _sealLayer->BuildPageSeals(page);
 }
 
+OfdPlacingSealItem *GraphicsItemLayerManage::CreatePlacingSeal() const
+{
+    return _sealLayer ? _sealLayer->CreatePlacingSeal() : nullptr;
+}
+
 void GraphicsItemLayerManage::AddSignatureSeals(int pageId, const QSharedPointer<OfdXmlSignature> &signature)
 {
     if (_sealLayer)

@@ -20,6 +20,7 @@ class OfdGraphicsItem;
 class OfdGraphicsItemParentAnnot;
 class OfdPageAnnotLayer;
 class OfdPageSealLayer;
+class OfdPlacingSealItem;
 class OfdPageLayer;
 class OfdPageScene;
 struct AnnotItemChangeInfo;
@@ -78,6 +79,8 @@ public:
     void BuildPageSeals(const QSharedPointer<OfdXmlPage> &page);
     void AddSignatureSeals(int pageId, const QSharedPointer<OfdXmlSignature> &signature);
     void AddSealItem(const QSharedPointer<OfdXmlSignature> &signature, const QSharedPointer<StampAnnot> &stamp);
+    // A new seal item to be placed; null without a seal layer.
+    OfdPlacingSealItem *CreatePlacingSeal() const;
 
     // What the scene asks of every layer.
     // The shown flag of the item group with this key; true for an unknown key.

@@ -17,6 +17,7 @@ class OfdGraphicsAnnot;
 class OfdGraphicsItemParentAnnot;
 class OfdXmlAnnotation;
 class QGraphicsSceneMouseEvent;
+struct SealPlacement;
 
 // The annotation layer of a page as the scene's and the layer manager's annotation
 // operations reach it: those callers keep asking the scene, which forwards here.
@@ -69,6 +70,15 @@ public:
     {
         Q_UNUSED(scenePos)
         return nullptr;
+    }
+
+    // The seal's picture as an image stamp annotation over the scene rectangle; false when
+    // the seal has no picture or the layer cannot make one.
+    virtual bool EmbedSealPicture(const SealPlacement &placement, const QRectF &sceneRect)
+    {
+        Q_UNUSED(placement)
+        Q_UNUSED(sceneRect)
+        return false;
     }
 
     // Review marks.

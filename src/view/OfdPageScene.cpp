@@ -133,6 +133,7 @@ void OfdPageScene::BuildSceneItems()
 
     const QList<OfdGraphicsItem *> items = StackItems();
     AddItemsToScene(items);
+    ReAddPlacingSeals();
     IndexTextItemsById(items);
     // Only a page the document view shows is ever tiled.
     if (_pageUsage == DocumentViewPage && !IsTileModeActive())
@@ -210,6 +211,7 @@ void OfdPageScene::ResetSceneState()
     _tileScheduler->ResetTileState();
     _sceneBuilt = false;
     _textItemsById.clear();
+    _placingSeals.clear();
     *_textPaintCounter = TextPaintCounter();
     // The scene's items are gone: commands pointing at them must go too.
     if (_commandStack)

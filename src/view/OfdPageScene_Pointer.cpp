@@ -57,6 +57,14 @@ void OfdPageScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
         QGraphicsScene::mousePressEvent(event);
         return;
     }
+    // A press drops the seals following the pointer, and does nothing else.
+    if (MovePlacingSeals(event, true))
+        return;
+    // A placed seal takes its own presses (drag, menu).
+    if (IsHitNewSeal(event)) {
+        QGraphicsScene::mousePressEvent(event);
+        return;
+    }
     _dragInfo->pressed = true;
     _dragInfo->pressScenePos = event->scenePos();
     _dragInfo->scenePos = event->scenePos();
@@ -104,6 +112,9 @@ void OfdPageScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 {
     if (!_viewStatus)
         return;
+    // Seals being placed follow the pointer in every model.
+    if (MovePlacingSeals(event, false))
+        return;
     if (EmitEditMouseEvent(event, SceneMove)) {
         QGraphicsScene::mouseMoveEvent(event);
         return;
@@ -146,6 +157,11 @@ void OfdPageScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
     if (!_viewStatus)
         return;
     if (EmitEditMouseEvent(event, SceneRelease)) {
+        QGraphicsScene::mouseReleaseEvent(event);
+        return;
+    }
+    // The seal item takes the release (its drag ends, its menu opens).
+    if (IsHitNewSeal(event)) {
         QGraphicsScene::mouseReleaseEvent(event);
         return;
     }

@@ -3,6 +3,7 @@
 
 #include "view/OfdPageLayerProvider.h"
 
+class OfdPlacingSealItem;
 class OfdXmlSignature;
 class StampAnnot;
 
@@ -19,6 +20,8 @@ public:
     // A signature without a seal shows nothing on the page.
     virtual void AddSealItem(const QSharedPointer<OfdXmlSignature> &signature,
                              const QSharedPointer<StampAnnot> &stamp) = 0;
+    // A new seal item to be placed, owned by the caller; null when the layer cannot make one.
+    virtual OfdPlacingSealItem *CreatePlacingSeal() { return nullptr; }
 };
 
 #endif // OFDPAGESEALLAYER_H

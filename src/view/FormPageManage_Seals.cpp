@@ -1,0 +1,130 @@
+#include "view/FormPageManage.h"
+
+#include "core/FileReplace.h"
+#include "core/OfdFileReader.h"
+#include "core/OfdNotifier.h"
+#include "model/OfdFileManage.h"
+#include "view/FormOfdPage.h"
+#include "view/ViewLog.h"
+
+#include <QDebug>
+
+namespace {
+// Page visits a timer tick spends on text seals.
+const int SealPageVisitsPerTick = 2;
+} // namespace
+
+void FormPageManage::SetSignedPackageMaker(const SignedPackageMaker &maker)
+{
+    _signedPackageMaker = maker;
+}
+
+void FormPageManage::SetSavePathProvider(const SavePathProvider &provider)
+{
+    _savePathProvider = provider;
+}
+
+void FormPageManage::PlaceSeals(const QSharedPointer<SealPlacement> &request)
+{
+    if (!request || !request->Config)
+        return;
+    switch (request->Config->Kind) {
+    case SealPlacementKind::SinglePage:
+        if (FormOfdPage *page = GetPageAt(request->Config->PageNumber - 1))
+            page->PlaceNewSeals(request);
+        break;
+    case SealPlacementKind::RidingLeft:
+    case SealPlacementKind::RidingTop:
+    case SealPlacementKind::RidingRight:
+    case SealPlacementKind::RidingBottom:
+        if (FormOfdPage *page = GetPageAt(0))
+            page->PlaceNewSeals(request);
+        break;
+    case SealPlacementKind::AtText:
+        _pendingSealPlacements.append(PendingSealPlacement{request, 0});
+        PrepareTextStep(SealPageVisitsPerTick);
+        break;
+    }
+}
+
+void FormPageManage::ProcessPendingSealPlacements()
+{
+    if (_pendingSealPlacements.isEmpty() || !PrepareTextStep(SealPageVisitsPerTick))
+        return;
+    const int pageCount = GetPageCount();
+    if (pageCount == 0) {
+        _pendingSealPlacements.clear();
+        return;
+    }
+    int budget = SealPageVisitsPerTick;
+    while (budget > 0 && !_pendingSealPlacements.isEmpty()) {
+        PendingSealPlacement &entry = _pendingSealPlacements.first();
+        while (budget > 0 && entry.nextPage < pageCount) {
+            FormOfdPage *page = GetPageAt(entry.nextPage++);
+            --budget;
+            if (page && entry.request)
+                page->PlaceNewSeals(entry.request);
+        }
+        if (entry.nextPage >= pageCount)
+            _pendingSealPlacements.removeFirst();
+    }
+}
+
+void FormPageManage::DealSealPlaceEvent(const QSharedPointer<NewSealEvent> &event)
+{
+    for (FormOfdPage *page : BuiltPages()) {
+        if (page)
+            page->DealSealPlaceEvent(event);
+    }
+}
+
+void FormPageManage::DealSealDeleteEvent(const QSharedPointer<SealItemEvent> &event)
+{
+    for (FormOfdPage *page : BuiltPages()) {
+        if (page)
+            page->DealSealDeleteEvent(event);
+    }
+}
+
+QVector<QSharedPointer<SealPlacement>> FormPageManage::CollectSealPlacements() const
+{
+    QVector<QSharedPointer<SealPlacement>> placements;
+    for (FormOfdPage *page : BuiltPages()) {
+        if (page)
+            placements += *page->GetSealConfigGroup();
+    }
+    return placements;
+}
+
+void FormPageManage::WriteSignedFile(FormOfdPage *page)
+{
+    Q_UNUSED(page)
+    const QVector<QSharedPointer<SealPlacement>> placements = CollectSealPlacements();
+    const QSharedPointer<OfdFileReader> reader = _ofdFileManage ? _ofdFileManage->GetFileReader() : nullptr;
+    if (placements.isEmpty() || !reader)
+        return;
+    const QString path = _savePathProvider ? _savePathProvider() : reader->GetPath();
+    if (path.isEmpty())
+        return;
+    QString error;
+    const QByteArray bytes =
+        _signedPackageMaker ? _signedPackageMaker(placements, reader, _sealPassword, &error) : QByteArray();
+    if (!_signedPackageMaker)
+        error = tr("签章服务不可用。");
+    // A package that could not be built never replaces the document.
+    if (bytes.isEmpty()) {
+        qCWarning(lcView) << "[FormPageManage::WriteSignedFile] signing FAILED:" << error;
+        OfdNotifier::Instance()->Warning(this, tr("警告"), error);
+        return;
+    }
+    QString writeError;
+    if (!WriteFileThroughTemp(path, bytes, &writeError)) {
+        qCWarning(lcView) << "[FormPageManage::WriteSignedFile] write FAILED:" << path << writeError;
+        OfdNotifier::Instance()->Warning(this, tr("警告"), tr("写入签章文件失败！%1").arg(path));
+        return;
+    }
+    // The reader must not keep reading the replaced file until the window opens it again.
+    if (IsSameSaveFile(reader->GetPath(), path) && !reader->ReopenReplaced())
+        qCWarning(lcView) << "[FormPageManage::WriteSignedFile] the signed file cannot be read again:" << path;
+    emit SignalSignedFileWritten(path);
+}
