@@ -1,6 +1,7 @@
 #include "view/OfdPageScene.h"
 
 #include "view/OfdPageTool.h"
+#include "view/OfdPlacingSealItem.h"
 #include "view/OfdViewStatus.h"
 #include "view/SceneTextInputTarget.h"
 #include "view/ViewLog.h"
@@ -112,9 +113,13 @@ void OfdPageScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 {
     if (!_viewStatus)
         return;
-    // Seals being placed follow the pointer in every model.
+    // Seals being placed follow the pointer in every model; a dragged seal takes the moves.
     if (MovePlacingSeals(event, false))
         return;
+    if (dynamic_cast<OfdPlacingSealItem *>(mouseGrabberItem())) {
+        QGraphicsScene::mouseMoveEvent(event);
+        return;
+    }
     if (EmitEditMouseEvent(event, SceneMove)) {
         QGraphicsScene::mouseMoveEvent(event);
         return;
@@ -161,7 +166,7 @@ void OfdPageScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
         return;
     }
     // The seal item takes the release (its drag ends, its menu opens).
-    if (IsHitNewSeal(event)) {
+    if (dynamic_cast<OfdPlacingSealItem *>(mouseGrabberItem()) || IsHitNewSeal(event)) {
         QGraphicsScene::mouseReleaseEvent(event);
         return;
     }
