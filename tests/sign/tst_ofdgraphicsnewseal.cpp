@@ -49,15 +49,16 @@ QList<OfdGraphicsNewSeal *> SealsOn(FormPageManage &view, int index)
     return seals;
 }
 
+// The first move enters the page, the second moves over it, as a hand comes in.
 void MovePointer(OfdDocumentView *docView, const OfdPageScene *scene, const QPointF &pagePoint)
 {
-    QMouseEvent move(QEvent::MouseMove, PagePointInView(docView, scene, pagePoint), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(docView->viewport(), &move);
+    QTest::mouseMove(docView->viewport(), PagePointInView(docView, scene, pagePoint + QPointF(-5, -5)));
+    QTest::mouseMove(docView->viewport(), PagePointInView(docView, scene, pagePoint));
 }
 
 void ClickOnPage(OfdDocumentView *docView, const OfdPageScene *scene, const QPointF &pagePoint, Qt::MouseButton button)
 {
+    MovePointer(docView, scene, pagePoint);
     const QPoint point = PagePointInView(docView, scene, pagePoint);
     QTest::mousePress(docView->viewport(), button, Qt::NoModifier, point);
     QTest::mouseRelease(docView->viewport(), button, Qt::NoModifier, point);
