@@ -104,11 +104,17 @@ struct ShownChooser
             QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(6, button->height() / 2));
     }
 
+    // Types as a keyboard does; characters beyond ASCII arrive as text of an unnamed key.
     void Type(QLineEdit *edit, const QString &text)
     {
         edit->setFocus();
         edit->clear();
-        QTest::keyClicks(edit, text);
+        for (const QChar ch : text) {
+            if (ch.unicode() < 0x80)
+                QTest::keyClick(edit, ch.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        }
     }
 
     void ChoosePage(int page)
@@ -365,8 +371,10 @@ private slots:
         });
         driver.Then("DialogSealConfig", [row](QDialog *shown) {
             auto *list = shown->findChild<QListWidget *>(QStringLiteral("listWidget"));
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                              list->visualItemRect(list->item(row)).center());
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Home);
+            for (int i = 0; i < row; ++i)
+                QTest::keyClick(list, Qt::Key_Down);
             QTest::mouseClick(shown->findChild<QPushButton *>(QStringLiteral("pushButtonOk")), Qt::LeftButton);
         });
         driver.Then("FormSealSelect", [](QDialog *shown) { shown->reject(); });

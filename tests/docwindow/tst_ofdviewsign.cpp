@@ -3,6 +3,7 @@
 #include "sign/SignImageDirs.h"
 #include "support/TestMain.h"
 #include "view/MainToolbarAction.h"
+#include "view/OfdViewStatus.h"
 
 #include <QDir>
 #include <QFrame>
@@ -88,7 +89,7 @@ private slots:
         const QString folder = SignFolder(base.path());
         QVERIFY(WritePicture(folder + QStringLiteral("/a.png")));
         QVERIFY(WritePicture(folder + QStringLiteral("/B.JPG")));
-        QVERIFY(WritePicture(folder + QStringLiteral("/c.gif")));
+        QVERIFY(WriteFileBytes(folder + QStringLiteral("/c.gif"), "GIF89a"));
         QVERIFY(WritePicture(folder + QStringLiteral("/.hidden.png")));
         ShownPanel shown(base.path());
         QStringList names;

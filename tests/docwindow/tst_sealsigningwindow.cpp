@@ -42,13 +42,14 @@ class TestSealSigningWindow : public QObject
     // two seals when withDriver, nothing otherwise.
     void UseDriverBackend(bool withDriver)
     {
-        const QString program = folder.path() + QStringLiteral("/program");
+        const QString base = folder.path() + QLatin1Char('/') + QTest::currentTestFunction();
+        const QString program = base + QStringLiteral("/program");
         QVERIFY(QDir().mkpath(program));
-        SetSealConfigFolders(program, folder.path() + QStringLiteral("/user"));
+        SetSealConfigFolders(program, base + QStringLiteral("/user"));
         SealConfig config;
         config.SignType = SignBackendKind::OesDriver;
         QVERIFY(WriteSealConfig(config));
-        const QString home = folder.path() + (withDriver ? QStringLiteral("/oes") : QStringLiteral("/none"));
+        const QString home = base + (withDriver ? QStringLiteral("/oes") : QStringLiteral("/none"));
         if (withDriver) {
             OesDriverFolder driver(home, Pin);
             QVERIFY(driver.Ok());

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
+#include <QtTest>
 
 namespace {
 const int PollMs = 10;
@@ -49,7 +50,8 @@ void ModalDialogDriver::Poll()
     clock->restart();
     // The action may start another modal run; it must not stop this timer's next polls.
     QTimer::singleShot(0, qApp, [step, guarded = QPointer<QDialog>(dialog)] {
-        if (guarded)
+        // Laid out and exposed first, so clicks land where the user sees the widgets.
+        if (guarded && QTest::qWaitForWindowExposed(guarded.data()) && guarded)
             step.action(guarded);
     });
 }
