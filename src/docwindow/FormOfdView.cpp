@@ -121,8 +121,8 @@ void FormOfdView::InitTabBar()
     ui->searchText->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     for (const QString &text : {tr("所有工具"), tr("编辑"), tr("整理页面"), tr("电子签名"), tr("审阅")})
         bar->addTab(text);
-    // Later: the edit, organiser and signature workspaces, with the page editor, the organiser and the seals.
-    for (int tab : {MainTab_Edit, MainTab_OrganisePages, MainTab_Sign})
+    // Later: the edit and organiser workspaces, with the page editor and the organiser.
+    for (int tab : {MainTab_Edit, MainTab_OrganisePages})
         bar->setTabEnabled(tab, false);
     connect(bar, &QTabBar::currentChanged, this, &FormOfdView::SwitchMainTab);
     bar->setCurrentIndex(MainTab_AllTools);

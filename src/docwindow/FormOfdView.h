@@ -2,6 +2,7 @@
 #define FORMOFDVIEW_H
 
 #include "core/OfdFileReader.h"
+#include "model/SealPlacement.h"
 #include "view/MainToolbarAction.h"
 #include "view/OfdViewStatus.h"
 
@@ -47,6 +48,9 @@ class OfdOutlineElem;
 class OfdToolManager;
 class OfdViewBase;
 class OfdViewMain;
+class OfdViewSign;
+class FormSealSelect;
+class OfdSignBase;
 class SignatureFloatWidget;
 class OfdViewStatus;
 class QAbstractButton;
@@ -209,6 +213,15 @@ public:
     bool RunNamedCommand(const QString &name);
     void SearchFromBox();
     void SearchText(const QString &text);
+    // The seal password the last accepted login took; empty without one. The page view
+    // needs it to sign when the document is written.
+    QString GetSealPassword() const { return sealLoginText; }
+    // Null until the first signing; kept for later signings.
+    FormSealSelect *GetSealSelect() const { return sealSelect.data(); }
+    // The placements the seal chooser gave at its last acceptance; null before one.
+    SealPlacementList GetChosenPlacements() const { return chosenPlacements; }
+    // Null until the signature tab was first shown.
+    OfdViewSign *GetSignPanel() const { return signPanel; }
     // Edit events are dropped while no page view is shown.
     void SendEditAction(const QSharedPointer<EditActionEvent> &event);
     void InsertTextAtClick();
@@ -409,6 +422,7 @@ private:
     void ShowToolPanel(OfdViewBase *panel);
     // The review tab shows the review marks of every page; leaving it hides them unless kept.
     void ShowReviewPanel();
+    void ShowSignPanel();
     void LeaveReviewPanel();
     void ShowDocumentView();
     void OpenMergeFiles();
@@ -448,6 +462,8 @@ private:
     void DealCheckSign();
     bool EnsureSealLogin();
     bool DealAddSeal();
+    // Hands the chooser's placements to the page view when the chooser was accepted.
+    void PlaceChosenSeals(int result);
     bool DealPickPicture(int actionId);
     bool DealAddWatermark();
     bool DealClearWatermarks();
@@ -525,6 +541,12 @@ private:
     OfdToolManager *toolManager = nullptr;
     OfdViewMain *mainToolView = nullptr;
     FormViewReview *reviewPanel = nullptr;
+    OfdViewSign *signPanel = nullptr;
+    // Signing: the configured back-end once initialised, the kept chooser and password.
+    QSharedPointer<OfdSignBase> signProvider;
+    QSharedPointer<FormSealSelect> sealSelect;
+    QString sealLoginText;
+    SealPlacementList chosenPlacements;
     bool keepReviewMarksShown = false;
     // The file panel, shown as a popup under the create button; made on first use.
     OfdViewFile *fileView = nullptr;

@@ -3,6 +3,11 @@
 #include "core/OfdFileDialogs.h"
 #include "core/OfdUnits.h"
 #include "docwindow/DocwindowLog.h"
+#include "docwindow/FormSealSelect.h"
+#include "core/OfdNotifier.h"
+#include "sign/FormSealLogin.h"
+#include "sign/OfdSignBase.h"
+#include "sign/SignBackendFactory.h"
 #include "model/OfdFileManage.h"
 #include "model/OfdOuline_ActionEventGoto.h"
 #include "model/OfdOutlineAction.h"
@@ -127,15 +132,56 @@ void FormOfdView::DealCheckSign()
 
 bool FormOfdView::EnsureSealLogin()
 {
-    // Later: the signing back-end and its FormSealLogin dialog, with the seals and signatures.
-    qCWarning(lcDocwindow) << "[FormOfdView::EnsureSealLogin] not available yet";
-    return false;
+    if (!signProvider) {
+        signProvider = SignBackendFactory::CreateSignBackend();
+        QString error;
+        if (!signProvider->Initialize(error)) {
+            qCWarning(lcDocwindow).noquote() << "[FormOfdView::EnsureSealLogin] back-end not ready:" << error;
+            OfdNotifier::Instance()->Show(QMessageBox::Warning, nullptr, tr("警告"), error, QMessageBox::Yes,
+                                          QMessageBox::Yes);
+            signProvider.reset();
+            return false;
+        }
+    }
+    if (!signProvider->NeedsLogin())
+        return true;
+    return FormSealLogin::LoginUntilAccepted(*signProvider, sealLoginText);
 }
 
 bool FormOfdView::DealAddSeal()
 {
-    // Later: the seal chooser FormSealSelect and PlaceChosenSeals once logged in, with the seals and signatures.
-    return EnsureSealLogin();
+    if (!EnsureSealLogin())
+        return false;
+    if (!sealSelect) {
+        sealSelect.reset(new FormSealSelect());
+        sealSelect->SetOfdView(this);
+        sealSelect->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+        sealSelect->SetPageCount(GetPageCount());
+    }
+    sealSelect->SetSignBackend(signProvider);
+    sealSelect->RefreshSealList();
+    const int result = sealSelect->exec();
+    // A reconfiguration in the chooser brought its own back-end and login: sign with those.
+    if (sealSelect->GetSignBackend() != signProvider) {
+        signProvider = sealSelect->GetSignBackend();
+        sealLoginText = sealSelect->GetLoginPassword();
+    }
+    PlaceChosenSeals(result);
+    return result == QDialog::Accepted;
+}
+
+void FormOfdView::PlaceChosenSeals(int result)
+{
+    if (result != QDialog::Accepted || !sealSelect || !pageManage)
+        return;
+    const SealPlacementList placements = sealSelect->GetSealPlacements();
+    if (!placements || placements->isEmpty())
+        return;
+    chosenPlacements = placements;
+    for (const QSharedPointer<SealPlacement> &placement : qAsConst(*placements)) {
+        // INTEGRATION: pageManage->PlaceSeals(placement) once the page side is merged.
+        Q_UNUSED(placement)
+    }
 }
 
 bool FormOfdView::DealPickPicture(int actionId)

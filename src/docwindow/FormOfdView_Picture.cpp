@@ -1,6 +1,7 @@
 #include "docwindow/FormOfdView.h"
 
 #include "docwindow/DocwindowLog.h"
+#include "docwindow/OfdViewSign.h"
 #include "docwindow/SignatureFloatWidget.h"
 #include "view/OfdViewStatus.h"
 
@@ -45,4 +46,6 @@ void FormOfdView::DropSignatureFloat()
     if (signatureFloat)
         signatureFloat->StopAndDelete();
     signatureFloat = nullptr;
+    if (signPanel)
+        signPanel->HideSaveHint();
 }

@@ -7,6 +7,7 @@
 #include "docwindow/OfdToolManager.h"
 #include "docwindow/OfdViewFile.h"
 #include "docwindow/OfdViewMain.h"
+#include "docwindow/OfdViewSign.h"
 #include "view/FormPageManage.h"
 #include "view/MainToolbarAction.h"
 
@@ -44,8 +45,7 @@ void FormOfdView::InitTools()
     add("convert", MissingPanel("[FormOfdView::ShowConvertPanel]"));
     // Later: the page tool panel OfdViewPage, with the page organiser.
     add("merge", MissingPanel("[FormOfdView::ShowPageToolPanel]"));
-    // Later: the signature panel OfdViewSign, with the seals and signatures.
-    add("sign", MissingPanel("[FormOfdView::ShowSignPanel]"));
+    add("sign", [this] { ShowSignPanel(); });
     toolManager->registerTool(QSharedPointer<OfdLambdaTool>::create(
         QStringLiteral("review"), [this] { ShowReviewPanel(); }, [this] { LeaveReviewPanel(); }));
 }
@@ -65,6 +65,19 @@ void FormOfdView::ShowMainToolPanel()
         connect(mainToolView, &OfdViewMain::SignalPostActionMessage, this, &FormOfdView::PostActionMessage);
     }
     ShowToolPanel(mainToolView);
+}
+
+void FormOfdView::ShowSignPanel()
+{
+    if (!signPanel) {
+        signPanel = new OfdViewSign(ui->topToolWidget);
+        signPanel->SetOfdView(this);
+        signPanel->SetViewStatus(viewStatus);
+        signPanel->InitView();
+        toolPanels.append(signPanel);
+        connect(signPanel, &OfdViewBase::signalAction, this, &FormOfdView::DealSealAction);
+    }
+    ShowToolPanel(signPanel);
 }
 
 void FormOfdView::ShowFilePanel()

@@ -35,8 +35,7 @@ const ToolEntry Tools[] = {
     // Later: organising pages and merging files, with the page organiser.
     {"btnMergeFiles", " 整理页面", "organize_pages", "organize_pages", NoAction, false},
     {"btnMerge", " 合并文件", "combine_files", "merge_files", NoAction, false},
-    // Later: filling and signing, with the signing back-ends.
-    {"btnAddSeal", " 填写并签名", "fill_and_sign", "add_signature", NoAction, false},
+    {"btnAddSeal", " 填写并签名", "fill_and_sign", "add_signature", NoAction, true},
     {"btnCheckSign", " 验章", "validate_signature", "check_signature", ToolbarAction_CheckSignatures, true},
     {"btnAddAnnotImgSeal", " 添加图章", "add_stamp", "add_image_seal", ToolbarAction_AddImageStamp, true},
     // Later: adding and clearing watermarks, with the watermarks.

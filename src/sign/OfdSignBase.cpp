@@ -4,6 +4,11 @@
 
 OfdSignBase::~OfdSignBase() = default;
 
+QString OfdSignBase::LoginFailureText()
+{
+    return QCoreApplication::translate("OfdSignBase", "登录失败，请检查密码。");
+}
+
 QString OfdSignBase::ResultText(int code)
 {
     switch (code) {

@@ -42,6 +42,8 @@ public:
     // True when a password login must come before signing.
     virtual bool NeedsLogin() = 0;
     virtual bool Login(QString password) = 0;
+    // Why the last Login was refused, for the user; never names the password.
+    virtual QString LoginFailureText();
     // Never null, possibly empty.
     virtual SealList GetSealList() = 0;
     virtual int GetSignMethod(QString &method) = 0;

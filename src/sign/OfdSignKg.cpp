@@ -39,9 +39,16 @@ bool OfdSignKg::NeedsLogin()
 bool OfdSignKg::Login(QString password)
 {
     const int code = driver->Login(password);
+    lastLoginCode = code;
     if (code != OesSealDriver::ResultOk)
         qCWarning(lcSign) << "[OfdSignKg::Login] refused, code" << code << driver->GetErrMessage(code);
     return code == OesSealDriver::ResultOk;
+}
+
+QString OfdSignKg::LoginFailureText()
+{
+    const QString text = lastLoginCode == ResultOk ? QString() : driver->GetErrMessage(lastLoginCode);
+    return text.isEmpty() ? OfdSignBase::LoginFailureText() : text;
 }
 
 SealList OfdSignKg::GetSealList()

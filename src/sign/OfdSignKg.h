@@ -17,6 +17,8 @@ public:
     bool Initialize(QString &error) override;
     bool NeedsLogin() override;
     bool Login(QString password) override;
+    // The driver's own text for the last refused login.
+    QString LoginFailureText() override;
     SealList GetSealList() override;
     int GetSignMethod(QString &method) override;
     int GetSignDateTime(QString &dateTime) override;
@@ -25,6 +27,7 @@ public:
 
 private:
     QSharedPointer<OesSealDriver> driver;
+    int lastLoginCode = OfdSignBase::ResultOk;
 };
 
 #endif // OFDSIGNKG_H

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
@@ -64,4 +66,22 @@ QString SignImageDirs::GetSymbolsDir(QString *error)
 {
     const QString folder = UserConfigPath(QStringLiteral("symbols"));
     return EnsureWritableDir(folder, error) ? folder : QString();
+}
+
+QStringList SignImageDirs::ListSignImageDirs()
+{
+    const QStringList candidates = {UserConfigPath(QStringLiteral("sign")),
+                                    QCoreApplication::applicationDirPath() + QStringLiteral("/config/sign")};
+    QStringList folders;
+    QSet<QString> seen;
+    for (const QString &candidate : candidates) {
+        if (candidate.isEmpty())
+            continue;
+        const QString key = QDir::cleanPath(QFileInfo(candidate).absoluteFilePath());
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        folders.append(candidate);
+    }
+    return folders;
 }

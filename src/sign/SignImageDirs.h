@@ -2,6 +2,7 @@
 #define SIGNIMAGEDIRS_H
 
 #include <QString>
+#include <QStringList>
 
 // Where the user's signature and symbol pictures are kept: folders under the per-user data
 // folder, never beside the executable. Stateless apart from the base a test may set.
@@ -16,6 +17,10 @@ public:
     // Creates the folder when missing and proves a file can be made in it; on failure false,
     // with the reason in error when it is not null.
     static bool EnsureWritableDir(const QString &path, QString *error);
+    // The folders searched for signature pictures: the user's "sign" folder, then "config/sign"
+    // beside the executable; a folder named twice (cleaned absolute path) once. Neither created
+    // nor tested.
+    static QStringList ListSignImageDirs();
     // The user's symbols folder, ready for writing; empty on failure, with the reason in error.
     static QString GetSymbolsDir(QString *error);
 };

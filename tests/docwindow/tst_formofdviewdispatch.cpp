@@ -141,7 +141,7 @@ private slots:
         for (int id = ToolbarAction_ExportBmp; id <= ToolbarAction_ExportSvg; ++id)
             row(id) << ActionPtr() << Act(id) << Probe_SaveDialog
                     << QVariant(QStringLiteral("将OFD保存为图片|图片(*.%1)").arg(imageFormats[id - ToolbarAction_ExportBmp]));
-        row(43) << ActionPtr() << Act(43) << Probe_Log << QVariant("[FormOfdView::EnsureSealLogin] not available yet");
+        // 43 runs the signing dialogs: tst_sealsigningwindow drives them.
         for (int id = ToolbarAction_AddStampPicture; id <= ToolbarAction_AddSignatureSeal; ++id) {
             if (id != ToolbarAction_AddImageStamp)
                 row(id) << ActionPtr() << Act(id) << Probe_Log
@@ -265,15 +265,14 @@ private slots:
         QTest::newRow("other letter case") << "Export_PDF" << false << QString();
         QTest::newRow("unknown") << "delete_everything" << false << QString();
         QTest::newRow("blank") << "   " << false << QString();
-        // The edit and signature tabs are refused until their workspaces exist.
+        // The edit tab is refused until its workspace exists; the signature tab opens.
         QTest::newRow("edit_add_text") << "edit_add_text" << false
                                        << "[FormOfdView::SwitchMainTab] tab not available yet: 1";
         QTest::newRow("edit_add_image") << "edit_add_image" << false
                                         << "[FormOfdView::SwitchMainTab] tab not available yet: 1";
-        QTest::newRow("add_watermark") << "add_watermark" << false
-                                       << "[FormOfdView::SwitchMainTab] tab not available yet: 3";
-        QTest::newRow("clear_watermark") << "clear_watermark" << false
-                                         << "[FormOfdView::SwitchMainTab] tab not available yet: 3";
+        QTest::newRow("add_watermark") << "add_watermark" << true << "[FormOfdView::DealAddWatermark] not available yet";
+        QTest::newRow("clear_watermark") << "clear_watermark" << true
+                                         << "[FormOfdView::DealClearWatermarks] not available yet";
     }
 
     void NamedCommandsFollowTheTable()

@@ -3,6 +3,7 @@
 #include "support/TestMain.h"
 
 #include "docwindow/FormOfdView.h"
+#include "docwindow/OfdViewSign.h"
 #include "view/OfdCommand.h"
 #include "view/OfdCommandStack.h"
 #include "docwindow/OfdToolManager.h"
@@ -90,7 +91,6 @@ private slots:
         QTest::addColumn<int>("tab");
         QTest::newRow("edit") << int(FormOfdView::MainTab_Edit);
         QTest::newRow("organise pages") << int(FormOfdView::MainTab_OrganisePages);
-        QTest::newRow("sign") << int(FormOfdView::MainTab_Sign);
         QTest::newRow("no such tab") << 9;
     }
 
@@ -116,7 +116,6 @@ private slots:
         QTest::newRow("edit") << "edit" << "[FormOfdView::ShowEditPanel]";
         QTest::newRow("convert") << "convert" << "[FormOfdView::ShowConvertPanel]";
         QTest::newRow("merge") << "merge" << "[FormOfdView::ShowPageToolPanel]";
-        QTest::newRow("sign") << "sign" << "[FormOfdView::ShowSignPanel]";
     }
 
     void ToolsWithoutPanelKeepTheCurrentPanel()
@@ -140,9 +139,10 @@ private slots:
         OfdViewMain *panel = hosted.MainPanel();
         QTest::ignoreMessage(QtWarningMsg, "[FormOfdView::OpenMergeFiles] not available yet");
         emit panel->SignalOpenMergeFiles();
-        QTest::ignoreMessage(QtWarningMsg, "[FormOfdView::SwitchMainTab] tab not available yet: 3");
         emit panel->SignalSwitchMainTab(OfdViewMain::MainTab_Signature);
-        QCOMPARE(hosted.window->GetForm()->mainTabBar->currentIndex(), int(FormOfdView::MainTab_AllTools));
+        QCOMPARE(hosted.window->GetForm()->mainTabBar->currentIndex(), int(FormOfdView::MainTab_Sign));
+        QVERIFY(hosted.window->GetSignPanel() && hosted.window->GetSignPanel()->isVisible());
+        QVERIFY(hosted.window->SwitchMainTab(FormOfdView::MainTab_AllTools));
 
         QVERIFY(hosted.OpenInvoice());
         const double before = hosted.window->GetViewStatus()->GetZoom();
