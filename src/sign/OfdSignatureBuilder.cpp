@@ -266,10 +266,12 @@ QString OfdSignatureBuilder::RegisterSignature(const OfdSignFileEntryPtr &signat
             OfdPathHelper::Resolve(signatures->Path, QStringLiteral("Sign_%1/Signature.xml").arg(k));
         if (IsSignaturePathTaken(root, signatures->Path, candidate))
             continue;
+        // A counter the part lacks goes before the new Signature element.
+        const QString id = NextSignId();
         const XmlNodePtr signature = root->CreateChild(QStringLiteral("Signature"));
         signature->SetAttribute(QStringLiteral("BaseLoc"), OfdPathHelper::EnsureLeadingSlash(candidate));
         signature->SetAttribute(QStringLiteral("Type"), QStringLiteral("Seal"));
-        signature->SetAttribute(QStringLiteral("ID"), NextSignId());
+        signature->SetAttribute(QStringLiteral("ID"), id);
         StoreSignaturesRoot();
         return candidate;
     }
