@@ -125,8 +125,11 @@ private slots:
         // three times the unpacked size.
         if (peak.IsActive())
             QVERIFY2(growth < 2 * unpackedMib + 32, qPrintable(QString::number(growth)));
+        // The signatures read their files through the document, which must outlive them.
+        const QSharedPointer<OfdFileManage> document = OpenOfdDocument(signedPackage);
+        QVERIFY(document);
         OfdSignatureList signatures;
-        OpenOfdDocument(signedPackage)->GetSignatures(signatures);
+        document->GetSignatures(signatures);
         QCOMPARE(signatures.size(), 3);
         QCOMPARE(OfdXmlSignatureManage::VerifySignatures(signatures), qMakePair(true, QString("验证成功！")));
     }

@@ -97,13 +97,19 @@ Signing Sign(const QSharedPointer<OfdSignBase> &backend, const QByteArray &packa
     return signing;
 }
 
-OfdSignatureList SignaturesOf(const QByteArray &package)
+// The signatures read their files through the document, which must outlive them.
+struct OpenedSignatures
 {
-    OfdSignatureList signatures;
-    if (const QSharedPointer<OfdFileManage> document = OpenOfdDocument(package))
-        document->GetSignatures(signatures);
-    return signatures;
-}
+    explicit OpenedSignatures(const QByteArray &package)
+        : document(OpenOfdDocument(package))
+    {
+        if (document)
+            document->GetSignatures(list);
+    }
+
+    QSharedPointer<OfdFileManage> document;
+    OfdSignatureList list;
+};
 
 // The package rebuilt with one entry's bytes replaced.
 QByteArray WithEntry(const QByteArray &package, const QString &name, const QByteArray &bytes)
@@ -304,19 +310,19 @@ private slots:
         QVERIFY(!package.isEmpty());
         const Signing once = Sign(backend, package, {Place(seals->at(0), 1)}, "123456");
         QVERIFY2(once.signedOk, qPrintable(once.failure));
-        OfdSignatureList signatures = SignaturesOf(once.package);
-        QCOMPARE(signatures.size(), existing + 1);
-        QCOMPARE(OfdXmlSignatureManage::VerifySignatures(signatures), qMakePair(true, QString("验证成功！")));
-        const QSharedPointer<OfdXmlSignature> made = signatures.last();
+        const OpenedSignatures first(once.package);
+        QCOMPARE(first.list.size(), existing + 1);
+        QCOMPARE(OfdXmlSignatureManage::VerifySignatures(first.list), qMakePair(true, QString("验证成功！")));
+        const QSharedPointer<OfdXmlSignature> made = first.list.last();
         QCOMPARE(made->GetSignedValue()->GetSignerName(), QString(OesDriverFolder::SignerName));
         QCOMPARE(made->GetSeal()->GetSealName(), QString("测试公章"));
 
         const Signing twice = Sign(backend, once.package, {Place(seals->at(1), 0, SealPlacementKind::RidingRight)}, "123456");
         QVERIFY2(twice.signedOk, qPrintable(twice.failure));
-        signatures = SignaturesOf(twice.package);
-        QCOMPARE(signatures.size(), existing + 2);
-        QCOMPARE(OfdXmlSignatureManage::VerifySignatures(signatures), qMakePair(true, QString("验证成功！")));
-        QCOMPARE(signatures.last()->GetSeal()->GetSealName(), QString("测试合同章"));
+        const OpenedSignatures second(twice.package);
+        QCOMPARE(second.list.size(), existing + 2);
+        QCOMPARE(OfdXmlSignatureManage::VerifySignatures(second.list), qMakePair(true, QString("验证成功！")));
+        QCOMPARE(second.list.last()->GetSeal()->GetSealName(), QString("测试合同章"));
 
         OfdSignFileCollector collector;
         collector.SetFileReader(ReaderOf(twice.package));
@@ -329,7 +335,8 @@ private slots:
             ++digit;
         QVERIFY(digit > 0 && digit < changed.size());
         changed[digit] = changed.at(digit) == '1' ? '2' : '1';
-        const OfdSignatureList tampered = SignaturesOf(WithEntry(twice.package, page->Path, changed));
+        const OpenedSignatures opened(WithEntry(twice.package, page->Path, changed));
+        const OfdSignatureList &tampered = opened.list;
         QCOMPARE(tampered.size(), existing + 2);
         for (int i = existing; i < tampered.size(); ++i) {
             QVERIFY(!tampered.at(i)->Verify());
@@ -378,7 +385,7 @@ private slots:
                                                                  QString(), &reason);
         if (error.isEmpty()) {
             QVERIFY2(!bytes.isEmpty(), qPrintable(reason));
-            QCOMPARE(SignaturesOf(bytes).size(), 1);
+            QCOMPARE(OpenedSignatures(bytes).list.size(), 1);
             return;
         }
         QVERIFY(bytes.isEmpty());

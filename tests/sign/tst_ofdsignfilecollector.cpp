@@ -5,8 +5,6 @@
 
 namespace {
 
-const QString Ns = OfdPackageBuilder::OfdNamespace;
-
 // A package that names a file of every kind, with a second DocBody without DocRoot, a folder
 // entry, files nothing names, an empty file and an entry the reader refuses (too highly compressed).
 QByteArray EveryKindPackage()
