@@ -87,6 +87,11 @@ QByteArray Sm3Digest(const QByteArray &data)
     return digest;
 }
 
+QString Sm3DigestBase64(const QByteArray &data)
+{
+    return QString::fromLatin1(Sm3Digest(data).toBase64());
+}
+
 QByteArray Sm3Digest(const QByteArray &data, const std::function<bool()> &stopRequested)
 {
     return SlicedDigest(EVP_sm3(), data, stopRequested);

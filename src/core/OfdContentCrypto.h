@@ -17,6 +17,8 @@ using ContentRandomSource = bool (*)(unsigned char *buffer, int length);
 
 // SM3 digest (32 bytes); empty on failure.
 QByteArray Sm3Digest(const QByteArray &data);
+// Its Base64 text (standard alphabet, padded); empty on failure.
+QString Sm3DigestBase64(const QByteArray &data);
 // The same digest taken a slice of Sm3SliceBytes at a time, asking before each slice
 // whether to stop; empty when stopped, so a long digest ends soon after it is asked to.
 QByteArray Sm3Digest(const QByteArray &data, const std::function<bool()> &stopRequested);

@@ -291,6 +291,12 @@ QByteArray OfdFileReader::GetFileContent(const QString &name)
     return bytes;
 }
 
+bool OfdFileReader::IsRefusedEntry(const QString &name)
+{
+    QReadLocker readLock(&lock);
+    return rejectedEntries.contains(name);
+}
+
 qint64 OfdFileReader::CachedBytes() const
 {
     return cache.HeldBytes();

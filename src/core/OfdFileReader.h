@@ -55,6 +55,9 @@ public:
     bool hasEncryptIni() const;
 
     QByteArray GetFileContent(const QString &name);
+    // Whether a read of the entry was refused (over the size or compression limits, or damaged),
+    // so that its empty content is not taken for an empty file.
+    bool IsRefusedEntry(const QString &name);
     // Bytes held by the parts kept after reads (changed parts not counted).
     qint64 CachedBytes() const;
     // Forgets the bytes kept from reading a part whose reader has parsed it; a changed part stays.
