@@ -464,6 +464,9 @@ private:
     bool DealAddSeal();
     // Hands the chooser's placements to the page view when the chooser was accepted.
     void PlaceChosenSeals(int result);
+    // The page view signs through the writer and saves where the window saves.
+    void ConnectSigning();
+    void OnSignedFileWritten(const QString &path);
     bool DealPickPicture(int actionId);
     bool DealAddWatermark();
     bool DealClearWatermarks();

@@ -6,6 +6,7 @@
 #include "docwindow/FormSealSelect.h"
 #include "core/OfdNotifier.h"
 #include "sign/FormSealLogin.h"
+#include "sign/OfdSignatureWriter.h"
 #include "sign/OfdSignBase.h"
 #include "sign/SignBackendFactory.h"
 #include "model/OfdFileManage.h"
@@ -178,10 +179,24 @@ void FormOfdView::PlaceChosenSeals(int result)
     if (!placements || placements->isEmpty())
         return;
     chosenPlacements = placements;
-    for (const QSharedPointer<SealPlacement> &placement : qAsConst(*placements)) {
-        // INTEGRATION: pageManage->PlaceSeals(placement) once the page side is merged.
-        Q_UNUSED(placement)
-    }
+    pageManage->SetSealPassword(sealLoginText);
+    for (const QSharedPointer<SealPlacement> &placement : qAsConst(*placements))
+        pageManage->PlaceSeals(placement);
+}
+
+void FormOfdView::ConnectSigning()
+{
+    pageManage->SetSignedPackageMaker(&OfdSignatureWriter::SignPackage);
+    pageManage->SetSavePathProvider([this] { return GetSavePath(); });
+    connect(pageManage, &FormPageManage::SignalSignedFileWritten, this, &FormOfdView::OnSignedFileWritten);
+}
+
+void FormOfdView::OnSignedFileWritten(const QString &path)
+{
+    // The signed package is the document now: show it with its new seals.
+    displayPath = path;
+    viewStatus->SetFileModified(false);
+    OpenFile(path);
 }
 
 bool FormOfdView::DealPickPicture(int actionId)

@@ -214,6 +214,7 @@ void TestOfdGraphicsNewSeal::textSealsStayCentredOnTheirRuns()
 {
     ShownPageView shown(OpenThreePages(), QSize(900, 1000));
     QVERIFY(shown.exposed);
+    QVERIFY(shown.WaitFirstPage());
     auto request = MakePlacement(SealPlacementKind::AtText, 0);
     request->Config->SearchText = QStringLiteral("AB");
     shown.view.PlaceSeals(request);
@@ -240,6 +241,7 @@ void TestOfdGraphicsNewSeal::sealFollowsPointerDropsAndDragsItsGroup()
 {
     ShownPageView shown(OpenThreePages(), QSize(900, 1000));
     QVERIFY(shown.exposed);
+    QVERIFY(shown.WaitFirstPage());
     const QSharedPointer<SealInfo> sealInfo = MakeSeal();
     shown.view.PlaceSeals(MakePlacement(SealPlacementKind::SinglePage, 1, sealInfo, QStringLiteral("g1"), true));
     shown.view.PlaceSeals(MakePlacement(SealPlacementKind::SinglePage, 3, sealInfo, QStringLiteral("g1"), true));
@@ -253,7 +255,7 @@ void TestOfdGraphicsNewSeal::sealFollowsPointerDropsAndDragsItsGroup()
     OfdGraphicsNewSeal *seal = SealsOn(shown.view, 0).first();
 
     MovePointer(shown.DocView(), scene, QPointF(300, 400));
-    QVERIFY(Near(seal->GetSealRect().center(), QPointF(300, 400), 2));
+    QTRY_VERIFY(Near(seal->GetSealRect().center(), QPointF(300, 400), 2));
     ClickOnPage(shown.DocView(), scene, QPointF(320, 420), Qt::LeftButton);
     QVERIFY(!seal->IsPlacing());
     QVERIFY(Near(seal->GetSealRect().center(), QPointF(320, 420), 2));
@@ -283,6 +285,7 @@ void TestOfdGraphicsNewSeal::contextMenuDeletes()
     QFETCH(QList<int>, left);
     ShownPageView shown(OpenThreePages(), QSize(900, 1000));
     QVERIFY(shown.exposed);
+    QVERIFY(shown.WaitFirstPage());
     const QSharedPointer<SealInfo> sealInfo = MakeSeal();
     shown.view.PlaceSeals(MakePlacement(SealPlacementKind::SinglePage, 1, sealInfo, QStringLiteral("g1"), true));
     shown.view.PlaceSeals(MakePlacement(SealPlacementKind::SinglePage, 2, sealInfo, QStringLiteral("g2"), true));
@@ -305,6 +308,7 @@ void TestOfdGraphicsNewSeal::embedTurnsTheSealIntoAStamp()
 {
     ShownPageView shown(OpenThreePages(), QSize(900, 1000));
     QVERIFY(shown.exposed);
+    QVERIFY(shown.WaitFirstPage());
     shown.view.PlaceSeals(MakePlacement(SealPlacementKind::SinglePage, 1));
     OfdPageScene *scene = SceneOf(shown.view, 0);
     ClickOnPage(shown.DocView(), scene, QPointF(300, 400), Qt::LeftButton);
@@ -329,6 +333,7 @@ void TestOfdGraphicsNewSeal::placedSealsKeepThePageLoaded()
 {
     ShownPageView shown(OpenThreePages(), QSize(900, 1000));
     QVERIFY(shown.exposed);
+    QVERIFY(shown.WaitFirstPage());
     FormOfdPage *withoutSeal = shown.view.GetPageAt(2);
     SceneOf(shown.view, 2);
     withoutSeal->ClearSceneCache();

@@ -23,7 +23,17 @@ ShownPageView::ShownPageView(const QSharedPointer<OfdFileManage> &doc, const QSi
         view.show();
         exposed = QTest::qWaitForWindowExposed(&view);
     }
+    QObject::connect(&view, &FormPageManage::SignalFirstPageReady, [this] { firstPageReady = true; });
     view.ShowPages(false);
+}
+
+bool ShownPageView::WaitFirstPage()
+{
+    if (!QTest::qWaitFor([this] { return firstPageReady; }))
+        return false;
+    // The fit that follows the first page is queued.
+    QCoreApplication::processEvents();
+    return true;
 }
 
 FormPageManage::DocPageLists ShownPageView::ListsOf(const QSharedPointer<OfdFileManage> &document,

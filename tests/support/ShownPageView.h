@@ -30,6 +30,9 @@ public:
     OfdDocumentView *DocView() const;
     OfdViewLifecycle *Lifecycle() const;
     QScrollBar *Bar() const;
+    // Waits until the first page is on screen and its zoom settled: pointer tests then hit
+    // the page points they aim at.
+    bool WaitFirstPage();
     // Builds every page's scene.
     void PaintAll();
     // The window as shown, kept to look at when asked (ImageDump).
@@ -39,6 +42,7 @@ public:
     QSharedPointer<OfdViewStatus> status = QSharedPointer<OfdViewStatus>::create();
     FormPageManage view;
     bool exposed = false;
+    bool firstPageReady = false;
 };
 
 #endif // SHOWNPAGEVIEW_H
