@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -184,6 +185,31 @@ QString CreateExportTempFile(const QString &target, const QString &suffix, QStri
     return path;
 }
 
+// The process's file-creation mask, read without changing it (other threads may create files).
+mode_t CurrentUmask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("Umask:"))
+                return static_cast<mode_t>(line.mid(6).trimmed().toUInt(nullptr, 8));
+        }
+    }
+    return 022;
+}
+
+// A temporary file is private (0600): the file that takes the target's place keeps the
+// target's permissions, and a new file gets the usual ones.
+void GiveTargetPermissions(const QString &tempPath, const QString &target)
+{
+    struct stat info {};
+    const mode_t mode = ::stat(QFile::encodeName(target).constData(), &info) == 0
+                            ? (info.st_mode & 07777)
+                            : (0666 & ~CurrentUmask());
+    if (::chmod(QFile::encodeName(tempPath).constData(), mode) != 0)
+        qCWarning(lcCore) << "[GiveTargetPermissions] chmod FAILED:" << tempPath << std::strerror(errno);
+}
+
 bool replaceFileFromTemp(const QString &tempPath, const QString &givenTarget, QString *error)
 {
     if (tempPath.isEmpty() || !QFileInfo(tempPath).isFile()) {
@@ -197,6 +223,7 @@ bool replaceFileFromTemp(const QString &tempPath, const QString &givenTarget, QS
         RemoveExportTempFile(tempPath);
         return false;
     }
+    GiveTargetPermissions(tempPath, target);
     QString backup;
     if (QFileInfo::exists(target) && !MakeBackup(target, &backup, error)) {
         qCWarning(lcCore) << "[replaceFileFromTemp] rename target->backup FAILED;" << "target=" << target

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 QStringList Leftovers(const QString &folder)
 {
@@ -64,6 +66,36 @@ private slots:
         QCOMPARE(ReadFileBytes(target), QByteArray("new bytes"));
         QCOMPARE(Leftovers(folder.path()), QStringList());
         QVERIFY(ReadFileBytes(PendingTempJournal::JournalPath()).trimmed().isEmpty());
+    }
+
+    void ReplacedFileKeepsItsPermissions_data()
+    {
+        QTest::addColumn<bool>("targetExists");
+        QTest::addColumn<int>("expected");
+        const QFile::Permissions shared = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup;
+        QTest::newRow("existing target, group-writable") << true << int(shared);
+        // New files follow the test's file-creation mask, set below to 027.
+        QTest::newRow("new target") << false << int(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    }
+    void ReplacedFileKeepsItsPermissions()
+    {
+        QFETCH(bool, targetExists);
+        QFETCH(int, expected);
+        const mode_t previousMask = ::umask(027);
+        const QString target = Path(QStringLiteral("shared.ofd"));
+        QFile::remove(target);
+        if (targetExists) {
+            QVERIFY(WriteFileBytes(target, "old"));
+            QVERIFY(QFile::setPermissions(target, QFile::Permissions(expected)));
+        }
+        QString error;
+        const bool written = WriteFileThroughTemp(target, "new", &error);
+        ::umask(previousMask);
+        QVERIFY2(written, qPrintable(error));
+        const QFile::Permissions mask = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                        | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                        | QFile::WriteOther | QFile::ExeOther;
+        QCOMPARE(int(QFileInfo(target).permissions() & mask), expected);
     }
 
     void ReadOnlyFolderKeepsTheTarget()
