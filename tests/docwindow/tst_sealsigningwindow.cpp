@@ -1,16 +1,30 @@
 #include "docwindow/FormSealSelect.h"
+#include "docwindow/OfdViewMain.h"
 #include "docwindow/OfdViewSign.h"
 #include "docwindow/PagedDocumentWindow.h"
+#include "sign/OfdGraphicsNewSeal.h"
 #include "sign/SealConfig.h"
+#include "support/CorpusFiles.h"
+#include "support/DragOnPage.h"
 #include "support/ModalDialogDriver.h"
 #include "support/OesDriverFolder.h"
+#include "support/SealPlacementFixture.h"
 #include "support/TestMain.h"
 
+#include "model/OfdXmlSignature.h"
+#include "model/OfdXmlSignatureManage.h"
+#include "view/OfdDocumentView.h"
+#include "view/OfdPageScene.h"
+
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 namespace {
 const QByteArray Pin = "123456";
@@ -29,6 +43,39 @@ ModalDialogDriver::Action Click(const char *button)
     return [button](QDialog *dialog) {
         QTest::mouseClick(dialog->findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton);
     };
+}
+
+// The chooser: clicks the seal of that name, sets single-page or riding signing, then 确定.
+ModalDialogDriver::Action ChooseSeal(const QString &sealName, bool riding)
+{
+    return [sealName, riding](QDialog *dialog) {
+        auto *list = dialog->findChild<QListView *>(QStringLiteral("listViewSeal"));
+        const QAbstractItemModel *model = list->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row, 0);
+            if (index.data().toString().endsWith(sealName))
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(index).center());
+        }
+        for (const char *name : {"checkSingleSign", "checkRideSign"}) {
+            auto *box = dialog->findChild<QCheckBox *>(QLatin1String(name));
+            if (box->isChecked() != (riding == (qstrcmp(name, "checkRideSign") == 0)))
+                QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(5, box->height() / 2));
+        }
+        Click("pushButtonOk")(dialog);
+    };
+}
+
+QList<OfdGraphicsNewSeal *> PlacingSeals(FormPageManage *view, int index)
+{
+    QList<OfdGraphicsNewSeal *> seals;
+    for (OfdPlacingSealItem *item : SealPlacementFixture::SceneOf(*view, index)->GetLivePlacingSeals("test"))
+        seals.append(dynamic_cast<OfdGraphicsNewSeal *>(item));
+    return seals;
+}
+
+bool Near(const QPointF &a, const QPointF &b, double tolerance)
+{
+    return qAbs(a.x() - b.x()) <= tolerance && qAbs(a.y() - b.y()) <= tolerance;
 }
 } // namespace
 
@@ -63,12 +110,97 @@ class TestSealSigningWindow : public QObject
         qputenv("OESV2_HOME", home.toUtf8());
     }
 
-    // Opens the signature tab by clicking it, as a user does.
-    static OfdViewSign *OpenSignTab(FormOfdView *window)
+    // Clicks a tab of the window, as a user does.
+    static void ClickTab(FormOfdView *window, FormOfdView::MainTab tab)
     {
         QTabBar *bar = window->GetForm()->mainTabBar;
-        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(FormOfdView::MainTab_Sign).center());
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(tab).center());
+    }
+
+    static OfdViewSign *OpenSignTab(FormOfdView *window)
+    {
+        ClickTab(window, FormOfdView::MainTab_Sign);
         return window->GetSignPanel();
+    }
+
+    // A copy of the unsigned 11-page sample in the test's folder, open in the window.
+    QString OpenCorpusCopy(HostedDocumentWindow &hosted)
+    {
+        const QString path = folder.path() + QLatin1Char('/') + QTest::currentTestFunction() + QStringLiteral("/doc.ofd");
+        if (!QFile::copy(InTreeCorpusFile(QStringLiteral("ofdrw_sign_doc1File.ofd")), path)
+            || !QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner) || !hosted.window->OpenFile(path)
+            || !hosted.WaitOpenReady(PagedDocumentWindow::OpenTimeoutMs))
+            return QString();
+        // The fit that follows the first page is queued.
+        QCoreApplication::processEvents();
+        return path;
+    }
+
+    // 数字签名, the right PIN, the chooser's choice; the chosen seal then follows the pointer on
+    // page 1 (a riding seal only along its page edge) and a click drops it at pagePoint.
+    // Null when a step fails.
+    static OfdGraphicsNewSeal *PlaceSealThroughWindow(FormOfdView *window, const ModalDialogDriver::Action &choose,
+                                                      const QPointF &pagePoint, bool riding = false)
+    {
+        OfdViewSign *panel = OpenSignTab(window);
+        if (!panel || !QTest::qWaitFor([panel] { return panel->GetForm()->btnDigitalSign->isVisible(); }))
+            return nullptr;
+        ModalDialogDriver driver(20000);
+        driver.Then("FormSealLogin", TypePassword(QString::fromLatin1(Pin)));
+        driver.Then("FormSealSelect", choose);
+        QTest::mouseClick(panel->GetForm()->btnDigitalSign, Qt::LeftButton);
+        FormPageManage *view = window->GetPageManage();
+        if (!driver.Done() || PlacingSeals(view, 0).size() != 1)
+            return nullptr;
+        OfdGraphicsNewSeal *seal = PlacingSeals(view, 0).first();
+        const double edgeX = seal->GetSealRect().center().x();
+        OfdDocumentView *docView = view->findChild<OfdDocumentView *>();
+        OfdPageScene *scene = SealPlacementFixture::SceneOf(*view, 0);
+        // Where the seal is expected with the pointer at a page point.
+        const auto under = [&](const QPointF &point) { return riding ? QPointF(edgeX, point.y()) : point; };
+        const QPointF before = pagePoint - QPointF(40, 30);
+        MovePointerOnPage(docView, scene, before);
+        if (!seal->IsPlacing()
+            || !QTest::qWaitFor([&] { return Near(seal->GetSealRect().center(), under(before), 2); }))
+            return nullptr;
+        ClickOnPage(docView, scene, pagePoint, Qt::LeftButton);
+        return !seal->IsPlacing() && Near(seal->GetSealRect().center(), under(pagePoint), 2) ? seal : nullptr;
+    }
+
+    // Right-click on the dropped seal, then a click on the menu's entry.
+    static bool ChooseFromSealMenu(FormOfdView *window, const OfdGraphicsNewSeal *seal, const QString &entry)
+    {
+        FormPageManage *view = window->GetPageManage();
+        ClickOnPage(view->findChild<OfdDocumentView *>(), SealPlacementFixture::SceneOf(*view, 0),
+                    seal->GetSealRect().center(), Qt::RightButton);
+        if (!QTest::qWaitFor([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); }))
+            return false;
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QAction *action = MenuAction(menu, entry);
+        if (!action)
+            return false;
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+        return true;
+    }
+
+    // 验章 of the all-tools tab; the text the window then reports.
+    static QString CheckSignaturesThroughWindow(FormOfdView *window)
+    {
+        RecordingNotifier::Current()->messages.clear();
+        ClickTab(window, FormOfdView::MainTab_AllTools);
+        auto *check = window->findChild<OfdViewMain *>()->findChild<QToolButton *>(QStringLiteral("btnCheckSign"));
+        if (!QTest::qWaitFor([check] { return check->isVisible(); }))
+            return QString();
+        QTest::mouseClick(check, Qt::LeftButton);
+        if (!QTest::qWaitFor([] { return !RecordingNotifier::Current()->messages.isEmpty(); }, 30000))
+            return QString();
+        return RecordingNotifier::Current()->messages.first().text;
+    }
+
+    static int DocumentSignatures(FormOfdView *window)
+    {
+        QVector<QSharedPointer<OfdXmlSignature>> signatures;
+        return window->GetPageManage() ? window->GetPageManage()->GetDocumentSignatures(signatures) : -1;
     }
 
 private slots:
@@ -162,6 +294,78 @@ private slots:
         QVERIFY2(messages.first().text.startsWith(QStringLiteral("加载OES DLL失败！路径:")),
                  qPrintable(messages.first().text));
         QVERIFY(!paged.window->GetSealSelect());
+    }
+
+    // The whole road through the window on a sample: a single-page seal dropped on page 1 and
+    // confirmed is written to the file, which the window opens again with one signature that
+    // 验章 passes; a riding seal then adds a second signature, and both pass.
+    void SignedSealsAreWrittenReopenedAndVerified()
+    {
+        UseDriverBackend(true);
+        HostedDocumentWindow hosted;
+        QVERIFY(hosted.exposed);
+        const QString path = OpenCorpusCopy(hosted);
+        QVERIFY(!path.isEmpty());
+        const QByteArray original = ReadFileBytes(path);
+        QCOMPARE(DocumentSignatures(hosted.window), 0);
+
+        const QPointF spot(300, 400);
+        OfdGraphicsNewSeal *seal = PlaceSealThroughWindow(hosted.window, ChooseSeal(QStringLiteral("测试公章"), false), spot);
+        QVERIFY(seal);
+        QSignalSpy opened(hosted.window.data(), &FormOfdView::SignalDocumentOpened);
+        QVERIFY(ChooseFromSealMenu(hosted.window, seal, QStringLiteral("确认签章")));
+        QVERIFY2(RecordingNotifier::Current()->messages.isEmpty(),
+                 qPrintable(RecordingNotifier::Current()->messages.value(0).text));
+        QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 1, 30000);
+        QVERIFY(hosted.WaitOpenReady(PagedDocumentWindow::OpenTimeoutMs));
+        const QByteArray once = ReadFileBytes(path);
+        QVERIFY(once != original);
+        QCOMPARE(hosted.window->GetFilePath(), path);
+        QCOMPARE(DocumentSignatures(hosted.window), 1);
+        QVERIFY(PlacingSeals(hosted.window->GetPageManage(), 0).isEmpty());
+        QVERIFY(CheckSignaturesThroughWindow(hosted.window).startsWith(QStringLiteral("验证成功！")));
+
+        QCoreApplication::processEvents();
+        const QPointF ridingSpot(500, 600);
+        seal = PlaceSealThroughWindow(hosted.window, ChooseSeal(QStringLiteral("合同专用章"), true), ridingSpot, true);
+        QVERIFY(seal);
+        QCOMPARE(seal->GetPlacement()->Config->Kind, SealPlacementKind::RidingRight);
+        QVERIFY(ChooseFromSealMenu(hosted.window, seal, QStringLiteral("确认签章")));
+        QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 2, 30000);
+        QVERIFY(hosted.WaitOpenReady(PagedDocumentWindow::OpenTimeoutMs));
+        QVERIFY(ReadFileBytes(path) != once);
+        QCOMPARE(DocumentSignatures(hosted.window), 2);
+        const QString report = CheckSignaturesThroughWindow(hosted.window);
+        QVERIFY2(report.startsWith(QStringLiteral("验证成功！")), qPrintable(report));
+    }
+
+    // The driver loses the signer's key after the login: signing fails with the driver's
+    // reason under "警告", the file stays byte for byte, and the seal stays on the page.
+    void SigningFailureKeepsTheFileAndTheSeals()
+    {
+        UseDriverBackend(true);
+        HostedDocumentWindow hosted;
+        QVERIFY(hosted.exposed);
+        const QString path = OpenCorpusCopy(hosted);
+        QVERIFY(!path.isEmpty());
+        const QByteArray original = ReadFileBytes(path);
+        const QPointF spot(300, 400);
+        OfdGraphicsNewSeal *seal = PlaceSealThroughWindow(hosted.window, ChooseSeal(QStringLiteral("测试公章"), false), spot);
+        QVERIFY(seal);
+        const QString home = QString::fromUtf8(qgetenv("OESV2_HOME"));
+        QVERIFY(QFile::remove(home + QStringLiteral("/KingGrid/key.pem")));
+        QSignalSpy opened(hosted.window.data(), &FormOfdView::SignalDocumentOpened);
+
+        QVERIFY(ChooseFromSealMenu(hosted.window, seal, QStringLiteral("确认签章")));
+        QTRY_COMPARE(RecordingNotifier::Current()->messages.size(), 1);
+        const auto message = RecordingNotifier::Current()->messages.first();
+        QCOMPARE(message.title, QStringLiteral("警告"));
+        QVERIFY2(!message.text.trimmed().isEmpty(), "the user is told why");
+        QCOMPARE(ReadFileBytes(path), original);
+        QCOMPARE(opened.count(), 0);
+        QCOMPARE(PlacingSeals(hosted.window->GetPageManage(), 0), QList<OfdGraphicsNewSeal *>{seal});
+        QVERIFY(Near(seal->GetSealRect().center(), spot, 2));
+        QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files), QStringList{"doc.ofd"});
     }
 };
 

@@ -49,30 +49,6 @@ QList<OfdGraphicsNewSeal *> SealsOn(FormPageManage &view, int index)
     return seals;
 }
 
-// The first move enters the page, the second moves over it, as a hand comes in.
-void MovePointer(OfdDocumentView *docView, const OfdPageScene *scene, const QPointF &pagePoint)
-{
-    QTest::mouseMove(docView->viewport(), PagePointInView(docView, scene, pagePoint + QPointF(-5, -5)));
-    QTest::mouseMove(docView->viewport(), PagePointInView(docView, scene, pagePoint));
-}
-
-void ClickOnPage(OfdDocumentView *docView, const OfdPageScene *scene, const QPointF &pagePoint, Qt::MouseButton button)
-{
-    MovePointer(docView, scene, pagePoint);
-    const QPoint point = PagePointInView(docView, scene, pagePoint);
-    QTest::mousePress(docView->viewport(), button, Qt::NoModifier, point);
-    QTest::mouseRelease(docView->viewport(), button, Qt::NoModifier, point);
-}
-
-QAction *MenuAction(QMenu *menu, const QString &text)
-{
-    for (QAction *action : menu->actions()) {
-        if (action->text() == text)
-            return action;
-    }
-    return nullptr;
-}
-
 bool Near(const QPointF &a, const QPointF &b, double tolerance)
 {
     return qAbs(a.x() - b.x()) <= tolerance && qAbs(a.y() - b.y()) <= tolerance;
@@ -222,7 +198,7 @@ void TestOfdGraphicsNewSeal::textSealsStayCentredOnTheirRuns()
     QTRY_COMPARE(SealsOn(shown.view, 0).size(), 1);
     QCOMPARE(SealsOn(shown.view, 2).size(), 0);
     OfdPageScene *first = SceneOf(shown.view, 0);
-    MovePointer(shown.DocView(), first, QPointF(400, 700));
+    MovePointerOnPage(shown.DocView(), first, QPointF(400, 700));
     for (int page = 0; page < 2; ++page) {
         const QList<QPointF> runs = SceneOf(shown.view, page)->SearchHitCentres(QStringLiteral("AB"));
         const QList<OfdGraphicsNewSeal *> seals = SealsOn(shown.view, page);
@@ -254,12 +230,12 @@ void TestOfdGraphicsNewSeal::sealFollowsPointerDropsAndDragsItsGroup()
     OfdPageScene *scene = SceneOf(shown.view, 0);
     OfdGraphicsNewSeal *seal = SealsOn(shown.view, 0).first();
 
-    MovePointer(shown.DocView(), scene, QPointF(300, 400));
+    MovePointerOnPage(shown.DocView(), scene, QPointF(300, 400));
     QTRY_VERIFY(Near(seal->GetSealRect().center(), QPointF(300, 400), 2));
     ClickOnPage(shown.DocView(), scene, QPointF(320, 420), Qt::LeftButton);
     QVERIFY(!seal->IsPlacing());
     QVERIFY(Near(seal->GetSealRect().center(), QPointF(320, 420), 2));
-    MovePointer(shown.DocView(), scene, QPointF(100, 100));
+    MovePointerOnPage(shown.DocView(), scene, QPointF(100, 100));
     QVERIFY(Near(seal->GetSealRect().center(), QPointF(320, 420), 2));
 
     DragOnPage(shown.DocView(), scene, QPointF(320, 420), QPointF(380, 460));

@@ -4,7 +4,9 @@
 
 #include "view/OfdDocumentView.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -18,4 +20,29 @@ void DragOnPage(OfdDocumentView *view, const OfdPageScene *scene, const QPointF 
         QApplication::sendEvent(viewport, &move);
     }
     QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, PagePointInView(view, scene, to));
+}
+
+void MovePointerOnPage(OfdDocumentView *view, const OfdPageScene *scene, const QPointF &pagePoint)
+{
+    QTest::mouseMove(view->viewport(), PagePointInView(view, scene, pagePoint + QPointF(-5, -5)));
+    QTest::mouseMove(view->viewport(), PagePointInView(view, scene, pagePoint));
+}
+
+void ClickOnPage(OfdDocumentView *view, const OfdPageScene *scene, const QPointF &pagePoint, Qt::MouseButton button)
+{
+    MovePointerOnPage(view, scene, pagePoint);
+    const QPoint point = PagePointInView(view, scene, pagePoint);
+    QTest::mousePress(view->viewport(), button, Qt::NoModifier, point);
+    QTest::mouseRelease(view->viewport(), button, Qt::NoModifier, point);
+}
+
+QAction *MenuAction(const QMenu *menu, const QString &text)
+{
+    if (!menu)
+        return nullptr;
+    for (QAction *action : menu->actions()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
 }
