@@ -9,6 +9,11 @@ QString OfdSignBase::LoginFailureText()
     return QCoreApplication::translate("OfdSignBase", "登录失败，请检查密码。");
 }
 
+QString OfdSignBase::ResultMessage(int code)
+{
+    return ResultText(code);
+}
+
 QString OfdSignBase::ResultText(int code)
 {
     switch (code) {

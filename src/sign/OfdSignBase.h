@@ -55,6 +55,8 @@ public:
 
     // A text for the user naming why an operation gave this code.
     static QString ResultText(int code);
+    // The back-end's own words for a code when it has them, else ResultText.
+    virtual QString ResultMessage(int code);
 };
 
 #endif // OFDSIGNBASE_H

@@ -51,6 +51,13 @@ QString OfdSignKg::LoginFailureText()
     return text.isEmpty() ? OfdSignBase::LoginFailureText() : text;
 }
 
+QString OfdSignKg::ResultMessage(int code)
+{
+    const QString text = driver->GetErrMessage(code);
+    return text.isEmpty() ? OfdSignBase::ResultMessage(code)
+                          : QCoreApplication::translate("OfdSignKg", "%1（代码 %2）。").arg(text).arg(code);
+}
+
 SealList OfdSignKg::GetSealList()
 {
     return SealList::create(driver->GetSeals());

@@ -19,6 +19,7 @@ public:
     bool Login(QString password) override;
     // The driver's own text for the last refused login.
     QString LoginFailureText() override;
+    QString ResultMessage(int code) override;
     SealList GetSealList() override;
     int GetSignMethod(QString &method) override;
     int GetSignDateTime(QString &dateTime) override;

@@ -182,7 +182,7 @@ QByteArray OfdSignatureBuilder::RequestSignedValue(const QSharedPointer<SignRequ
         code = OfdSignBase::ResultNoSignedValue;
     if (code == OfdSignBase::ResultOk)
         return value;
-    Fail(OfdSignBase::ResultText(code));
+    Fail(signBackend->ResultMessage(code));
     return QByteArray();
 }
 

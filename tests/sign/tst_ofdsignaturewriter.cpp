@@ -355,7 +355,9 @@ private slots:
         const Signing signing = Sign(backend, ThreePages(), {Place(backend->GetSealList()->first(), 1)}, "000000");
         QVERIFY(!signing.signedOk);
         QVERIFY(signing.package.isEmpty());
-        QVERIFY2(signing.failure.contains(OfdSignBase::ResultText(DriverWrongPin)), qPrintable(signing.failure));
+        // The driver's own words reach the user, with its code.
+        QVERIFY2(signing.failure.contains(QStringLiteral("口令错误（代码 %1）").arg(DriverWrongPin)),
+                 qPrintable(signing.failure));
     }
 
     void SignPackageUsesTheConfiguredBackend_data()
