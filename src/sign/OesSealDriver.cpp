@@ -118,11 +118,6 @@ bool OesSealDriver::Load(const QString &path)
     return true;
 }
 
-bool OesSealDriver::LoadDefault()
-{
-    return Load(DriverPath());
-}
-
 QStringList OesSealDriver::MissingEntryPoints() const
 {
     QStringList missing;

@@ -45,7 +45,6 @@ public:
 
     // Replaces an earlier load; resolves every entry point it finds. False when the file does not load.
     bool Load(const QString &path);
-    bool LoadDefault();
     // The entry points the loaded library lacks, by name; all nine when none is loaded.
     QStringList MissingEntryPoints() const;
 

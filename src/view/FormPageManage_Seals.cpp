@@ -106,11 +106,9 @@ void FormPageManage::WriteSignedFile(FormOfdPage *page)
     const QString path = _savePathProvider ? _savePathProvider() : reader->GetPath();
     if (path.isEmpty())
         return;
-    QString error;
+    QString error = tr("签章服务不可用。");
     const QByteArray bytes =
         _signedPackageMaker ? _signedPackageMaker(placements, reader, _sealPassword, &error) : QByteArray();
-    if (!_signedPackageMaker)
-        error = tr("签章服务不可用。");
     // A package that could not be built never replaces the document.
     if (bytes.isEmpty()) {
         qCWarning(lcView) << "[FormPageManage::WriteSignedFile] signing FAILED:" << error;

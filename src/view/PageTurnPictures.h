@@ -41,8 +41,6 @@ public:
     void Forget(int index);
     // Pages moved or changed: everything made or on its way is forgotten.
     void Reset();
-    int JobCount() const { return _jobs.size(); }
-
 signals:
     void SignalPictureReady(int index, const QImage &picture);
 
