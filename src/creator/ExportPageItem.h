@@ -14,6 +14,8 @@ struct ExportPageItem
     QSharedPointer<OfdFileManage> document;
     int docKey = 0;
     int pageIndex = 0;
+    // Clockwise degrees (0, 90, 180 or 270) the page is turned in the new package.
+    int rotation = 0;
 };
 
 #endif // EXPORTPAGEITEM_H
