@@ -22,6 +22,10 @@ QByteArray FormPagesMerge::ReadPackageFile(const QString &path)
         qCWarning(lcOrganise) << "[FormPagesMerge::ReadPackageFile] cannot open" << path;
         return {};
     }
+    if (file.size() > OfdFileReader::MaxPackageBytes) {
+        qCWarning(lcOrganise) << "[FormPagesMerge::ReadPackageFile] larger than a package may be" << path;
+        return {};
+    }
     // Read at most one byte past the limit, so a file that grew meanwhile is still refused.
     const QByteArray bytes = file.read(OfdFileReader::MaxPackageBytes + 1);
     if (bytes.size() > OfdFileReader::MaxPackageBytes) {

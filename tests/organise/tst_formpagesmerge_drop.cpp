@@ -1,3 +1,4 @@
+#include "core/OfdFileReader.h"
 #include "organise/DocSource.h"
 #include "organise/FormMergeItem.h"
 #include "organise/FormPagesMerge.h"
@@ -248,6 +249,7 @@ void TestFormPagesMergeDrop::hostileForeignDropsChangeNothing_data()
     QTest::newRow("negative page") << Package(2) << -3;
     QTest::newRow("not an OFD file") << QByteArray("plain text, not a package") << 0;
     QTest::newRow("empty file") << QByteArray() << 0;
+    QTest::newRow("larger than any package") << QByteArray("PK") << 0;
 }
 
 void TestFormPagesMergeDrop::hostileForeignDropsChangeNothing()
@@ -259,6 +261,9 @@ void TestFormPagesMergeDrop::hostileForeignDropsChangeNothing()
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+    // Sparse: refused by its size before a byte is read.
+    if (QTest::currentDataTag() == QByteArray("larger than any package"))
+        QVERIFY(file.resize(OfdFileReader::MaxPackageBytes + 1));
     file.close();
     Organiser o(3);
     PageDragData data;
