@@ -187,6 +187,8 @@ int FormPagesMerge::GetContentHeight() const
 
 double FormPagesMerge::GetPageScale(int index)
 {
+    if (index < 0 || index >= entries.size())
+        return baseScale;
     PageEntry &entry = entries[index];
     if (entry.scale > 0)
         return entry.scale;
@@ -208,6 +210,8 @@ double FormPagesMerge::GetPageScale(int index)
 
 QSize FormPagesMerge::GetCardWidgetSize(int index)
 {
+    if (index < 0 || index >= entries.size())
+        return QSize(250, 360);
     PageEntry &entry = entries[index];
     QSize size(entry.cardWidth, entry.cardHeight);
     if (entry.cardWidth < 0 || entry.cardHeight < 0) {

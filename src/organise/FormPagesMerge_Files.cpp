@@ -2,7 +2,6 @@
 
 #include "core/FileReplace.h"
 #include "core/OfdCommon.h"
-#include "core/OfdFileDialogs.h"
 #include "core/OfdFileReader.h"
 #include "core/OfdNotifier.h"
 #include "creator/ExportPageList.h"
@@ -91,17 +90,19 @@ bool FormPagesMerge::SaveFileInner(const QString &path)
     return WriteFileThroughTemp(path, result->data, &saveError);
 }
 
+// The merge dialog and the page export flow come with their own classes; until they are
+// part of the program these requests are logged and change nothing.
 void FormPagesMerge::InsertFile()
 {
-    const QStringList files = ChooseOfdFiles(QString());
-    if (files.isEmpty())
-        return;
+    qCWarning(lcOrganise) << "[FormPagesMerge::InsertFile] the merge dialog is not available";
 }
 
 void FormPagesMerge::MergeFiles()
 {
+    qCWarning(lcOrganise) << "[FormPagesMerge::MergeFiles] the merge dialog is not available";
 }
 
 void FormPagesMerge::ExportSelected()
 {
+    qCWarning(lcOrganise) << "[FormPagesMerge::ExportSelected] the page export is not available";
 }
