@@ -37,6 +37,8 @@ class OfdBookmarkItem;
 class OutlineItem;
 class EditActionEvent;
 class FormPageManage;
+class FormPagesMerge;
+struct PageMergeAction;
 class LeftAlignMenu;
 class AnnotPageTool;
 class OfdViewHost;
@@ -426,6 +428,12 @@ private:
     void LeaveReviewPanel();
     void ShowDocumentView();
     void OpenMergeFiles();
+    // The page organiser in the centre stack, made from the open document on first use.
+    void ShowPagesMerge();
+    void DealPageOrganiserAction(const QSharedPointer<PageMergeAction> &action);
+    bool IsPagesMergeShown() const;
+    bool WritePagesMerge(const QString &target);
+    void DropPagesMerge();
 
     // ---- Saving, exporting and printing (FormOfdView_File.cpp) ----
     void InitFileActions();
@@ -532,6 +540,7 @@ private:
     QSharedPointer<OfdFileManage> document;
     QSharedPointer<QVector<QSharedPointer<DocPageList>>> docPageLists;
     FormPageManage *pageManage = nullptr;
+    FormPagesMerge *pagesMerge = nullptr;
     QWidget *loadingPage = nullptr;
     QLabel *loadingTitleLabel = nullptr;
     QLabel *loadingDetailLabel = nullptr;

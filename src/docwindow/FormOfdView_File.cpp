@@ -115,6 +115,7 @@ bool FormOfdView::SaveFile(bool saveAs)
     const QString target = saveAs ? AskOfdSavePath() : GetSavePath();
     if (target.isEmpty())
         return false;
+    const bool fromOrganiser = IsPagesMergeShown();
     if (!WriteDocument(target)) {
         OfdNotifier::Instance()->Warning(this, tr("警告"), tr("保存文件失败！请检查文件是否被占用！"));
         return false;
@@ -124,9 +125,12 @@ bool FormOfdView::SaveFile(bool saveAs)
     viewStatus->SetFileModified(false);
     if (viewStatus->IsEditModel())
         viewStatus->SetEditModified(false);
-    // Later: reopening the saved file on the next show after a save from the organiser, with the page organiser.
     if (OfdViewHost *shell = OfdViewHost::Instance())
         shell->UpdateTabTitle(this);
+    // The organiser's pages read their document's package by path: the saved file replaced
+    // it, so the document and the organiser come back from the new package.
+    if (fromOrganiser)
+        OpenFile(filePath);
     return true;
 }
 
@@ -137,9 +141,10 @@ bool FormOfdView::SaveFileTo(const QString &path)
 
 bool FormOfdView::WriteDocument(const QString &target)
 {
-    // The organiser's writer FormPagesMerge::SaveFile is for while the organiser is the current
-    // workspace or holds unsaved organiser changes; any other save goes to the page view.
-    // Later: the page organiser's writer, with the page organiser.
+    // The organiser writes while it is the current workspace; leaving it with changes asks to
+    // save them first, so any other save goes to the page view.
+    if (IsPagesMergeShown())
+        return WritePagesMerge(target);
     if (!pageManage) {
         qCWarning(lcDocwindow) << "[FormOfdView::WriteDocument] no document shown";
         return false;

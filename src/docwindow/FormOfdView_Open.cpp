@@ -151,6 +151,7 @@ void FormOfdView::ResetForOpen()
     DropSidePanels();
     docPageLists->clear();
     document.reset();
+    DropPagesMerge();
     DropPageView();
     DropParse();
     ResetPendingViewChange();
@@ -225,6 +226,9 @@ bool FormOfdView::FinalizeOpen(const QSharedPointer<OfdFileManage> &parsed)
     StartupTrace(QStringLiteral("document_widget_shown"));
     RefreshPageNavigation();
     OnPageViewChanged();
+    // A document reopened while the organiser tab is current comes back into the organiser.
+    if (currentToolTab == MainTab_OrganisePages)
+        ShowPagesMerge();
     emit SignalDocumentOpened(this, pageManage->GetPageCount());
     StartupTrace(QStringLiteral("document_finalize_end"));
     return true;

@@ -127,12 +127,6 @@ void FormOfdView::ShowDocumentView()
         ui->stackedWidgetPage->setCurrentWidget(loadingPage);
 }
 
-void FormOfdView::OpenMergeFiles()
-{
-    // Later: the page organiser FormPagesMerge and its merge-files step, with the page organiser.
-    qCWarning(lcDocwindow) << "[FormOfdView::OpenMergeFiles] not available yet";
-}
-
 bool FormOfdView::SwitchMainTab(int index)
 {
     if (!ui || !ui->mainTabBar)

@@ -1,0 +1,71 @@
+#include "docwindow/FormOfdView.h"
+
+#include "docwindow/DocwindowLog.h"
+#include "organise/DocSource.h"
+#include "organise/FormPagesMerge.h"
+#include "organise/PageMergeAction.h"
+#include "view/FormPageManage.h"
+#include "view/OfdViewStatus.h"
+
+#include <QStackedWidget>
+#include <QWidget>
+
+
+void FormOfdView::ShowPagesMerge()
+{
+    ui->areaBottom_Left->hide();
+    if (!pagesMerge) {
+        pagesMerge = new FormPagesMerge(nullptr);
+        pagesMerge->SetViewStatus(viewStatus);
+        auto source = QSharedPointer<DocSource>::create();
+        source->path = filePath;
+        source->doc = document;
+        if (pageManage)
+            source->scenes = pageManage->GetAllPageScenes();
+        pagesMerge->SetFileManage(source);
+        ui->stackedWidgetPage->addWidget(pagesMerge);
+    }
+    ui->stackedWidgetPage->setCurrentWidget(pagesMerge);
+}
+
+void FormOfdView::OpenMergeFiles()
+{
+    if (!SwitchMainTab(MainTab_OrganisePages) || !pagesMerge)
+        return;
+    pagesMerge->MergeFiles();
+}
+
+void FormOfdView::DealPageOrganiserAction(const QSharedPointer<PageMergeAction> &action)
+{
+    if (!action)
+        return;
+    if (action->kind == PageMerge_SaveFile) {
+        SaveFile(false);
+        return;
+    }
+    if (pagesMerge)
+        pagesMerge->DealPageMergeAction(action);
+}
+
+bool FormOfdView::IsPagesMergeShown() const
+{
+    return pagesMerge && ui->stackedWidgetPage->currentWidget() == pagesMerge;
+}
+
+bool FormOfdView::WritePagesMerge(const QString &target)
+{
+    pagesMerge->SetPasswordDigest(passwordDigest);
+    if (pagesMerge->SaveFile(target))
+        return true;
+    qCWarning(lcDocwindow) << "[FormOfdView::WritePagesMerge]" << pagesMerge->GetSaveError();
+    return false;
+}
+
+void FormOfdView::DropPagesMerge()
+{
+    if (!pagesMerge)
+        return;
+    ui->stackedWidgetPage->removeWidget(pagesMerge);
+    pagesMerge->deleteLater();
+    pagesMerge = nullptr;
+}
