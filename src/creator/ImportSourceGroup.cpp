@@ -25,6 +25,7 @@ QSharedPointer<ImportSourceGroups> MakeImportSourceGroups(const QSharedPointer<E
         auto page = QSharedPointer<ImportPageRef>::create();
         page->sourceIndex = item->pageIndex;
         page->targetPosition = position;
+        page->rotation = item->rotation;
         group->pages.append(page);
     }
     return groups;

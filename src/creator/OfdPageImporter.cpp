@@ -90,10 +90,15 @@ void OfdPageImporter::ImportPage(ImportPageRef &page)
         page.newPageId = 0;
         return;
     }
+    const PageTurnWriter turn = MakeTurn(page);
+    if (turn.IsTurning())
+        BringTemplatesIn(root);
     RemapContent(root);
     if (pageSource)
         pageSource->FinishPageContent(entry, root);
     EnsurePageArea(root);
+    if (turn.IsTurning())
+        turn.TurnPage(root);
     auto record = QSharedPointer<CreatorPageRecord>::create();
     record->content = root;
     record->position = page.targetPosition;
@@ -114,6 +119,46 @@ QByteArray OfdPageImporter::ReadPageContent(const QString &path) const
     const QByteArray bytes = document->ReadFile(path);
     const QSharedPointer<OfdFileReader> reader = document->GetFileReader();
     return reader && reader->hasEncryptIni() ? DecryptContent(bytes) : bytes;
+}
+
+PageTurnWriter OfdPageImporter::MakeTurn(const ImportPageRef &page) const
+{
+    return PageTurnWriter(page.rotation, document->GetPageArea(CurrentPageId(), PhysicalBoxKind));
+}
+
+// A template is shared with pages that are not turned: a turned page draws its own copy of
+// the template's layers, under its own layers and in the order of its references. The
+// layers keep their types, so each is drawn in the same place among the page's as before.
+void OfdPageImporter::BringTemplatesIn(const XmlNodePtr &page) const
+{
+    const XmlNodeList references = page->GetChildrenByName(QStringLiteral("Template"));
+    if (references.isEmpty())
+        return;
+    XmlNodePtr content = page->GetChild(QStringLiteral("Content"));
+    if (!content)
+        content = page->InsertChild(references.first(), XmlNode::Create(QStringLiteral("Content")));
+    const XmlNodePtr pageBottom = content->GetChildren().value(0);
+    for (const XmlNodePtr &reference : references) {
+        for (const XmlNodePtr &layer : ReadTemplateLayers(reference->GetAttributeInt(QStringLiteral("TemplateID"), 0))) {
+            if (pageBottom)
+                content->InsertChild(pageBottom, layer);
+            else
+                content->AppendChild(layer);
+        }
+        reference->RemoveFromParent();
+    }
+}
+
+XmlNodeList OfdPageImporter::ReadTemplateLayers(int templateId) const
+{
+    const QByteArray bytes = document->ReadTemplateContent(templateId);
+    const XmlNodePtr root = bytes.isEmpty() ? XmlNodePtr() : ParseXml(bytes);
+    const XmlNodePtr content = root ? root->GetChild(QStringLiteral("Content")) : XmlNodePtr();
+    if (!content) {
+        qCWarning(lcCreator) << "[OfdPageImporter::BringTemplatesIn] template" << templateId << "has no readable content";
+        return {};
+    }
+    return content->GetChildrenByName(QStringLiteral("Layer"));
 }
 
 void OfdPageImporter::ImportTemplates()
@@ -155,6 +200,7 @@ void OfdPageImporter::ImportPageAnnotations(const ImportPageRef &page)
     const QSharedPointer<OfdAnnotationList> files = document->GetPageAnnotations(page.oldPageId);
     if (!currentPage || !files)
         return;
+    const PageTurnWriter turn = MakeTurn(page);
     const XmlNodePtr pageAnnot = CreatePageAnnotNode();
     for (const QSharedPointer<OfdXmlAnnotation> &file : qAsConst(*files)) {
         const XmlNodePtr fileRoot = file ? file->GetRootNode() : XmlNodePtr();
@@ -164,6 +210,8 @@ void OfdPageImporter::ImportPageAnnotations(const ImportPageRef &page)
         for (const XmlNodePtr &annot : fileRoot->GetChildrenByName(QStringLiteral("Annot"))) {
             const XmlNodePtr copy = annot->DeepClone();
             RemapContent(copy);
+            if (turn.IsTurning())
+                turn.TurnAnnot(copy);
             pageAnnot->AppendChild(copy);
         }
     }

@@ -4,6 +4,7 @@
 #include "core/XmlNode.h"
 #include "creator/ImportSourceGroup.h"
 #include "creator/NewIdList.h"
+#include "creator/PageTurnWriter.h"
 
 #include <QHash>
 #include <QSharedPointer>
@@ -18,8 +19,9 @@ struct CreatorTemplateRecord;
 // Copies the chosen pages of one source document into a new package being built: page
 // contents, templates, resources and annotations, every copied object and resource under a
 // fresh ID of the package. Signatures are never copied: their references and check values
-// name the source's parts, so every copied seal would fail to verify. Everything collected
-// is a copy: the source's trees and its table of changed parts are never touched.
+// name the source's parts, so every copied seal would fail to verify. A page that is turned
+// is written turned, with its templates' content drawn on it. Everything collected is a
+// copy: the source's trees and its table of changed parts are never touched.
 class OfdPageImporter
 {
 public:
@@ -43,6 +45,9 @@ private:
     void ImportPage(ImportPageRef &page);
     XmlNodePtr TakePageContent(const QSharedPointer<OfdPageEntry> &entry) const;
     QByteArray ReadPageContent(const QString &path) const;
+    PageTurnWriter MakeTurn(const ImportPageRef &page) const;
+    void BringTemplatesIn(const XmlNodePtr &page) const;
+    XmlNodeList ReadTemplateLayers(int templateId) const;
     void ImportTemplates();
     void ReportSignatures();
     void ImportAnnotations();
