@@ -3,16 +3,13 @@
 
 #include <QWidget>
 
-// The red line beside a card where a dragged page will land.
+// The red vertical line beside a page card that marks where a dragged page will land.
 class FormDropLine : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit FormDropLine(QWidget *parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 };
 
 #endif // FORMDROPLINE_H

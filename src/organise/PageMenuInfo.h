@@ -13,11 +13,11 @@ enum PageMenuKind {
     PageMenu_Delete = 5,
 };
 
-// A context-menu choice made on a card.
+// A context-menu choice on a page card, made anew for every choice.
 struct PageMenuInfo
 {
     int kind = PageMenu_Copy;
-    FormMergeItem *card = nullptr;
+    FormMergeItem *card = nullptr; // the card whose page view showed the menu; not owned
 };
 
 #endif // PAGEMENUINFO_H

@@ -18,15 +18,22 @@ public:
 
     QSharedPointer<OfdFileManage> GetDocument() const { return _document; }
     QSharedPointer<PageOrderMap> GetPageOrder() const { return _pageOrder; }
-    // Held weakly: a scene lives as long as its page controller keeps it.
+    // Held weakly: a scene lives as long as its page controller keeps it. A scene already
+    // held is not added twice; scenes gone are forgotten.
     void AddScene(const QSharedPointer<OfdPageScene> &scene);
     // A live scene whose page ID is pageId; null when none.
     QSharedPointer<OfdPageScene> FindScene(int pageId) const;
+    // The same document object with equal page orders; the scenes are not compared.
+    bool IsEqual(const DocPageList &other) const;
 
 private:
     QSharedPointer<OfdFileManage> _document;
     QSharedPointer<PageOrderMap> _pageOrder;
     QVector<QWeakPointer<OfdPageScene>> _scenes;
 };
+
+// The first list of the document in the collection; null when none.
+QSharedPointer<DocPageList> FindDocPageList(const QSharedPointer<QVector<QSharedPointer<DocPageList>>> &lists,
+                                            const QSharedPointer<OfdFileManage> &document);
 
 #endif // DOCPAGELIST_H
