@@ -74,6 +74,7 @@ MainWindow::MainWindow(QWidget *parent)
         [this](QWidget *window, bool interactive) { CaptureScreen(window, interactive); });
     ShellServices::SetTextPagesViewer(
         this, [this](const QString &title, const QStringList &pages) { ShowTextPages(title, pages); });
+    ShellServices::SetLastOpenDirProvider(this, [] { return AppFileRecord::GetInstance()->GetLastOpenDir(); });
     StartupTrace(QStringLiteral("mainwindow_shell_ready"));
 }
 

@@ -199,7 +199,7 @@ bool MainWindow::OpenViewFromBytes(FormOfdView *view, const QString &name, const
 {
     auto reader = QSharedPointer<OfdFileReader>::create();
     if (!reader->Open(bytes)) {
-        FormOfdView::ReportOpenFailure(this, name, FormOfdView::OpenFailureReason(reader->GetOpenFailure()));
+        FormOfdView::ReportOpenFailure(this, name, OfdFileReader::OpenFailureReason(reader->GetOpenFailure()));
         return false;
     }
     reader->SetPath(name);

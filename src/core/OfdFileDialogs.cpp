@@ -20,6 +20,12 @@ ImageFilesChooser &ImageChooser()
     static ImageFilesChooser chooser;
     return chooser;
 }
+
+OfdFilesChooser &OfdChooser()
+{
+    static OfdFilesChooser chooser;
+    return chooser;
+}
 } // namespace
 
 QString OfdFileFilter()
@@ -75,9 +81,19 @@ QStringList ChooseImageFiles(const QString &startFolder)
 
 QStringList ChooseOfdFiles(const QString &startFolder)
 {
-    return QFileDialog::getOpenFileNames(ShellServices::GetMainWidget(), QStringLiteral("文件对话框"),
-                                         OpenDialogStartFolder(startFolder),
-                                         OfdFileFilter());
+    return ChooseOfdFiles(ShellServices::GetMainWidget(), QStringLiteral("文件对话框"), startFolder);
+}
+
+QStringList ChooseOfdFiles(QWidget *parent, const QString &caption, const QString &startFolder)
+{
+    if (OfdChooser())
+        return OfdChooser()(parent, caption, startFolder);
+    return QFileDialog::getOpenFileNames(parent, caption, OpenDialogStartFolder(startFolder), OfdFileFilter());
+}
+
+void SetOfdFilesChooser(const OfdFilesChooser &chooser)
+{
+    OfdChooser() = chooser;
 }
 
 QString ChooseSaveFile(QWidget *parent, const QString &caption, const QString &initialPath, const QString &filter)

@@ -26,6 +26,13 @@ QString ChoosePdfFile(const QString &startFolder);
 QStringList ChooseImageFiles(const QString &startFolder);
 // Parented to the main window (none before it exists).
 QStringList ChooseOfdFiles(const QString &startFolder);
+// The same over the given parent and under the given caption.
+QStringList ChooseOfdFiles(QWidget *parent, const QString &caption, const QString &startFolder);
+
+// Answers ChooseOfdFiles in place of the dialog, so tests never block on one; an empty
+// function brings the dialog back.
+using OfdFilesChooser = std::function<QStringList(QWidget *parent, const QString &caption, const QString &startFolder)>;
+void SetOfdFilesChooser(const OfdFilesChooser &chooser);
 
 // Answers ChooseImageFiles in place of the dialog, so tests never block on one; an empty
 // function brings the dialog back.

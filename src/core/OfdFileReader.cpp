@@ -186,6 +186,24 @@ OfdFileReader::OpenFailure OfdFileReader::GetOpenFailure() const
     return openFailure;
 }
 
+QString OfdFileReader::OpenFailureReason(OpenFailure failure)
+{
+    switch (failure) {
+    case OpenFailure::Empty:
+        return QStringLiteral("文件是空的");
+    case OpenFailure::TooLarge:
+        return QStringLiteral("文件超过 512 MB，无法打开");
+    case OpenFailure::NotZip:
+        return QStringLiteral("不是OFD文件（不是ZIP文件包）");
+    case OpenFailure::DamagedZip:
+        return QStringLiteral("文件包已损坏或不完整");
+    case OpenFailure::Unreadable:
+    case OpenFailure::None:
+        break;
+    }
+    return QStringLiteral("无法读取文件（没有读取权限或文件被占用）");
+}
+
 bool OfdFileReader::HasRootPart() const
 {
     for (const QString &name : entries) {

@@ -39,6 +39,8 @@ public:
     bool Open(const QString &path);
     bool Open(const QByteArray &packageBytes);
     OpenFailure GetOpenFailure() const;
+    // The reason of a failed Open in the words a user is told.
+    static QString OpenFailureReason(OpenFailure failure);
     // Whether the package lists its root part "OFD.xml" (any letter case).
     bool HasRootPart() const;
 

@@ -10,6 +10,7 @@ struct Hooks
     ShellServices::UserNameProvider userName;
     ShellServices::ScreenCapture capture;
     ShellServices::TextPagesViewer textPages;
+    ShellServices::LastOpenDirProvider lastOpenDir;
 };
 
 QMutex hooksMutex;
@@ -37,6 +38,13 @@ void ShellServices::SetTextPagesViewer(QWidget *mainWidget, TextPagesViewer view
     QMutexLocker lock(&hooksMutex);
     if (hooks.mainWidget == mainWidget)
         hooks.textPages = std::move(viewer);
+}
+
+void ShellServices::SetLastOpenDirProvider(QWidget *mainWidget, LastOpenDirProvider provider)
+{
+    QMutexLocker lock(&hooksMutex);
+    if (hooks.mainWidget == mainWidget)
+        hooks.lastOpenDir = std::move(provider);
 }
 
 void ShellServices::Unregister(QWidget *mainWidget)
@@ -74,4 +82,10 @@ bool ShellServices::ShowTextPages(const QString &title, const QStringList &pages
         return false;
     viewer(title, pages);
     return true;
+}
+
+QString ShellServices::GetLastOpenDir()
+{
+    const LastOpenDirProvider provider = CurrentHooks().lastOpenDir;
+    return provider ? provider() : QString();
 }

@@ -49,8 +49,11 @@ class OfdOutlineAction;
 class OfdOutlineElem;
 class OfdToolManager;
 class OfdViewBase;
+class OfdViewConvert;
 class OfdViewMain;
+class OfdViewPage;
 class OfdViewSign;
+struct PageMergeAction;
 class FormSealSelect;
 class OfdSignBase;
 class SignatureFloatWidget;
@@ -194,7 +197,6 @@ public:
     bool CheckDocumentPassword(const QSharedPointer<OfdFileReader> &reader);
     // "打开文件失败！" with the file's name and the reason, under a warning icon.
     static void ReportOpenFailure(QWidget *parent, const QString &path, const QString &reason);
-    static QString OpenFailureReason(OfdFileReader::OpenFailure failure);
     bool OpenFileReader(const QSharedPointer<OfdFileReader> &reader);
     void StartDeferredOpen(const QSharedPointer<OfdFileReader> &reader);
     QString GetDisplayTitle() const;
@@ -224,6 +226,10 @@ public:
     SealPlacementList GetChosenPlacements() const { return chosenPlacements; }
     // Null until the signature tab was first shown.
     OfdViewSign *GetSignPanel() const { return signPanel; }
+    // Null until the page-organise tab was first shown.
+    OfdViewPage *GetPageToolPanel() const { return pageToolView; }
+    // Null until the convert tool was first activated.
+    OfdViewConvert *GetConvertPanel() const { return convertView; }
     // Edit events are dropped while no page view is shown.
     void SendEditAction(const QSharedPointer<EditActionEvent> &event);
     void InsertTextAtClick();
@@ -302,6 +308,8 @@ public:
     void OnRedo();
     // Asks the main window to refresh the current window's buttons once the action has run.
     static void PostActionMessage(const QSharedPointer<MainToolbarAction> &action);
+    // The page-organise panel's requests.
+    void DealPageOrganiserAction(const QSharedPointer<PageMergeAction> &action);
 
     // ---- Saving, exporting and printing (FormOfdView_File.cpp) ----
     // The answer of a leave prompt.
@@ -425,6 +433,8 @@ private:
     // The review tab shows the review marks of every page; leaving it hides them unless kept.
     void ShowReviewPanel();
     void ShowSignPanel();
+    void ShowConvertPanel();
+    void ShowPageToolPanel();
     void LeaveReviewPanel();
     void ShowDocumentView();
     void OpenMergeFiles();
@@ -554,6 +564,8 @@ private:
     OfdViewMain *mainToolView = nullptr;
     FormViewReview *reviewPanel = nullptr;
     OfdViewSign *signPanel = nullptr;
+    OfdViewConvert *convertView = nullptr;
+    OfdViewPage *pageToolView = nullptr;
     // Signing: the configured back-end once initialised, the kept chooser and password.
     QSharedPointer<OfdSignBase> signProvider;
     QSharedPointer<FormSealSelect> sealSelect;

@@ -72,7 +72,7 @@ bool FormOfdView::OpenFile(const QString &path)
     }
     auto reader = QSharedPointer<OfdFileReader>::create();
     if (!reader->Open(path)) {
-        ReportOpenFailure(nullptr, path, OpenFailureReason(reader->GetOpenFailure()));
+        ReportOpenFailure(nullptr, path, OfdFileReader::OpenFailureReason(reader->GetOpenFailure()));
         return false;
     }
     StartupTrace(QStringLiteral("startup_file_reader_opened"));
@@ -105,24 +105,6 @@ void FormOfdView::ReportOpenFailure(QWidget *parent, const QString &path, const 
     const QString text = tr("打开文件失败！") + QLatin1Char('\n') + tr("文件：%1").arg(FileNameOf(path))
                          + QLatin1Char('\n') + tr("原因：%1").arg(reason);
     OfdNotifier::Instance()->Warning(parent, tr("警告"), text);
-}
-
-QString FormOfdView::OpenFailureReason(OfdFileReader::OpenFailure failure)
-{
-    switch (failure) {
-    case OfdFileReader::OpenFailure::Empty:
-        return tr("文件是空的");
-    case OfdFileReader::OpenFailure::TooLarge:
-        return tr("文件超过 512 MB，无法打开");
-    case OfdFileReader::OpenFailure::NotZip:
-        return tr("不是OFD文件（不是ZIP文件包）");
-    case OfdFileReader::OpenFailure::DamagedZip:
-        return tr("文件包已损坏或不完整");
-    case OfdFileReader::OpenFailure::Unreadable:
-    case OfdFileReader::OpenFailure::None:
-        break;
-    }
-    return tr("无法读取文件（没有读取权限或文件被占用）");
 }
 
 bool FormOfdView::OpenFileReader(const QSharedPointer<OfdFileReader> &reader)

@@ -5,9 +5,12 @@
 #include "view/OfdCommandStack.h"
 #include "docwindow/OfdLambdaTool.h"
 #include "docwindow/OfdToolManager.h"
+#include "docwindow/OfdViewConvert.h"
 #include "docwindow/OfdViewFile.h"
 #include "docwindow/OfdViewMain.h"
+#include "docwindow/OfdViewPage.h"
 #include "docwindow/OfdViewSign.h"
+#include "organise/PageMergeAction.h"
 #include "view/FormPageManage.h"
 #include "view/MainToolbarAction.h"
 
@@ -41,10 +44,8 @@ void FormOfdView::InitTools()
     add("pan", [this] { ShowMainToolPanel(); });
     // Later: the edit panel OfdViewEdit, with the page editor.
     add("edit", MissingPanel("[FormOfdView::ShowEditPanel]"));
-    // Later: the convert panel OfdViewConvert, with the saving writers.
-    add("convert", MissingPanel("[FormOfdView::ShowConvertPanel]"));
-    // Later: the page tool panel OfdViewPage, with the page organiser.
-    add("merge", MissingPanel("[FormOfdView::ShowPageToolPanel]"));
+    add("convert", [this] { ShowConvertPanel(); });
+    add("merge", [this] { ShowPageToolPanel(); });
     add("sign", [this] { ShowSignPanel(); });
     toolManager->registerTool(QSharedPointer<OfdLambdaTool>::create(
         QStringLiteral("review"), [this] { ShowReviewPanel(); }, [this] { LeaveReviewPanel(); }));
@@ -78,6 +79,38 @@ void FormOfdView::ShowSignPanel()
         connect(signPanel, &OfdViewBase::signalAction, this, &FormOfdView::DealSealAction);
     }
     ShowToolPanel(signPanel);
+}
+
+void FormOfdView::ShowConvertPanel()
+{
+    if (!convertView) {
+        convertView = new OfdViewConvert(ui->topToolWidget);
+        convertView->InitView();
+        toolPanels.append(convertView);
+        connect(convertView, &OfdViewBase::signalAction, this, &FormOfdView::DealExportAction);
+    }
+    ShowToolPanel(convertView);
+}
+
+void FormOfdView::ShowPageToolPanel()
+{
+    if (!pageToolView) {
+        pageToolView = new OfdViewPage(ui->topToolWidget);
+        pageToolView->SetOfdView(this);
+        pageToolView->SetViewStatus(viewStatus);
+        pageToolView->InitView();
+        toolPanels.append(pageToolView);
+        connect(pageToolView, &OfdViewPage::signalAction, this,
+                [this](OfdViewPage *, const QSharedPointer<PageMergeAction> &action) { DealPageOrganiserAction(action); });
+    }
+    ShowToolPanel(pageToolView);
+}
+
+void FormOfdView::DealPageOrganiserAction(const QSharedPointer<PageMergeAction> &action)
+{
+    // The organiser takes these once it exists.
+    if (action)
+        qCWarning(lcDocwindow) << "[FormOfdView::DealPageOrganiserAction] not available yet:" << action->kind;
 }
 
 void FormOfdView::ShowFilePanel()
@@ -115,6 +148,10 @@ void FormOfdView::ShowToolPanel(OfdViewBase *panel)
         width = FallbackToolColumnWidth;
     ui->topToolWidget->setFixedWidth(width);
     PlaceFloatingToolBar(panel);
+    // Signing and organising pages keep no undo steps of the window.
+    const bool ownUndo = panel == signPanel || panel == pageToolView;
+    ui->frameUndoSep->setHidden(ownUndo);
+    ui->frameUndoRedoWrap->setHidden(ownUndo);
     ShowDocumentView();
 }
 

@@ -8,6 +8,7 @@ static void InitIconResources()
 {
     static const bool initialised = [] {
         Q_INIT_RESOURCE(icons);
+        Q_INIT_RESOURCE(pagetools);
         return true;
     }();
     Q_UNUSED(initialised);

@@ -32,8 +32,8 @@ struct ToolEntry
 const ToolEntry Tools[] = {
     {"btnExportPDF", " 导出为PDF", "export_pdf", "export_pdf", ToolbarAction_ExportPdf, true},
     {"btnExportImage", " 导出为图片", "export_image", "export_image", ToolbarAction_ExportPng, true},
-    // Later: organising pages and merging files, with the page organiser.
-    {"btnMergeFiles", " 整理页面", "organize_pages", "organize_pages", NoAction, false},
+    {"btnMergeFiles", " 整理页面", "organize_pages", "organize_pages", NoAction, true},
+    // Later: merging files, with the page organiser.
     {"btnMerge", " 合并文件", "combine_files", "merge_files", NoAction, false},
     {"btnAddSeal", " 填写并签名", "fill_and_sign", "add_signature", NoAction, true},
     {"btnCheckSign", " 验章", "validate_signature", "check_signature", ToolbarAction_CheckSignatures, true},

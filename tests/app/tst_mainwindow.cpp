@@ -1,8 +1,11 @@
+#include "app/AppFileRecord.h"
 #include "app/MainWindow.h"
 #include "app/ProcessData.h"
 #include "core/OfdCommon.h"
 #include "core/ShellServices.h"
 #include "support/TestMain.h"
+
+#include <QTemporaryDir>
 
 class TestMainWindow : public QObject
 {
@@ -27,6 +30,19 @@ private slots:
         }
         QCOMPARE(ShellServices::GetMainWidget(), nullptr);
         QVERIFY(!ShellServices::CaptureScreen(nullptr, true));
+    }
+
+    // The folder of the file opened last, as the recent-file store keeps it.
+    void LendsTheLastOpenFolder()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("recent.ofd"));
+        QVERIFY(WriteFileBytes(path, "x"));
+        MainWindow window;
+        AppFileRecord::GetInstance()->AddRecord(path);
+        QCOMPARE(ShellServices::GetLastOpenDir(), folder.path());
+        AppFileRecord::GetInstance()->RemoveRecord(path);
     }
 
     void ProcessDataIsCreatedOnce()

@@ -112,6 +112,22 @@ private slots:
         QCOMPARE(shown, QStringList({"/a.ofd|p1,p2"}));
     }
 
+    void LastOpenFolderComesOnlyFromTheRegisteredShell()
+    {
+        QCOMPARE(ShellServices::GetLastOpenDir(), QString());
+        QWidget stranger;
+        ShellServices::SetLastOpenDirProvider(&stranger, [] { return QStringLiteral("/stranger"); });
+        QCOMPARE(ShellServices::GetLastOpenDir(), QString());
+        {
+            ShellWindow shell{QString()};
+            QCOMPARE(ShellServices::GetLastOpenDir(), QString());
+            ShellServices::SetLastOpenDirProvider(&stranger, [] { return QStringLiteral("/stranger"); });
+            ShellServices::SetLastOpenDirProvider(&shell, [] { return QStringLiteral("/home/user/文档"); });
+            QCOMPARE(ShellServices::GetLastOpenDir(), QStringLiteral("/home/user/文档"));
+        }
+        QCOMPARE(ShellServices::GetLastOpenDir(), QString());
+    }
+
 private:
     QByteArray savedUser;
 };

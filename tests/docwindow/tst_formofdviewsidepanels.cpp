@@ -8,7 +8,9 @@
 #include "core/OfdFileDialogs.h"
 #include "model/OfdFileManage.h"
 #include "panels/FormOfdAttachment.h"
+#include "panels/FormBookmarkItem.h"
 #include "panels/FormOfdBookmark.h"
+#include "panels/MyEditLabel.h"
 #include "panels/FormOfdCustomtag.h"
 #include "panels/FormOfdOutline.h"
 #include "panels/FormOfdPageLayer.h"
@@ -18,10 +20,13 @@
 #include "support/CorpusFiles.h"
 #include "support/LayeredPackage.h"
 #include "support/OfdPackageBuilder.h"
+#include "support/ShownPageView.h"
 #include "view/FormOfdPage.h"
 #include "panels/OfdThumbnailPage.h"
 #include "view/OfdViewStatus.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -62,6 +67,38 @@ QByteArray PackageWithAttachments(const QByteArray &pdf)
     builder.SetEntry(QStringLiteral("Doc_0/Attachs/scan.pdf"), pdf, OfdPackageBuilder::Stored);
     builder.SetEntry(QStringLiteral("Doc_0/Attachs/run.sh"), QByteArrayLiteral("#!/bin/sh\necho hi\n"));
     return builder.Build();
+}
+
+// A one-page document with bookmarks of these names.
+QByteArray PackageWithBookmarks(const QStringList &names)
+{
+    OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
+    QString bookmarks;
+    for (const QString &name : names) {
+        bookmarks += QStringLiteral("<ofd:Bookmark Name=\"%1\"><ofd:Dest Type=\"XYZ\" PageID=\"1\" Left=\"0\" "
+                                    "Top=\"0\"/></ofd:Bookmark>")
+                         .arg(name);
+    }
+    QString xml = QString::fromUtf8(builder.Entry(QStringLiteral("Doc_0/Document.xml")));
+    xml.replace(QStringLiteral("</ofd:Document>"),
+                QStringLiteral("<ofd:Bookmarks>%1</ofd:Bookmarks></ofd:Document>").arg(bookmarks));
+    return builder.SetXml(QStringLiteral("Doc_0/Document.xml"), xml).Build();
+}
+
+// The bookmark names of a saved file, as a new reader finds them.
+QStringList SavedBookmarks(const QString &path)
+{
+    QFile file(path);
+    const QSharedPointer<OfdFileManage> document =
+        ShownPageView::Open(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+    if (!document)
+        return {QStringLiteral("<unreadable>")};
+    QStringList names;
+    if (const QSharedPointer<OfdBookmarks> bookmarks = document->GetBookmarks()) {
+        for (const QSharedPointer<OfdBookmarkItem> &item : bookmarks->GetItems())
+            names << item->GetName();
+    }
+    return names;
 }
 
 QByteArray FileBytes(const QString &path)
@@ -159,6 +196,44 @@ private slots:
         side.View()->MoveToPage(4, true);
         QTRY_COMPARE(side.View()->GetCurrentPageIndex(), 4);
         QTRY_VERIFY(panel->GetSlot(4).thumbnail && panel->GetSlot(4).thumbnail->IsSelected());
+    }
+
+    // Deleting, renaming and clearing rows change the document: the tab is marked and
+    // the saved file holds the bookmarks as the panel shows them.
+    void BookmarkEditsAreSavedWithTheDocument()
+    {
+        SideWindow side;
+        QVERIFY(side.OpenPackage(PackageWithBookmarks({"甲", "乙", "丙"})));
+        side.Form().btnPageBookmark->click();
+        FormOfdBookmark *panel = side.window->GetBookmarkPanel();
+        QVERIFY(panel);
+        QTRY_COMPARE(panel->GetRowItems().size(), 3);
+        const auto row = [panel](int index) {
+            return qobject_cast<FormBookmarkItem *>(panel->GetTree()->itemWidget(panel->GetRowItems().at(index), 0));
+        };
+
+        QTest::mouseClick(row(1)->GetNameLabel()->findChild<QLabel *>(), Qt::LeftButton);
+        QTest::mouseClick(panel->GetDeleteButton(), Qt::LeftButton);
+        QCOMPARE(panel->GetRowItems().size(), 2);
+        QVERIFY(side.window->GetViewStatus()->IsFileModified());
+
+        QLabel *name = row(0)->GetNameLabel()->findChild<QLabel *>();
+        QTest::mouseDClick(name, Qt::LeftButton);
+        QLineEdit *edit = row(0)->GetNameLabel()->findChild<QLineEdit *>();
+        QTRY_VERIFY(edit->isVisible());
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("Preface"));
+        QTest::keyClick(edit, Qt::Key_Return);
+
+        QTemporaryDir target;
+        const QString edited = target.filePath(QStringLiteral("edited.ofd"));
+        QVERIFY(side.window->SaveFileTo(edited));
+        QCOMPARE(SavedBookmarks(edited), QStringList({"Preface", "丙"}));
+
+        QTest::mouseClick(panel->GetClearButton(), Qt::LeftButton);
+        const QString cleared = target.filePath(QStringLiteral("cleared.ofd"));
+        QVERIFY(side.window->SaveFileTo(cleared));
+        QCOMPARE(SavedBookmarks(cleared), QStringList());
     }
 
     void NewBookmarkIsListedAndMarksTheDocument()

@@ -90,7 +90,6 @@ private slots:
     {
         QTest::addColumn<int>("tab");
         QTest::newRow("edit") << int(FormOfdView::MainTab_Edit);
-        QTest::newRow("organise pages") << int(FormOfdView::MainTab_OrganisePages);
         QTest::newRow("no such tab") << 9;
     }
 
@@ -114,8 +113,6 @@ private slots:
         QTest::addColumn<QString>("tool");
         QTest::addColumn<QString>("operation");
         QTest::newRow("edit") << "edit" << "[FormOfdView::ShowEditPanel]";
-        QTest::newRow("convert") << "convert" << "[FormOfdView::ShowConvertPanel]";
-        QTest::newRow("merge") << "merge" << "[FormOfdView::ShowPageToolPanel]";
     }
 
     void ToolsWithoutPanelKeepTheCurrentPanel()
