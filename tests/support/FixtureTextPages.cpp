@@ -16,6 +16,17 @@ QString Line(int id, double x, double baseline, const QString &text)
         .arg(deltas, text);
 }
 
+QString PageContent(const QString &objects, double widthMm, double heightMm)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\">"
+                          "<ofd:Area><ofd:PhysicalBox>0 0 %1 %2</ofd:PhysicalBox></ofd:Area><ofd:Content>"
+                          "<ofd:Layer ID=\"3\" Type=\"Body\">%3</ofd:Layer></ofd:Content></ofd:Page>\n")
+        .arg(widthMm)
+        .arg(heightMm)
+        .arg(objects);
+}
+
 QByteArray Package(const QStringList &pageContents)
 {
     OfdPackageBuilder builder = OfdPackageBuilder::Minimal();

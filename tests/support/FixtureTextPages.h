@@ -13,6 +13,9 @@ namespace FixtureTextPages {
 // x + 1 .. x + 9, B x + 1 .. x + 4, 中 x + 6 .. x + 9, each from baseline - 7 to baseline.
 QString Line(int id, double x, double baseline, const QString &text);
 
+// A page's Content.xml holding the objects in one body layer.
+QString PageContent(const QString &objects, double widthMm = 210, double heightMm = 297);
+
 // A package of one page per given Content.xml, page IDs from 11, with the fixture fonts.
 QByteArray Package(const QStringList &pageContents);
 

@@ -1,0 +1,3 @@
+#include "organise/OrganiseLog.h"
+
+Q_LOGGING_CATEGORY(lcOrganise, "pelmora.organise")
