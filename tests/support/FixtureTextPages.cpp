@@ -5,14 +5,15 @@
 
 namespace FixtureTextPages {
 
-QString Line(int id, double x, double baseline, const QString &text)
+QString Line(int id, double x, double baseline, const QString &text, int fontId)
 {
     const QString deltas = text.size() > 1 ? QString(" DeltaX=\"g %1 15\"").arg(text.size() - 1) : QString();
-    return QString("<ofd:TextObject ID=\"%1\" Boundary=\"%2 %3 60 12\" Font=\"2\" Size=\"10\">"
-                   "<ofd:TextCode X=\"0\" Y=\"10\"%4>%5</ofd:TextCode></ofd:TextObject>")
+    return QString("<ofd:TextObject ID=\"%1\" Boundary=\"%2 %3 60 12\" Font=\"%4\" Size=\"10\">"
+                   "<ofd:TextCode X=\"0\" Y=\"10\"%5>%6</ofd:TextCode></ofd:TextObject>")
         .arg(id)
         .arg(x)
         .arg(baseline - 10)
+        .arg(fontId)
         .arg(deltas, text);
 }
 

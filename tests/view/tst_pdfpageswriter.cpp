@@ -139,12 +139,13 @@ private slots:
                      ColouredPagesPackage::PageColour(3).rgb()));
     }
 
+    // Text in an installed font is written as text a reader can extract.
     void TextStaysText()
     {
         bool opened = false;
         const QSharedPointer<OfdFileManage> document = OpenOfdDocument(
             FixtureTextPages::Package({FixtureTextPages::PageContent(FixtureTextPages::Line(101, 20, 40,
-                                                                                            QStringLiteral("AB中A")))}),
+                                                                                            QStringLiteral("AB中A"), 5))}),
             0, &opened);
         QVERIFY(opened);
         QTemporaryDir dir;
@@ -156,7 +157,9 @@ private slots:
                                                 QStringLiteral("-")},
                                                &ran);
         QVERIFY2(ran, "pdftotext (poppler-utils) did not run");
-        QVERIFY2(text.contains(QStringLiteral("AB中A")), qPrintable(text));
+        // The characters stand 15 mm apart: the reader puts blanks between them.
+        QVERIFY2(QString(text).remove(QRegularExpression(QStringLiteral("\\s"))).contains(QStringLiteral("AB中A")),
+                 qPrintable(text));
         QCOMPARE(PopplerTools::ImageCount(target), 0);
     }
 
