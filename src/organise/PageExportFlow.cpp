@@ -12,12 +12,12 @@
 #include "view/OfdPageRenderer.h"
 #include "view/OfdPageScene.h"
 #include "view/PageRotation.h"
-#include "view/PdfPagesWriter.h"
 
 #include <QBuffer>
 #include <QDebug>
 #include <QImageWriter>
 #include <QPainter>
+#include <QProgressDialog>
 
 namespace {
 QString WithSuffix(const QString &path, const QString &suffix)
@@ -131,8 +131,17 @@ void PageExportFlow::ExportPdf(const QList<int> &indexes) const
     const QString path = WithSuffix(chosen, QStringLiteral("pdf"));
     SetLastSavePath(path);
     // The writer builds each page anew at the PDF's resolution: no organiser scene is needed.
+    const int count = EntriesOf(indexes).size();
+    QProgressDialog progress(QStringLiteral("正在导出 PDF…"), QStringLiteral("取消"), 0, count, parent);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(400);
     QString error;
-    if (!WritePdf(path, indexes, &error))
+    const bool written = WritePdf(path, indexes, &error, [&progress](int index) {
+        progress.setValue(index);
+        return !progress.wasCanceled();
+    });
+    progress.setValue(count);
+    if (!written && !error.isEmpty())
         ReportFailure(QStringLiteral("导出PDF"), error);
 }
 
@@ -167,13 +176,14 @@ bool PageExportFlow::WritePagesText(const QList<int> &indexes, const QString &pa
     return true;
 }
 
-bool PageExportFlow::WritePdf(const QString &path, const QList<int> &indexes, QString *error) const
+bool PageExportFlow::WritePdf(const QString &path, const QList<int> &indexes, QString *error,
+                              const PdfPagesWriter::PageStep &step) const
 {
     QVector<PdfPagesWriter::Page> pdfPages;
     for (const OrganiserExportPage &entry : EntriesOf(indexes))
         pdfPages.append(PdfPageOf(entry));
-    const PdfPagesWriter::Result result = PdfPagesWriter::Write(path, pdfPages);
-    if (!result.success) {
+    const PdfPagesWriter::Result result = PdfPagesWriter::Write(path, pdfPages, step);
+    if (!result.success && !result.canceled) {
         qCWarning(lcOrganise) << "[PageExportFlow::WritePdf] failed:" << path << result.errorText;
         *error = result.errorText;
     }

@@ -2,6 +2,7 @@
 #define PAGEEXPORTFLOW_H
 
 #include "organise/OrganiserExportPage.h"
+#include "view/PdfPagesWriter.h"
 
 #include <QList>
 #include <QPixmap>
@@ -37,7 +38,9 @@ public:
 
     // Each page's text followed by its separator, numbered from 1 in export order.
     bool WritePagesText(const QList<int> &indexes, const QString &path, QString *error) const;
-    bool WritePdf(const QString &path, const QList<int> &indexes, QString *error) const;
+    // False with an empty error when step cancelled it.
+    bool WritePdf(const QString &path, const QList<int> &indexes, QString *error,
+                  const PdfPagesWriter::PageStep &step = PdfPagesWriter::PageStep()) const;
     // <path without its last suffix>_<n>.<suffix> per page; the number of files written, which
     // stops at the first failure.
     int WriteImages(const QString &path, const QString &suffix, const QList<int> &indexes, QString *error) const;

@@ -262,15 +262,25 @@ private slots:
         QCOMPARE(Notes().messages.first().title, QStringLiteral("提取页面"));
     }
 
-    void CancelledSaveDialogWritesNothing()
+    // A cancelled save dialog or PDF progress writes nothing and says nothing.
+    void CancelledExportWritesNothing()
     {
         SetLastSavePath(QStringLiteral("/e/x.pdf"));
         SaveDialogAnswers dialog;
-        PageExportFlow(nullptr, TextPages(), DocumentPath).ExportPagesAs(0, {0});
+        const PageExportFlow flow(nullptr, TextPages(), DocumentPath);
+        flow.ExportPagesAs(0, {0});
         QCOMPARE(dialog.asked.size(), 1);
         QCOMPARE(dialog.asked.first().initialPath, QStringLiteral("/e/a.b_副本"));
         QCOMPARE(GetLastSavePath(), QStringLiteral("/e/x.pdf"));
         QVERIFY(Notes().messages.isEmpty());
+
+        QTemporaryDir dir;
+        QString error;
+        QVERIFY(!flow.WritePdf(dir.filePath(QStringLiteral("c.pdf")), {0, 1, 2}, &error, [](int index) {
+            return index < 1;
+        }));
+        QVERIFY(error.isEmpty());
+        QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
     }
 
     // The extract action: the dialog chooses text and the selected pages, which it offers
