@@ -14,7 +14,6 @@
 
 #include <QApplication>
 #include <QDebug>
-#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QPushButton>
@@ -167,10 +166,7 @@ QString FormOfdView::AskOfdSavePath()
 {
     if (GetLastSavePath().isEmpty())
         SetLastSavePath(filePath);
-    const QString lastPath = GetLastSavePath();
-    const QString copyName = CompleteBaseName(filePath) + tr("_副本");
-    const QString proposal =
-        lastPath.isEmpty() ? copyName : QDir(QFileInfo(lastPath).absolutePath()).absoluteFilePath(copyName);
+    const QString proposal = MakeCopyFileName(GetLastSavePath(), filePath);
     const QString chosen = ChooseSaveFile(this, tr("保存OFD文件"), proposal, QStringLiteral("ofd(*.ofd)"));
     if (chosen.isEmpty())
         return chosen;

@@ -9,6 +9,7 @@
 #include "model/SealPlacement.h"
 #include "view/NewSealEvent.h"
 #include "view/PagePressTracker.h"
+#include "view/PdfPagesWriter.h"
 
 #include <QHash>
 #include <QList>
@@ -375,16 +376,7 @@ public:
         QStringList exportedFiles;
         QList<int> failedPages;
     };
-    struct PdfExportResult
-    {
-        bool success = false;
-        bool canceled = false;
-        int pageCount = 0;
-        int exportedCount = 0;
-        QString targetPath;
-        QString errorText;
-        QList<int> failedPages;
-    };
+    using PdfExportResult = PdfPagesWriter::Result;
     // One image file per page; pageNumberOffset shifts the numbers in the file names.
     ImageExportResult SaveToImage(const QString &path, const QString &format, int pageNumberOffset);
     // The whole document as one PDF, written beside the target and moved into place only
@@ -392,6 +384,8 @@ public:
     PdfExportResult SaveToPdfInner(const QString &targetPath);
     // SaveToPdfInner, with a failure reported to the user.
     PdfExportResult ExportPdf(const QString &targetPath);
+    // The line a text export writes after the page of that 1-based number.
+    static QString PageSeparator(int pageNumber);
     // The image drawn on white when it is not RGB32 already, as JPEG keeps no alpha.
     static QImage FlattenOnWhite(const QImage &image);
     // One "<base><n>.svg" per page; path comes back without its extension.

@@ -21,7 +21,6 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
-#include <QPrinter>
 #include <QProgressDialog>
 #include <QQueue>
 #include <QThreadPool>
@@ -32,7 +31,6 @@
 namespace {
 const float ImageScale = 3.125f;
 const int ImageDotsPerMeter = 11811;
-const int PdfResolution = 300;
 const QString NoPagesText = QStringLiteral("当前文档没有可导出的页面。");
 
 QString JoinNumbers(const QList<int> &numbers)
@@ -315,128 +313,30 @@ FormPageManage::ImageExportResult FormPageManage::SaveToImage(const QString &pat
 
 FormPageManage::PdfExportResult FormPageManage::SaveToPdfInner(const QString &targetPath)
 {
-    PdfExportResult result;
-    result.targetPath = targetPath;
-    result.pageCount = _pageSlots.size();
-    if (result.pageCount == 0) {
+    if (_pageSlots.isEmpty()) {
         qCWarning(lcView) << "SaveToPdfInner: the page list is empty";
+        PdfExportResult result;
+        result.targetPath = targetPath;
         result.errorText = NoPagesText;
         return result;
     }
-    QProgressDialog dialog(QStringLiteral("正在导出 PDF…"), QString(), 0, result.pageCount, this);
-    SetupProgress(dialog, result.pageCount);
-    const QString tempPath = CreateExportTempFile(targetPath, QStringLiteral("pdf"), &result.errorText);
-    if (tempPath.isEmpty())
-        return result;
-
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(tempPath);
-    printer.setResolution(PdfResolution);
-    printer.setFullPage(true);
-    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    QPainter painter;
-    for (int i = 0; i < result.pageCount; ++i) {
-        const int number = i + 1;
-        dialog.setValue(i);
-        if (dialog.wasCanceled()) {
-            result.canceled = true;
-            break;
+    QVector<PdfPagesWriter::Page> pages;
+    for (int i = 0; i < _pageSlots.size(); ++i) {
+        PdfPagesWriter::Page page;
+        if (FormOfdPage *shown = GetPageAt(i)) {
+            page.document = shown->GetOfdFileManage();
+            page.pageId = shown->GetPageId();
         }
-        FormOfdPage *page = GetPageAt(i);
-        if (!page) {
-            result.failedPages.append(number);
-            continue;
-        }
-        if (!page->GetOfdFileManage()) {
-            const QString error = QStringLiteral("导出页面缺少文件上下文，无法创建稳定导出场景。");
-            qCWarning(lcView) << "SaveToPdfInner: cannot create stable export page for page" << number << error;
-            if (result.errorText.isEmpty())
-                result.errorText = error;
-            result.failedPages.append(number);
-            continue;
-        }
-        QSharedPointer<OfdPageScene> scene;
-        {
-            // A scene of its own at the PDF's resolution, whatever the view shows.
-            DpiScope dpi(72);
-            scene = OfdPageRenderer::BuildPageScene(page->GetOfdFileManage(), page->GetPageId(),
-                                                    OfdPageSceneContext::OffScreenPage);
-        }
-        double widthMm = scene->GetPageWidthMm();
-        double heightMm = scene->GetPageHeightMm();
-        if (widthMm <= 0 || heightMm <= 0) {
-            const QSharedPointer<OfdFileManage> document = page->GetOfdFileManage();
-            const QRectF area = document ? document->GetPageArea(page->GetPageId(), 0) : QRectF(0, 0, -1, -1);
-            widthMm = area.width();
-            heightMm = area.height();
-        }
-        if (widthMm <= 0 || heightMm <= 0) {
-            qCWarning(lcView) << "SaveToPdfInner: invalid page size for page" << number << "mm=" << widthMm << heightMm;
-            result.failedPages.append(number);
-            continue;
-        }
-        const QPageSize size(QSizeF(qMin(widthMm, heightMm), qMax(widthMm, heightMm)), QPageSize::Millimeter,
-                             QString(), QPageSize::ExactMatch);
-        const QPageLayout::Orientation orientation =
-            widthMm > heightMm ? QPageLayout::Landscape : QPageLayout::Portrait;
-        const auto applySettings = [&] {
-            printer.setPageSize(size);
-            printer.setPageOrientation(orientation);
-            printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-        };
-        if (!painter.isActive()) {
-            applySettings();
-            if (!painter.begin(&printer)) {
-                qCWarning(lcView) << "SaveToPdfInner: QPainter begin failed";
-                result.failedPages.append(number);
-                result.errorText = QStringLiteral("无法创建 PDF 输出文件，请检查目录权限或磁盘状态。");
-                break;
-            }
-            // HighQualityAntialiasing is folded into Antialiasing in Qt 5.15.
-            painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                                   QPainter::SmoothPixmapTransform);
-        } else {
-            applySettings();
-            if (!printer.newPage()) {
-                result.failedPages.append(number);
-                result.errorText = QStringLiteral("PDF 写入下一页失败，导出已中止。");
-                break;
-            }
-        }
-        QRectF target = printer.pageRect(QPrinter::DevicePixel);
-        if (target.isEmpty()) {
-            const double dpi = qMax(1, printer.resolution());
-            target = QRectF(0, 0, widthMm * dpi / 25.4, heightMm * dpi / 25.4);
-        }
-        if (target.isEmpty()) {
-            qCWarning(lcView) << "SaveToPdfInner: empty target rect for page" << number;
-            result.failedPages.append(number);
-            continue;
-        }
-        {
-            DpiScope dpi(72);
-            const OfdPageRenderer renderer(*scene);
-            renderer.Paint(&painter, target, renderer.PageRect(), OfdPageRenderer::Purpose::PdfExport);
-        }
-        ++result.exportedCount;
+        pages.append(page);
+    }
+    QProgressDialog dialog(QStringLiteral("正在导出 PDF…"), QString(), 0, pages.size(), this);
+    SetupProgress(dialog, pages.size());
+    const PdfExportResult result = PdfPagesWriter::Write(targetPath, pages, [&dialog](int index) {
+        dialog.setValue(index);
         QApplication::processEvents();
-    }
-    if (painter.isActive())
-        painter.end();
-    dialog.setValue(result.pageCount);
-    if (result.canceled) {
-        RemoveExportTempFile(tempPath);
-        return result;
-    }
-    if (result.exportedCount != result.pageCount || !result.failedPages.isEmpty()) {
-        if (result.errorText.isEmpty())
-            result.errorText =
-                QStringLiteral("PDF 导出未完成，以下页导出失败：%1").arg(JoinNumbers(result.failedPages));
-        RemoveExportTempFile(tempPath);
-        return result;
-    }
-    result.success = replaceFileFromTemp(tempPath, targetPath, &result.errorText);
+        return !dialog.wasCanceled();
+    });
+    dialog.setValue(pages.size());
     return result;
 }
 

@@ -6,12 +6,10 @@
 
 #include <QDebug>
 
-namespace {
-QString PageSeparator(int pageNumber)
+QString FormPageManage::PageSeparator(int pageNumber)
 {
     return QStringLiteral("\r\n------------第 %1 页---------------\r\n").arg(pageNumber);
 }
-} // namespace
 
 // Scenes built only to read their text go once it is read, as the view unloads pages.
 void FormPageManage::ReleaseUnshownScenes()

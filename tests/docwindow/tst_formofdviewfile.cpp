@@ -4,6 +4,7 @@
 #include "support/ColouredPagesPackage.h"
 #include "support/CorpusFiles.h"
 #include "support/RecordingPrintSystem.h"
+#include "support/SaveDialogAnswers.h"
 #include "support/TestMain.h"
 
 #include "core/OfdCommon.h"
@@ -71,29 +72,6 @@ RecordingNotifier &Notes()
 {
     return *RecordingNotifier::Current();
 }
-
-// Answers the save dialogs with queued paths (empty once they run out) and records each question.
-struct SaveDialogAnswers
-{
-    struct Question
-    {
-        QString caption;
-        QString initialPath;
-        QString filter;
-    };
-    QStringList answers;
-    QList<Question> asked;
-
-    explicit SaveDialogAnswers(const QStringList &queued = {})
-        : answers(queued)
-    {
-        SetSaveFileChooser([this](QWidget *, const QString &caption, const QString &initialPath, const QString &filter) {
-            asked.append({caption, initialPath, filter});
-            return answers.isEmpty() ? QString() : answers.takeFirst();
-        });
-    }
-    ~SaveDialogAnswers() { SetSaveFileChooser({}); }
-};
 
 // Answers every leave prompt with answer; whileOpen runs while the prompt is open.
 struct LeavePromptAnswers

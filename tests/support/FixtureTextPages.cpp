@@ -5,15 +5,27 @@
 
 namespace FixtureTextPages {
 
-QString Line(int id, double x, double baseline, const QString &text)
+QString Line(int id, double x, double baseline, const QString &text, int fontId)
 {
     const QString deltas = text.size() > 1 ? QString(" DeltaX=\"g %1 15\"").arg(text.size() - 1) : QString();
-    return QString("<ofd:TextObject ID=\"%1\" Boundary=\"%2 %3 60 12\" Font=\"2\" Size=\"10\">"
-                   "<ofd:TextCode X=\"0\" Y=\"10\"%4>%5</ofd:TextCode></ofd:TextObject>")
+    return QString("<ofd:TextObject ID=\"%1\" Boundary=\"%2 %3 60 12\" Font=\"%4\" Size=\"10\">"
+                   "<ofd:TextCode X=\"0\" Y=\"10\"%5>%6</ofd:TextCode></ofd:TextObject>")
         .arg(id)
         .arg(x)
         .arg(baseline - 10)
+        .arg(fontId)
         .arg(deltas, text);
+}
+
+QString PageContent(const QString &objects, double widthMm, double heightMm)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\">"
+                          "<ofd:Area><ofd:PhysicalBox>0 0 %1 %2</ofd:PhysicalBox></ofd:Area><ofd:Content>"
+                          "<ofd:Layer ID=\"3\" Type=\"Body\">%3</ofd:Layer></ofd:Content></ofd:Page>\n")
+        .arg(widthMm)
+        .arg(heightMm)
+        .arg(objects);
 }
 
 QByteArray Package(const QStringList &pageContents)

@@ -1,0 +1,27 @@
+#ifndef POPPLERTOOLS_H
+#define POPPLERTOOLS_H
+
+#include <QImage>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// A PDF as a reader no one here wrote sees it: the poppler-utils programs (pdfinfo,
+// pdftotext, pdftoppm, pdfimages), which the install script installs for the tests.
+namespace PopplerTools {
+
+// The standard output of the program; ok tells whether it ran and exited with 0.
+QString Run(const QString &program, const QStringList &arguments, bool *ok = nullptr);
+// The size of every page in points, in page order.
+QVector<QSizeF> PageSizesPt(const QString &pdf);
+// The text of every page, UTF-8.
+QString Text(const QString &pdf);
+// The page (1-based) rasterised at dpi; null when pdftoppm failed.
+QImage PageImage(const QString &pdf, int pageNumber, int dpi);
+// The number of raster images the PDF draws.
+int ImageCount(const QString &pdf);
+
+} // namespace PopplerTools
+
+#endif // POPPLERTOOLS_H
