@@ -440,7 +440,6 @@ private:
     void OpenMergeFiles();
     // The page organiser in the centre stack, made from the open document on first use.
     void ShowPagesMerge();
-    void DealPageOrganiserAction(const QSharedPointer<PageMergeAction> &action);
     bool IsPagesMergeShown() const;
     bool WritePagesMerge(const QString &target);
     void DropPagesMerge();

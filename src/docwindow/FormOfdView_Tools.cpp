@@ -106,13 +106,6 @@ void FormOfdView::ShowPageToolPanel()
     ShowToolPanel(pageToolView);
 }
 
-void FormOfdView::DealPageOrganiserAction(const QSharedPointer<PageMergeAction> &action)
-{
-    // The organiser takes these once it exists.
-    if (action)
-        qCWarning(lcDocwindow) << "[FormOfdView::DealPageOrganiserAction] not available yet:" << action->kind;
-}
-
 void FormOfdView::ShowFilePanel()
 {
     if (!fileView) {
@@ -152,7 +145,10 @@ void FormOfdView::ShowToolPanel(OfdViewBase *panel)
     const bool ownUndo = panel == signPanel || panel == pageToolView;
     ui->frameUndoSep->setHidden(ownUndo);
     ui->frameUndoRedoWrap->setHidden(ownUndo);
-    ShowDocumentView();
+    if (panel == pageToolView)
+        ShowPagesMerge();
+    else
+        ShowDocumentView();
 }
 
 void FormOfdView::ShowDocumentView()

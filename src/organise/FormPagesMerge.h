@@ -100,6 +100,8 @@ public:
     bool MoveSelected(int kind);
     void InsertBlankPage();
     void InsertFile();
+    // The merge dialog, listing paths first; its pages go where it says when accepted.
+    void RunMergeDialog(const QStringList &paths);
     void AddFile(const QString &path);
     void AddDocumentPages(const QSharedPointer<InsertPosition> &position,
                           const QVector<QSharedPointer<PageRangeSpec>> &specs);

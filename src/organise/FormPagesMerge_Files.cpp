@@ -3,10 +3,17 @@
 #include "core/FileReplace.h"
 #include "core/OfdCommon.h"
 #include "core/OfdFileReader.h"
+#include "core/OfdFileDialogs.h"
 #include "core/OfdNotifier.h"
+#include "core/ShellServices.h"
 #include "creator/ExportPageList.h"
 #include "creator/OfdPageExportJob.h"
+#include "organise/DialogFileMerge.h"
+#include "organise/DocSource.h"
 #include "organise/OrganiseLog.h"
+#include "organise/OrganiserExportPage.h"
+#include "organise/PageExportFlow.h"
+#include "print/PageRangeSpec.h"
 #include "model/OfdFileManage.h"
 #include "view/LastSavePath.h"
 #include "view/OfdViewStatus.h"
@@ -90,19 +97,39 @@ bool FormPagesMerge::SaveFileInner(const QString &path)
     return WriteFileThroughTemp(path, result->data, &saveError);
 }
 
-// The merge dialog and the page export flow come with their own classes; until they are
-// part of the program these requests are logged and change nothing.
 void FormPagesMerge::InsertFile()
 {
-    qCWarning(lcOrganise) << "[FormPagesMerge::InsertFile] the merge dialog is not available";
+    const QStringList paths = ChooseOfdFiles(ShellServices::GetLastOpenDir());
+    if (!paths.isEmpty())
+        RunMergeDialog(paths);
 }
 
 void FormPagesMerge::MergeFiles()
 {
-    qCWarning(lcOrganise) << "[FormPagesMerge::MergeFiles] the merge dialog is not available";
+    RunMergeDialog(QStringList());
+}
+
+void FormPagesMerge::RunMergeDialog(const QStringList &paths)
+{
+    DialogFileMerge dialog;
+    dialog.AddFiles(paths);
+    dialog.SetCurrentPage(GetFirstSelectedIndex());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QVector<QSharedPointer<PageRangeSpec>> specs = dialog.GetEntries();
+    if (!specs.isEmpty())
+        AddDocumentPages(dialog.GetInsertPosition(), specs);
 }
 
 void FormPagesMerge::ExportSelected()
 {
-    qCWarning(lcOrganise) << "[FormPagesMerge::ExportSelected] the page export is not available";
+    QVector<OrganiserExportPage> pages;
+    pages.reserve(entries.size());
+    for (const PageEntry &entry : qAsConst(entries)) {
+        OrganiserExportPage page;
+        page.source = entry.source;
+        page.rotation = entry.rotation;
+        pages.append(page);
+    }
+    PageExportFlow::ExportPages(this, pages, GetSelectedIndexes(), docSource ? docSource->path : QString());
 }
