@@ -1,0 +1,14 @@
+#ifndef ORGANISERDOCUMENT_H
+#define ORGANISERDOCUMENT_H
+
+#include <QByteArray>
+#include <QSharedPointer>
+#include <QString>
+
+struct DocSource;
+
+// The open document as a document window hands it to the page organiser: the parsed
+// package with one unbuilt scene per page; null when the bytes do not parse.
+QSharedPointer<DocSource> OrganiserDocSource(const QByteArray &packageBytes, const QString &path);
+
+#endif // ORGANISERDOCUMENT_H
