@@ -1,6 +1,9 @@
 #ifndef FORMMERGEITEM_H
 #define FORMMERGEITEM_H
 
+// Complete: connecting to the menu signal needs the record's type.
+#include "organise/PageMenuInfo.h"
+
 #include <QPointer>
 #include <QSharedPointer>
 #include <QWidget>
@@ -11,7 +14,6 @@ class OfdPageScene;
 class PageCardOwner;
 class QLabel;
 class QVBoxLayout;
-struct PageMenuInfo;
 struct PageSource;
 
 // A page card of the page organiser: the page number above the page, a selection frame, a

@@ -1,13 +1,14 @@
 #ifndef MERGEPAGEVIEW_H
 #define MERGEPAGEVIEW_H
 
+#include "organise/PageMenuInfo.h"
+
 #include <QGraphicsView>
 #include <QSharedPointer>
 
 class FormMergeItem;
 class OfdPageScene;
 class QAction;
-struct PageMenuInfo;
 
 // The page inside a page card: paints its page scene scaled and turned (the scene is never
 // set on the view), offers the page's context menu and renders the page for export.
