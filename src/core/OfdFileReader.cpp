@@ -464,6 +464,25 @@ bool OfdFileReader::EntryWithinLimits(const QString &name, qint64 uncompressed, 
     return true;
 }
 
+QByteArray OfdFileReader::ReadPackageFile(const QString &path, OpenFailure *failure)
+{
+    *failure = OpenFailure::None;
+    QByteArray bytes;
+    QFile file(path);
+    if (QFileInfo(path).size() > MaxPackageBytes)
+        *failure = OpenFailure::TooLarge;
+    else if (!file.open(QIODevice::ReadOnly) || !ReadAtMost(&file, MaxPackageBytes, &bytes))
+        *failure = OpenFailure::Unreadable;
+    // The file may have grown since its size was read.
+    else if (bytes.size() > MaxPackageBytes)
+        *failure = OpenFailure::TooLarge;
+    if (*failure != OpenFailure::None) {
+        qCWarning(lcCore) << "[OfdFileReader::ReadPackageFile] refused" << path << int(*failure);
+        return QByteArray();
+    }
+    return bytes;
+}
+
 bool OfdFileReader::ReadAtMost(QIODevice *source, qint64 limit, QByteArray *bytes)
 {
     constexpr qint64 ChunkBytes = 65536;

@@ -77,6 +77,9 @@ public:
 
     // False (with a log line) for an entry too large or too highly compressed to be read.
     static bool EntryWithinLimits(const QString &name, qint64 uncompressed, qint64 compressed);
+    // The whole file, read only when within MaxPackageBytes; empty, with the cause in failure
+    // (TooLarge or Unreadable), otherwise. The bytes are not checked to be a package.
+    static QByteArray ReadPackageFile(const QString &path, OpenFailure *failure);
     // Reads the device to its end into bytes; false on a read error or when it yields more than limit bytes.
     static bool ReadAtMost(QIODevice *device, qint64 limit, QByteArray *bytes);
 

@@ -5,7 +5,6 @@
 #include "organise/OrganiseLog.h"
 #include "print/PageRangeSpec.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -43,14 +42,7 @@ void MergeFileEntry::SetFile(const QString &path)
 QByteArray MergeFileEntry::ReadPackage(const QString &path)
 {
     OfdFileReader::OpenFailure failure = OfdFileReader::OpenFailure::None;
-    QByteArray bytes;
-    QFile file(path);
-    if (fileSize > OfdFileReader::MaxPackageBytes)
-        failure = OfdFileReader::OpenFailure::TooLarge;
-    else if (!file.open(QIODevice::ReadOnly) || !OfdFileReader::ReadAtMost(&file, OfdFileReader::MaxPackageBytes, &bytes))
-        failure = OfdFileReader::OpenFailure::Unreadable;
-    else if (bytes.size() > OfdFileReader::MaxPackageBytes)
-        failure = OfdFileReader::OpenFailure::TooLarge;
+    const QByteArray bytes = OfdFileReader::ReadPackageFile(path, &failure);
     if (failure == OfdFileReader::OpenFailure::None) {
         OfdFileReader reader;
         if (reader.Open(bytes))

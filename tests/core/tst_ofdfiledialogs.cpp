@@ -107,6 +107,19 @@ private slots:
         QCOMPARE(ofdProbe.filters, QStringList("OFD文件(*.ofd)"));
         QCOMPARE(ofdProbe.fileMode, QFileDialog::ExistingFiles);
         QCOMPARE(ofdProbe.parent, &mainWindow);
+
+        // Over a dialog of its own, under its caption; a chooser answers in its place.
+        QWidget owner;
+        DialogProbe ownProbe({folder.filePath("a.ofd")});
+        QCOMPARE(ChooseOfdFiles(&owner, "选择OFD文件", folder.path()), QStringList(folder.filePath("a.ofd")));
+        QCOMPARE(ownProbe.caption, QString("选择OFD文件"));
+        QCOMPARE(ownProbe.parent, &owner);
+        QCOMPARE(ownProbe.fileMode, QFileDialog::ExistingFiles);
+        SetOfdFilesChooser([](QWidget *, const QString &caption, const QString &start) {
+            return QStringList(caption + '|' + start);
+        });
+        QCOMPARE(ChooseOfdFiles("/start"), QStringList("文件对话框|/start"));
+        SetOfdFilesChooser({});
     }
 
     void SaveDialogProposesThePathAndCanBeAnswered()

@@ -199,6 +199,33 @@ private slots:
         QFile::remove(path);
     }
 
+    // The whole file within the limit; a larger one is refused by its size, unread.
+    void ReadPackageFileKeepsTheLimit()
+    {
+        const QByteArray zip = OfdPackageBuilder::Minimal().Build();
+        const QString small = PathOf("small.ofd");
+        QFile file(small);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(zip), qint64(zip.size()));
+        file.close();
+        OfdFileReader::OpenFailure failure = OfdFileReader::OpenFailure::Empty;
+        QCOMPARE(OfdFileReader::ReadPackageFile(small, &failure), zip);
+        QCOMPARE(failure, OfdFileReader::OpenFailure::None);
+
+        QVERIFY(OfdFileReader::ReadPackageFile(PathOf("does-not-exist.ofd"), &failure).isEmpty());
+        QCOMPARE(failure, OfdFileReader::OpenFailure::Unreadable);
+
+        const QString huge = PathOf("huge-read.ofd");
+        QFile sparse(huge);
+        QVERIFY(sparse.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(sparse.resize(OfdFileReader::MaxPackageBytes + 1));
+        sparse.close();
+        QVERIFY(OfdFileReader::ReadPackageFile(huge, &failure).isEmpty());
+        QCOMPARE(failure, OfdFileReader::OpenFailure::TooLarge);
+        QFile::remove(huge);
+        QCOMPARE(OfdFileReader::OpenFailureReason(failure), QStringLiteral("文件超过 512 MB，无法打开"));
+    }
+
     void EntryLimits_data()
     {
         QTest::addColumn<qint64>("uncompressed");
