@@ -34,7 +34,7 @@ const ToolEntry Tools[] = {
     {"btnExportImage", " 导出为图片", "export_image", "export_image", ToolbarAction_ExportPng, true},
     {"btnMergeFiles", " 整理页面", "organize_pages", "organize_pages", NoAction, true},
     // Later: merging files, with the page organiser.
-    {"btnMerge", " 合并文件", "combine_files", "merge_files", NoAction, false},
+    {"btnMerge", " 合并文件", "combine_files", "merge_files", NoAction, true},
     {"btnAddSeal", " 填写并签名", "fill_and_sign", "add_signature", NoAction, true},
     {"btnCheckSign", " 验章", "validate_signature", "check_signature", ToolbarAction_CheckSignatures, true},
     {"btnAddAnnotImgSeal", " 添加图章", "add_stamp", "add_image_seal", ToolbarAction_AddImageStamp, true},

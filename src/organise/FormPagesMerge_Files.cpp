@@ -23,22 +23,8 @@
 
 QByteArray FormPagesMerge::ReadPackageFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCWarning(lcOrganise) << "[FormPagesMerge::ReadPackageFile] cannot open" << path;
-        return {};
-    }
-    if (file.size() > OfdFileReader::MaxPackageBytes) {
-        qCWarning(lcOrganise) << "[FormPagesMerge::ReadPackageFile] larger than a package may be" << path;
-        return {};
-    }
-    // Read at most one byte past the limit, so a file that grew meanwhile is still refused.
-    const QByteArray bytes = file.read(OfdFileReader::MaxPackageBytes + 1);
-    if (bytes.size() > OfdFileReader::MaxPackageBytes) {
-        qCWarning(lcOrganise) << "[FormPagesMerge::ReadPackageFile] larger than a package may be" << path;
-        return {};
-    }
-    return bytes;
+    OfdFileReader::OpenFailure failure = OfdFileReader::OpenFailure::None;
+    return OfdFileReader::ReadPackageFile(path, &failure);
 }
 
 void FormPagesMerge::ReportUnreadableFiles(const QStringList &names)
