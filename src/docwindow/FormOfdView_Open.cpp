@@ -208,9 +208,6 @@ bool FormOfdView::FinalizeOpen(const QSharedPointer<OfdFileManage> &parsed)
     StartupTrace(QStringLiteral("document_widget_shown"));
     RefreshPageNavigation();
     OnPageViewChanged();
-    // A document reopened while the organiser tab is current comes back into the organiser.
-    if (currentToolTab == MainTab_OrganisePages)
-        ShowPagesMerge();
     emit SignalDocumentOpened(this, pageManage->GetPageCount());
     StartupTrace(QStringLiteral("document_finalize_end"));
     return true;
@@ -230,6 +227,9 @@ void FormOfdView::OnFirstPageReady()
     }
     emit SignalFirstPageReady(this);
     SetNavigationControlsReady(true);
+    // A document reopened while the organiser tab is current comes back into the organiser.
+    if (currentToolTab == MainTab_OrganisePages && !pagesMerge)
+        ShowPagesMerge();
 }
 
 void FormOfdView::ShowLoadingPage(const QString &detail)

@@ -60,6 +60,7 @@ void FormPagesMerge::SetupUi()
     scrollArea->setFrameShape(QFrame::NoFrame);
     scrollArea->setLineWidth(0);
     scrollArea->setWidgetResizable(true);
+    scrollArea->viewport()->installEventFilter(this);
     scrollAreaWidgetContents = new QWidget();
     scrollAreaWidgetContents->setObjectName(QStringLiteral("scrollAreaWidgetContents"));
     scrollAreaWidgetContents->setGeometry(QRect(0, 0, 675, 529));
@@ -536,6 +537,20 @@ void FormPagesMerge::RenderNextQueuedCard()
 void FormPagesMerge::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    FitCardsToViewport();
+}
+
+// The viewport takes its size after the workspace when it is first shown: the grid
+// follows the viewport.
+bool FormPagesMerge::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == scrollArea->viewport() && event->type() == QEvent::Resize)
+        FitCardsToViewport();
+    return QWidget::eventFilter(watched, event);
+}
+
+void FormPagesMerge::FitCardsToViewport()
+{
     if (entries.isEmpty())
         return;
     const int before = columnCount;

@@ -1,5 +1,6 @@
 #include "docwindow/HostedDocumentWindow.h"
 #include "support/CorpusFiles.h"
+#include "support/ModalDialogDriver.h"
 #include "support/TestMain.h"
 
 #include "docwindow/FormOfdView.h"
@@ -134,8 +135,12 @@ private slots:
     {
         HostedWindow hosted;
         OfdViewMain *panel = hosted.MainPanel();
-        QTest::ignoreMessage(QtWarningMsg, "[FormOfdView::OpenMergeFiles] not available yet");
+        // 合并文件 opens the organiser tab with the merge dialog.
+        ModalDialogDriver driver;
+        driver.Then("DialogFileMerge", [](QDialog *dialog) { dialog->reject(); });
         emit panel->SignalOpenMergeFiles();
+        QVERIFY(driver.Done());
+        QCOMPARE(hosted.window->GetForm()->mainTabBar->currentIndex(), int(FormOfdView::MainTab_OrganisePages));
         emit panel->SignalSwitchMainTab(OfdViewMain::MainTab_Signature);
         QCOMPARE(hosted.window->GetForm()->mainTabBar->currentIndex(), int(FormOfdView::MainTab_Sign));
         QVERIFY(hosted.window->GetSignPanel() && hosted.window->GetSignPanel()->isVisible());

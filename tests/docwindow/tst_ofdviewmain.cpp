@@ -145,7 +145,7 @@ void TestOfdViewMain::toolsOfMissingSubsystemsAreDisabled_data()
     QTest::newRow("export pdf") << "btnExportPDF" << " 导出为PDF" << true;
     QTest::newRow("export image") << "btnExportImage" << " 导出为图片" << true;
     QTest::newRow("organise pages") << "btnMergeFiles" << " 整理页面" << true;
-    QTest::newRow("merge files") << "btnMerge" << " 合并文件" << false;
+    QTest::newRow("merge files") << "btnMerge" << " 合并文件" << true;
     QTest::newRow("fill and sign") << "btnAddSeal" << " 填写并签名" << true;
     QTest::newRow("check seals") << "btnCheckSign" << " 验章" << true;
     QTest::newRow("image stamp") << "btnAddAnnotImgSeal" << " 添加图章" << true;

@@ -7,8 +7,10 @@
 #include "docwindow/OfdViewConvert.h"
 #include "docwindow/OfdViewMain.h"
 #include "docwindow/OfdViewPage.h"
+#include "organise/FormPagesMerge.h"
 
 #include <QFrame>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QThreadPool>
 #include <QToolButton>
@@ -59,8 +61,10 @@ private slots:
         QVERIFY(!hosted.Form()->frameUndoRedoWrap->isVisible());
         QVERIFY(!hosted.Form()->frameUndoSep->isVisible());
 
-        QTest::ignoreMessage(QtWarningMsg, "[FormOfdView::DealPageOrganiserAction] not available yet: 2");
+        auto *organiser = qobject_cast<FormPagesMerge *>(hosted.Form()->stackedWidgetPage->currentWidget());
+        QVERIFY(organiser);
         QTest::mouseClick(panel->GetForm()->btnPageInsertBlank, Qt::LeftButton);
+        QCOMPARE(organiser->GetEntries().size(), 1);
 
         hosted.ClickTab(FormOfdView::MainTab_AllTools);
         QVERIFY(hosted.Shows(hosted.window->findChild<OfdViewMain *>()));

@@ -108,6 +108,7 @@ void TestFormPagesMergeSave::organisedPagesSaveAndRenderLikeTheirSources()
         int page;
     };
     const QVector<Expected> sources = {{first, 1}, {second, 0}, {QByteArray(), 0}, {third, 0}, {third, 1}};
+    const QVector<int> turns = {0, 90, 0, 0, 0};
     const QVector<QSizeF> sizes = {QSizeF(100, 140), QSizeF(90, 90), QSizeF(210, 297), QSizeF(80, 160), QSizeF(130, 60)};
     for (int i = 0; i < sources.size(); ++i) {
         const QSizeF size = PageSizeMm(document, i);
@@ -119,8 +120,9 @@ void TestFormPagesMergeSave::organisedPagesSaveAndRenderLikeTheirSources()
             QCOMPARE(rendered.pixelColor(rendered.rect().center()), QColor(Qt::white));
             continue;
         }
-        const PagePixelCompare::PageDifference difference =
-            PagePixelCompare::Compare(i, Render(sources[i].package, sources[i].page), rendered);
+        // The turned page is saved turned.
+        const QImage source = Render(sources[i].package, sources[i].page).transformed(QTransform().rotate(turns[i]));
+        const PagePixelCompare::PageDifference difference = PagePixelCompare::Compare(i, source, rendered);
         QVERIFY2(difference.Passes(), qPrintable(PagePixelCompare::Describe(QStringLiteral("organised"), difference)));
     }
 }
