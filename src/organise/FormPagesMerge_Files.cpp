@@ -66,7 +66,7 @@ bool FormPagesMerge::SaveFileInner(const QString &path)
         item->document = source->doc;
         item->docKey = source->docKey;
         item->pageIndex = source->pageIndex;
-        item->rotation = NormalizeAngle(entry.rotation) % 360;
+        item->rotation = entry.rotation;
         pages->pages.append(item);
     }
     if (pages->pages.isEmpty()) {

@@ -56,13 +56,7 @@ struct Organiser
         return info;
     }
     // The source page of every entry, in organiser order.
-    QList<int> Order() const
-    {
-        QList<int> order;
-        for (const PageEntry &entry : form.GetEntries())
-            order.append(entry.source->pageIndex);
-        return order;
-    }
+    QList<int> Order() const { return OrganisedOrder(form); }
 };
 } // namespace
 

@@ -76,13 +76,7 @@ struct Organiser
         data.pageIndex = form.GetEntries().at(index).source->pageIndex;
         return data;
     }
-    QList<int> Order() const
-    {
-        QList<int> order;
-        for (const PageEntry &entry : form.GetEntries())
-            order.append(entry.source->pageIndex);
-        return order;
-    }
+    QList<int> Order() const { return OrganisedOrder(form); }
 };
 } // namespace
 

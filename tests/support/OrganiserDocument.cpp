@@ -18,3 +18,11 @@ QSharedPointer<DocSource> OrganiserDocSource(const QByteArray &packageBytes, con
         source->scenes.append(FormPagesMerge::MakePageScene(document, i));
     return source;
 }
+
+QList<int> OrganisedOrder(const FormPagesMerge &organiser)
+{
+    QList<int> order;
+    for (const PageEntry &entry : organiser.GetEntries())
+        order.append(entry.source->pageIndex);
+    return order;
+}
