@@ -236,8 +236,11 @@ bool OfdPageRenderer::RecordOffscreen(const OffscreenPage &page, const SizeOfPag
     scene->SetViewStatus(page.viewStatus);
     if (page.layerDisplay)
         scene->SetLayerDisplay(page.layerDisplay);
+    // A tile never shows seals or annotations, so a page that has them is still recorded as one.
+    const bool tileOnly = purpose == Purpose::TileRecording;
+    scene->SetFeatureLayersSkipped(tileOnly);
     scene->TryCreateScene(false);
-    if (scene->HasFeatureItems())
+    if (!tileOnly && scene->HasFeatureItems())
         return false;
     scene->TryCreateScene(true);
     const OfdPageRenderer renderer(*scene);

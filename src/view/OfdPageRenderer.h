@@ -69,7 +69,7 @@ public:
     // Any thread, and meant for pool threads: the whole page built in a scene of the
     // off-screen scene pool (OfdPageScenePool::Reserve first) and recorded at the size sizeOf
     // gives. False with an empty buffer when the GUI thread has to paint the page itself:
-    // seals or annotations on it, a font only the GUI thread's font database gives, no idle
+    // seals or annotations on it (tile recordings leave them out), a font only the GUI thread's font database gives, no idle
     // scene, an empty size or one beyond the tile caps. fontsWanted receives the document's
     // font files that were not registered yet: once the GUI thread registered them
     // (RegisterFonts), the pool can record the page.

@@ -129,7 +129,8 @@ void OfdPageScene::BuildSceneItems()
     }
     _layerManage->BuildPageLayers(page, false);
     BuildTemplates(page);
-    _layerManage->BuildProviderLayers(page);
+    if (!_featureLayersSkipped)
+        _layerManage->BuildProviderLayers(page);
 
     const QList<OfdGraphicsItem *> items = StackItems();
     AddItemsToScene(items);
@@ -235,6 +236,7 @@ void OfdPageScene::ClearForReuse()
     _pageAreaMm = QRectF();
     _pageAreaPx = QRectF();
     _backgroundSkipped = false;
+    _featureLayersSkipped = false;
     _searchText.clear();
     setBackgroundBrush(QBrush());
     setSceneRect(QRectF());

@@ -142,6 +142,9 @@ public:
     // Set by the page renderer while painting into a target already filled, or above the tile.
     void SetBackgroundSkipped(bool skipped) { _backgroundSkipped = skipped; }
     bool IsBackgroundSkipped() const { return _backgroundSkipped; }
+    // A scene whose pictures stand for tiles builds no feature layers (seals, annotations),
+    // which tiles never show.
+    void SetFeatureLayersSkipped(bool skipped) { _featureLayersSkipped = skipped; }
 
     // Search.
     // Stores the text and searches now, or once every text item has painted.
@@ -427,6 +430,7 @@ private:
     // Tile mode.
     PageTileScheduler *_tileScheduler = nullptr;
     bool _backgroundSkipped = false;
+    bool _featureLayersSkipped = false;
 
     // Search.
     QString _searchText;

@@ -16,7 +16,8 @@ class QFutureWatcher;
 // Whole pictures of the pages a run of page turns goes on to, recorded and painted on the global
 // pool at the view's zoom, so that a page turned to before its scene is built or its tile has
 // arrived shows its content at once, and the GUI thread builds nothing while the keys come.
-// Pages the pool cannot draw alone (seals, annotations) get none. GUI thread only.
+// Like tiles, pictures leave out seals and annotations, which the page's scene adds once built;
+// pages the pool cannot draw alone (fonts only the GUI thread has) get none. GUI thread only.
 class PageTurnPictures : public QObject
 {
     Q_OBJECT

@@ -1,10 +1,12 @@
 #include "docwindow/HostedDocumentWindow.h"
 #include "docwindow/ViewportProbe.h"
+#include "support/CorpusFiles.h"
 #include "support/MixedDocumentPackage.h"
 #include "support/TestMain.h"
 
 #include "core/OfdCommon.h"
 #include "docwindow/FormOfdView.h"
+#include "sign/OfdGraphicsSeal.h"
 #include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"
 #include "view/OfdDocumentView.h"
@@ -57,10 +59,14 @@ struct OpenedWindow
 
     bool Open(int pageCount)
     {
-        hosted.host.resize(1200, 900);
         const QString path = QDir::tempPath() + QStringLiteral("/keyrepeat_%1.ofd").arg(pageCount);
-        if (!hosted.exposed || !WriteFileBytes(path, MixedDocumentPackage::Build(pageCount))
-            || !hosted.window->OpenFile(path) || !hosted.WaitOpenReady(OpenTimeoutMs))
+        return WriteFileBytes(path, MixedDocumentPackage::Build(pageCount)) && OpenPath(path);
+    }
+
+    bool OpenPath(const QString &path)
+    {
+        hosted.host.resize(1200, 900);
+        if (!hosted.exposed || !hosted.window->OpenFile(path) || !hosted.WaitOpenReady(OpenTimeoutMs))
             return false;
         pages = hosted.window->GetPageManage();
         view = pages ? pages->findChild<OfdDocumentView *>() : nullptr;
@@ -220,6 +226,33 @@ private slots:
         for (int turn = 1; turn <= turns; ++turn)
             QVERIFY2(ViewportProbe::ShowsContent(shown[turn], opened.Settled(turn)),
                      qPrintable(QStringLiteral("page %1 did not show its content").arg(turn + 1)));
+    }
+
+    // Seals are left out of a page's picture as they are of its tile, so pages with seals get
+    // pictures too; once built, the page shows its seal.
+    void SealedPagesGetPictures()
+    {
+        OpenedWindow opened;
+        QVERIFY(opened.OpenPath(InTreeCorpusFile(QStringLiteral("ofdrw_converter_h.ofd"))));
+        FormPageManage *pages = opened.pages;
+        QVERIFY(opened.WaitSharp(0));
+        int pictured = -1;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         for (int index = 1; index < pages->GetPageCount(); ++index) {
+                             const QSharedPointer<OfdPageScene> scene = pages->GetPageScene(index);
+                             if ((!scene || !scene->IsSceneBuilt()) && !opened.TurnPicture(index).isNull())
+                                 pictured = index;
+                         }
+                         return pictured > 0;
+                     },
+                     ReadyTimeoutMs),
+                 "no sealed page ahead got a picture");
+        QVERIFY(!opened.Settled(pictured).isNull());
+        const QList<QGraphicsItem *> items = pages->GetPageScene(pictured)->items();
+        QVERIFY2(std::any_of(items.begin(), items.end(),
+                             [](QGraphicsItem *item) { return dynamic_cast<OfdGraphicsSeal *>(item) && item->isVisible(); }),
+                 "the built page shows no seal");
     }
 
     // Pictures are made for the pages ahead of every turn, yet only a few pages keep one.
