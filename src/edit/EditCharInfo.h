@@ -16,8 +16,8 @@ class EditLineCell;
 class OfdTypeFont;
 class QBrush;
 class QPainter;
-struct EditCaretProbe;
-struct EditCharHit;
+class EditCaretProbe;
+class EditCharHit;
 
 using EditCharList = QVector<QSharedPointer<EditCharInfo>>;
 

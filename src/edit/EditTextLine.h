@@ -10,9 +10,9 @@
 
 class EditCursorInfo;
 class QPainter;
-struct CharSpacing;
-struct EditCaretProbe;
-struct EditCharHit;
+class CharSpacing;
+class EditCaretProbe;
+class EditCharHit;
 
 using CharSpacingList = QVector<QSharedPointer<CharSpacing>>;
 
