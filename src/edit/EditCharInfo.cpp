@@ -55,6 +55,7 @@ void EditCharInfo::SetFontSize(double points)
 {
     // Sizes of 0 and below make an invalid font.
     font.setPointSizeF(qBound(1.0, points, 500.0));
+    ForgetMeasures();
     UpdateBoxFromFont();
 }
 
@@ -66,12 +67,18 @@ void EditCharInfo::SetOrigin(double ox, double oy)
 
 float EditCharInfo::GetWidth() const
 {
-    return float(std::max(FontAdvance(), double(boxWidth)));
+    return float(std::max(Measures().advance, double(boxWidth)));
 }
 
 float EditCharInfo::GetLineHeight() const
 {
-    return float(std::max(QFontMetricsF(GetFont()).lineSpacing(), double(boxHeight)));
+    return float(std::max(Measures().lineSpacing, double(boxHeight)));
+}
+
+void EditCharInfo::SetCharCode(char32_t value)
+{
+    code = value;
+    ForgetMeasures();
 }
 
 QString EditCharInfo::GetText() const
@@ -83,13 +90,15 @@ void EditCharInfo::SetFont(const QFont &value)
 {
     font = value;
     useItemFont = false;
+    ForgetMeasures();
 }
 
 void EditCharInfo::SetFontFamily(const QString &family)
 {
     font.setFamily(family);
-    UpdateBoxFromFont();
     useItemFont = false;
+    ForgetMeasures();
+    UpdateBoxFromFont();
 }
 
 void EditCharInfo::UpdateBoxFromFont()
@@ -107,6 +116,7 @@ bool EditCharInfo::IsBold() const
 void EditCharInfo::SetBold(bool on)
 {
     font.setWeight(on ? QFont::Bold : QFont::Normal);
+    ForgetMeasures();
 }
 
 bool EditCharInfo::IsItalic() const
@@ -117,6 +127,7 @@ bool EditCharInfo::IsItalic() const
 void EditCharInfo::SetItalic(bool on)
 {
     font.setStyle(on ? QFont::StyleItalic : QFont::StyleNormal);
+    ForgetMeasures();
 }
 
 bool EditCharInfo::IsWhitespace() const
@@ -215,6 +226,7 @@ void EditCharInfo::CopyFrom(const EditCharInfo &other)
     boxWidth = other.boxWidth;
     boxHeight = other.boxHeight;
     serial = other.serial;
+    ForgetMeasures();
 }
 
 QRectF EditCharInfo::IntersectRectsAsLines(const QRectF &a, const QRectF &b)
@@ -313,7 +325,15 @@ bool EditCharInfo::OverlapsVertically(const EditCharInfo &other) const
     return inside(t) || inside(b) || inside((t + b) / 2);
 }
 
-double EditCharInfo::FontAdvance() const
+const EditCharInfo::FontMeasures &EditCharInfo::Measures() const
 {
-    return QFontMetricsF(GetFont()).horizontalAdvance(GetText());
+    // While an existing character reports its text item's font, that font may change unseen.
+    if (measured && !useItemFont)
+        return measures;
+    const QFontMetricsF metrics(GetFont());
+    measures.advance = metrics.horizontalAdvance(GetText());
+    measures.lineSpacing = metrics.lineSpacing();
+    measures.height = metrics.height();
+    measured = true;
+    return measures;
 }

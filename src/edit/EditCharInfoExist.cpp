@@ -6,8 +6,6 @@
 #include "render/OfdGraphicsText.h"
 #include "render/OfdGraphicsTextInfo.h"
 
-#include <QFontMetricsF>
-
 #include <algorithm>
 
 namespace {
@@ -169,6 +167,7 @@ QSharedPointer<OfdTypeFont> EditCharInfoExist::GetEmbeddedFontRef() const
 void EditCharInfoExist::SetFontSize(double points)
 {
     font.setPointSizeF(qBound(1.0, points, 500.0));
+    ForgetMeasures();
     OfdGraphicsText *item = GetGraphicsText("SetFontSize");
     if (!item)
         return;
@@ -184,9 +183,8 @@ float EditCharInfoExist::GetWidth() const
 
 float EditCharInfoExist::GetLineHeight() const
 {
-    const QFontMetricsF metrics(GetFont());
-    const double height = metrics.height();
-    if (height == 0)
+    const FontMeasures &metrics = Measures();
+    if (metrics.height == 0)
         return float(boxHeight);
-    return float(std::max(boxHeight * metrics.lineSpacing() / height, double(boxHeight)));
+    return float(std::max(boxHeight * metrics.lineSpacing / metrics.height, double(boxHeight)));
 }
