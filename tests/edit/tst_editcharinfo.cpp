@@ -5,6 +5,8 @@
 #include "edit/EditCharInfoExist.h"
 #include "edit/EditCharInfoNew.h"
 #include "edit/EditCursorInfo.h"
+#include "edit/EditLineCell.h"
+#include "itemedit/EditLineSegment.h"
 #include "itemedit/EditCharShowInfo.h"
 #include "render/OfdGraphicsTextInfo.h"
 #include "support/FakeEditChar.h"
@@ -156,7 +158,7 @@ private slots:
         const QSharedPointer<EditCharInfo> c = EditCharInfoNew::Create(CaretAt(0, 0), {}, U'M');
         c->SetFontSize(requested);
         QCOMPARE(c->GetFont().pointSizeF(), points);
-        QVERIFY(c->GetBoxWidth() > 0);
+        QCOMPARE(c->GetBoxWidth(), double(int(QFontMetricsF(c->GetFont()).horizontalAdvance("M"))));
         QCOMPARE(c->GetHeight(), double(int(QFontMetricsF(c->GetFont()).height())));
     }
 
@@ -239,6 +241,38 @@ private slots:
         QVERIFY(c->ContainsPoint(10, 20));
         QVERIFY(c->OverlapsSpanX(-5, 25));
         QVERIFY(!c->OverlapsSpanX(11, 30));
+    }
+
+    void LineCellsTellOnlyWhenBothCharactersHaveOne()
+    {
+        const auto segment = [](double x1, double y1, double x2, double y2) {
+            return QSharedPointer<EditLineSegment>::create(x1, y1, x2, y2, 1);
+        };
+        const auto top = segment(0, 0, 100, 0);
+        const auto bottom = segment(0, 50, 100, 50);
+        const auto left = segment(0, 0, 0, 50);
+        const auto right = segment(100, 0, 100, 50);
+        const auto cell = [&](const QSharedPointer<EditLineSegment> &leftSide) {
+            auto made = QSharedPointer<EditLineCell>::create();
+            made->SetTop(top);
+            made->SetBottom(bottom);
+            made->SetLeft(leftSide);
+            made->SetRight(right);
+            return made;
+        };
+        const auto a = FakeEditChar::Make(10, 10, 10, 20);
+        const auto b = FakeEditChar::Make(30, 10, 10, 20);
+        QCOMPARE(a->CompareLineCell(*b), 2);
+        a->SetLineCell(cell(left));
+        QCOMPARE(a->CompareLineCell(*b), 2);
+        b->SetLineCell(cell(left));
+        QCOMPARE(a->CompareLineCell(*b), 0);
+        b->SetLineCell(cell(segment(20, 0, 20, 50)));
+        QCOMPARE(a->CompareLineCell(*b), 1);
+        a->SetLineCell(cell(nullptr));
+        QCOMPARE(a->CompareLineCell(*b), 2);
+        // A clone does not take the cell along.
+        QVERIFY(!a->Clone()->GetLineCell());
     }
 
     void AnExistingCharacterMirrorsItsPageCharacter()
@@ -329,6 +363,18 @@ private slots:
         c->Draw(nullptr);
         QCOMPARE(GetCharShowScale(edited.item->GetEditCharInfos(), 1), 2.0);
         QVERIFY(InkPixels(Paint(*edited.item, QSize(400, 200))) > ink * 2);
+    }
+
+    void BoldShowsHeavierOnThePage()
+    {
+        const EditedPage edited = OpenEditedPage(QStringLiteral("中国"));
+        const QRectF place = edited.second->GetTextInfo()->sceneRect;
+        const int ink = InkIn(Paint(*edited.item, QSize(400, 200)), place);
+        edited.second->SetBold(true);
+        edited.second->Draw(nullptr);
+        QVERIFY(HasCharShowInfo(edited.item->GetEditCharInfos(), 1));
+        const int bold = InkIn(Paint(*edited.item, QSize(400, 200)), place.adjusted(-2, -2, 2, 2));
+        QVERIFY2(bold > ink * 1.1, qPrintable(QStringLiteral("%1 / %2").arg(bold).arg(ink)));
     }
 
     void AGoneTextItemIsReportedAndLeftAlone()

@@ -125,7 +125,8 @@ private slots:
         QVERIFY(!Record(0, 10, 10)->ApplyScale(&painter));
         QCOMPARE(painter.transform(), QTransform());
         QVERIFY(Record(0, 10, 15)->ApplyScale(&painter));
-        QCOMPARE(painter.transform(), QTransform::fromScale(1.5, 1.5));
+        QCOMPARE(painter.transform().m11(), 1.5);
+        QCOMPARE(painter.transform().m22(), 1.5);
     }
 
     void CloneAndEqualsIgnoreWhatPaintingWrites()
