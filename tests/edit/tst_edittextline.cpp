@@ -166,6 +166,9 @@ private slots:
         const EditTextLine empty;
         QCOMPARE(empty.GetLocalRect(), QRectF(0, 0, 0, 0));
         QCOMPARE(empty.LineHeight(), 0.0);
+        QCOMPARE(empty.BoxExtent(), 0.0);
+        QVERIFY(!empty.FirstChar());
+        QVERIFY(!empty.LastChar());
     }
 
     void StartAndAlignmentMoveTheWholeLine()
