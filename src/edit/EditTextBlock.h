@@ -15,11 +15,11 @@
 #include <QVector>
 
 class EditActionEvent;
-class EditCaretProbe;
-class EditCharHit;
+struct EditCaretProbe;
+struct EditCharHit;
 class EditCharInfo;
 class EditCursorInfo;
-class EditDragRange;
+struct EditDragRange;
 class EditGraphicsBlock;
 class EditKeyInput;
 class EditTextLine;
@@ -226,6 +226,9 @@ private:
     void PushSnapshot(QVector<QSharedPointer<EditTextSnapshot>> &stack,
                       const QSharedPointer<EditTextSnapshot> &snapshot);
     void ClearSelection();
+    void RestoreSnapshot(const QSharedPointer<EditTextSnapshot> &snapshot,
+                         const QSharedPointer<EditCursorInfo> &caret);
+    void HideDroppedChars(const LineList &previous) const;
 
     // Editing and key commands (private)
     // End of editing and key commands (private)

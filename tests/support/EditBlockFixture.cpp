@@ -1,0 +1,78 @@
+#include "EditBlockFixture.h"
+
+#include "edit/EditCharInfoNew.h"
+#include "edit/EditCursorInfo.h"
+#include "edit/EditTextBlock.h"
+#include "edit/EditTextLine.h"
+
+#include <QFont>
+#include <QStringList>
+
+namespace EditBlockFixture {
+
+QSharedPointer<EditCursorInfo> MakeCaret(double x, double y, double height)
+{
+    auto caret = QSharedPointer<EditCursorInfo>::create();
+    QFont font;
+    font.setPointSizeF(1);
+    caret->SetFont(font);
+    caret->SetPos(x, y);
+    caret->SetHeight(height);
+    return caret;
+}
+
+QSharedPointer<EditCharInfo> MakeChar(double x, double y, int width, int height, char32_t code)
+{
+    QSharedPointer<EditCharInfo> ch = EditCharInfoNew::Create(MakeCaret(x, y), {}, code);
+    ch->SetBoxSize(width, height);
+    ch->SetPos(x, y);
+    return ch;
+}
+
+QSharedPointer<EditTextLine> MakeRow(const QString &text, double x, double y, int width, int height, double pitch)
+{
+    auto line = QSharedPointer<EditTextLine>::create();
+    for (char32_t code : text.toUcs4()) {
+        line->Append(MakeChar(x, y, width, height, code));
+        x += pitch;
+    }
+    return line;
+}
+
+QSharedPointer<EditTextBlock> MakeBlock(const QRectF &rect, const QVector<QSharedPointer<EditTextLine>> &lines)
+{
+    auto block = QSharedPointer<EditTextBlock>::create();
+    block->InitSelection();
+    block->SetBlockRect(rect);
+    for (const auto &line : lines) {
+        line->SetCharsOrigin(rect.x(), rect.y());
+        block->AppendLine(line);
+    }
+    return block;
+}
+
+QString LineText(const EditTextLine &line)
+{
+    QString text;
+    for (const auto &ch : line.GetChars())
+        text += ch->GetText();
+    return text;
+}
+
+QString BlockText(const EditTextBlock &block)
+{
+    QStringList lines;
+    for (const auto &line : block.GetLines())
+        lines << LineText(*line);
+    return lines.join(QLatin1Char('|'));
+}
+
+QVector<double> LineXs(const EditTextLine &line)
+{
+    QVector<double> xs;
+    for (const auto &ch : line.GetChars())
+        xs << ch->GetX();
+    return xs;
+}
+
+} // namespace EditBlockFixture
