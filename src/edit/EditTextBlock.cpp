@@ -5,7 +5,7 @@
 #include "edit/EditGraphicsBlock.h"
 #include "edit/EditTextLine.h"
 #include "edit/EditTextSelection.h"
-#include "edit/EditViewStatus.h"
+#include "edit/EditViewStatus_Text.h"
 #include "edit/OfdEditPage.h"
 #include "edit/TextBlockEditInfo.h"
 #include "view/OfdPageScene.h"
@@ -59,7 +59,7 @@ void EditTextBlock::CreateGraphicsBlock()
             },
             Qt::DirectConnection);
     connect(item, &EditGraphicsBlock::SignalShowProperty, this,
-            [this](EditGraphicsBlock *) { EmitViewStatus(EditViewStatus::StateShowProperties); },
+            [this](EditGraphicsBlock *) { EmitViewStatus(EditViewStatus::ShowProperties); },
             Qt::DirectConnection);
 }
 
@@ -225,7 +225,7 @@ void EditTextBlock::Paint(QPainter *painter)
 void EditTextBlock::UpdateFrameRect(const QRectF &rect)
 {
     if (_graphicsBlock && _graphicsBlock->SetFrameRect(rect))
-        EmitViewStatus(EditViewStatus::StateChanged);
+        EmitViewStatus(EditViewStatus::Changed);
 }
 
 void EditTextBlock::MarkModified(bool modified)
@@ -290,7 +290,7 @@ bool EditTextBlock::FormatSelection(Change change)
         return false;
     PushUndoSnapshot({});
     change();
-    EmitViewStatus(EditViewStatus::StateChanged);
+    EmitViewStatus(EditViewStatus::Changed);
     return true;
 }
 
