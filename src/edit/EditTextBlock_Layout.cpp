@@ -25,6 +25,19 @@ QRectF UniteLineRects(const QRectF &sum, const QRectF &rect)
     return sum.united(rect);
 }
 
+// The top of a line's local rectangle. Only the characters' y counts (each has a height),
+// so the neighbour searches that run for every line of every rewrap measure no glyphs.
+double LineTop(const EditTextLine &line)
+{
+    const EditCharList chars = line.GetChars();
+    if (chars.isEmpty())
+        return 0.0;
+    double top = chars.first()->GetY();
+    for (const auto &ch : chars)
+        top = std::min(top, ch->GetY());
+    return top;
+}
+
 } // namespace
 
 QRectF EditTextBlock::GetLocalTextRect() const
@@ -90,7 +103,7 @@ EditTextBlock::LineList EditTextBlock::LinesAbove(const QSharedPointer<EditCharI
         return above;
     const QSharedPointer<EditTextLine> own = FindLineOfChar(ch);
     for (const auto &line : _lines) {
-        if (line != own && !line->IsEmpty() && line->Top() < ch->GetY())
+        if (line != own && !line->IsEmpty() && LineTop(*line) < ch->GetY())
             above.append(line);
     }
     return above;
@@ -103,7 +116,7 @@ EditTextBlock::LineList EditTextBlock::LinesBelow(const QSharedPointer<EditCharI
         return below;
     const QSharedPointer<EditTextLine> own = FindLineOfChar(ch);
     for (const auto &line : _lines) {
-        if (line != own && !line->IsEmpty() && line->Top() > ch->GetY())
+        if (line != own && !line->IsEmpty() && LineTop(*line) > ch->GetY())
             below.append(line);
     }
     return below;
@@ -114,9 +127,9 @@ EditTextBlock::LineList EditTextBlock::LinesBelow(const QSharedPointer<EditTextL
     LineList below;
     if (!line || line->IsEmpty())
         return below;
-    const double top = line->Top();
+    const double top = LineTop(*line);
     for (const auto &other : _lines) {
-        if (other != line && !other->IsEmpty() && other->Top() > top)
+        if (other != line && !other->IsEmpty() && LineTop(*other) > top)
             below.append(other);
     }
     return below;
@@ -140,7 +153,7 @@ QSharedPointer<EditTextLine> EditTextBlock::LineBelow(const QSharedPointer<EditT
         return {};
     QSharedPointer<EditTextLine> nearest;
     for (const auto &other : LinesBelow(line->FirstChar())) {
-        if (!nearest || float(other->Top()) < float(nearest->Top()))
+        if (!nearest || float(LineTop(*other)) < float(LineTop(*nearest)))
             nearest = other;
     }
     return nearest;
@@ -208,10 +221,14 @@ QSharedPointer<EditTextLine> EditTextBlock::CaretLine(const QSharedPointer<EditC
 void EditTextBlock::SortLines()
 {
     // Stable, so lines with equal tops keep their order from run to run.
-    std::stable_sort(_lines.begin(), _lines.end(),
-                     [](const QSharedPointer<EditTextLine> &a, const QSharedPointer<EditTextLine> &b) {
-                         return a->Top() < b->Top();
-                     });
+    QVector<QPair<double, QSharedPointer<EditTextLine>>> byTop;
+    byTop.reserve(_lines.size());
+    for (const auto &line : _lines)
+        byTop.append({LineTop(*line), line});
+    std::stable_sort(byTop.begin(), byTop.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (int i = 0; i < byTop.size(); ++i)
+        _lines[i] = byTop.at(i).second;
 }
 
 void EditTextBlock::RemoveLine(const QSharedPointer<EditTextLine> &line)

@@ -1,12 +1,17 @@
 #include "edit/EditCharInfo.h"
 #include "edit/EditCursorInfo.h"
 #include "edit/EditDragRange.h"
+#include "edit/EditGraphicsBlock.h"
 #include "edit/EditTextBlock.h"
 #include "edit/EditTextLine.h"
 #include "edit/EditTextSelection.h"
-#include "edit/EditViewStatus.h"
+#include "edit/EditViewStatus_Text.h"
+#include "edit/OfdEditPage.h"
+#include "edit/TextBlockEditInfo.h"
 #include "support/EditBlockFixture.h"
 #include "support/TestMain.h"
+#include "view/OfdPageScene.h"
+#include "view/OfdViewStatus.h"
 
 #include <QSignalSpy>
 
@@ -49,11 +54,15 @@ private slots:
     void CharAndLineAlignment();
     void MovingKeepsLocalPositions();
     void ContentQueries();
+    void FrameItemLifecycle();
+    void FrameItemRelays();
+    void UndoAlsoUndoesOtherSelectedBlocks();
 };
 
 void TestEditTextBlock::initTestCase()
 {
     qRegisterMetaType<QSharedPointer<EditViewStatus>>("QSharedPointer<EditViewStatus>");
+    qRegisterMetaType<QSharedPointer<TextBlockEditInfo>>("QSharedPointer<TextBlockEditInfo>");
 }
 
 void TestEditTextBlock::FormattingNeedsSelection_data()
@@ -260,6 +269,112 @@ void TestEditTextBlock::ContentQueries()
     QCOMPARE(block->LineAbove(second), first);
     QVERIFY(!block->LineAbove(first));
     QCOMPARE(block->GetFont(), QFont());
+}
+
+void TestEditTextBlock::FrameItemLifecycle()
+{
+    auto scene = QSharedPointer<OfdPageScene>::create();
+    QSharedPointer<EditTextBlock> block = MakeBlock(QRectF(10, 20, 5, 5), {});
+    QVERIFY(!block->GetGraphicsBlock());
+    QCOMPARE(block->GetFramePos(), QPointF(10, 20));
+    block->CreateGraphicsBlock();
+    QVERIFY(!block->GetGraphicsBlock());
+
+    block->SetPageScene(scene);
+    QSignalSpy status(block.data(), &EditTextBlock::SignalViewStatus);
+    block->CreateGraphicsBlock();
+    QPointer<EditGraphicsBlock> item = block->GetGraphicsBlock();
+    QVERIFY(item);
+    QCOMPARE(item->scene(), scene.data());
+    QCOMPARE(item->zValue(), 11000.0);
+    // The frame is never smaller than 20 x 20; its first placement is reported.
+    QCOMPARE(item->GetFrameRect(), QRectF(10, 20, 20, 20));
+    QCOMPARE(status.count(), 1);
+    block->UpdateFrameRect(QRectF(10, 20, 5, 5));
+    QCOMPARE(status.count(), 1);
+    block->MoveBy(5, 0);
+    QCOMPARE(status.count(), 2);
+    QCOMPARE(block->GetFramePos(), QPointF(15, 20));
+    block->CreateGraphicsBlock();
+    QCOMPARE(block->GetGraphicsBlock(), item.data());
+
+    block->RemoveGraphicsBlock();
+    QVERIFY(!item);
+    QVERIFY(!block->GetGraphicsBlock());
+
+    block->EnsureGraphicsBlock();
+    item = block->GetGraphicsBlock();
+    QVERIFY(item);
+    block->ReleaseGraphicsBlock();
+    QVERIFY(!block->GetGraphicsBlock());
+    // Released, the scene still holds and deletes the item.
+    QVERIFY(item);
+    QCOMPARE(item->scene(), scene.data());
+
+    block->EnsureGraphicsBlock();
+    QPointer<EditGraphicsBlock> second = block->GetGraphicsBlock();
+    QVERIFY(second && second != item);
+    block->DeleteGraphicsBlock();
+    QVERIFY(!second);
+    QVERIFY(!block->GetGraphicsBlock());
+}
+
+void TestEditTextBlock::FrameItemRelays()
+{
+    auto scene = QSharedPointer<OfdPageScene>::create();
+    QSharedPointer<EditTextBlock> block = MakeBlock(QRectF(0, 0, 100, 40), {});
+    block->SetPageScene(scene);
+    block->CreateGraphicsBlock();
+    EditGraphicsBlock *item = block->GetGraphicsBlock();
+    QVERIFY(item);
+    QSignalSpy status(block.data(), &EditTextBlock::SignalViewStatus);
+    QSignalSpy edit(block.data(), &EditTextBlock::SignalEditStatus);
+
+    emit item->SignalShowProperty(item);
+    auto info = QSharedPointer<TextBlockEditInfo>::create(TextBlockEditInfo::KindFocusLost, int(Qt::ShiftModifier));
+    emit item->SignalEditStatus(item, info);
+
+    QCOMPARE(status.count(), 1);
+    const auto shown = status.first().at(1).value<QSharedPointer<EditViewStatus>>().dynamicCast<EditViewStatus_Text>();
+    QVERIFY(shown);
+    QCOMPARE(shown->state, int(EditViewStatus::ShowProperties));
+    QCOMPARE(edit.count(), 1);
+    QCOMPARE(edit.first().at(0).value<EditTextBlock *>(), block.data());
+    QCOMPARE(edit.first().at(1).value<QSharedPointer<TextBlockEditInfo>>(), info);
+
+    // The caret's style is what a block without selection shows.
+    QFont font(QStringLiteral("Serif"));
+    font.setPointSizeF(17);
+    block->SetCaretFont(font);
+    QCOMPARE(item->GetCaretFont().pointSizeF(), block->GetFont().pointSizeF());
+    QCOMPARE(block->GetColor(), item->GetCaretColor());
+}
+
+void TestEditTextBlock::UndoAlsoUndoesOtherSelectedBlocks()
+{
+    OfdEditPage page;
+    auto viewStatus = QSharedPointer<OfdViewStatus>::create();
+    page.SetViewStatus(viewStatus);
+    QSharedPointer<EditTextBlock> leader = MakeBlock(QRectF(0, 0, 100, 20), {MakeRow(QStringLiteral("ab"), 0, 0, 10, 20, 10)});
+    QSharedPointer<EditTextBlock> follower = MakeBlock(QRectF(0, 50, 100, 20), {MakeRow(QStringLiteral("cd"), 0, 0, 10, 20, 10)});
+    QSharedPointer<EditTextBlock> other = MakeBlock(QRectF(0, 90, 100, 20), {MakeRow(QStringLiteral("ef"), 0, 0, 10, 20, 10)});
+    for (const auto &block : {leader, follower, other})
+        page.AttachTextBlock(block);
+    QCOMPARE(leader->GetEditPage(), &page);
+    leader->SetSelected(true);
+    follower->SetSelected(true);
+    follower->FollowMove(3, 0);
+    other->FollowMove(3, 0);
+    viewStatus->SetFileModified(false);
+
+    // The leader has nothing to undo; the other selected block still takes its step back.
+    leader->UndoWithOthers(MakeCaret());
+
+    QCOMPARE(follower->GetBlockRect().topLeft(), QPointF(0, 50));
+    QCOMPARE(follower->GetRedoCount(), 0);
+    QCOMPARE(other->GetBlockRect().topLeft(), QPointF(3, 90));
+    QCOMPARE(leader->GetBlockRect().topLeft(), QPointF(0, 0));
+    QVERIFY(viewStatus->IsFileModified());
 }
 
 OFD_TEST_MAIN(TestEditTextBlock)
