@@ -15,7 +15,12 @@
 
 EditTextBlock::EditTextBlock() = default;
 
-EditTextBlock::~EditTextBlock() = default;
+EditTextBlock::~EditTextBlock()
+{
+    // The frame item calls back into its block; undo clones share the item but are not its block.
+    if (_graphicsBlock && _graphicsBlock->GetTextBlock() == this)
+        RemoveGraphicsBlock();
+}
 
 void EditTextBlock::InitSelection()
 {

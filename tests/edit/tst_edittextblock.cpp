@@ -317,6 +317,14 @@ void TestEditTextBlock::FrameItemLifecycle()
     block->DeleteGraphicsBlock();
     QVERIFY(!second);
     QVERIFY(!block->GetGraphicsBlock());
+
+    // An undo clone shares the frame item and leaves it alone; the block takes it along.
+    block->EnsureGraphicsBlock();
+    QPointer<EditGraphicsBlock> third = block->GetGraphicsBlock();
+    block->Clone().reset();
+    QVERIFY(third);
+    block.reset();
+    QVERIFY(!third);
 }
 
 void TestEditTextBlock::FrameItemRelays()
