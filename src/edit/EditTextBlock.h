@@ -223,12 +223,12 @@ private:
     template <typename Change>
     bool FormatSelection(Change change);
     void RelayoutAfterFormat();
-    void PushSnapshot(QVector<QSharedPointer<EditTextSnapshot>> &stack,
-                      const QSharedPointer<EditTextSnapshot> &snapshot);
-    void ClearSelection();
     void RestoreSnapshot(const QSharedPointer<EditTextSnapshot> &snapshot,
                          const QSharedPointer<EditCursorInfo> &caret);
     void HideDroppedChars(const LineList &previous) const;
+    void PushSnapshot(QVector<QSharedPointer<EditTextSnapshot>> &stack,
+                      const QSharedPointer<EditTextSnapshot> &snapshot);
+    void ClearSelection();
 
     // Editing and key commands (private)
     // End of editing and key commands (private)
