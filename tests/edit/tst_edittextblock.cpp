@@ -9,6 +9,7 @@
 #include "edit/OfdEditPage.h"
 #include "edit/TextBlockEditInfo.h"
 #include "support/EditBlockFixture.h"
+#include "support/FakeEditChar.h"
 #include "support/TestMain.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
@@ -213,8 +214,8 @@ void TestEditTextBlock::FontSizeRespacesInProportion()
 void TestEditTextBlock::CharAndLineAlignment()
 {
     auto line = QSharedPointer<EditTextLine>::create();
-    line->Append(MakeChar(10, 0, 10, 40));
-    line->Append(MakeChar(20, 0, 10, 20));
+    line->Append(FakeEditChar::Make(10, 0, 10, 40));
+    line->Append(FakeEditChar::Make(20, 0, 10, 20));
     QSharedPointer<EditTextBlock> block = MakeBlock(QRectF(0, 0, 100, 40), {line});
     block->GetSelection()->SelectAll();
 

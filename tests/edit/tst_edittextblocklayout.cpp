@@ -3,6 +3,7 @@
 #include "edit/EditTextBlock.h"
 #include "edit/EditTextLine.h"
 #include "support/EditBlockFixture.h"
+#include "support/FakeEditChar.h"
 #include "support/TestMain.h"
 
 using namespace EditBlockFixture;
@@ -132,7 +133,7 @@ void TestEditTextBlockLayout::PullUpStopsAtParagraphStart()
 void TestEditTextBlockLayout::TooWideFirstCharacterStopsRewrap()
 {
     auto wide = QSharedPointer<EditTextLine>::create();
-    wide->Append(MakeChar(0, 0, 150, 20));
+    wide->Append(FakeEditChar::Make(0, 0, 150, 20));
     QSharedPointer<EditTextLine> later = TenChars(0, 20, QStringLiteral("abcdefghijkl"));
     QSharedPointer<EditTextBlock> block = MakeBlock(QRectF(0, 0, 100, 40), {wide, later});
 

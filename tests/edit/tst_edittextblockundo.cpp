@@ -4,6 +4,7 @@
 #include "edit/EditTextLine.h"
 #include "edit/EditTextSelection.h"
 #include "support/EditBlockFixture.h"
+#include "support/FakeEditChar.h"
 #include "support/TestMain.h"
 
 using namespace EditBlockFixture;
@@ -39,7 +40,7 @@ void TypeChar(EditTextBlock &block, const QSharedPointer<EditCursorInfo> &caret,
 {
     block.PushUndoSnapshot(caret);
     QSharedPointer<EditTextLine> line = block.CaretLine(caret);
-    QSharedPointer<EditCharInfo> ch = MakeChar(caret->GetX(), 0, 10, 20, code);
+    QSharedPointer<EditCharInfo> ch = FakeEditChar::Make(caret->GetX(), 0, 10, 20, code);
     line->Append(ch);
     caret->SetCharBefore(ch);
     caret->SetPos(caret->GetX() + 10, 0);
@@ -230,7 +231,7 @@ void TestEditTextBlockUndo::RedoHidesDeletedPageCharacterAgain()
     page->SetBoxSize(10, 20);
     auto line = QSharedPointer<EditTextLine>::create();
     line->Append(page);
-    line->Append(MakeChar(10, 0, 10, 20));
+    line->Append(FakeEditChar::Make(10, 0, 10, 20));
     QSharedPointer<EditTextBlock> block = MakeBlock(QRectF(0, 0, 100, 20), {line});
 
     block->PushUndoSnapshot({});

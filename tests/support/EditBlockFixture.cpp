@@ -1,11 +1,10 @@
 #include "EditBlockFixture.h"
 
-#include "edit/EditCharInfoNew.h"
 #include "edit/EditCursorInfo.h"
 #include "edit/EditTextBlock.h"
 #include "edit/EditTextLine.h"
+#include "support/FakeEditChar.h"
 
-#include <QFont>
 #include <QStringList>
 
 namespace EditBlockFixture {
@@ -13,27 +12,16 @@ namespace EditBlockFixture {
 QSharedPointer<EditCursorInfo> MakeCaret(double x, double y, double height)
 {
     auto caret = QSharedPointer<EditCursorInfo>::create();
-    QFont font;
-    font.setPointSizeF(1);
-    caret->SetFont(font);
     caret->SetPos(x, y);
     caret->SetHeight(height);
     return caret;
-}
-
-QSharedPointer<EditCharInfo> MakeChar(double x, double y, int width, int height, char32_t code)
-{
-    QSharedPointer<EditCharInfo> ch = EditCharInfoNew::Create(MakeCaret(x, y), {}, code);
-    ch->SetBoxSize(width, height);
-    ch->SetPos(x, y);
-    return ch;
 }
 
 QSharedPointer<EditTextLine> MakeRow(const QString &text, double x, double y, int width, int height, double pitch)
 {
     auto line = QSharedPointer<EditTextLine>::create();
     for (char32_t code : text.toUcs4()) {
-        line->Append(MakeChar(x, y, width, height, code));
+        line->Append(FakeEditChar::Make(x, y, width, height, code));
         x += pitch;
     }
     return line;

@@ -11,13 +11,11 @@ class EditCursorInfo;
 class EditTextBlock;
 class EditTextLine;
 
-// Text blocks with exact geometry for the text editing tests: typed characters in a tiny
-// font, so that their box alone gives their width and line height.
+// Text blocks with exact geometry for the text editing tests, made of FakeEditChar
+// characters, whose box alone gives their width and line height.
 namespace EditBlockFixture {
 
 QSharedPointer<EditCursorInfo> MakeCaret(double x = 0, double y = 0, double height = 0);
-// A typed character at block-local (x, y) with a box of width x height.
-QSharedPointer<EditCharInfo> MakeChar(double x, double y, int width, int height, char32_t code = U'a');
 // The text's characters on one row: each box width x height, the next one pitch further right.
 QSharedPointer<EditTextLine> MakeRow(const QString &text, double x, double y, int width, int height,
                                      double pitch);
