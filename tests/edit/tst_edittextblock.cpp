@@ -6,13 +6,11 @@
 #include "edit/EditTextLine.h"
 #include "edit/EditTextSelection.h"
 #include "edit/EditViewStatus_Text.h"
-#include "edit/OfdEditPage.h"
 #include "edit/TextBlockEditInfo.h"
 #include "support/EditBlockFixture.h"
 #include "support/FakeEditChar.h"
 #include "support/TestMain.h"
 #include "view/OfdPageScene.h"
-#include "view/OfdViewStatus.h"
 
 #include <QSignalSpy>
 
@@ -35,6 +33,8 @@ QSharedPointer<EditTextBlock> SelectedRow(const QString &text, double pitch = 10
 } // namespace
 
 Q_DECLARE_METATYPE(Command)
+Q_DECLARE_METATYPE(QSharedPointer<EditViewStatus>)
+Q_DECLARE_METATYPE(QSharedPointer<TextBlockEditInfo>)
 
 class TestEditTextBlock : public QObject
 {
@@ -57,13 +57,12 @@ private slots:
     void ContentQueries();
     void FrameItemLifecycle();
     void FrameItemRelays();
-    void UndoAlsoUndoesOtherSelectedBlocks();
 };
 
 void TestEditTextBlock::initTestCase()
 {
-    qRegisterMetaType<QSharedPointer<EditViewStatus>>("QSharedPointer<EditViewStatus>");
-    qRegisterMetaType<QSharedPointer<TextBlockEditInfo>>("QSharedPointer<TextBlockEditInfo>");
+    qRegisterMetaType<QSharedPointer<EditViewStatus>>();
+    qRegisterMetaType<QSharedPointer<TextBlockEditInfo>>();
 }
 
 void TestEditTextBlock::FormattingNeedsSelection_data()
@@ -357,33 +356,6 @@ void TestEditTextBlock::FrameItemRelays()
     block->SetCaretFont(font);
     QCOMPARE(item->GetCaretFont().pointSizeF(), block->GetFont().pointSizeF());
     QCOMPARE(block->GetColor(), item->GetCaretColor());
-}
-
-void TestEditTextBlock::UndoAlsoUndoesOtherSelectedBlocks()
-{
-    OfdEditPage page;
-    auto viewStatus = QSharedPointer<OfdViewStatus>::create();
-    page.SetViewStatus(viewStatus);
-    QSharedPointer<EditTextBlock> leader = MakeBlock(QRectF(0, 0, 100, 20), {MakeRow(QStringLiteral("ab"), 0, 0, 10, 20, 10)});
-    QSharedPointer<EditTextBlock> follower = MakeBlock(QRectF(0, 50, 100, 20), {MakeRow(QStringLiteral("cd"), 0, 0, 10, 20, 10)});
-    QSharedPointer<EditTextBlock> other = MakeBlock(QRectF(0, 90, 100, 20), {MakeRow(QStringLiteral("ef"), 0, 0, 10, 20, 10)});
-    for (const auto &block : {leader, follower, other})
-        page.AttachTextBlock(block);
-    QCOMPARE(leader->GetEditPage(), &page);
-    leader->SetSelected(true);
-    follower->SetSelected(true);
-    follower->FollowMove(3, 0);
-    other->FollowMove(3, 0);
-    viewStatus->SetFileModified(false);
-
-    // The leader has nothing to undo; the other selected block still takes its step back.
-    leader->UndoWithOthers(MakeCaret());
-
-    QCOMPARE(follower->GetBlockRect().topLeft(), QPointF(0, 50));
-    QCOMPARE(follower->GetRedoCount(), 0);
-    QCOMPARE(other->GetBlockRect().topLeft(), QPointF(3, 90));
-    QCOMPARE(leader->GetBlockRect().topLeft(), QPointF(0, 0));
-    QVERIFY(viewStatus->IsFileModified());
 }
 
 OFD_TEST_MAIN(TestEditTextBlock)

@@ -177,11 +177,11 @@ void TestEditTextBlockUndo::UndoRestoresRectangleButKeepsRequestedWidthAndFactor
 void TestEditTextBlockUndo::CloneCopiesTextNotEditingState()
 {
     QSharedPointer<EditTextLine> line = MakeRow(QStringLiteral("a\U00020BB7b"), 0, 0, 10, 20, 10);
-    line->SetEndKind(EditTextLine::StartsParagraph);
     QSharedPointer<EditTextBlock> block = MakeBlock(QRectF(3, 4, 100, 20), {line});
     block->SetSelected(true);
     block->SetWidthFixed(false);
     block->SetWidth(90);
+    line->SetEndKind(EditTextLine::StartsParagraph);
     QVERIFY(block->GetSelection()->SelectAll());
 
     QSharedPointer<EditTextBlock> clone = block->Clone();
