@@ -179,6 +179,8 @@ void TestEditTextBlock::FontSizeIsClamped()
     QFETCH(double, size);
     QFETCH(double, points);
     QSharedPointer<EditTextBlock> block = SelectedRow(QStringLiteral("ab"), 10, 100000);
+    // A box recorded without width gives no proportion to re-space by.
+    block->GetChars().first()->SetBoxSize(0, 20);
 
     QVERIFY(block->SetFontSize(size));
 
