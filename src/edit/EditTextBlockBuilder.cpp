@@ -1,8 +1,10 @@
 #include "edit/EditTextBlockBuilder.h"
 
 #include "edit/EditBlockMerger.h"
+#include "edit/EditLineCell.h"
 #include "edit/EditTextBlock.h"
 #include "edit/EditTextLine.h"
+#include "itemedit/EditHelpers.h"
 #include "view/OfdCopyTextCollector.h"
 
 #include <algorithm>
@@ -22,14 +24,6 @@ const double kParagraphGapSameCell = 2;
 const double kParagraphGapOpenCell = 1;
 const double kParagraphIndent = 1;
 const double kParagraphSideGap = 3;
-
-// Cell relations of EditCharInfo::CompareLineCell.
-enum CellRelation
-{
-    SameCell = 0,
-    OtherCell = 1,
-    NoCell = 2,
-};
 
 double CharTop(const QSharedPointer<EditCharInfo> &c)
 {
@@ -104,16 +98,6 @@ EditCharLineList SortLinesByTop(EditCharLineList &lines)
         return GetCharsRect(*a).top() < GetCharsRect(*b).top();
     });
     return lines;
-}
-
-double RectOverlapWidthOf(const QRectF &a, const QRectF &b)
-{
-    return std::min(a.right(), b.right()) - std::max(a.left(), b.left());
-}
-
-double RectOverlapHeightOf(const QRectF &a, const QRectF &b)
-{
-    return std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top());
 }
 
 QVector<QSharedPointer<EditTextBlock>> BuildParagraphBlocks(const EditCharList &chars)
@@ -196,7 +180,7 @@ bool VerticalOverlapEnough(double ratio, double heightA, double heightB)
 bool CharsAdjacentInLine(const QSharedPointer<EditCharInfo> &previous, const QSharedPointer<EditCharInfo> &next)
 {
     const int cell = previous->CompareLineCell(*next);
-    if (cell == OtherCell)
+    if (cell == EditLineCell::OtherCell)
         return false;
     const double gap = next->GetX() - previous->GetRight();
     if (gap < kAbsoluteGap)
@@ -209,8 +193,8 @@ bool CharsAdjacentInLine(const QSharedPointer<EditCharInfo> &previous, const QSh
         return false;
     const double relative = gap / h;
     if (h < kSmallHeight)
-        return cell == SameCell ? relative < kSameCellGapSmall : relative < kOpenCellGapSmall;
-    return cell == SameCell ? relative < kSameCellGapTall : relative < kOpenCellGapTall;
+        return cell == EditLineCell::SameCell ? relative < kSameCellGapSmall : relative < kOpenCellGapSmall;
+    return cell == EditLineCell::SameCell ? relative < kSameCellGapTall : relative < kOpenCellGapTall;
 }
 
 QSharedPointer<EditCharLineList> GroupCharsIntoLines(const EditCharList &chars, bool splitRuns)
@@ -254,17 +238,17 @@ EditCharLineList CollectParagraphLines(const EditCharLine &start, const EditChar
     const QSharedPointer<EditCharInfo> &startFirst = start->first();
     for (const EditCharLine &candidate : remaining) {
         const int cell = startFirst->CompareLineCell(*candidate->first());
-        if (cell == OtherCell)
+        if (cell == EditLineCell::OtherCell)
             continue;
         const QRectF rect = GetCharsRect(*candidate);
         const double height = rect.height();
-        const double gapLimit = (cell == SameCell ? kParagraphGapSameCell : kParagraphGapOpenCell) * height;
-        const double vertical = RectOverlapHeightOf(area, rect);
+        const double gapLimit = (cell == EditLineCell::SameCell ? kParagraphGapSameCell : kParagraphGapOpenCell) * height;
+        const double vertical = RectOverlapHeight(area, rect);
         if (vertical < 0 && -vertical > gapLimit)
             break;
-        if (cell == NoCell && rect.left() - area.left() > kParagraphIndent * height)
+        if (cell == EditLineCell::Incomplete && rect.left() - area.left() > kParagraphIndent * height)
             break;
-        const double horizontal = RectOverlapWidthOf(area, rect);
+        const double horizontal = RectOverlapWidth(area, rect);
         if (horizontal > 0 || std::abs(horizontal) < kParagraphSideGap * height) {
             paragraph.append(candidate);
             area = area.united(rect);
