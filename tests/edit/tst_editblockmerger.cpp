@@ -2,6 +2,7 @@
 #include "edit/EditCharBlockLists.h"
 #include "edit/EditTextBlock.h"
 #include "edit/EditTextBlockBuilder.h"
+#include "edit/EditTextLine.h"
 #include "support/BoxEditChar.h"
 #include "support/TestMain.h"
 
