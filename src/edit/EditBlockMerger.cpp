@@ -12,6 +12,18 @@ double Area(const QRectF &rect)
     return rect.width() * rect.height();
 }
 
+// Whether inner lies inside outer: more than nine tenths of its area, and no larger.
+bool RectCovers(const QRectF &outer, const QRectF &inner)
+{
+    const double innerArea = Area(inner);
+    if (innerArea > Area(outer))
+        return false;
+    const QRectF intersection = outer.intersected(inner);
+    if (intersection.width() <= 0 || intersection.height() <= 0 || innerArea <= 0)
+        return false;
+    return Area(intersection) / innerArea > kCoverRatio;
+}
+
 } // namespace
 
 bool EditBlockMerger::GroupHasMember(const QSharedPointer<EditTextBlock> &c, const QSharedPointer<EditTextBlock> &b) const
@@ -67,27 +79,25 @@ void EditBlockMerger::JoinSharingGroups()
 
 bool BlockCovers(const QSharedPointer<EditTextBlock> &b, const QSharedPointer<EditTextBlock> &c)
 {
-    const QRectF outer = b->GetTextRect();
-    const QRectF inner = c->GetTextRect();
-    const double innerArea = Area(inner);
-    if (innerArea > Area(outer))
-        return false;
-    const QRectF intersection = outer.intersected(inner);
-    if (intersection.width() <= 0 || intersection.height() <= 0 || innerArea <= 0)
-        return false;
-    return Area(intersection) / innerArea > kCoverRatio;
+    return RectCovers(b->GetTextRect(), c->GetTextRect());
 }
 
 QVector<QSharedPointer<EditTextBlock>> MergeOverlappingBlocks(EditBlockMerger &merger)
 {
     merger.groups.clear();
-    for (const QSharedPointer<EditTextBlock> &block : merger.blocks) {
+    // Text rectangles measured once: every pair of blocks is tested.
+    QVector<QRectF> rects;
+    for (const QSharedPointer<EditTextBlock> &block : merger.blocks)
+        rects.append(block->GetTextRect());
+    for (int b = 0; b < merger.blocks.size(); ++b) {
+        const QSharedPointer<EditTextBlock> &block = merger.blocks.at(b);
         auto group = QSharedPointer<EditBlockGroup>::create();
         group->SetBlock(block);
-        for (const QSharedPointer<EditTextBlock> &other : merger.blocks) {
-            if (other == block || merger.GroupHasMember(other, block))
+        for (int c = 0; c < merger.blocks.size(); ++c) {
+            const QSharedPointer<EditTextBlock> &other = merger.blocks.at(c);
+            if (c == b || merger.GroupHasMember(other, block))
                 continue;
-            if (BlockCovers(block, other))
+            if (RectCovers(rects.at(b), rects.at(c)))
                 group->AddMember(other);
         }
         if (!group->HasNoMembers())

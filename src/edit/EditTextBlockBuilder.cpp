@@ -7,6 +7,8 @@
 #include "itemedit/EditHelpers.h"
 #include "view/OfdCopyTextCollector.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 
@@ -94,8 +96,11 @@ void SplitLinesIntoRuns(EditCharLineList &lines)
 
 EditCharLineList SortLinesByTop(EditCharLineList &lines)
 {
-    std::stable_sort(lines.begin(), lines.end(), [](const EditCharLine &a, const EditCharLine &b) {
-        return GetCharsRect(*a).top() < GetCharsRect(*b).top();
+    QHash<const EditCharList *, double> tops;
+    for (const EditCharLine &line : lines)
+        tops.insert(line.data(), GetCharsRect(*line).top());
+    std::stable_sort(lines.begin(), lines.end(), [&tops](const EditCharLine &a, const EditCharLine &b) {
+        return tops.value(a.data()) < tops.value(b.data());
     });
     return lines;
 }
