@@ -91,6 +91,17 @@ private slots:
         QCOMPARE(HighlightedCount(block, brush), selection->GetChars().size());
     }
 
+    void LinesAreTakenTopFirstWhateverTheirOrderInTheBlock()
+    {
+        const BlockPtr block = ThreeLineBlock();
+        EditTextBlock::LineList lines = block->GetLines();
+        std::reverse(lines.begin(), lines.end());
+        block->SetLines(lines);
+        QCOMPARE(block->LinesHitByRect(QRectF(13, 5, 14, 60)).first(), lines.last());
+        QVERIFY(block->GetSelection()->SelectByRange(Drag(QPointF(13, 5), QPointF(27, 65))));
+        QCOMPARE(block->GetSelection()->GetText(), QStringLiteral("bcd\r\nefgh\r\nijk"));
+    }
+
     void SelectingAgainReportsOnlyChanges()
     {
         const BlockPtr block = ThreeLineBlock();
