@@ -3,7 +3,7 @@
 #include "edit/EditTextBlock.h"
 #include "edit/EditTextBlockBuilder.h"
 #include "itemedit/EditLineSegment.h"
-#include "support/BoxEditChar.h"
+#include "support/EditCharRows.h"
 #include "support/TestMain.h"
 
 #include <QSet>
@@ -38,7 +38,7 @@ EditCharList Page()
             rowTop = Segment(35, y - 2, 600, y - 2);
         for (int column = 0; column < kColumns; ++column) {
             const double x = 40 + column * 11 + (inTable && column >= 25 ? 20 : 0);
-            auto c = BoxEditChar::Make(x, y, 10, 12, char32_t(0x4E00 + (line * kColumns + column) % 0x4000));
+            auto c = FakeEditChar::Make(x, y, 10, 12, char32_t(0x4E00 + (line * kColumns + column) % 0x4000));
             if (inTable) {
                 auto cell = QSharedPointer<EditLineCell>::create();
                 cell->SetLeft(column < 25 ? left : middle);

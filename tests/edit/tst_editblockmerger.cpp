@@ -3,7 +3,7 @@
 #include "edit/EditTextBlock.h"
 #include "edit/EditTextBlockBuilder.h"
 #include "edit/EditTextLine.h"
-#include "support/BoxEditChar.h"
+#include "support/EditCharRows.h"
 #include "support/TestMain.h"
 
 #include <QSet>
@@ -17,7 +17,7 @@ using Blocks = QVector<BlockPtr>;
 BlockPtr BoxBlock(const QRectF &box, char32_t code)
 {
     EditCharBlockLists lists;
-    return BuildTextBlock(lists, {BoxEditChar::Make(box.x(), box.y(), int(box.width()), int(box.height()), code)});
+    return BuildTextBlock(lists, {FakeEditChar::Make(box.x(), box.y(), int(box.width()), int(box.height()), code)});
 }
 
 Blocks Merge(const Blocks &blocks)
@@ -32,7 +32,7 @@ QString Contents(const Blocks &blocks)
 {
     QStringList parts;
     for (const BlockPtr &block : blocks) {
-        QString text = CharsText(block->GetChars());
+        QString text = EditCharsText(block->GetChars());
         std::sort(text.begin(), text.end());
         parts << text;
     }
@@ -146,10 +146,10 @@ private slots:
     {
         // A paragraph and a line of the same text drawn over its first line.
         EditCharBlockLists lists;
-        const EditCharList paragraph = BoxEditChar::Row(100, 50, 5, 12, 12, 0, U'a')
-            + BoxEditChar::Row(100, 66, 5, 12, 12, 0, U'f');
+        const EditCharList paragraph = EditCharRow(100, 50, 5, 12, 12, 0, U'a')
+            + EditCharRow(100, 66, 5, 12, 12, 0, U'f');
         const BlockPtr large = BuildTextBlock(lists, paragraph);
-        const BlockPtr copy = BuildTextBlock(lists, BoxEditChar::Row(112, 50, 2, 12, 12, 0, U'x'));
+        const BlockPtr copy = BuildTextBlock(lists, EditCharRow(112, 50, 2, 12, 12, 0, U'x'));
         const Blocks result = Merge({large, copy});
         QCOMPARE(result.size(), 1);
         QCOMPARE(result.first()->GetLines().size(), 2);

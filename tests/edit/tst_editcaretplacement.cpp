@@ -4,7 +4,7 @@
 #include "edit/EditTextBlock.h"
 #include "edit/EditTextBlockBuilder.h"
 #include "edit/EditTextLine.h"
-#include "support/BoxEditChar.h"
+#include "support/EditCharRows.h"
 #include "support/TestMain.h"
 
 namespace {
@@ -16,8 +16,8 @@ using CaretPtr = QSharedPointer<EditCursorInfo>;
 //   abcd at y 0, x 0..40;  efgh at y 30, x 15..55;  ij at y 60, x 0..20.
 BlockPtr ThreeLineBlock()
 {
-    const EditCharList chars = BoxEditChar::Row(100, 200, 4, 10, 20, 0, U'a') + BoxEditChar::Row(115, 230, 4, 10, 20, 0, U'e')
-        + BoxEditChar::Row(100, 260, 2, 10, 20, 0, U'i');
+    const EditCharList chars = EditCharRow(100, 200, 4, 10, 20, 0, U'a') + EditCharRow(115, 230, 4, 10, 20, 0, U'e')
+        + EditCharRow(100, 260, 2, 10, 20, 0, U'i');
     EditCharBlockLists lists;
     return BuildTextBlock(lists, chars);
 }
@@ -99,7 +99,7 @@ private slots:
         // Two lines whose characters overlap vertically (ratio 12/20): both contain the point.
         EditCharBlockLists lists;
         const BlockPtr block = BuildTextBlock(
-            lists, BoxEditChar::Row(0, 0, 2, 10, 20, 0, U'a') + BoxEditChar::Row(0, 8, 2, 10, 20, 0, U'x'));
+            lists, EditCharRow(0, 0, 2, 10, 20, 0, U'a') + EditCharRow(0, 8, 2, 10, 20, 0, U'x'));
         QCOMPARE(block->GetLines().size(), 2);
         const CaretPtr caret = Caret(3, 15);
         block->PlaceCaret(caret);
@@ -146,7 +146,7 @@ private slots:
         const BlockPtr block = BuildTextBlock(lists, {});
         for (bool keyMode : {false, true}) {
             const CaretPtr caret = Caret(7, 9, 3);
-            caret->SetCharBefore(BoxEditChar::Make(0, 0, 10, 10));
+            caret->SetCharBefore(FakeEditChar::Make(0, 0, 10, 10));
             if (keyMode)
                 caret->SetKeyMode();
             block->LocateCaret(caret, Key(Qt::Key_Down));
@@ -171,8 +171,8 @@ private slots:
         QFETCH(float, x);
         QFETCH(QString, around);
         EditTextLine line;
-        line.AppendAll({BoxEditChar::Make(0, 0, 10, 10, U'a'), BoxEditChar::Make(10, 0, 7, 10, U'b'),
-                        BoxEditChar::Make(17, 0, 10, 10, U'c')});
+        line.AppendAll({FakeEditChar::Make(0, 0, 10, 10, U'a'), FakeEditChar::Make(10, 0, 7, 10, U'b'),
+                        FakeEditChar::Make(17, 0, 10, 10, U'c')});
         QSharedPointer<EditCharInfo> before;
         QSharedPointer<EditCharInfo> after;
         line.CharsAround(x, &before, &after);

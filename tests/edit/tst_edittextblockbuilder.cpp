@@ -4,7 +4,7 @@
 #include "edit/EditTextBlockBuilder.h"
 #include "edit/EditTextLine.h"
 #include "itemedit/EditLineSegment.h"
-#include "support/BoxEditChar.h"
+#include "support/EditCharRows.h"
 #include "support/TestMain.h"
 
 #include <algorithm>
@@ -68,7 +68,7 @@ QString Describe(const Blocks &blocks)
     for (const auto &block : blocks) {
         QStringList lines;
         for (const auto &line : block->GetLines())
-            lines << CharsText(line->GetChars());
+            lines << EditCharsText(line->GetChars());
         parts << lines.join(QLatin1Char('|'));
     }
     return parts.join(QStringLiteral(" / "));
@@ -112,7 +112,7 @@ private slots:
     void OtherModesBuildNoBlocks()
     {
         QFETCH(int, mode);
-        QVERIFY(Build(BoxEditChar::Row(0, 0, 3, 12, 12), mode).isEmpty());
+        QVERIFY(Build(EditCharRow(0, 0, 3, 12, 12), mode).isEmpty());
     }
 
     void RunsSplitByGapHeightAndCell_data()
@@ -140,8 +140,8 @@ private slots:
         QFETCH(int, height);
         QFETCH(int, cells);
         QFETCH(bool, oneRun);
-        const auto left = BoxEditChar::Make(100, 50, height, height, U'a');
-        const auto right = BoxEditChar::Make(100 + height + gap, 50, height, height, U'b');
+        const auto left = FakeEditChar::Make(100, 50, height, height, U'a');
+        const auto right = FakeEditChar::Make(100 + height + gap, 50, height, height, U'b');
         GiveCells({left}, {right}, Cells(cells));
         QCOMPARE(CharsAdjacentInLine(left, right), oneRun);
         // Line mode makes one block per run.
@@ -167,17 +167,17 @@ private slots:
         QFETCH(double, secondTop);
         QFETCH(int, height);
         QFETCH(int, lines);
-        const EditCharList chars = {BoxEditChar::Make(0, 0, height, height, U'a'),
-                                    BoxEditChar::Make(height, secondTop, height, height, U'b')};
+        const EditCharList chars = {FakeEditChar::Make(0, 0, height, height, U'a'),
+                                    FakeEditChar::Make(height, secondTop, height, height, U'b')};
         QCOMPARE(GroupCharsIntoLines(chars, false)->size(), lines);
     }
 
     void LineModeKeepsUnsplitLinesFirst()
     {
         // A label and its value far apart on the top line, a whole line below it.
-        EditCharList chars = BoxEditChar::Row(0, 0, 2, 12, 12, 0, U'a');
-        chars += BoxEditChar::Row(300, 0, 2, 12, 12, 0, U'x');
-        chars += BoxEditChar::Row(0, 40, 3, 12, 12, 0, U'm');
+        EditCharList chars = EditCharRow(0, 0, 2, 12, 12, 0, U'a');
+        chars += EditCharRow(300, 0, 2, 12, 12, 0, U'x');
+        chars += EditCharRow(0, 40, 3, 12, 12, 0, U'm');
         QCOMPARE(Describe(Build(chars, 1)), QStringLiteral("mno / ab / xy"));
     }
 
@@ -204,8 +204,8 @@ private slots:
         QFETCH(double, secondLeft);
         QFETCH(bool, sameCell);
         QFETCH(QString, blocks);
-        const EditCharList first = BoxEditChar::Row(0, 0, 5, 12, 12, 0, U'a');
-        const EditCharList second = BoxEditChar::Row(secondLeft, secondTop, 5, 12, 12, 0, U'm');
+        const EditCharList first = EditCharRow(0, 0, 5, 12, 12, 0, U'a');
+        const EditCharList second = EditCharRow(secondLeft, secondTop, 5, 12, 12, 0, U'm');
         if (sameCell)
             GiveCells(first + second, {}, Cells::Same);
         QCOMPARE(Describe(Build(first + second, 0)), blocks);
@@ -215,16 +215,16 @@ private slots:
     {
         // The right-hand line is skipped by the left paragraph (too far sideways), which
         // still collects the line below it.
-        const EditCharList left = BoxEditChar::Row(0, 0, 3, 12, 12, 0, U'a');
-        const EditCharList side = BoxEditChar::Row(200, 14, 3, 12, 12, 0, U'x');
-        const EditCharList below = BoxEditChar::Row(0, 16, 3, 12, 12, 0, U'm');
+        const EditCharList left = EditCharRow(0, 0, 3, 12, 12, 0, U'a');
+        const EditCharList side = EditCharRow(200, 14, 3, 12, 12, 0, U'x');
+        const EditCharList below = EditCharRow(0, 16, 3, 12, 12, 0, U'm');
         GiveCells(left + side + below, {}, Cells::Same);
         QCOMPARE(Describe(Build(left + side + below, 0)), QStringLiteral("abc|mno / xyz"));
     }
 
     void ABlockKeepsPagePositionsAndTakesItsCornerAsOrigin()
     {
-        const EditCharList chars = BoxEditChar::Row(30, 40, 3, 10, 14) + BoxEditChar::Row(34, 58, 2, 10, 14, 0, U'x');
+        const EditCharList chars = EditCharRow(30, 40, 3, 10, 14) + EditCharRow(34, 58, 2, 10, 14, 0, U'x');
         const QVector<QPointF> before = AbsolutePositions(chars);
         EditCharBlockLists lists;
         const auto block = BuildTextBlock(lists, chars);
@@ -240,10 +240,10 @@ private slots:
     void RebuiltBlocksGroupLikeFreshCharacters()
     {
         const auto page = [] {
-            EditCharList chars = BoxEditChar::Row(0, 0, 4, 12, 12, 0, U'a');
-            chars += BoxEditChar::Row(0, 16, 4, 12, 12, 0, U'e');
-            chars += BoxEditChar::Row(200, 0, 3, 12, 12, 0, U'x');
-            chars += BoxEditChar::Row(0, 120, 2, 12, 12, 0, U'm');
+            EditCharList chars = EditCharRow(0, 0, 4, 12, 12, 0, U'a');
+            chars += EditCharRow(0, 16, 4, 12, 12, 0, U'e');
+            chars += EditCharRow(200, 0, 3, 12, 12, 0, U'x');
+            chars += EditCharRow(0, 120, 2, 12, 12, 0, U'm');
             return chars;
         };
         const EditCharList chars = page();
@@ -268,8 +268,8 @@ private slots:
         // give the same blocks every time, so equal keys keep the page's order.
         EditCharList chars;
         for (int i = 0; i < 60; ++i) {
-            chars << BoxEditChar::Make(i * 12, 0, 12, 12, U'a' + char32_t(i % 26));
-            chars << BoxEditChar::Make(i * 12, 0, 12, 12, U'A' + char32_t(i % 26));
+            chars << FakeEditChar::Make(i * 12, 0, 12, 12, U'a' + char32_t(i % 26));
+            chars << FakeEditChar::Make(i * 12, 0, 12, 12, U'A' + char32_t(i % 26));
         }
         QString expected;
         for (const auto &c : chars)
@@ -277,7 +277,7 @@ private slots:
         for (int mode : {0, 1}) {
             const Blocks blocks = Build(chars, mode);
             QCOMPARE(blocks.size(), 1);
-            QCOMPARE(CharsText(blocks.first()->GetChars()), expected);
+            QCOMPARE(EditCharsText(blocks.first()->GetChars()), expected);
             ResetCharOrigins(chars);
         }
     }

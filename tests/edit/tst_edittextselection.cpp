@@ -4,7 +4,7 @@
 #include "edit/EditTextBlockBuilder.h"
 #include "edit/EditTextLine.h"
 #include "edit/EditTextSelection.h"
-#include "support/BoxEditChar.h"
+#include "support/EditCharRows.h"
 #include "support/TestMain.h"
 
 #include <QImage>
@@ -18,8 +18,8 @@ using BlockPtr = QSharedPointer<EditTextBlock>;
 //   abcd at y 0;  efgh at y 30;  ijkl at y 60.
 BlockPtr ThreeLineBlock()
 {
-    const EditCharList chars = BoxEditChar::Row(50, 80, 4, 10, 20, 0, U'a') + BoxEditChar::Row(50, 110, 4, 10, 20, 0, U'e')
-        + BoxEditChar::Row(50, 140, 4, 10, 20, 0, U'i');
+    const EditCharList chars = EditCharRow(50, 80, 4, 10, 20, 0, U'a') + EditCharRow(50, 110, 4, 10, 20, 0, U'e')
+        + EditCharRow(50, 140, 4, 10, 20, 0, U'i');
     EditCharBlockLists lists;
     return BuildTextBlock(lists, chars);
 }
@@ -146,9 +146,9 @@ private slots:
     void TextOfRunsKeepsWholeCodePoints()
     {
         EditCharBlockLists lists;
-        const BlockPtr block = BuildTextBlock(lists, {BoxEditChar::Make(0, 0, 10, 10, U'a'),
-                                                      BoxEditChar::Make(10, 0, 10, 10, char32_t(0x20BB7)),
-                                                      BoxEditChar::Make(20, 0, 10, 10, U'b')});
+        const BlockPtr block = BuildTextBlock(lists, {FakeEditChar::Make(0, 0, 10, 10, U'a'),
+                                                      FakeEditChar::Make(10, 0, 10, 10, char32_t(0x20BB7)),
+                                                      FakeEditChar::Make(20, 0, 10, 10, U'b')});
         QVERIFY(block->GetSelection()->SelectAll());
         QCOMPARE(block->GetSelection()->GetText(), QStringLiteral("a") + QString::fromUcs4(U"\U00020BB7") + QStringLiteral("b"));
     }
