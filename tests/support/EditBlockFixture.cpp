@@ -3,6 +3,7 @@
 #include "edit/EditCursorInfo.h"
 #include "edit/EditTextBlock.h"
 #include "edit/EditTextLine.h"
+#include "support/EditCharRows.h"
 #include "support/FakeEditChar.h"
 
 #include <QStringList>
@@ -41,10 +42,7 @@ QSharedPointer<EditTextBlock> MakeBlock(const QRectF &rect, const QVector<QShare
 
 QString LineText(const EditTextLine &line)
 {
-    QString text;
-    for (const auto &ch : line.GetChars())
-        text += ch->GetText();
-    return text;
+    return EditCharsText(line.GetChars());
 }
 
 QString BlockText(const EditTextBlock &block)
