@@ -1,3 +1,0 @@
-#include "edit/EditLog.h"
-
-Q_LOGGING_CATEGORY(lcEdit, "pelmora.edit")
