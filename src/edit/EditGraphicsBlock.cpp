@@ -2,6 +2,7 @@
 
 #include "edit/EditCharInfo.h"
 #include "edit/EditCursorInfo.h"
+#include "edit/EditDragRange.h"
 #include "edit/EditGraphicsCursor.h"
 #include "edit/EditKeyInput.h"
 #include "edit/EditTextBlock.h"
@@ -258,10 +259,9 @@ void EditGraphicsBlock::TakeCaretStyle()
         return;
     }
     double distance = 0;
-    const QSharedPointer<EditCharInfo> nearest = cursorInfo->GetNearestChar();
-    cursorInfo->GetNearestCharDistance(distance);
+    const QSharedPointer<EditCharInfo> nearest = cursorInfo->GetNearestCharDistance(&distance);
     if (nearest && distance < 5)
-        cursorInfo->TakeStyleFrom(nearest);
+        cursorInfo->TakeStyleFrom(*nearest);
 }
 
 void EditGraphicsBlock::ActivateCaret()

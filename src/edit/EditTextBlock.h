@@ -228,6 +228,21 @@ private:
     void ClearSelection();
 
     // Editing and key commands (private)
+    static QVector<char32_t> TypedCodes(const EditKeyInput &key);
+    void SplitLineAt(const QSharedPointer<EditCursorInfo> &caret, const QSharedPointer<EditTextLine> &line,
+                     const CharList &rest);
+    void DeleteCharBefore(const QSharedPointer<EditCursorInfo> &caret, const QSharedPointer<EditCharInfo> &before,
+                          const QSharedPointer<EditCharInfo> &after);
+    void BackspaceInEmptyLine(const QSharedPointer<EditCursorInfo> &caret);
+    void JoinLineAbove(const QSharedPointer<EditCursorInfo> &caret, const QSharedPointer<EditCharInfo> &after);
+    void DeleteCharAfter(const QSharedPointer<EditCursorInfo> &caret, const QSharedPointer<EditCharInfo> &after);
+    void PullLinesToCaret(const QSharedPointer<EditCursorInfo> &caret);
+    void JoinLineBelow(const QSharedPointer<EditCursorInfo> &caret, const QSharedPointer<EditCharInfo> &before);
+    QSharedPointer<EditCursorInfo> FrameCaret() const;
+    // Lines with characters whose top lies below y.
+    LineList LinesBelowY(double y) const;
+    // The line with characters whose first character lies nearest above y.
+    QSharedPointer<EditTextLine> NearestLineAboveY(double y) const;
     // End of editing and key commands (private)
 
     OfdEditPage *_editPage = nullptr;
