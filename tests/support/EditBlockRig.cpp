@@ -6,15 +6,24 @@
 #include "edit/EditTextBlock.h"
 #include "edit/EditTextLine.h"
 #include "view/OfdPageScene.h"
+#include "view/OfdViewStatus.h"
 
 #include <QKeyEvent>
 
 #include <algorithm>
 
 EditBlockRig::EditBlockRig(const QRectF &rect)
-    : scene(QSharedPointer<OfdPageScene>::create())
+    : status(QSharedPointer<OfdViewStatus>::create())
+    , scene(QSharedPointer<OfdPageScene>::create())
     , block(QSharedPointer<EditTextBlock>::create())
 {
+    status->SetModelType(OfdModelType_PageEdit);
+    scene->SetViewStatus(status);
+    QObject::connect(scene.data(), &OfdPageScene::SignalKeyPressEvent, scene.data(),
+                     [this](OfdPageScene *, QKeyEvent *event) {
+                         if (Frame() && Frame()->IsEditing())
+                             Frame()->KeyPress(event);
+                     });
     block->InitSelection();
     block->SetBlockRect(rect);
     block->SetPageScene(scene);

@@ -12,13 +12,18 @@ class EditGraphicsBlock;
 class EditTextBlock;
 class EditTextLine;
 class OfdPageScene;
+class OfdViewStatus;
 
-// A text block shown by its frame item in an empty page scene, with helpers that type into it
-// the way the caret item hands keys and input-method text to the frame item.
+// A text block shown by its frame item in an empty page scene of a document in page-edit mode,
+// with helpers that type into it the way the caret item hands keys and input-method text to the
+// frame item. Keys that reach the scene go to the frame item while it edits, as the page
+// editor routes them.
 class EditBlockRig
 {
 public:
     explicit EditBlockRig(const QRectF &rect = QRectF(10, 10, 300, 40));
+    EditBlockRig(const EditBlockRig &) = delete;
+    EditBlockRig &operator=(const EditBlockRig &) = delete;
 
     EditGraphicsBlock *Frame() const;
     QSharedPointer<EditCursorInfo> Caret() const;
@@ -35,6 +40,7 @@ public:
     QStringList LineTexts() const;
     QVector<QSharedPointer<EditCharInfo>> Chars() const;
 
+    QSharedPointer<OfdViewStatus> status;
     QSharedPointer<OfdPageScene> scene;
     QSharedPointer<EditTextBlock> block;
 };
