@@ -86,8 +86,12 @@ void EditGraphicsBlock::Repaint()
 void EditGraphicsBlock::SetEditable(bool value)
 {
     editable = value;
-    if (caretItem)
+    if (caretItem) {
         caretItem->SetShown(value);
+        // A block that is not being edited shows no caret.
+        if (!editing)
+            caretItem->hide();
+    }
     Repaint();
 }
 
