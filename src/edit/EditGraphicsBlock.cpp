@@ -203,10 +203,7 @@ void EditGraphicsBlock::DetachFromScene()
 
 void EditGraphicsBlock::KeyPress(QKeyEvent *event)
 {
-    auto key = QSharedPointer<EditKeyInput>::create(EditKeyInput::KeyPress);
-    key->SetText(event->text());
-    key->SetKey(event->key());
-    key->SetModifiers(static_cast<int>(event->modifiers()));
+    const QSharedPointer<EditKeyInput> key = EditKeyInput::FromKeyEvent(*event);
     if (textBlock)
         textBlock->DealKeyInput(cursorInfo, key);
     MoveCaretItem();
@@ -214,8 +211,7 @@ void EditGraphicsBlock::KeyPress(QKeyEvent *event)
 
 void EditGraphicsBlock::InputText(const QString &text)
 {
-    auto key = QSharedPointer<EditKeyInput>::create(EditKeyInput::InputMethodText);
-    key->SetText(text);
+    const QSharedPointer<EditKeyInput> key = EditKeyInput::FromInputText(text);
     if (textBlock)
         textBlock->DealKeyInput(cursorInfo, key);
     MoveCaretItem();

@@ -2,7 +2,7 @@
 // Delete, caret keys, moving the block, the clipboard and the tool-bar commands.
 #include "edit/EditTextBlock.h"
 
-#include "edit/EditActionEvent.h"
+#include "edit/EditActionEvent_Toolbar.h"
 #include "edit/EditCharInfo.h"
 #include "edit/EditCharInfoNew.h"
 #include "edit/EditCursorInfo.h"
@@ -11,8 +11,8 @@
 #include "edit/EditKeyInput.h"
 #include "edit/EditTextLine.h"
 #include "edit/EditTextSelection.h"
-#include "edit/EditViewStatus.h"
 #include "edit/OfdEditPage.h"
+#include "itemedit/EditHelpers.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -33,11 +33,6 @@ const double defaultCaretStep = 10;
 bool IsSpecialKey(int key)
 {
     return key >= Qt::Key_Escape;
-}
-
-QSharedPointer<EditKeyInput> Shared(EditKeyInput *key)
-{
-    return QSharedPointer<EditKeyInput>(key);
 }
 
 } // namespace
@@ -561,19 +556,19 @@ void EditTextBlock::DealToolbarAction(const QSharedPointer<EditActionEvent> &act
     const QSharedPointer<EditCursorInfo> caret = FrameCaret();
     switch (toolbar->command) {
     case EditActionEvent_Toolbar::Undo:
-        DealKeyInput(caret, Shared(EditKeyInput::CreateCtrlZ()));
+        DealKeyInput(caret, EditKeyInput::CreateCtrlZ());
         break;
     case EditActionEvent_Toolbar::Redo:
         Redo(caret);
         break;
     case EditActionEvent_Toolbar::Copy:
-        DealKeyInput(caret, Shared(EditKeyInput::CreateCtrlC()));
+        DealKeyInput(caret, EditKeyInput::CreateCtrlC());
         break;
     case EditActionEvent_Toolbar::Cut:
-        DealKeyInput(caret, Shared(EditKeyInput::CreateCtrlX()));
+        DealKeyInput(caret, EditKeyInput::CreateCtrlX());
         break;
     case EditActionEvent_Toolbar::Paste:
-        DealKeyInput(caret, Shared(EditKeyInput::CreateCtrlV()));
+        DealKeyInput(caret, EditKeyInput::CreateCtrlV());
         break;
     default:
         DealCtrlArrowAction(action);
@@ -591,16 +586,16 @@ void EditTextBlock::DealCtrlArrowAction(const QSharedPointer<EditActionEvent> &a
     QSharedPointer<EditKeyInput> key;
     switch (toolbar->command) {
     case EditActionEvent_Toolbar::MoveLeft:
-        key = Shared(EditKeyInput::CreateCtrlLeft());
+        key = EditKeyInput::CreateCtrlLeft();
         break;
     case EditActionEvent_Toolbar::MoveRight:
-        key = Shared(EditKeyInput::CreateCtrlRight());
+        key = EditKeyInput::CreateCtrlRight();
         break;
     case EditActionEvent_Toolbar::MoveUp:
-        key = Shared(EditKeyInput::CreateCtrlUp());
+        key = EditKeyInput::CreateCtrlUp();
         break;
     case EditActionEvent_Toolbar::MoveDown:
-        key = Shared(EditKeyInput::CreateCtrlDown());
+        key = EditKeyInput::CreateCtrlDown();
         break;
     default:
         return;

@@ -1,3 +1,4 @@
+#include "edit/EditActionEvent_Toolbar.h"
 #include "edit/EditCharInfo.h"
 #include "edit/EditCursorInfo.h"
 #include "edit/EditGraphicsBlock.h"
