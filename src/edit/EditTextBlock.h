@@ -243,6 +243,10 @@ private:
     LineList LinesBelowY(double y) const;
     // The line with characters whose first character lies nearest above y.
     QSharedPointer<EditTextLine> NearestLineAboveY(double y) const;
+    // Shift with the caret keys selects from where the shifted moves began to the caret.
+    void SelectToCaret(const QSharedPointer<EditCursorInfo> &caret);
+    bool _keySelecting = false;
+    QPointF _keySelectAnchor;
     // End of editing and key commands (private)
 
     OfdEditPage *_editPage = nullptr;

@@ -35,12 +35,24 @@ bool IsSpecialKey(int key)
     return key >= Qt::Key_Escape;
 }
 
+bool IsShiftArrow(const EditKeyInput &key)
+{
+    return key.IsArrow() && key.IsShift() && !key.IsCtrl();
+}
+
+QPointF CaretMiddle(const EditCursorInfo &caret)
+{
+    return QPointF(caret.GetX(), caret.GetY() + caret.GetHeight() / 2);
+}
+
 } // namespace
 
 void EditTextBlock::DealKeyInput(const QSharedPointer<EditCursorInfo> &caret, const QSharedPointer<EditKeyInput> &key)
 {
     if (!caret || !key)
         return;
+    if (!IsShiftArrow(*key))
+        _keySelecting = false;
     if (key->IsCtrlZ()) {
         UndoWithOthers(caret);
         Relayout(caret, RelayoutOptions{true, false, true});
@@ -52,7 +64,7 @@ void EditTextBlock::DealKeyInput(const QSharedPointer<EditCursorInfo> &caret, co
     const bool handled = DealKey(caret, key);
     caret->UpdateFromNeighbours();
     if (handled) {
-        if (!key->IsCtrlA())
+        if (!key->IsCtrlA() && !IsShiftArrow(*key))
             ClearSelection();
         Relayout(caret, RelayoutOptions{false, _widthFixed, !key->IsReturn()});
         MarkModified(true);
@@ -84,6 +96,12 @@ bool EditTextBlock::DealKey(const QSharedPointer<EditCursorInfo> &caret, const Q
         if (key->IsCtrl()) {
             PushUndoSnapshot(caret);
             MoveByKey(caret, key);
+        } else if (key->IsShift()) {
+            if (!_keySelecting)
+                _keySelectAnchor = CaretMiddle(*caret);
+            _keySelecting = true;
+            MoveCaretByKey(caret, key);
+            SelectToCaret(caret);
         } else {
             MoveCaretByKey(caret, key);
         }
@@ -603,8 +621,15 @@ void EditTextBlock::DealCtrlArrowAction(const QSharedPointer<EditActionEvent> &a
     DealKeyInput(FrameCaret(), key);
 }
 
+void EditTextBlock::SelectToCaret(const QSharedPointer<EditCursorInfo> &caret)
+{
+    if (_selection && _selection->SelectByRange(EditDragRange{caret, _keySelectAnchor, CaretMiddle(*caret)}))
+        UpdateView();
+}
+
 void EditTextBlock::BeginEdit(const QSharedPointer<EditCursorInfo> &caret)
 {
+    _keySelecting = false;
     PlaceCaret(caret);
     EmitViewStatus(0);
 }

@@ -4,6 +4,7 @@
 #include "edit/EditGraphicsBlock.h"
 #include "edit/EditTextBlock.h"
 #include "edit/EditTextLine.h"
+#include "edit/EditTextSelection.h"
 #include "support/EditBlockRig.h"
 #include "support/TestMain.h"
 
@@ -158,17 +159,38 @@ private slots:
         QCOMPARE(rig.block->GetRedoCount(), 0);
     }
 
-    void CaretKeysTakeNoUndoStepAndShiftDoesNotSelect()
+    void CaretKeysTakeNoUndoStep()
     {
         EditBlockRig rig;
         rig.ClickAt(0, 0);
         rig.Type(QStringLiteral("abc"));
         const int steps = rig.block->GetUndoCount();
-        rig.Key(Qt::Key_Left);
-        rig.Key(Qt::Key_Left, Qt::ShiftModifier);
+        rig.Keys(Qt::Key_Left, 2);
         QCOMPARE(rig.Caret()->GetCharAfter(), rig.Chars()[1]);
+        rig.Key(Qt::Key_Right);
+        QCOMPARE(rig.Caret()->GetCharAfter(), rig.Chars()[2]);
         QVERIFY(rig.block->IsSelectionEmpty());
         QCOMPARE(rig.block->GetUndoCount(), steps);
+    }
+
+    // Shift with the caret keys selects from where the shifted moves began; any other key ends it.
+    void ShiftWithTheCaretKeysSelects()
+    {
+        EditBlockRig rig;
+        rig.ClickAt(0, 0);
+        rig.Type(QStringLiteral("abcd"));
+        rig.Key(Qt::Key_Left);
+        rig.Keys(Qt::Key_Left, 2, Qt::ShiftModifier);
+        QCOMPARE(rig.block->GetSelection()->GetText(), QStringLiteral("bc"));
+        rig.Key(Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(rig.block->GetSelection()->GetText(), QStringLiteral("c"));
+        rig.Key(Qt::Key_Left);
+        QVERIFY(rig.block->IsSelectionEmpty());
+        rig.Key(Qt::Key_Left, Qt::ShiftModifier);
+        QCOMPARE(rig.block->GetSelection()->GetText(), QStringLiteral("a"));
+        rig.Type(QStringLiteral("x"));
+        // Typing inserts at the caret; it does not replace the selection.
+        QCOMPARE(rig.LineTexts(), QStringList{QStringLiteral("xabcd")});
     }
 
     void CtrlArrowMovesTheBlockOneUnitAndUndoMovesItBack()
