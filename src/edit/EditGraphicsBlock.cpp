@@ -47,7 +47,7 @@ EditGraphicsBlock::EditGraphicsBlock(QGraphicsItem *parent)
 
 EditGraphicsBlock::~EditGraphicsBlock()
 {
-    delete caretItem.data();
+    DeleteCaretItem();
 }
 
 void EditGraphicsBlock::SetTextBlock(EditTextBlock *block)
@@ -183,11 +183,9 @@ void EditGraphicsBlock::EndEdit()
 
 void EditGraphicsBlock::RemoveCaretItem()
 {
-    if (caretItem) {
+    if (caretItem)
         caretItem->clearFocus();
-        caretItem->RemoveFromScene();
-        delete caretItem.data();
-    }
+    DeleteCaretItem();
     hide();
 }
 
@@ -195,10 +193,19 @@ void EditGraphicsBlock::DetachFromScene()
 {
     if (scene())
         scene()->removeItem(this);
-    if (caretItem) {
-        caretItem->RemoveFromScene();
-        delete caretItem.data();
-    }
+    DeleteCaretItem();
+}
+
+// The caret forgets its owner first: losing the focus on its way out must not reach this item.
+void EditGraphicsBlock::DeleteCaretItem()
+{
+    EditGraphicsCursor *caret = caretItem;
+    if (!caret)
+        return;
+    caretItem.clear();
+    caret->SetOwner(nullptr);
+    caret->RemoveFromScene();
+    delete caret;
 }
 
 void EditGraphicsBlock::KeyPress(QKeyEvent *event)

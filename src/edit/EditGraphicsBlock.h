@@ -94,6 +94,7 @@ private:
     void FinishHandleDrag();
     void TakeCaretStyle();
     void ActivateCaret();
+    void DeleteCaretItem();
     void EmitEditStatus(int kind, int modifiers);
     void RunMenuKey(const QSharedPointer<class EditKeyInput> &key);
     bool IsBlockSelected() const;
