@@ -40,6 +40,11 @@ bool IsShiftArrow(const EditKeyInput &key)
     return key.IsArrow() && key.IsShift() && !key.IsCtrl();
 }
 
+QSharedPointer<EditCharInfo> InLine(const EditTextLine &line, const QSharedPointer<EditCharInfo> &c)
+{
+    return c ? line.FindBySerial(c->GetSerial()) : QSharedPointer<EditCharInfo>();
+}
+
 QPointF CaretMiddle(const EditCursorInfo &caret)
 {
     return QPointF(caret.GetX(), caret.GetY() + caret.GetHeight() / 2);
@@ -146,11 +151,12 @@ void EditTextBlock::InsertChar(const QSharedPointer<EditCursorInfo> &caret, cons
     const QSharedPointer<EditTextLine> line = CaretLine(caret);
     const bool wasEmpty = line->IsEmpty();
     const QSharedPointer<EditCharInfo> added = EditCharInfoNew::Create(caret, key, code);
-    const QSharedPointer<EditCharInfo> before = caret->GetCharBefore();
-    const QSharedPointer<EditCharInfo> after = caret->GetCharAfter();
+    // The caret's neighbours as the line holds them (a restored caret may hold copies).
+    const QSharedPointer<EditCharInfo> before = InLine(*line, caret->GetCharBefore());
+    const QSharedPointer<EditCharInfo> after = InLine(*line, caret->GetCharAfter());
     if (before)
         line->InsertAfter(before, added);
-    else if (after && line->Contains(after))
+    else if (after)
         line->InsertBefore(after, added);
     else
         line->Append(added);
