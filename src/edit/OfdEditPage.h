@@ -127,6 +127,8 @@ private:
     CharList CollectSceneChars() const;
     void AssignLineCells(const CharList &chars) const;
     void CreatePageLineItem();
+    // Takes every block's frame out of the scene and forgets the blocks.
+    void DropTextBlocks();
     void UpdateNewCharLayer(const CharList &chars);
     void RemoveLooseChars(const CharList &chars);
     bool TextEditable() const;

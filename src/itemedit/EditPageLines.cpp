@@ -7,15 +7,20 @@ void EditPageLines::ClassifyLines()
     // Cleared first, so a second run files nothing twice.
     horizontalLines.clear();
     verticalLines.clear();
-    const EditLineSegmentList lines = allLines;
-    for (const QSharedPointer<EditLineSegment> &line : lines) {
+    // One pass that keeps the order: pages drawn as vectors can carry many thousands of
+    // slanted strokes, too many to take out one by one.
+    EditLineSegmentList kept;
+    kept.reserve(allLines.size());
+    for (const QSharedPointer<EditLineSegment> &line : qAsConst(allLines)) {
         if (line->IsHorizontal())
             horizontalLines.append(line);
         else if (line->IsVertical())
             verticalLines.append(line);
         else
-            allLines.removeOne(line);
+            continue;
+        kept.append(line);
     }
+    allLines = kept;
     std::stable_sort(horizontalLines.begin(), horizontalLines.end(),
                      [](const auto &a, const auto &b) { return a->y1 < b->y1; });
     std::stable_sort(verticalLines.begin(), verticalLines.end(),
