@@ -231,6 +231,7 @@ private:
     static QVector<char32_t> TypedCodes(const EditKeyInput &key);
     void SplitLineAt(const QSharedPointer<EditCursorInfo> &caret, const QSharedPointer<EditTextLine> &line,
                      const CharList &rest);
+    void OpenLineBelow(const QSharedPointer<EditCursorInfo> &caret);
     void DeleteCharBefore(const QSharedPointer<EditCursorInfo> &caret, const QSharedPointer<EditCharInfo> &before,
                           const QSharedPointer<EditCharInfo> &after);
     void BackspaceInEmptyLine(const QSharedPointer<EditCursorInfo> &caret);

@@ -170,25 +170,32 @@ void EditTextBlock::InsertChar(const QSharedPointer<EditCursorInfo> &caret, cons
 
 void EditTextBlock::InsertLineBreak(const QSharedPointer<EditCursorInfo> &caret)
 {
-    const QSharedPointer<EditCharInfo> anchor = caret->GetAnchorChar();
-    const LineList below = anchor ? LinesBelow(anchor) : LinesBelowY(caret->GetY());
-    const double pitch = anchor ? GetLineHeightAt(anchor) * _lineSpacing : caret->GetLineSpacing();
     const QSharedPointer<EditCharInfo> before = caret->GetCharBefore();
     const QSharedPointer<EditTextLine> beforeLine = before ? FindLineOfChar(before) : QSharedPointer<EditTextLine>();
     const QSharedPointer<EditTextLine> rest = beforeLine ? beforeLine->CharsAfter(before) : QSharedPointer<EditTextLine>();
-    if (rest && !rest->IsEmpty()) {
+    if (rest && !rest->IsEmpty())
         SplitLineAt(caret, beforeLine, rest->GetChars());
-    } else {
-        const QSharedPointer<EditCharInfo> after = caret->GetCharAfter();
-        const QSharedPointer<EditTextLine> afterLine = !before && after ? FindLineOfChar(after) : QSharedPointer<EditTextLine>();
-        if (afterLine) {
-            afterLine->ShiftY(pitch);
-            afterLine->SetStartX(0);
-        }
-        ShiftLinesY(below, pitch);
-        caret->SetPos(0, caret->GetY() + pitch);
-    }
+    else
+        OpenLineBelow(caret);
     PlaceCaret(caret);
+}
+
+// Nothing follows the caret in its line: the lines below (and the caret's own line when the
+// caret is at its start) go down by one line pitch, and so does the caret, to x 0.
+void EditTextBlock::OpenLineBelow(const QSharedPointer<EditCursorInfo> &caret)
+{
+    const QSharedPointer<EditCharInfo> anchor = caret->GetAnchorChar();
+    const LineList below = anchor ? LinesBelow(anchor) : LinesBelowY(caret->GetY());
+    const double pitch = anchor ? GetLineHeightAt(anchor) * _lineSpacing : caret->GetLineSpacing();
+    const QSharedPointer<EditCharInfo> after = caret->GetCharAfter();
+    const QSharedPointer<EditTextLine> afterLine =
+        !caret->GetCharBefore() && after ? FindLineOfChar(after) : QSharedPointer<EditTextLine>();
+    if (afterLine) {
+        afterLine->ShiftY(pitch);
+        afterLine->SetStartX(0);
+    }
+    ShiftLinesY(below, pitch);
+    caret->SetPos(0, caret->GetY() + pitch);
 }
 
 // The characters after the caret go down: in front of the paragraph's next line, or onto a
