@@ -1,3 +1,4 @@
+#include "edit/EditActionEvent_Toolbar.h"
 #include "edit/EditCharInfo.h"
 #include "edit/EditCursorInfo.h"
 #include "edit/EditGraphicsBlock.h"
@@ -183,6 +184,36 @@ private slots:
         invoice.Key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(TextOf(block->GetLines().first()->GetChars()), original);
         invoice.Shot(QStringLiteral("edit_invoice_5_undone"));
+    }
+
+    // With two blocks selected, Ctrl+Right in the edited one moves both and Ctrl+Z takes both
+    // back; redo then moves only the edited block.
+    void OtherSelectedBlocksFollowMovesAndUndo()
+    {
+        EditedInvoice invoice;
+        QVERIFY(invoice.started);
+        const auto blocks = invoice.editPage.GetTextBlocks();
+        QVERIFY(blocks.size() >= 2);
+        const QSharedPointer<EditTextBlock> edited = blocks.at(0);
+        const QSharedPointer<EditTextBlock> other = blocks.at(1);
+        const QPointF editedAt = edited->GetBlockRect().topLeft();
+        const QPointF otherAt = other->GetBlockRect().topLeft();
+        const QPointF otherChar = other->GetChars().first()->GetAbsolutePos();
+        edited->GetGraphicsBlock()->BeginEditAt(0, 1, 1);
+        other->SetSelected(true);
+        invoice.Key(Qt::Key_Right, Qt::ControlModifier);
+        QCOMPARE(edited->GetBlockRect().topLeft(), editedAt + QPointF(1, 0));
+        QCOMPARE(other->GetBlockRect().topLeft(), otherAt + QPointF(1, 0));
+        QCOMPARE(other->GetChars().first()->GetAbsolutePos(), otherChar + QPointF(1, 0));
+        QVERIFY(invoice.status->IsFileModified());
+        invoice.Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(edited->GetBlockRect().topLeft(), editedAt);
+        QCOMPARE(other->GetBlockRect().topLeft(), otherAt);
+        auto redo = QSharedPointer<EditActionEvent_Toolbar>::create(EditActionEvent_Toolbar::Redo);
+        edited->DealToolbarAction(redo);
+        other->DealToolbarAction(redo);
+        QCOMPARE(edited->GetBlockRect().topLeft(), editedAt + QPointF(1, 0));
+        QCOMPARE(other->GetBlockRect().topLeft(), otherAt);
     }
 
     void AnEmptyNewBlockShowsItsHint()
