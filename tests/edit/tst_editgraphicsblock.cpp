@@ -17,7 +17,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSignalSpy>
 
 namespace {
 
@@ -108,19 +107,16 @@ private slots:
         shown.Type(QStringLiteral("abcdef"));
         shown.block->EndEdit();
         shown.block->SetSelected(false);
-        QSignalSpy began(shown.Frame(), &EditGraphicsBlock::SignalEditStatus);
         const auto chars = shown.Chars();
         const QPointF onD = chars[3]->GetLocalRect().center() + QPointF(-1, 0);
         shown.Click(onD);
         QVERIFY(shown.block->IsSelected());
         QVERIFY(!shown.Frame()->IsEditing());
-        QCOMPARE(began.count(), 0);
+        QVERIFY(shown.editKinds.isEmpty());
         shown.Click(onD);
         QVERIFY(shown.Frame()->IsEditing());
         QCOMPARE(shown.Caret()->GetCharAfter(), chars[3]);
-        QCOMPARE(began.count(), 1);
-        QCOMPARE(began.at(0).at(1).value<QSharedPointer<TextBlockEditInfo>>()->kind,
-                 int(TextBlockEditInfo::KindEditStarted));
+        QCOMPARE(shown.editKinds, QVector<int>{TextBlockEditInfo::KindEditStarted});
         QVERIFY(shown.Frame()->GetCaretItem()->isVisible());
         QCOMPARE(shown.Frame()->GetCaretItem()->pos(), shown.Frame()->mapToScene(shown.Caret()->GetPos()));
     }
@@ -196,6 +192,8 @@ private slots:
         QVERIFY(!shown.block->IsSelectionEmpty());
 
         shown.block->EndEdit();
+        shown.block->SetSelected(false);
+        // The first press on a block that is not selected selects it; the drag moves it.
         const QPointF topLeft = shown.block->GetBlockRect().topLeft();
         const QPointF start = chars[0]->GetLocalRect().center();
         shown.Press(start);
@@ -244,11 +242,10 @@ private slots:
         menu = OpenMenu();
         QVERIFY(menu);
         QVERIFY(MenuAction(menu, QStringLiteral("删除    "))->isEnabled());
-        QSignalSpy status(shown.block.data(), &EditTextBlock::SignalViewStatus);
+        shown.viewStates.clear();
         MenuAction(menu, QStringLiteral("属性"))->trigger();
         menu->close();
-        QCOMPARE(status.count(), 1);
-        QCOMPARE(status.at(0).at(1).value<QSharedPointer<EditViewStatus>>()->state, 1);
+        QCOMPARE(shown.viewStates, QVector<int>{1});
         shown.Frame()->ShowContextMenu(shown.view.mapToGlobal(QPoint(50, 50)));
         menu = OpenMenu();
         MenuAction(menu, QStringLiteral("删除    "))->trigger();
@@ -262,11 +259,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&shown.view));
         shown.ClickAt(0, 0);
         QTRY_VERIFY(shown.Frame()->GetCaretItem()->hasFocus());
-        QSignalSpy status(shown.Frame(), &EditGraphicsBlock::SignalEditStatus);
+        shown.editKinds.clear();
         shown.Frame()->GetCaretItem()->clearFocus();
-        QCOMPARE(status.count(), 1);
-        QCOMPARE(status.at(0).at(1).value<QSharedPointer<TextBlockEditInfo>>()->kind,
-                 int(TextBlockEditInfo::KindFocusLost));
+        QCOMPARE(shown.editKinds, QVector<int>{TextBlockEditInfo::KindFocusLost});
     }
 
     void ANotEditableBlockIgnoresThePointerAndPaintsNoFrame()

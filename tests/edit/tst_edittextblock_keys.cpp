@@ -9,7 +9,6 @@
 #include "support/TestMain.h"
 
 #include <QClipboard>
-#include <QSignalSpy>
 
 namespace {
 
@@ -215,11 +214,11 @@ private slots:
         rig.ClickAt(0, 0);
         rig.Type(QStringLiteral("abc"));
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-        QSignalSpy status(rig.block.data(), &EditTextBlock::SignalViewStatus);
+        rig.viewStates.clear();
         const int steps = rig.block->GetUndoCount();
         rig.Key(Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
-        QCOMPARE(status.count(), 1);
+        QCOMPARE(rig.viewStates, QVector<int>{0});
         rig.Key(Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(rig.block->GetUndoCount(), steps + 1);
         QVERIFY(!rig.block->IsSelectionEmpty());

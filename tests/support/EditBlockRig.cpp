@@ -5,6 +5,8 @@
 #include "edit/EditGraphicsBlock.h"
 #include "edit/EditTextBlock.h"
 #include "edit/EditTextLine.h"
+#include "edit/EditViewStatus.h"
+#include "edit/TextBlockEditInfo.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
 
@@ -28,6 +30,14 @@ EditBlockRig::EditBlockRig(const QRectF &rect)
     block->SetBlockRect(rect);
     block->SetPageScene(scene);
     block->CreateGraphicsBlock();
+    QObject::connect(block.data(), &EditTextBlock::SignalViewStatus, block.data(),
+                     [this](EditTextBlock *, const QSharedPointer<EditViewStatus> &viewStatus) {
+                         viewStates << viewStatus->state;
+                     });
+    QObject::connect(Frame(), &EditGraphicsBlock::SignalEditStatus, Frame(),
+                     [this](EditGraphicsBlock *, const QSharedPointer<TextBlockEditInfo> &info) {
+                         editKinds << info->kind;
+                     });
 }
 
 EditGraphicsBlock *EditBlockRig::Frame() const

@@ -40,6 +40,10 @@ public:
     QStringList LineTexts() const;
     QVector<QSharedPointer<EditCharInfo>> Chars() const;
 
+    // The states of the block's view status messages and the kinds of its frame's edit
+    // status messages, in the order they came.
+    QVector<int> viewStates;
+    QVector<int> editKinds;
     QSharedPointer<OfdViewStatus> status;
     QSharedPointer<OfdPageScene> scene;
     QSharedPointer<EditTextBlock> block;
