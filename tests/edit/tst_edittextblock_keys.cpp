@@ -78,6 +78,26 @@ private slots:
         QCOMPARE(rig.Caret()->GetCharAfter(), chars[2]);
     }
 
+    // In a wrapped paragraph, Return in its first line puts the rest in front of the next
+    // line, which becomes an indented paragraph start.
+    void ReturnInAParagraphsEarlierLineJoinsTheRestToTheNextLine()
+    {
+        EditBlockRig rig(QRectF(10, 10, 90, 40));
+        rig.ClickAt(0, 0);
+        rig.Type(QStringLiteral("abcdefghijklmnop"));
+        QVERIFY(rig.LineTexts().size() >= 2);
+        const QString firstLine = rig.LineTexts().first();
+        const auto chars = rig.Chars();
+        rig.ClickAt(chars[2]->GetX() + 1, chars[2]->GetY() + 2);
+        QCOMPARE(rig.Caret()->GetCharAfter(), chars[2]);
+        rig.Key(Qt::Key_Return);
+        const QStringList lines = rig.LineTexts();
+        QCOMPARE(lines.first(), QStringLiteral("ab"));
+        QVERIFY(lines.at(1).startsWith(firstLine.mid(2)));
+        QCOMPARE(chars[2]->GetX(), 2 * chars[2]->GetHeight());
+        QCOMPARE(lines.join(QString()), QStringLiteral("abcdefghijklmnop"));
+    }
+
     void ReturnAtTheEndOfALineOpensALineBelow()
     {
         EditBlockRig rig;
