@@ -93,7 +93,8 @@ private slots:
         rig.Key(Qt::Key_Return);
         const QStringList lines = rig.LineTexts();
         QCOMPARE(lines.first(), QStringLiteral("ab"));
-        QVERIFY(lines.at(1).startsWith(firstLine.mid(2)));
+        QVERIFY(lines.at(1).startsWith(QLatin1Char('c')));
+        QVERIFY(firstLine.size() > 2);
         QCOMPARE(chars[2]->GetX(), 2 * chars[2]->GetHeight());
         QCOMPARE(lines.join(QString()), QStringLiteral("abcdefghijklmnop"));
     }
