@@ -113,9 +113,9 @@ public:
     // What a save needs of the page's text.
     // Every newly typed character: those in blocks first (block order), then the loose ones.
     CharList CollectNewChars() const;
-    // The edited-character list of every text item that has edits, by text object ID; the
-    // lists of several items of one object are joined.
-    QHash<int, EditCharShowList> CollectCharShowLists() const;
+    // A copy of the edited-character list of every text item that has edits, by text object
+    // ID; the lists of several items of one object are joined.
+    QHash<int, EditCharShowListPtr> CollectCharShowLists() const;
 
 signals:
     void SignalEditChange(OfdEditPage *sender, QSharedPointer<TextBlockEditInfo> editInfo);
