@@ -72,11 +72,11 @@ public:
     QGraphicsView view;
 };
 
+// The popped-up menu once it is shown; null when none comes.
 QMenu *OpenMenu()
 {
-    QMenu *menu = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr, 5000);
-    return menu;
+    QTest::qWaitFor([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr; }, 5000);
+    return qobject_cast<QMenu *>(QApplication::activePopupWidget());
 }
 
 } // namespace
@@ -248,6 +248,7 @@ private slots:
         QCOMPARE(shown.viewStates, QVector<int>{1});
         shown.Frame()->ShowContextMenu(shown.view.mapToGlobal(QPoint(50, 50)));
         menu = OpenMenu();
+        QVERIFY(menu);
         MenuAction(menu, QStringLiteral("删除    "))->trigger();
         menu->close();
         QVERIFY(shown.Chars().isEmpty());
