@@ -163,6 +163,9 @@ void EditTextBlock::InsertChar(const QSharedPointer<EditCursorInfo> &caret, cons
     const float advance = added->GetWidth();
     if (!wasEmpty)
         line->ShiftCharsAfter(added, advance);
+    else
+        // A line opened as an indented paragraph start keeps that kind through the next rewrap.
+        line->UpdateEndKind(GetLocalTextRect().width());
     added->SetOrigin(_blockRect.x(), _blockRect.y());
     caret->SetCharBefore(added);
     caret->MoveX(advance);
@@ -181,7 +184,9 @@ void EditTextBlock::InsertLineBreak(const QSharedPointer<EditCursorInfo> &caret)
 }
 
 // Nothing follows the caret in its line: the lines below (and the caret's own line when the
-// caret is at its start) go down by one line pitch, and so does the caret, to x 0.
+// caret is at its start) go down by one line pitch, and so does the caret. After the end of a
+// line of text the caret is indented as a paragraph start, as a split line is: a line that
+// starts at x 0 would be pulled back up into the line above by the next rewrap.
 void EditTextBlock::OpenLineBelow(const QSharedPointer<EditCursorInfo> &caret)
 {
     const QSharedPointer<EditCharInfo> anchor = caret->GetAnchorChar();
@@ -195,7 +200,8 @@ void EditTextBlock::OpenLineBelow(const QSharedPointer<EditCursorInfo> &caret)
         afterLine->SetStartX(0);
     }
     ShiftLinesY(below, pitch);
-    caret->SetPos(0, caret->GetY() + pitch);
+    const QSharedPointer<EditCharInfo> before = caret->GetCharBefore();
+    caret->SetPos(before ? 2 * before->GetHeight() : 0, caret->GetY() + pitch);
 }
 
 // The characters after the caret go down: in front of the paragraph's next line, or onto a

@@ -99,18 +99,21 @@ private slots:
         QCOMPARE(lines.join(QString()), QStringLiteral("abcdefghijklmnop"));
     }
 
-    void ReturnAtTheEndOfALineOpensALineBelow()
+    // The opened line starts a paragraph, indented as a split line is; what is typed there
+    // stays on it.
+    void ReturnAtTheEndOfALineOpensAParagraphBelow()
     {
         EditBlockRig rig;
         rig.ClickAt(0, 0);
         rig.Type(QStringLiteral("ab"));
         const double y = rig.Caret()->GetY();
+        const double indent = 2 * rig.Chars()[1]->GetHeight();
         rig.Key(Qt::Key_Return);
-        QCOMPARE(rig.Caret()->GetX(), 0.0);
+        QCOMPARE(rig.Caret()->GetX(), indent);
         QVERIFY(rig.Caret()->GetY() > y);
-        rig.Type(QStringLiteral("c"));
-        QCOMPARE(rig.LineTexts(), (QStringList{QStringLiteral("ab"), QStringLiteral("c")}));
-        QCOMPARE(rig.Chars()[2]->GetX(), 0.0);
+        rig.Type(QStringLiteral("cd"));
+        QCOMPARE(rig.LineTexts(), (QStringList{QStringLiteral("ab"), QStringLiteral("cd")}));
+        QCOMPARE(rig.Chars()[2]->GetX(), indent);
     }
 
     void BackspaceEatsWhiteSpaceBeforeItDeletes()
@@ -124,7 +127,6 @@ private slots:
         rig.Key(Qt::Key_Backspace);
         QCOMPARE(rig.LineTexts(), QStringList{QStringLiteral("ab")});
         QVERIFY(rig.Caret()->GetX() <= start - qMin(8.0, b->GetBoxWidth()) + 1e-6);
-        rig.Key(Qt::Key_Backspace);
         rig.Key(Qt::Key_Backspace);
         QCOMPARE(rig.LineTexts(), QStringList{QStringLiteral("a")});
     }
@@ -296,7 +298,7 @@ private slots:
         }
         QCOMPARE(rig.LineTexts(), (QStringList{QStringLiteral("x"), QStringLiteral("y")}));
         const auto chars = rig.Chars();
-        QCOMPARE(chars[1]->GetX(), 0.0);
+        QCOMPARE(chars[1]->GetX(), 2 * chars[0]->GetHeight());
         QVERIFY(chars[1]->GetY() > chars[0]->GetY());
     }
 
