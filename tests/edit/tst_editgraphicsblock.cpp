@@ -41,25 +41,28 @@ public:
     // A block-local point in the viewport.
     QPoint At(const QPointF &local) const { return view.mapFromScene(Frame()->mapToScene(local)); }
 
-    void Press(const QPointF &local, Qt::MouseButton button = Qt::LeftButton)
+    void PressAt(const QPoint &point, Qt::MouseButton button = Qt::LeftButton)
     {
-        QTest::mousePress(view.viewport(), button, Qt::NoModifier, At(local));
+        QTest::mousePress(view.viewport(), button, Qt::NoModifier, point);
     }
-    void Release(const QPointF &local, Qt::MouseButton button = Qt::LeftButton)
+    void ReleaseAt(const QPoint &point, Qt::MouseButton button = Qt::LeftButton)
     {
-        QTest::mouseRelease(view.viewport(), button, Qt::NoModifier, At(local));
+        QTest::mouseRelease(view.viewport(), button, Qt::NoModifier, point);
     }
+    void Press(const QPointF &local, Qt::MouseButton button = Qt::LeftButton) { PressAt(At(local), button); }
+    void Release(const QPointF &local, Qt::MouseButton button = Qt::LeftButton) { ReleaseAt(At(local), button); }
     void Click(const QPointF &local)
     {
         Press(local);
         Release(local);
     }
     // A move with the left button held.
-    void DragTo(const QPointF &local)
+    void DragToPoint(const QPoint &point)
     {
-        QMouseEvent move(QEvent::MouseMove, At(local), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, point, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(view.viewport(), &move);
     }
+    void DragTo(const QPointF &local) { DragToPoint(At(local)); }
     QImage Render()
     {
         QImage image(400, 300, QImage::Format_ARGB32);
@@ -107,6 +110,7 @@ private slots:
         shown.Type(QStringLiteral("abcdef"));
         shown.block->EndEdit();
         shown.block->SetSelected(false);
+        shown.editKinds.clear();
         const auto chars = shown.Chars();
         const QPointF onD = chars[3]->GetLocalRect().center() + QPointF(-1, 0);
         shown.Click(onD);
@@ -167,11 +171,15 @@ private slots:
         const QPointF corner = QVector<QPointF>{{0, 0}, {frame.width(), 0}, {0, frame.height()},
                                                 {frame.width(), frame.height()}}[handle];
         QCOMPARE(shown.Frame()->HitHandle(corner + QPointF(3, -3)), handle);
-        shown.Press(corner);
-        shown.DragTo(corner + by / 2);
-        shown.DragTo(corner + by);
+        // The frame follows the drag, so the pointer's path is fixed in the view beforehand.
+        const QPoint press = shown.At(corner);
+        const QPoint half = shown.At(corner + by / 2);
+        const QPoint end = shown.At(corner + by);
+        shown.PressAt(press);
+        shown.DragToPoint(half);
+        shown.DragToPoint(end);
         QCOMPARE(shown.block->GetBlockRect(), dragged);
-        shown.Release(corner + by);
+        shown.ReleaseAt(end);
         // The block takes the dragged width and position; its height follows its text.
         QCOMPARE(shown.block->GetBlockRect().topLeft(), dragged.topLeft());
         QCOMPARE(shown.block->GetBlockRect().width(), dragged.width());
@@ -196,9 +204,10 @@ private slots:
         // The first press on a block that is not selected selects it; the drag moves it.
         const QPointF topLeft = shown.block->GetBlockRect().topLeft();
         const QPointF start = chars[0]->GetLocalRect().center();
+        const QPoint end = shown.At(start + QPointF(15, 10));
         shown.Press(start);
-        shown.DragTo(start + QPointF(15, 10));
-        shown.Release(start + QPointF(15, 10));
+        shown.DragToPoint(end);
+        shown.ReleaseAt(end);
         QCOMPARE(shown.block->GetBlockRect().topLeft(), topLeft + QPointF(15, 10));
         QCOMPARE(shown.Frame()->pos(), topLeft + QPointF(15, 10));
     }

@@ -10,6 +10,7 @@
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -79,6 +80,8 @@ void EditBlockRig::Commit(const QString &text)
 void EditBlockRig::ClickAt(double x, double y)
 {
     Frame()->BeginEditAt(0, x, y);
+    // The rest of the click's event-loop turn.
+    QCoreApplication::processEvents();
 }
 
 QStringList EditBlockRig::LineTexts() const
