@@ -17,7 +17,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-#include <algorithm>
 
 namespace {
 
