@@ -39,6 +39,21 @@ bool IsShiftArrow(const EditKeyInput &key)
     return key.IsArrow() && key.IsShift() && !key.IsCtrl();
 }
 
+// A modifier pressed on its own, as before every shifted arrow.
+bool IsModifierKey(const EditKeyInput &key)
+{
+    switch (key.GetKey()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QSharedPointer<EditCharInfo> InLine(const EditTextLine &line, const QSharedPointer<EditCharInfo> &c)
 {
     return c ? line.FindBySerial(c->GetSerial()) : QSharedPointer<EditCharInfo>();
@@ -55,7 +70,7 @@ void EditTextBlock::DealKeyInput(const QSharedPointer<EditCursorInfo> &caret, co
 {
     if (!caret || !key)
         return;
-    if (!IsShiftArrow(*key))
+    if (!IsShiftArrow(*key) && !IsModifierKey(*key))
         _keySelecting = false;
     if (key->IsCtrlZ()) {
         UndoWithOthers(caret);

@@ -202,7 +202,10 @@ private slots:
         rig.ClickAt(0, 0);
         rig.Type(QStringLiteral("abcd"));
         rig.Key(Qt::Key_Left);
-        rig.Keys(Qt::Key_Left, 2, Qt::ShiftModifier);
+        rig.Key(Qt::Key_Left, Qt::ShiftModifier);
+        // Shift pressed again on its own keeps the selection going.
+        rig.Key(Qt::Key_Shift, Qt::ShiftModifier);
+        rig.Key(Qt::Key_Left, Qt::ShiftModifier);
         QCOMPARE(rig.block->GetSelection()->GetText(), QStringLiteral("bc"));
         rig.Key(Qt::Key_Right, Qt::ShiftModifier);
         QCOMPARE(rig.block->GetSelection()->GetText(), QStringLiteral("c"));

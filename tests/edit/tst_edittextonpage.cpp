@@ -20,6 +20,8 @@
 #include <QGraphicsView>
 #include <QInputMethodEvent>
 
+#include <algorithm>
+
 namespace {
 
 const char invoiceFile[] = "ofdrw_converter_invoice_sample.ofd";
@@ -72,14 +74,17 @@ public:
         view.show();
     }
 
-    // The block whose first line holds the most existing characters.
-    QSharedPointer<EditTextBlock> LongestLineBlock() const
+    // The block whose first line holds the most characters, Chinese ones among them.
+    QSharedPointer<EditTextBlock> LongestChineseLineBlock() const
     {
         QSharedPointer<EditTextBlock> best;
         int most = 0;
         for (const auto &block : editPage.GetTextBlocks()) {
             const auto lines = block->GetLines();
-            if (!lines.isEmpty() && lines.first()->CharCount() > most) {
+            if (lines.isEmpty() || lines.first()->CharCount() <= most)
+                continue;
+            const QString text = TextOf(lines.first()->GetChars());
+            if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Han; })) {
                 most = lines.first()->CharCount();
                 best = block;
             }
@@ -96,7 +101,7 @@ public:
 
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QTest::keyClick(view.viewport(), Qt::Key(key), modifiers);
+        QTest::keyClick(&view, Qt::Key(key), modifiers);
     }
 
     QImage Shot(const QString &name)
@@ -128,10 +133,10 @@ private slots:
     {
         EditedInvoice invoice;
         QVERIFY(invoice.started);
-        const QSharedPointer<EditTextBlock> block = invoice.LongestLineBlock();
+        const QSharedPointer<EditTextBlock> block = invoice.LongestChineseLineBlock();
         QVERIFY(block);
         const QSharedPointer<EditTextLine> line = block->GetLines().first();
-        const QString original = TextOf(line->GetChars());
+        const QString original = TextOf(block->GetChars());
         QVERIFY(line->CharCount() >= 3);
         const QSharedPointer<EditCharInfo> second = line->GetChars().at(1);
         invoice.view.centerOn(second->GetAbsoluteRect().center());
@@ -151,12 +156,12 @@ private slots:
         QVERIFY(WindowShots::ShowsColorNear(caretShot, caretPoint, QColor(Qt::red), 90));
 
         QInputMethodEvent preedit(QStringLiteral("zhangsan"), {});
-        QApplication::sendEvent(invoice.view.viewport(), &preedit);
+        QApplication::sendEvent(&invoice.view, &preedit);
         QInputMethodEvent commit;
         commit.setCommitString(QStringLiteral("张三"));
-        QApplication::sendEvent(invoice.view.viewport(), &commit);
+        QApplication::sendEvent(&invoice.view, &commit);
         const QString typed = original.left(1) + QStringLiteral("张三") + original.mid(1);
-        QCOMPARE(TextOf(block->GetLines().first()->GetChars()).left(typed.size()), typed);
+        QCOMPARE(TextOf(block->GetChars()), typed);
         const EditCharList chars = block->GetLines().first()->GetChars();
         const QRectF typedRect = chars.at(1)->GetAbsoluteRect().united(chars.at(2)->GetAbsoluteRect());
         // Existing characters after the caret made room for the typed ones.
@@ -182,7 +187,7 @@ private slots:
         const EditCharList unbolded = block->GetLines().first()->GetChars();
         QVERIFY(!unbolded.at(1)->IsBold() && !unbolded.at(2)->IsBold());
         invoice.Key(Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(TextOf(block->GetLines().first()->GetChars()), original);
+        QCOMPARE(TextOf(block->GetChars()), original);
         invoice.Shot(QStringLiteral("edit_invoice_5_undone"));
     }
 
