@@ -104,8 +104,17 @@ public:
         QTest::keyClick(&view, Qt::Key(key), modifiers);
     }
 
+    // The view once its picture has settled: edited page characters reach their text items
+    // while the block paints, so the text items show them one paint later.
     QImage Shot(const QString &name)
     {
+        bool settled = false;
+        WindowShots::SettledGrab(&view, &settled);
+        // The caret blinks: the picture is taken in its shown phase.
+        for (const auto &block : editPage.GetTextBlocks()) {
+            if (EditGraphicsBlock *frame = block->GetGraphicsBlock(); frame && frame->GetCaretItem())
+                frame->GetCaretItem()->RestartBlink();
+        }
         const QImage image = view.grab().toImage();
         ImageDump::Keep(image, name);
         return image;
