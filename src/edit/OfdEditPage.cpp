@@ -322,13 +322,16 @@ void OfdEditPage::BuildTextBlocks(int mode, const CharList &chars)
 {
     EditCharBlockLists lists;
     AppendChars(lists.chars, chars);
-    textBlocks = ::BuildTextBlocks(lists, mode);
-    for (const QSharedPointer<EditTextBlock> &block : qAsConst(textBlocks))
+    textBlocks.clear();
+    for (const QSharedPointer<EditTextBlock> &block : ::BuildTextBlocks(lists, mode))
         AttachTextBlock(block);
 }
 
 void OfdEditPage::AttachTextBlock(const QSharedPointer<EditTextBlock> &block)
 {
+    // An attached block is one the page holds: its statuses go up and it follows the others.
+    if (!textBlocks.contains(block))
+        textBlocks.append(block);
     block->SetEditPage(this);
     block->SetPageScene(GetPageScene());
     block->CreateGraphicsBlock();
@@ -352,9 +355,10 @@ QSharedPointer<EditTextBlock> OfdEditPage::CreateTextBlockInRect(const QRectF &r
     const QSharedPointer<EditTextBlock> block = BuildTextBlock(lists, {});
     block->SetWidthFixed(true);
     block->SetBlockRect(rect);
+    const QFont font = GetNewBlockFont();
     AttachTextBlock(block);
-    block->SetCaretFont(GetNewBlockFont());
-    textBlocks.append(block);
+    // The frame takes the font, so it goes after the frame is made.
+    block->SetCaretFont(font);
     return block;
 }
 
@@ -371,7 +375,6 @@ QSharedPointer<EditTextBlock> OfdEditPage::CreateTextBlockFromCharsInRect(const 
     EditCharBlockLists lists;
     const QSharedPointer<EditTextBlock> block = BuildTextBlock(lists, hit);
     AttachTextBlock(block);
-    textBlocks.append(block);
     return block;
 }
 

@@ -217,11 +217,11 @@ private slots:
         emit held->SignalViewStatus(held.data(), QSharedPointer<EditViewStatus_Image>::create());
         QCOMPARE(spy.count(), 1);
 
-        const auto stranger = QSharedPointer<EditTextBlock>::create();
-        edited.edit.AttachTextBlock(stranger);
-        emit stranger->SignalViewStatus(stranger.data(), QSharedPointer<EditViewStatus_Text>::create());
+        // After a rebuild the old blocks are no longer the page's.
+        edited.edit.SetEditMode(ModeLine);
+        QVERIFY(!edited.edit.GetTextBlocks().contains(held));
+        emit held->SignalViewStatus(held.data(), QSharedPointer<EditViewStatus_Text>::create());
         QCOMPARE(spy.count(), 1);
-        stranger->RemoveGraphicsBlock();
     }
 
     // A click starting editing in one block ends editing in the others and deselects them,
