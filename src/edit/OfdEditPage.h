@@ -90,6 +90,7 @@ public:
 
     // Text blocks.
     void BuildTextBlocks(int mode, const CharList &chars);
+    // Holds the block (once), gives it the page and scene, its frame and the status relays.
     void AttachTextBlock(const QSharedPointer<EditTextBlock> &block);
     // An empty, fixed-width block with the new-block font, not selected.
     QSharedPointer<EditTextBlock> CreateTextBlockAt(const QPointF &point);

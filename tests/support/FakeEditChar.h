@@ -3,9 +3,11 @@
 
 #include "edit/EditCharInfo.h"
 
+#include <QBrush>
+
 // An edit character with fixed metrics: its width and line height are its box, whatever
 // its font, so line and layout tests can place characters to the unit. It counts the
-// delete notifications it receives.
+// delete notifications it receives and keeps the selection brush it is given.
 class FakeEditChar : public EditCharInfo
 {
 public:
@@ -14,13 +16,14 @@ public:
     int GetType() const override { return NewChar; }
     QSharedPointer<EditCharInfo> Clone() const override;
     void Draw(QPainter *) override {}
-    void SetSelectionBrush(const QSharedPointer<QBrush> &) override {}
-    void ClearSelectionBrush() override {}
+    void SetSelectionBrush(const QSharedPointer<QBrush> &brush) override { selectionBrush = brush; }
+    void ClearSelectionBrush() override { selectionBrush.reset(); }
     void OnDelete() override { ++deletes; }
     float GetWidth() const override { return float(boxWidth); }
     float GetLineHeight() const override { return float(boxHeight); }
 
     int deletes = 0;
+    QSharedPointer<QBrush> selectionBrush;
 };
 
 // Characters of one size placed at the given x, all at y 0.
