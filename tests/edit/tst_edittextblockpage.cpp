@@ -21,11 +21,17 @@ void TestEditTextBlockPage::UndoAlsoUndoesOtherSelectedBlocks()
     OfdEditPage page;
     auto viewStatus = QSharedPointer<OfdViewStatus>::create();
     page.SetViewStatus(viewStatus);
-    QSharedPointer<EditTextBlock> leader = MakeBlock(QRectF(0, 0, 100, 20), {MakeRow(QStringLiteral("ab"), 0, 0, 10, 20, 10)});
-    QSharedPointer<EditTextBlock> follower = MakeBlock(QRectF(0, 50, 100, 20), {MakeRow(QStringLiteral("cd"), 0, 0, 10, 20, 10)});
-    QSharedPointer<EditTextBlock> other = MakeBlock(QRectF(0, 90, 100, 20), {MakeRow(QStringLiteral("ef"), 0, 0, 10, 20, 10)});
-    for (const auto &block : {leader, follower, other})
-        page.AttachTextBlock(block);
+    // Blocks of the page, each with one line of text.
+    auto pageBlock = [&page](const QRectF &rect, const QString &text) {
+        QSharedPointer<EditTextBlock> block = page.CreateTextBlockInRect(rect);
+        QSharedPointer<EditTextLine> line = MakeRow(text, 0, 0, 10, 20, 10);
+        line->SetCharsOrigin(rect.x(), rect.y());
+        block->AppendLine(line);
+        return block;
+    };
+    QSharedPointer<EditTextBlock> leader = pageBlock(QRectF(0, 0, 100, 20), QStringLiteral("ab"));
+    QSharedPointer<EditTextBlock> follower = pageBlock(QRectF(0, 50, 100, 20), QStringLiteral("cd"));
+    QSharedPointer<EditTextBlock> other = pageBlock(QRectF(0, 90, 100, 20), QStringLiteral("ef"));
     QCOMPARE(leader->GetEditPage(), &page);
     leader->SetSelected(true);
     follower->SetSelected(true);
