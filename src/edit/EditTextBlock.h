@@ -15,11 +15,11 @@
 #include <QVector>
 
 class EditActionEvent;
-class EditCaretProbe;
-class EditCharHit;
+struct EditCaretProbe;
+struct EditCharHit;
 class EditCharInfo;
 class EditCursorInfo;
-class EditDragRange;
+struct EditDragRange;
 class EditGraphicsBlock;
 class EditKeyInput;
 class EditTextLine;
@@ -223,6 +223,9 @@ private:
     template <typename Change>
     bool FormatSelection(Change change);
     void RelayoutAfterFormat();
+    void RestoreSnapshot(const QSharedPointer<EditTextSnapshot> &snapshot,
+                         const QSharedPointer<EditCursorInfo> &caret);
+    void HideDroppedChars(const LineList &previous) const;
     void PushSnapshot(QVector<QSharedPointer<EditTextSnapshot>> &stack,
                       const QSharedPointer<EditTextSnapshot> &snapshot);
     void ClearSelection();
