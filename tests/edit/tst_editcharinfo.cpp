@@ -290,6 +290,22 @@ private slots:
         QVERIFY(edited.second->DiffersFromPage());
     }
 
+    void AScaledTextObjectGivesItsScaleToTheFont()
+    {
+        const Page page = OpenPage(TextObject(QStringLiteral("Font=\"2\" Size=\"3\" CTM=\"2 0 0 2 0 0\""),
+                                              QStringLiteral("AB"), RedFill));
+        const auto item = MakeItem(page.First());
+        const auto c = EditCharInfoExist::Create(item->GetCharInfos().value(1)).staticCast<EditCharInfoExist>();
+        QVERIFY(c);
+        QCOMPARE(c->GetCtmScale(), 2.0);
+        QCOMPARE(c->GetFont().pointSizeF(), 2 * c->GetPageFont().pointSizeF());
+        QVERIFY(!c->DiffersFromPage());
+        QCOMPARE(EditCharShowInfo::FromChar(*c)->GetScale(), 1.0);
+        c->SetFontSize(c->GetFont().pointSizeF() * 1.5);
+        c->Draw(nullptr);
+        QCOMPARE(GetCharShowScale(item->GetEditCharInfos(), 1), 1.5);
+    }
+
     void DrawPushesOnlyChangedLooks()
     {
         const EditedPage edited = OpenEditedPage();
