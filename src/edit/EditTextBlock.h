@@ -231,6 +231,26 @@ private:
     void ClearSelection();
 
     // Editing and key commands (private)
+    static QVector<char32_t> TypedCodes(const EditKeyInput &key);
+    void SplitLineAt(const QSharedPointer<EditCursorInfo> &caret, const QSharedPointer<EditTextLine> &line,
+                     const CharList &rest);
+    void OpenLineBelow(const QSharedPointer<EditCursorInfo> &caret);
+    void DeleteCharBefore(const QSharedPointer<EditCursorInfo> &caret, const QSharedPointer<EditCharInfo> &before,
+                          const QSharedPointer<EditCharInfo> &after);
+    void BackspaceInEmptyLine(const QSharedPointer<EditCursorInfo> &caret);
+    void JoinLineAbove(const QSharedPointer<EditCursorInfo> &caret, const QSharedPointer<EditCharInfo> &after);
+    void DeleteCharAfter(const QSharedPointer<EditCursorInfo> &caret, const QSharedPointer<EditCharInfo> &after);
+    void PullLinesToCaret(const QSharedPointer<EditCursorInfo> &caret);
+    void JoinLineBelow(const QSharedPointer<EditCursorInfo> &caret, const QSharedPointer<EditCharInfo> &before);
+    QSharedPointer<EditCursorInfo> FrameCaret() const;
+    // Lines with characters whose top lies below y.
+    LineList LinesBelowY(double y) const;
+    // The line with characters whose first character lies nearest above y.
+    QSharedPointer<EditTextLine> NearestLineAboveY(double y) const;
+    // Shift with the caret keys selects from where the shifted moves began to the caret.
+    void SelectToCaret(const QSharedPointer<EditCursorInfo> &caret);
+    bool _keySelecting = false;
+    QPointF _keySelectAnchor;
     // End of editing and key commands (private)
 
     OfdEditPage *_editPage = nullptr;
