@@ -27,6 +27,22 @@ const double kParagraphGapOpenCell = 1;
 const double kParagraphIndent = 1;
 const double kParagraphSideGap = 3;
 
+bool VerticalOverlapEnough(double ratio, double heightA, double heightB)
+{
+    const double h = std::min(heightA, heightB);
+    return h <= kSmallHeight ? ratio > kSmallOverlap : ratio > kTallOverlap;
+}
+
+QRectF GetCharsRect(const EditCharList &line)
+{
+    if (line.isEmpty())
+        return QRectF();
+    QRectF rect = line.first()->GetAbsoluteRect();
+    for (int i = 1; i < line.size(); ++i)
+        rect = rect.united(line.at(i)->GetAbsoluteRect());
+    return rect;
+}
+
 double CharTop(const QSharedPointer<EditCharInfo> &c)
 {
     return c->GetAbsolutePos().y();
@@ -105,6 +121,33 @@ EditCharLineList SortLinesByTop(EditCharLineList &lines)
     return lines;
 }
 
+// The lines that continue the paragraph of start, in the order found.
+EditCharLineList CollectParagraphLines(const EditCharLine &start, const EditCharLineList &remaining)
+{
+    EditCharLineList paragraph;
+    QRectF area = GetCharsRect(*start);
+    const QSharedPointer<EditCharInfo> &startFirst = start->first();
+    for (const EditCharLine &candidate : remaining) {
+        const int cell = startFirst->CompareLineCell(*candidate->first());
+        if (cell == EditLineCell::OtherCell)
+            continue;
+        const QRectF rect = GetCharsRect(*candidate);
+        const double height = rect.height();
+        const double gapLimit = (cell == EditLineCell::SameCell ? kParagraphGapSameCell : kParagraphGapOpenCell) * height;
+        const double vertical = RectOverlapHeight(area, rect);
+        if (vertical < 0 && -vertical > gapLimit)
+            break;
+        if (cell == EditLineCell::Incomplete && rect.left() - area.left() > kParagraphIndent * height)
+            break;
+        const double horizontal = RectOverlapWidth(area, rect);
+        if (horizontal > 0 || std::abs(horizontal) < kParagraphSideGap * height) {
+            paragraph.append(candidate);
+            area = area.united(rect);
+        }
+    }
+    return paragraph;
+}
+
 QVector<QSharedPointer<EditTextBlock>> BuildParagraphBlocks(const EditCharList &chars)
 {
     EditCharLineList lines = *GroupCharsIntoLines(chars, true);
@@ -176,12 +219,6 @@ QSharedPointer<EditTextBlock> BuildTextBlock(EditCharBlockLists &, const EditCha
     return MakeTextBlock(*GroupCharsIntoLines(chars, false));
 }
 
-bool VerticalOverlapEnough(double ratio, double heightA, double heightB)
-{
-    const double h = std::min(heightA, heightB);
-    return h <= kSmallHeight ? ratio > kSmallOverlap : ratio > kTallOverlap;
-}
-
 bool CharsAdjacentInLine(const QSharedPointer<EditCharInfo> &previous, const QSharedPointer<EditCharInfo> &next)
 {
     const int cell = previous->CompareLineCell(*next);
@@ -224,42 +261,6 @@ QSharedPointer<EditCharLineList> GroupCharsIntoLines(const EditCharList &chars, 
     if (splitRuns)
         SplitLinesIntoRuns(*lines);
     return lines;
-}
-
-QRectF GetCharsRect(const EditCharList &line)
-{
-    if (line.isEmpty())
-        return QRectF();
-    QRectF rect = line.first()->GetAbsoluteRect();
-    for (int i = 1; i < line.size(); ++i)
-        rect = rect.united(line.at(i)->GetAbsoluteRect());
-    return rect;
-}
-
-EditCharLineList CollectParagraphLines(const EditCharLine &start, const EditCharLineList &remaining)
-{
-    EditCharLineList paragraph;
-    QRectF area = GetCharsRect(*start);
-    const QSharedPointer<EditCharInfo> &startFirst = start->first();
-    for (const EditCharLine &candidate : remaining) {
-        const int cell = startFirst->CompareLineCell(*candidate->first());
-        if (cell == EditLineCell::OtherCell)
-            continue;
-        const QRectF rect = GetCharsRect(*candidate);
-        const double height = rect.height();
-        const double gapLimit = (cell == EditLineCell::SameCell ? kParagraphGapSameCell : kParagraphGapOpenCell) * height;
-        const double vertical = RectOverlapHeight(area, rect);
-        if (vertical < 0 && -vertical > gapLimit)
-            break;
-        if (cell == EditLineCell::Incomplete && rect.left() - area.left() > kParagraphIndent * height)
-            break;
-        const double horizontal = RectOverlapWidth(area, rect);
-        if (horizontal > 0 || std::abs(horizontal) < kParagraphSideGap * height) {
-            paragraph.append(candidate);
-            area = area.united(rect);
-        }
-    }
-    return paragraph;
 }
 
 QSharedPointer<EditTextBlock> MakeTextBlock(const EditCharLineList &lines)

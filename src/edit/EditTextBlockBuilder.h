@@ -4,7 +4,6 @@
 #include "edit/EditCharBlockLists.h"
 #include "edit/EditCharInfo.h"
 
-#include <QRectF>
 #include <QSharedPointer>
 #include <QVector>
 
@@ -31,13 +30,9 @@ QVector<QSharedPointer<EditTextBlock>> BuildTextBlocks(EditCharBlockLists &lists
 // gives a block without lines and an empty rectangle.
 QSharedPointer<EditTextBlock> BuildTextBlock(EditCharBlockLists &lists, const EditCharList &chars);
 
-bool VerticalOverlapEnough(double ratio, double heightA, double heightB);
 // Whether next, the right neighbour of previous on its line, continues previous's run.
 bool CharsAdjacentInLine(const QSharedPointer<EditCharInfo> &previous, const QSharedPointer<EditCharInfo> &next);
 QSharedPointer<EditCharLineList> GroupCharsIntoLines(const EditCharList &chars, bool splitRuns);
 QSharedPointer<EditTextBlock> MakeTextBlock(const EditCharLineList &lines);
-// The lines that continue the paragraph of start, in the order found.
-EditCharLineList CollectParagraphLines(const EditCharLine &start, const EditCharLineList &remaining);
-QRectF GetCharsRect(const EditCharList &line);
 
 #endif // EDITTEXTBLOCKBUILDER_H

@@ -1,15 +1,22 @@
+#include "render/TextItemFixture.h"
+
 #include "edit/EditCharBlockLists.h"
+#include "edit/EditCharInfoExist.h"
 #include "edit/EditLineCell.h"
 #include "edit/EditTextBlock.h"
 #include "edit/EditTextBlockBuilder.h"
 #include "itemedit/EditLineSegment.h"
+#include "render/OfdGraphicsText.h"
 #include "support/EditCharRows.h"
 #include "support/TestMain.h"
 
 #include <QSet>
 
-// Building the blocks of a page of 5,000 characters (100 lines of 50): paragraphs of ten
-// lines, and a table of 30 rows of two 25-character cells between ruling lines.
+// Building the blocks of a page of 5,000 characters (100 lines of 50):
+//   synthetic: fixed-size characters in paragraphs of ten lines, and a table of 30 rows of
+//              two 25-character cells between ruling lines;
+//   page:      the characters of a page's text items (100 text objects of 50 CJK
+//              characters in an installed font), in paragraphs of ten lines.
 namespace {
 
 const int kLines = 100;
@@ -55,6 +62,33 @@ EditCharList Page()
     return chars;
 }
 
+// The characters of a page's text items; the items live as long as the page.
+struct TextPage
+{
+    TextItemFixture::Page page;
+    std::vector<std::unique_ptr<OfdGraphicsText>> items;
+    EditCharList chars;
+};
+
+void OpenTextPage(TextPage &textPage)
+{
+    QString objects;
+    for (int line = 0; line < kLines; ++line) {
+        QString text;
+        for (int column = 0; column < kColumns; ++column)
+            text += QChar(0x4E00 + (line * kColumns + column) % 0x4000);
+        const double y = 10 + line * 12 + (line / 10) * 15;
+        objects += TextItemFixture::TextObject(QStringLiteral("Font=\"2\" Size=\"9\""), text, QString(),
+                                               QStringLiteral("10 %1 420 12").arg(y));
+    }
+    textPage.page = TextItemFixture::OpenPage(objects);
+    for (const auto &object : textPage.page.objects) {
+        textPage.items.push_back(TextItemFixture::MakeItem(object));
+        for (const auto &info : textPage.items.back()->GetCharInfos())
+            textPage.chars << EditCharInfoExist::Create(info);
+    }
+}
+
 QVector<QSharedPointer<EditTextBlock>> Build(const EditCharList &chars, int mode)
 {
     ResetCharOrigins(chars);
@@ -72,15 +106,26 @@ class BenchBuildTextBlocks : public QObject
 private slots:
     void BuildPage_data()
     {
+        QTest::addColumn<bool>("fromPage");
         QTest::addColumn<int>("mode");
-        QTest::newRow("paragraphs") << 0;
-        QTest::newRow("lines") << 1;
+        QTest::addColumn<int>("blockCount");
+        // Seven paragraphs outside the table and one block per table cell; or one block per
+        // line and two per table row.
+        QTest::newRow("synthetic, paragraphs") << false << 0 << 7 + 2 * kTableRows;
+        QTest::newRow("synthetic, lines") << false << 1 << kLines + kTableRows;
+        QTest::newRow("page, paragraphs") << true << 0 << kLines / 10;
+        QTest::newRow("page, lines") << true << 1 << kLines;
     }
 
     void BuildPage()
     {
+        QFETCH(bool, fromPage);
         QFETCH(int, mode);
-        const EditCharList chars = Page();
+        QFETCH(int, blockCount);
+        TextPage textPage;
+        if (fromPage)
+            OpenTextPage(textPage);
+        const EditCharList chars = fromPage ? textPage.chars : Page();
         QCOMPARE(chars.size(), kLines * kColumns);
         QVector<QSharedPointer<EditTextBlock>> blocks;
         QBENCHMARK {
@@ -92,9 +137,7 @@ private slots:
                 seen.insert(c.data());
         }
         QCOMPARE(seen.size(), chars.size());
-        // Seven paragraphs outside the table and one block per table cell; or one block per
-        // line and two per table row.
-        QCOMPARE(blocks.size(), mode == 0 ? 7 + 2 * kTableRows : kLines + kTableRows);
+        QCOMPARE(blocks.size(), blockCount);
     }
 };
 

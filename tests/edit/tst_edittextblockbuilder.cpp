@@ -1,9 +1,13 @@
+#include "render/TextItemFixture.h"
+
 #include "edit/EditCharBlockLists.h"
+#include "edit/EditCharInfoExist.h"
 #include "edit/EditLineCell.h"
 #include "edit/EditTextBlock.h"
 #include "edit/EditTextBlockBuilder.h"
 #include "edit/EditTextLine.h"
 #include "itemedit/EditLineSegment.h"
+#include "render/OfdGraphicsTextInfo.h"
 #include "support/EditCharRows.h"
 #include "support/TestMain.h"
 
@@ -260,6 +264,30 @@ private slots:
             QCOMPARE(AbsolutePositions(chars), positions);
             QCOMPARE(Describe(Build(taken, mode)), Describe(Build(page(), mode)));
         }
+    }
+
+    void PageCharactersBuildParagraphAndLineBlocks()
+    {
+        // Two lines of one paragraph, and a word far below them.
+        using namespace TextItemFixture;
+        const QString font = QStringLiteral("Font=\"2\" Size=\"9\"");
+        const Page page = OpenPage(TextObject(font, QStringLiteral("ABCD"), QString(), QStringLiteral("10 10 60 20"))
+                                   + TextObject(font, QStringLiteral("EFGH"), QString(), QStringLiteral("10 19 60 20"))
+                                   + TextObject(font, QStringLiteral("XY"), QString(), QStringLiteral("150 100 60 20")));
+        QCOMPARE(page.objects.size(), 3);
+        std::vector<std::unique_ptr<OfdGraphicsText>> items;
+        EditCharList chars;
+        for (const auto &object : page.objects) {
+            items.push_back(MakeItem(object));
+            for (const auto &info : items.back()->GetCharInfos())
+                chars << EditCharInfoExist::Create(info);
+        }
+        QCOMPARE(chars.size(), 10);
+        const QVector<QPointF> positions = AbsolutePositions(chars);
+        QCOMPARE(Describe(Build(chars, 0)), QStringLiteral("ABCD|EFGH / XY"));
+        QCOMPARE(AbsolutePositions(chars), positions);
+        ResetCharOrigins(chars);
+        QCOMPARE(Describe(Build(chars, 1)), QStringLiteral("ABCD / EFGH / XY"));
     }
 
     void BuildingKeepsThePageOrderOfEqualPositions()
