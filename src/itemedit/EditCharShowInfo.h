@@ -3,8 +3,10 @@
 
 #include <QColor>
 #include <QFont>
+#include <QSharedPointer>
 #include <QTransform>
 
+class EditCharInfoExist;
 class QPainter;
 
 // How the viewer's text item shows one edited character that already exists on the
@@ -12,6 +14,15 @@ class QPainter;
 class EditCharShowInfo
 {
 public:
+    // The record of an existing edit character: its offset from its page position, colour
+    // and fonts. Defined with the edit characters, the only thing records are made from.
+    static QSharedPointer<EditCharShowInfo> FromChar(const EditCharInfoExist &c);
+    // A copy of every field but the transform, which is the identity.
+    QSharedPointer<EditCharShowInfo> Clone() const;
+    // Offsets, index, colour, embedded flag, CTM scale and font; visible, page font and
+    // transform are not compared.
+    bool Equals(const EditCharShowInfo &other) const;
+
     int GetCharIndex() const { return charIndex; }
     void SetCharIndex(int index) { charIndex = index; }
     double GetOffsetX() const { return offsetX; }
@@ -35,13 +46,19 @@ public:
     QTransform GetTransform() const { return transform; }
     void SetTransform(const QTransform &value) { transform = value; }
 
-    // The size change relative to the page text, in text-object units.
+    // The size change relative to the page text, in text-object units; taken from the
+    // millimetre sizes, so pixel-sized fonts count too. 1 when the page size is unknown.
     double GetScale() const;
+    // The edited size in millimetres of the text object.
+    double GetPageFontSize() const;
     bool IsItalic() const { return font.style() != QFont::StyleNormal; }
+    bool FamilyChanged() const { return font.family() != pageFont.family(); }
 
     void ApplyOffset(QPainter *painter) const;
     // outline: glyph outlines are filled (pen and brush); otherwise text is drawn with the font.
     void ApplyStyle(QPainter *painter, bool outline) const;
+    // Scales the painter by the scale when it is not 1; whether it did.
+    bool ApplyScale(QPainter *painter) const;
 
 private:
     bool embeddedFont = false;

@@ -349,7 +349,7 @@ void OfdGraphicsText::RemoveEditCharInfo(int charIndex)
         update();
 }
 
-QSharedPointer<OfdGraphicsTextInfo> OfdGraphicsText::MeasureEditCharInfo(const QSharedPointer<EditCharShowInfo> &info)
+QSharedPointer<OfdGraphicsTextInfo> OfdGraphicsText::ResizeEditChar(const QSharedPointer<EditCharShowInfo> &info)
 {
     if (!info)
         return nullptr;

@@ -133,7 +133,7 @@ public:
     // Edit hooks of page text editing.
     void AddEditCharInfo(const QSharedPointer<EditCharShowInfo> &info);
     void RemoveEditCharInfo(int charIndex);
-    QSharedPointer<OfdGraphicsTextInfo> MeasureEditCharInfo(const QSharedPointer<EditCharShowInfo> &info);
+    QSharedPointer<OfdGraphicsTextInfo> ResizeEditChar(const QSharedPointer<EditCharShowInfo> &info);
 
     // Glyph data.
     void ComputeGlyphData();

@@ -446,7 +446,7 @@ private slots:
         auto edit = QSharedPointer<EditCharShowInfo>::create();
         edit->SetCharIndex(1);
         edit->SetOffset(30, 0);
-        const QSharedPointer<OfdGraphicsTextInfo> after = item->MeasureEditCharInfo(edit);
+        const QSharedPointer<OfdGraphicsTextInfo> after = item->ResizeEditChar(edit);
         QVERIFY(after);
         QCOMPARE(after->charIndex, 1);
         QVERIFY2(qAbs(after->sceneRect.left() - before->sceneRect.left() - 30) < 1e-6,
