@@ -2,6 +2,7 @@
 
 #include "core/OfdUnits.h"
 #include "creator/OfdCreator.h"
+#include "edit/EditCharInfo.h"
 #include "model/OfdFileManage.h"
 #include "model/OfdPageEntry.h"
 #include "model/OfdTypeColorSpace.h"
