@@ -13,6 +13,7 @@
 #include "model/OfdTypeCTM.h"
 #include "model/OfdTypeFont.h"
 #include "model/OfdTypeTextCode.h"
+#include "model/OfdTypeTextCodeList.h"
 #include "save/SaveLog.h"
 #include "save/TextRunStyle.h"
 
@@ -191,6 +192,20 @@ bool IsWritable(const QSharedPointer<EditCharInfo> &character)
     return character && character->GetCharCode() >= 0x20 && character->GetCharCode() != 0x7F;
 }
 
+// The text codes as a reader places them: codes without advances get the default ones,
+// which the runs then write out. Every character is kept, however many there are.
+void ReadTextCodes(const XmlNodePtr &element, OfdTypeTextCodeList &codes)
+{
+    for (const XmlNodePtr &codeElement : element->GetChildrenByName(TextCodeName)) {
+        auto code = QSharedPointer<OfdTypeTextCode>::create();
+        code->Parse(codeElement);
+        codes.Items.append(code);
+    }
+    if (element->GetAttributeInt(QStringLiteral("ReadDirection"), 0) == 0
+        && element->GetAttributeInt(QStringLiteral("CharDirection"), 0) == 0)
+        codes.ApplyDefaultAdvances(element->GetAttributeDouble(SizeName, 0));
+}
+
 } // namespace
 
 void EditPageReader::SaveTextObject(const XmlNodePtr &element, const EditCharShowListPtr &chars)
@@ -215,14 +230,14 @@ void EditPageReader::WriteEditedText(const XmlNodePtr &element, const EditCharSh
     OfdTypeCTM ctm;
     if (ParseDoubleList(element->GetAttribute(CtmName), ctm))
         source.ctm = ctm.MmMatrix();
-    const XmlNodeList codes = element->GetChildrenByName(TextCodeName);
+    OfdTypeTextCodeList codes;
+    ReadTextCodes(element, codes);
     element->RemoveChildren(TextCodeName);
     source.transforms = element->GetChildrenByName(CGTransformName);
     element->RemoveChildren(CGTransformName);
     int base = 0;
-    for (const XmlNodePtr &codeElement : codes) {
-        OfdTypeTextCode code;
-        code.Parse(codeElement);
+    for (const QSharedPointer<OfdTypeTextCode> &textCode : codes.Items) {
+        OfdTypeTextCode &code = *textCode;
         const int count = code.GetLength();
         for (int start = 0; start < count;) {
             const QSharedPointer<EditCharShowInfo> first = source.edits.value(base + start);

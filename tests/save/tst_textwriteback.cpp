@@ -5,9 +5,11 @@
 #include "itemedit/EditCharShowInfo.h"
 #include "itemedit/EditHelpers.h"
 #include "model/OfdFileManage.h"
+#include "model/OfdPageItemText.h"
 #include "model/OfdTypeCTM.h"
 #include "model/OfdTypeFont.h"
 #include "model/OfdTypeTextCode.h"
+#include "model/OfdTypeTextCodeList.h"
 #include "model/OfdXmlPage.h"
 #include "print/OfdToImage.h"
 #include "render/TextPageFixture.h"
@@ -69,16 +71,21 @@ XmlNodeList TextObjectsOf(const XmlNodePtr &page)
     return texts;
 }
 
+// As the reader model places them: default advances, CTM and all.
 QVector<PageChar> CharsOf(const XmlNodePtr &text)
 {
+    OfdPageItemText model;
+    model.ParseXml(text);
     QVector<PageChar> chars;
-    const QPointF origin = ParseRect(text->GetAttribute(QStringLiteral("Boundary"))).topLeft();
-    const QTransform ctm = CtmOf(text);
-    for (const XmlNodePtr &codeElement : text->GetChildrenByName(QStringLiteral("TextCode"))) {
-        OfdTypeTextCode code;
-        code.Parse(codeElement);
-        for (int index = 0; index < code.GetLength(); ++index)
-            chars.append({code.CharAt(index), origin + ctm.map(code.GetCharPosition(index))});
+    const QTransform ctm = model.CTM.MmMatrix();
+    for (int index = 0; model.TextCodes && index < model.TextCodes->GetCharCount(); ++index) {
+        PageChar character;
+        double x = 0;
+        double y = 0;
+        if (model.TextCodes->GetCharInfo(index, character.code, x, y)) {
+            character.position = model.Boundary.topLeft() + ctm.map(QPointF(x, y));
+            chars.append(character);
+        }
     }
     return chars;
 }
@@ -368,6 +375,10 @@ void TstTextWriteBack::editedTextSplitsIntoRuns_data()
                                                  "<ofd:TextCode X=\"35\" Y=\"20\" DeltaX=\"15\">AB</ofd:TextCode>"))
         << EditCharShowList{Recoloured(0, Red), Recoloured(1, Red), Recoloured(2, Red), Recoloured(3, Red)}
         << QStringList{"AB", "AB"} << QList<int>{0, 1, 2, 3};
+    QTest::newRow("a code without advances keeps the default ones")
+        << FixtureText(QString(), QStringLiteral("<ofd:TextCode X=\"5\" Y=\"20\">AB\u4E2DA</ofd:TextCode>"))
+        << EditCharShowList{Recoloured(2, Red)} << QStringList{"AB", QString::fromUtf8("\u4E2D"), "A"}
+        << QList<int>{0, 1, 2, 3};
     QTest::newRow("a later record of the same index is ignored")
         << FiveChars() << EditCharShowList{Recoloured(4, Red), Deleted(4)} << QStringList{"ABAB", "A"}
         << QList<int>{0, 1, 2, 3, 4};
