@@ -12,6 +12,10 @@
 #include "model/OfdTypeTextCodeList.h"
 #include "model/OfdXmlPage.h"
 #include "print/OfdToImage.h"
+#include "render/OfdGraphicsText.h"
+#include "render/OfdGraphicsTextInfo.h"
+#include "view/OfdPageRenderer.h"
+#include "view/OfdPageScene.h"
 #include "render/TextPageFixture.h"
 #include "save/EditFileSave.h"
 #include "save/PageObjectIndex.h"
@@ -315,6 +319,59 @@ QByteArray FileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Each pixel as white, black or red, whichever it is nearest to.
+QImage Posterized(const QImage &image)
+{
+    QImage result = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < result.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(result.scanLine(y));
+        for (int x = 0; x < result.width(); ++x) {
+            const QRgb pixel = line[x];
+            const bool red = qRed(pixel) - qMax(qGreen(pixel), qBlue(pixel)) > 100;
+            const bool ink = qMin(qMin(qRed(pixel), qGreen(pixel)), qBlue(pixel)) < 128;
+            line[x] = red ? qRgb(255, 0, 0) : ink ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+        }
+    }
+    return result;
+}
+
+OfdGraphicsText *FirstTextItem(const QSharedPointer<OfdPageScene> &scene)
+{
+    for (QGraphicsItem *item : scene->items()) {
+        if (auto *text = dynamic_cast<OfdGraphicsText *>(item))
+            return text;
+    }
+    return nullptr;
+}
+
+QImage SceneImage(const QSharedPointer<OfdPageScene> &scene)
+{
+    const OfdPageRenderer renderer(*scene);
+    return renderer.PaintPixmap(renderer.PageImageSize(1.0, "test"), OfdPageRenderer::Purpose::Image)
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The record the editor pushes to the text item for one of its characters: the item's
+// font with the CTM scale, colour and embedded flag, moved by the offset (pixels).
+QSharedPointer<EditCharShowInfo> LiveEdit(const OfdGraphicsTextInfo &character, const QColor &color,
+                                          const QPointF &offset)
+{
+    auto record = QSharedPointer<EditCharShowInfo>::create();
+    record->SetCharIndex(character.charIndex);
+    QFont font = character.GetFont();
+    record->SetPageFont(font);
+    const double scale = character.TextCtmScale();
+    if (scale != 1.0)
+        font.setPointSizeF(font.pointSizeF() * scale);
+    record->SetFont(font);
+    record->SetCtmScale(scale);
+    record->SetEmbeddedFont(character.embeddedGlyph);
+    record->SetColor(color);
+    record->SetOffset(offset.x(), offset.y());
+    return record;
+}
+
 } // namespace
 
 class TstTextWriteBack : public QObject
@@ -334,6 +391,8 @@ private slots:
     void typedCharsBecomeTextObjects();
     void typedCharsContinueEmbeddedText();
     void charOutsideTheBmpStaysOneChar();
+    void savedPageLooksAsTheEditorShowedIt_data();
+    void savedPageLooksAsTheEditorShowedIt();
     void corpusTextReadsBackUnchanged_data();
     void corpusTextReadsBackUnchanged();
     void corpusPageChangesOnlyTheEditedChar_data();
@@ -651,6 +710,50 @@ void TstTextWriteBack::charOutsideTheBmpStaysOneChar()
     // Two characters, one step between them.
     const XmlNodePtr typedCode = TextObjectsOf(page).last()->GetChild(QStringLiteral("TextCode"));
     QCOMPARE(typedCode->GetAttribute(QStringLiteral("DeltaX")).split(QLatin1Char(' ')).size(), 1);
+}
+
+void TstTextWriteBack::savedPageLooksAsTheEditorShowedIt_data()
+{
+    QTest::addColumn<QString>("attributes");
+    QTest::addColumn<QPointF>("offsetMm");
+
+    QTest::newRow("recoloured") << QString() << QPointF();
+    QTest::newRow("moved") << QString() << QPointF(4, 6);
+    QTest::newRow("scaled, moved") << QStringLiteral("CTM=\"1.5 0 0 1.5 10 20\"") << QPointF(-3, 5);
+    QTest::newRow("turned, moved") << QStringLiteral("CTM=\"0 1 -1 0 80 10\"") << QPointF(5, 2);
+}
+
+void TstTextWriteBack::savedPageLooksAsTheEditorShowedIt()
+{
+    QFETCH(QString, attributes);
+    QFETCH(QPointF, offsetMm);
+
+    const QString objects = FixtureText(attributes + QStringLiteral(" Size=\"8\""),
+                                        QStringLiteral("<ofd:TextCode X=\"5\" Y=\"20\" DeltaX=\"g 4 12\">AB\u4E2DBA</ofd:TextCode>"));
+    const QByteArray source = TextPageFixture::Package(objects);
+    OfdToImage pages;
+    QVERIFY(pages.ParseOfdData(source, 0));
+    const QSharedPointer<OfdPageScene> scene = pages.GetPageScene(0);
+    OfdGraphicsText *item = FirstTextItem(scene);
+    QVERIFY(item);
+    const QVector<QSharedPointer<OfdGraphicsTextInfo>> characters = item->GetCharInfos();
+    QCOMPARE(characters.size(), 5);
+    // The middle character recoloured (and moved), as the editor shows it.
+    item->AddEditCharInfo(LiveEdit(*characters.at(2), Red, offsetMm * PixelsPerMm()));
+    const QImage shown = SceneImage(scene);
+
+    auto index = QSharedPointer<PageObjectIndex>::create();
+    index->AddText(item->GetTextObjectId(), item->GetEditCharInfos());
+    EditFileSave save(pages.GetFileManage());
+    save.SetObjectIndex(pages.GetFileManage()->GetPageIdAt(0), index);
+    const QByteArray zip = save.BuildPackage();
+    QVERIFY(!zip.isEmpty());
+    const QImage saved = Rendered(zip, 0);
+    QVERIFY(RedPixels(saved, saved.rect()) > 20);
+    // The item paints edited text by another path than unedited text, which shades glyph
+    // edges differently: shapes and colours are compared, not edge shades.
+    const PagePixelCompare::PageDifference difference = PagePixelCompare::Compare(0, Posterized(shown), Posterized(saved));
+    QVERIFY2(difference.Passes(), qPrintable(PagePixelCompare::Describe(QTest::currentDataTag(), difference)));
 }
 
 void TstTextWriteBack::corpusTextReadsBackUnchanged_data()
