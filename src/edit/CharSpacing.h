@@ -7,8 +7,9 @@ class EditCharInfo;
 
 // One character of a line as it stood before a font size change: its box and its
 // distance from the previous character.
-struct CharSpacing
+class CharSpacing
 {
+public:
     QSharedPointer<EditCharInfo> spacedChar;
     double boxWidth = -1;
     double boxHeight = -1;

@@ -8,8 +8,9 @@ class EditKeyInput;
 class EditTextLine;
 
 // The caret as one placement probes the characters with; built for that placement only.
-struct EditCaretProbe
+class EditCaretProbe
 {
+public:
     double x = 0;
     double y = 0;
     // The caret height: the band of a band hit.

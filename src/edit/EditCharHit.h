@@ -8,8 +8,9 @@ class EditTextLine;
 
 // The result of a hit test: a character hit made by the character itself, or a line hit
 // made by caret placement. Shared by pointer.
-struct EditCharHit
+class EditCharHit
 {
+public:
     // Empty in the records a character makes.
     QSharedPointer<EditTextLine> line;
     QSharedPointer<EditCharInfo> hitChar;

@@ -16,8 +16,8 @@ class EditLineCell;
 class OfdTypeFont;
 class QBrush;
 class QPainter;
-struct EditCaretProbe;
-struct EditCharHit;
+class EditCaretProbe;
+class EditCharHit;
 
 using EditCharList = QVector<QSharedPointer<EditCharInfo>>;
 
@@ -52,7 +52,7 @@ public:
     virtual float GetLineHeight() const;
 
     char32_t GetCharCode() const { return code; }
-    void SetCharCode(char32_t value) { code = value; }
+    void SetCharCode(char32_t value);
     // The code point as a string: one or two UTF-16 units.
     QString GetText() const;
     qint64 GetSerial() const { return serial; }
@@ -127,8 +127,17 @@ public:
     static QRectF IntersectRectsAsLines(const QRectF &a, const QRectF &b);
 
 protected:
-    // The character's advance in the current font.
-    double FontAdvance() const;
+    // Metrics of the character in its current font, measured once per font and code:
+    // layout asks for them many times per keystroke.
+    struct FontMeasures
+    {
+        double advance = 0;
+        double lineSpacing = 0;
+        double height = 0;
+    };
+    const FontMeasures &Measures() const;
+    // After every change of font or code.
+    void ForgetMeasures() { measured = false; }
     bool IsHitWithThreshold(const QRectF &r, double threshold) const;
 
     char32_t code = 0;
@@ -145,6 +154,10 @@ protected:
     QWeakPointer<EditCharInfo> weakSelf;
     QSharedPointer<EditLineCell> lineCell;
     qint64 serial;
+
+private:
+    mutable FontMeasures measures;
+    mutable bool measured = false;
 };
 
 #endif // EDITCHARINFO_H

@@ -8,8 +8,9 @@
 class EditCursorInfo;
 
 // A pointer drag inside an edited block, in block-local coordinates; made on the stack.
-struct EditDragRange
+class EditDragRange
 {
+public:
     QSharedPointer<EditCursorInfo> caret;
     // The press position.
     QPointF start;

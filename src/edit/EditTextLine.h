@@ -10,15 +10,15 @@
 
 class EditCursorInfo;
 class QPainter;
-struct CharSpacing;
-struct EditCaretProbe;
-struct EditCharHit;
+class CharSpacing;
+class EditCaretProbe;
+class EditCharHit;
 
 using CharSpacingList = QVector<QSharedPointer<CharSpacing>>;
 
 // One line of a text block, or any run of its characters, in reading order. Held by
 // shared pointer, never copied by value; the characters are shared, not copied.
-// Routines that read a first or last character expect a line with characters.
+// Routines that read a first or last character do nothing, or give 0, on a line without any.
 class EditTextLine
 {
 public:
@@ -59,8 +59,9 @@ public:
     // Appends the other line's characters right after the last one; returns the vertical shift.
     double Join(const EditTextLine &other);
     QSharedPointer<EditTextLine> Clone() const;
-    QSharedPointer<EditCharInfo> FirstChar() const { return chars.first(); }
-    QSharedPointer<EditCharInfo> LastChar() const { return chars.last(); }
+    // Null for a line without characters.
+    QSharedPointer<EditCharInfo> FirstChar() const { return chars.value(0); }
+    QSharedPointer<EditCharInfo> LastChar() const { return chars.value(chars.size() - 1); }
     QPointF FirstCharPos() const;
     QSharedPointer<EditCharInfo> CharAfter(const QSharedPointer<EditCharInfo> &c) const;
     // The last character in front of c whose x is less than c's.

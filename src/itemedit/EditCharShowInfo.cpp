@@ -6,6 +6,16 @@
 #include <QPainter>
 #include <QPen>
 
+namespace {
+
+// A pixel-sized font has no point size (-1): its size comes from its millimetre size.
+double PointsOf(const QFont &font)
+{
+    return font.pixelSize() > 0 ? MmToPt(FontSizeMm(font)) : font.pointSizeF();
+}
+
+} // namespace
+
 void EditCharShowInfo::SetOffset(double x, double y)
 {
     offsetX = x;
@@ -28,12 +38,11 @@ bool EditCharShowInfo::Equals(const EditCharShowInfo &other) const
 
 double EditCharShowInfo::GetScale() const
 {
-    // Millimetre sizes: a pixel-sized font has no point size (-1) to divide by.
-    const double pageMm = FontSizeMm(pageFont);
-    if (pageMm <= 0 || ctmScale <= 0)
+    const double pagePoints = PointsOf(pageFont);
+    const double points = PointsOf(font);
+    if (pagePoints <= 0 || points <= 0 || ctmScale <= 0)
         return 1.0;
-    const double editedMm = FontSizeMm(font);
-    return editedMm > 0 ? editedMm / ctmScale / pageMm : 1.0;
+    return points / ctmScale / pagePoints;
 }
 
 double EditCharShowInfo::GetPageFontSize() const
@@ -58,13 +67,9 @@ void EditCharShowInfo::ApplyStyle(QPainter *painter, bool outline) const
     }
     painter->setPen(QPen(color));
     QFont shown = font;
-    if (ctmScale != 1.0 && ctmScale > 0) {
-        const double mm = GetPageFontSize();
-        if (font.pixelSize() <= 0 && font.pointSizeF() > 0)
-            shown.setPointSizeF(font.pointSizeF() / ctmScale);
-        else if (mm > 0)
-            shown.setPointSizeF(MmToPt(mm));
-    }
+    const double points = PointsOf(font);
+    if (ctmScale != 1.0 && ctmScale > 0 && points > 0)
+        shown.setPointSizeF(points / ctmScale);
     painter->setFont(shown);
 }
 

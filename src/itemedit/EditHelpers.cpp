@@ -4,6 +4,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QLineF>
+#include <QRectF>
 #include <QTransform>
 
 #include <cmath>
@@ -25,4 +26,37 @@ double GetSceneViewScale(const QGraphicsItem *item)
         scale = scale == 0 ? viewScale : qMax(scale, viewScale);
     }
     return scale == 0 ? 1 : scale;
+}
+
+double RectOverlapWidth(const QRectF &a, const QRectF &b)
+{
+    return qMin(a.x() + a.width(), b.x() + b.width()) - qMax(a.x(), b.x());
+}
+
+double RectOverlapHeight(const QRectF &a, const QRectF &b)
+{
+    return qMin(a.y() + a.height(), b.y() + b.height()) - qMax(a.y(), b.y());
+}
+
+int StepToInteger(bool up, double value)
+{
+    return up ? int(std::floor(value)) + 1 : int(std::ceil(value)) - 1;
+}
+
+QStringList SplitTextLines(const QString &text)
+{
+    QStringList lines;
+    QString current;
+    for (const QChar c : text) {
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) {
+            current.append(c);
+            continue;
+        }
+        if (!current.isEmpty())
+            lines.append(current);
+        current.clear();
+    }
+    if (!current.isEmpty())
+        lines.append(current);
+    return lines;
 }

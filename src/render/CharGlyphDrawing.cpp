@@ -16,10 +16,9 @@
 
 #include <memory>
 
-namespace {
-
-// tan 15 degrees: the slant of an edited character shown italic.
 const double kItalicShear = -0.2679491924311227;
+
+namespace {
 
 struct EmbeddedFont
 {

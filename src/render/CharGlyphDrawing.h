@@ -6,6 +6,9 @@
 
 class AppFontEngine;
 
+// tan 15 degrees: the slant of an edited character shown italic.
+extern const double kItalicShear;
+
 // The stages of drawing one character from its glyph: a glyph image for tiles, batch
 // collection of embedded outlines, and the general path (outline of the embedded font,
 // else Qt text or outlines of an installed font file). Each missing piece moves the

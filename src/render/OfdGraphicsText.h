@@ -8,7 +8,7 @@
 //   OfdGraphicsText_Glyphs.cpp glyph list (ComputeGlyphData, PrepareGlyphData), outline
 //                              tables, glyph boxes, glyph runs, drawing with installed
 //                              font files and Qt text (DrawTextWithFontFile,
-//                              DrawTextString, DrawQtText)
+//                              DrawTextString, DrawEditedTextString, DrawQtText)
 //   OfdGraphicsText_Paint.cpp  paint, DrawContent, the paint pass, characters, marks,
 //                              cached bounds of a rebuilding pass, DrawCharGlyph
 //   OfdGraphicsText_Select.cpp selection, search hits and copying
@@ -154,6 +154,10 @@ public:
                               QRectF *outRect, double size, InstalledFaceWeight weight = InstalledFaceWeight::Regular);
     bool DrawTextString(QPainter *painter, const QRectF &rect, const QString &text, QRectF *outRect,
                         double baseline);
+    // An edited character drawn as text: in the installed file at the record's size, weight
+    // and slant, or as Qt text in the painter's font when the record changes the family.
+    bool DrawEditedTextString(QPainter *painter, const QRectF &rect, const QString &text, QRectF *outRect,
+                              double baseline, int charIndex);
     // The family whose installed file draws the text of a font that is not embedded.
     QString InstalledFontFamily() const;
     // How heavy that family is drawn: the weight of the item's Qt font.

@@ -1,11 +1,13 @@
 #include "render/OfdGraphicsText.h"
 
 #include "core/OfdUnits.h"
+#include "itemedit/EditCharShowInfo.h"
 #include "fonts/AppFontEngine.h"
 #include "fonts/AppFontmanage.h"
 #include "fonts/FontFamilyNames.h"
 #include "model/OfdPageItemText.h"
 #include "model/OfdTypeFont.h"
+#include "render/CharGlyphDrawing.h"
 #include "render/GlyphGammaTable.h"
 #include "render/GlyphPathOps.h"
 #include "render/GlyphResolver.h"
@@ -365,6 +367,40 @@ bool OfdGraphicsText::DrawTextString(QPainter *painter, const QRectF &rect, cons
     const bool drawn = DrawTextWithFontFile(painter, family, text, color, &box,
                                             textObject ? std::fabs(textObject->Size) * PixelsPerMm() : 0,
                                             InstalledWeight());
+    painter->restore();
+    if (!drawn) {
+        DrawQtText(painter, rect, 0, text, outRect);
+        return false;
+    }
+    if (outRect)
+        *outRect = box.translated(origin);
+    return true;
+}
+
+bool OfdGraphicsText::DrawEditedTextString(QPainter *painter, const QRectF &rect, const QString &text,
+                                           QRectF *outRect, double baseline, int charIndex)
+{
+    const QSharedPointer<EditCharShowInfo> edit = FindCharShowInfo(editCharInfos, charIndex);
+    const QSharedPointer<OfdTypeFont> font = GetFontResource();
+    const QString family = InstalledFontFamily();
+    const QString name = !font ? QString() : !font->FontName.isEmpty() ? font->FontName : font->FamilyName;
+    if (!edit || IsLatinRendering(name, family, text))
+        return DrawTextString(painter, rect, text, outRect, baseline);
+    if (edit->FamilyChanged()) {
+        DrawQtText(painter, rect, 0, text, outRect);
+        return true;
+    }
+    const double scale = edit->GetScale();
+    const QColor color = fillPen ? fillPen->color() : fillBrush ? fillBrush->color() : QColor(Qt::black);
+    const QPointF origin(rect.x(), rect.y() + baseline * scale);
+    QRectF box;
+    painter->save();
+    painter->translate(origin);
+    if (edit->IsItalic() && !edit->GetPageFont().italic())
+        painter->setTransform(QTransform(1, 0, kItalicShear, 1, 0, 0), true);
+    const bool drawn = DrawTextWithFontFile(painter, family, text, color, &box,
+                                            textObject ? std::fabs(textObject->Size) * PixelsPerMm() * scale : 0,
+                                            InstalledWeightOf(edit->GetFont()));
     painter->restore();
     if (!drawn) {
         DrawQtText(painter, rect, 0, text, outRect);

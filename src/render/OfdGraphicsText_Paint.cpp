@@ -387,7 +387,7 @@ void OfdGraphicsText::DrawEditedChar(QPainter *painter, const PaintContext &cont
         const QTransform rotation = CharDirectionTransform(textObject->CharDirection, *qtFont, cell);
         painter->setTransform(rotation, true);
         ApplyCharShowStyle(editCharInfos, painter, charIndex, false);
-        DrawTextString(painter, cell.rect, cell.text, &charRect, cell.ascent);
+        DrawEditedTextString(painter, cell.rect, cell.text, &charRect, cell.ascent, charIndex);
         if (strokePen && !measureOnly) {
             QPainterPath outline;
             outline.addText(cell.rect.x(), cell.rect.y() + cell.ascent, PixelSizedFont(*qtFont), cell.text);

@@ -1,3 +1,4 @@
+#include "core/OfdUnits.h"
 #include "itemedit/EditCharShowInfo.h"
 #include "itemedit/EditCharShowList.h"
 #include "support/TestMain.h"
@@ -95,6 +96,55 @@ private slots:
         auto list = EditCharShowListPtr::create();
         SetCharShowInfo(list, Record(0, pageSize, editedSize, ctmScale));
         QCOMPARE(GetCharShowScale(list, 0), scale);
+    }
+
+    void ScaleOfPixelSizedFontsComesFromTheirMillimetreSize()
+    {
+        auto record = QSharedPointer<EditCharShowInfo>::create();
+        QFont pageFont;
+        pageFont.setPixelSize(20);
+        QFont font;
+        font.setPixelSize(40);
+        record->SetPageFont(pageFont);
+        record->SetFont(font);
+        QCOMPARE(record->GetScale(), 2.0);
+        record->SetCtmScale(2);
+        QCOMPARE(record->GetScale(), 1.0);
+        QVERIFY(record->GetPageFontSize() > 0);
+        // Text drawn with the font gets a valid size in text-object units.
+        QImage image(4, 4, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        record->ApplyStyle(&painter, false);
+        QCOMPARE(painter.font().pointSizeF(), PxToPt(20));
+    }
+
+    void ApplyScaleOnlyScalesAChangedSize()
+    {
+        QImage image(4, 4, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        QVERIFY(!Record(0, 10, 10)->ApplyScale(&painter));
+        QCOMPARE(painter.transform(), QTransform());
+        QVERIFY(Record(0, 10, 15)->ApplyScale(&painter));
+        QCOMPARE(painter.transform().m11(), 1.5);
+        QCOMPARE(painter.transform().m22(), 1.5);
+    }
+
+    void CloneAndEqualsIgnoreWhatPaintingWrites()
+    {
+        const QSharedPointer<EditCharShowInfo> record = Record(3, 10, 12, 2);
+        record->SetOffset(4, 5);
+        record->SetTransform(QTransform::fromTranslate(9, 9));
+        const QSharedPointer<EditCharShowInfo> copy = record->Clone();
+        QVERIFY(copy != record);
+        QCOMPARE(copy->GetTransform(), QTransform());
+        QCOMPARE(copy->GetOffsetY(), 5.0);
+        QVERIFY(copy->Equals(*record));
+        copy->SetVisible(false);
+        copy->SetPageFont(QFont(QStringLiteral("DejaVu Sans")));
+        QVERIFY(copy->Equals(*record));
+        QVERIFY(copy->FamilyChanged());
+        copy->SetOffset(4, 5.5);
+        QVERIFY(!copy->Equals(*record));
     }
 
     void ItalicIsASharedFlagOnlyForEditedCharacters()

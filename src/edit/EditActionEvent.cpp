@@ -1,0 +1,3 @@
+#include "edit/EditActionEvent.h"
+
+EditActionEvent::~EditActionEvent() = default;

@@ -1,0 +1,5 @@
+#include "edit/EditTextBlock.h"
+
+EditTextBlock::EditTextBlock() = default;
+
+EditTextBlock::~EditTextBlock() = default;

@@ -1,0 +1,3 @@
+#include "edit/EditViewStatus.h"
+
+EditViewStatus::~EditViewStatus() = default;
