@@ -7,13 +7,17 @@
 #include "core/OfdValueReaders.h"
 #include "creator/OfdCreator.h"
 #include "edit/EditCharInfo.h"
+#include "edit/EditCharInfoExist.h"
 #include "edit/EditCharInfoNew.h"
 #include "fonts/FreeTypeFace.h"
 #include "itemedit/EditCharShowInfo.h"
 #include "model/OfdTypeCTM.h"
+#include "model/OfdPageItemText.h"
 #include "model/OfdTypeFont.h"
 #include "model/OfdTypeTextCode.h"
 #include "model/OfdTypeTextCodeList.h"
+#include "render/OfdGraphicsText.h"
+#include "render/OfdGraphicsTextInfo.h"
 #include "save/SaveLog.h"
 #include "save/TextRunStyle.h"
 
@@ -184,6 +188,25 @@ QSharedPointer<EditCharInfo> RefCharOf(const QSharedPointer<EditCharInfo> &chara
 {
     const auto typed = character.dynamicCast<EditCharInfoNew>();
     return typed ? typed->GetRefChar() : QSharedPointer<EditCharInfo>();
+}
+
+// Where the character's glyph starts on the page (mm): for a page character its origin in
+// the text object, moved as the editor moved it; else the left of its cell. The left of
+// an existing character's cell is the left of its ink, a side bearing after its origin.
+double GlyphOriginX(const QSharedPointer<EditCharInfo> &character)
+{
+    const double cellLeft = PxToMm(character->GetAbsolutePos()).x();
+    const auto existing = character.dynamicCast<EditCharInfoExist>();
+    const QSharedPointer<OfdGraphicsTextInfo> info = existing ? existing->GetTextInfo() : nullptr;
+    OfdGraphicsText *item = info ? info->GetGraphicsTextPtr() : nullptr;
+    const OfdPageItemText *text = item ? item->GetTextObject() : nullptr;
+    uint code = 0;
+    double x = 0;
+    double y = 0;
+    if (!text || !text->TextCodes || !text->TextCodes->GetCharInfo(info->charIndex, code, x, y))
+        return cellLeft;
+    const QPointF origin = text->Boundary.topLeft() + text->CTM.MmMatrix().map(QPointF(x, y));
+    return origin.x() + cellLeft - PxToMm(info->sceneRect.topLeft()).x();
 }
 
 // Line breaks and other controls are no characters of a TextCode: a reader drops them.
@@ -387,7 +410,7 @@ void EditPageReader::WriteNewCharRun(const XmlNodePtr &layer, const NewCharList 
         const double advance = LoadEmbeddedFace(ref->GetEmbeddedFontRef(), face)
             ? GlyphAdvanceMm(face, ref->GetCharCode(), PixelsPerMm() * FontSizeMm(ref->GetFont()))
             : 0;
-        const double shift = PxToMm(ref->GetAbsolutePos()).x() + advance - positions.first().x();
+        const double shift = GlyphOriginX(ref) + advance - positions.first().x();
         for (QPointF &position : positions)
             position.rx() += advance > 0 ? shift : 0;
     }

@@ -1,7 +1,9 @@
 #include "core/DpiScope.h"
 #include "core/OfdUnits.h"
 #include "core/OfdValueReaders.h"
+#include "edit/EditCharInfoExist.h"
 #include "edit/EditCharInfoNew.h"
+#include "edit/EditCursorInfo.h"
 #include "itemedit/EditCharShowInfo.h"
 #include "itemedit/EditHelpers.h"
 #include "model/OfdFileManage.h"
@@ -204,17 +206,20 @@ QString FiveChars(const QString &extra = QString())
                                       + extra);
 }
 
+// A character typed at a caret standing there (pixels), in the caret's style.
 QSharedPointer<EditCharInfo> Typed(char32_t code, const QPointF &pixels, const QColor &color = Qt::black,
-                                   double sizeMm = 10)
+                                   double sizeMm = 10, const QSharedPointer<EditCharInfo> &before = {})
 {
-    auto character = QSharedPointer<EditCharInfoNew>::create();
-    character->SetCharCode(code);
+    auto caret = QSharedPointer<EditCursorInfo>::create();
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSizeF(MmToPt(sizeMm));
-    character->SetFont(font);
-    character->SetColor(color);
-    character->SetPos(pixels.x(), pixels.y());
-    return character;
+    caret->SetFont(font);
+    caret->SetColor(color);
+    caret->SetPos(pixels.x(), pixels.y());
+    caret->SetCharBefore(before);
+    if (before)
+        caret->SetEmbeddedFontRef(before->GetEmbeddedFontRef());
+    return EditCharInfoNew::Create(caret, {}, code);
 }
 
 QPointF MmPoint(double x, double y)
@@ -350,26 +355,6 @@ QImage SceneImage(const QSharedPointer<OfdPageScene> &scene)
     return renderer.PaintPixmap(renderer.PageImageSize(1.0, "test"), OfdPageRenderer::Purpose::Image)
         .toImage()
         .convertToFormat(QImage::Format_RGB32);
-}
-
-// The record the editor pushes to the text item for one of its characters: the item's
-// font with the CTM scale, colour and embedded flag, moved by the offset (pixels).
-QSharedPointer<EditCharShowInfo> LiveEdit(const OfdGraphicsTextInfo &character, const QColor &color,
-                                          const QPointF &offset)
-{
-    auto record = QSharedPointer<EditCharShowInfo>::create();
-    record->SetCharIndex(character.charIndex);
-    QFont font = character.GetFont();
-    record->SetPageFont(font);
-    const double scale = character.TextCtmScale();
-    if (scale != 1.0)
-        font.setPointSizeF(font.pointSizeF() * scale);
-    record->SetFont(font);
-    record->SetCtmScale(scale);
-    record->SetEmbeddedFont(character.embeddedGlyph);
-    record->SetColor(color);
-    record->SetOffset(offset.x(), offset.y());
-    return record;
 }
 
 } // namespace
@@ -661,21 +646,23 @@ void TstTextWriteBack::typedCharsBecomeTextObjects()
 
 void TstTextWriteBack::typedCharsContinueEmbeddedText()
 {
-    const QSharedPointer<OfdFileManage> document = TextPageFixture::OpenDocument(TextPageFixture::Package(FiveChars()));
-    const QSharedPointer<OfdTypeFont> embedded = document->GetFont(2);
-    QVERIFY(embedded && !embedded->FontBytes.isEmpty());
-    // The last A of the page, as the editor holds it: its cell's top-left.
-    QSharedPointer<EditCharInfo> last = Typed('A', MmPoint(65, 12), Qt::black);
-    last.staticCast<EditCharInfoNew>()->SetEmbeddedFontRef(embedded);
+    OfdToImage pages;
+    QVERIFY(pages.ParseOfdData(TextPageFixture::Package(FiveChars()), 0));
+    const QSharedPointer<OfdPageScene> scene = pages.GetPageScene(0);
+    OfdGraphicsText *item = FirstTextItem(scene);
+    QVERIFY(item);
+    // The last A of the page (at 65 mm), as the editor takes it.
+    const QSharedPointer<EditCharInfo> last = EditCharInfoExist::Create(item->GetCharInfos().last());
+    QVERIFY(last && last->GetEmbeddedFontRef());
     EditCharList typed;
     // Typed after it, but placed by the editor a little off.
     for (char32_t code : {U'B', U'A', U'B'}) {
-        const auto character = Typed(code, MmPoint(83 + 20 * typed.size(), 12)).staticCast<EditCharInfoNew>();
-        character->SetEmbeddedFontRef(embedded);
-        character->SetRefChar(last);
-        typed << character;
+        typed << Typed(code, MmPoint(83 + 20 * typed.size(), 12), Qt::black, 10, typed.isEmpty() ? last : typed.last());
+        typed.last().staticCast<EditCharInfoNew>()->SetRefChar(last);
     }
-    const QByteArray zip = Rebuild(document, {}, typed);
+    EditFileSave save(pages.GetFileManage());
+    save.SetNewChars(pages.GetFileManage()->GetPageIdAt(0), typed);
+    const QByteArray zip = save.BuildPackage();
     const XmlNodeList objects = TextObjectsOf(SavedPage(zip));
     QCOMPARE(objects.size(), 2);
     const XmlNodePtr run = objects.at(1);
@@ -738,8 +725,12 @@ void TstTextWriteBack::savedPageLooksAsTheEditorShowedIt()
     QVERIFY(item);
     const QVector<QSharedPointer<OfdGraphicsTextInfo>> characters = item->GetCharInfos();
     QCOMPARE(characters.size(), 5);
-    // The middle character recoloured (and moved), as the editor shows it.
-    item->AddEditCharInfo(LiveEdit(*characters.at(2), Red, offsetMm * PixelsPerMm()));
+    // The middle character recoloured (and moved) by the editor, which shows it so.
+    const QSharedPointer<EditCharInfo> edited = EditCharInfoExist::Create(characters.at(2));
+    edited->SetColor(Red);
+    edited->MoveBy(offsetMm.x() * PixelsPerMm(), offsetMm.y() * PixelsPerMm());
+    edited->Draw(nullptr);
+    QCOMPARE(item->GetEditCharInfos()->size(), 1);
     const QImage shown = SceneImage(scene);
 
     auto index = QSharedPointer<PageObjectIndex>::create();
