@@ -2,6 +2,7 @@
 
 #include "core/FileReplace.h"
 #include "core/OfdFileReader.h"
+#include "edit/EditCharInfo.h"
 #include "model/OfdFileManage.h"
 #include "save/FileSaveContext.h"
 #include "save/SaveLog.h"
@@ -14,6 +15,11 @@ EditFileSave::EditFileSave(const QSharedPointer<OfdFileManage> &document)
 void EditFileSave::SetObjectIndex(int pageId, const QSharedPointer<PageObjectIndex> &index)
 {
     indexes.insert(pageId, index);
+}
+
+void EditFileSave::SetNewChars(int pageId, const QVector<QSharedPointer<EditCharInfo>> &chars)
+{
+    newChars.insert(pageId, chars);
 }
 
 int EditFileSave::SignatureCount() const
@@ -37,6 +43,8 @@ QByteArray EditFileSave::BuildPackage()
     context.SetEncryptIni(encryptIni);
     for (auto it = indexes.cbegin(); it != indexes.cend(); ++it)
         context.SetObjectIndex(it.key(), it.value());
+    for (auto it = newChars.cbegin(); it != newChars.cend(); ++it)
+        context.SetNewChars(it.key(), it.value());
     if (!context.SavePages()) {
         qCWarning(lcSave) << "FormPageManage::EditFileSave - save page failed";
         return QByteArray();

@@ -5,7 +5,9 @@
 #include <QHash>
 #include <QSharedPointer>
 #include <QString>
+#include <QVector>
 
+class EditCharInfo;
 class OfdFileManage;
 class PageObjectIndex;
 
@@ -27,6 +29,8 @@ public:
 
     void SetEncryptIni(const QString &text) { encryptIni = text; }
     void SetObjectIndex(int pageId, const QSharedPointer<PageObjectIndex> &index);
+    // The characters typed on the page of this ID, in the order of their blocks and lines.
+    void SetNewChars(int pageId, const QVector<QSharedPointer<EditCharInfo>> &chars);
     void SetDropSignatures(bool allowed) { dropSignatures = allowed; }
     // How many signatures the rebuilt package would leave out.
     int SignatureCount() const;
@@ -50,6 +54,7 @@ private:
     QSharedPointer<OfdFileManage> document;
     QString encryptIni;
     QHash<int, QSharedPointer<PageObjectIndex>> indexes;
+    QHash<int, QVector<QSharedPointer<EditCharInfo>>> newChars;
     bool dropSignatures = false;
     Outcome outcome = Outcome::Failed;
 };

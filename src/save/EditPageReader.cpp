@@ -2,6 +2,7 @@
 
 #include "core/OfdUnits.h"
 #include "creator/OfdCreator.h"
+#include "edit/EditCharInfo.h"
 #include "model/OfdFileManage.h"
 #include "model/OfdPageEntry.h"
 #include "model/OfdTypeColorSpace.h"
@@ -46,18 +47,33 @@ XmlNodePtr EditPageReader::TakePageContent(const QSharedPointer<OfdPageEntry> &e
     return root->DeepClone();
 }
 
+void EditPageReader::SetNewChars(int pageId, const NewCharList &chars)
+{
+    newChars.insert(pageId, chars);
+}
+
 void EditPageReader::FinishPageContent(const QSharedPointer<OfdPageEntry> &entry, const XmlNodePtr &content)
 {
-    const QSharedPointer<PageObjectIndex> index = indexes.value(entry->ID.toInt());
-    if (!index || !reader)
-        return;
-    for (int oldId : index->ImageIds()) {
-        if (const XmlNodePtr element = FindObject(content, QStringLiteral("ImageObject"), oldId))
-            WriteEditedImage(element, *index->FindImage(oldId));
+    const int pageId = entry->ID.toInt();
+    const QSharedPointer<PageObjectIndex> index = indexes.value(pageId);
+    if (index && reader)
+        WriteObjectEdits(content, *index);
+    WriteNewChars(content, newChars.value(pageId));
+}
+
+void EditPageReader::WriteObjectEdits(const XmlNodePtr &content, const PageObjectIndex &index)
+{
+    for (int oldId : index.TextIds()) {
+        if (const XmlNodePtr element = FindObject(content, QStringLiteral("TextObject"), oldId))
+            SaveTextObject(element, index.FindText(oldId));
     }
-    for (int oldId : index->PathIds()) {
+    for (int oldId : index.ImageIds()) {
+        if (const XmlNodePtr element = FindObject(content, QStringLiteral("ImageObject"), oldId))
+            WriteEditedImage(element, *index.FindImage(oldId));
+    }
+    for (int oldId : index.PathIds()) {
         if (const XmlNodePtr element = FindObject(content, QStringLiteral("PathObject"), oldId))
-            WriteEditedPath(element, *index->FindPath(oldId));
+            WriteEditedPath(element, *index.FindPath(oldId));
     }
 }
 
@@ -143,6 +159,21 @@ void EditPageReader::WriteColor(const XmlNodePtr &element, const QString &name, 
         node->RemoveAttribute(AlphaName);
     else
         node->SetAttributeInt(AlphaName, color.alpha());
+}
+
+void EditPageReader::WriteFillColor(const XmlNodePtr &element, const QColor &color)
+{
+    // No colour to write: the element keeps its own.
+    if (!color.isValid())
+        return;
+    element->RemoveChild(QStringLiteral("FillColor"));
+    if (color == QColor(Qt::black))
+        return;
+    // A fill colour stands before the stroke colour.
+    const XmlNodePtr stroke = element->GetChild(QStringLiteral("StrokeColor"));
+    if (stroke)
+        element->InsertChild(stroke, XmlNode::Create(QStringLiteral("FillColor")));
+    WriteColor(element, QStringLiteral("FillColor"), color);
 }
 
 int EditPageReader::DefaultColorSpaceId()

@@ -2,10 +2,13 @@
 #define EDITPAGEREADER_H
 
 #include "creator/ImportPageSource.h"
+#include "itemedit/EditCharShowList.h"
 
 #include <QHash>
 #include <QSharedPointer>
+#include <QVector>
 
+class EditCharInfo;
 class EditFileReader;
 class EditImageInfo;
 class EditPathInfo;
@@ -15,8 +18,9 @@ class PageObjectIndex;
 
 // Writes a document's pages into a save run from the pages themselves (their parsed
 // models, not the stored bytes), with the page editor's changes to a page's objects put
-// in place of the stored ones after the page was renumbered. A page without a page
-// object index is written as it is.
+// in place of the stored ones after the page was renumbered, and the characters typed on
+// a page added to it as new text objects. A page without a page object index or typed
+// characters is written as it is.
 class EditPageReader : public ImportPageSource
 {
 public:
@@ -26,21 +30,41 @@ public:
     void SetFileReader(const EditFileReader *value) { reader = value; }
     // The edits of the page of this ID (in the opened document).
     void SetObjectIndex(int pageId, const QSharedPointer<PageObjectIndex> &index);
+    // The characters typed on the page of this ID, in the order of their blocks and lines.
+    void SetNewChars(int pageId, const QVector<QSharedPointer<EditCharInfo>> &chars);
 
     XmlNodePtr TakePageContent(const QSharedPointer<OfdPageEntry> &entry) override;
     void FinishPageContent(const QSharedPointer<OfdPageEntry> &entry, const XmlNodePtr &content) override;
 
 private:
+    struct TextRunSource;
+    struct TextRun;
+    using NewCharList = QVector<QSharedPointer<EditCharInfo>>;
+
+    void WriteObjectEdits(const XmlNodePtr &content, const PageObjectIndex &index);
     XmlNodePtr FindObject(const XmlNodePtr &content, const QString &name, int oldId) const;
     void WriteEditedImage(const XmlNodePtr &element, const EditImageInfo &image);
     void WriteEditedPath(const XmlNodePtr &element, const EditPathInfo &path);
     void WriteColor(const XmlNodePtr &element, const QString &name, const QColor &color);
+    // Black, the default fill of text, is written as no FillColor; an invalid colour changes nothing.
+    void WriteFillColor(const XmlNodePtr &element, const QColor &color);
     int DefaultColorSpaceId();
+
+    // Text objects (EditPageReader_Text.cpp).
+    void SaveTextObject(const XmlNodePtr &element, const EditCharShowListPtr &chars);
+    void WriteEditedText(const XmlNodePtr &element, const EditCharShowListPtr &chars);
+    void EmitUneditedRun(TextRunSource &source, const TextRun &run);
+    void EmitEditedRun(TextRunSource &source, const TextRun &run);
+    XmlNodePtr InsertRunElement(TextRunSource &source);
+    void WriteNewChars(const XmlNodePtr &page, const NewCharList &chars);
+    void WriteNewCharRun(const XmlNodePtr &layer, const NewCharList &chars, int start, int end);
+    XmlNodePtr GetBodyLayer(const XmlNodePtr &page);
 
     OfdCreator *creator = nullptr;
     QSharedPointer<OfdFileManage> document;
     const EditFileReader *reader = nullptr;
     QHash<int, QSharedPointer<PageObjectIndex>> indexes;
+    QHash<int, NewCharList> newChars;
 };
 
 #endif // EDITPAGEREADER_H

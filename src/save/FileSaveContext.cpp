@@ -61,6 +61,11 @@ void FileSaveContext::SetObjectIndex(int pageId, const QSharedPointer<PageObject
     pageReader.SetObjectIndex(pageId, index);
 }
 
+void FileSaveContext::SetNewChars(int pageId, const QVector<QSharedPointer<EditCharInfo>> &chars)
+{
+    pageReader.SetNewChars(pageId, chars);
+}
+
 bool FileSaveContext::SavePages()
 {
     return reader.SavePages(&pageReader);

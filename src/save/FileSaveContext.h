@@ -9,6 +9,7 @@
 #include <QSharedPointer>
 #include <QString>
 
+class EditCharInfo;
 class FileSaveAttachments;
 class FileSaveCarriedFiles;
 class FileSaveCustomTags;
@@ -34,6 +35,8 @@ public:
     int NewId() { return creator.NextId(); }
     // The plug of the page editor: its changes to the page of this ID.
     void SetObjectIndex(int pageId, const QSharedPointer<PageObjectIndex> &index);
+    // The characters typed on the page of this ID.
+    void SetNewChars(int pageId, const QVector<QSharedPointer<EditCharInfo>> &chars);
 
     // Pages, their templates, resources and annotations; false when a page could not be written.
     bool SavePages();

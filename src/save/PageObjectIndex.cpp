@@ -16,3 +16,11 @@ void PageObjectIndex::AddPath(int objectId, const QSharedPointer<EditPathInfo> &
     if (path)
         paths.insert(objectId, path);
 }
+
+void PageObjectIndex::AddText(int objectId, const EditCharShowListPtr &chars)
+{
+    if (chars && !chars->isEmpty())
+        texts.insert(objectId, chars);
+    else
+        texts.remove(objectId);
+}
