@@ -27,20 +27,20 @@ bool IsHeavy(const QFont &font)
 
 } // namespace
 
-QSharedPointer<EditCharShowInfo> EditCharShowInfo::FromChar(const EditCharInfoExist &c)
+QSharedPointer<EditCharShowInfo> EditCharInfoExist::MakeShowInfo() const
 {
     auto record = QSharedPointer<EditCharShowInfo>::create();
-    const QSharedPointer<OfdGraphicsTextInfo> page = c.GetTextInfo();
+    const QSharedPointer<OfdGraphicsTextInfo> page = GetTextInfo();
     if (page) {
         record->SetCharIndex(page->charIndex);
-        const QPointF offset = c.GetAbsolutePos() - page->sceneRect.topLeft();
+        const QPointF offset = GetAbsolutePos() - page->sceneRect.topLeft();
         record->SetOffset(offset.x(), offset.y());
     }
-    record->SetColor(c.GetColor());
-    record->SetFont(c.GetFont());
-    record->SetPageFont(c.GetPageFont());
-    record->SetCtmScale(c.GetCtmScale());
-    record->SetEmbeddedFont(c.IsEmbeddedFont());
+    record->SetColor(GetColor());
+    record->SetFont(GetFont());
+    record->SetPageFont(GetPageFont());
+    record->SetCtmScale(GetCtmScale());
+    record->SetEmbeddedFont(IsEmbeddedFont());
     return record;
 }
 
@@ -117,7 +117,7 @@ void EditCharInfoExist::Draw(QPainter *)
 {
     if (!lastShowInfo && !DiffersFromPage())
         return;
-    const QSharedPointer<EditCharShowInfo> record = EditCharShowInfo::FromChar(*this);
+    const QSharedPointer<EditCharShowInfo> record = MakeShowInfo();
     if (lastShowInfo && lastShowInfo->Equals(*record))
         return;
     OfdGraphicsText *item = GetGraphicsText("Draw");
@@ -132,7 +132,7 @@ void EditCharInfoExist::OnDelete()
     OfdGraphicsText *item = GetGraphicsText("OnDelete");
     if (!item)
         return;
-    const QSharedPointer<EditCharShowInfo> record = EditCharShowInfo::FromChar(*this);
+    const QSharedPointer<EditCharShowInfo> record = MakeShowInfo();
     record->SetVisible(false);
     item->AddEditCharInfo(record);
 }
@@ -171,7 +171,7 @@ void EditCharInfoExist::SetFontSize(double points)
     OfdGraphicsText *item = GetGraphicsText("SetFontSize");
     if (!item)
         return;
-    const QSharedPointer<OfdGraphicsTextInfo> page = item->ResizeEditChar(EditCharShowInfo::FromChar(*this));
+    const QSharedPointer<OfdGraphicsTextInfo> page = item->ResizeEditChar(MakeShowInfo());
     if (page)
         SetBoxSize(int(page->sceneRect.width()), int(page->sceneRect.height()));
 }

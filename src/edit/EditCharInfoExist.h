@@ -38,6 +38,9 @@ public:
     bool IsEmbeddedFont() const { return embeddedFont; }
     QSharedPointer<OfdGraphicsTextInfo> GetTextInfo() const { return textInfo; }
     QSharedPointer<EditCharShowInfo> GetLastShowInfo() const { return lastShowInfo; }
+    // The record the text item shows this character by: its offset from its page position,
+    // colour and fonts.
+    QSharedPointer<EditCharShowInfo> MakeShowInfo() const;
 
 private:
     bool embeddedFont = false;

@@ -6,7 +6,6 @@
 #include <QSharedPointer>
 #include <QTransform>
 
-class EditCharInfoExist;
 class QPainter;
 
 // How the viewer's text item shows one edited character that already exists on the
@@ -14,9 +13,6 @@ class QPainter;
 class EditCharShowInfo
 {
 public:
-    // The record of an existing edit character: its offset from its page position, colour
-    // and fonts. Defined with the edit characters, the only thing records are made from.
-    static QSharedPointer<EditCharShowInfo> FromChar(const EditCharInfoExist &c);
     // A copy of every field but the transform, which is the identity.
     QSharedPointer<EditCharShowInfo> Clone() const;
     // Offsets, index, colour, embedded flag, CTM scale and font; visible, page font and

@@ -300,7 +300,7 @@ private slots:
         QCOMPARE(c->GetCtmScale(), 2.0);
         QCOMPARE(c->GetFont().pointSizeF(), 2 * c->GetPageFont().pointSizeF());
         QVERIFY(!c->DiffersFromPage());
-        QCOMPARE(EditCharShowInfo::FromChar(*c)->GetScale(), 1.0);
+        QCOMPARE(c->MakeShowInfo()->GetScale(), 1.0);
         c->SetFontSize(c->GetFont().pointSizeF() * 1.5);
         c->Draw(nullptr);
         QCOMPARE(GetCharShowScale(item->GetEditCharInfos(), 1), 1.5);
