@@ -9,6 +9,12 @@
 namespace {
 const QString Caption = QStringLiteral("文件对话框！");
 
+OpenFileChooser &OpenChooser()
+{
+    static OpenFileChooser chooser;
+    return chooser;
+}
+
 SaveFileChooser &SaveChooser()
 {
     static SaveFileChooser chooser;
@@ -24,6 +30,12 @@ ImageFilesChooser &ImageChooser()
 OfdFilesChooser &OfdChooser()
 {
     static OfdFilesChooser chooser;
+    return chooser;
+}
+
+OpenFileChooser &OpenChooser()
+{
+    static OpenFileChooser chooser;
     return chooser;
 }
 } // namespace
@@ -103,7 +115,31 @@ QString ChooseSaveFile(QWidget *parent, const QString &caption, const QString &i
     return QFileDialog::getSaveFileName(parent, caption, initialPath, filter);
 }
 
+QString ChooseOpenFile(QWidget *parent, const QString &caption, const QString &startFolder, const QString &filter)
+{
+    if (OpenChooser())
+        return OpenChooser()(parent, caption, startFolder, filter);
+    return QFileDialog::getOpenFileName(parent, caption, startFolder, filter);
+}
+
+void SetOpenFileChooser(const OpenFileChooser &chooser)
+{
+    OpenChooser() = chooser;
+}
+
 void SetSaveFileChooser(const SaveFileChooser &chooser)
 {
     SaveChooser() = chooser;
+}
+
+QString ChooseOpenFile(QWidget *parent, const QString &caption, const QString &startFolder, const QString &filter)
+{
+    if (OpenChooser())
+        return OpenChooser()(parent, caption, startFolder, filter);
+    return QFileDialog::getOpenFileName(parent, caption, startFolder, filter);
+}
+
+void SetOpenFileChooser(const OpenFileChooser &chooser)
+{
+    OpenChooser() = chooser;
 }
