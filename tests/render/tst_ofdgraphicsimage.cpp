@@ -530,6 +530,24 @@ private slots:
         VERIFY_PIXEL(canvas, 30, 35, Qt::blue);
     }
 
+    // At screen resolution the square the picture is drawn into is PixelsPerMm wide: the
+    // turn still pivots on its centre.
+    void RotatesAboutTheCentreAtScreenResolution()
+    {
+        DpiScope screen(96);
+        const double p = 96 / 25.4;
+        document->AddMedia(1, QStringLiteral("PNG"), PngBytes(TwoColours()));
+        const QString place = QStringLiteral("Boundary=\"10 10 40 20\" CTM=\"40 0 0 20 0 0\"");
+        const auto item = MakeItem(ReadImageObject(document, "ResourceID=\"1\"", place));
+        const QPointF centre = item->GetRect().center();
+        QVERIFY(qAbs(centre.x() - 30 * p) < 1e-6 && qAbs(centre.y() - 20 * p) < 1e-6);
+        QVERIFY(item->SetRotation(90));
+        const QRectF frame = item->GetRect();
+        QVERIFY2(QLineF(frame.center(), centre).length() < 1e-6 && qAbs(frame.width() - 20 * p) < 1e-6
+                     && qAbs(frame.height() - 40 * p) < 1e-6,
+                 qPrintable(QStringLiteral("%1 %2 %3 %4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+    }
+
     void FlipsAndFadesWithoutLosingTheImage()
     {
         document->AddMedia(1, QStringLiteral("PNG"), PngBytes(TwoColours()));
