@@ -13,7 +13,9 @@
 #include "support/OfdPackageBuilder.h"
 #include "support/TestMain.h"
 
+#include <QGraphicsScene>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QThreadPool>
 
 #include <memory>
@@ -546,6 +548,28 @@ private slots:
         QVERIFY2(QLineF(frame.center(), centre).length() < 1e-6 && qAbs(frame.width() - 20 * p) < 1e-6
                      && qAbs(frame.height() - 40 * p) < 1e-6,
                  qPrintable(QStringLiteral("%1 %2 %3 %4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+    }
+
+    // The frame's pen reaches past the item: deselecting repaints that margin too, or the
+    // outer half of the frame stays on the screen.
+    void DeselectingRepaintsAroundTheFrame()
+    {
+        QGraphicsScene scene;
+        auto item = MakeItem(ReadImageObject(document, "ResourceID=\"2\""));
+        scene.addItem(item.get());
+        item->SetSelected(true);
+        // The scene first repaints all of itself for the added item.
+        QSignalSpy settled(&scene, &QGraphicsScene::changed);
+        QTRY_VERIFY(!settled.isEmpty());
+        QSignalSpy changed(&scene, &QGraphicsScene::changed);
+        item->SetSelected(false);
+        QTRY_VERIFY(!changed.isEmpty());
+        QRectF repainted;
+        for (const QRectF &rect : changed.first().first().value<QList<QRectF>>())
+            repainted |= rect;
+        const QRectF outer = item->GetRect().adjusted(-2, -2, 2, 2);
+        QVERIFY2(repainted.contains(outer), qPrintable(QStringLiteral("%1 %2 %3 %4").arg(repainted.x()).arg(repainted.y()).arg(repainted.width()).arg(repainted.height())));
+        scene.removeItem(item.get());
     }
 
     void FlipsAndFadesWithoutLosingTheImage()
