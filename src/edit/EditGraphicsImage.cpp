@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QDebug>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <cmath>
 
@@ -122,20 +123,40 @@ void EditGraphicsImage::DrawFrameAndHandles(QPainter *painter) const
     painter->restore();
 }
 
+QVector<QRectF> EditGraphicsImage::HandleHitSquares() const
+{
+    const QRectF f = EnsureFrame();
+    const double half = HandleHitSide / 2;
+    QVector<QRectF> squares;
+    for (const QPointF &corner : {f.topLeft(), f.topRight(), f.bottomLeft(), f.bottomRight()})
+        squares.append(QRectF(corner.x() - half, corner.y() - half, HandleHitSide, HandleHitSide));
+    return squares;
+}
+
 bool EditGraphicsImage::HitResizeHandle(const QPointF &pos, int &corner) const
 {
     if (!selected || !frameRect)
         return false;
-    const QRectF &f = *frameRect;
-    const QPointF corners[] = {f.topLeft(), f.topRight(), f.bottomLeft(), f.bottomRight()};
-    const double half = HandleHitSide / 2;
+    const QVector<QRectF> squares = HandleHitSquares();
     for (int i = CornerTopLeft; i <= CornerBottomRight; ++i) {
-        if (QRectF(corners[i].x() - half, corners[i].y() - half, HandleHitSide, HandleHitSide).contains(pos)) {
+        if (squares.at(i).contains(pos)) {
             corner = i;
             return true;
         }
     }
     return false;
+}
+
+QPainterPath EditGraphicsImage::shape() const
+{
+    QPainterPath path;
+    path.addRect(EnsureFrame());
+    if (selected) {
+        for (const QRectF &square : HandleHitSquares())
+            path.addRect(square);
+    }
+    path.setFillRule(Qt::WindingFill);
+    return path;
 }
 
 QRectF EditGraphicsImage::GetRect() const

@@ -6,6 +6,7 @@
 #include <QGraphicsObject>
 #include <QImage>
 #include <QSharedPointer>
+#include <QVector>
 
 class EditImageInfo;
 class QGraphicsSceneMouseEvent;
@@ -45,6 +46,9 @@ public:
     bool IsSelected() const { return selected; }
 
     QRectF boundingRect() const override;
+    // What a click hits: the frame, and the handle squares while selected (the bounding
+    // rectangle reaches further for the pen and handles at small zooms).
+    QPainterPath shape() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
     QRectF GetRect() const override;
@@ -76,6 +80,8 @@ private:
     void DrawFrameAndHandles(QPainter *painter) const;
     // The frame, made from the unedited placement when none was measured yet.
     QRectF EnsureFrame() const;
+    // The squares around the frame's corners that hit the handles, in corner order.
+    QVector<QRectF> HandleHitSquares() const;
     void Regeometry();
 
     bool selected = false;

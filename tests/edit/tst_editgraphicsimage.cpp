@@ -191,6 +191,24 @@ private slots:
         QCOMPARE(hit, corner);
     }
 
+    // A click hits the image on its frame, and on its handles while it is selected, not in
+    // the margin its bounding rectangle keeps for the pen.
+    void ClicksHitTheFrameAndHandles()
+    {
+        QGraphicsScene scene;
+        auto *item = new EditGraphicsImage;
+        Place(*item, TwoHalves(40, 20), 20, 20);
+        scene.addItem(item);
+        const auto hits = [&scene, item](const QPointF &point) { return scene.items(point).contains(item); };
+        QVERIFY(hits(QPointF(30, 30)));
+        QVERIFY(!hits(QPointF(10, 30)));
+        QVERIFY(!hits(QPointF(16, 16)));
+        item->SetSelected(true);
+        QVERIFY(hits(QPointF(16, 16)));
+        QVERIFY(hits(QPointF(64, 44)));
+        QVERIFY(!hits(QPointF(10, 30)));
+    }
+
     // The picture turns about its own centre (the square it is drawn into is PixelsPerMm
     // wide, not one unit).
     void RotatesAboutItsCentre()
