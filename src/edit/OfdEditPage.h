@@ -224,7 +224,7 @@ private:
     void OnMouseMove(const SceneMosueEvent &mouseEvent);
     void OnMouseRelease(const SceneMosueEvent &mouseEvent);
     void OnRightButtonRelease(const SceneMosueEvent &mouseEvent);
-    bool PressImage(EditImageBase *image, QGraphicsSceneMouseEvent *event);
+    void PressImage(EditImageBase *image, QGraphicsSceneMouseEvent *event);
     void PressPath(EditPathBase *path, QGraphicsSceneMouseEvent *event);
     void PressTextBlock(EditGraphicsBlock *frame, QGraphicsSceneMouseEvent *event);
     void EndEditInOtherBlocks(const EditGraphicsBlock *keep);
