@@ -48,6 +48,10 @@ EditImageBase *OfdEditPage::HitImage(const QList<QGraphicsItem *> &items)
 EditPathBase *OfdEditPage::HitPath(const QList<QGraphicsItem *> &items)
 {
     for (QGraphicsItem *item : items) {
+        // A page path is hit anywhere in its bounding box, so a table's frame would take every
+        // click on the text in its cells: text lying above the path is what the user points at.
+        if (dynamic_cast<EditGraphicsBlock *>(item))
+            return nullptr;
         if (IsAnnotationItem(item))
             continue;
         if (auto *path = dynamic_cast<EditPathBase *>(item))
