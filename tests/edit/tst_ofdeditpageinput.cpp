@@ -155,9 +155,9 @@ private slots:
         QCOMPARE(input.edited.edit.GetTextBlocks().size(), before + 1);
     }
 
-    // A first click selects a block (inside the framing path: the text wins), a second edits
-    // it; a press on empty page space ends
-    // every edit, deselects and tells the panels nothing is selected.
+    // A first click selects a block (inside the framing path: the text wins), a second
+    // edits it; a press on empty page space ends every edit, deselects and tells the panels
+    // nothing is selected.
     void ClicksSelectThenEditThenEmptySpaceDeselects()
     {
         InputPage input;
