@@ -22,10 +22,21 @@
 // paints it.
 namespace {
 
-// The largest document of the corpus; its first page is the one edited.
+// The corpus document whose first page has the most characters; that page is edited.
 QByteArray DensestDocument()
 {
-    return ReadFileBytes(LargestFile(InTreeCorpusFiles()));
+    QByteArray densest;
+    int most = -1;
+    for (const QString &file : CorpusFiles()) {
+        const QByteArray bytes = ReadFileBytes(file);
+        const EditedPage shown(bytes, 0);
+        const int chars = shown.started ? shown.PageCharCount() : -1;
+        if (chars > most) {
+            most = chars;
+            densest = bytes;
+        }
+    }
+    return densest;
 }
 
 QString Ms(qint64 ns)
@@ -40,9 +51,15 @@ class BenchEditPage : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        densest = DensestDocument();
+        QVERIFY(!densest.isEmpty());
+    }
+
     void enterTheEditorOnADensePage()
     {
-        EditedPage shown(DensestDocument(), 0);
+        EditedPage shown(densest, 0);
         QVERIFY(shown.started);
         shown.edit.RemoveItems();
         int blocks = 0;
@@ -70,7 +87,7 @@ private slots:
     void dragAnImageAThousandSteps()
     {
         const int steps = 1000;
-        EditedPage edited(DensestDocument(), 0);
+        EditedPage edited(densest, 0);
         QVERIFY(edited.started);
         QImage picture(300, 200, QImage::Format_ARGB32);
         picture.fill(Qt::darkCyan);
@@ -103,13 +120,18 @@ private slots:
         QCOMPARE(item->GetRect().center(), at);
         std::sort(stepNs.begin(), stepNs.end());
         const qint64 total = std::accumulate(stepNs.begin(), stepNs.end(), qint64(0));
-        qInfo().noquote() << QStringLiteral("%1 drag steps of a picture: mean %2 ms, median %3 ms, 95th %4 ms, max %5 ms")
+        qInfo().noquote() << QStringLiteral("%1 drag steps of a picture over %6 characters: mean %2 ms, median %3 "
+                                            "ms, 95th %4 ms, max %5 ms (the first step paints the page's pictures)")
                                  .arg(steps)
                                  .arg(Ms(total / steps))
                                  .arg(Ms(stepNs[steps / 2]))
                                  .arg(Ms(stepNs[steps * 95 / 100]))
-                                 .arg(Ms(stepNs.last()));
+                                 .arg(Ms(stepNs.last()))
+                                 .arg(edited.PageCharCount());
     }
+
+private:
+    QByteArray densest;
 };
 
 OFD_TEST_MAIN(BenchEditPage)
