@@ -8,6 +8,8 @@
 #include "edit/EditImageManage.h"
 #include "edit/EditPathManage.h"
 #include "edit/OfdEditPageManage.h"
+#include "render/EditImageInfo.h"
+#include "render/EditPathInfo.h"
 #include "render/OfdGraphicsPath.h"
 #include "support/EditPageMouse.h"
 #include "support/EditedPage.h"
@@ -141,15 +143,32 @@ private slots:
         ResetClipboard();
     }
 
-    // The tool bar pastes once: not once for images and again for paths.
-    void ToolbarPastePastesOnce()
+    // The tool bar's paste and undo act once: not once for images and again for paths.
+    void ToolbarPasteAndUndoActOnce()
     {
         EditedPage edited(Package(), 0);
         const int blocks = edited.edit.GetTextBlocks().size();
         QGuiApplication::clipboard()->setText(QStringLiteral("一次"));
-        edited.edit.DealToolbarAction(QSharedPointer<EditActionEvent_Toolbar>::create(EditActionEvent_Toolbar::Paste));
+        const auto command = [&edited](int which) {
+            edited.edit.DealToolbarAction(QSharedPointer<EditActionEvent_Toolbar>::create(which));
+        };
+        command(EditActionEvent_Toolbar::Paste);
         QCOMPARE(edited.edit.GetTextBlocks().size(), blocks + 1);
         ResetClipboard();
+
+        QImage picture(30, 20, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        EditGraphicsImage *image = edited.edit.GetImageManage()->CreateImageItem(picture, 100, 700);
+        edited.edit.SelectImage(image);
+        edited.edit.GetImageManage()->DeleteSelected();
+        const QDateTime imageDeleted = edited.edit.GetImageManage()->GetLastDeletionTime();
+        QTRY_VERIFY(QDateTime::currentDateTime() > imageDeleted);
+        OfdGraphicsPath *path = ItemsOf<OfdGraphicsPath>(edited).first();
+        edited.edit.SelectPath(path);
+        edited.edit.GetPathManage()->DeleteSelected();
+        command(EditActionEvent_Toolbar::Undo);
+        QVERIFY(!path->GetPathInfo()->IsDeleted());
+        QVERIFY(image->GetImageInfo()->IsDeleted());
     }
 
     // An image to insert comes from the pending request, else from a file the user picks;
