@@ -322,6 +322,42 @@ private slots:
         QCOMPARE(input.edited.edit.GetTextBlocks().last()->GetBlockRect().topLeft(), QPointF(300, 600));
     }
 
+    // The manager pastes a key's Ctrl+V at its scene point, brought into the page's inner
+    // nine tenths: outside, a coordinate becomes 20.
+    void KeyPositionIsClampedIntoThePage_data()
+    {
+        QTest::addColumn<QPointF>("fraction");
+        QTest::addColumn<QPointF>("expected");
+        // Negative and far fractions stand for points outside the page; -1 keeps the coordinate.
+        QTest::newRow("inside") << QPointF(0.25, 0.5) << QPointF(-1, -1);
+        QTest::newRow("left of the page") << QPointF(-0.01, 0.5) << QPointF(20, -1);
+        QTest::newRow("bottom right corner") << QPointF(0.95, 0.95) << QPointF(20, 20);
+        QTest::newRow("at nine tenths") << QPointF(0.9, 0.1) << QPointF(20, -1);
+        QTest::newRow("above the page") << QPointF(0.3, -0.2) << QPointF(-1, 20);
+    }
+    void KeyPositionIsClampedIntoThePage()
+    {
+        QFETCH(QPointF, fraction);
+        QFETCH(QPointF, expected);
+        ShownPage shown(Package());
+        OfdEditPageManage manage;
+        manage.SetViewStatus(shown.status);
+        manage.SetEditType(OfdEditPage::EditAll);
+        manage.AddEditPage(&shown.page);
+        const QSharedPointer<OfdEditPage> edit = manage.FindEditPage(&shown.page);
+        QVERIFY(edit);
+        const QSharedPointer<OfdPageScene> scene = shown.page.GetPageScene();
+        const QRectF sceneRect = scene->sceneRect();
+        const QPointF at(fraction.x() * sceneRect.width(), fraction.y() * sceneRect.height());
+        QApplication::clipboard()->setText(QStringLiteral("键"));
+        QKeyEvent event(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+        manage.DealKeyPressEvent(scene.data(), &event, at);
+        QCOMPARE(manage.GetCurrentEditPage(), edit);
+        const QPointF pasted = edit->GetTextBlocks().last()->GetBlockRect().topLeft();
+        QCOMPARE(pasted, QPointF(expected.x() < 0 ? at.x() : expected.x(), expected.y() < 0 ? at.y() : expected.y()));
+        QCOMPARE(TextOf(edit->GetTextBlocks().last()), QStringLiteral("键"));
+    }
+
     // A page path copied with Ctrl+C comes back with Ctrl+V as a pasted path at the key point.
     void CtrlCAndCtrlVCopyAPath()
     {

@@ -6,7 +6,7 @@
 #include "support/OpenedDocument.h"
 #include "view/OfdPageScene.h"
 
-EditedPage::EditedPage(const QByteArray &package, int mode, OfdEditPageManage *manage)
+ShownPage::ShownPage(const QByteArray &package)
 {
     status->SetModelType(OfdModelType_PageEdit);
     page.SetPageUsage(1);
@@ -16,6 +16,10 @@ EditedPage::EditedPage(const QByteArray &package, int mode, OfdEditPageManage *m
     page.SetViewStatus(status);
     page.InitViewSize();
     page.ShowViewReal();
+}
+
+EditedPage::EditedPage(const QByteArray &package, int mode, OfdEditPageManage *manage) : ShownPage(package)
+{
     edit.SetEditPageManage(manage);
     edit.SetFormOfdPage(&page);
     edit.SetViewStatus(status);
@@ -27,7 +31,7 @@ EditedPage::EditedPage(const QString &content, int mode)
 {
 }
 
-int EditedPage::PageCharCount() const
+int ShownPage::PageCharCount() const
 {
     QVector<QSharedPointer<OfdGraphicsTextInfo>> chars;
     page.GetPageScene()->CollectPageChars(false, chars);
@@ -45,7 +49,7 @@ QSharedPointer<EditTextBlock> EditedPage::BlockAt(double xMm, double yMm) const
     return {};
 }
 
-double EditedPage::MmToScene() const
+double ShownPage::MmToScene() const
 {
     return page.GetPageScene()->GetPageWidth() / page.GetPageScene()->GetPageWidthMm();
 }

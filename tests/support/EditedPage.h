@@ -11,21 +11,29 @@
 
 class OfdEditPageManage;
 
-// The first page of a package shown as the document view shows it, with its editor started
-// in the mode for every kind of object (the manager, when given, is set before the start).
-struct EditedPage
+// The first page of a package shown as the document view shows it in the page-edit model.
+struct ShownPage
+{
+    explicit ShownPage(const QByteArray &package);
+
+    int PageCharCount() const;
+    double MmToScene() const;
+
+    QSharedPointer<OfdViewStatus> status = QSharedPointer<OfdViewStatus>::create();
+    FormOfdPage page;
+};
+
+// A shown page with its editor started in the mode for every kind of object (the manager,
+// when given, is set before the start).
+struct EditedPage : ShownPage
 {
     EditedPage(const QByteArray &package, int mode, OfdEditPageManage *manage = nullptr);
     // One page of the text fixture's fonts with the given Content.xml.
     explicit EditedPage(const QString &content, int mode = 0);
 
-    int PageCharCount() const;
     // The block holding the character at the point (the top-left of its box); null when none.
     QSharedPointer<EditTextBlock> BlockAt(double xMm, double yMm) const;
-    double MmToScene() const;
 
-    QSharedPointer<OfdViewStatus> status = QSharedPointer<OfdViewStatus>::create();
-    FormOfdPage page;
     OfdEditPage edit;
     bool started = false;
 };
