@@ -4,15 +4,15 @@
 #include "edit/EditActionEvent_Toolbar.h"
 #include "edit/EditGraphicsImage.h"
 #include "edit/EditImageManage.h"
+#include "edit/EditViewStatus_Image.h"
 #include "edit/OfdEditPage.h"
 #include "model/ImageDecoding.h"
 #include "render/EditImageInfo.h"
 #include "render/OfdGraphicsImage.h"
 #include "support/ModalDialogDriver.h"
-#include "support/OpenedDocument.h"
+#include "support/EditedPage.h"
 #include "support/TestMain.h"
 #include "support/TurnPagePackage.h"
-#include "view/FormOfdPage.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
 
@@ -50,21 +50,18 @@ QByteArray Show(const QRectF &r)
 #define COMPARE_RECT(actual, expected) QVERIFY2(SameRect(actual, expected), Show(actual) + " != " + Show(expected))
 
 // The one-page document with an image object (ID 25), shown as the document view shows it in
-// page-edit mode, with an image manager on its edit page.
-struct ImagePage
+// page-edit mode, with the page's own image manager; the image statuses the page sends are
+// recorded.
+struct ImagePage : EditedPage
 {
-    ImagePage()
+    ImagePage() : EditedPage(TurnPagePackage::Document(), 0), manage(*edit.GetImageManage())
     {
-        status->SetModelType(OfdModelType_PageEdit);
-        page.SetPageUsage(1);
-        page.SetOfdFileManage(OpenOfdDocument(TurnPagePackage::Document()));
-        page.SetPageId(10);
-        page.SetViewStatus(status);
-        page.InitViewSize();
-        page.ShowViewReal();
-        edit.SetFormOfdPage(&page);
-        edit.SetViewStatus(status);
-        manage.SetEditPage(&edit);
+        QObject::connect(&edit, &OfdEditPage::SignalViewStatus, [this](OfdEditPage *, QSharedPointer<EditViewStatus> status) {
+            if (const auto image = status.dynamicCast<EditViewStatus_Image>()) {
+                statuses.append(image->state);
+                sameManager = sameManager && image->imageManage == edit.GetImageManage();
+            }
+        });
     }
 
     OfdGraphicsImage *ViewerImage() const
@@ -86,10 +83,9 @@ struct ImagePage
     bool Modified() const { return status->IsFileModified(); }
     void ClearModified() { status->SetFileModified(false); }
 
-    QSharedPointer<OfdViewStatus> status = QSharedPointer<OfdViewStatus>::create();
-    FormOfdPage page;
-    OfdEditPage edit;
-    EditImageManage manage;
+    EditImageManage &manage;
+    QVector<int> statuses;
+    bool sameManager = true;
 };
 
 QSharedPointer<EditActionEvent_Toolbar> Command(int command)
@@ -179,6 +175,34 @@ private slots:
         fixture.manage.SelectImage(viewer);
         fixture.manage.SelectImage(nullptr);
         QVERIFY(!fixture.manage.HasSelection());
+    }
+
+    // Changes through the manager report the image's state to the panels; arrow moves,
+    // resizing and deletions only mark the document.
+    void ChangesReportTheImageStatus()
+    {
+        ImagePage fixture;
+        EditGraphicsImage *item = fixture.Insert(10, 10);
+        fixture.manage.SelectImage(item);
+        fixture.manage.SetAlpha(0.5);
+        fixture.manage.SetAlpha(0.5);
+        fixture.manage.SetRotation(30);
+        fixture.manage.MoveBy(2, 3);
+        fixture.manage.FlipVertical();
+        QCOMPARE(fixture.statuses, (QVector<int>{0, 0, 0, 0}));
+        fixture.manage.DealToolbarAction(Command(EditActionEvent_Toolbar::MoveDown));
+        fixture.manage.BeginResize(EditGraphicsImage::CornerBottomRight, 0, 0, item->GetRect());
+        fixture.manage.ResizeTo(5, 5);
+        fixture.manage.DeleteSelected();
+        QCOMPARE(fixture.statuses.size(), 4);
+        fixture.manage.ShowProperties();
+        QCOMPARE(fixture.statuses.last(), 1);
+        QVERIFY(fixture.sameManager);
+        // Properties are asked for even with nothing selected.
+        fixture.manage.SelectImage(nullptr);
+        fixture.manage.SetAlpha(0.1);
+        fixture.manage.ShowProperties();
+        QCOMPARE(fixture.statuses, (QVector<int>{0, 0, 0, 0, 1, 1}));
     }
 
     void DisabledManagerSelectsAndMovesNothing()
@@ -500,6 +524,19 @@ private slots:
         QCOMPARE(texts, (QStringList{"复制    Ctrl + C", "剪切    Ctrl + X", "粘贴    Ctrl + V", "删除    ", "-",
                                      "替换图像...", "水平翻转", "垂直翻转", "裁剪图像...", "-", "置于顶层", "置于底层", "-",
                                      "属性"}));
+        // Copied, then pasted at the point the menu opened at.
+        QGuiApplication::clipboard()->setMimeData(new QMimeData);
+        menu->actions().at(0)->trigger();
+        menu->actions().at(2)->trigger();
+        const QVector<QSharedPointer<EditImageInfo>> images = fixture.manage.CollectImageInfos();
+        QCOMPARE(images.size(), 3);
+        EditGraphicsImage *pasted = nullptr;
+        for (QGraphicsItem *at : fixture.page.GetPageScene()->items(QPointF(51, 51))) {
+            if (auto *image = dynamic_cast<EditGraphicsImage *>(at); image && image != item && image != other)
+                pasted = image;
+        }
+        QVERIFY(pasted);
+        COMPARE_RECT(pasted->GetRect(), QRectF(50, 50, 200, 100));
         menu->actions().at(10)->trigger();
         QVERIFY(item->zValue() > other->zValue());
         menu->actions().at(6)->trigger();
