@@ -4,6 +4,7 @@
 #include "edit/EditActionEvent_Toolbar.h"
 #include "edit/EditGraphicsPath.h"
 #include "edit/EditLog.h"
+#include "edit/EditViewStatus.h"
 #include "edit/OfdEditPage.h"
 #include "itemedit/EditPathBase.h"
 #include "render/EditPathInfo.h"
@@ -115,7 +116,7 @@ void EditPathManage::RefreshStatus(bool modified)
         return;
     if (const QSharedPointer<OfdPageScene> scene = editPage->GetPageScene())
         scene->RequestRepaint();
-    // Reported through the edit page once it relays path statuses.
+    editPage->EmitPathStatus(EditViewStatus::Changed);
     if (modified)
         MarkFileModified();
 }
@@ -464,10 +465,11 @@ void EditPathManage::DeleteSelected()
 void EditPathManage::PasteAtMenu()
 {
     if (editPage)
-        editPage->Paste(menuSceneX, menuSceneY);
+        editPage->PasteAt(menuSceneX, menuSceneY);
 }
 
 void EditPathManage::ShowProperties()
 {
-    // Shown through the edit page once it relays path statuses.
+    if (editPage)
+        editPage->ShowPathProperties();
 }
