@@ -1,3 +1,4 @@
+#include "core/OfdUnits.h"
 #include "edit/EditActionEvent_Path.h"
 #include "edit/EditActionEvent_Toolbar.h"
 #include "edit/EditGraphicsPath.h"
@@ -20,6 +21,8 @@
 #include <QMimeData>
 #include <QSignalSpy>
 
+Q_DECLARE_METATYPE(QSharedPointer<EditViewStatus>)
+
 namespace {
 
 // A red rectangle with a blue outline, 40 x 20 mm at 20, 30 mm.
@@ -27,6 +30,12 @@ const QString Rectangle = QStringLiteral(
     "<ofd:PathObject ID=\"50\" Boundary=\"20 30 40 20\" Stroke=\"true\" Fill=\"true\" LineWidth=\"0.5\">"
     "<ofd:FillColor Value=\"255 0 0\"/><ofd:StrokeColor Value=\"0 0 255\"/>"
     "<ofd:AbbreviatedData>M 0 0 L 40 0 L 40 20 L 0 20 C</ofd:AbbreviatedData></ofd:PathObject>");
+
+// The rectangle beside a line of text: a layer of paths alone is drawn as one batch item.
+QString PageWithPath()
+{
+    return FixtureTextPages::PageContent(Rectangle + FixtureTextPages::Line(101, 20, 200, QStringLiteral("AB")));
+}
 
 // One page with a path, shown as the document view shows it, its editor started and a
 // path manager on the editor.
@@ -36,7 +45,7 @@ struct PathPage
     {
         status->SetModelType(OfdModelType_PageEdit);
         page.SetPageUsage(1);
-        page.SetOfdFileManage(OpenOfdDocument(FixtureTextPages::Package({FixtureTextPages::PageContent(Rectangle)})));
+        page.SetOfdFileManage(OpenOfdDocument(FixtureTextPages::Package({PageWithPath()})));
         page.SetPageId(11);
         page.SetViewStatus(status);
         page.InitViewSize();

@@ -21,6 +21,8 @@
 #include <QSlider>
 #include <QToolButton>
 
+Q_DECLARE_METATYPE(QSharedPointer<EditActionEvent>)
+
 namespace {
 
 // A 40 x 20 mm rectangle at 30, 60 mm on the page.
