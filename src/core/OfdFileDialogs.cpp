@@ -9,12 +9,6 @@
 namespace {
 const QString Caption = QStringLiteral("文件对话框！");
 
-OpenFileChooser &OpenChooser()
-{
-    static OpenFileChooser chooser;
-    return chooser;
-}
-
 SaveFileChooser &SaveChooser()
 {
     static SaveFileChooser chooser;
@@ -30,6 +24,12 @@ ImageFilesChooser &ImageChooser()
 OfdFilesChooser &OfdChooser()
 {
     static OfdFilesChooser chooser;
+    return chooser;
+}
+
+OpenFileChooser &OpenChooser()
+{
+    static OpenFileChooser chooser;
     return chooser;
 }
 } // namespace
@@ -109,11 +109,6 @@ QString ChooseSaveFile(QWidget *parent, const QString &caption, const QString &i
     return QFileDialog::getSaveFileName(parent, caption, initialPath, filter);
 }
 
-void SetSaveFileChooser(const SaveFileChooser &chooser)
-{
-    SaveChooser() = chooser;
-}
-
 QString ChooseOpenFile(QWidget *parent, const QString &caption, const QString &startFolder, const QString &filter)
 {
     if (OpenChooser())
@@ -124,4 +119,9 @@ QString ChooseOpenFile(QWidget *parent, const QString &caption, const QString &s
 void SetOpenFileChooser(const OpenFileChooser &chooser)
 {
     OpenChooser() = chooser;
+}
+
+void SetSaveFileChooser(const SaveFileChooser &chooser)
+{
+    SaveChooser() = chooser;
 }
