@@ -295,6 +295,31 @@ private slots:
         QCOMPARE(*rig.LastAction(sent)->GetColor(), swatch->GetColor());
     }
 
+    void ColourPopupOpensUnderThePulldownButton()
+    {
+        QWidget window;
+        window.resize(900, 700);
+        window.move(120, 80);
+        auto *panel = new FormEditPath(&window);
+        panel->SetEmbedded(true);
+        panel->setGeometry(500, 40, 300, 380);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QToolButton *pulldown = panel->GetUi()->btnFontColorPulldwon;
+        QTest::mouseClick(pulldown, Qt::LeftButton);
+        FormAnnotColor *popup = panel->GetColorPopup();
+        QVERIFY(popup);
+        QTRY_VERIFY(popup->isVisible());
+        QCOMPARE(popup->parentWidget(), &window);
+        const QPoint inWindow = pulldown->mapTo(&window, QPoint(pulldown->width() / 4, pulldown->height() - 3));
+        const QPoint capped(qMin(inWindow.x(), window.width() - popup->width()),
+                            qMin(inWindow.y(), window.height() - popup->height()));
+        // A popup is a window of its own: its place is on the screen, not in the main window.
+        // The offscreen platform gives every window a 2-pixel frame.
+        const QPoint offset = popup->pos() - window.mapToGlobal(capped);
+        QVERIFY2(qAbs(offset.x()) <= 2 && qAbs(offset.y()) <= 2, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+    }
+
     void CloseHidesAndAnnounces()
     {
         PanelRig rig;
