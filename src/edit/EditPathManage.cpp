@@ -24,6 +24,10 @@ const char *const MenuStyle = "QMenu::item:selected{background-color:rgb(248,248
                               "QMenu::item{padding-left:15px;padding-right:15px;padding-top:5px;"
                               "padding-bottom:5px;}";
 
+// Above every layer of the page's own objects, as inserted images are: a pasted path is
+// seen where it was put.
+constexpr double PastedPathZ = 11000;
+
 QObject *BackingObject(EditPathBase *path)
 {
     return dynamic_cast<QObject *>(path);
@@ -374,6 +378,7 @@ EditGraphicsPath *EditPathManage::CreatePathItem(const QByteArray &data, double 
         return nullptr;
     auto *item = new EditGraphicsPath;
     item->SetPathInfo(QSharedPointer<EditPathInfo>(record.release()), x, y);
+    item->setZValue(PastedPathZ);
     scene->addItem(item);
     MarkFileModified();
     return item;

@@ -8,7 +8,7 @@
 #include "render/EditPathInfo.h"
 #include "render/OfdGraphicsPath.h"
 #include "support/FixtureTextPages.h"
-#include "support/OpenedDocument.h"
+#include "support/EditedPage.h"
 #include "support/TestMain.h"
 #include "view/FormOfdPage.h"
 #include "view/OfdPageScene.h"
@@ -18,7 +18,9 @@
 #include <QClipboard>
 #include <QGraphicsSceneMouseEvent>
 #include <QMenu>
+#include <QPainter>
 #include <QMimeData>
+#include <QPointer>
 #include <QSignalSpy>
 
 Q_DECLARE_METATYPE(QSharedPointer<EditViewStatus>)
@@ -37,24 +39,10 @@ QString PageWithPath()
     return FixtureTextPages::PageContent(Rectangle + FixtureTextPages::Line(101, 20, 200, QStringLiteral("AB")));
 }
 
-// One page with a path, shown as the document view shows it, its editor started and a
-// path manager on the editor.
-struct PathPage
+// The page with a path in the editor; the path manager is the page's own.
+struct PathPage : EditedPage
 {
-    PathPage()
-    {
-        status->SetModelType(OfdModelType_PageEdit);
-        page.SetPageUsage(1);
-        page.SetOfdFileManage(OpenOfdDocument(FixtureTextPages::Package({PageWithPath()})));
-        page.SetPageId(11);
-        page.SetViewStatus(status);
-        page.InitViewSize();
-        page.ShowViewReal();
-        edit.SetFormOfdPage(&page);
-        edit.SetViewStatus(status);
-        started = edit.StartEditing(0, OfdEditPage::EditAll);
-        manage->SetEditPage(&edit);
-    }
+    PathPage() : EditedPage(PageWithPath()) {}
 
     QSharedPointer<OfdPageScene> Scene() const { return page.GetPageScene(); }
 
@@ -73,19 +61,39 @@ struct PathPage
         return manage->CreatePathItem(ViewerPath()->GetPathInfo()->SerializeStyle(), x, y);
     }
 
+    QList<EditGraphicsPath *> EditorPaths() const
+    {
+        QList<EditGraphicsPath *> paths;
+        for (QGraphicsItem *item : Scene()->items()) {
+            if (auto *path = dynamic_cast<EditGraphicsPath *>(item))
+                paths << path;
+        }
+        return paths;
+    }
+
     bool Modified() const { return status->IsFileModified(); }
     void ClearModified() { status->SetFileModified(false); }
 
-    QSharedPointer<OfdViewStatus> status = QSharedPointer<OfdViewStatus>::create();
-    FormOfdPage page;
-    OfdEditPage edit;
-    QSharedPointer<EditPathManage> manage = QSharedPointer<EditPathManage>::create();
-    bool started = false;
+    QSharedPointer<EditPathManage> manage = edit.GetPathManage();
 };
 
 QByteArray ClipboardPath()
 {
     return EditPathManage::ReadPathMimeData(QGuiApplication::clipboard()->mimeData());
+}
+
+QMenu *OpenMenu(PathPage &rig, EditPathBase *path, QGraphicsSceneMouseEvent &release)
+{
+    rig.manage->DealContextMenu(path, &release);
+    return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+}
+
+// Clicks an entry of a popped-up menu and waits until the menu is gone.
+void ClickEntry(QMenu *menu, int index)
+{
+    QPointer<QMenu> guard(menu);
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(menu->actions().at(index)).center());
+    QTRY_VERIFY(!guard);
 }
 
 QSharedPointer<EditActionEvent_Toolbar> Command(int command)
@@ -154,6 +162,23 @@ private slots:
         QCOMPARE(frame.topLeft(), QPointF(300, 400));
         QCOMPARE(frame.size(), QSizeF(40 * mm, 20 * mm));
         QCOMPARE(frame.size(), QSizeF(original->GetWidth(), original->GetHeight()));
+    }
+
+    void APastedPathIsSeenAboveThePage()
+    {
+        PathPage rig;
+        const QRectF page(0, 0, rig.Scene()->GetPageWidth(), rig.Scene()->GetPageHeight());
+        // The copy's outline runs through the middle of the page's red rectangle, in green.
+        const double mm = PixelsPerMm();
+        EditGraphicsPath *pasted = rig.Paste(40 * mm, 40 * mm);
+        pasted->SetColor(QColor(0, 160, 0));
+        QImage image(page.size().toSize(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        rig.Scene()->render(&painter, page, page);
+        painter.end();
+        QCOMPARE(image.pixelColor(qRound(50 * mm), qRound(40 * mm)), QColor(0, 160, 0));
+        QCOMPARE(image.pixelColor(qRound(30 * mm), qRound(45 * mm)), QColor(255, 0, 0));
     }
 
     void UnreadableBytesPasteNothing_data()
@@ -348,26 +373,39 @@ private slots:
     {
         PathPage rig;
         EditGraphicsPath *path = rig.Paste(50, 50);
+        rig.manage->SelectPath(path);
+        rig.manage->CopySelected();
+        rig.manage->SelectPath(nullptr);
         QGraphicsSceneMouseEvent release(QEvent::GraphicsSceneMouseRelease);
         release.setScenePos(QPointF(60, 70));
         release.setScreenPos(QPoint(10, 10));
         release.setButton(Qt::RightButton);
-        rig.manage->DealContextMenu(path, &release);
-        QVERIFY(path->IsSelected());
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+
+        // Paste puts the copied path with its origin where the menu was opened.
+        QMenu *menu = OpenMenu(rig, path, release);
         QVERIFY(menu);
+        QVERIFY(path->IsSelected());
         QStringList texts;
         for (QAction *action : menu->actions())
             texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
         QCOMPARE(texts, (QStringList{"复制    Ctrl + C", "剪切    Ctrl + X", "粘贴    Ctrl + V", "删除    ", "-", "属性"}));
-        QPointer<QMenu> guard(menu);
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(menu->actions().at(3)).center());
+        const QList<EditGraphicsPath *> before = rig.EditorPaths();
+        ClickEntry(menu, 2);
+        const QList<EditGraphicsPath *> after = rig.EditorPaths();
+        QCOMPARE(after.size(), before.size() + 1);
+        EditGraphicsPath *pasted = nullptr;
+        for (EditGraphicsPath *item : after)
+            pasted = before.contains(item) ? pasted : item;
+        QVERIFY(pasted);
+        QCOMPARE(pasted->GetPathRect().topLeft(), QPointF(60, 70));
+
+        menu = OpenMenu(rig, path, release);
+        QVERIFY(menu);
+        ClickEntry(menu, 3);
         QVERIFY(!path->isVisible());
         QCOMPARE(rig.manage->GetDeletionCount(), 1);
-        QTRY_VERIFY(!guard);
         // The menu belongs to the selected path only.
-        EditGraphicsPath *other = rig.Paste(200, 200);
-        rig.manage->ShowContextMenu(other, &release);
+        rig.manage->ShowContextMenu(pasted, &release);
         QVERIFY(!QApplication::activePopupWidget());
     }
 
