@@ -4,6 +4,7 @@
 #include "edit/EditActionEvent_Toolbar.h"
 #include "edit/EditGraphicsPath.h"
 #include "edit/EditLog.h"
+#include "edit/EditViewStatus.h"
 #include "edit/OfdEditPage.h"
 #include "itemedit/EditPathBase.h"
 #include "render/EditPathInfo.h"
@@ -22,6 +23,10 @@ namespace {
 const char *const MenuStyle = "QMenu::item:selected{background-color:rgb(248,248,248);} "
                               "QMenu::item{padding-left:15px;padding-right:15px;padding-top:5px;"
                               "padding-bottom:5px;}";
+
+// Above every layer of the page's own objects, as inserted images are: a pasted path is
+// seen where it was put.
+constexpr double PastedPathZ = 11000;
 
 QObject *BackingObject(EditPathBase *path)
 {
@@ -115,7 +120,7 @@ void EditPathManage::RefreshStatus(bool modified)
         return;
     if (const QSharedPointer<OfdPageScene> scene = editPage->GetPageScene())
         scene->RequestRepaint();
-    // Reported through the edit page once it relays path statuses.
+    editPage->EmitPathStatus(EditViewStatus::Changed);
     if (modified)
         MarkFileModified();
 }
@@ -373,6 +378,7 @@ EditGraphicsPath *EditPathManage::CreatePathItem(const QByteArray &data, double 
         return nullptr;
     auto *item = new EditGraphicsPath;
     item->SetPathInfo(QSharedPointer<EditPathInfo>(record.release()), x, y);
+    item->setZValue(PastedPathZ);
     scene->addItem(item);
     MarkFileModified();
     return item;
@@ -469,5 +475,6 @@ void EditPathManage::PasteAtMenu()
 
 void EditPathManage::ShowProperties()
 {
-    // Shown through the edit page once it relays path statuses.
+    if (editPage)
+        editPage->ShowPathProperties();
 }

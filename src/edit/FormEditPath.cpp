@@ -15,6 +15,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QSlider>
 #include <QStyle>
@@ -327,6 +328,10 @@ void FormEditPath::OnPulldownClicked()
 
 void FormEditPath::PlaceColorPopup()
 {
+    // Its size is final only once its style and layout have been applied.
+    colorPopup->ensurePolished();
+    if (QLayout *layout = colorPopup->layout())
+        layout->activate();
     QWidget *host = colorPopup->parentWidget();
     QPoint at = ui->btnFontColorPulldwon->mapToGlobal(QPoint(0, 0));
     if (host)

@@ -492,6 +492,12 @@ void OfdGraphicsPath::Regeometry()
     UpdateGeometry();
 }
 
+QRectF OfdGraphicsPath::MeasuredPathRect() const
+{
+    // The rectangles are a cache of what a paint draws, as in boundingRect.
+    return const_cast<OfdGraphicsPath *>(this)->CurrentPathRect();
+}
+
 QRectF OfdGraphicsPath::CurrentPathRect()
 {
     if (!pathRect)
@@ -508,6 +514,8 @@ void OfdGraphicsPath::SetSelected(bool value)
 
 QSharedPointer<EditPathInfo> OfdGraphicsPath::GetPathInfo()
 {
+    // An item never painted has no pen, brush or placement yet: measuring makes them.
+    CurrentPathRect();
     auto info = QSharedPointer<EditPathInfo>::create();
     info->SetObjectId(GetPageItemId());
     info->SetDeleted(deleted);
@@ -573,7 +581,7 @@ void OfdGraphicsPath::SetX(double x)
 
 double OfdGraphicsPath::GetX() const
 {
-    return pathRect ? pathRect->x() : 0;
+    return MeasuredPathRect().x();
 }
 
 void OfdGraphicsPath::SetY(double y)
@@ -584,7 +592,7 @@ void OfdGraphicsPath::SetY(double y)
 
 double OfdGraphicsPath::GetY() const
 {
-    return pathRect ? pathRect->y() : 0;
+    return MeasuredPathRect().y();
 }
 
 void OfdGraphicsPath::MoveBy(double dx, double dy)
@@ -607,7 +615,7 @@ void OfdGraphicsPath::SetWidth(double width, bool keepRatio)
 
 double OfdGraphicsPath::GetWidth() const
 {
-    return pathRect ? pathRect->width() : 0;
+    return MeasuredPathRect().width();
 }
 
 void OfdGraphicsPath::SetHeight(double height, bool keepRatio)
@@ -623,7 +631,7 @@ void OfdGraphicsPath::SetHeight(double height, bool keepRatio)
 
 double OfdGraphicsPath::GetHeight() const
 {
-    return pathRect ? pathRect->height() : 0;
+    return MeasuredPathRect().height();
 }
 
 void OfdGraphicsPath::SetDeleted(bool value)

@@ -98,6 +98,7 @@ private:
     void DrawSelectionFrame(QPainter *painter) const;
     // The frame, computed first when the item was never painted.
     QRectF CurrentPathRect();
+    QRectF MeasuredPathRect() const;
     void Regeometry();
 
     bool geometryDirty = true;
