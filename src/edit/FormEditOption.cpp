@@ -130,6 +130,11 @@ FormEditOption::~FormEditOption()
     delete ui;
 }
 
+FormAnnotColor *FormEditOption::GetColorPalette() const
+{
+    return palette.data();
+}
+
 void FormEditOption::InitControls()
 {
     ui->btnFontSizeLarge->setToolTip(QStringLiteral("增大字号"));

@@ -42,7 +42,7 @@ public:
     // Neither redraws the colour button nor sends anything.
     void SetColor(const QColor &value) { color = value; }
     // The colour popup; null before the first click on the pull-down button.
-    FormAnnotColor *GetColorPalette() const { return palette.data(); }
+    FormAnnotColor *GetColorPalette() const;
     // The step of the size buttons: the next whole size up or down, without bounds.
     static int SteppedFontSize(double size, bool larger);
     // The point size a status shows for a block: its font's size, or for a pixel-sized or
