@@ -6,6 +6,7 @@
 #include "core/OfdNotifier.h"
 #include "docwindow/DocwindowLog.h"
 #include "docwindow/FormOfdView.h"
+#include "edit/EditActionEvent_Model.h"
 #include "edit/EditActionEvent_Operation.h"
 #include "edit/EditInsertImage.h"
 #include "edit/EditViewStatus_Image.h"
@@ -211,9 +212,11 @@ void OfdViewEdit::InitView()
     EnsureImagePane();
     EnsurePathPane();
     // After the panes' own connections: they show their values before the panel picks one.
-    if (ofdView)
+    if (ofdView) {
         connect(ofdView, &FormOfdView::SignalEditViewStatus, this,
                 [this](FormOfdView *, const QSharedPointer<EditViewStatus> &status) { ShowEditViewStatus(status); });
+        connect(this, &OfdViewEdit::SignalEditAction, ofdView, &FormOfdView::SendEditAction);
+    }
     ui->btnAddText->setToolTip(QStringLiteral("添加文本"));
     ui->btnAddImage->setToolTip(QStringLiteral("添加图片"));
     connect(ui->btnAddText, &QToolButton::clicked, this, [this] {
@@ -240,9 +243,9 @@ void OfdViewEdit::EnsureTextPane()
     textPane->SetEmbedded(true);
     textPane->hide();
     EnsureVBoxLayout(ui->containerEditOption)->addWidget(textPane);
+    connect(textPane, &FormEditOption::SignalEditAction, this, &OfdViewEdit::SignalEditAction);
     if (!ofdView)
         return;
-    connect(textPane, &FormEditOption::SignalEditAction, ofdView, &FormOfdView::SendEditAction);
     connect(ofdView, &FormOfdView::SignalEditViewStatus, textPane,
             [this](FormOfdView *, const QSharedPointer<EditViewStatus> &status) { textPane->ShowEditStatus(status); });
 }
@@ -255,9 +258,9 @@ void OfdViewEdit::EnsureImagePane()
     imagePane->SetEmbedded(true);
     imagePane->hide();
     EnsureVBoxLayout(ui->containerEditImage)->addWidget(imagePane);
+    connect(imagePane, &FormEditImage::SignalEditAction, this, &OfdViewEdit::SignalEditAction);
     if (!ofdView)
         return;
-    connect(imagePane, &FormEditImage::SignalEditAction, ofdView, &FormOfdView::SendEditAction);
     connect(ofdView, &FormOfdView::SignalEditViewStatus, imagePane,
             [this](FormOfdView *, const QSharedPointer<EditViewStatus> &status) {
                 if (const auto image = status.dynamicCast<EditViewStatus_Image>())
@@ -273,13 +276,13 @@ void OfdViewEdit::EnsurePathPane()
     pathPane->SetEmbedded(true);
     pathPane->hide();
     EnsureVBoxLayout(ui->containerEditImage)->addWidget(pathPane);
+    connect(pathPane, &FormEditPath::SignalEditAction, this, &OfdViewEdit::SignalEditAction);
     connect(pathPane, &FormEditPath::SignalClickHide, this, [this](FormEditPath *) {
         ui->labelImageHeader->hide();
         ui->containerEditImage->hide();
     });
     if (!ofdView)
         return;
-    connect(pathPane, &FormEditPath::SignalEditAction, ofdView, &FormOfdView::SendEditAction);
     connect(ofdView, &FormOfdView::SignalEditViewStatus, pathPane,
             [this](FormOfdView *, const QSharedPointer<EditViewStatus> &status) {
                 if (const auto path = status.dynamicCast<EditViewStatus_Path>())
@@ -339,19 +342,19 @@ void OfdViewEdit::SetEditControlsEnabled(bool enabled)
         return;
     RestoreOverrideCursor();
     if (viewStatus && viewStatus->IsEditModel()) {
-        viewStatus->SetViewType(0);
-        viewStatus->SetModelType(0);
+        viewStatus->SetViewType(OfdViewType_Hand);
+        viewStatus->SetModelType(OfdModelType_Read);
     }
 }
 
 void OfdViewEdit::EnterEditModel()
 {
     if (viewStatus) {
-        viewStatus->SetModelType(1);
-        viewStatus->SetViewType(1);
+        viewStatus->SetModelType(OfdModelType_PageEdit);
+        viewStatus->SetViewType(OfdViewType_TextSelect);
     }
     if (textPane)
-        textPane->EmitEditModel(0);
+        textPane->EmitEditModel(EditActionEvent_Model::Paragraph);
     ui->labelTextHeader->show();
     ui->containerEditOption->show();
     if (textPane)
@@ -412,7 +415,6 @@ void OfdViewEdit::OnImageLoaded(const LoadedImage &loaded)
     auto action = QSharedPointer<EditActionEvent_Operation>::create();
     action->SetInsertImage(true);
     action->SetImageData(loaded.bytes);
-    if (ofdView)
-        ofdView->SendEditAction(action);
+    emit SignalEditAction(action);
     emit SignalImageLoadFinished(this, true);
 }
