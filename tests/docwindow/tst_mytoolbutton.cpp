@@ -36,10 +36,14 @@ private slots:
         QSignalSpy clicked(&tool, &QToolButton::clicked);
         QElapsedTimer timer;
         timer.start();
-        if (doubleClick)
-            QTest::mouseDClick(&tool, Qt::MouseButton(button));
-        else
-            QTest::mouseClick(&tool, Qt::MouseButton(button));
+        const auto pressed = Qt::MouseButton(button);
+        QTest::mouseClick(&tool, pressed);
+        // A double click as the window system delivers it: the second press, then the double click.
+        if (doubleClick) {
+            QTest::mousePress(&tool, pressed);
+            QTest::mouseDClick(&tool, pressed);
+            QTest::mouseRelease(&tool, pressed);
+        }
         if (singles > 0) {
             QVERIFY(single.wait(2000));
             // Only once no double click could still follow.

@@ -1,3 +1,4 @@
+#include "annot/FormAnnotColor.h"
 #include "core/OfdFileDialogs.h"
 #include "core/OfdFileReader.h"
 #include "docwindow/FormOfdView.h"

@@ -64,6 +64,7 @@ struct TextStatus
         bool changed = false;
         rig.block->SelectAll(changed);
         rig.block->SetFont(font);
+        rig.block->SetFontSize(font.pointSizeF());
         rig.block->SetColor(color);
         if (letterSpacing != 1.0)
             rig.block->SetLetterSpacing(letterSpacing);
