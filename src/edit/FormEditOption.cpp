@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -92,9 +93,21 @@ QCheckBox::indicator:hover { border-color: #1A73E8; background: #F0F6FF; }
 QCheckBox::indicator:checked { background: #1A73E8; border-color: #1A73E8; }
 )";
 
-QIcon OfdViewIcon(const char *name)
+QString OfdViewIconPath(const char *name)
 {
-    return QIcon(QStringLiteral(":/res/ofdview/%1.png").arg(QLatin1String(name)));
+    return QStringLiteral(":/res/ofdview/%1.png").arg(QLatin1String(name));
+}
+
+// Gives the button its icon and shows only the icon; a button whose icon is missing keeps
+// showing its text.
+void SetIconOnly(QToolButton *button, const char *name, const QSize &size)
+{
+    const QString path = OfdViewIconPath(name);
+    if (!QFile::exists(path))
+        return;
+    button->setIcon(QIcon(path));
+    button->setIconSize(size);
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
 }
 
 // A number from trimmed text; ok false when it is none.
@@ -222,7 +235,8 @@ void FormEditOption::ConnectModeButtons()
     const char *const icons[] = {"editParagraph", "editLine", "editSelect"};
     for (int mode = 0; mode < modes.size(); ++mode) {
         FitToolButtonToText(modes[mode]);
-        modes[mode]->setIcon(OfdViewIcon(icons[mode]));
+        if (QFile::exists(OfdViewIconPath(icons[mode])))
+            modes[mode]->setIcon(QIcon(OfdViewIconPath(icons[mode])));
         modes[mode]->setIconSize(QSize(32, 32));
         modes[mode]->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     }
@@ -239,22 +253,14 @@ void FormEditOption::SetIcons()
         {ui->btnLineSpacingIcon, "editLineSpacing"},    {ui->btnLetterSpacingIcon, "editLetterSpacing"},
         {ui->btnFontColor, "textColor"},
     };
-    for (const auto &entry : icons) {
-        entry.first->setIcon(OfdViewIcon(entry.second));
-        entry.first->setIconSize(QSize(24, 24));
-        // An icon that is missing leaves the text readable.
-        if (!entry.first->icon().isNull())
-            entry.first->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    }
+    for (const auto &entry : icons)
+        SetIconOnly(entry.first, entry.second, QSize(24, 24));
     for (QToolButton *button : {ui->btnFontSizeLarge, ui->btnFontSizeSmall, ui->btnFontBold, ui->btnFontItalic,
                                 ui->btnCharAlignTop, ui->btnCharAlignCenter, ui->btnCharAlignBottom,
                                 ui->btnLineAlignLeft, ui->btnLineAlignCenter, ui->btnLineAlignRight,
                                 ui->btnLineAlignJustify, ui->btnLineSpacingIcon, ui->btnLetterSpacingIcon})
         button->setFixedSize(32, 32);
-    ui->btnFontColorPulldwon->setIcon(OfdViewIcon("editPulldown"));
-    ui->btnFontColorPulldwon->setIconSize(QSize(10, 10));
-    if (!ui->btnFontColorPulldwon->icon().isNull())
-        ui->btnFontColorPulldwon->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    SetIconOnly(ui->btnFontColorPulldwon, "editPulldown", QSize(10, 10));
 }
 
 void FormEditOption::ConnectFontControls()

@@ -76,6 +76,16 @@ struct TextStatus
     QSharedPointer<EditViewStatus_Text> status;
 };
 
+// Some pixel clearly darker than the light button faces.
+bool HasInk(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 160)
+                return true;
+    return false;
+}
+
 QFont IndexedFont(double pointSize)
 {
     const auto faces = AppFontFamilyIndex::Instance()->GetFaces();
@@ -273,6 +283,11 @@ private slots:
         QVERIFY(!shown.Child<QWidget>("widgetParagraph")->isVisible());
         QVERIFY(shown.Child<QWidget>("widgetFont")->isVisible());
         QVERIFY(shown.Child<QCheckBox>("checkBoxBlockWidthFixed")->isChecked());
+        // Every button of the card paints its icon or its text.
+        for (const char *name : {"btnFontSizeLarge", "btnFontSizeSmall", "btnFontBold", "btnFontItalic",
+                                 "btnCharAlignTop", "btnCharAlignCenter", "btnCharAlignBottom",
+                                 "btnFontColorPulldwon"})
+            QVERIFY2(HasInk(shown.Button(name)->grab().toImage()), name);
         QVERIFY(shown.sent.isEmpty());
     }
 
