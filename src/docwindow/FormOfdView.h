@@ -36,6 +36,9 @@ class FormViewReview;
 class OfdBookmarkItem;
 class OutlineItem;
 class EditActionEvent;
+class EditViewStatus;
+class OfdEditPageManage;
+class OfdViewEdit;
 class FormPageManage;
 class FormPagesMerge;
 struct PageMergeAction;
@@ -234,6 +237,10 @@ public:
     void SendEditAction(const QSharedPointer<EditActionEvent> &event);
     void InsertTextAtClick();
     void InsertImageAtClick();
+    // Re-emits a status of the page editor for the property panels as SignalEditViewStatus.
+    void EmitEditViewStatus(OfdEditPageManage *sender, const QSharedPointer<EditViewStatus> &viewStatus);
+    // Null until the edit tab was first shown.
+    OfdViewEdit *GetEditPanel() const { return editView; }
     // Follows each Goto event of an outline entry's action.
     void RunOutlineAction(const QSharedPointer<OfdOutlineElem> &element, const QSharedPointer<OfdOutlineAction> &action);
     // "XYZ" and the fit kinds are followed; false when nothing moved.
@@ -392,6 +399,8 @@ signals:
     void SignalDocumentOpened(FormOfdView *sender, int pageCount);
     void SignalFirstPageReady(FormOfdView *sender);
     void SignalSendPageScene(QVector<QSharedPointer<OfdPageScene>> scenes);
+    // Every status of the page editor: what is selected and how it looks.
+    void SignalEditViewStatus(FormOfdView *sender, QSharedPointer<EditViewStatus> viewStatus);
 
 protected:
     bool event(QEvent *event) override;
@@ -435,6 +444,10 @@ private:
     void ShowSignPanel();
     void ShowConvertPanel();
     void ShowPageToolPanel();
+    // The edit panel; the editing models start only on a shown document.
+    void ShowEditPanel();
+    // The page view's page editor is made as the window's OfdEditPageManage.
+    void InstallEditPageManageFactory();
     void LeaveReviewPanel();
     void ShowDocumentView();
     void OpenMergeFiles();
@@ -567,6 +580,7 @@ private:
     OfdViewSign *signPanel = nullptr;
     OfdViewConvert *convertView = nullptr;
     OfdViewPage *pageToolView = nullptr;
+    OfdViewEdit *editView = nullptr;
     // Signing: the configured back-end once initialised, the kept chooser and password.
     QSharedPointer<OfdSignBase> signProvider;
     QSharedPointer<FormSealSelect> sealSelect;

@@ -309,6 +309,12 @@ void FormOfdView::SendEditAction(const QSharedPointer<EditActionEvent> &event)
     qCWarning(lcDocwindow) << "[FormOfdView::SendEditAction] not available yet";
 }
 
+void FormOfdView::EmitEditViewStatus(OfdEditPageManage *, const QSharedPointer<EditViewStatus> &viewStatus)
+{
+    if (viewStatus)
+        emit SignalEditViewStatus(this, viewStatus);
+}
+
 void FormOfdView::InitSearchControls()
 {
     connect(ui->searchText, &QLineEdit::returnPressed, this, &FormOfdView::SearchFromBox);

@@ -61,6 +61,8 @@ class PageLayerInfo;
 class PageLayerSelectInfoManage;
 class CrossPageTextSelection;
 class OfdGraphicsItem;
+class OfdEditPageManageBase;
+class EditActionEvent;
 class QImage;
 class QFile;
 
@@ -289,7 +291,22 @@ public:
     void ApplyRotation(double rotation);
     double rotationDegree() const { return _rotationDegree; }
     void SetRotationDegree(double angle);
+    // Page editor (FormPageManage_Edit.cpp).
+    // Clears every selection, makes the page editor once and hands it the edit type; on entry
+    // no page stays in tile mode and the visible pages are offered to the editor once.
     void SetEditMode(int editType, bool on);
+    // Makes the page editor; the view cannot name its class, so the document window (or a test)
+    // installs how one is made. Until then no editor exists and edit events are dropped.
+    using EditPageManageFactory = std::function<QSharedPointer<OfdEditPageManageBase>()>;
+    void SetEditPageManageFactory(const EditPageManageFactory &factory);
+    // Makes the page editor through the factory when there is none; it gets the view status.
+    void CreateEditPageManage();
+    // Null until the first edit model or save made it.
+    QSharedPointer<OfdEditPageManageBase> GetEditPageManage() const { return _editPageManage; }
+    // A property-panel request to the page editor; dropped without one.
+    void DealEditAction(const QSharedPointer<EditActionEvent> &action);
+    // Offers every visible page to the page editor, which takes those whose text has painted.
+    void OfferVisiblePagesToEditor();
 
     // The signature check (FormPageManage_SignCheck.cpp).
     // Verifies every signature of the document on the global pool behind a busy dialog
@@ -694,6 +711,12 @@ private:
     QVector<PendingSealPlacement> _pendingSealPlacements;
     SignedPackageMaker _signedPackageMaker;
     SavePathProvider _savePathProvider;
+
+    // Page editor.
+    EditPageManageFactory _editPageManageFactory;
+    QSharedPointer<OfdEditPageManageBase> _editPageManage;
+    // The visible pages have not been offered to the editor yet.
+    bool _editPagesStale = true;
 };
 
 #endif // FORMPAGEMANAGE_H

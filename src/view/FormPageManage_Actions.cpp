@@ -396,21 +396,6 @@ void FormPageManage::SetRotationDegree(double angle)
     _docView->viewport()->update();
 }
 
-// Later: the editor's edit pages and edit type, with the page editor.
-// Until then edited pages only paint directly, not by tiles.
-void FormPageManage::SetEditMode(int, bool on)
-{
-    // A selection made in the other mode would be copied or marked up from stale text.
-    ClearSelections();
-    ClearAllSelectText();
-    if (!on)
-        return;
-    for (FormOfdPage *page : BuiltPages()) {
-        if (const QSharedPointer<OfdPageScene> scene = page->GetPageScene())
-            scene->DeactivateTileMode();
-    }
-}
-
 void FormPageManage::DealAnnotItemChanged(const QSharedPointer<AnnotItemChangeInfo> &change)
 {
     if (!change || !change->page)
