@@ -31,7 +31,7 @@ class EditPathBase;
 class EditPathManage;
 class EditTextBlock;
 class EditViewStatus;
-class FileSaveContext;
+class FileSaveContextBase;
 class FormOfdPage;
 class OfdEditPageManage;
 class QColor;
@@ -190,7 +190,7 @@ public:
 
     // Saving
     // Writes the page with its edits into the save run; false when it cannot be written.
-    bool SavePage(const QSharedPointer<FileSaveContext> &context);
+    bool SavePage(const QSharedPointer<FileSaveContextBase> &context);
     // End of saving
 
     // What a save needs of the page's text.

@@ -59,6 +59,8 @@ void EditPageReader::FinishPageContent(const QSharedPointer<OfdPageEntry> &entry
     if (index && reader)
         WriteObjectEdits(content, *index);
     WriteNewChars(content, newChars.value(pageId));
+    WriteNewImages(content, newImages.value(pageId));
+    WriteNewPaths(content, newPaths.value(pageId));
 }
 
 void EditPageReader::WriteObjectEdits(const XmlNodePtr &content, const PageObjectIndex &index)
@@ -91,6 +93,22 @@ void EditPageReader::WriteEditedImage(const XmlNodePtr &element, const EditImage
     }
     // The clip belonged to the old placement.
     element->RemoveChild(QStringLiteral("Clips"));
+    WriteImagePlacement(element, image);
+}
+
+void EditPageReader::WriteNewImages(const XmlNodePtr &page, const QVector<QSharedPointer<EditImageInfo>> &images)
+{
+    for (const QSharedPointer<EditImageInfo> &image : images) {
+        if (!image || image->IsDeleted())
+            continue;
+        const XmlNodePtr element = GetBodyLayer(page)->CreateChild(QStringLiteral("ImageObject"));
+        element->SetAttributeInt(QStringLiteral("ID"), creator->NextId());
+        WriteImagePlacement(element, *image);
+    }
+}
+
+void EditPageReader::WriteImagePlacement(const XmlNodePtr &element, const EditImageInfo &image)
+{
     // A resource of its own, named by its real format: other objects may still show the
     // stored picture under the old resource.
     auto media = QSharedPointer<OfdTypeMultiMedia>::create();
@@ -111,6 +129,17 @@ void EditPageReader::WriteEditedImage(const XmlNodePtr &element, const EditImage
     element->SetAttribute(QStringLiteral("Boundary"),
                           RectText(QRectF(box.x() * mm, box.y() * mm, box.width() * mm, box.height() * mm)));
     element->SetAttribute(QStringLiteral("CTM"), CtmTextMm(transform * QTransform::fromTranslate(-box.x(), -box.y()), 0, 0));
+}
+
+void EditPageReader::WriteNewPaths(const XmlNodePtr &page, const QVector<QSharedPointer<EditPathInfo>> &paths)
+{
+    for (const QSharedPointer<EditPathInfo> &path : paths) {
+        if (!path || path->IsDeleted())
+            continue;
+        const XmlNodePtr element = GetBodyLayer(page)->CreateChild(QStringLiteral("PathObject"));
+        element->SetAttributeInt(QStringLiteral("ID"), creator->NextId());
+        WriteEditedPath(element, *path);
+    }
 }
 
 void EditPageReader::WriteEditedPath(const XmlNodePtr &element, const EditPathInfo &path)

@@ -47,6 +47,11 @@ private:
     void WriteObjectEdits(const XmlNodePtr &content, const PageObjectIndex &index);
     XmlNodePtr FindObject(const XmlNodePtr &content, const QString &name, int oldId) const;
     void WriteEditedImage(const XmlNodePtr &element, const EditImageInfo &image);
+    // Its picture as a resource of its own, its alpha and where it stands.
+    void WriteImagePlacement(const XmlNodePtr &element, const EditImageInfo &image);
+    // Inserted images and pasted paths as new objects of the page's body layer.
+    void WriteNewImages(const XmlNodePtr &page, const QVector<QSharedPointer<EditImageInfo>> &images);
+    void WriteNewPaths(const XmlNodePtr &page, const QVector<QSharedPointer<EditPathInfo>> &paths);
     void WriteEditedPath(const XmlNodePtr &element, const EditPathInfo &path);
     void WriteColor(const XmlNodePtr &element, const QString &name, const QColor &color);
     // Black, the default fill of text, is written as no FillColor; an invalid colour changes nothing.
