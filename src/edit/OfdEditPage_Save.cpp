@@ -22,14 +22,14 @@ void AddObjectEdits(const QGraphicsScene &scene, PageObjectIndex &index)
     for (QGraphicsItem *item : scene.items()) {
         auto *object = dynamic_cast<OfdGraphicsItem *>(item);
         if (auto *image = dynamic_cast<OfdGraphicsImage *>(object)) {
-            if (image->GetImageObjectId() > 0)
+            if (image->GetImageObjectId() != 0)
                 index.AddImage(image->GetImageObjectId(), image->GetImageInfo());
         } else if (auto *path = dynamic_cast<OfdGraphicsPath *>(object)) {
             // A deleted path is hidden; only edited ones are asked for their (costly) record.
             if (!path->IsModified() && path->isVisible())
                 continue;
             const QSharedPointer<EditPathInfo> info = path->GetPathInfo();
-            if (info->GetObjectId() > 0 && (path->IsModified() || info->IsDeleted()))
+            if (info->GetObjectId() != 0 && (path->IsModified() || info->IsDeleted()))
                 index.AddPath(info->GetObjectId(), info);
         }
     }

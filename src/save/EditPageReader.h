@@ -46,6 +46,9 @@ private:
 
     void WriteObjectEdits(const XmlNodePtr &content, const PageObjectIndex &index);
     XmlNodePtr FindObject(const XmlNodePtr &content, const QString &name, int oldId) const;
+    // The page's objects stored without an ID, by element name in content order, taken
+    // before the IDs are renumbered.
+    void NoteObjectsWithoutId(const XmlNodePtr &content);
     void WriteEditedImage(const XmlNodePtr &element, const EditImageInfo &image);
     // Its picture as a resource of its own, its alpha and where it stands.
     void WriteImagePlacement(const XmlNodePtr &element, const EditImageInfo &image);
@@ -73,6 +76,7 @@ private:
     const EditFileReader *reader = nullptr;
     QHash<int, QSharedPointer<PageObjectIndex>> indexes;
     QHash<int, NewCharList> newChars;
+    QHash<QString, XmlNodeList> unnamedObjects;
     QHash<int, QVector<QSharedPointer<EditImageInfo>>> newImages;
     QHash<int, QVector<QSharedPointer<EditPathInfo>>> newPaths;
 };
