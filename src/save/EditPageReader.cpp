@@ -80,7 +80,7 @@ void EditPageReader::FinishPageContent(const QSharedPointer<OfdPageEntry> &entry
     const QSharedPointer<PageObjectIndex> index = indexes.value(pageId);
     if (index && reader)
         WriteObjectEdits(content, *index);
-    WriteNewChars(content, newChars.value(pageId));
+    WriteNewChars(content, newChars.value(pageId), index.data());
     WriteNewImages(content, newImages.value(pageId));
     WriteNewPaths(content, newPaths.value(pageId));
 }

@@ -67,8 +67,10 @@ private:
     void EmitUneditedRun(TextRunSource &source, const TextRun &run);
     void EmitEditedRun(TextRunSource &source, const TextRun &run);
     XmlNodePtr InsertRunElement(TextRunSource &source);
-    void WriteNewChars(const XmlNodePtr &page, const NewCharList &chars);
-    void WriteNewCharRun(const XmlNodePtr &layer, const NewCharList &chars, int start, int end);
+    // index: the page's edits, which place the page characters typed runs continue.
+    void WriteNewChars(const XmlNodePtr &page, const NewCharList &chars, const PageObjectIndex *index);
+    void WriteNewCharRun(const XmlNodePtr &layer, const NewCharList &chars, int start, int end,
+                         const PageObjectIndex *index);
     XmlNodePtr GetBodyLayer(const XmlNodePtr &page);
 
     OfdCreator *creator = nullptr;

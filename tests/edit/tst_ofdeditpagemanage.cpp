@@ -1,6 +1,7 @@
 #include "edit/EditActionEvent_Block.h"
 #include "edit/EditActionEvent_Model.h"
 #include "edit/EditActionEvent_Operation.h"
+#include "edit/EditCharInfo.h"
 #include "edit/EditTextBlock.h"
 #include "edit/EditViewStatus_Image.h"
 #include "edit/OfdEditPage.h"
