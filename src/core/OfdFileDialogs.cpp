@@ -27,6 +27,11 @@ OfdFilesChooser &OfdChooser()
     return chooser;
 }
 
+OpenFileChooser &OpenChooser()
+{
+    static OpenFileChooser chooser;
+    return chooser;
+}
 } // namespace
 
 QString OfdFileFilter()

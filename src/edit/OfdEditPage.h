@@ -197,8 +197,9 @@ public:
     // What a save needs of the page's text.
     // Every newly typed character: those in blocks first (block order), then the loose ones.
     CharList CollectNewChars() const;
-    // A copy of the edited-character list of every text item that has edits, by text object
-    // ID; the lists of several items of one object are joined.
+    // A copy of the edited-character list of every text item of the page's own content (not
+    // its templates) that has edits, by text object ID; the lists of several items of one
+    // object are joined.
     QHash<int, EditCharShowListPtr> CollectCharShowLists() const;
 
 signals:

@@ -7,6 +7,7 @@
 #include "edit/EditLog.h"
 #include "edit/EditPathManage.h"
 #include "render/EditPathInfo.h"
+#include "model/OfdPageItem.h"
 #include "render/OfdGraphicsImage.h"
 #include "render/OfdGraphicsPath.h"
 #include "view/FileSaveContextBase.h"
@@ -16,11 +17,15 @@
 
 namespace {
 
-// The page's own images and paths the editor changed, by object ID.
-void AddObjectEdits(const QGraphicsScene &scene, PageObjectIndex &index)
+// The page's own images and paths the editor changed, by object ID; a template's objects are
+// numbered apart from the page's.
+void AddObjectEdits(const OfdPageScene &scene, PageObjectIndex &index)
 {
     for (QGraphicsItem *item : scene.items()) {
         auto *object = dynamic_cast<OfdGraphicsItem *>(item);
+        const OfdPageItem *model = object ? object->GetPageItem().data() : nullptr;
+        if (!model || model->GetOwnerPageId() != scene.GetPageId())
+            continue;
         if (auto *image = dynamic_cast<OfdGraphicsImage *>(object)) {
             if (image->GetImageObjectId() != 0)
                 index.AddImage(image->GetImageObjectId(), image->GetImageInfo());
