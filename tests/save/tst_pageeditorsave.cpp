@@ -25,6 +25,7 @@
 #include "support/FixtureTextPages.h"
 #include "support/PackageChecks.h"
 #include "support/PackageWithoutSignatures.h"
+#include "support/PageEditorSession.h"
 #include "support/PagePixelCompare.h"
 #include "support/SavedDocumentView.h"
 #include "support/TestMain.h"
@@ -33,12 +34,10 @@
 
 #include <QFile>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
 #include <functional>
-#include <memory>
 
 // The page editor's save of whole documents: edits made in the editor of an open document,
 // saved onto its file through the page view's writer, then read back.
@@ -126,70 +125,6 @@ Item *SceneItem(const OfdPageScene &scene, const std::function<bool(Item *)> &ma
     return nullptr;
 }
 
-// A copy of a document opened in a page view in the page-edit model, with the page editor
-// the window would make.
-struct EditorSession
-{
-    explicit EditorSession(const QByteArray &package)
-    {
-        path = dir.filePath(QStringLiteral("document.ofd"));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(package) != package.size())
-            return;
-        file.close();
-        original = package;
-        document = std::make_unique<SavedDocumentView>(path);
-        if (!document->IsOpen())
-            return;
-        document->View().SetEditPageManageFactory([this] {
-            manage = QSharedPointer<OfdEditPageManage>::create();
-            manage->SetViewStatus(document->Status());
-            return manage;
-        });
-        document->Status()->SetModelType(OfdModelType_PageEdit);
-        document->View().CreateEditPageManage();
-        if (manage)
-            manage->SetEditType(OfdEditPage::EditAll);
-    }
-
-    // The page shown, its text painted and its edit page made.
-    QSharedPointer<OfdEditPage> Edit(int index)
-    {
-        FormOfdPage *page = document->View().GetPageAt(index);
-        page->ShowViewReal();
-        Paint(index);
-        manage->AddEditPage(page);
-        return manage->FindEditPage(page);
-    }
-
-    // The page's scene painted, as the screen paints it after each edit.
-    void Paint(int index)
-    {
-        const QSharedPointer<OfdPageScene> scene = document->View().GetPageAt(index)->GetPageScene();
-        QImage image(scene->sceneRect().size().toSize(), QImage::Format_RGB32);
-        QPainter painter(&image);
-        scene->render(&painter);
-    }
-
-    double MmToScene(int index) const
-    {
-        const QSharedPointer<OfdPageScene> scene = document->View().GetPageAt(index)->GetPageScene();
-        return scene->GetPageWidth() / scene->GetPageWidthMm();
-    }
-
-    bool Save()
-    {
-        DocumentSaver saver(document->View());
-        return saver.SaveDocument(path);
-    }
-
-    QTemporaryDir dir;
-    QString path;
-    QByteArray original;
-    std::unique_ptr<SavedDocumentView> document;
-    QSharedPointer<OfdEditPageManage> manage;
-};
-
 QImage PageImage(const QByteArray &package, int index)
 {
     OfdToImage pages;
@@ -219,13 +154,6 @@ bool IsPageText(const QSharedPointer<EditTextBlock> &block, int pageId)
     return true;
 }
 
-void SelectAllOf(const QSharedPointer<EditTextBlock> &block)
-{
-    bool changed = false;
-    block->SetSelected(true);
-    block->SelectAll(changed);
-}
-
 QByteArray WithEntryReplaced(const QByteArray &package, const QString &name, const QByteArray &bytes)
 {
     OfdZipWriter writer;
@@ -253,7 +181,7 @@ private slots:
     void EditedInvoiceSavesEveryChange()
     {
         DpiScope dpi(RenderDpi);
-        EditorSession session(FileBytes(InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd"))));
+        PageEditorSession session(FileBytes(InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd"))));
         QVERIFY(session.document && session.document->IsOpen() && session.manage);
         const QSharedPointer<OfdFileManage> before = session.document->document;
         const int attachments = before->GetAttachments() ? before->GetAttachments()->size() : 0;
@@ -291,7 +219,7 @@ private slots:
         for (const QSharedPointer<EditCharInfo> &character : line->GetChars())
             lineText += character->GetText();
         const QRectF lineRectMm(line->GetTextRect().topLeft() / k, line->GetTextRect().size() / k);
-        SelectAllOf(line);
+        PageEditorSession::SelectAll(line);
         edit->SetColor(Qt::blue);
 
         QImage picture(80, 40, QImage::Format_RGB32);
@@ -360,9 +288,9 @@ private slots:
     // Keeping the signatures leaves the file as it was.
     void DecliningTheSignatureWarningWritesNothing()
     {
-        EditorSession session(FileBytes(InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd"))));
+        PageEditorSession session(FileBytes(InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd"))));
         QVERIFY(session.manage);
-        SelectAllOf(session.Edit(0)->GetTextBlocks().first());
+        PageEditorSession::SelectAll(session.Edit(0)->GetTextBlocks().first());
         session.Edit(0)->SetColor(Qt::blue);
         session.Paint(0);
         RecordingNotifier::Current()->answer = QMessageBox::No;
@@ -384,10 +312,10 @@ private slots:
                 secondPage = name;
         }
         QVERIFY(!secondPage.isEmpty());
-        EditorSession session(WithEntryReplaced(package, secondPage, "<ofd:Page xmlns:ofd=\"x\"><ofd:Content>"));
+        PageEditorSession session(WithEntryReplaced(package, secondPage, "<ofd:Page xmlns:ofd=\"x\"><ofd:Content>"));
         QVERIFY(session.manage);
         const QSharedPointer<OfdEditPage> edit = session.Edit(0);
-        SelectAllOf(edit->GetTextBlocks().first());
+        PageEditorSession::SelectAll(edit->GetTextBlocks().first());
         edit->SetColor(Qt::blue);
         session.Paint(0);
         QVERIFY(!session.Save());
