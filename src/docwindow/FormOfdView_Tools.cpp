@@ -1,6 +1,7 @@
 #include "docwindow/FormOfdView.h"
 
 #include "docwindow/OfdViewHost.h"
+#include "edit/EditActionEvent_Toolbar.h"
 #include "docwindow/DocwindowLog.h"
 #include "view/OfdCommandStack.h"
 #include "docwindow/OfdLambdaTool.h"
@@ -227,16 +228,25 @@ void FormOfdView::UpdateUndoRedoButtons()
     ui->btnRedo->setToolTip(redoTip + QStringLiteral("  (Ctrl+Y)"));
 }
 
+// On the edit tab the page editor undoes its own edits; the annotation stack waits.
 void FormOfdView::OnUndo()
 {
-    // Later: undoing the page editor's own edits on the edit tab, with the page editor.
+    if (currentToolTab == MainTab_Edit) {
+        if (editView)
+            SendEditAction(QSharedPointer<EditActionEvent_Toolbar>::create(EditActionEvent_Toolbar::Undo));
+        return;
+    }
     if (commandStack)
         commandStack->Undo();
 }
 
 void FormOfdView::OnRedo()
 {
-    // Later: redoing the page editor's own edits on the edit tab, with the page editor.
+    if (currentToolTab == MainTab_Edit) {
+        if (editView)
+            SendEditAction(QSharedPointer<EditActionEvent_Toolbar>::create(EditActionEvent_Toolbar::Redo));
+        return;
+    }
     if (commandStack)
         commandStack->Redo();
 }

@@ -50,11 +50,8 @@ bool OfdPageScene::IsToolControlGrabbing() const
 
 void OfdPageScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
-    if (!_viewStatus || event->button() != Qt::LeftButton) {
-        QGraphicsScene::mousePressEvent(event);
-        return;
-    }
-    if (EmitEditMouseEvent(event, ScenePress)) {
+    // The page editor takes every button (its context menu opens on the right one).
+    if (!_viewStatus || EmitEditMouseEvent(event, ScenePress) || event->button() != Qt::LeftButton) {
         QGraphicsScene::mousePressEvent(event);
         return;
     }
