@@ -71,7 +71,7 @@ void EditImageInfo::ApplyScale(QPainter *painter) const
     painter->setTransform(QTransform::fromScale(scaleX, scaleY), true);
 }
 
-void EditImageInfo::ApplyRotation(QPainter *painter) const
+void EditImageInfo::ApplyRotation(QPainter *painter, const QRectF &square) const
 {
     if (std::fabs(rotation) <= Tiny)
         return;
@@ -80,8 +80,10 @@ void EditImageInfo::ApplyRotation(QPainter *painter) const
         return;
     const double ratio = unit.width() / unit.height();
     // Squeeze to the device's aspect, turn, stretch back.
-    const QTransform turn = QTransform::fromTranslate(-0.5, -0.5) * QTransform::fromScale(1, 1 / ratio)
-        * QTransform().rotate(rotation) * QTransform::fromScale(1, ratio) * QTransform::fromTranslate(0.5, 0.5);
+    // The pivot is the square's own centre: the square is PixelsPerMm wide, not one unit.
+    const QPointF c = square.center();
+    const QTransform turn = QTransform::fromTranslate(-c.x(), -c.y()) * QTransform::fromScale(1, 1 / ratio)
+        * QTransform().rotate(rotation) * QTransform::fromScale(1, ratio) * QTransform::fromTranslate(c.x(), c.y());
     painter->setTransform(turn, true);
 }
 

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRectF>
 #include <QString>
 #include <QTransform>
 
@@ -62,9 +63,9 @@ public:
     // Each combines its edit with the painter's transform, ahead of what it holds.
     void ApplyOffset(QPainter *painter) const;
     void ApplyScale(QPainter *painter) const;
-    // About the centre of the unit square the image is drawn into, keeping right angles
-    // on the device when the painter scales x and y differently.
-    void ApplyRotation(QPainter *painter) const;
+    // About the centre of the square the image is drawn into, keeping right angles on the
+    // device when the painter scales x and y differently.
+    void ApplyRotation(QPainter *painter, const QRectF &square) const;
     // The image mirrored by the flags.
     QImage ApplyFlip(const QImage &image) const;
 

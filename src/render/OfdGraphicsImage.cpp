@@ -142,10 +142,10 @@ QRectF OfdGraphicsImage::PlaceImage(QPainter *painter)
     options.clipToBoundary = editInfo->IsUnchanged();
     options.clipsAfterCtm = false;
     ApplyPlacement(painter, &options);
-    editInfo->ApplyScale(painter);
-    editInfo->ApplyRotation(painter);
     const double side = PixelsPerMm();
     const QRectF target(0, 0, side, side);
+    editInfo->ApplyScale(painter);
+    editInfo->ApplyRotation(painter, target);
     const QTransform objectToItem = painter->transform() * itemTransform.inverted();
     editInfo->SetTransform(objectToItem);
     if (geometryDirty)

@@ -219,7 +219,7 @@ private slots:
         QImage canvas(4, 4, QImage::Format_ARGB32_Premultiplied);
         QPainter painter(&canvas);
         painter.setTransform(view);
-        info.ApplyRotation(&painter);
+        info.ApplyRotation(&painter, QRectF(0, 0, 1, 1));
         const QTransform t = painter.transform();
         const QPointF o = t.map(QPointF(0, 0));
         const auto near = [](const QPointF &a, const QPointF &b) { return QLineF(a, b).length() < 1e-9; };
@@ -244,7 +244,7 @@ private slots:
         QImage canvas(4, 4, QImage::Format_ARGB32_Premultiplied);
         QPainter painter(&canvas);
         painter.setTransform(view);
-        info.ApplyRotation(&painter);
+        info.ApplyRotation(&painter, QRectF(0, 0, 1, 1));
         QCOMPARE(painter.transform(), view);
     }
 
