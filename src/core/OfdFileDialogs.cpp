@@ -26,6 +26,12 @@ OfdFilesChooser &OfdChooser()
     static OfdFilesChooser chooser;
     return chooser;
 }
+
+OpenFileChooser &OpenChooser()
+{
+    static OpenFileChooser chooser;
+    return chooser;
+}
 } // namespace
 
 QString OfdFileFilter()
@@ -101,6 +107,18 @@ QString ChooseSaveFile(QWidget *parent, const QString &caption, const QString &i
     if (SaveChooser())
         return SaveChooser()(parent, caption, initialPath, filter);
     return QFileDialog::getSaveFileName(parent, caption, initialPath, filter);
+}
+
+QString ChooseOpenFile(QWidget *parent, const QString &caption, const QString &startFolder, const QString &filter)
+{
+    if (OpenChooser())
+        return OpenChooser()(parent, caption, startFolder, filter);
+    return QFileDialog::getOpenFileName(parent, caption, startFolder, filter);
+}
+
+void SetOpenFileChooser(const OpenFileChooser &chooser)
+{
+    OpenChooser() = chooser;
 }
 
 void SetSaveFileChooser(const SaveFileChooser &chooser)

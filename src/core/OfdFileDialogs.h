@@ -39,6 +39,15 @@ void SetOfdFilesChooser(const OfdFilesChooser &chooser);
 using ImageFilesChooser = std::function<QStringList(const QString &startFolder)>;
 void SetImageFilesChooser(const ImageFilesChooser &chooser);
 
+// Modal open-file dialog for one file under the given parent, caption and filter, starting
+// in startFolder as it is; empty on cancel.
+QString ChooseOpenFile(QWidget *parent, const QString &caption, const QString &startFolder, const QString &filter);
+// Answers ChooseOpenFile in place of the dialog, so tests never block on one; an empty
+// function brings the dialog back.
+using OpenFileChooser =
+    std::function<QString(QWidget *parent, const QString &caption, const QString &startFolder, const QString &filter)>;
+void SetOpenFileChooser(const OpenFileChooser &chooser);
+
 // Modal save-file dialog proposing initialPath; empty on cancel.
 QString ChooseSaveFile(QWidget *parent, const QString &caption, const QString &initialPath, const QString &filter);
 // Answers ChooseSaveFile in place of the dialog, so tests never block on one; an empty
