@@ -9,6 +9,12 @@
 namespace {
 const QString Caption = QStringLiteral("文件对话框！");
 
+OpenFileChooser &OpenChooser()
+{
+    static OpenFileChooser chooser;
+    return chooser;
+}
+
 SaveFileChooser &SaveChooser()
 {
     static SaveFileChooser chooser;
@@ -124,4 +130,16 @@ void SetOpenFileChooser(const OpenFileChooser &chooser)
 void SetSaveFileChooser(const SaveFileChooser &chooser)
 {
     SaveChooser() = chooser;
+}
+
+QString ChooseOpenFile(QWidget *parent, const QString &caption, const QString &startFolder, const QString &filter)
+{
+    if (OpenChooser())
+        return OpenChooser()(parent, caption, startFolder, filter);
+    return QFileDialog::getOpenFileName(parent, caption, startFolder, filter);
+}
+
+void SetOpenFileChooser(const OpenFileChooser &chooser)
+{
+    OpenChooser() = chooser;
 }

@@ -301,12 +301,12 @@ void OfdEditPage::MoveOtherSelectedBlocks(EditTextBlock *sender, double dx, doub
         SetFileModified(true);
 }
 
-bool OfdEditPage::Paste(double x, double y)
+bool OfdEditPage::PasteAt(double x, double y)
 {
     const QClipboard *clipboard = QGuiApplication::clipboard();
     // An image on the clipboard wins over its text; images are pasted by the image editor.
     if (!clipboard->image().isNull()) {
-        qCInfo(lcEdit) << "[OfdEditPage::Paste] the clipboard holds an image; no text is pasted";
+        qCInfo(lcEdit) << "[OfdEditPage::PasteAt] the clipboard holds an image; no text is pasted";
         return false;
     }
     const QString text = clipboard->text();

@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QPointF>
@@ -12,25 +13,42 @@
 #include <QSharedPointer>
 #include <QVector>
 
+#include <functional>
+
+class EditActionEvent_Image;
+class EditActionEvent_Path;
+class EditActionEvent_Toolbar;
 class EditCharInfo;
+class EditGraphicsBlock;
 class EditGraphicsPageLine;
 class EditGraphicsSelector;
+class EditImageBase;
+class EditImageManage;
+class EditMouseState;
 class EditNewCharLayer;
 class EditPageLines;
+class EditPathBase;
+class EditPathManage;
 class EditTextBlock;
 class EditViewStatus;
+class FileSaveContext;
 class FormOfdPage;
+class OfdEditPageManage;
+class QColor;
 class QGraphicsItem;
 class QGraphicsScene;
+class QGraphicsSceneMouseEvent;
+class QKeyEvent;
 class OfdPageScene;
 class OfdViewStatus;
 class TextBlockEditInfo;
+struct SceneMosueEvent;
 
-// The editor of one displayed page in page-edit mode, as far as its text goes: the text
-// blocks that group the page's characters, the characters in no block (select mode), the
-// page-line overlay and the selection rubber band. Blocks keep a plain pointer to it and
-// call only its services (status relays, following undo and moves, the scene and the view
-// status). GUI thread only.
+// The editor of one displayed page in page-edit mode: the text blocks that group the page's
+// characters, the characters in no block (select mode), the image and path managers, the
+// page-line overlay and the selection rubber band, and the mouse drag state. Blocks and
+// managers keep a plain pointer to it and call only its services (status relays, following
+// undo and moves, pasting, the scene and the view status). GUI thread only.
 class OfdEditPage : public QObject
 {
     Q_OBJECT
@@ -52,7 +70,9 @@ public:
     // not yet classified; empty without a scene.
     static QSharedPointer<EditPageLines> CollectPageLines(QGraphicsScene *scene);
 
-    // Set-up, in this order: the page, Init, the view status, InitChars, SetEditType.
+    // Set-up, in this order: the manager, the page, Init, the view status, InitChars, SetEditType.
+    void SetEditPageManage(OfdEditPageManage *manage) { editPageManage = manage; }
+    OfdEditPageManage *GetEditPageManage() const { return editPageManage; }
     void SetFormOfdPage(FormOfdPage *page) { formOfdPage = page; }
     FormOfdPage *GetFormOfdPage() const { return formOfdPage; }
     // Classifies the page's line index and puts the page-line overlay into the scene.
@@ -63,7 +83,7 @@ public:
     // Regroups every character for a new mode; nothing when the mode is the current one.
     void SetEditMode(int mode);
     int GetEditMode() const { return editMode; }
-    // Text blocks are editable at EditAll and EditTextOnly; other values are stored only.
+    // Switches text blocks, images and paths editable by the type; other values are stored only.
     void SetEditType(int type);
     int GetEditType() const { return editType; }
     // The whole set-up on the page's built scene: its line index, its characters in blocks
@@ -84,9 +104,20 @@ public:
     // FollowUndo on every other selected block; the document counts as modified when one followed.
     void UndoOtherSelectedBlocks(EditTextBlock *sender);
     void MoveOtherSelectedBlocks(EditTextBlock *sender, double dx, double dy);
-    // Pastes the clipboard's text at a scene point into a new block (images and paths are
-    // not handled here); false when the clipboard has no text.
-    bool Paste(double x, double y);
+
+    // The managers of the page's images and paths.
+    QSharedPointer<EditImageManage> GetImageManage() const { return imageManage; }
+    QSharedPointer<EditPathManage> GetPathManage() const { return pathManage; }
+
+    // Selection and status.
+    // Null deselects without a status; an image or path sends status Changed.
+    void SelectImage(EditImageBase *image);
+    void SelectPath(EditPathBase *path);
+    void EmitImageStatus(int state);
+    void EmitPathStatus(int state);
+    void ShowImageProperties();
+    void ShowPathProperties();
+    void EmitNothingSelected();
 
     // Text blocks.
     void BuildTextBlocks(int mode, const CharList &chars);
@@ -111,6 +142,57 @@ public:
     void ShowSelector(const QRectF &rect);
     void HideSelector();
 
+    // Actions of the panels and the tool bar. The character handlers apply to the selected
+    // characters (or blocks) and mark the document modified when a block changed.
+    void SetFont(const QFont &font);
+    void ToggleBold();
+    void ToggleItalic();
+    void SetFontSize(double size);
+    void SetLineSpacing(double factor);
+    void SetLetterSpacing(double factor);
+    void SetCharAlign(int kind);
+    void SetLineAlign(int kind);
+    void SetColor(const QColor &color);
+    // Block handlers: on the selected blocks only.
+    void SetBlockX(double x);
+    void SetBlockY(double y);
+    void SetBlockWidth(double width);
+    void SetBlockWidthFixed(bool fixed);
+    void DealImageAction(const QSharedPointer<EditActionEvent_Image> &action);
+    void DealPathAction(const QSharedPointer<EditActionEvent_Path> &action);
+    void DealToolbarAction(const QSharedPointer<EditActionEvent_Toolbar> &action);
+    // The page menu of a right click on empty page space, at the event's point.
+    void ShowContextMenu(QGraphicsSceneMouseEvent *event);
+    // Pastes the clipboard at a scene point: an image, else text into a new block, else a
+    // copied path; false, changing nothing, when the clipboard holds none of them.
+    bool PasteAt(double x, double y);
+    bool PasteAtContextPos();
+    // Inserts the manager's pending image, or one chosen in a file dialog, at contextPos;
+    // false when there is none or it cannot be decoded (the user is told why).
+    bool InsertImage();
+    QSharedPointer<EditTextBlock> InsertTextAtContextPos();
+    QPointF GetContextPos() const { return contextPos; }
+    void SetContextPos(const QPointF &pos) { contextPos = pos; }
+    void MoveSelectedImage(const QPointF &delta);
+    void MoveSelectedPath(const QPointF &delta);
+
+    // Mouse and keys.
+    void DealMouseEvent(const QSharedPointer<SceneMosueEvent> &mouseEvent);
+    // x, y: the scene point the key acts at (where Ctrl+V pastes).
+    void DealKeyPressEvent(QKeyEvent *event, double x, double y);
+    // Hit tests on an item list, topmost first: the first match or null.
+    static EditImageBase *HitImage(const QList<QGraphicsItem *> &items);
+    static EditPathBase *HitPath(const QList<QGraphicsItem *> &items);
+    static EditGraphicsBlock *HitTextBlock(const QList<QGraphicsItem *> &items);
+    // Shows the rubber band and selects the blocks whose text meets it; the first gets the caret.
+    void SelectBlocksInRect(double x1, double y1, double x2, double y2);
+    bool IsInsertTextArmed() const { return insertTextArmed; }
+
+    // Saving
+    // Writes the page with its edits into the save run; false when it cannot be written.
+    bool SavePage(const QSharedPointer<FileSaveContext> &context);
+    // End of saving
+
     // What a save needs of the page's text.
     // Every newly typed character: those in blocks first (block order), then the loose ones.
     CharList CollectNewChars() const;
@@ -134,6 +216,20 @@ private:
     void RemoveLooseChars(const CharList &chars);
     bool TextEditable() const;
     void AddSceneItem(QGraphicsItem *item) const;
+    // Walks every block with a character handler; marks modified when one changed.
+    void ApplyToBlocks(const std::function<bool(EditTextBlock &)> &apply);
+    // Walks the selected blocks; marks modified when there was one.
+    void ApplyToSelectedBlocks(const std::function<void(EditTextBlock &)> &apply);
+    void OnMousePress(const SceneMosueEvent &mouseEvent);
+    void OnMouseMove(const SceneMosueEvent &mouseEvent);
+    void OnMouseRelease(const SceneMosueEvent &mouseEvent);
+    void OnRightButtonRelease(const SceneMosueEvent &mouseEvent);
+    bool PressImage(EditImageBase *image, QGraphicsSceneMouseEvent *event);
+    void PressPath(EditPathBase *path, QGraphicsSceneMouseEvent *event);
+    void PressTextBlock(EditGraphicsBlock *frame, QGraphicsSceneMouseEvent *event);
+    void EndEditInOtherBlocks(const EditGraphicsBlock *keep);
+    // Undoes the newest image or path edit.
+    void UndoNewestObjectEdit();
 
     QSharedPointer<OfdViewStatus> viewStatus;
     QSharedPointer<EditPageLines> pageLines;
@@ -145,6 +241,12 @@ private:
     BlockList textBlocks;
     CharList looseChars;
     QSharedPointer<EditNewCharLayer> newCharLayer;
+    OfdEditPageManage *editPageManage = nullptr;
+    QSharedPointer<EditMouseState> mouseState;
+    QSharedPointer<EditImageManage> imageManage;
+    QPointF contextPos;
+    QSharedPointer<EditPathManage> pathManage;
+    bool insertTextArmed = false;
 };
 
 #endif // OFDEDITPAGE_H

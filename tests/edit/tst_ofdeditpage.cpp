@@ -312,7 +312,7 @@ private slots:
         EditedPage edited(TextPage(true));
         const int before = edited.edit.GetTextBlocks().size();
         SetClipboardText(clipboard);
-        QVERIFY(edited.edit.Paste(300, 400));
+        QVERIFY(edited.edit.PasteAt(300, 400));
         QVERIFY(edited.status->IsFileModified());
         const auto blocks = edited.edit.GetTextBlocks();
         QCOMPARE(blocks.size(), before + 1);
@@ -331,11 +331,11 @@ private slots:
         EditedPage edited(TextPage(true));
         const int before = edited.edit.GetTextBlocks().size();
         SetClipboardText(QString());
-        QVERIFY(!edited.edit.Paste(10, 10));
+        QVERIFY(!edited.edit.PasteAt(10, 10));
         QImage image(4, 4, QImage::Format_RGB32);
         image.fill(Qt::red);
         QGuiApplication::clipboard()->setImage(image);
-        QVERIFY(!edited.edit.Paste(10, 10));
+        QVERIFY(!edited.edit.PasteAt(10, 10));
         QCOMPARE(edited.edit.GetTextBlocks().size(), before);
         QVERIFY(!edited.status->IsFileModified());
     }
@@ -344,7 +344,7 @@ private slots:
     {
         EditedPage edited(TextPage(true));
         SetClipboardText(QStringLiteral("新"));
-        QVERIFY(edited.edit.Paste(300, 400));
+        QVERIFY(edited.edit.PasteAt(300, 400));
         edited.edit.SetEditMode(ModeSelect);
         QCOMPARE(TextOf(edited.edit.CollectNewChars()), QStringLiteral("新"));
         edited.edit.SetEditMode(ModeParagraph);
