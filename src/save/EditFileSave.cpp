@@ -10,16 +10,33 @@
 EditFileSave::EditFileSave(const QSharedPointer<OfdFileManage> &document)
     : document(document)
 {
+    if (document)
+        context = QSharedPointer<FileSaveContext>::create(document);
+}
+
+EditFileSave::~EditFileSave() = default;
+
+QSharedPointer<FileSaveContextBase> EditFileSave::GetContext() const
+{
+    return context;
+}
+
+void EditFileSave::SetEncryptIni(const QString &text)
+{
+    if (context)
+        context->SetEncryptIni(text);
 }
 
 void EditFileSave::SetObjectIndex(int pageId, const QSharedPointer<PageObjectIndex> &index)
 {
-    indexes.insert(pageId, index);
+    if (context)
+        context->SetObjectIndex(pageId, index);
 }
 
 void EditFileSave::SetNewChars(int pageId, const QVector<QSharedPointer<EditCharInfo>> &chars)
 {
-    newChars.insert(pageId, chars);
+    if (context)
+        context->SetNewChars(pageId, chars);
 }
 
 int EditFileSave::SignatureCount() const
@@ -31,7 +48,7 @@ int EditFileSave::SignatureCount() const
 QByteArray EditFileSave::BuildPackage()
 {
     outcome = Outcome::Failed;
-    if (!document)
+    if (!context)
         return QByteArray();
     const int signatures = SignatureCount();
     if (signatures > 0 && !dropSignatures) {
@@ -39,21 +56,15 @@ QByteArray EditFileSave::BuildPackage()
         outcome = Outcome::SignaturesWouldBeDropped;
         return QByteArray();
     }
-    FileSaveContext context(document);
-    context.SetEncryptIni(encryptIni);
-    for (auto it = indexes.cbegin(); it != indexes.cend(); ++it)
-        context.SetObjectIndex(it.key(), it.value());
-    for (auto it = newChars.cbegin(); it != newChars.cend(); ++it)
-        context.SetNewChars(it.key(), it.value());
-    if (!context.SavePages()) {
+    if (!context->SavePages()) {
         qCWarning(lcSave) << "FormPageManage::EditFileSave - save page failed";
         return QByteArray();
     }
-    context.SaveDocInfo();
-    context.SaveDocumentEntries();
-    context.SaveAttachments();
-    context.SaveCustomTags();
-    const QByteArray bytes = context.GenerateFileData();
+    context->SaveDocInfo();
+    context->SaveDocumentEntries();
+    context->SaveAttachments();
+    context->SaveCustomTags();
+    const QByteArray bytes = context->GenerateFileData();
     if (bytes.isEmpty()) {
         qCWarning(lcSave) << "FormPageManage::EditFileSave - generated file data is empty";
         return QByteArray();

@@ -2,12 +2,13 @@
 #define EDITFILESAVE_H
 
 #include <QByteArray>
-#include <QHash>
 #include <QSharedPointer>
 #include <QString>
 #include <QVector>
 
 class EditCharInfo;
+class FileSaveContext;
+class FileSaveContextBase;
 class OfdFileManage;
 class PageObjectIndex;
 
@@ -26,8 +27,13 @@ public:
     };
 
     explicit EditFileSave(const QSharedPointer<OfdFileManage> &document);
+    ~EditFileSave();
 
-    void SetEncryptIni(const QString &text) { encryptIni = text; }
+    // The run the pages hand their edits to (OfdEditPageManageBase::SavePage) before the
+    // package is built; null without a document. One package is built per run.
+    QSharedPointer<FileSaveContextBase> GetContext() const;
+
+    void SetEncryptIni(const QString &text);
     void SetObjectIndex(int pageId, const QSharedPointer<PageObjectIndex> &index);
     // The characters typed on the page of this ID, in the order of their blocks and lines.
     void SetNewChars(int pageId, const QVector<QSharedPointer<EditCharInfo>> &chars);
@@ -52,9 +58,7 @@ private:
     bool WriteClosingReader(const QString &target, const QByteArray &bytes);
 
     QSharedPointer<OfdFileManage> document;
-    QString encryptIni;
-    QHash<int, QSharedPointer<PageObjectIndex>> indexes;
-    QHash<int, QVector<QSharedPointer<EditCharInfo>>> newChars;
+    QSharedPointer<FileSaveContext> context;
     bool dropSignatures = false;
     Outcome outcome = Outcome::Failed;
 };

@@ -12,7 +12,7 @@
 #include "render/EditPathInfo.h"
 #include "save/EditFileReader.h"
 #include "save/MediaFormat.h"
-#include "save/PageObjectIndex.h"
+#include "view/PageObjectIndex.h"
 #include "save/PathExtent.h"
 #include "save/SaveLog.h"
 
@@ -181,4 +181,14 @@ int EditPageReader::DefaultColorSpaceId()
     auto rgb = QSharedPointer<OfdTypeColorSpace>::create();
     rgb->Type = QStringLiteral("RGB");
     return creator->AddColorSpace(rgb);
+}
+
+void EditPageReader::SetNewImages(int pageId, const QVector<QSharedPointer<EditImageInfo>> &images)
+{
+    newImages.insert(pageId, images);
+}
+
+void EditPageReader::SetNewPaths(int pageId, const QVector<QSharedPointer<EditPathInfo>> &paths)
+{
+    newPaths.insert(pageId, paths);
 }

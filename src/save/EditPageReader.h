@@ -32,6 +32,9 @@ public:
     void SetObjectIndex(int pageId, const QSharedPointer<PageObjectIndex> &index);
     // The characters typed on the page of this ID, in the order of their blocks and lines.
     void SetNewChars(int pageId, const QVector<QSharedPointer<EditCharInfo>> &chars);
+    // Images inserted and paths pasted on the page of this ID, written as new objects.
+    void SetNewImages(int pageId, const QVector<QSharedPointer<EditImageInfo>> &images);
+    void SetNewPaths(int pageId, const QVector<QSharedPointer<EditPathInfo>> &paths);
 
     XmlNodePtr TakePageContent(const QSharedPointer<OfdPageEntry> &entry) override;
     void FinishPageContent(const QSharedPointer<OfdPageEntry> &entry, const XmlNodePtr &content) override;
@@ -65,6 +68,8 @@ private:
     const EditFileReader *reader = nullptr;
     QHash<int, QSharedPointer<PageObjectIndex>> indexes;
     QHash<int, NewCharList> newChars;
+    QHash<int, QVector<QSharedPointer<EditImageInfo>>> newImages;
+    QHash<int, QVector<QSharedPointer<EditPathInfo>>> newPaths;
 };
 
 #endif // EDITPAGEREADER_H

@@ -200,3 +200,18 @@ QSharedPointer<FileSaveCarriedFiles> FileSaveContext::GetCarriedFiles()
     }
     return carriedFiles;
 }
+
+void FileSaveContext::SetNewImages(int pageId, const QVector<QSharedPointer<EditImageInfo>> &images)
+{
+    pageReader.SetNewImages(pageId, images);
+}
+
+void FileSaveContext::SetNewPaths(int pageId, const QVector<QSharedPointer<EditPathInfo>> &paths)
+{
+    pageReader.SetNewPaths(pageId, paths);
+}
+
+bool FileSaveContext::HasPage(int pageId) const
+{
+    return document && document->GetPage(pageId);
+}

@@ -4,6 +4,7 @@
 #include "creator/OfdCreator.h"
 #include "save/EditFileReader.h"
 #include "save/EditPageReader.h"
+#include "view/FileSaveContextBase.h"
 
 #include <QByteArray>
 #include <QSharedPointer>
@@ -23,20 +24,23 @@ class PageObjectIndex;
 // attachments and every custom tag carried over and their references following the new
 // IDs. Signatures are not carried: the rebuilt parts no longer match what was signed.
 // GUI thread, one run at a time.
-class FileSaveContext
+class FileSaveContext : public FileSaveContextBase
 {
 public:
     explicit FileSaveContext(const QSharedPointer<OfdFileManage> &document);
-    ~FileSaveContext();
+    ~FileSaveContext() override;
     FileSaveContext(const FileSaveContext &) = delete;
     FileSaveContext &operator=(const FileSaveContext &) = delete;
 
     void SetEncryptIni(const QString &text) { creator.encryptIniText = text; }
     int NewId() { return creator.NextId(); }
     // The plug of the page editor: its changes to the page of this ID.
-    void SetObjectIndex(int pageId, const QSharedPointer<PageObjectIndex> &index);
+    void SetObjectIndex(int pageId, const QSharedPointer<PageObjectIndex> &index) override;
     // The characters typed on the page of this ID.
-    void SetNewChars(int pageId, const QVector<QSharedPointer<EditCharInfo>> &chars);
+    void SetNewChars(int pageId, const QVector<QSharedPointer<EditCharInfo>> &chars) override;
+    void SetNewImages(int pageId, const QVector<QSharedPointer<EditImageInfo>> &images) override;
+    void SetNewPaths(int pageId, const QVector<QSharedPointer<EditPathInfo>> &paths) override;
+    bool HasPage(int pageId) const override;
 
     // Pages, their templates, resources and annotations; false when a page could not be written.
     bool SavePages();

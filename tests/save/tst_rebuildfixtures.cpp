@@ -5,7 +5,7 @@
 #include "render/EditImageInfo.h"
 #include "render/EditPathInfo.h"
 #include "save/EditFileSave.h"
-#include "save/PageObjectIndex.h"
+#include "view/PageObjectIndex.h"
 #include "support/CreatedPackageCheck.h"
 #include "support/OfdPackageBuilder.h"
 #include "support/OpenedDocument.h"

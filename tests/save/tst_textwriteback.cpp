@@ -20,7 +20,7 @@
 #include "view/OfdPageScene.h"
 #include "render/TextPageFixture.h"
 #include "save/EditFileSave.h"
-#include "save/PageObjectIndex.h"
+#include "view/PageObjectIndex.h"
 #include "support/CorpusFiles.h"
 #include "support/CreatedPackageCheck.h"
 #include "support/OpenedDocument.h"

@@ -1,4 +1,4 @@
-#include "save/PageObjectIndex.h"
+#include "view/PageObjectIndex.h"
 
 #include "render/EditImageInfo.h"
 #include "render/EditPathInfo.h"

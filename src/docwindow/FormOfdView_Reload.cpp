@@ -1,0 +1,5 @@
+#include "docwindow/FormOfdView.h"
+
+void FormOfdView::ReloadAfterEditSave()
+{
+}
