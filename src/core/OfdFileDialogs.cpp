@@ -33,11 +33,6 @@ OfdFilesChooser &OfdChooser()
     return chooser;
 }
 
-OpenFileChooser &OpenChooser()
-{
-    static OpenFileChooser chooser;
-    return chooser;
-}
 } // namespace
 
 QString OfdFileFilter()
@@ -130,16 +125,4 @@ void SetOpenFileChooser(const OpenFileChooser &chooser)
 void SetSaveFileChooser(const SaveFileChooser &chooser)
 {
     SaveChooser() = chooser;
-}
-
-QString ChooseOpenFile(QWidget *parent, const QString &caption, const QString &startFolder, const QString &filter)
-{
-    if (OpenChooser())
-        return OpenChooser()(parent, caption, startFolder, filter);
-    return QFileDialog::getOpenFileName(parent, caption, startFolder, filter);
-}
-
-void SetOpenFileChooser(const OpenFileChooser &chooser)
-{
-    OpenChooser() = chooser;
 }

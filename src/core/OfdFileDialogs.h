@@ -56,12 +56,4 @@ using SaveFileChooser =
     std::function<QString(QWidget *parent, const QString &caption, const QString &initialPath, const QString &filter)>;
 void SetSaveFileChooser(const SaveFileChooser &chooser);
 
-// Modal open-file dialog for one file; empty on cancel.
-QString ChooseOpenFile(QWidget *parent, const QString &caption, const QString &startFolder, const QString &filter);
-// Answers ChooseOpenFile in place of the dialog, so tests never block on one; an empty
-// function brings the dialog back.
-using OpenFileChooser =
-    std::function<QString(QWidget *parent, const QString &caption, const QString &startFolder, const QString &filter)>;
-void SetOpenFileChooser(const OpenFileChooser &chooser);
-
 #endif // OFDFILEDIALOGS_H

@@ -541,7 +541,7 @@ void EditImageManage::CutSelected()
 void EditImageManage::PasteAtMenu()
 {
     if (editPage)
-        editPage->Paste(menuSceneX, menuSceneY);
+        editPage->PasteAt(menuSceneX, menuSceneY);
 }
 
 void EditImageManage::DeleteSelected()

@@ -464,7 +464,7 @@ void EditPathManage::DeleteSelected()
 void EditPathManage::PasteAtMenu()
 {
     if (editPage)
-        editPage->Paste(menuSceneX, menuSceneY);
+        editPage->PasteAt(menuSceneX, menuSceneY);
 }
 
 void EditPathManage::ShowProperties()
