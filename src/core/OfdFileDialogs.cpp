@@ -9,12 +9,6 @@
 namespace {
 const QString Caption = QStringLiteral("文件对话框！");
 
-OpenFileChooser &OpenChooser()
-{
-    static OpenFileChooser chooser;
-    return chooser;
-}
-
 SaveFileChooser &SaveChooser()
 {
     static SaveFileChooser chooser;

@@ -1,6 +1,7 @@
 #include "edit/EditImageManage.h"
 
 #include "core/OfdCommon.h"
+#include "core/OfdFileDialogs.h"
 #include "edit/EditActionEvent_Image.h"
 #include "edit/EditActionEvent_Toolbar.h"
 #include "edit/EditGraphicsImage.h"
@@ -16,7 +17,6 @@
 #include <QDebug>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGraphicsSceneMouseEvent>
 #include <QGuiApplication>
@@ -153,7 +153,7 @@ void EditImageManage::Repaint() const
 void EditImageManage::SendStatus() const
 {
     if (editPage)
-        return;
+        editPage->EmitImageStatus(EditViewStatus::Changed);
 }
 
 void EditImageManage::MarkFileModified()
@@ -554,14 +554,6 @@ void EditImageManage::DeleteSelected()
     MarkFileModified();
 }
 
-QString EditImageManage::ChooseImageFile() const
-{
-    if (openImageChooser)
-        return openImageChooser();
-    return QFileDialog::getOpenFileName(nullptr, QStringLiteral("打开图片"), QString(),
-                                        QStringLiteral("图片 (*.png *.bmp *.jpg)"));
-}
-
 bool EditImageManage::IsStillSelected(EditImageBase *image, const QPointer<QObject> &guard)
 {
     return guard && GetSelectedImage() == image;
@@ -573,7 +565,8 @@ void EditImageManage::ReplaceImageFromFile()
     if (!image)
         return;
     const QPointer<QObject> guard = selectedGuard;
-    const QString path = ChooseImageFile();
+    const QString path =
+        ChooseOpenFile(nullptr, QStringLiteral("打开图片"), QString(), QStringLiteral("图片 (*.png *.bmp *.jpg)"));
     if (path.isEmpty())
         return;
     const QByteArray bytes = ReadFileBytes(path);
@@ -628,5 +621,5 @@ void EditImageManage::SendToBack()
 void EditImageManage::ShowProperties()
 {
     if (editPage)
-        return;
+        editPage->ShowImageProperties();
 }

@@ -12,8 +12,6 @@
 #include <QSharedPointer>
 #include <QVector>
 
-#include <functional>
-
 class EditActionEvent_Image;
 class EditActionEvent_Toolbar;
 class EditGraphicsImage;
@@ -38,10 +36,6 @@ public:
     static constexpr double MinResizeSide = 10;
     // No corner is being dragged.
     static constexpr int NoCorner = -1;
-
-    // Answers the replace-image file choice in place of the dialog (tests); an empty
-    // function brings the dialog back.
-    using OpenImageChooser = std::function<QString()>;
 
     EditImageManage();
     ~EditImageManage() override;
@@ -128,8 +122,6 @@ public:
     void SendToBack();
     void ShowProperties();
 
-    void SetOpenImageChooser(const OpenImageChooser &chooser) { openImageChooser = chooser; }
-
 private:
     void Repaint() const;
     void SendStatus() const;
@@ -138,7 +130,6 @@ private:
     // The inserted image items of the page scene.
     QList<EditGraphicsImage *> SceneImageItems() const;
     void MoveToStackEnd(bool front);
-    QString ChooseImageFile() const;
     // True when the image still exists and is still the selection.
     bool IsStillSelected(EditImageBase *image, const QPointer<QObject> &guard);
 
@@ -156,7 +147,6 @@ private:
     double resizeStartHeight = 0;
     double resizePressX = 0;
     double resizePressY = 0;
-    OpenImageChooser openImageChooser;
 };
 
 #endif // EDITIMAGEMANAGE_H

@@ -11,6 +11,7 @@
 #include "render/RenderLog.h"
 
 #include <QCoreApplication>
+#include <QGraphicsScene>
 #include <QDebug>
 #include <QPainter>
 #include <QPointer>
@@ -23,6 +24,9 @@
 namespace {
 
 std::atomic<int> preloadMisses{0};
+
+// The selection frame's width in device pixels.
+constexpr double FramePenWidth = 2;
 
 void CountPreloadMiss()
 {
@@ -109,7 +113,7 @@ void OfdGraphicsImage::paint(QPainter *painter, const QStyleOptionGraphicsItem *
 void OfdGraphicsImage::DrawSelectionFrame(QPainter *painter) const
 {
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(QPen(QBrush(QColor(255, 0, 0, 255)), 2 / GetSceneViewScale(this), Qt::SolidLine, Qt::SquareCap,
+    painter->setPen(QPen(QBrush(QColor(255, 0, 0, 255)), FramePenWidth / GetSceneViewScale(this), Qt::SolidLine, Qt::SquareCap,
                          Qt::BevelJoin));
     painter->drawRects(boundRect.data(), 1);
 }
@@ -352,6 +356,11 @@ QRectF OfdGraphicsImage::GetRect() const
 void OfdGraphicsImage::SetSelected(bool value)
 {
     selected = value;
+    // Half the frame's pen lies outside the item: clear it from the scene as well.
+    if (QGraphicsScene *owner = scene()) {
+        const double margin = FramePenWidth / GetSceneViewScale(this) + 1;
+        owner->update(mapRectToScene(GetRect().adjusted(-margin, -margin, margin, margin)));
+    }
     update();
 }
 

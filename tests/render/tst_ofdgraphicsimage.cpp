@@ -13,7 +13,9 @@
 #include "support/OfdPackageBuilder.h"
 #include "support/TestMain.h"
 
+#include <QGraphicsScene>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QThreadPool>
 
 #include <memory>
@@ -528,6 +530,46 @@ private slots:
         const QImage canvas = Paint(*item);
         VERIFY_PIXEL(canvas, 30, 5, Qt::red);
         VERIFY_PIXEL(canvas, 30, 35, Qt::blue);
+    }
+
+    // At screen resolution the square the picture is drawn into is PixelsPerMm wide: the
+    // turn still pivots on its centre.
+    void RotatesAboutTheCentreAtScreenResolution()
+    {
+        DpiScope screen(96);
+        const double p = 96 / 25.4;
+        document->AddMedia(1, QStringLiteral("PNG"), PngBytes(TwoColours()));
+        const QString place = QStringLiteral("Boundary=\"10 10 40 20\" CTM=\"40 0 0 20 0 0\"");
+        const auto item = MakeItem(ReadImageObject(document, "ResourceID=\"1\"", place));
+        const QPointF centre = item->GetRect().center();
+        QVERIFY(qAbs(centre.x() - 30 * p) < 1e-6 && qAbs(centre.y() - 20 * p) < 1e-6);
+        QVERIFY(item->SetRotation(90));
+        const QRectF frame = item->GetRect();
+        QVERIFY2(QLineF(frame.center(), centre).length() < 1e-6 && qAbs(frame.width() - 20 * p) < 1e-6
+                     && qAbs(frame.height() - 40 * p) < 1e-6,
+                 qPrintable(QStringLiteral("%1 %2 %3 %4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+    }
+
+    // The frame's pen reaches past the item: deselecting repaints that margin too, or the
+    // outer half of the frame stays on the screen.
+    void DeselectingRepaintsAroundTheFrame()
+    {
+        QGraphicsScene scene;
+        auto item = MakeItem(ReadImageObject(document, "ResourceID=\"2\""));
+        scene.addItem(item.get());
+        item->SetSelected(true);
+        // The scene first repaints all of itself for the added item.
+        QSignalSpy settled(&scene, &QGraphicsScene::changed);
+        QTRY_VERIFY(!settled.isEmpty());
+        QSignalSpy changed(&scene, &QGraphicsScene::changed);
+        item->SetSelected(false);
+        QTRY_VERIFY(!changed.isEmpty());
+        QRectF repainted;
+        for (const QRectF &rect : changed.first().first().value<QList<QRectF>>())
+            repainted |= rect;
+        const QRectF outer = item->GetRect().adjusted(-2, -2, 2, 2);
+        QVERIFY2(repainted.contains(outer), qPrintable(QStringLiteral("%1 %2 %3 %4").arg(repainted.x()).arg(repainted.y()).arg(repainted.width()).arg(repainted.height())));
+        scene.removeItem(item.get());
     }
 
     void FlipsAndFadesWithoutLosingTheImage()
