@@ -7,6 +7,12 @@
 #include <QStandardPaths>
 
 namespace {
+OpenFileChooser &OpenChooser()
+{
+    static OpenFileChooser chooser;
+    return chooser;
+}
+
 const QString Caption = QStringLiteral("文件对话框！");
 
 SaveFileChooser &SaveChooser()

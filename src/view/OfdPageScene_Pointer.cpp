@@ -226,15 +226,23 @@ void OfdPageScene::inputMethodEvent(QInputMethodEvent *event)
         event->accept();
         return;
     }
-    if (_viewStatus && _viewStatus->IsEditModel() && !event->commitString().isEmpty()) {
-        for (QGraphicsItem *item : items(Qt::DescendingOrder)) {
-            auto *target = dynamic_cast<SceneTextInputTarget *>(item);
-            if (target && target->IsTextEditing()) {
-                target->InputText(event->commitString());
-                event->accept();
-                return;
-            }
-        }
+    QGraphicsItem *target = event->commitString().isEmpty() ? nullptr : EditingTextTarget();
+    if (target) {
+        dynamic_cast<SceneTextInputTarget *>(target)->InputText(event->commitString());
+        event->accept();
+        return;
     }
     QGraphicsScene::inputMethodEvent(event);
+}
+
+QGraphicsItem *OfdPageScene::EditingTextTarget() const
+{
+    if (!_viewStatus || !_viewStatus->IsEditModel())
+        return nullptr;
+    for (QGraphicsItem *item : items(Qt::DescendingOrder)) {
+        auto *target = dynamic_cast<SceneTextInputTarget *>(item);
+        if (target && target->IsTextEditing())
+            return item;
+    }
+    return nullptr;
 }

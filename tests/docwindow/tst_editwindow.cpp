@@ -103,7 +103,7 @@ class TestEditWindow : public QObject, public MainWindowRig
     bool EnterEditTab()
     {
         ClickTab(FormOfdView::MainTab_Edit);
-        return QTest::qWaitFor([this] { return EditPage() != nullptr; }, OpenTimeoutMs);
+        return QTest::qWaitFor([this] { return EditPage() != nullptr; }, 10000);
     }
 
     // The page's picture (the invoice's QR code) in page-scene pixels; empty when none.
