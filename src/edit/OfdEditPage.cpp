@@ -5,9 +5,12 @@
 #include "edit/EditCharInfoExist.h"
 #include "edit/EditGraphicsPageLine.h"
 #include "edit/EditGraphicsSelector.h"
+#include "edit/EditImageManage.h"
 #include "edit/EditLineCell.h"
 #include "edit/EditLog.h"
+#include "edit/EditMouseState.h"
 #include "edit/EditNewCharLayer.h"
+#include "edit/EditPathManage.h"
 #include "edit/EditTextBlock.h"
 #include "edit/EditTextBlockBuilder.h"
 #include "edit/EditViewStatus_Text.h"
@@ -20,9 +23,6 @@
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QImage>
 
 namespace {
 
@@ -43,8 +43,12 @@ QVector<OfdGraphicsText *> PageTextItems(const QGraphicsScene &scene)
 
 } // namespace
 
-OfdEditPage::OfdEditPage(QObject *parent) : QObject(parent)
+OfdEditPage::OfdEditPage(QObject *parent)
+    : QObject(parent), mouseState(QSharedPointer<EditMouseState>::create()),
+      imageManage(QSharedPointer<EditImageManage>::create()), pathManage(QSharedPointer<EditPathManage>::create())
 {
+    imageManage->SetEditPage(this);
+    pathManage->SetEditPage(this);
 }
 
 OfdEditPage::~OfdEditPage() = default;
@@ -217,16 +221,21 @@ void OfdEditPage::SetEditType(int type)
         return;
     for (const QSharedPointer<EditTextBlock> &block : qAsConst(textBlocks))
         block->SetEditable(TextEditable());
+    imageManage->SetEnabled(type == EditAll || type == EditImagesOnly);
+    pathManage->SetEnabled(type == EditAll || type == EditPathsOnly);
 }
 
 void OfdEditPage::ReleaseItems()
 {
     pageLineItem = nullptr;
     selector = nullptr;
+    mouseState->Reset();
     for (const QSharedPointer<EditTextBlock> &block : qAsConst(textBlocks))
         block->ReleaseGraphicsBlock();
     if (newCharLayer)
         newCharLayer->ReleaseItem();
+    imageManage->Reset();
+    pathManage->Reset();
 }
 
 void OfdEditPage::ReattachItems()
@@ -299,23 +308,6 @@ void OfdEditPage::MoveOtherSelectedBlocks(EditTextBlock *sender, double dx, doub
     }
     if (followed)
         SetFileModified(true);
-}
-
-bool OfdEditPage::PasteAt(double x, double y)
-{
-    const QClipboard *clipboard = QGuiApplication::clipboard();
-    // An image on the clipboard wins over its text; images are pasted by the image editor.
-    if (!clipboard->image().isNull()) {
-        qCInfo(lcEdit) << "[OfdEditPage::PasteAt] the clipboard holds an image; no text is pasted";
-        return false;
-    }
-    const QString text = clipboard->text();
-    if (text.isEmpty())
-        return false;
-    const QSharedPointer<EditTextBlock> block = CreateTextBlockAt(QPointF(x, y));
-    block->InsertText(text);
-    SetFileModified(true);
-    return true;
 }
 
 void OfdEditPage::BuildTextBlocks(int mode, const CharList &chars)

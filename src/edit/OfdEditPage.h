@@ -182,6 +182,7 @@ public:
     void DealKeyPressEvent(QKeyEvent *event, double x, double y);
     // Hit tests on an item list, topmost first: the first match or null.
     static EditImageBase *HitImage(const QList<QGraphicsItem *> &items);
+    // Null when a text block frame lies above the first path.
     static EditPathBase *HitPath(const QList<QGraphicsItem *> &items);
     static EditGraphicsBlock *HitTextBlock(const QList<QGraphicsItem *> &items);
     // Shows the rubber band and selects the blocks whose text meets it; the first gets the caret.
@@ -224,7 +225,7 @@ private:
     void OnMouseMove(const SceneMosueEvent &mouseEvent);
     void OnMouseRelease(const SceneMosueEvent &mouseEvent);
     void OnRightButtonRelease(const SceneMosueEvent &mouseEvent);
-    bool PressImage(EditImageBase *image, QGraphicsSceneMouseEvent *event);
+    void PressImage(EditImageBase *image, QGraphicsSceneMouseEvent *event);
     void PressPath(EditPathBase *path, QGraphicsSceneMouseEvent *event);
     void PressTextBlock(EditGraphicsBlock *frame, QGraphicsSceneMouseEvent *event);
     void EndEditInOtherBlocks(const EditGraphicsBlock *keep);

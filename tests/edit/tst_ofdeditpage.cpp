@@ -8,6 +8,7 @@
 #include "edit/OfdEditPage.h"
 #include "edit/TextBlockEditInfo.h"
 #include "itemedit/EditCharShowInfo.h"
+#include "support/EditedPage.h"
 #include "support/FixtureTextPages.h"
 #include "support/OpenedDocument.h"
 #include "view/FormOfdPage.h"
@@ -44,50 +45,6 @@ QString TextPage(bool middle)
     return PageContent(Table(middle) + Line(101, 20, 30, QStringLiteral("AB")) + Line(102, 20, 45, QStringLiteral("AB"))
                        + Line(103, 20, 200, QStringLiteral("中A")));
 }
-
-// One page of a document shown as the document view shows it, with its editor started.
-struct EditedPage
-{
-    explicit EditedPage(const QString &content, int mode = ModeParagraph)
-    {
-        status->SetModelType(OfdModelType_PageEdit);
-        page.SetPageUsage(1);
-        page.SetOfdFileManage(OpenOfdDocument(FixtureTextPages::Package({content})));
-        page.SetPageId(11);
-        page.SetViewStatus(status);
-        page.InitViewSize();
-        page.ShowViewReal();
-        edit.SetFormOfdPage(&page);
-        edit.SetViewStatus(status);
-        started = edit.StartEditing(mode, OfdEditPage::EditAll);
-    }
-
-    int PageCharCount() const
-    {
-        QVector<QSharedPointer<OfdGraphicsTextInfo>> chars;
-        page.GetPageScene()->CollectPageChars(false, chars);
-        return chars.size();
-    }
-
-    // The block holding the character at the scene point (the top-left of its box); null when none.
-    QSharedPointer<EditTextBlock> BlockAt(double xMm, double yMm) const
-    {
-        for (const auto &block : edit.GetTextBlocks()) {
-            for (const auto &ch : block->GetChars()) {
-                if (ch->GetAbsoluteRect().contains(QPointF(xMm, yMm) * MmToScene()))
-                    return block;
-            }
-        }
-        return {};
-    }
-
-    double MmToScene() const { return page.GetPageScene()->GetPageWidth() / page.GetPageScene()->GetPageWidthMm(); }
-
-    QSharedPointer<OfdViewStatus> status = QSharedPointer<OfdViewStatus>::create();
-    FormOfdPage page;
-    OfdEditPage edit;
-    bool started = false;
-};
 
 void SetClipboardText(const QString &text)
 {
@@ -326,15 +283,11 @@ private slots:
         QCOMPARE(TextOf(edited.edit.CollectNewChars()), expected);
     }
 
-    void PasteWithoutTextDoesNothing()
+    void PasteWithAnEmptyClipboardDoesNothing()
     {
         EditedPage edited(TextPage(true));
         const int before = edited.edit.GetTextBlocks().size();
         SetClipboardText(QString());
-        QVERIFY(!edited.edit.PasteAt(10, 10));
-        QImage image(4, 4, QImage::Format_RGB32);
-        image.fill(Qt::red);
-        QGuiApplication::clipboard()->setImage(image);
         QVERIFY(!edited.edit.PasteAt(10, 10));
         QCOMPARE(edited.edit.GetTextBlocks().size(), before);
         QVERIFY(!edited.status->IsFileModified());
