@@ -8,6 +8,7 @@
 #include <QSharedPointer>
 #include <QString>
 
+class EditActionEvent;
 class EditViewStatus;
 class FormEditImage;
 class FormEditOption;
@@ -88,6 +89,9 @@ public:
     static LoadedImage LoadImageForInsert(const QString &path);
 
 signals:
+    // Every request of the panel and its panes to the page editor; InitView connects it to
+    // the window's SendEditAction.
+    void SignalEditAction(QSharedPointer<EditActionEvent> action);
     // The picture was read (or refused) and the insert request, if any, sent.
     void SignalImageLoadFinished(OfdViewEdit *sender, bool accepted);
 

@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QPointer>
 #include <QSharedPointer>
 #include <QWidget>
 
@@ -41,7 +42,12 @@ public:
     // Neither redraws the colour button nor sends anything.
     void SetColor(const QColor &value) { color = value; }
     // The colour popup; null before the first click on the pull-down button.
-    FormAnnotColor *GetColorPalette() const { return palette.data(); }
+    FormAnnotColor *GetColorPalette() const;
+    // The step of the size buttons: the next whole size up or down, without bounds.
+    static int SteppedFontSize(double size, bool larger);
+    // The point size a status shows for a block: its font's size, or for a pixel-sized or
+    // absurd one the height of its first character, 12 for an empty block.
+    static double DisplayFontSize(double pointSize, int charCount, double firstCharHeightMm);
 
 signals:
     void SignalEditAction(QSharedPointer<EditActionEvent> action);
@@ -70,7 +76,8 @@ private:
     FramelessHelper *frameless = nullptr;
     bool embedded = false;
     QColor color = Qt::black;
-    QSharedPointer<FormAnnotColor> palette;
+    // Parented to the window, which may delete it first.
+    QPointer<FormAnnotColor> palette;
     QDateTime lastStatusTime;
 };
 
