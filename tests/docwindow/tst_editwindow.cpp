@@ -27,6 +27,7 @@
 
 #include <QGraphicsItem>
 #include <QLabel>
+#include <QToolButton>
 #include <QPushButton>
 #include <QTabBar>
 #include <QtTest>
@@ -186,11 +187,14 @@ private slots:
     void EditTabEntersThePageEditor()
     {
         QVERIFY(TabBar()->isTabEnabled(FormOfdView::MainTab_Edit));
-        QVERIFY(EnterEditTab());
+        ClickTab(FormOfdView::MainTab_Edit);
         QCOMPARE(TabBar()->currentIndex(), int(FormOfdView::MainTab_Edit));
         QVERIFY(view->GetEditPanel() && view->GetEditPanel()->isVisible());
+        QVERIFY(view->GetEditPanel()->GetForm()->btnAddText->isEnabled());
         QVERIFY(view->GetViewStatus()->IsEditModel());
+        QVERIFY(Editor());
         QVERIFY(!Scene()->IsTileModeActive());
+        QTRY_VERIFY(EditPage());
         QVERIFY(!EditPage()->GetTextBlocks().isEmpty());
     }
 
