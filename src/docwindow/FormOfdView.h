@@ -463,7 +463,7 @@ private:
     // The writer of the document: the page view for now.
     bool WriteDocument(const QString &target);
     // After a page-editor save onto the shown file: the document read again from the new package, views rebuilt (FormOfdView_Reload.cpp).
-    void ReloadAfterEditSave();
+    void ReloadAfterEditSave(const QString &path);
     // The document's folder and name without its suffix, where export dialogs start.
     QString ExportStartPath() const;
     void ShowExportFailure(const QStringList &files);

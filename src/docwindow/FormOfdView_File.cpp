@@ -149,7 +149,12 @@ bool FormOfdView::WriteDocument(const QString &target)
         return false;
     }
     pageManage->SetPasswordDigest(passwordDigest);
-    return pageManage->SaveDocument(target);
+    const bool editSave = viewStatus->IsEditModel();
+    if (!pageManage->SaveDocument(target))
+        return false;
+    if (editSave)
+        ReloadAfterEditSave(target);
+    return true;
 }
 
 QString FormOfdView::GetSavePath()

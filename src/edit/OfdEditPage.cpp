@@ -16,6 +16,7 @@
 #include "edit/EditViewStatus_Text.h"
 #include "edit/TextBlockEditInfo.h"
 #include "itemedit/EditPageLines.h"
+#include "model/OfdPageItemText.h"
 #include "render/OfdGraphicsPath.h"
 #include "render/OfdGraphicsText.h"
 #include "render/OfdGraphicsTextInfo.h"
@@ -475,7 +476,9 @@ QHash<int, EditCharShowListPtr> OfdEditPage::CollectCharShowLists() const
         return lists;
     for (OfdGraphicsText *text : PageTextItems(*scene)) {
         const EditCharShowListPtr list = text->GetEditCharInfos();
-        if (!list || list->isEmpty())
+        // A template's objects are numbered apart from the page's: they are not the page's to save.
+        if (!list || list->isEmpty() || !text->GetTextObject()
+            || text->GetTextObject()->GetOwnerPageId() != scene->GetPageId())
             continue;
         EditCharShowListPtr &joined = lists[text->GetTextObjectId()];
         if (!joined)

@@ -31,7 +31,7 @@ class EditPathBase;
 class EditPathManage;
 class EditTextBlock;
 class EditViewStatus;
-class FileSaveContext;
+class FileSaveContextBase;
 class FormOfdPage;
 class OfdEditPageManage;
 class QColor;
@@ -191,14 +191,15 @@ public:
 
     // Saving
     // Writes the page with its edits into the save run; false when it cannot be written.
-    bool SavePage(const QSharedPointer<FileSaveContext> &context);
+    bool SavePage(const QSharedPointer<FileSaveContextBase> &context);
     // End of saving
 
     // What a save needs of the page's text.
     // Every newly typed character: those in blocks first (block order), then the loose ones.
     CharList CollectNewChars() const;
-    // A copy of the edited-character list of every text item that has edits, by text object
-    // ID; the lists of several items of one object are joined.
+    // A copy of the edited-character list of every text item of the page's own content (not
+    // its templates) that has edits, by text object ID; the lists of several items of one
+    // object are joined.
     QHash<int, EditCharShowListPtr> CollectCharShowLists() const;
 
 signals:

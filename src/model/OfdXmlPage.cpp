@@ -10,12 +10,14 @@
 #include "model/OfdPageArea.h"
 #include "model/OfdPageContentBlock.h"
 #include "model/OfdPageEntry.h"
+#include "model/OfdPageItem.h"
 #include "model/OfdPageLayer.h"
 #include "model/OfdPageTemplate.h"
 #include "model/OfdPageTemplateList.h"
 #include "model/PageBudget.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QXmlStreamReader>
 
 namespace Vocabulary = OfdXmlVocabulary;
@@ -26,6 +28,20 @@ namespace {
 // they were read from.
 constexpr qint64 PagePartOverheadBytes = 8 * 1024;
 constexpr qint64 ParsedBytesPerContentByte = 3;
+// An object written without an ID must still be named by the page editor's edits: it gets
+// -(n + 1), n its place among the page's objects of its kind that have none, which is also
+// its place among those elements of the page content (a composite unit's objects are not
+// in the page content and keep 0).
+void NameObjectsWithoutId(const OfdPageContentBlock &block)
+{
+    QHash<int, int> counts;
+    const QSharedPointer<OfdPageObjectList> items = block.CollectPageItems();
+    for (const QSharedPointer<OfdPageItem> &item : *items) {
+        if (item && item->ID <= 0 && !item->GetItemParent())
+            item->ID = -(++counts[item->GetType()]);
+    }
+}
+
 } // namespace
 
 OfdXmlPage::OfdXmlPage() = default;
@@ -134,6 +150,7 @@ void OfdXmlPage::EnsureParsed()
     }
     ReadAreaAndTemplates(*block);
     ReadContentStream(*block);
+    NameObjectsWithoutId(*block);
     contentBlocks.append(block);
     // Both parses have run: nothing needs the bytes any more, here or in the package reader.
     rawBytes = QByteArray();

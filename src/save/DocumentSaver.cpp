@@ -15,6 +15,7 @@
 #include "save/SaveLog.h"
 #include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"
+#include "view/OfdEditPageManageBase.h"
 #include "view/OfdSaveHandler.h"
 #include "view/OfdViewStatus.h"
 
@@ -111,12 +112,31 @@ bool DocumentSaver::EditFileSave(const QString &target)
         }
         save.SetDropSignatures(true);
     }
+    if (!HandPagesToEditor(save))
+        return false;
     QString path = target;
     if (save.Save(path) != ::EditFileSave::Outcome::Saved) {
         errorText = QStringLiteral("the package could not be rebuilt or written");
         return false;
     }
     ClearModified();
+    return true;
+}
+
+bool DocumentSaver::HandPagesToEditor(::EditFileSave &save)
+{
+    view.CreateEditPageManage();
+    const QSharedPointer<OfdEditPageManageBase> editor = view.GetEditPageManage();
+    // No editor was ever made: every page is written as the document holds it.
+    if (!editor)
+        return true;
+    for (FormOfdPage *page : view.GetPageList()) {
+        if (!editor->SavePage(save.GetContext(), page)) {
+            qCWarning(lcSave) << "FormPageManage::EditFileSave - save page failed" << (page ? page->GetPageId() : 0);
+            errorText = QStringLiteral("a page cannot be saved");
+            return false;
+        }
+    }
     return true;
 }
 

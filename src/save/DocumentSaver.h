@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QString>
 
+class EditFileSave;
 class FormPageManage;
 class OfdFileManage;
 class OfdZipWriter;
@@ -39,6 +40,8 @@ public:
     QString GetErrorText() const { return errorText; }
 
 private:
+    // Every page hands its edits to the run through the page editor; false when one cannot.
+    bool HandPagesToEditor(::EditFileSave &save);
     QByteArray ZipModifiedPackage(OfdFileManage &document, QSet<QString> *writtenParts);
     bool AddPackageEntries(OfdFileManage &document, QuaZip &source, OfdZipWriter &zip, QSet<QString> *writtenParts);
     void AdoptSavedFile(OfdFileManage &document, const QString &target, const QSet<QString> &writtenParts);

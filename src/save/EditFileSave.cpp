@@ -7,6 +7,8 @@
 #include "save/FileSaveContext.h"
 #include "save/SaveLog.h"
 
+#include <utility>
+
 EditFileSave::EditFileSave(const QSharedPointer<OfdFileManage> &document)
     : document(document)
 {
@@ -56,15 +58,17 @@ QByteArray EditFileSave::BuildPackage()
         outcome = Outcome::SignaturesWouldBeDropped;
         return QByteArray();
     }
-    if (!context->SavePages()) {
+    // A run writes its pages once: a second build would list every page twice.
+    const QSharedPointer<FileSaveContext> run = std::exchange(context, {});
+    if (!run->SavePages()) {
         qCWarning(lcSave) << "FormPageManage::EditFileSave - save page failed";
         return QByteArray();
     }
-    context->SaveDocInfo();
-    context->SaveDocumentEntries();
-    context->SaveAttachments();
-    context->SaveCustomTags();
-    const QByteArray bytes = context->GenerateFileData();
+    run->SaveDocInfo();
+    run->SaveDocumentEntries();
+    run->SaveAttachments();
+    run->SaveCustomTags();
+    const QByteArray bytes = run->GenerateFileData();
     if (bytes.isEmpty()) {
         qCWarning(lcSave) << "FormPageManage::EditFileSave - generated file data is empty";
         return QByteArray();

@@ -30,7 +30,8 @@ public:
     ~EditFileSave();
 
     // The run the pages hand their edits to (OfdEditPageManageBase::SavePage) before the
-    // package is built; null without a document. One package is built per run.
+    // package is built; null without a document and once the package was built (a run
+    // builds one package).
     QSharedPointer<FileSaveContextBase> GetContext() const;
 
     void SetEncryptIni(const QString &text);

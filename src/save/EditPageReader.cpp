@@ -16,9 +16,15 @@
 #include "save/PathExtent.h"
 #include "save/SaveLog.h"
 
+#include <functional>
+
 namespace {
 const int OpaqueAlpha = 255;
 const QString AlphaName = QStringLiteral("Alpha");
+const QString IdName = QStringLiteral("ID");
+const QString TextObjectName = QStringLiteral("TextObject");
+const QString ImageObjectName = QStringLiteral("ImageObject");
+const QString PathObjectName = QStringLiteral("PathObject");
 } // namespace
 
 EditPageReader::EditPageReader(OfdCreator *creator, const QSharedPointer<OfdFileManage> &document)
@@ -44,7 +50,23 @@ XmlNodePtr EditPageReader::TakePageContent(const QSharedPointer<OfdPageEntry> &e
         return XmlNodePtr();
     }
     // A copy: the opened document keeps showing its own pages.
-    return root->DeepClone();
+    const XmlNodePtr content = root->DeepClone();
+    NoteObjectsWithoutId(content);
+    return content;
+}
+
+void EditPageReader::NoteObjectsWithoutId(const XmlNodePtr &content)
+{
+    unnamedObjects.clear();
+    const std::function<void(const XmlNodePtr &)> walk = [&](const XmlNodePtr &element) {
+        const QString &name = element->GetName();
+        if ((name == TextObjectName || name == ImageObjectName || name == PathObjectName)
+            && element->GetAttributeInt(IdName, 0) <= 0)
+            unnamedObjects[name].append(element);
+        for (const XmlNodePtr &child : element->GetChildren())
+            walk(child);
+    };
+    walk(content);
 }
 
 void EditPageReader::SetNewChars(int pageId, const NewCharList &chars)
@@ -58,27 +80,32 @@ void EditPageReader::FinishPageContent(const QSharedPointer<OfdPageEntry> &entry
     const QSharedPointer<PageObjectIndex> index = indexes.value(pageId);
     if (index && reader)
         WriteObjectEdits(content, *index);
-    WriteNewChars(content, newChars.value(pageId));
+    WriteNewChars(content, newChars.value(pageId), index.data());
+    WriteNewImages(content, newImages.value(pageId));
+    WriteNewPaths(content, newPaths.value(pageId));
 }
 
 void EditPageReader::WriteObjectEdits(const XmlNodePtr &content, const PageObjectIndex &index)
 {
     for (int oldId : index.TextIds()) {
-        if (const XmlNodePtr element = FindObject(content, QStringLiteral("TextObject"), oldId))
+        if (const XmlNodePtr element = FindObject(content, TextObjectName, oldId))
             SaveTextObject(element, index.FindText(oldId));
     }
     for (int oldId : index.ImageIds()) {
-        if (const XmlNodePtr element = FindObject(content, QStringLiteral("ImageObject"), oldId))
+        if (const XmlNodePtr element = FindObject(content, ImageObjectName, oldId))
             WriteEditedImage(element, *index.FindImage(oldId));
     }
     for (int oldId : index.PathIds()) {
-        if (const XmlNodePtr element = FindObject(content, QStringLiteral("PathObject"), oldId))
+        if (const XmlNodePtr element = FindObject(content, PathObjectName, oldId))
             WriteEditedPath(element, *index.FindPath(oldId));
     }
 }
 
 XmlNodePtr EditPageReader::FindObject(const XmlNodePtr &content, const QString &name, int oldId) const
 {
+    // The model names an object stored without an ID by its place among those of its kind.
+    if (oldId < 0)
+        return unnamedObjects.value(name).value(-oldId - 1);
     const int newId = reader->FindObjectNewId(oldId);
     return newId > 0 ? content->FindDescendantById(name, QString::number(newId)) : XmlNodePtr();
 }
@@ -91,6 +118,22 @@ void EditPageReader::WriteEditedImage(const XmlNodePtr &element, const EditImage
     }
     // The clip belonged to the old placement.
     element->RemoveChild(QStringLiteral("Clips"));
+    WriteImagePlacement(element, image);
+}
+
+void EditPageReader::WriteNewImages(const XmlNodePtr &page, const QVector<QSharedPointer<EditImageInfo>> &images)
+{
+    for (const QSharedPointer<EditImageInfo> &image : images) {
+        if (!image || image->IsDeleted())
+            continue;
+        const XmlNodePtr element = GetBodyLayer(page)->CreateChild(ImageObjectName);
+        element->SetAttributeInt(IdName, creator->NextId());
+        WriteImagePlacement(element, *image);
+    }
+}
+
+void EditPageReader::WriteImagePlacement(const XmlNodePtr &element, const EditImageInfo &image)
+{
     // A resource of its own, named by its real format: other objects may still show the
     // stored picture under the old resource.
     auto media = QSharedPointer<OfdTypeMultiMedia>::create();
@@ -111,6 +154,17 @@ void EditPageReader::WriteEditedImage(const XmlNodePtr &element, const EditImage
     element->SetAttribute(QStringLiteral("Boundary"),
                           RectText(QRectF(box.x() * mm, box.y() * mm, box.width() * mm, box.height() * mm)));
     element->SetAttribute(QStringLiteral("CTM"), CtmTextMm(transform * QTransform::fromTranslate(-box.x(), -box.y()), 0, 0));
+}
+
+void EditPageReader::WriteNewPaths(const XmlNodePtr &page, const QVector<QSharedPointer<EditPathInfo>> &paths)
+{
+    for (const QSharedPointer<EditPathInfo> &path : paths) {
+        if (!path || path->IsDeleted())
+            continue;
+        const XmlNodePtr element = GetBodyLayer(page)->CreateChild(PathObjectName);
+        element->SetAttributeInt(IdName, creator->NextId());
+        WriteEditedPath(element, *path);
+    }
 }
 
 void EditPageReader::WriteEditedPath(const XmlNodePtr &element, const EditPathInfo &path)

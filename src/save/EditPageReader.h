@@ -46,7 +46,15 @@ private:
 
     void WriteObjectEdits(const XmlNodePtr &content, const PageObjectIndex &index);
     XmlNodePtr FindObject(const XmlNodePtr &content, const QString &name, int oldId) const;
+    // The page's objects stored without an ID, by element name in content order, taken
+    // before the IDs are renumbered.
+    void NoteObjectsWithoutId(const XmlNodePtr &content);
     void WriteEditedImage(const XmlNodePtr &element, const EditImageInfo &image);
+    // Its picture as a resource of its own, its alpha and where it stands.
+    void WriteImagePlacement(const XmlNodePtr &element, const EditImageInfo &image);
+    // Inserted images and pasted paths as new objects of the page's body layer.
+    void WriteNewImages(const XmlNodePtr &page, const QVector<QSharedPointer<EditImageInfo>> &images);
+    void WriteNewPaths(const XmlNodePtr &page, const QVector<QSharedPointer<EditPathInfo>> &paths);
     void WriteEditedPath(const XmlNodePtr &element, const EditPathInfo &path);
     void WriteColor(const XmlNodePtr &element, const QString &name, const QColor &color);
     // Black, the default fill of text, is written as no FillColor; an invalid colour changes nothing.
@@ -59,8 +67,10 @@ private:
     void EmitUneditedRun(TextRunSource &source, const TextRun &run);
     void EmitEditedRun(TextRunSource &source, const TextRun &run);
     XmlNodePtr InsertRunElement(TextRunSource &source);
-    void WriteNewChars(const XmlNodePtr &page, const NewCharList &chars);
-    void WriteNewCharRun(const XmlNodePtr &layer, const NewCharList &chars, int start, int end);
+    // index: the page's edits, which place the page characters typed runs continue.
+    void WriteNewChars(const XmlNodePtr &page, const NewCharList &chars, const PageObjectIndex *index);
+    void WriteNewCharRun(const XmlNodePtr &layer, const NewCharList &chars, int start, int end,
+                         const PageObjectIndex *index);
     XmlNodePtr GetBodyLayer(const XmlNodePtr &page);
 
     OfdCreator *creator = nullptr;
@@ -68,6 +78,7 @@ private:
     const EditFileReader *reader = nullptr;
     QHash<int, QSharedPointer<PageObjectIndex>> indexes;
     QHash<int, NewCharList> newChars;
+    QHash<QString, XmlNodeList> unnamedObjects;
     QHash<int, QVector<QSharedPointer<EditImageInfo>>> newImages;
     QHash<int, QVector<QSharedPointer<EditPathInfo>>> newPaths;
 };

@@ -20,6 +20,7 @@
 #include "render/OfdGraphicsTextInfo.h"
 #include "save/SaveLog.h"
 #include "save/TextRunStyle.h"
+#include "view/PageObjectIndex.h"
 
 #include <QFontMetricsF>
 #include <QStringList>
@@ -190,12 +191,13 @@ QSharedPointer<EditCharInfo> RefCharOf(const QSharedPointer<EditCharInfo> &chara
     return typed ? typed->GetRefChar() : QSharedPointer<EditCharInfo>();
 }
 
-// Where the character's glyph starts on the page (mm): for a page character its origin in
-// the text object, moved as the editor moved it; else the left of its cell. The left of
-// an existing character's cell is the left of its ink, a side bearing after its origin.
-double GlyphOriginX(const QSharedPointer<EditCharInfo> &character)
+// Where the save writes the character's glyph origin on the page (mm): its origin in the
+// text object moved by its own edit record, the one the edited run is written from. The
+// character's position in the editor is not asked: a typed character may refer to an earlier
+// copy of it (undo snapshots copy characters) that did not follow later moves. Without a
+// text object the left of its cell.
+double GlyphOriginX(const QSharedPointer<EditCharInfo> &character, const PageObjectIndex *index)
 {
-    const double cellLeft = PxToMm(character->GetAbsolutePos()).x();
     const auto existing = character.dynamicCast<EditCharInfoExist>();
     const QSharedPointer<OfdGraphicsTextInfo> info = existing ? existing->GetTextInfo() : nullptr;
     OfdGraphicsText *item = info ? info->GetGraphicsTextPtr() : nullptr;
@@ -204,9 +206,11 @@ double GlyphOriginX(const QSharedPointer<EditCharInfo> &character)
     double x = 0;
     double y = 0;
     if (!text || !text->TextCodes || !text->TextCodes->GetCharInfo(info->charIndex, code, x, y))
-        return cellLeft;
+        return PxToMm(character->GetAbsolutePos()).x();
     const QPointF origin = text->Boundary.topLeft() + text->CTM.MmMatrix().map(QPointF(x, y));
-    return origin.x() + cellLeft - PxToMm(info->sceneRect.topLeft()).x();
+    const EditCharShowListPtr edits = index ? index->FindText(text->ID) : EditCharShowListPtr();
+    const QSharedPointer<EditCharShowInfo> record = edits ? FindCharShowInfo(edits, info->charIndex) : nullptr;
+    return origin.x() + (record ? record->GetOffsetX() * MmPerPixel() : 0);
 }
 
 // Line breaks and other controls are no characters of a TextCode: a reader drops them.
@@ -359,7 +363,7 @@ void EditPageReader::EmitEditedRun(TextRunSource &source, const TextRun &run)
         AppendGlyphTransforms(element, source.transforms, run.base + run.start, run.end - run.start);
 }
 
-void EditPageReader::WriteNewChars(const XmlNodePtr &page, const NewCharList &chars)
+void EditPageReader::WriteNewChars(const XmlNodePtr &page, const NewCharList &chars, const PageObjectIndex *index)
 {
     NewCharList writable;
     for (const QSharedPointer<EditCharInfo> &character : chars) {
@@ -384,12 +388,13 @@ void EditPageReader::WriteNewChars(const XmlNodePtr &page, const NewCharList &ch
                 break;
             ++end;
         }
-        WriteNewCharRun(layer, writable, start, end);
+        WriteNewCharRun(layer, writable, start, end, index);
         start = end;
     }
 }
 
-void EditPageReader::WriteNewCharRun(const XmlNodePtr &layer, const NewCharList &chars, int start, int end)
+void EditPageReader::WriteNewCharRun(const XmlNodePtr &layer, const NewCharList &chars, int start, int end,
+                                     const PageObjectIndex *index)
 {
     const QSharedPointer<EditCharInfo> &first = chars.at(start);
     const QFont font = first->GetFont();
@@ -410,7 +415,7 @@ void EditPageReader::WriteNewCharRun(const XmlNodePtr &layer, const NewCharList 
         const double advance = LoadEmbeddedFace(ref->GetEmbeddedFontRef(), face)
             ? GlyphAdvanceMm(face, ref->GetCharCode(), PixelsPerMm() * FontSizeMm(ref->GetFont()))
             : 0;
-        const double shift = GlyphOriginX(ref) + advance - positions.first().x();
+        const double shift = GlyphOriginX(ref, index) + advance - positions.first().x();
         for (QPointF &position : positions)
             position.rx() += advance > 0 ? shift : 0;
     }

@@ -215,6 +215,8 @@ private slots:
             return chooseFile ? path : QString();
         });
         OfdEditPageManage manage;
+        // The editing model the window enters: the manager takes insertions only then.
+        manage.SetEditType(OfdEditPage::EditAll);
         EditedPage edited(Package(), 0, &manage);
         if (!pending.isEmpty()) {
             // The request the edit panel sends with the picture it read.

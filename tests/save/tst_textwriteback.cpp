@@ -375,6 +375,7 @@ private slots:
     void typedCharsBecomeTextObjects_data();
     void typedCharsBecomeTextObjects();
     void typedCharsContinueEmbeddedText();
+    void typedCharsFollowTheirMovedChar();
     void charOutsideTheBmpStaysOneChar();
     void savedPageLooksAsTheEditorShowedIt_data();
     void savedPageLooksAsTheEditorShowedIt();
@@ -678,6 +679,40 @@ void TstTextWriteBack::typedCharsContinueEmbeddedText()
     QCOMPARE(steps.size(), 2);
     for (const QString &step : steps)
         QVERIFY2(qAbs(step.toDouble() - 10) < PositionTolerance, qPrintable(step));
+}
+
+// The character a typed run continues was moved after typing; the run refers to an earlier
+// copy of it (undo snapshots copy characters), which stayed where it was. The run still
+// starts one advance after where the save writes the moved character.
+void TstTextWriteBack::typedCharsFollowTheirMovedChar()
+{
+    OfdToImage pages;
+    QVERIFY(pages.ParseOfdData(TextPageFixture::Package(FiveChars()), 0));
+    const QSharedPointer<OfdPageScene> scene = pages.GetPageScene(0);
+    OfdGraphicsText *item = FirstTextItem(scene);
+    QVERIFY(item);
+    const QSharedPointer<EditCharInfo> copy = EditCharInfoExist::Create(item->GetCharInfos().last());
+    const QSharedPointer<EditCharInfo> moved = copy->Clone();
+    moved->MoveBy(12 * PixelsPerMm(), 0);
+    moved->Draw(nullptr);
+    QCOMPARE(item->GetEditCharInfos()->size(), 1);
+    EditCharList typed;
+    for (char32_t code : {U'B', U'A'}) {
+        typed << Typed(code, MmPoint(87 + 10 * typed.size(), 12), Qt::black, 10, typed.isEmpty() ? copy : typed.last());
+        typed.last().staticCast<EditCharInfoNew>()->SetRefChar(copy);
+    }
+    auto index = QSharedPointer<PageObjectIndex>::create();
+    index->AddText(item->GetTextObjectId(), item->GetEditCharInfos());
+    EditFileSave save(pages.GetFileManage());
+    const int pageId = pages.GetFileManage()->GetPageIdAt(0);
+    save.SetObjectIndex(pageId, index);
+    save.SetNewChars(pageId, typed);
+    const XmlNodeList objects = TextObjectsOf(SavedPage(save.BuildPackage()));
+    QVERIFY(!objects.isEmpty());
+    // The A at 65 mm moved to 77 mm; its glyph is 10 mm wide.
+    const QVector<PageChar> run = CharsOf(objects.last());
+    QCOMPARE(run.size(), 2);
+    QVERIFY2(qAbs(run.first().position.x() - 87) < PositionTolerance, qPrintable(QString::number(run.first().position.x())));
 }
 
 void TstTextWriteBack::charOutsideTheBmpStaysOneChar()
