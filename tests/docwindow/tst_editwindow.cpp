@@ -1,6 +1,7 @@
 #include "support/CorpusFiles.h"
 #include "support/ImageDump.h"
 #include "support/MainWindowRig.h"
+#include "support/RecordingNotifier.h"
 #include "support/TestMain.h"
 #include "support/WindowShots.h"
 
@@ -27,6 +28,7 @@
 
 #include <QGraphicsItem>
 #include <QLabel>
+#include <QMessageBox>
 #include <QToolButton>
 #include <QPushButton>
 #include <QTabBar>
@@ -246,8 +248,11 @@ private slots:
         QFETCH(bool, written);
         QVERIFY(TypeIntoALine());
         LeaveAnswers prompt{FormOfdView::LeaveAnswer(answer)};
+        // The invoice is signed: the page editor's save asks before it drops the signature.
+        RecordingNotifier::Current()->answer = QMessageBox::Yes;
 
         ClickTab(FormOfdView::MainTab_AllTools);
+        RecordingNotifier::Current()->answer = QMessageBox::Ok;
         QCOMPARE(prompt.asked, 1);
         QCOMPARE(TabBar()->currentIndex(), tabAfter);
         QCOMPARE(view->GetViewStatus()->IsEditModel(), tabAfter == FormOfdView::MainTab_Edit);
@@ -296,7 +301,9 @@ private slots:
         const QRect box = InWindow(image);
         for (const QPoint &corner : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()})
             QVERIFY2(ChangedPixels(before, selected, QRect(corner - QPoint(8, 8), QSize(17, 17))) > 10,
-                     qPrintable(QStringLiteral("no handle at %1,%2").arg(corner.x()).arg(corner.y())));
+                     qPrintable(QStringLiteral("no handle at %1,%2 of %3,%4 %5x%6 (page %7,%8)")
+                                    .arg(corner.x()).arg(corner.y()).arg(box.x()).arg(box.y()).arg(box.width())
+                                    .arg(box.height()).arg(image.x()).arg(image.y())));
 
         Click(TextPoint());
         QTRY_VERIFY(view->GetEditPanel()->GetTextPane()->isVisible());
