@@ -294,6 +294,8 @@ private slots:
         QVERIFY(EnterEditTab());
         const QRectF image = ImageRect();
         QVERIFY(!image.isEmpty());
+        // The picture (top left on the page) is brought into view with a margin.
+        Pages()->ScrollToPage(0, qMax(0, int(image.x() * 2) - 60), qMax(0, int(image.y() * 2) - 60));
         const QImage before = Grab(QStringLiteral("edit_tab_invoice_200"));
         Click(image.center());
         QTRY_VERIFY(view->GetEditPanel()->GetImagePane()->isVisible());
