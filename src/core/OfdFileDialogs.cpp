@@ -7,6 +7,12 @@
 #include <QStandardPaths>
 
 namespace {
+OpenFileChooser &OpenChooser()
+{
+    static OpenFileChooser chooser;
+    return chooser;
+}
+
 const QString Caption = QStringLiteral("文件对话框！");
 
 SaveFileChooser &SaveChooser()
@@ -27,11 +33,6 @@ OfdFilesChooser &OfdChooser()
     return chooser;
 }
 
-OpenFileChooser &OpenChooser()
-{
-    static OpenFileChooser chooser;
-    return chooser;
-}
 } // namespace
 
 QString OfdFileFilter()

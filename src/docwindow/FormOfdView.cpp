@@ -121,8 +121,6 @@ void FormOfdView::InitTabBar()
     ui->searchText->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     for (const QString &text : {tr("所有工具"), tr("编辑"), tr("整理页面"), tr("电子签名"), tr("审阅")})
         bar->addTab(text);
-    // Later: the edit workspace, with the page editor.
-    bar->setTabEnabled(MainTab_Edit, false);
     connect(bar, &QTabBar::currentChanged, this, &FormOfdView::SwitchMainTab);
     bar->setCurrentIndex(MainTab_AllTools);
     PostFitTopBar();

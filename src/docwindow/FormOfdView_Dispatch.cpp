@@ -4,6 +4,7 @@
 #include "core/OfdUnits.h"
 #include "docwindow/DocwindowLog.h"
 #include "docwindow/FormSealSelect.h"
+#include "edit/EditActionEvent_Operation.h"
 #include "core/OfdNotifier.h"
 #include "sign/FormSealLogin.h"
 #include "sign/OfdSignatureWriter.h"
@@ -287,26 +288,24 @@ bool FormOfdView::RunNamedCommand(const QString &name)
 
 void FormOfdView::InsertTextAtClick()
 {
-    if (!pageManage || parseWatcher)
-        return;
-    // Later: EditActionEvent_Operation::SetInsertText to FormPageManage::DealEditAction, with the page editor.
-    qCWarning(lcDocwindow) << "[FormOfdView::InsertTextAtClick] not available yet";
+    auto operation = QSharedPointer<EditActionEvent_Operation>::create();
+    operation->SetInsertText(true);
+    SendEditAction(operation);
 }
 
+// The image bytes come with the panel's own request; this one only arms the insertion.
 void FormOfdView::InsertImageAtClick()
 {
-    if (!pageManage || parseWatcher)
-        return;
-    // Later: EditActionEvent_Operation::SetInsertImage to FormPageManage::DealEditAction, with the page editor.
-    qCWarning(lcDocwindow) << "[FormOfdView::InsertImageAtClick] not available yet";
+    auto operation = QSharedPointer<EditActionEvent_Operation>::create();
+    operation->SetInsertImage(true);
+    SendEditAction(operation);
 }
 
 void FormOfdView::SendEditAction(const QSharedPointer<EditActionEvent> &event)
 {
     if (!event || !pageManage || parseWatcher)
         return;
-    // Later: FormPageManage::DealEditAction, with the page editor.
-    qCWarning(lcDocwindow) << "[FormOfdView::SendEditAction] not available yet";
+    pageManage->DealEditAction(event);
 }
 
 void FormOfdView::EmitEditViewStatus(OfdEditPageManage *, const QSharedPointer<EditViewStatus> &viewStatus)

@@ -1,5 +1,6 @@
 #include "docwindow/FormOfdView.h"
 
+#include "docwindow/OfdViewEdit.h"
 #include "docwindow/OfdViewHost.h"
 #include "docwindow/SearchStateLabel.h"
 #include "core/OfdCommon.h"
@@ -117,6 +118,9 @@ void FormOfdView::StartDeferredOpen(const QSharedPointer<OfdFileReader> &reader)
 {
     StartupTrace(QStringLiteral("document_deferred_open_begin"));
     ResetForOpen();
+    // The page editor of the page view just dropped is left; the next page view enters anew.
+    if (editView)
+        editView->SetEditControlsEnabled(false);
     const QString name = FileNameOf(filePath);
     ShowLoadingPage(name.isEmpty() ? tr("请稍候，正在准备第一页。") : tr("正在准备 %1 的第一页。").arg(name));
     StartupTrace(QStringLiteral("document_loading_placeholder_shown"));
@@ -191,6 +195,7 @@ bool FormOfdView::FinalizeOpen(const QSharedPointer<OfdFileManage> &parsed)
     pageManage->SetDocPageLists(docPageLists);
     pageManage->SetOfdView(this);
     pageManage->SetFilePath(filePath);
+    InstallEditPageManageFactory();
     ConnectSigning();
     connect(pageManage, &FormPageManage::SignalFirstPageReady, this, &FormOfdView::OnFirstPageReady);
     connect(pageManage, &FormPageManage::SignalPageIndexChanged, this, &FormOfdView::OnPageIndexChanged);
@@ -208,6 +213,11 @@ bool FormOfdView::FinalizeOpen(const QSharedPointer<OfdFileManage> &parsed)
     StartupTrace(QStringLiteral("document_widget_shown"));
     RefreshPageNavigation();
     OnPageViewChanged();
+    // A document opened while the edit tab is current goes straight into the page editor.
+    if (currentToolTab == MainTab_Edit && editView) {
+        editView->SetEditControlsEnabled(true);
+        editView->EnterEditModel();
+    }
     emit SignalDocumentOpened(this, pageManage->GetPageCount());
     StartupTrace(QStringLiteral("document_finalize_end"));
     return true;

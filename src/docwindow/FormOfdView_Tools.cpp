@@ -1,11 +1,15 @@
 #include "docwindow/FormOfdView.h"
 
 #include "docwindow/OfdViewHost.h"
+#include "edit/EditActionEvent_Toolbar.h"
+#include "edit/EditViewStatus.h"
+#include "edit/OfdEditPageManage.h"
 #include "docwindow/DocwindowLog.h"
 #include "view/OfdCommandStack.h"
 #include "docwindow/OfdLambdaTool.h"
 #include "docwindow/OfdToolManager.h"
 #include "docwindow/OfdViewConvert.h"
+#include "docwindow/OfdViewEdit.h"
 #include "docwindow/OfdViewFile.h"
 #include "docwindow/OfdViewMain.h"
 #include "docwindow/OfdViewPage.h"
@@ -15,6 +19,7 @@
 #include "view/MainToolbarAction.h"
 
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -27,11 +32,6 @@ const int FallbackToolColumnWidth = 240;
 // The tool each tab enters, by tab index.
 const char *const TabTools[] = {"pan", "edit", "merge", "sign", "review"};
 
-// The activation of a tool whose panel is not built: the current panel stays.
-OfdLambdaTool::Step MissingPanel(const char *operation)
-{
-    return [operation] { qCWarning(lcDocwindow).noquote() << operation << "not available yet"; };
-}
 } // namespace
 
 void FormOfdView::InitTools()
@@ -42,8 +42,7 @@ void FormOfdView::InitTools()
             QSharedPointer<OfdLambdaTool>::create(QLatin1String(id), std::move(activate), OfdLambdaTool::Step()));
     };
     add("pan", [this] { ShowMainToolPanel(); });
-    // Later: the edit panel OfdViewEdit, with the page editor.
-    add("edit", MissingPanel("[FormOfdView::ShowEditPanel]"));
+    add("edit", [this] { ShowEditPanel(); });
     add("convert", [this] { ShowConvertPanel(); });
     add("merge", [this] { ShowPageToolPanel(); });
     add("sign", [this] { ShowSignPanel(); });
@@ -66,6 +65,38 @@ void FormOfdView::ShowMainToolPanel()
         connect(mainToolView, &OfdViewMain::SignalPostActionMessage, this, &FormOfdView::PostActionMessage);
     }
     ShowToolPanel(mainToolView);
+}
+
+void FormOfdView::ShowEditPanel()
+{
+    if (!editView) {
+        editView = new OfdViewEdit(ui->topToolWidget);
+        editView->SetOfdView(this);
+        editView->SetViewStatus(viewStatus);
+        editView->InitView();
+        toolPanels.append(editView);
+        connect(editView, &OfdViewBase::signalAction, this, &FormOfdView::DealMainToolbarAction);
+    }
+    const bool ready = pageManage && !parseWatcher;
+    editView->SetEditControlsEnabled(ready);
+    if (ready)
+        editView->EnterEditModel();
+    ShowToolPanel(editView);
+    UpdateUndoRedoButtons();
+}
+
+// The page view cannot name the editor's class: it is handed a factory that makes one whose
+// statuses reach the window's property panels.
+void FormOfdView::InstallEditPageManageFactory()
+{
+    const QPointer<FormOfdView> window(this);
+    pageManage->SetEditPageManageFactory([window]() -> QSharedPointer<OfdEditPageManageBase> {
+        QSharedPointer<OfdEditPageManage> editor(new OfdEditPageManage);
+        if (window)
+            connect(editor.data(), &OfdEditPageManage::SignalEditViewStatus, window.data(),
+                    &FormOfdView::EmitEditViewStatus, Qt::DirectConnection);
+        return editor;
+    });
 }
 
 void FormOfdView::ShowSignPanel()
@@ -227,16 +258,25 @@ void FormOfdView::UpdateUndoRedoButtons()
     ui->btnRedo->setToolTip(redoTip + QStringLiteral("  (Ctrl+Y)"));
 }
 
+// On the edit tab the page editor undoes its own edits; the annotation stack waits.
 void FormOfdView::OnUndo()
 {
-    // Later: undoing the page editor's own edits on the edit tab, with the page editor.
+    if (currentToolTab == MainTab_Edit) {
+        if (editView)
+            SendEditAction(QSharedPointer<EditActionEvent_Toolbar>::create(EditActionEvent_Toolbar::Undo));
+        return;
+    }
     if (commandStack)
         commandStack->Undo();
 }
 
 void FormOfdView::OnRedo()
 {
-    // Later: redoing the page editor's own edits on the edit tab, with the page editor.
+    if (currentToolTab == MainTab_Edit) {
+        if (editView)
+            SendEditAction(QSharedPointer<EditActionEvent_Toolbar>::create(EditActionEvent_Toolbar::Redo));
+        return;
+    }
     if (commandStack)
         commandStack->Redo();
 }

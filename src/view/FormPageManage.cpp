@@ -6,6 +6,7 @@
 #include "model/SignatureCheck.h"
 #include "render/PreloadedGlyphTable.h"
 #include "view/FormOfdPage.h"
+#include "view/OfdEditPageManageBase.h"
 #include "view/MainToolbarAction.h"
 #include "view/OfdDocumentView.h"
 #include "view/OfdPageCanvasItem.h"
@@ -216,9 +217,9 @@ OfdPageCanvasItem *FormPageManage::CreateCanvasItem(FormOfdPage *page, const QSh
     return item;
 }
 
-// Later: the scene mouse and key events to the page editor, with the page editor.
 void FormPageManage::ConnectCanvasItem(OfdPageCanvasItem *item, FormOfdPage *page)
 {
+    ConnectEditEvents(item);
     connect(item, &OfdPageCanvasItem::SignalCopyDoc, this, [this] { CopyDocumentText(); });
     connect(
         item, &OfdPageCanvasItem::SignalSelectPageText, this, [this](FormOfdPage *sender) { SelectPageText(sender); },
@@ -250,7 +251,11 @@ void FormPageManage::ConnectCanvasItem(OfdPageCanvasItem *item, FormOfdPage *pag
     // Switching the tool after a text box or picture is drawn needs the annotation kinds.
     connect(
         item, &OfdPageCanvasItem::SignalAllTextPaintOver, this,
-        [this](FormOfdPage *sender) { OnPageRendered(sender); },
+        [this](FormOfdPage *sender) {
+            if (_editPageManage)
+                _editPageManage->AddEditPage(sender);
+            OnPageRendered(sender);
+        },
         Qt::DirectConnection);
     connect(
         item, &OfdPageCanvasItem::SignalPageUnloaded, this, [this](FormOfdPage *sender) { OnPageUnloaded(sender); },
@@ -259,6 +264,8 @@ void FormPageManage::ConnectCanvasItem(OfdPageCanvasItem *item, FormOfdPage *pag
 
 void FormPageManage::OnPageUnloaded(FormOfdPage *page)
 {
+    if (_editPageManage)
+        _editPageManage->ReleasePageItems(page);
     if (_renderedPages.remove(page) && _renderedCount > 0)
         --_renderedCount;
 }

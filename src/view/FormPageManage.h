@@ -530,6 +530,9 @@ private:
 
     // Canvas items and deferred view tasks.
     void ConnectCanvasItem(OfdPageCanvasItem *item, FormOfdPage *page);
+    // The pages' mouse and key events in the edit models go to the page editor.
+    void ConnectEditEvents(OfdPageCanvasItem *item);
+    void RemoveEditPages();
     void OnPageUnloaded(FormOfdPage *page);
     void RunDueDeferredTasks();
 

@@ -66,6 +66,7 @@ void FormPageManage::ShowPages(bool rebuild)
 void FormPageManage::ClearPages()
 {
     ClearSelections();
+    RemoveEditPages();
     for (OfdPageCanvasItem *item : qAsConst(_canvasItems)) {
         if (item && item->scene() == _docView->scene())
             _docView->scene()->removeItem(item);

@@ -204,7 +204,7 @@ void FormPageManage::OnKnownPageViewVary(int page)
         probe.aheadFirst = ahead.first;
         probe.aheadLast = ahead.second;
     }
-    // Later: offering the visible pages to the page editor (AddEditPageIfReady), with the page editor.
+    OfferVisiblePagesToEditor();
     if (changed)
         emit SignalPageIndexChanged(this);
 }

@@ -226,7 +226,7 @@ QVariant OfdPageCanvasItem::inputMethodQuery(Qt::InputMethodQuery query) const
         return EditorInputMethodQuery(*editor, query);
     QGraphicsItem *focusItem = _pageScene ? _pageScene->focusItem() : nullptr;
     if (!focusItem)
-        return QGraphicsObject::inputMethodQuery(query);
+        return EditingTextQuery(query);
     if (query == Qt::ImEnabled)
         return true;
     // The focus item lives in the page scene: its position is a page position.
@@ -242,6 +242,18 @@ QVariant OfdPageCanvasItem::inputMethodQuery(Qt::InputMethodQuery query) const
     if (value.type() == QVariant::PointF)
         return pageToItem.map(value.toPointF());
     return value;
+}
+
+// The page editor's block being typed in has no focus in the inactive page scene; the input
+// method is still on for it and its candidates open at the block.
+QVariant OfdPageCanvasItem::EditingTextQuery(Qt::InputMethodQuery query) const
+{
+    const QGraphicsItem *target = _pageScene ? _pageScene->EditingTextTarget() : nullptr;
+    if (target && query == Qt::ImEnabled)
+        return true;
+    if (target && query == Qt::ImCursorRectangle)
+        return PageToItem(RotationDegrees()).mapRect(target->sceneBoundingRect());
+    return QGraphicsObject::inputMethodQuery(query);
 }
 
 bool OfdPageCanvasItem::sceneEvent(QEvent *event)

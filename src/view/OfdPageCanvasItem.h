@@ -77,6 +77,7 @@ private:
     // outside the edit models, the one of the page tool's selection; null for none.
     PageTextEditor *ActiveTextEditor() const;
     QVariant EditorInputMethodQuery(const PageTextEditor &editor, Qt::InputMethodQuery query) const;
+    QVariant EditingTextQuery(Qt::InputMethodQuery query) const;
     int RotationDegrees() const;
     QTransform PageToItem(int degrees) const;
     QPointF CursorPosition() const;

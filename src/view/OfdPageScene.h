@@ -96,6 +96,9 @@ public:
     const QList<OfdGraphicsAnnot *> &GetAnnotItems() const;
     // Key handling for the page canvas when no scene item has focus.
     void HandleCanvasKeyPress(QKeyEvent *event);
+    // In the edit models, the topmost item typed into (the page editor's text block) that takes
+    // committed input-method text; null otherwise.
+    QGraphicsItem *EditingTextTarget() const;
     QSharedPointer<OfdXmlPage> GetPageRecord() const;
     double GetPageWidthMm() const { return _pageAreaMm.width(); }
     double GetPageHeightMm() const { return _pageAreaMm.height(); }

@@ -50,11 +50,8 @@ bool OfdPageScene::IsToolControlGrabbing() const
 
 void OfdPageScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
-    if (!_viewStatus || event->button() != Qt::LeftButton) {
-        QGraphicsScene::mousePressEvent(event);
-        return;
-    }
-    if (EmitEditMouseEvent(event, ScenePress)) {
+    // The page editor takes every button (its context menu opens on the right one).
+    if (!_viewStatus || EmitEditMouseEvent(event, ScenePress) || event->button() != Qt::LeftButton) {
         QGraphicsScene::mousePressEvent(event);
         return;
     }
@@ -229,15 +226,23 @@ void OfdPageScene::inputMethodEvent(QInputMethodEvent *event)
         event->accept();
         return;
     }
-    if (_viewStatus && _viewStatus->IsEditModel() && !event->commitString().isEmpty()) {
-        for (QGraphicsItem *item : items(Qt::DescendingOrder)) {
-            auto *target = dynamic_cast<SceneTextInputTarget *>(item);
-            if (target && target->IsTextEditing()) {
-                target->InputText(event->commitString());
-                event->accept();
-                return;
-            }
-        }
+    QGraphicsItem *target = event->commitString().isEmpty() ? nullptr : EditingTextTarget();
+    if (target) {
+        dynamic_cast<SceneTextInputTarget *>(target)->InputText(event->commitString());
+        event->accept();
+        return;
     }
     QGraphicsScene::inputMethodEvent(event);
+}
+
+QGraphicsItem *OfdPageScene::EditingTextTarget() const
+{
+    if (!_viewStatus || !_viewStatus->IsEditModel())
+        return nullptr;
+    for (QGraphicsItem *item : items(Qt::DescendingOrder)) {
+        auto *target = dynamic_cast<SceneTextInputTarget *>(item);
+        if (target && target->IsTextEditing())
+            return item;
+    }
+    return nullptr;
 }

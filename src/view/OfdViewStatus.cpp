@@ -155,6 +155,9 @@ bool OfdViewStatus::IsAnnotDrawView() const
 
 void OfdViewStatus::SetFileModified(bool modified)
 {
+    // A change made in the page editor is an edit the leave prompts must ask about.
+    if (modified && IsEditModel())
+        _editModified = true;
     if (modified == _fileModified) {
         return;
     }

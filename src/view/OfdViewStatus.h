@@ -82,9 +82,10 @@ public:
     // An annotation-drawing tool is active (types 5 to 29 other than the text markups).
     bool IsAnnotDrawView() const;
 
-    // Announced only when the flag changes.
+    // Announced only when the flag changes. A change in an edit model is an unsaved edit too.
     void SetFileModified(bool modified);
     bool IsFileModified() const;
+    // Unsaved page-editor edits.
     void SetEditModified(bool modified);
     bool IsEditModified() const;
 

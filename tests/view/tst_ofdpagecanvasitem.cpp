@@ -5,6 +5,7 @@
 #include "view/FormOfdPage.h"
 #include "view/OfdPageCanvasItem.h"
 #include "view/OfdPageScene.h"
+#include "view/SceneTextInputTarget.h"
 #include "view/OfdViewStatus.h"
 #include "view/PageTurnProbe.h"
 
@@ -108,6 +109,18 @@ QImage Paint(OfdPageCanvasItem &canvas, const QRectF &exposed = QRectF())
 
 
 // A focusable scene object that records keys and input-method commits.
+// An item typed into without the scene's focus, as the page editor's text block is.
+class TypedTarget : public QGraphicsRectItem, public SceneTextInputTarget
+{
+public:
+    TypedTarget() : QGraphicsRectItem(30, 40, 50, 20) {}
+    bool IsTextEditing() const override { return editing; }
+    void InputText(const QString &text) override { typed += text; }
+
+    bool editing = true;
+    QString typed;
+};
+
 class InputRecorder : public QGraphicsObject
 {
 public:
@@ -573,6 +586,42 @@ private slots:
 
     // A new scene cuts what the old one had connected to the item; the page's relays
     // stay.
+    // In the edit models committed text reaches the item being typed into without the scene's
+    // focus, and the input method stays on for it with its candidates at the item; once it
+    // stops editing, or outside the edit models, the base item answers.
+    void InputMethodReachesTheEditedBlock_data()
+    {
+        QTest::addColumn<bool>("editModel");
+        QTest::addColumn<bool>("editing");
+        QTest::newRow("edit model, typing") << true << true;
+        QTest::newRow("edit model, not typing") << true << false;
+        QTest::newRow("reading model") << false << true;
+    }
+
+    void InputMethodReachesTheEditedBlock()
+    {
+        QFETCH(bool, editModel);
+        QFETCH(bool, editing);
+        QGraphicsScene documentScene;
+        ShownPage shown;
+        shown.status->SetModelType(editModel ? 1 : 0);
+        auto *target = new TypedTarget;
+        target->editing = editing;
+        shown.Scene().addItem(target);
+        documentScene.addItem(&shown.canvas);
+        Activate(documentScene);
+        documentScene.setFocusItem(&shown.canvas);
+        const bool takes = editModel && editing;
+
+        QCOMPARE(documentScene.inputMethodQuery(Qt::ImEnabled).toBool(), takes);
+        if (takes)
+            QCOMPARE(documentScene.inputMethodQuery(Qt::ImCursorRectangle).toRectF(), target->sceneBoundingRect());
+        QInputMethodEvent event;
+        event.setCommitString(QStringLiteral("汉字"));
+        documentScene.sendEvent(&shown.canvas, &event);
+        QCOMPARE(target->typed, takes ? QStringLiteral("汉字") : QString());
+    }
+
     void SetPageSceneDisconnectsThePreviousScene()
     {
         FormOfdPage page;
