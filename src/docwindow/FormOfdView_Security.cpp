@@ -42,8 +42,7 @@ bool FormOfdView::CheckDocumentPassword(const QSharedPointer<OfdFileReader> &rea
         reader ? PasswordRecord::TextOf(reader->GetFileContent(PasswordRecord::PartName)) : QString();
     // A record no password's digest can equal would lock the document for good: say why.
     if (!PasswordRecord::IsWellFormed(record)) {
-        qCWarning(lcDocwindow) << "[FormOfdView::CheckDocumentPassword] damaged password record, length"
-                               << record.size();
+        qCWarning(lcDocwindow) << "[FormOfdView::CheckDocumentPassword] damaged password record";
         const QString path = reader && !reader->GetPath().isEmpty() ? reader->GetPath() : filePath;
         ReportOpenFailure(nullptr, path, tr("文档的密码记录（encrypt.ini）为空或已损坏，无法验证密码"));
         return false;
