@@ -56,7 +56,8 @@ void FormDocSafe::SetupUi()
 {
     setObjectName(QStringLiteral("FormDocSafe"));
     setWindowTitle(QStringLiteral("Form"));
-    resize(462, 467);
+    // Placed by fixed geometry, without a layout: the size keeps all of it in view.
+    setMinimumSize(462, 467);
     auto *label = new QLabel(tr("文档安全性"), this);
     label->setObjectName(QStringLiteral("label"));
     label->setGeometry(40, 10, 181, 30);
@@ -108,6 +109,8 @@ QLabel *FormDocSafe::AddSummaryRow(QVBoxLayout *layout, const char *layoutName, 
     row->setObjectName(QLatin1String(layoutName));
     auto *captionLabel = new QLabel(caption, layout->parentWidget());
     captionLabel->setObjectName(QLatin1String(captionName));
+    // The value takes the rest: a whole period fits.
+    captionLabel->setFixedWidth(110);
     auto *value = new QLabel(Quotes, layout->parentWidget());
     value->setObjectName(QLatin1String(valueName));
     row->addWidget(captionLabel);

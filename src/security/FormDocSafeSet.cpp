@@ -122,13 +122,16 @@ void FormDocSafeSet::SetupUi()
     ui->widgetTitle->setObjectName(QStringLiteral("widgetTitle"));
     ui->widgetTitle->setGeometry(0, 0, 641, 35);
     ui->widgetTitle->setFixedHeight(35);
+    // The white title needs its band.
+    ui->widgetTitle->setAttribute(Qt::WA_StyledBackground);
+    ui->widgetTitle->setStyleSheet(QStringLiteral("#widgetTitle { background-color: #3b6cff; }"));
     ui->horizontalLayout_2 = new QHBoxLayout(ui->widgetTitle);
     ui->horizontalLayout_2->setObjectName(QStringLiteral("horizontalLayout_2"));
     ui->horizontalLayout_2->setContentsMargins(6, 3, 3, 3);
     ui->label = new QLabel(tr("加密设置"), ui->widgetTitle);
     ui->label->setObjectName(QStringLiteral("label"));
     ui->label->setFont(Song(12));
-    ui->label->setStyleSheet(QStringLiteral("color: rgb(255, 255, 255);"));
+    ui->label->setStyleSheet(QStringLiteral("color: rgb(255, 255, 255); background: transparent;"));
     ui->label->setAlignment(Qt::AlignCenter);
     ui->horizontalLayout_2->addWidget(ui->label);
     ui->pushButtonClose = new QPushButton(QStringLiteral("×"), ui->widgetTitle);
@@ -196,6 +199,8 @@ void FormDocSafeSet::BuildRestrictionRows()
     ui->label_2->setMaximumWidth(30);
     ui->dateEditEnd = new QDateEdit(ui->layoutWidget5);
     ui->dateEditEnd->setObjectName(QStringLiteral("dateEditEnd"));
+    for (QDateEdit *edit : {ui->dateEditStart, ui->dateEditEnd})
+        edit->setDisplayFormat(DateFormat);
     for (QWidget *widget : {static_cast<QWidget *>(ui->checkBoxPrint), static_cast<QWidget *>(ui->checkBoxExport),
                             static_cast<QWidget *>(ui->checkBoxDate), static_cast<QWidget *>(ui->dateEditStart),
                             static_cast<QWidget *>(ui->label_2), static_cast<QWidget *>(ui->dateEditEnd)})

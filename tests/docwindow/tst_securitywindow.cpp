@@ -8,6 +8,7 @@
 #include "support/PagePixelCompare.h"
 #include "support/SecuredPackages.h"
 #include "support/TestMain.h"
+#include "support/TypeText.h"
 
 #include "app/MainWindow.h"
 #include "core/DpiScope.h"
@@ -48,11 +49,11 @@ void Answer(QDialog *dialog, const QString &first, const QString &second = QStri
     const DialogOfdEncrypt::Form *form = encrypt->GetForm();
     form->lineEditPwd1->clear();
     form->lineEditPwd1->setFocus();
-    QTest::keyClicks(form->lineEditPwd1, first);
+    TypeText(form->lineEditPwd1, first);
     if (form->lineEditPwd2->isVisible()) {
         form->lineEditPwd2->clear();
         form->lineEditPwd2->setFocus();
-        QTest::keyClicks(form->lineEditPwd2, second);
+        TypeText(form->lineEditPwd2, second);
     }
     QTest::mouseClick(form->pushButtonOk, Qt::LeftButton);
 }
@@ -132,6 +133,7 @@ private slots:
                 QCOMPARE(static_cast<DialogOfdEncrypt *>(dialog)->GetForm()->labelTitle->text(), QStringLiteral("文档加密"));
                 Answer(dialog, Password, QStringLiteral("Abc124"));
                 QCOMPARE(Tip(dialog), QStringLiteral("两次密码不同!"));
+                ImageDump::Keep(dialog->grab().toImage(), QStringLiteral("securitywindow-set-password"));
                 Answer(dialog, Password, Password);
             });
             ClickEncrypt();
@@ -312,18 +314,21 @@ private slots:
             QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
                               tree->visualItemRect(tree->topLevelItem(3)).center());
             QVERIFY(attribute->GetSecurityPage()->isVisible());
+            QTRY_VERIFY(!attribute->GetSecurityPage()->GetForm()->labelData->visibleRegion().isEmpty());
+            ImageDump::Keep(dialog->grab().toImage(), QStringLiteral("securitywindow-properties-security"));
             attribute->GetSecurityPage()->GetForm()->comboBox->setCurrentIndex(FormDocSafe::SecurityMode_Password);
             QTest::keyClick(dialog, Qt::Key_Escape);
         });
         driver.Then("DialogVerifyKey", [key](QDialog *dialog) {
             auto *prompt = static_cast<DialogVerifyKey *>(dialog);
-            QTest::keyClicks(prompt->GetForm()->lineEditPwd1, key);
+            TypeText(prompt->GetForm()->lineEditPwd1, key);
             QTest::mouseClick(prompt->GetForm()->pushButtonOk, Qt::LeftButton);
         });
         driver.Then("FormDocSafeSet", [](QDialog *dialog) {
             auto *settings = static_cast<FormDocSafeSet *>(dialog);
             QCheckBox *print = settings->GetForm()->checkBoxPrint;
             QTest::mouseClick(print, Qt::LeftButton, Qt::NoModifier, QPoint(5, print->height() / 2));
+            ImageDump::Keep(dialog->grab().toImage(), QStringLiteral("securitywindow-permission-settings"));
             QTest::mouseClick(settings->GetForm()->pushButtonOk, Qt::LeftButton);
         });
         QTest::mouseClick(view->findChild<QPushButton *>(QStringLiteral("btnDocProperty")), Qt::LeftButton);

@@ -2,6 +2,7 @@
 #include "support/OpenedDocument.h"
 #include "support/SecuredPackages.h"
 #include "support/TestMain.h"
+#include "support/TypeText.h"
 
 #include "model/OfdChangedPart.h"
 #include "model/OfdFileManage.h"
@@ -20,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -148,12 +150,15 @@ private slots:
         ClickEntry(3);
         QVERIFY(dialog->GetSecurityPage()->isVisible());
         FormDocSafe *page = dialog->GetSecurityPage();
+        // Shown with its summary on screen, not squeezed out of the page area.
+        QTRY_VERIFY(!page->GetForm()->labelData->visibleRegion().isEmpty());
         QCOMPARE(page->GetForm()->labelPrintable->text(), QStringLiteral("不允许"));
+        QCOMPARE(page->GetForm()->labelData->text(), QStringLiteral("2024-01-01 到 2024-12-31"));
         QVERIFY(!status->IsFileModified());
         ModalDialogDriver driver;
         driver.Then("DialogVerifyKey", [](QDialog *shown) {
             auto *prompt = static_cast<DialogVerifyKey *>(shown);
-            QTest::keyClicks(prompt->GetForm()->lineEditPwd1, PermissionKey);
+            TypeText(prompt->GetForm()->lineEditPwd1, PermissionKey);
             QTest::mouseClick(prompt->GetForm()->pushButtonOk, Qt::LeftButton);
         });
         driver.Then("FormDocSafeSet", [](QDialog *shown) {

@@ -1,4 +1,5 @@
 #include "support/TestMain.h"
+#include "support/TypeText.h"
 
 #include "core/OfdContentCrypto.h"
 #include "security/DialogOfdEncrypt.h"
@@ -19,7 +20,7 @@ class TestDialogOfdEncrypt : public QObject
     static void Type(QLineEdit *field, const QString &text)
     {
         field->setFocus();
-        QTest::keyClicks(field, text);
+        TypeText(field, text);
     }
 
 private slots:

@@ -2,6 +2,7 @@
 #include "support/OpenedDocument.h"
 #include "support/SecuredPackages.h"
 #include "support/TestMain.h"
+#include "support/TypeText.h"
 
 #include "model/OfdFileManage.h"
 #include "model/OfdPermissionRecord.h"
@@ -32,7 +33,7 @@ void Retype(QLineEdit *field, const QString &text)
 {
     field->clear();
     field->setFocus();
-    QTest::keyClicks(field, text);
+    TypeText(field, text);
 }
 } // namespace
 
