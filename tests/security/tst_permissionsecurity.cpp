@@ -5,6 +5,7 @@
 #include "support/TypeText.h"
 
 #include "model/OfdFileManage.h"
+#include "save/EditFileSave.h"
 #include "model/OfdPermissionRecord.h"
 #include "model/OfdPermissions.h"
 #include "security/DialogVerifyKey.h"
@@ -52,6 +53,23 @@ private slots:
         document = OpenOfdDocument(SecuredPackages::PropertiesPackage(PermissionKey), 0, &opened);
         QVERIFY(opened);
         RecordingNotifier::Current()->messages.clear();
+    }
+
+    // The page editor's whole-package rebuild keeps the permissions and their password.
+    void RebuiltPackageKeepsThePermissions()
+    {
+        EditFileSave save(document);
+        const QByteArray rebuilt = save.BuildPackage();
+        QVERIFY(!rebuilt.isEmpty());
+        bool opened = false;
+        const QSharedPointer<OfdFileManage> reopened = OpenOfdDocument(rebuilt, 0, &opened);
+        QVERIFY(opened);
+        const OfdPermissionRecord &record = *Current(reopened);
+        QVERIFY(!record.Printable);
+        QVERIFY(!record.Export);
+        QCOMPARE(record.Copies, 3);
+        QCOMPARE(record.EndDate, QStringLiteral("2024-12-31"));
+        QCOMPARE(PermissionPassword::Decrypt(record.PasswordText), PermissionKey);
     }
 
     void PromptAcceptsOnlyTheExactPassword_data()
