@@ -26,6 +26,7 @@
 #include "security/FormDocSafeSet.h"
 #include "security/PermissionPassword.h"
 #include "view/FormPageManage.h"
+#include "view/MainToolbarAction.h"
 #include "view/OfdViewStatus.h"
 
 #include <QCheckBox>
@@ -299,6 +300,16 @@ private slots:
         // The invoice's ten custom data entries, and its DocID and CreationDate.
         QCOMPARE(firstRows, QStringList({"10", "2"}));
         QVERIFY(!view->GetViewStatus()->IsFileModified());
+        // The file panel's "文档属性" (action 33) opens it over the window.
+        ModalDialogDriver filePanel;
+        QWidget *owner = nullptr;
+        filePanel.Then("DialogAttribute", [&owner](QDialog *dialog) {
+            owner = dialog->parentWidget();
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        view->DealMainToolbarAction(MainToolbarAction::Create(ToolbarAction_FileProperties));
+        QVERIFY(filePanel.Done());
+        QCOMPARE(owner, static_cast<QWidget *>(view));
     }
 
     // A permission changed in the properties marks the tab and is in the saved package.
