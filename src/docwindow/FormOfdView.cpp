@@ -71,10 +71,9 @@ FormOfdView::FormOfdView(QWidget *parent)
     ui->leftBarEnum->setFixedWidth(SideColumnWidth);
     // Only the button column shows until a side panel opens.
     ui->leftBarView->hide();
-    // Side panels come alive with SetupSideButtons; the properties dialog and the AI side bar are not part of
-    // the program yet.
+    // Side panels come alive with SetupSideButtons; the AI side bar is not part of the program yet.
     for (QWidget *missing : {ui->btnOutline, ui->btnThumb, ui->btnCustomFlag, ui->btnPageBookmark, ui->btnAnnotation,
-                             ui->btnPageLayer, ui->btnAttachment, ui->btnDocProperty, ui->btnAIAssistant})
+                             ui->btnPageLayer, ui->btnAttachment, ui->btnAIAssistant})
         missing->setEnabled(false);
     InitFileActions();
     // Until the main window calls BuildViewModeMenu, the controls work in any host.

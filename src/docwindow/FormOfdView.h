@@ -198,6 +198,8 @@ public:
     bool OpenFile(const QString &path);
     // False, with nothing changed, when the package's password is not given.
     bool CheckDocumentPassword(const QSharedPointer<OfdFileReader> &reader);
+    static bool AskDocumentPassword(QWidget *parent, const QString &digest);
+    void ReportUndecryptablePages();
     // "打开文件失败！" with the file's name and the reason, under a warning icon.
     static void ReportOpenFailure(QWidget *parent, const QString &path, const QString &reason);
     bool OpenFileReader(const QSharedPointer<OfdFileReader> &reader);

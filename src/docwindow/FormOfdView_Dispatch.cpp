@@ -228,13 +228,6 @@ bool FormOfdView::DealClearWatermarks()
     return false;
 }
 
-bool FormOfdView::DealEncryptDocument()
-{
-    // Later: the password dialog DialogOfdEncrypt and the save that follows it, with the document security.
-    qCWarning(lcDocwindow) << "[FormOfdView::DealEncryptDocument] not available yet";
-    return false;
-}
-
 void FormOfdView::SetWatermark(const QSharedPointer<WatermarkTemplate> &watermark)
 {
     if (!watermark || !pageManage)

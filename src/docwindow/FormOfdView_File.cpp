@@ -86,9 +86,6 @@ void FormOfdView::InitFileActions()
     connect(ui->btnDocProperty, &QPushButton::clicked, this, &FormOfdView::OnPropertyButtonClicked);
     connect(ui->btnFilePrint, &QPushButton::clicked, this, &FormOfdView::OnPrintButtonClicked);
     connect(ui->btnFileCreate, &QPushButton::clicked, this, &FormOfdView::ShowFilePanel);
-    // Later: the properties dialog DialogAttribute, with the document security.
-    ui->btnDocProperty->setEnabled(false);
-    ui->btnDocProperty->setToolTip(tr("文档属性（暂不可用）"));
     AddShortcut(QKeySequence::Open, [] {
         if (OfdViewHost *shell = OfdViewHost::Instance())
             shell->OpenFilesFromDialog();
@@ -357,12 +354,6 @@ void FormOfdView::Print()
     dialog->SetPages(pages);
     dialog->Init(pageManage->GetCurrentPageIndex());
     dialog->exec();
-}
-
-void FormOfdView::ShowDocumentProperties(bool withParent)
-{
-    // Later: the properties dialog DialogAttribute over the document, with the document security.
-    qCWarning(lcDocwindow) << "[FormOfdView::ShowDocumentProperties] not available yet; over the window:" << withParent;
 }
 
 void FormOfdView::OnSaveButtonClicked()

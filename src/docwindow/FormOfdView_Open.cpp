@@ -88,18 +88,6 @@ bool FormOfdView::OpenFile(const QString &path)
     return true;
 }
 
-bool FormOfdView::CheckDocumentPassword(const QSharedPointer<OfdFileReader> &reader)
-{
-    const QByteArray record = reader ? reader->GetFileContent(QStringLiteral("encrypt.ini")) : QByteArray();
-    const int end = record.indexOf('\0');
-    if (QString::fromLatin1(end < 0 ? record : record.left(end)).isEmpty())
-        return false;
-    // Later: asking for the password with DialogOfdEncrypt, with the document security.
-    qCWarning(lcDocwindow) << "[FormOfdView::CheckDocumentPassword] password dialog not available yet";
-    ReportOpenFailure(this, reader->GetPath(), tr("文档受密码保护"));
-    return false;
-}
-
 void FormOfdView::ReportOpenFailure(QWidget *parent, const QString &path, const QString &reason)
 {
     // The system's text first, then which file and why, so the user can act on it.

@@ -41,8 +41,7 @@ const ToolEntry Tools[] = {
     // Later: adding and clearing watermarks, with the watermarks.
     {"btnAddWatermark", " 添加水印", "add_watermark", "add_watermark", ToolbarAction_AddWatermark, false},
     {"btnClearWatermark", " 去除水印", "clear_watermark", "clear_watermark", ToolbarAction_ClearWatermarks, false},
-    // Later: encrypting the document, with the document properties and security.
-    {"btnEncrypt", " 加密", "encrypt", "encrypt", ToolbarAction_EncryptDocument, false},
+    {"btnEncrypt", " 加密", "encrypt", "encrypt", ToolbarAction_EncryptDocument, true},
 };
 
 const char StyleSheet[] = R"(

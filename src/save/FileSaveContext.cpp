@@ -96,7 +96,9 @@ void FileSaveContext::SaveDocumentEntries()
             CarryExtensions(child, FolderOf(source->GetPath()));
             continue;
         }
-        if (name != QLatin1String("Permissions") && name != QLatin1String("Outlines")
+        // PermissionsEncrypt holds the permission password that belongs with Permissions.
+        if (name != QLatin1String("Permissions") && name != QLatin1String("PermissionsEncrypt")
+            && name != QLatin1String("Outlines")
             && name != QLatin1String("Actions") && name != QLatin1String("VPreferences")
             && name != QLatin1String("Bookmarks"))
             continue;

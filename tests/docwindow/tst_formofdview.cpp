@@ -80,8 +80,7 @@ private slots:
         FormOfdView window;
         const FormOfdView::Form *f = window.GetForm();
         for (QWidget *button : {f->btnOutline, f->btnThumb, f->btnCustomFlag, f->btnPageBookmark, f->btnAnnotation,
-                                f->btnPageLayer, f->btnAttachment, f->btnDocProperty, f->btnAIAssistant, f->btnUndo,
-                                f->btnRedo})
+                                f->btnPageLayer, f->btnAttachment, f->btnAIAssistant, f->btnUndo, f->btnRedo})
             QVERIFY2(!button->isEnabled(), qPrintable(button->objectName()));
         // A click on a disabled side button by its key does nothing and breaks nothing.
         f->btnThumb->click();

@@ -132,8 +132,7 @@ private slots:
         row(30) << ActionPtr() << Act(30) << Probe_SaveDialog << QVariant(QString());
         row(31) << ActionPtr() << Act(31) << Probe_SaveDialog << QVariant("保存OFD文件|ofd(*.ofd)");
         row(32) << ActionPtr() << Act(32) << Probe_CloseRequested << QVariant(1);
-        row(33) << ActionPtr() << Act(33) << Probe_Log
-                << QVariant("[FormOfdView::ShowDocumentProperties] not available yet; over the window: true");
+        // 33 and 50 run the properties and password dialogs: tst_securitywindow drives them.
         row(34) << ActionPtr() << Act(34) << Probe_Quiet << QVariant(0);
         row(35) << ActionPtr() << Act(35) << Probe_SaveDialog << QVariant("将OFD转换为PDF|PDF(*.pdf)");
         row(36) << ActionPtr() << Act(36) << Probe_SaveDialog << QVariant("将OFD保存为文本|文本(*.txt)");
@@ -152,8 +151,6 @@ private slots:
         row(48) << ActionPtr() << Act(48) << Probe_Log << QVariant("[FormOfdView::DealAddWatermark] not available yet");
         row(49) << ActionPtr() << Act(49) << Probe_Log
                 << QVariant("[FormOfdView::DealClearWatermarks] not available yet");
-        row(50) << ActionPtr() << Act(50) << Probe_Log
-                << QVariant("[FormOfdView::DealEncryptDocument] not available yet");
         row(51) << toNone << Act(51, 0, 0, "sig.png") << Probe_ViewType << QVariant("16|sig.png");
         QTest::newRow("51 without a picture") << toNone << Act(51) << Probe_ViewType << QVariant("4|");
     }

@@ -169,10 +169,13 @@ private slots:
         QTest::newRow("fails half-way") << WriteFixture("no_document.ofd", noDocument) << true
                                         << failure("no_document.ofd", "文档结构已损坏，无法解析")
                                         << FormOfdView::OpenState_Failed;
+        // A record no typed password can match is reported, not left to lock the file silently.
+        const QString damaged = QStringLiteral("文档的密码记录（encrypt.ini）为空或已损坏，无法验证密码");
         QTest::newRow("password record") << WriteFixture("locked.ofd", encrypted("0123abcd")) << false
-                                         << failure("locked.ofd", "文档受密码保护") << FormOfdView::OpenState_Empty;
+                                         << failure("locked.ofd", damaged) << FormOfdView::OpenState_Empty;
         QTest::newRow("empty password record") << WriteFixture("locked_empty.ofd", encrypted(QByteArray(4, '\0')))
-                                               << false << QString() << FormOfdView::OpenState_Empty;
+                                               << false << failure("locked_empty.ofd", damaged)
+                                               << FormOfdView::OpenState_Empty;
     }
     void BadInputIsRefused()
     {
@@ -183,8 +186,8 @@ private slots:
         QVERIFY(!path.isEmpty());
         HostedWindow hosted;
         QSignalSpy opened(hosted.window.data(), &FormOfdView::SignalDocumentOpened);
-        if (QString(QTest::currentDataTag()) == QLatin1String("password record"))
-            QTest::ignoreMessage(QtWarningMsg, "[FormOfdView::CheckDocumentPassword] password dialog not available yet");
+        if (QString(QTest::currentDataTag()).endsWith(QLatin1String("password record")))
+            QTest::ignoreMessage(QtWarningMsg, "[FormOfdView::CheckDocumentPassword] damaged password record");
         QCOMPARE(hosted.window->OpenFile(path), accepted);
         QTRY_COMPARE_WITH_TIMEOUT(hosted.window->GetOpenState(), state, OpenTimeoutMs);
         const auto &messages = RecordingNotifier::Current()->messages;

@@ -151,7 +151,7 @@ void TestOfdViewMain::toolsOfMissingSubsystemsAreDisabled_data()
     QTest::newRow("image stamp") << "btnAddAnnotImgSeal" << " 添加图章" << true;
     QTest::newRow("add watermark") << "btnAddWatermark" << " 添加水印" << false;
     QTest::newRow("clear watermarks") << "btnClearWatermark" << " 去除水印" << false;
-    QTest::newRow("encrypt") << "btnEncrypt" << " 加密" << false;
+    QTest::newRow("encrypt") << "btnEncrypt" << " 加密" << true;
 }
 
 void TestOfdViewMain::toolsOfMissingSubsystemsAreDisabled()
@@ -239,7 +239,7 @@ void TestOfdViewMain::panelRendersItsToolList()
     const int textLeft = 44;
     QVERIFY(WindowShots::DarkPixels(shot, area(QStringLiteral("btnExportImage"), iconLeft, 26)) > 20);
     QVERIFY(WindowShots::DarkPixels(shot, area(QStringLiteral("btnExportImage"), textLeft, 150)) > 20);
-    QCOMPARE(WindowShots::DarkPixels(shot, area(QStringLiteral("btnEncrypt"), textLeft, 150)), 0);
+    QCOMPARE(WindowShots::DarkPixels(shot, area(QStringLiteral("btnAddWatermark"), textLeft, 150)), 0);
     QVERIFY(WindowShots::DarkPixels(shot, tools.Button(QStringLiteral("btnCloseToolPanel"))->geometry()) > 0);
 }
 
