@@ -22,6 +22,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -503,15 +504,17 @@ void EditImageManage::ShowContextMenu(EditImageBase *image, QGraphicsSceneMouseE
     auto *menu = new QMenu;
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setStyleSheet(QString::fromLatin1(MenuStyle));
+    // Entries that open a dialog run once the menu is closed: a dialog's event loop would
+    // delete the menu while it still handles the click.
     menu->addAction(QStringLiteral("复制    Ctrl + C"), this, &EditImageManage::CopySelected);
     menu->addAction(QStringLiteral("剪切    Ctrl + X"), this, &EditImageManage::CutSelected);
     menu->addAction(QStringLiteral("粘贴    Ctrl + V"), this, &EditImageManage::PasteAtMenu);
     menu->addAction(QStringLiteral("删除    "), this, &EditImageManage::DeleteSelected);
     menu->addSeparator();
-    menu->addAction(QStringLiteral("替换图像..."), this, &EditImageManage::ReplaceImageFromFile);
+    menu->addAction(QStringLiteral("替换图像..."), this, [this] { QTimer::singleShot(0, this, &EditImageManage::ReplaceImageFromFile); });
     menu->addAction(QStringLiteral("水平翻转"), this, &EditImageManage::FlipHorizontal);
     menu->addAction(QStringLiteral("垂直翻转"), this, &EditImageManage::FlipVertical);
-    menu->addAction(QStringLiteral("裁剪图像..."), this, &EditImageManage::CropSelected);
+    menu->addAction(QStringLiteral("裁剪图像..."), this, [this] { QTimer::singleShot(0, this, &EditImageManage::CropSelected); });
     menu->addSeparator();
     menu->addAction(QStringLiteral("置于顶层"), this, &EditImageManage::BringToFront);
     menu->addAction(QStringLiteral("置于底层"), this, &EditImageManage::SendToBack);

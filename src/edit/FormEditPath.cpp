@@ -1,5 +1,7 @@
 #include "edit/FormEditPath.h"
 
+#include "edit/FormEditImage.h"
+
 #include "annot/CreateTextColorIcon.h"
 #include "annot/FormAnnotColor.h"
 #include "core/FramelessHelper.h"
@@ -8,6 +10,7 @@
 #include "edit/EditLog.h"
 #include "edit/EditPathManage.h"
 #include "edit/EditViewStatus_Path.h"
+#include "edit/FormEditImage.h"
 #include "edit/Ui_FormEditPath.h"
 
 #include <QCheckBox>
@@ -179,20 +182,6 @@ void FormEditPath::SetEmbedded(bool value)
     style()->unpolish(this);
     style()->polish(this);
     update();
-}
-
-int FormEditPath::AlphaToPercent(double alpha)
-{
-    if (alpha <= 0)
-        return 0;
-    if (alpha >= 1)
-        return 100;
-    return qRound(alpha * 100);
-}
-
-double FormEditPath::PercentToAlpha(int percent)
-{
-    return percent / 100.0;
 }
 
 void FormEditPath::ShowEditStatus(const QSharedPointer<EditViewStatus_Path> &newStatus)

@@ -43,10 +43,6 @@ public:
     // The colour popup once it was opened, else null.
     FormAnnotColor *GetColorPopup() const { return colorPopup; }
 
-    // 0 for alpha ≤ 0, 100 for alpha ≥ 1, else rounded percent.
-    static int AlphaToPercent(double alpha);
-    static double PercentToAlpha(int percent);
-
 signals:
     void SignalEditAction(QSharedPointer<EditActionEvent> action);
     void SignalClickHide(FormEditPath *sender);

@@ -207,7 +207,8 @@ void OfdEditPage::ShowContextMenu(QGraphicsSceneMouseEvent *event)
         connect(menu, &QObject::destroyed, action, &QObject::deleteLater);
     }
     connect(paste, &QAction::triggered, this, &OfdEditPage::PasteAtContextPos);
-    connect(insertImage, &QAction::triggered, this, &OfdEditPage::InsertImage);
+    // Its file dialog runs once the menu is closed, which a dialog's event loop would delete.
+    connect(insertImage, &QAction::triggered, this, &OfdEditPage::InsertImage, Qt::QueuedConnection);
     connect(insertText, &QAction::triggered, this, &OfdEditPage::InsertTextAtContextPos);
     menu->popup(event->screenPos());
 }

@@ -432,8 +432,9 @@ void OfdGraphicsImage::SetHeight(double height, bool keepRatio)
 
 QByteArray OfdGraphicsImage::GetPngData() const
 {
-    // The picture as the document holds it, not the size it was last shown at.
-    if (reducedFor.isValid())
+    // The picture as the document holds it, not the size it was last shown at, and also
+    // for an image that was never painted.
+    if (!image || reducedFor.isValid())
         const_cast<OfdGraphicsImage *>(this)->ObtainImage(QSize());
     return image ? ImageToPngBytes(*image) : QByteArray();
 }
