@@ -412,12 +412,6 @@ bool FormOfdView::LeaveEditTab()
             return false;
         if (answer == LeaveAnswer_Save && !SaveFile(false))
             return false;
-        if (answer != LeaveAnswer_Save) {
-            // The edits are dropped: the pages come back as they are on disk.
-            LeaveEditModel();
-            OpenFile(filePath);
-            return true;
-        }
     }
     LeaveEditModel();
     return true;

@@ -15,6 +15,7 @@
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
@@ -83,7 +84,13 @@ void FormEditImage::InitButtons()
     };
     for (const auto &entry : buttons) {
         FitToolButtonToText(entry.first);
-        entry.first->setIcon(QIcon(QStringLiteral(":/res/ofdview/%1.png").arg(QLatin1String(entry.second))));
+        const QString icon = QStringLiteral(":/res/ofdview/%1.png").arg(QLatin1String(entry.second));
+        // Without its picture the button keeps the whole row for its text.
+        if (!QFile::exists(icon)) {
+            entry.first->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            continue;
+        }
+        entry.first->setIcon(QIcon(icon));
         entry.first->setIconSize(QSize(32, 32));
         entry.first->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     }

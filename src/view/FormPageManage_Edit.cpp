@@ -12,16 +12,16 @@ void FormPageManage::SetEditMode(int editType, bool on)
     ClearSelections();
     ClearAllSelectText();
     CreateEditPageManage();
-    if (!_editPageManage)
-        return;
-    _editPageManage->SetEditType(on ? editType : 0);
+    if (_editPageManage)
+        _editPageManage->SetEditType(on ? editType : 0);
+    // Editing paints pages directly, with or without an editor.
     if (on) {
         for (FormOfdPage *page : BuiltPages()) {
             if (const QSharedPointer<OfdPageScene> scene = page->GetPageScene())
                 scene->DeactivateTileMode();
         }
     }
-    if (_editPagesStale) {
+    if (_editPageManage && _editPagesStale) {
         _editPagesStale = false;
         OfferVisiblePagesToEditor();
     }

@@ -262,11 +262,9 @@ private slots:
         QTest::newRow("other letter case") << "Export_PDF" << false << QString();
         QTest::newRow("unknown") << "delete_everything" << false << QString();
         QTest::newRow("blank") << "   " << false << QString();
-        // The edit tab is refused until its workspace exists; the signature tab opens.
-        QTest::newRow("edit_add_text") << "edit_add_text" << false
-                                       << "[FormOfdView::SwitchMainTab] tab not available yet: 1";
-        QTest::newRow("edit_add_image") << "edit_add_image" << false
-                                        << "[FormOfdView::SwitchMainTab] tab not available yet: 1";
+        // The edit commands open the edit tab and wait for the click; the signature tab opens.
+        QTest::newRow("edit_add_text") << "edit_add_text" << true << QString();
+        QTest::newRow("edit_add_image") << "edit_add_image" << true << QString();
         QTest::newRow("add_watermark") << "add_watermark" << true << "[FormOfdView::DealAddWatermark] not available yet";
         QTest::newRow("clear_watermark") << "clear_watermark" << true
                                          << "[FormOfdView::DealClearWatermarks] not available yet";
@@ -395,7 +393,7 @@ private slots:
         QCOMPARE(capture.WindowLines(), 0);
     }
 
-    void EditOperationsReachTheirStandIns()
+    void EditOperationsReachTheEditorAndWatermarksTheirStandIn()
     {
         PagedDocumentWindow paged;
         QVERIFY(paged.Open(1));
@@ -403,9 +401,7 @@ private slots:
         paged.window->InsertTextAtClick();
         paged.window->InsertImageAtClick();
         QVERIFY(!paged.window->RemoveWatermark(QStringLiteral("wm-1")));
-        QCOMPARE(capture.captured, QStringList({"[FormOfdView::InsertTextAtClick] not available yet",
-                                                "[FormOfdView::InsertImageAtClick] not available yet",
-                                                "[FormOfdView::RemoveWatermark] not available yet: \"wm-1\""}));
+        QCOMPARE(capture.captured, QStringList({"[FormOfdView::RemoveWatermark] not available yet: \"wm-1\""}));
     }
 };
 

@@ -90,7 +90,6 @@ private slots:
     void MissingWorkspacesAreRefused_data()
     {
         QTest::addColumn<int>("tab");
-        QTest::newRow("edit") << int(FormOfdView::MainTab_Edit);
         QTest::newRow("no such tab") << 9;
     }
 
@@ -107,28 +106,6 @@ private slots:
         QCOMPARE(hosted.Tools()->CurrentToolId(), QStringLiteral("pan"));
         QVERIFY(hosted.MainPanel()->isVisible());
         QVERIFY(hosted.window->SwitchMainTab(FormOfdView::MainTab_AllTools));
-    }
-
-    void ToolsWithoutPanelKeepTheCurrentPanel_data()
-    {
-        QTest::addColumn<QString>("tool");
-        QTest::addColumn<QString>("operation");
-        QTest::newRow("edit") << "edit" << "[FormOfdView::ShowEditPanel]";
-    }
-
-    void ToolsWithoutPanelKeepTheCurrentPanel()
-    {
-        QFETCH(QString, tool);
-        QFETCH(QString, operation);
-        HostedWindow hosted;
-        const QString message = operation + QStringLiteral(" not available yet");
-        QTest::ignoreMessage(QtWarningMsg, qPrintable(message));
-        QVERIFY(hosted.Tools()->switchTool(tool));
-        QVERIFY(hosted.MainPanel()->isVisible());
-        // Back on "pan" the one panel is shown again, not made twice.
-        QVERIFY(hosted.Tools()->switchTool(QStringLiteral("pan")));
-        QCOMPARE(hosted.window->findChildren<OfdViewMain *>().size(), 1);
-        QVERIFY(hosted.MainPanel()->isVisible());
     }
 
     void PanelRequestsReachTheWindow()

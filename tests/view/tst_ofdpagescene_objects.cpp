@@ -342,9 +342,10 @@ private slots:
         const auto scene = page.GetPageScene();
         QVERIFY(scene && scene->IsSceneBuilt());
 
-        QVERIFY(scene->TextItemsById(0));
+        // An object stored without an ID is named by its place among those, from -1.
+        QVERIFY(scene->TextItemsById(-1));
         page.HighlightCustomtagObjects({Ref("1", " 101, 99999999999999 "), Ref("1", "103; 0")});
-        QVERIFY(!Marked(*scene, 0));
+        QVERIFY(!Marked(*scene, -1));
         QVERIFY(Marked(*scene, 101));
         QVERIFY(Marked(*scene, 103));
         QVERIFY(!Marked(*scene, 102));
