@@ -17,7 +17,7 @@ EditPathBase::~EditPathBase() = default;
 bool EditPathBase::IsModified() const
 {
     return alpha != 1.0 || rotation != 0 || colorOverride || offsetX != 0 || offsetY != 0 || scaleX != 1.0
-        || scaleY != 1.0;
+        || scaleY != 1.0 || lineWidthEdited;
 }
 
 void EditPathBase::ApplyOffset(QPainter *painter) const

@@ -57,6 +57,7 @@ protected:
     double scaleX = 1.0;
     double scaleY = 1.0;
     bool deleted = false;
+    bool lineWidthEdited = false;
 };
 
 #endif // EDITPATHBASE_H

@@ -561,9 +561,10 @@ QSharedPointer<QColor> OfdGraphicsPath::GetColor() const
 
 void OfdGraphicsPath::SetLineWidth(double width)
 {
-    if (!pen)
+    if (!pen || pen->widthF() == width)
         return;
     pen->setWidthF(width);
+    lineWidthEdited = true;
     Regeometry();
     update();
 }

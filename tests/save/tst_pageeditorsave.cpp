@@ -285,6 +285,31 @@ private slots:
         QVERIFY2(difference.Passes(), qPrintable(PagePixelCompare::Describe(QStringLiteral("invoice"), difference)));
     }
 
+    // A path whose line width alone was changed is written with it.
+    void ALineWidthAloneIsSaved()
+    {
+        PageEditorSession session(FileBytes(InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd"))));
+        QVERIFY(session.document && session.document->IsOpen() && session.manage);
+        const QSharedPointer<OfdEditPage> edit = session.Edit(0);
+        QVERIFY(edit);
+        const QSharedPointer<OfdPageScene> scene = session.document->View().GetPageAt(0)->GetPageScene();
+        OfdGraphicsPath *path = SceneItem<OfdGraphicsPath>(
+            *scene, [](OfdGraphicsPath *item) { return item->GetPageItemId() == InvoicePathId; });
+        QVERIFY(path);
+        edit->GetPathManage()->SelectPath(path);
+        edit->GetPathManage()->SetLineWidth(PixelsPerMm() * 2);
+        QVERIFY(path->IsModified());
+
+        RecordingNotifier::Current()->answer = QMessageBox::Yes;
+        QVERIFY(session.Save());
+        const QSharedPointer<OfdFileManage> after = SavedDocumentView(session.path).document;
+        QVERIFY(after);
+        const XmlNodeList paths = ElementsOf(PageRoot(after, 0), QStringLiteral("PathObject"));
+        QCOMPARE(paths.size(), 1);
+        QVERIFY2(qAbs(paths.first()->GetAttribute(QStringLiteral("LineWidth")).toDouble() - 2) < 0.01,
+                 qPrintable(paths.first()->GetAttribute(QStringLiteral("LineWidth"))));
+    }
+
     // Keeping the signatures leaves the file as it was.
     void DecliningTheSignatureWarningWritesNothing()
     {
