@@ -3,6 +3,8 @@
 
 #include "edit/EditActionEvent.h"
 
+#include <QPointF>
+
 // One command of the document window's edit tool bar.
 class EditActionEvent_Toolbar : public EditActionEvent
 {
@@ -21,6 +23,22 @@ public:
 
     explicit EditActionEvent_Toolbar(int command = Undo) : command(command) {}
     int GetActionType() const override { return TypeToolbar; }
+    // The one-unit step of an arrow command; null for any other command.
+    QPointF ArrowStep() const
+    {
+        switch (command) {
+        case MoveLeft:
+            return QPointF(-1, 0);
+        case MoveRight:
+            return QPointF(1, 0);
+        case MoveUp:
+            return QPointF(0, -1);
+        case MoveDown:
+            return QPointF(0, 1);
+        default:
+            return QPointF();
+        }
+    }
 
     int command;
 };

@@ -343,22 +343,10 @@ void EditImageManage::MoveByArrow(const QSharedPointer<EditActionEvent_Toolbar> 
     EditImageBase *image = GetSelectedImage();
     if (!image || !action)
         return;
-    switch (action->command) {
-    case EditActionEvent_Toolbar::MoveLeft:
-        image->MoveBy(-1, 0);
-        break;
-    case EditActionEvent_Toolbar::MoveRight:
-        image->MoveBy(1, 0);
-        break;
-    case EditActionEvent_Toolbar::MoveUp:
-        image->MoveBy(0, -1);
-        break;
-    case EditActionEvent_Toolbar::MoveDown:
-        image->MoveBy(0, 1);
-        break;
-    default:
+    const QPointF step = action->ArrowStep();
+    if (step.isNull())
         return;
-    }
+    image->MoveBy(step.x(), step.y());
     MarkFileModified();
 }
 

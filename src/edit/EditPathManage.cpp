@@ -309,22 +309,10 @@ void EditPathManage::MoveByArrow(const QSharedPointer<EditActionEvent_Toolbar> &
     EditPathBase *path = GetSelectedPath();
     if (!action || !path)
         return;
-    switch (action->command) {
-    case EditActionEvent_Toolbar::MoveLeft:
-        path->MoveBy(-1, 0);
-        break;
-    case EditActionEvent_Toolbar::MoveRight:
-        path->MoveBy(1, 0);
-        break;
-    case EditActionEvent_Toolbar::MoveUp:
-        path->MoveBy(0, -1);
-        break;
-    case EditActionEvent_Toolbar::MoveDown:
-        path->MoveBy(0, 1);
-        break;
-    default:
+    const QPointF step = action->ArrowStep();
+    if (step.isNull())
         return;
-    }
+    path->MoveBy(step.x(), step.y());
     RefreshStatus(true);
 }
 
