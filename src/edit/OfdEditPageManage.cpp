@@ -76,6 +76,8 @@ void OfdEditPageManage::AddEditPageIfReady(FormOfdPage *page)
 
 void OfdEditPageManage::AddEditPage(FormOfdPage *page)
 {
+    if (const QSharedPointer<OfdPageScene> scene = page ? page->GetPageScene() : nullptr)
+        scene->ExpandBatchLayers();
     if (const QSharedPointer<OfdEditPage> existing = FindEditPage(page)) {
         existing->ReattachItems();
         existing->SetEditType(editType);

@@ -112,6 +112,20 @@ void OfdGraphicsBatchLayer::SetItemKind(int kind)
     }
 }
 
+QList<OfdGraphicsItem *> OfdGraphicsBatchLayer::TakeItems()
+{
+    prepareGeometryChange();
+    QList<OfdGraphicsItem *> items;
+    items.reserve(int(entries.size()));
+    for (Entry &entry : entries) {
+        if (entry.item)
+            items.append(entry.item.release());
+    }
+    entries.clear();
+    bounds = QRectF();
+    return items;
+}
+
 bool OfdGraphicsBatchLayer::IsCulled(const Entry &entry, const QRectF &cullRect) const
 {
     if (!IsMeasured(entry.bounds))

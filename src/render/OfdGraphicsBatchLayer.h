@@ -2,6 +2,7 @@
 #define OFDGRAPHICSBATCHLAYER_H
 
 #include <QGraphicsItem>
+#include <QList>
 #include <QRectF>
 
 #include <memory>
@@ -30,6 +31,8 @@ public:
     void ResetItemCaches();
     void UpdateBounds(bool resetCaches);
     void SetItemKind(int kind);
+    // Gives up every held item, in drawing order; the caller owns them afterwards.
+    QList<OfdGraphicsItem *> TakeItems();
 
 private:
     struct Entry

@@ -109,8 +109,10 @@ void GraphicsItemLayerManage::BuildBatchLayer(const OfdPageObjectList &objects, 
 {
     auto *batchLayer = new OfdGraphicsBatchLayer;
     for (const QSharedPointer<OfdPageItem> &object : objects) {
-        if (OfdGraphicsItem *item = CreateItem(object))
+        if (OfdGraphicsItem *item = CreateItem(object)) {
+            item->SetLayerGroup(group);
             batchLayer->AddItem(item);
+        }
     }
     batchLayer->SetupItems();
     if (batchLayer->GetItemCount() == 0) {
@@ -164,6 +166,20 @@ void GraphicsItemLayerManage::GetBatchLayers(QList<OfdGraphicsBatchLayer *> &bat
 {
     if (!batchLayers.isSharedWith(_batchLayers))
         batchLayers = _batchLayers;
+}
+
+QList<OfdGraphicsItem *> GraphicsItemLayerManage::ReleaseBatchLayers(QList<OfdGraphicsBatchLayer *> &batchLayers)
+{
+    batchLayers = _batchLayers;
+    _batchLayers.clear();
+    QList<OfdGraphicsItem *> items;
+    for (OfdGraphicsBatchLayer *batchLayer : qAsConst(batchLayers)) {
+        for (OfdGraphicsItem *item : batchLayer->TakeItems()) {
+            AddLayerItem(item, item->GetLayerGroup());
+            items.append(item);
+        }
+    }
+    return items;
 }
 
 void GraphicsItemLayerManage::BuildProviderLayers(const QSharedPointer<OfdXmlPage> &page)

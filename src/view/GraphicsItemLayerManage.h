@@ -68,6 +68,9 @@ public:
 
     void AddBatchLayer(OfdGraphicsBatchLayer *batchLayer, int group);
     void GetBatchLayers(QList<OfdGraphicsBatchLayer *> &batchLayers) const;
+    // Files the items of every batch layer under their layer group and forgets the batch
+    // layers, which the caller then removes; the items, in drawing order per batch.
+    QList<OfdGraphicsItem *> ReleaseBatchLayers(QList<OfdGraphicsBatchLayer *> &batchLayers);
 
     // The layers of the registered providers (seals, then annotations).
     void BuildProviderLayers(const QSharedPointer<OfdXmlPage> &page);

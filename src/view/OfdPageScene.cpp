@@ -207,6 +207,27 @@ void OfdPageScene::AddItemsToScene(const QList<OfdGraphicsItem *> &items)
     setItemIndexMethod(QGraphicsScene::BspTreeIndex);
 }
 
+void OfdPageScene::ExpandBatchLayers()
+{
+    QList<OfdGraphicsBatchLayer *> batchLayers;
+    const QList<OfdGraphicsItem *> items = _layerManage->ReleaseBatchLayers(batchLayers);
+    for (OfdGraphicsBatchLayer *batchLayer : qAsConst(batchLayers)) {
+        removeItem(batchLayer);
+        delete batchLayer;
+    }
+    QHash<int, int> countByGroup;
+    for (const OfdGraphicsItem *item : items)
+        ++countByGroup[item->GetLayerGroup()];
+    // Within the half unit below the group's own items, where the batches were.
+    QHash<int, int> placedByGroup;
+    for (OfdGraphicsItem *item : items) {
+        const int group = item->GetLayerGroup();
+        const int place = placedByGroup[group]++;
+        item->setZValue((10 - group) * 1000 - 0.5 + 0.45 * place / countByGroup.value(group));
+        addItem(item);
+    }
+}
+
 void OfdPageScene::ResetSceneState()
 {
     _tileScheduler->ResetTileState();

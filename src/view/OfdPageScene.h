@@ -123,6 +123,9 @@ public:
     void InvalidateTiles();
     void ActivateTileMode();
     void DeactivateTileMode();
+    // The page editor picks pictures and shapes one by one: the batch layers hand their
+    // items to the scene, stacked as the batches drew them.
+    void ExpandBatchLayers();
     void SuspendTileMode();
     void ResumeTileMode();
     bool IsTileModeReady() const;

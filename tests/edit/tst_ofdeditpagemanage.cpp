@@ -7,6 +7,12 @@
 #include "edit/OfdEditPage.h"
 #include "edit/OfdEditPageManage.h"
 #include "edit/TextBlockEditInfo.h"
+#include "core/OfdUnits.h"
+#include "edit/EditPathManage.h"
+#include "render/OfdGraphicsBatchLayer.h"
+#include "render/OfdGraphicsPath.h"
+#include "render/OfdGraphicsText.h"
+#include "support/EditPageMouse.h"
 #include "support/FixtureTextPages.h"
 #include "support/OpenedDocument.h"
 #include "view/FileSaveContextBase.h"
@@ -63,9 +69,9 @@ public:
 // Two pages of one document shown as the page view shows them, and their page editor.
 struct EditedDocument
 {
-    EditedDocument()
+    explicit EditedDocument(const QStringList &contents = {TextPage(30), TextPage(40)})
     {
-        document = OpenOfdDocument(FixtureTextPages::Package({TextPage(30), TextPage(40)}));
+        document = OpenOfdDocument(FixtureTextPages::Package(contents));
         for (int index = 0; index < 2; ++index) {
             auto page = std::make_unique<FormOfdPage>();
             page->SetPageUsage(1);
@@ -97,6 +103,40 @@ struct EditedDocument
     std::vector<std::unique_ptr<FormOfdPage>> pages;
     OfdEditPageManage manage;
 };
+
+// A text line over a layer of two overlapping squares and nothing else: red, then blue.
+QString TextOverShapesPage()
+{
+    const QString square = QStringLiteral("<ofd:PathObject ID=\"%1\" Boundary=\"%2 %2 40 40\" Fill=\"true\" "
+                                          "Stroke=\"false\"><ofd:FillColor Value=\"%3\"/>"
+                                          "<ofd:AbbreviatedData>M 0 0 L 40 0 L 40 40 L 0 40 C</ofd:AbbreviatedData>"
+                                          "</ofd:PathObject>");
+    const QString page = FixtureTextPages::PageContent(FixtureTextPages::Line(101, 20, 120, QStringLiteral("AB")));
+    const QString shapes = QStringLiteral("<ofd:Layer ID=\"4\" Type=\"Background\">%1%2</ofd:Layer>")
+                               .arg(square.arg(201).arg(20).arg(QStringLiteral("255 0 0")),
+                                    square.arg(202).arg(40).arg(QStringLiteral("0 0 255")));
+    return QString(page).replace(QStringLiteral("<ofd:Content>"), QStringLiteral("<ofd:Content>") + shapes);
+}
+
+template <typename T>
+QList<T *> ItemsOf(const QGraphicsScene &scene)
+{
+    QList<T *> found;
+    for (QGraphicsItem *item : scene.items(Qt::AscendingOrder)) {
+        if (auto *typed = dynamic_cast<T *>(item))
+            found.append(typed);
+    }
+    return found;
+}
+
+QImage Rendered(QGraphicsScene &scene)
+{
+    QImage image(scene.sceneRect().size().toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    scene.render(&painter);
+    return image;
+}
 
 QSharedPointer<SceneMosueEvent> MouseEvent(OfdPageScene *scene, int type, QGraphicsSceneMouseEvent *event)
 {
@@ -187,6 +227,36 @@ private slots:
         doc.manage.RemoveEditPage(doc.Page(0));
         QVERIFY(!doc.Edit(0));
         QCOMPARE(doc.manage.GetEditPages().size(), 1);
+    }
+
+    // Shapes of a layer without text are drawn as one batch when reading; the editor gets
+    // them as items of their own, stacked as before, so they can be picked and the page
+    // looks the same.
+    void ShapesOfATextFreeLayerCanBePicked()
+    {
+        EditedDocument doc({TextOverShapesPage()});
+        doc.Show(0);
+        OfdPageScene &scene = *doc.Page(0)->GetPageScene();
+        QCOMPARE(ItemsOf<OfdGraphicsBatchLayer>(scene).size(), 1);
+        QVERIFY(ItemsOf<OfdGraphicsPath>(scene).isEmpty());
+        const QImage before = Rendered(scene);
+
+        doc.manage.AddEditPageIfReady(doc.Page(0));
+        QVERIFY(doc.Edit(0));
+        QVERIFY(ItemsOf<OfdGraphicsBatchLayer>(scene).isEmpty());
+        const QList<OfdGraphicsPath *> paths = ItemsOf<OfdGraphicsPath>(scene);
+        QCOMPARE(paths.size(), 2);
+        QCOMPARE(paths.at(0)->GetPageItemId(), 201);
+        QCOMPARE(paths.at(1)->GetPageItemId(), 202);
+        QVERIFY(paths.at(1)->zValue() < ItemsOf<OfdGraphicsText>(scene).first()->zValue());
+        QCOMPARE(Rendered(scene), before);
+
+        // Where the squares overlap the upper, blue one is taken.
+        doc.manage.SetEditType(OfdEditPage::EditAll);
+        EditPageMouse(*doc.Edit(0)).Click(MmToPx(QPointF(50, 50)));
+        QCOMPARE(doc.Edit(0)->GetPathManage()->GetSelectedPath(), static_cast<EditPathBase *>(paths.at(1)));
+        EditPageMouse(*doc.Edit(0)).Click(MmToPx(QPointF(25, 25)));
+        QCOMPARE(doc.Edit(0)->GetPathManage()->GetSelectedPath(), static_cast<EditPathBase *>(paths.at(0)));
     }
 
     // Which actions reach which page under which edit type: the mode goes to every page,
