@@ -30,13 +30,14 @@ namespace {
 // The page-line overlay's extent; it draws nothing, so the size only keeps it in the scene.
 const QRectF PageLineItemRect(0, 0, 1024, 1024);
 
-// The text items of the scene that belong to the page content, topmost first.
+// The text items of the page's own content, topmost first. A template is shared by pages
+// and saved as it is stored, so its text takes no edits.
 QVector<OfdGraphicsText *> PageTextItems(const QGraphicsScene &scene)
 {
     QVector<OfdGraphicsText *> texts;
     for (QGraphicsItem *item : scene.items(Qt::DescendingOrder)) {
         auto *text = dynamic_cast<OfdGraphicsText *>(item);
-        if (text && !text->IsAnnotationKind())
+        if (text && !text->IsAnnotationKind() && !text->IsTemplateContent())
             texts.append(text);
     }
     return texts;
@@ -476,9 +477,7 @@ QHash<int, EditCharShowListPtr> OfdEditPage::CollectCharShowLists() const
         return lists;
     for (OfdGraphicsText *text : PageTextItems(*scene)) {
         const EditCharShowListPtr list = text->GetEditCharInfos();
-        // A template's objects are numbered apart from the page's: they are not the page's to save.
-        if (!list || list->isEmpty() || !text->GetTextObject()
-            || text->GetTextObject()->GetOwnerPageId() != scene->GetPageId())
+        if (!list || list->isEmpty() || !text->GetTextObject())
             continue;
         EditCharShowListPtr &joined = lists[text->GetTextObjectId()];
         if (!joined)

@@ -25,10 +25,12 @@ enum MouseEventKind { MousePress = 0, MouseRelease = 1, MouseMove = 2 };
 constexpr double MinDrawnBlockWidth = 20;
 constexpr double MinDrawnBlockHeight = 10;
 
-bool IsAnnotationItem(QGraphicsItem *item)
+// Annotations are not the editor's, and a template's objects are shared by pages and saved
+// as stored: neither is picked.
+bool IsFixedItem(QGraphicsItem *item)
 {
     const auto *pageItem = dynamic_cast<OfdGraphicsItem *>(item);
-    return pageItem && pageItem->IsAnnotationKind();
+    return pageItem && (pageItem->IsAnnotationKind() || pageItem->IsTemplateContent());
 }
 
 } // namespace
@@ -39,7 +41,7 @@ EditImageBase *OfdEditPage::HitImage(const QList<QGraphicsItem *> &items)
         if (auto *inserted = dynamic_cast<EditGraphicsImage *>(item))
             return inserted;
         auto *image = dynamic_cast<OfdGraphicsImage *>(item);
-        if (image && !image->IsAnnotationKind() && image->IsImageAvailable())
+        if (image && !IsFixedItem(image) && image->IsImageAvailable())
             return image;
     }
     return nullptr;
@@ -52,7 +54,7 @@ EditPathBase *OfdEditPage::HitPath(const QList<QGraphicsItem *> &items)
         // click on the text in its cells: text lying above the path is what the user points at.
         if (dynamic_cast<EditGraphicsBlock *>(item))
             return nullptr;
-        if (IsAnnotationItem(item))
+        if (IsFixedItem(item))
             continue;
         if (auto *path = dynamic_cast<EditPathBase *>(item))
             return path;

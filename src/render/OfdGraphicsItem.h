@@ -55,9 +55,11 @@ public:
     const QSharedPointer<OfdPageItem> &GetPageItem() const { return pageItem; }
     // 0 page content, 1 template content, 2 annotation appearance, 3 new annotation,
     // 4 watermark annotation, 5 seal.
+    enum ItemKind : int { PageContentKind = 0, TemplateContentKind = 1 };
     void SetItemKind(int kind) { itemKind = kind; }
     int GetItemKind() const { return itemKind; }
     bool IsAnnotationKind() const;
+    bool IsTemplateContent() const { return itemKind == TemplateContentKind; }
     // 1 text, 3 image, 4 video; 0 for every other item.
     int GetObjectType() const { return objectType; }
     void SetObjectId(int id) { objectId = id; }

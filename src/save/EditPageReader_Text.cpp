@@ -26,6 +26,7 @@
 #include <QStringList>
 
 #include <limits>
+#include <optional>
 
 using CharShowLookup = QHash<int, QSharedPointer<EditCharShowInfo>>;
 
@@ -194,9 +195,9 @@ QSharedPointer<EditCharInfo> RefCharOf(const QSharedPointer<EditCharInfo> &chara
 // Where the save writes the character's glyph origin on the page (mm): its origin in the
 // text object moved by its own edit record, the one the edited run is written from. The
 // character's position in the editor is not asked: a typed character may refer to an earlier
-// copy of it (undo snapshots copy characters) that did not follow later moves. Without a
-// text object the left of its cell.
-double GlyphOriginX(const QSharedPointer<EditCharInfo> &character, const PageObjectIndex *index)
+// copy of it (undo snapshots copy characters) that did not follow later moves. Null without
+// a text object.
+std::optional<QPointF> GlyphOrigin(const QSharedPointer<EditCharInfo> &character, const PageObjectIndex *index)
 {
     const auto existing = character.dynamicCast<EditCharInfoExist>();
     const QSharedPointer<OfdGraphicsTextInfo> info = existing ? existing->GetTextInfo() : nullptr;
@@ -206,11 +207,11 @@ double GlyphOriginX(const QSharedPointer<EditCharInfo> &character, const PageObj
     double x = 0;
     double y = 0;
     if (!text || !text->TextCodes || !text->TextCodes->GetCharInfo(info->charIndex, code, x, y))
-        return PxToMm(character->GetAbsolutePos()).x();
+        return std::nullopt;
     const QPointF origin = text->Boundary.topLeft() + text->CTM.MmMatrix().map(QPointF(x, y));
     const EditCharShowListPtr edits = index ? index->FindText(text->ID) : EditCharShowListPtr();
     const QSharedPointer<EditCharShowInfo> record = edits ? FindCharShowInfo(edits, info->charIndex) : nullptr;
-    return origin.x() + (record ? record->GetOffsetX() * MmPerPixel() : 0);
+    return record ? origin + QPointF(record->GetOffsetX(), record->GetOffsetY()) * MmPerPixel() : origin;
 }
 
 // Line breaks and other controls are no characters of a TextCode: a reader drops them.
@@ -410,14 +411,20 @@ void EditPageReader::WriteNewCharRun(const XmlNodePtr &layer, const NewCharList 
     }
     // Typed right after a character of an embedded font: the run starts one glyph advance
     // after it, wherever the editor put the caret.
-    if (const QSharedPointer<EditCharInfo> ref = RefCharOf(first)) {
+    // Typed after a page character: on its baseline (the editor's character tops are glyph-box
+    // tops, not the font's ascent), moved down as far as the run's line lies below its line.
+    const QSharedPointer<EditCharInfo> ref = RefCharOf(first);
+    const std::optional<QPointF> refOrigin = ref ? GlyphOrigin(ref, index) : std::nullopt;
+    if (refOrigin) {
         FreeTypeFace face;
         const double advance = LoadEmbeddedFace(ref->GetEmbeddedFontRef(), face)
             ? GlyphAdvanceMm(face, ref->GetCharCode(), PixelsPerMm() * FontSizeMm(ref->GetFont()))
             : 0;
-        const double shift = GlyphOriginX(ref, index) + advance - positions.first().x();
+        const double shiftX = advance > 0 ? refOrigin->x() + advance - positions.first().x() : 0;
+        const double baseline = refOrigin->y() + (first->GetAbsolutePos().y() - ref->GetAbsolutePos().y()) * mm;
+        const double shiftY = baseline - positions.first().y();
         for (QPointF &position : positions)
-            position.rx() += advance > 0 ? shift : 0;
+            position += QPointF(shiftX, shiftY);
     }
     const XmlNodePtr element = layer->CreateChild(QStringLiteral("TextObject"));
     element->SetAttributeInt(QStringLiteral("ID"), creator->NextId());

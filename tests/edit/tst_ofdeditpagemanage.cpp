@@ -69,9 +69,10 @@ public:
 // Two pages of one document shown as the page view shows them, and their page editor.
 struct EditedDocument
 {
-    explicit EditedDocument(const QStringList &contents = {TextPage(30), TextPage(40)})
+    explicit EditedDocument(const QStringList &contents = {TextPage(30), TextPage(40)},
+                            const QString &templateContent = QString())
     {
-        document = OpenOfdDocument(FixtureTextPages::Package(contents));
+        document = OpenOfdDocument(FixtureTextPages::Package(contents, templateContent));
         for (int index = 0; index < 2; ++index) {
             auto page = std::make_unique<FormOfdPage>();
             page->SetPageUsage(1);
@@ -104,17 +105,23 @@ struct EditedDocument
     OfdEditPageManage manage;
 };
 
+QString Square(int id, double at, const QString &color)
+{
+    return QStringLiteral("<ofd:PathObject ID=\"%1\" Boundary=\"%2 %2 40 40\" Fill=\"true\" "
+                                          "Stroke=\"false\"><ofd:FillColor Value=\"%3\"/>"
+                                          "<ofd:AbbreviatedData>M 0 0 L 40 0 L 40 40 L 0 40 C</ofd:AbbreviatedData>"
+                                          "</ofd:PathObject>")
+        .arg(id)
+        .arg(at)
+        .arg(color);
+}
+
 // A text line over a layer of two overlapping squares and nothing else: red, then blue.
 QString TextOverShapesPage()
 {
-    const QString square = QStringLiteral("<ofd:PathObject ID=\"%1\" Boundary=\"%2 %2 40 40\" Fill=\"true\" "
-                                          "Stroke=\"false\"><ofd:FillColor Value=\"%3\"/>"
-                                          "<ofd:AbbreviatedData>M 0 0 L 40 0 L 40 40 L 0 40 C</ofd:AbbreviatedData>"
-                                          "</ofd:PathObject>");
     const QString page = FixtureTextPages::PageContent(FixtureTextPages::Line(101, 20, 120, QStringLiteral("AB")));
     const QString shapes = QStringLiteral("<ofd:Layer ID=\"4\" Type=\"Background\">%1%2</ofd:Layer>")
-                               .arg(square.arg(201).arg(20).arg(QStringLiteral("255 0 0")),
-                                    square.arg(202).arg(40).arg(QStringLiteral("0 0 255")));
+                               .arg(Square(201, 20, QStringLiteral("255 0 0")), Square(202, 40, QStringLiteral("0 0 255")));
     return QString(page).replace(QStringLiteral("<ofd:Content>"), QStringLiteral("<ofd:Content>") + shapes);
 }
 
@@ -257,6 +264,36 @@ private slots:
         QCOMPARE(doc.Edit(0)->GetPathManage()->GetSelectedPath(), static_cast<EditPathBase *>(paths.at(1)));
         EditPageMouse(*doc.Edit(0)).Click(MmToPx(QPointF(25, 25)));
         QCOMPARE(doc.Edit(0)->GetPathManage()->GetSelectedPath(), static_cast<EditPathBase *>(paths.at(0)));
+    }
+
+    // A template is shared by pages and saved as stored: its text joins no block and its
+    // shapes are not picked, while the page's own are.
+    void TemplateObjectsTakeNoEdits()
+    {
+        using namespace FixtureTextPages;
+        const QString page = PageContent(Line(101, 20, 30, QStringLiteral("AB")) + Square(102, 120, "0 255 0"))
+                                 .replace(QStringLiteral("<ofd:Content>"), TemplateReference() + "<ofd:Content>");
+        EditedDocument doc({page}, PageContent(Line(150, 20, 200, QStringLiteral("AAA")) + Square(151, 60, "255 0 0")));
+        doc.Show(0);
+        doc.manage.SetEditType(OfdEditPage::EditAll);
+        doc.manage.AddEditPageIfReady(doc.Page(0));
+        const QSharedPointer<OfdEditPage> edit = doc.Edit(0);
+        QVERIFY(edit);
+        QCOMPARE(ItemsOf<OfdGraphicsText>(*doc.Page(0)->GetPageScene()).size(), 2);
+
+        auto select = QSharedPointer<EditActionEvent_Model>::create();
+        select->SetModel(EditActionEvent_Model::Select);
+        doc.manage.DealEditAction(select);
+        QString text;
+        for (const QSharedPointer<EditCharInfo> &character : edit->GetLooseChars())
+            text += character->GetText();
+        QCOMPARE(text, QStringLiteral("AB"));
+
+        EditPageMouse(*edit).Click(MmToPx(QPointF(80, 80)));
+        QVERIFY(!edit->GetPathManage()->GetSelectedPath());
+        EditPageMouse(*edit).Click(MmToPx(QPointF(140, 140)));
+        QVERIFY(edit->GetPathManage()->GetSelectedPath());
+        QCOMPARE(dynamic_cast<OfdGraphicsItem *>(edit->GetPathManage()->GetSelectedPath())->GetPageItemId(), 102);
     }
 
     // Which actions reach which page under which edit type: the mode goes to every page,

@@ -25,6 +25,7 @@
 #include "support/FixtureTextPages.h"
 #include "support/PackageChecks.h"
 #include "support/PackageWithoutSignatures.h"
+#include "edit/EditGraphicsBlock.h"
 #include "support/PageEditorSession.h"
 #include "support/PagePixelCompare.h"
 #include "support/SavedDocumentView.h"
@@ -125,6 +126,21 @@ Item *SceneItem(const OfdPageScene &scene, const std::function<bool(Item *)> &ma
     return nullptr;
 }
 
+// Where the text object holding exactly this text puts its first character: Boundary origin
+// plus its TextCode's X and Y, in millimetres; (-1, -1) when there is none.
+QPointF TypedCharPosition(const XmlNodePtr &page, const QString &text)
+{
+    for (const XmlNodePtr &object : ElementsOf(page, QStringLiteral("TextObject"))) {
+        const XmlNodePtr code = object->GetChild(QStringLiteral("TextCode"));
+        if (!code || TextOf(object) != text)
+            continue;
+        const QStringList box = object->GetAttribute(QStringLiteral("Boundary")).split(' ');
+        return QPointF(box.value(0).toDouble() + code->GetAttribute(QStringLiteral("X")).toDouble(),
+                       box.value(1).toDouble() + code->GetAttribute(QStringLiteral("Y")).toDouble());
+    }
+    return QPointF(-1, -1);
+}
+
 QImage PageImage(const QByteArray &package, int index)
 {
     OfdToImage pages;
@@ -205,10 +221,37 @@ private slots:
         edit->GetPathManage()->SelectPath(path);
         edit->GetPathManage()->SetColor(Qt::red);
 
+        // Another line, typed into after its first character.
+        QSharedPointer<EditTextBlock> typed;
+        for (const QSharedPointer<EditTextBlock> &block : edit->GetTextBlocks()) {
+            if (block->GetChars().size() >= 3 && block->GetTextRect().top() < 20 * k
+                && IsPageText(block, before->GetPageIdAt(0))) {
+                typed = block;
+                break;
+            }
+        }
+        QVERIFY(typed);
+        const QRectF firstChar = typed->GetChars().first()->GetAbsoluteRect();
+        const QRectF typedRectMm(typed->GetTextRect().topLeft() / k, typed->GetTextRect().size() / k + QSizeF(8, 4));
+        QString typedLineText;
+        for (const QSharedPointer<EditCharInfo> &character : typed->GetChars())
+            typedLineText += character->GetText();
+        // As a press on the line does.
+        EditGraphicsBlock *frame = typed->GetGraphicsBlock();
+        QVERIFY(frame);
+        const QPointF caretAt = frame->mapFromScene(QPointF(firstChar.right() - 0.1, firstChar.center().y()));
+        frame->BeginEditAt(Qt::NoModifier, caretAt.x(), caretAt.y());
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("改"));
+        edit->DealKeyPressEvent(&key, firstChar.right(), firstChar.center().y());
+        QCOMPARE(typed->GetChars().at(1)->GetText(), QStringLiteral("改"));
+        QString pageTextBefore;
+        for (const XmlNodePtr &text : ElementsOf(PageRoot(before, 0), QStringLiteral("TextObject")))
+            pageTextBefore += TextOf(text);
+
         // A line of the invoice's text, recoloured.
         QSharedPointer<EditTextBlock> line;
         for (const QSharedPointer<EditTextBlock> &block : edit->GetTextBlocks()) {
-            if (block->GetChars().size() >= 4 && block->GetTextRect().top() > 20 * k
+            if (block != typed && block->GetChars().size() >= 4 && block->GetTextRect().top() > 20 * k
                 && IsPageText(block, before->GetPageIdAt(0))) {
                 line = block;
                 break;
@@ -221,6 +264,7 @@ private slots:
         const QRectF lineRectMm(line->GetTextRect().topLeft() / k, line->GetTextRect().size() / k);
         PageEditorSession::SelectAll(line);
         edit->SetColor(Qt::blue);
+
 
         QImage picture(80, 40, QImage::Format_RGB32);
         picture.fill(Qt::green);
@@ -264,6 +308,21 @@ private slots:
         std::sort(lineText.begin(), lineText.end());
         QCOMPARE(blueText, lineText);
         QVERIFY2(texts.contains(QStringLiteral("新的文本框")), qPrintable(texts.join('|')));
+        // Every character of the page is still there, and the typed one stands right after the
+        // line's first character, on its line.
+        QString pageTextAfter = texts.join(QString());
+        QString expectedText = pageTextBefore + QStringLiteral("改新的文本框");
+        const QPointF typedAt = TypedCharPosition(page, QStringLiteral("改"));
+        const QPointF lineAt = TypedCharPosition(page, typedLineText.mid(1));
+        QVERIFY2(qAbs(typedAt.x() - firstChar.right() / k) < 1.5 && qAbs(typedAt.y() - lineAt.y()) < 0.5,
+                 qPrintable(QStringLiteral("typed at %1 %2, line at %3 %4")
+                                .arg(typedAt.x())
+                                .arg(typedAt.y())
+                                .arg(lineAt.x())
+                                .arg(lineAt.y())));
+        std::sort(pageTextAfter.begin(), pageTextAfter.end());
+        std::sort(expectedText.begin(), expectedText.end());
+        QCOMPARE(pageTextAfter, expectedText);
 
         QCOMPARE(after->GetAttachments() ? after->GetAttachments()->size() : 0, attachments);
         QCOMPARE(AnnotationCount(after), annotations);
@@ -273,7 +332,7 @@ private slots:
         QImage expected = PageImage(PackageWithoutSignatures(session.original), 0);
         QImage rendered = PageImage(saved, 0);
         QVERIFY(!expected.isNull() && !rendered.isNull());
-        const QVector<QRectF> touched{QRectF(8.5, 3.5, 50, 20), QRectF(57.5, 97.8, 5, 5), lineRectMm,
+        const QVector<QRectF> touched{QRectF(8.5, 3.5, 50, 20), QRectF(57.5, 97.8, 5, 5), lineRectMm, typedRectMm,
                                       QRectF(130, 106, 80 / k, 40 / k), QRectF(160, 110, 45, 10)};
         const QRgb green = rendered.pixel(qRound((130 + 20 / k) * RenderDpi / 25.4), qRound((106 + 10 / k) * RenderDpi / 25.4));
         QVERIFY2(QColor(green) == QColor(Qt::green),

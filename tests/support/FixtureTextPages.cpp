@@ -28,7 +28,12 @@ QString PageContent(const QString &objects, double widthMm, double heightMm)
         .arg(objects);
 }
 
-QByteArray Package(const QStringList &pageContents)
+QString TemplateReference()
+{
+    return QStringLiteral("<ofd:Template TemplateID=\"%1\"/>").arg(TemplateId);
+}
+
+QByteArray Package(const QStringList &pageContents, const QString &templateContent)
 {
     OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
     builder.SetXml(QStringLiteral("Doc_0/PublicRes.xml"), TextPageFixture::ResourcesXml())
@@ -39,14 +44,19 @@ QByteArray Package(const QStringList &pageContents)
         pages += QStringLiteral("<ofd:Page ID=\"%1\" BaseLoc=\"Pages/Page_%2/Content.xml\"/>").arg(11 + i).arg(i);
         builder.SetXml(QStringLiteral("Doc_0/Pages/Page_%1/Content.xml").arg(i), pageContents.at(i));
     }
+    QString templatePage;
+    if (!templateContent.isEmpty()) {
+        templatePage = QStringLiteral("<ofd:TemplatePage ID=\"%1\" BaseLoc=\"Tpls/Tpl_0/Content.xml\"/>").arg(TemplateId);
+        builder.SetXml(QStringLiteral("Doc_0/Tpls/Tpl_0/Content.xml"), templateContent);
+    }
     builder.SetXml(QStringLiteral("Doc_0/Document.xml"),
                    QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
                                   "<ofd:Document xmlns:ofd=\"http://www.ofdspec.org/2016\">"
                                   "<ofd:CommonData><ofd:MaxUnitID>200</ofd:MaxUnitID>"
                                   "<ofd:PageArea><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:PageArea>"
-                                  "<ofd:PublicRes>PublicRes.xml</ofd:PublicRes></ofd:CommonData>"
+                                  "<ofd:PublicRes>PublicRes.xml</ofd:PublicRes>%2</ofd:CommonData>"
                                   "<ofd:Pages>%1</ofd:Pages></ofd:Document>")
-                       .arg(pages));
+                       .arg(pages, templatePage));
     return builder.Build();
 }
 

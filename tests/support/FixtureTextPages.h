@@ -16,8 +16,12 @@ QString Line(int id, double x, double baseline, const QString &text, int fontId 
 // A page's Content.xml holding the objects in one body layer.
 QString PageContent(const QString &objects, double widthMm = 210, double heightMm = 297);
 
-// A package of one page per given Content.xml, page IDs from 11, with the fixture fonts.
-QByteArray Package(const QStringList &pageContents);
+// A package of one page per given Content.xml, page IDs from 11, with the fixture fonts;
+// with a template's Content.xml, that template under the ID TemplateId.
+QByteArray Package(const QStringList &pageContents, const QString &templateContent = QString());
+const int TemplateId = 60;
+// A page's reference to that template, to put before its Content element.
+QString TemplateReference();
 
 } // namespace FixtureTextPages
 
