@@ -45,8 +45,9 @@ QString WatermarkTemplateManage::DefaultFolder()
 
 bool WatermarkTemplateManage::IsValidId(const QString &id)
 {
-    static const QRegularExpression uuid(
-        QStringLiteral("^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$"));
+    // Anchored as a whole: "$" alone would let a trailing newline through.
+    static const QRegularExpression uuid(QRegularExpression::anchoredPattern(
+        QStringLiteral("[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}")));
     return uuid.match(id).hasMatch();
 }
 
