@@ -31,12 +31,12 @@ QStringList SplitCharacters(const QString &text)
     return characters;
 }
 
-// Where a box of the size starts on the page: 1 centred, 2 at the far end, else at 0.
-double AlignedStart(int alignment, double page, double size)
+// Where a box of the size starts on the page.
+double AlignedStart(WatermarkAlign alignment, double page, double size)
 {
-    if (alignment == 1)
+    if (alignment == WatermarkAlign_Center)
         return (page - size) * 0.5;
-    return alignment == 2 ? page - size : 0;
+    return alignment == WatermarkAlign_End ? page - size : 0;
 }
 
 // The copies i whose span [start + i * step, end + i * step] meets [0, page].
@@ -307,16 +307,50 @@ QList<QRectF> OfdGraphicsWatermark::ItemRects(const QPointF &origin, bool turned
     return rects;
 }
 
+bool OfdGraphicsWatermark::ComputeTileLayout(const WatermarkTemplate &watermark, const QSizeF &page,
+                                             const QSizeF &group, const QSizeF &turned, bool addOffsets,
+                                             QPointF *origin, double *columnWidth, double *rowHeight)
+{
+    const WatermarkTileMode mode = watermark.EffectiveTileMode();
+    if (mode == WatermarkTileMode_Spaced || page.width() <= 0 || page.height() <= 0 || group.width() <= 0
+        || group.height() <= 0 || turned.width() <= 0 || turned.height() <= 0)
+        return false;
+    const int maxRows = mode == WatermarkTileMode_TwoRows ? 2 : mode == WatermarkTileMode_ThreeRows ? 3 : 4;
+    double row = page.height();
+    const double fits = std::floor(page.height() / turned.height());
+    if (fits > 1)
+        row = page.height() / qMin(fits, double(maxRows));
+    int columns = qMax(1, int(qMin(1e6, std::ceil(row < 1 ? page.width() : page.width() / row))));
+    while (columns > 1 && page.width() / columns + 0.5 < turned.width())
+        --columns;
+    const double column = page.width() / columns;
+    const auto spare = [](WatermarkAlign align, double room) {
+        return align == WatermarkAlign_Center ? room * 0.5 : align == WatermarkAlign_End ? room : 0;
+    };
+    QPointF corner(spare(watermark.HorAlign(), qMax(column - turned.width(), 0.0)),
+                   spare(watermark.VertAlign(), qMax(row - turned.height(), 0.0)));
+    corner -= QPointF(group.width() - turned.width(), group.height() - turned.height()) * 0.5;
+    if (addOffsets)
+        corner += QPointF(watermark.HorAlignOffset, watermark.VertAlignOffset) * PixelsPerMm();
+    if (origin)
+        *origin = corner;
+    if (columnWidth)
+        *columnWidth = column;
+    if (rowHeight)
+        *rowHeight = row;
+    return true;
+}
+
 QPointF OfdGraphicsWatermark::GroupOrigin() const
 {
     const QSizeF page = PageSizePx();
-    QPointF target(AlignedStart(watermarkTemplate->AlginHor, page.width(), turnedRect.width()),
-                   AlignedStart(watermarkTemplate->AlginVert, page.height(), turnedRect.height()));
+    QPointF target(AlignedStart(watermarkTemplate->HorAlign(), page.width(), turnedRect.width()),
+                   AlignedStart(watermarkTemplate->VertAlign(), page.height(), turnedRect.height()));
     QPointF tileOrigin;
     if (IsTiled()
-        && watermarkTemplate->ComputeTileLayout(page.width(), page.height(), groupWidth, groupHeight, rotatedWidth,
-                                                rotatedHeight, false, &tileOrigin, nullptr, nullptr))
-        target = tileOrigin + QPointF(groupWidth - rotatedWidth, groupHeight - rotatedHeight) * 0.5;
+        && ComputeTileLayout(*watermarkTemplate, page, groupRect.size(), turnedRect.size(), false, &tileOrigin,
+                             nullptr, nullptr))
+        target = tileOrigin + QPointF(groupRect.width() - turnedRect.width(), groupRect.height() - turnedRect.height()) * 0.5;
     return target - turnedRect.topLeft();
 }
 
@@ -350,8 +384,8 @@ void OfdGraphicsWatermark::ComputeTileSteps()
     const QSizeF page = PageSizePx();
     double stepX = 0;
     double stepY = 0;
-    if (!watermarkTemplate->ComputeTileLayout(page.width(), page.height(), groupWidth, groupHeight, rotatedWidth,
-                                              rotatedHeight, false, nullptr, &stepX, &stepY)) {
+    if (!ComputeTileLayout(*watermarkTemplate, page, groupRect.size(), turnedRect.size(), false, nullptr, &stepX,
+                           &stepY)) {
         const auto space = [](float millimetres) {
             return std::isfinite(millimetres) ? qMax(0.0, double(millimetres)) * PixelsPerMm() : 0.0;
         };

@@ -62,6 +62,13 @@ public:
     const QList<QSharedPointer<WatermarkImageRecord>> &GetImageRecords() const { return imageRecords; }
     int GetPaintedCopyCount() const { return paintedCopyCount; }
 
+    // The grid of a tiled template in rows (TileMode 0, 1, 2: at most 2, 3 or 4 rows) for a
+    // page, the group's size and its turned size, all in pixels: where the group's own
+    // top-left corner goes, the column width and the row height. False, leaving the results
+    // untouched, for the spaced mode or a size that is not positive.
+    static bool ComputeTileLayout(const WatermarkTemplate &watermark, const QSizeF &page, const QSizeF &group,
+                                  const QSizeF &turned, bool addOffsets, QPointF *origin, double *columnWidth,
+                                  double *rowHeight);
     // The text without its "\r" and "\n".
     static QString RemoveLineBreaks(const QString &text);
     // The top-left corner of every character of the text without line breaks, in local
