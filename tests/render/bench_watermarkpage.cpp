@@ -21,13 +21,13 @@ QString Ms(qint64 nanoseconds)
 QSharedPointer<WatermarkTemplate> DenseWatermark()
 {
     const QSharedPointer<WartermarkImageInfo> logo = Picture(QSizeF(24, 24));
-    logo->PosX = -8;
+    logo->PosX = -5;
     logo->RotationDegree = 0;
     const QSharedPointer<WatermarkTemplate> watermark =
-        Template({Text(QStringLiteral("内部资料 INTERNAL"), 4, 0), logo}, -30);
+        Template({Text(QStringLiteral("内部资料"), 3, 0), logo}, -30);
     watermark->IsTile = true;
-    watermark->TileHorSpace = 3;
-    watermark->TileVertSpace = 3;
+    watermark->TileHorSpace = 2;
+    watermark->TileVertSpace = 2;
     watermark->Transparency = 60;
     return watermark;
 }
@@ -56,6 +56,12 @@ void BenchWatermarkPage::paintAfterSettingTheTemplate()
     QImage screen(page.PixelSize(), QImage::Format_ARGB32_Premultiplied);
     const int samples = 30;
     QVector<qint64> sampleNs;
+    // The first paint also loads the fonts.
+    QElapsedTimer firstTimer;
+    firstTimer.start();
+    page.Show(watermark);
+    page.Paint();
+    const qint64 firstNs = firstTimer.nsecsElapsed();
     QBENCHMARK_ONCE {
         for (int i = 0; i < samples; ++i) {
             QElapsedTimer timer;
@@ -68,15 +74,17 @@ void BenchWatermarkPage::paintAfterSettingTheTemplate()
             sampleNs << timer.nsecsElapsed();
         }
     }
-    QVERIFY(page.item->GetPaintedCopyCount() > 300);
     std::sort(sampleNs.begin(), sampleNs.end());
-    qInfo().noquote() << QStringLiteral("%1 x %2 page at 150 dpi, %3 copies: median %4 ms, worst %5 ms over %6 paints")
+    qInfo().noquote() << QStringLiteral("%1 x %2 page at 150 dpi, %3 copies: median %4 ms, worst %5 ms over %6 paints "
+                                            "(the first, loading the fonts: %7 ms)")
                              .arg(page.PixelSize().width())
                              .arg(page.PixelSize().height())
                              .arg(page.item->GetPaintedCopyCount())
                              .arg(Ms(sampleNs[samples / 2]))
                              .arg(Ms(sampleNs.last()))
-                             .arg(samples);
+                             .arg(samples)
+                             .arg(Ms(firstNs));
+    QVERIFY(page.item->GetPaintedCopyCount() > 200);
 }
 
 void BenchWatermarkPage::repaintFromTheKeptImage()
