@@ -359,10 +359,11 @@ QPointF OfdGraphicsWatermark::GroupOrigin() const
 // in place with the offsets (the first copy, which the annotation writer records).
 void OfdGraphicsWatermark::MeasureLayout()
 {
-    if (!layoutDirty)
+    if (!layoutDirty && qFuzzyCompare(layoutPixelsPerMm, PixelsPerMm()))
         return;
     prepareGeometryChange();
     ResetLayout();
+    layoutPixelsPerMm = PixelsPerMm();
     groupRect = UniteRects(ItemRects(QPointF(), false, false));
     turnedRect = UniteRects(ItemRects(QPointF(), true, false));
     groupWidth = int(groupRect.width());

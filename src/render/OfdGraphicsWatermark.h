@@ -128,6 +128,8 @@ private:
     int rotatedHeight = -1;
     QList<QRectF> itemRects;
     bool layoutDirty = true;
+    // Pixels per millimetre of the last layout: printing at another dpi lays out anew.
+    double layoutPixelsPerMm = 0;
     float tileStepX = 0;
     float tileStepY = 0;
     QList<QSharedPointer<WatermarkTextRecord>> textRecords;

@@ -21,6 +21,8 @@ private slots:
     void singleTextLiesInItsAlignedBox();
     void offsetsMoveTheGroup();
     void tiledTextRepeatsAtSpacePlusTurnedSize();
+    void gridTileLayout_data();
+    void gridTileLayout();
     void pictureFillsItsDrawnSize_data();
     void pictureFillsItsDrawnSize();
     void degenerateSpacesEndQuicklyWithFewCopies_data();
@@ -128,6 +130,46 @@ void TestOfdGraphicsWatermark::tiledTextRepeatsAtSpacePlusTurnedSize()
     QVERIFY(page.item->GetPaintedCopyCount() >= expected);
     QVERIFY(page.item->GetPaintedCopyCount() <= (qCeil(page.scene.pageWidth / step.width()) + 2)
                                                    * (qCeil(page.scene.pageHeight / step.height()) + 2));
+}
+
+void TestOfdGraphicsWatermark::gridTileLayout_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QSizeF>("turned");
+    QTest::addColumn<bool>("laidOut");
+    QTest::addColumn<double>("column");
+    QTest::addColumn<double>("row");
+    QTest::addColumn<double>("left");
+    // A page of 800 x 1100 pixels and a group of 180 x 100 pixels, centred in its cell.
+    QTest::newRow("two rows") << 0 << QSizeF(200, 150) << true << 400.0 << 550.0 << 110.0;
+    QTest::newRow("three rows") << 1 << QSizeF(200, 150) << true << 800 / 3.0 << 1100 / 3.0 << 800 / 6.0 - 90;
+    QTest::newRow("four rows") << 2 << QSizeF(200, 150) << true << 800 / 3.0 << 275.0 << 800 / 6.0 - 90;
+    // Wider than a third of the page: two columns.
+    QTest::newRow("three rows, wide copy") << 1 << QSizeF(390, 150) << true << 400.0 << 1100 / 3.0 << 110.0;
+    QTest::newRow("spaced mode") << -1 << QSizeF(200, 150) << false << 0.0 << 0.0 << 0.0;
+    QTest::newRow("unknown mode acts as spaced") << 9 << QSizeF(200, 150) << false << 0.0 << 0.0 << 0.0;
+    QTest::newRow("no turned size yet") << 1 << QSizeF(-1, -1) << false << 0.0 << 0.0 << 0.0;
+}
+
+void TestOfdGraphicsWatermark::gridTileLayout()
+{
+    QFETCH(int, mode);
+    QFETCH(QSizeF, turned);
+    QFETCH(bool, laidOut);
+    QFETCH(double, column);
+    QFETCH(double, row);
+    QFETCH(double, left);
+    WatermarkTemplate watermark;
+    watermark.TileMode = mode;
+    QPointF origin;
+    double columnWidth = 0;
+    double rowHeight = 0;
+    QCOMPARE(OfdGraphicsWatermark::ComputeTileLayout(watermark, QSizeF(800, 1100), QSizeF(180, 100), turned, false,
+                                                     &origin, &columnWidth, &rowHeight),
+             laidOut);
+    QVERIFY(qAbs(columnWidth - column) < 1e-6);
+    QVERIFY(qAbs(rowHeight - row) < 1e-6);
+    QVERIFY(qAbs(origin.x() - left) < 1e-6);
 }
 
 void TestOfdGraphicsWatermark::pictureFillsItsDrawnSize_data()
