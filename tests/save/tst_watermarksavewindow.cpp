@@ -19,6 +19,7 @@
 #include "model/OfdTypeMultiMedia.h"
 #include "model/OfdXmlAnnot.h"
 #include "model/OfdXmlAnnotation.h"
+#include "model/WartermarkImageInfo.h"
 #include "model/WatermarkTemplate.h"
 #include "render/OfdGraphicsItem.h"
 #include "view/FormPageManage.h"
@@ -94,7 +95,7 @@ class TestWatermarkSaveWindow : public QObject, MainWindowRig
     static QSharedPointer<WatermarkTemplate> TextAndPicture(bool tiled)
     {
         const auto watermark = WatermarkFixtures::Text(QStringLiteral("内部资料"), {0}, TextColour);
-        watermark->AddItem(WatermarkFixtures::PictureItem(PictureColour, QSize(60, 40), 0, 25));
+        watermark->AddItem(WatermarkFixtures::PictureItem(PictureColour, QSize(60, 40), 0, 25).staticCast<WartermarkItem>());
         watermark->IsTile = tiled;
         watermark->TileHorSpace = 20;
         watermark->TileVertSpace = 30;
