@@ -86,7 +86,12 @@ class TestWatermarkSaveWindow : public QObject, MainWindowRig
 {
     Q_OBJECT
 
-    void PressSave() const { QTest::keySequence(view, QKeySequence::Save); }
+    // Ctrl+S belongs to the document window holding the focus: the user clicks the page first.
+    void PressSave() const
+    {
+        Click(QPointF(5, 5));
+        QTest::keySequence(QApplication::focusWidget(), QKeySequence::Save);
+    }
 
     QString TabText() const { return window->GetForm()->fileTitleBar->Tabs().value(0)->GetTabText(); }
 
