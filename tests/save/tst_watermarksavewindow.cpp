@@ -154,7 +154,7 @@ private slots:
         QVERIFY(view->GetViewStatus()->IsFileModified());
         QCOMPARE(Scene()->GetWatermarkItems().size(), 1);
         QTRY_VERIFY(WindowShots::PixelsNear(Viewport(), TextColour, ColourTolerance) > 100);
-        QVERIFY(ImageDump::Keep(Viewport(), QStringLiteral("watermark_added_%1").arg(QTest::currentDataTag())));
+        QVERIFY(ImageDump::Keep(window->grab().toImage(), QStringLiteral("watermark_added_%1").arg(QTest::currentDataTag())));
 
         // Saved twice in one session: written once, nothing but annotations and resources changed.
         PressSave();
