@@ -43,6 +43,8 @@ bool OfdPageScene::RemoveWatermark(const QString &watermarkId)
     const bool annotsRemoved = RemoveWatermarkAnnotsFromModel(_fileManage, GetPageIdFromModel(), watermarkId);
     if (annotsRetired || annotsRemoved) {
         InvalidateTiles();
+        // The annotation list and the page-turn picture showed the stored ones.
+        emit SignalAnnotChanged(this);
         return true;
     }
     if (item)
@@ -57,10 +59,12 @@ void OfdPageScene::ClearWatermarks()
         RetireWatermarkItem(item);
     const bool annotsRetired = _layerManage->RemoveWatermarkAnnots(QString());
     const bool annotsRemoved = RemoveWatermarkAnnotsFromModel(_fileManage, GetPageIdFromModel(), QString());
-    if (annotsRetired || annotsRemoved)
+    if (annotsRetired || annotsRemoved) {
         InvalidateTiles();
-    else if (hadItems)
+        emit SignalAnnotChanged(this);
+    } else if (hadItems) {
         RequestRepaint();
+    }
 }
 
 OfdGraphicsWatermark *OfdPageScene::FindWatermarkItem(const QString &watermarkId) const

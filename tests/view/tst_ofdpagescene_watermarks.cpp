@@ -184,7 +184,9 @@ private slots:
         const QSharedPointer<OfdPageScene> scene = SceneOf(document);
         scene->TryCreateScene(built);
         const int annotItemsBefore = scene->items().size();
+        QSignalSpy annotChanges(scene.data(), &OfdPageScene::SignalAnnotChanged);
         QCOMPARE(scene->RemoveWatermark(id), removed);
+        QCOMPARE(annotChanges.count(), removed ? 1 : 0);
         const QSharedPointer<OfdChangedPart> part = document->GetChangedPart(PageAnnotFile);
         QCOMPARE(bool(part), removed);
         if (built)
