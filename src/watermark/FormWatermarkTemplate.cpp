@@ -90,6 +90,8 @@ void FormWatermarkTemplate::LayoutViews(int perRow)
     column->addSpacing(Gap);
     for (int first = 0; first < views.size(); first += perRow) {
         auto *row = new QHBoxLayout;
+        // The gaps below are the whole distances between views.
+        row->setSpacing(0);
         row->addSpacing(Gap);
         row->addItem(new QSpacerItem(Gap, Gap, QSizePolicy::Fixed, QSizePolicy::Fixed));
         const int last = qMin(first + perRow, views.size());
@@ -106,6 +108,8 @@ void FormWatermarkTemplate::LayoutViews(int perRow)
         column->addLayout(row);
         column->addSpacing(Gap);
     }
+    // Rows keep to the top instead of spreading over a tall list.
+    column->addStretch(1);
 }
 
 void FormWatermarkTemplate::SelectFirstView()

@@ -14,6 +14,17 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+// Outside the unnamed namespace: the resource's initialiser is declared where this is called.
+static void RegisterTextStyleIcons()
+{
+    // The icons sit in the static library, whose resources nothing else would pull in.
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(textstyle);
+        return true;
+    }();
+    Q_UNUSED(registered)
+}
+
 namespace {
 
 const int ToolButtonSide = 36;
@@ -28,12 +39,7 @@ QLabel *NewLabel(QWidget *parent, const char *name, const QString &text)
 
 QToolButton *NewToolButton(QWidget *parent, const char *name, const QString &text, const QString &icon)
 {
-    // The icons sit in the static library, whose resources nothing else would pull in.
-    static const bool iconsRegistered = [] {
-        Q_INIT_RESOURCE(textstyle);
-        return true;
-    }();
-    Q_UNUSED(iconsRegistered)
+    RegisterTextStyleIcons();
     auto *button = new QToolButton(parent);
     button->setObjectName(QLatin1String(name));
     button->setText(text);

@@ -64,6 +64,8 @@ void Ui_FormWatermarkTemplate::setupUi(QDialog *form)
     scrollAreaWidgetContentsWatermark->setObjectName(QStringLiteral("scrollAreaWidgetContentsWatermark"));
     verticalLayoutView = new QVBoxLayout(scrollAreaWidgetContentsWatermark);
     verticalLayoutView->setObjectName(QStringLiteral("verticalLayoutView"));
+    // The chooser spaces its rows itself.
+    verticalLayoutView->setSpacing(0);
     scrollAreaWatermark->setWidget(scrollAreaWidgetContentsWatermark);
     verticalLayout_2->addWidget(scrollAreaWatermark);
 

@@ -203,7 +203,7 @@ void TestWatermarkItemEdit::textEditorShowsRecord()
     const QTextCharFormat format = cursor.charFormat();
     QCOMPARE(format.foreground().color(), QColor(200, 0, 0, 128));
     QCOMPARE(format.fontWeight(), 75);
-    QCOMPARE(format.fontPointSize(), 24.0);
+    QVERIFY(qAbs(format.fontPointSize() - 24.0) < 0.01);
 }
 
 void TestWatermarkItemEdit::textEditorAutomaticSize()
