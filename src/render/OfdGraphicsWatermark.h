@@ -43,7 +43,6 @@ public:
     // The page size in pixels at zoom 1; a changed size lays the watermark out again.
     void SetPageSize(double width, double height);
     void SetDrawMode(int mode) { drawMode = mode; }
-    int GetDrawMode() const { return drawMode; }
 
     QRectF boundingRect() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
@@ -54,14 +53,18 @@ public:
     XmlNodeList BuildAnnotations();
 
     // What the last layout found: the first copy's bounds in page pixels, the distance
-    // between tiled copies (0 when not tiled), the records of the first copy and how many
-    // copies the last paint drew.
+    // between tiled copies (0 when not tiled) and how many copies the last paint drew.
     QRectF GetLayoutRect() const { return layoutRect; }
     QSizeF GetTileStep() const { return QSizeF(tileStepX, tileStepY); }
-    const QList<QSharedPointer<WatermarkTextRecord>> &GetTextRecords() const { return textRecords; }
-    const QList<QSharedPointer<WatermarkImageRecord>> &GetImageRecords() const { return imageRecords; }
     int GetPaintedCopyCount() const { return paintedCopyCount; }
 
+    // The grid of a tiled template in rows (TileMode 0, 1, 2: at most 2, 3 or 4 rows) for a
+    // page, the group's size and its turned size, all in pixels: where the group's own
+    // top-left corner goes, the column width and the row height. False, leaving the results
+    // untouched, for the spaced mode or a size that is not positive.
+    static bool ComputeTileLayout(const WatermarkTemplate &watermark, const QSizeF &page, const QSizeF &group,
+                                  const QSizeF &turned, bool addOffsets, QPointF *origin, double *columnWidth,
+                                  double *rowHeight);
     // The text without its "\r" and "\n".
     static QString RemoveLineBreaks(const QString &text);
     // The top-left corner of every character of the text without line breaks, in local
@@ -75,17 +78,23 @@ private:
     QSizeF PageSizePx() const;
     void ResetLayout();
     void DropCache();
-    QPointF GroupOrigin() const;
+    bool IsTiled() const;
     QFont FontForItem(const WartermarkTextInfo &item);
-    void PlaceItem(QPainter &painter, const WartermarkItem &item) const;
-    void DrawTextItem(QPainter &painter, const QSharedPointer<WartermarkTextInfo> &item, bool record);
-    void DrawImageItem(QPainter &painter, const QSharedPointer<WartermarkImageInfo> &item, bool record);
-    void DrawGroup(QPainter &painter, bool record);
-    void DrawTiled(QPainter &painter);
-    void DrawAll(QPainter &painter);
+    // The union of the character boxes of a text item in its local pixels.
+    QRectF TextLocalRect(const WartermarkTextInfo &item);
+    // From an item's local drawing coordinates to page pixels, for the group placed with
+    // its bounds' top-left corner at the origin; the group turn and the alignment offsets
+    // only when asked.
+    QTransform ItemTransform(const WartermarkItem &item, const QPointF &origin, bool turned, bool withOffsets) const;
+    QList<QRectF> ItemRects(const QPointF &origin, bool turned, bool withOffsets);
+    QPointF GroupOrigin() const;
     void MeasureLayout();
     void ComputeTileSteps();
-    bool IsTiled() const;
+    void DrawTextItem(QPainter &painter, const WartermarkTextInfo &item, const QTransform &transform);
+    void DrawImageItem(QPainter &painter, WartermarkImageInfo &item, const QTransform &transform) const;
+    void DrawGroup(QPainter &painter);
+    void DrawTiled(QPainter &painter);
+    void DrawAll(QPainter &painter);
     static QImage &MeasureImage();
 
     // The annotation writer (OfdGraphicsWatermark_Annot.cpp).
@@ -104,12 +113,14 @@ private:
     QSharedPointer<WatermarkTemplate> watermarkTemplate;
     // The first copy's bounds in page pixels.
     QRectF layoutRect;
-    int groupWidth = -1;
-    int groupHeight = -1;
-    int rotatedWidth = -1;
-    int rotatedHeight = -1;
-    QList<QRectF> itemRects;
+    // The bounds of the group without its turn, and turned about its centre, each with
+    // the group's bounds at (0, 0).
+    QRectF groupRect;
+    QRectF turnedRect;
+    QPointF groupOrigin;
     bool layoutDirty = true;
+    // Pixels per millimetre of the last layout: printing at another dpi lays out anew.
+    double layoutPixelsPerMm = 0;
     float tileStepX = 0;
     float tileStepY = 0;
     QList<QSharedPointer<WatermarkTextRecord>> textRecords;
