@@ -67,6 +67,8 @@ private slots:
     void textEditorAutomaticSize();
     void textEditorTextChanges();
     void textEditorStyleButtons();
+    void editorsCentreOnOwnerWindow_data();
+    void editorsCentreOnOwnerWindow();
 };
 
 void TestWatermarkItemEdit::imageEditorShowsRecordInWholePixels()
@@ -278,6 +280,33 @@ void TestWatermarkItemEdit::textEditorStyleButtons()
     QTest::mouseClick(ui->pushButtonClose, Qt::LeftButton);
     QVERIFY(!editor.isVisible());
     QCOMPARE(changed.count(), 1);
+}
+
+void TestWatermarkItemEdit::editorsCentreOnOwnerWindow_data()
+{
+    QTest::addColumn<bool>("textEditor");
+    QTest::newRow("picture") << false;
+    QTest::newRow("text") << true;
+}
+
+void TestWatermarkItemEdit::editorsCentreOnOwnerWindow()
+{
+    QFETCH(bool, textEditor);
+    QWidget owner;
+    owner.setGeometry(100, 80, 900, 700);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    QScopedPointer<QDialog> editor(textEditor ? static_cast<QDialog *>(new FormTextItemEdit(&owner))
+                                              : static_cast<QDialog *>(new FormImageItemEdit(&owner)));
+    editor->show();
+    const QRect area = owner.frameGeometry();
+    QCOMPARE(editor->pos(), QPoint((area.left() + area.right()) / 2 - (editor->width() - 1) / 2,
+                                   (area.top() + area.bottom()) / 2 - (editor->height() - 1) / 2));
+    // Only the first showing centres: a place the user chose stays.
+    editor->hide();
+    editor->move(20, 30);
+    editor->show();
+    QCOMPARE(editor->pos(), QPoint(20, 30));
 }
 
 OFD_TEST_MAIN(TestWatermarkItemEdit)
