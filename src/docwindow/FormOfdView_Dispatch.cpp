@@ -214,37 +214,6 @@ bool FormOfdView::DealPickPicture(int actionId)
     return false;
 }
 
-bool FormOfdView::DealAddWatermark()
-{
-    // Later: the watermark design dialog FormWatermarkDesign, with the watermarks.
-    qCWarning(lcDocwindow) << "[FormOfdView::DealAddWatermark] not available yet";
-    return false;
-}
-
-bool FormOfdView::DealClearWatermarks()
-{
-    // Later: FormPageManage::ClearWatermarks, with the watermarks.
-    qCWarning(lcDocwindow) << "[FormOfdView::DealClearWatermarks] not available yet";
-    return false;
-}
-
-void FormOfdView::SetWatermark(const QSharedPointer<WatermarkTemplate> &watermark)
-{
-    if (!watermark || !pageManage)
-        return;
-    // Later: FormPageManage::SetWatermarkOnPages, with the watermarks.
-    qCWarning(lcDocwindow) << "[FormOfdView::SetWatermark] not available yet";
-}
-
-bool FormOfdView::RemoveWatermark(const QString &watermarkId)
-{
-    if (!pageManage)
-        return false;
-    // Later: FormPageManage::RemoveWatermarkFromPages, with the watermarks.
-    qCWarning(lcDocwindow) << "[FormOfdView::RemoveWatermark] not available yet:" << watermarkId;
-    return false;
-}
-
 bool FormOfdView::RunNamedCommand(const QString &name)
 {
     static const QHash<QString, NamedAction> actions = {

@@ -38,9 +38,8 @@ const ToolEntry Tools[] = {
     {"btnAddSeal", " 填写并签名", "fill_and_sign", "add_signature", NoAction, true},
     {"btnCheckSign", " 验章", "validate_signature", "check_signature", ToolbarAction_CheckSignatures, true},
     {"btnAddAnnotImgSeal", " 添加图章", "add_stamp", "add_image_seal", ToolbarAction_AddImageStamp, true},
-    // Later: adding and clearing watermarks, with the watermarks.
-    {"btnAddWatermark", " 添加水印", "add_watermark", "add_watermark", ToolbarAction_AddWatermark, false},
-    {"btnClearWatermark", " 去除水印", "clear_watermark", "clear_watermark", ToolbarAction_ClearWatermarks, false},
+    {"btnAddWatermark", " 添加水印", "add_watermark", "add_watermark", ToolbarAction_AddWatermark, true},
+    {"btnClearWatermark", " 去除水印", "clear_watermark", "clear_watermark", ToolbarAction_ClearWatermarks, true},
     {"btnEncrypt", " 加密", "encrypt", "encrypt", ToolbarAction_EncryptDocument, true},
 };
 

@@ -65,6 +65,7 @@ class OfdEditPageManageBase;
 class EditActionEvent;
 class QImage;
 class QFile;
+class WatermarkTemplate;
 
 // The page view of one open document: every page laid out in one continuous document
 // view, a light record per page whose controller and canvas item are made when first
@@ -359,6 +360,14 @@ public:
     // Shows or hides the review marks of the page with that ID, or of every page, those
     // built later included, for an ID below 1.
     void ShowReviewMarks(int pageId, bool visible);
+
+    // Watermarks on every page (FormPageManage_Watermarks.cpp); each builds the scene of every
+    // page that has none yet.
+    // Puts the template on the pages its range selects and takes it off the others.
+    void SetWatermarkOnPages(const QSharedPointer<WatermarkTemplate> &watermark);
+    // True when any page had the watermark of that ID.
+    bool RemoveWatermarkFromPages(const QString &watermarkId);
+    void ClearWatermarks();
 
     // View type and text selection across pages.
     // Reaction to a tool change; old = new re-applies hand mode and cursor only.

@@ -266,8 +266,7 @@ private slots:
         QTest::newRow("edit_add_text") << "edit_add_text" << true << QString();
         QTest::newRow("edit_add_image") << "edit_add_image" << true << QString();
         QTest::newRow("add_watermark") << "add_watermark" << true << "[FormOfdView::DealAddWatermark] not available yet";
-        QTest::newRow("clear_watermark") << "clear_watermark" << true
-                                         << "[FormOfdView::DealClearWatermarks] not available yet";
+        QTest::newRow("clear_watermark") << "clear_watermark" << true << QString();
     }
 
     void NamedCommandsFollowTheTable()

@@ -149,8 +149,8 @@ void TestOfdViewMain::toolsOfMissingSubsystemsAreDisabled_data()
     QTest::newRow("fill and sign") << "btnAddSeal" << " 填写并签名" << true;
     QTest::newRow("check seals") << "btnCheckSign" << " 验章" << true;
     QTest::newRow("image stamp") << "btnAddAnnotImgSeal" << " 添加图章" << true;
-    QTest::newRow("add watermark") << "btnAddWatermark" << " 添加水印" << false;
-    QTest::newRow("clear watermarks") << "btnClearWatermark" << " 去除水印" << false;
+    QTest::newRow("add watermark") << "btnAddWatermark" << " 添加水印" << true;
+    QTest::newRow("clear watermarks") << "btnClearWatermark" << " 去除水印" << true;
     QTest::newRow("encrypt") << "btnEncrypt" << " 加密" << true;
 }
 
@@ -228,8 +228,7 @@ void TestOfdViewMain::panelRendersItsToolList()
     const QImage shot = tools.panel->grab().toImage();
     QVERIFY(ImageDump::Keep(shot, QStringLiteral("ofdviewmain.png")));
 
-    // The icons come from the library's resources and sit left of the text; a disabled
-    // tool's text is light grey.
+    // The icons come from the library's resources and sit left of the text.
     const auto area = [&](const QString &name, int left, int width) {
         QToolButton *button = tools.Button(name);
         const QPoint topLeft = button->mapTo(tools.panel, QPoint(0, 0));
@@ -239,7 +238,7 @@ void TestOfdViewMain::panelRendersItsToolList()
     const int textLeft = 44;
     QVERIFY(WindowShots::DarkPixels(shot, area(QStringLiteral("btnExportImage"), iconLeft, 26)) > 20);
     QVERIFY(WindowShots::DarkPixels(shot, area(QStringLiteral("btnExportImage"), textLeft, 150)) > 20);
-    QCOMPARE(WindowShots::DarkPixels(shot, area(QStringLiteral("btnAddWatermark"), textLeft, 150)), 0);
+    QVERIFY(WindowShots::DarkPixels(shot, area(QStringLiteral("btnAddWatermark"), textLeft, 150)) > 20);
     QVERIFY(WindowShots::DarkPixels(shot, tools.Button(QStringLiteral("btnCloseToolPanel"))->geometry()) > 0);
 }
 

@@ -1,0 +1,6 @@
+#include "OfdGraphicsWatermark.h"
+
+XmlNodeList OfdGraphicsWatermark::BuildAnnotations()
+{
+    return {};
+}

@@ -1,0 +1,3 @@
+#include "watermark/WatermarkLog.h"
+
+Q_LOGGING_CATEGORY(lcWatermark, "pelmora.watermark")
