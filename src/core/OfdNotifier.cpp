@@ -1,7 +1,5 @@
 #include "OfdNotifier.h"
 
-#include <QInputDialog>
-
 #include <memory>
 
 namespace {
@@ -41,18 +39,6 @@ QMessageBox::StandardButton OfdNotifier::Question(QWidget *parent, const QString
                                                   QMessageBox::StandardButton defaultButton)
 {
     return Show(QMessageBox::Question, parent, title, text, buttons, defaultButton);
-}
-
-QString OfdNotifier::AskText(QWidget *parent, const QString &title, const QString &label, const QString &text,
-                             bool *ok)
-{
-    return QInputDialog::getText(parent, title, label, QLineEdit::Normal, text, ok);
-}
-
-double OfdNotifier::AskNumber(QWidget *parent, const QString &title, const QString &label, double value, double min,
-                              double max, int decimals, bool *ok)
-{
-    return QInputDialog::getDouble(parent, title, label, value, min, max, decimals, ok);
 }
 
 OfdNotifier *OfdNotifier::Instance()

@@ -24,13 +24,6 @@ public:
                                          QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
                                          QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
-    // Modal one-line questions; ok tells whether the user confirmed.
-    virtual QString AskText(QWidget *parent, const QString &title, const QString &label, const QString &text,
-                            bool *ok);
-    // A number within min..max with the given decimals.
-    virtual double AskNumber(QWidget *parent, const QString &title, const QString &label, double value, double min,
-                             double max, int decimals, bool *ok);
-
     static OfdNotifier *Instance();
     // Takes ownership; null restores the default notifier.
     static void SetInstance(OfdNotifier *notifier);

@@ -4,6 +4,7 @@
 #include "core/FramelessHelper.h"
 #include "core/OfdCommon.h"
 #include "core/OfdFileDialogs.h"
+#include "core/OfdInputDialogs.h"
 #include "core/OfdNotifier.h"
 #include "core/OfdUnits.h"
 #include "model/WartermarkImageInfo.h"
@@ -11,7 +12,10 @@
 #include "model/WatermarkTemplate.h"
 #include "print/PageRangeSpec.h"
 #include "view/OfdPageScene.h"
+#if __has_include("watermark/FormWatermarkTemplate.h")
 #include "watermark/FormWatermarkTemplate.h"
+#define HAS_CHOOSER 1
+#endif
 #include "watermark/Ui_FormWatermarkDesign.h"
 #include "watermark/WatermarkLog.h"
 #include "watermark/WatermarkTemplateManage.h"
@@ -286,8 +290,8 @@ void FormWatermarkDesign::OnRotationActivated(int index)
     if (index == Rotation_Custom) {
         bool ok = false;
         const double start = lastRotationIndex == Rotation_Custom ? customRotation : RotationAngles.value(lastRotationIndex);
-        const double angle = OfdNotifier::Instance()->AskNumber(this, Tr("自定义旋转"), Tr("旋转角度（度，顺时针为正）:"),
-                                                                start, -360, 360, 1, &ok);
+        const double angle =
+            AskNumberInput(this, Tr("自定义旋转"), Tr("旋转角度（度，顺时针为正）:"), start, -360, 360, 1, &ok);
         if (!ok) {
             SetIndexHeld(ui->comboBoxRotation, lastRotationIndex);
             return;
@@ -302,8 +306,8 @@ void FormWatermarkDesign::OnApplyToActivated(int index)
 {
     if (index == Pages_Custom) {
         bool ok = false;
-        const QString text = OfdNotifier::Instance()->AskText(this, Tr("自定义页面范围"),
-                                                              Tr("页码范围（如 1,3,5-8）:"), customRangeText, &ok);
+        const QString text =
+            AskTextInput(this, Tr("自定义页面范围"), Tr("页码范围（如 1,3,5-8）:"), customRangeText, &ok);
         const QList<int> numbers = ok ? ParsePageRange(text, pageCount) : QList<int>();
         if (numbers.isEmpty()) {
             if (ok) {
@@ -633,9 +637,11 @@ void FormWatermarkDesign::OnOk()
     if (ui->checkBoxSaveAsCustom->isChecked()) {
         const QSharedPointer<WatermarkTemplate> stored = BuildTemplate(true);
         stored->WatermarkId = NewWatermarkId();
-        WatermarkTemplateManage &store = WatermarkTemplateManage::Instance();
-        store.Add(stored);
-        store.SaveAll();
+        WatermarkTemplateManage *store = WatermarkTemplateManage::Instance();
+        if (!store->Add(stored) || !store->SaveAll()) {
+            qCWarning(lcWatermark) << "[FormWatermarkDesign::OnOk] the template was not stored in" << store->Folder();
+            OfdNotifier::Instance()->Warning(this, Tr("提示"), Tr("自定义水印保存失败，水印仍会添加到文档。"));
+        }
     }
     resultTemplate = watermark;
     accept();
@@ -650,6 +656,7 @@ void FormWatermarkDesign::OnCancel()
 
 void FormWatermarkDesign::LoadStoredTemplate()
 {
+#ifdef HAS_CHOOSER
     FormWatermarkTemplate chooser(this);
     chooser.BuildViews();
     chooser.exec();
@@ -662,4 +669,5 @@ void FormWatermarkDesign::LoadStoredTemplate()
     LoadTemplate(copy);
     resultTemplate.reset();
     RefreshPreview();
+#endif
 }
