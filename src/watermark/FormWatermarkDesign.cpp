@@ -11,6 +11,7 @@
 #include "model/WartermarkTextInfo.h"
 #include "model/WatermarkTemplate.h"
 #include "print/PageRangeSpec.h"
+#include "print/PrintPreviewGraphicsView.h"
 #include "view/OfdPageScene.h"
 #if __has_include("watermark/FormWatermarkTemplate.h")
 #include "watermark/FormWatermarkTemplate.h"
