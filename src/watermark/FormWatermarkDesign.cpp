@@ -535,9 +535,10 @@ void FormWatermarkDesign::LoadTemplate(const QSharedPointer<WatermarkTemplate> &
                         : NearestTileIndex(qMax(watermark->TileHorSpace, watermark->TileVertSpace));
     }
     SetIndexHeld(ui->comboBoxTileMode, tileIndex);
-    ui->comboBoxVertAlign->setCurrentIndex(watermark->AlginVert);
+    // Unknown alignments act as the start of the axis, as the page item lays them out.
+    ui->comboBoxVertAlign->setCurrentIndex(watermark->VertAlign());
     ui->doubleSpinBoxVertOffset->setValue(watermark->VertAlignOffset);
-    ui->comboBoxHorAlign->setCurrentIndex(watermark->AlginHor);
+    ui->comboBoxHorAlign->setCurrentIndex(watermark->HorAlign());
     ui->doubleSpinBoxHorOffset->setValue(watermark->HorAlignOffset);
 
     QSharedPointer<WartermarkTextInfo> foundText;

@@ -3,6 +3,7 @@
 #include "support/MainWindowRig.h"
 #include "support/ModalDialogDriver.h"
 #include "support/TestMain.h"
+#include "support/TypeText.h"
 
 #include "app/MainWindow.h"
 #include "docwindow/FormOfdView.h"
@@ -30,7 +31,7 @@ T *Child(QDialog *dialog, const char *name)
     return dialog->findChild<T *>(QLatin1String(name));
 }
 
-void Click(QAbstractButton *button)
+void Press(QAbstractButton *button)
 {
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(6, button->height() / 2));
 }
@@ -85,7 +86,7 @@ private slots:
             QLineEdit *text = Child<QLineEdit>(dialog, "lineEditText");
             text->setFocus();
             text->selectAll();
-            QTest::keyClicks(text, QStringLiteral("内部资料"));
+            TypeText(text, QStringLiteral("内部资料"));
             QComboBox *applyTo = Child<QComboBox>(dialog, "comboBoxApplyTo");
             applyTo->setFocus();
             for (int step = 0; step < FormWatermarkDesign::Pages_Even; ++step)
@@ -93,7 +94,7 @@ private slots:
             QCOMPARE(applyTo->currentText(), QStringLiteral("偶数页"));
             previewId = design->BuildTemplate(false)->WatermarkId;
             ImageDump::Keep(dialog->grab().toImage(), QStringLiteral("watermark-design-dialog"));
-            Click(Child<QPushButton>(dialog, "pushButtonOk"));
+            Press(Child<QPushButton>(dialog, "pushButtonOk"));
         });
         ClickAddWatermark();
         QVERIFY(driver.Done());
@@ -117,8 +118,8 @@ private slots:
         driver.Then("FormWatermarkDesign", [](QDialog *dialog) {
             QLineEdit *text = Child<QLineEdit>(dialog, "lineEditText");
             text->setFocus();
-            QTest::keyClicks(text, QStringLiteral("副本"));
-            Click(Child<QPushButton>(dialog, "pushButtonClose"));
+            TypeText(text, QStringLiteral("副本"));
+            Press(Child<QPushButton>(dialog, "pushButtonClose"));
         });
         ClickAddWatermark();
         QVERIFY(driver.Done());

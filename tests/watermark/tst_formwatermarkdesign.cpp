@@ -2,7 +2,9 @@
 #include "support/ImageDump.h"
 #include "support/OpenedDocument.h"
 #include "support/TestMain.h"
+#include "support/TypeText.h"
 
+#include "core/OfdCommon.h"
 #include "core/OfdFileDialogs.h"
 #include "core/OfdInputDialogs.h"
 #include "core/OfdUnits.h"
@@ -18,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFontComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -65,7 +68,7 @@ void Retype(QLineEdit *edit, const QString &text)
     edit->setFocus();
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
+    TypeText(edit, text);
     QTest::keyClick(edit, Qt::Key_Return);
 }
 
@@ -100,7 +103,7 @@ struct ShownDesign
         dialog.show();
     }
     template <typename T>
-    T *operator()(const char *name) const
+    T *Get(const char *name) const
     {
         return Child<T>(dialog, name);
     }
@@ -188,10 +191,10 @@ private slots:
         ShownDesign shown(5, 2);
         QCOMPARE(shown.dialog.objectName(), QStringLiteral("FormWatermarkDegin"));
         QCOMPARE(shown.dialog.windowTitle(), QStringLiteral("添加水印"));
-        QCOMPARE(shown.operator()<QComboBox>("comboBoxRotation")->currentText(), QStringLiteral("旋转-45°"));
-        QVERIFY(shown.operator()<QCheckBox>("checkBoxScale")->isChecked());
-        QVERIFY(!shown.operator()<QDoubleSpinBox>("doubleSpinBoxTextSize")->isEnabled());
-        QVERIFY(!shown.operator()<QToolButton>("toolButtonTextUnderline")->isEnabled());
+        QCOMPARE(shown.Get<QComboBox>("comboBoxRotation")->currentText(), QStringLiteral("旋转-45°"));
+        QVERIFY(shown.Get<QCheckBox>("checkBoxScale")->isChecked());
+        QVERIFY(!shown.Get<QDoubleSpinBox>("doubleSpinBoxTextSize")->isEnabled());
+        QVERIFY(!shown.Get<QToolButton>("toolButtonTextUnderline")->isEnabled());
 
         const QSharedPointer<WatermarkTemplate> watermark = shown.Confirm();
         QVERIFY(watermark);
@@ -216,17 +219,17 @@ private slots:
         QVERIFY(!text->IsBold && !text->IsItalic);
         QCOMPARE(text->RotationDegree, 0.0f);
         QCOMPARE(text->Transparency, 0.0f);
-        QCOMPARE(text->FontName, shown.operator()<QFontComboBox>("fontComboBoxText")->currentFont().family());
+        QCOMPARE(text->FontName, shown.Get<QFontComboBox>("fontComboBoxText")->currentFont().family());
 
         // The result holds its own item: typing on does not reach it.
-        Retype(shown.operator()<QLineEdit>("lineEditText"), QStringLiteral("副本"));
+        Retype(shown.Get<QLineEdit>("lineEditText"), QStringLiteral("副本"));
         QCOMPARE(text->Text, QStringLiteral("水印"));
     }
 
     void BlankTextAcceptsNothing()
     {
         ShownDesign shown(3, 0);
-        Retype(shown.operator()<QLineEdit>("lineEditText"), QStringLiteral("   "));
+        Retype(shown.Get<QLineEdit>("lineEditText"), QStringLiteral("   "));
         QVERIFY(!shown.Confirm());
         QCOMPARE(shown.dialog.result(), int(QDialog::Rejected));
         QVERIFY(!shown.dialog.GetWatermarkTemplate());
@@ -253,7 +256,7 @@ private slots:
         QFETCH(int, currentPage);
         QFETCH(QList<int>, pages);
         ShownDesign shown(pageCount, currentPage);
-        Choose(shown.operator()<QComboBox>("comboBoxApplyTo"), choice);
+        Choose(shown.Get<QComboBox>("comboBoxApplyTo"), choice);
         const QSharedPointer<WatermarkTemplate> watermark = shown.Confirm();
         QVERIFY(watermark);
         QCOMPARE(watermark->PageRange, pages);
@@ -280,7 +283,7 @@ private slots:
         QFETCH(int, warnings);
         answers = typed;
         ShownDesign design(5, 0);
-        QComboBox *applyTo = design.operator()<QComboBox>("comboBoxApplyTo");
+        QComboBox *applyTo = design.Get<QComboBox>("comboBoxApplyTo");
         Choose(applyTo, FormWatermarkDesign::Pages_Custom);
         QCOMPARE(asked, QStringList{QStringLiteral("自定义页面范围")});
         QCOMPARE(applyTo->currentText(), shown);
@@ -309,7 +312,7 @@ private slots:
         QFETCH(float, angle);
         answers = typed;
         ShownDesign design(2, 0);
-        QComboBox *rotation = design.operator()<QComboBox>("comboBoxRotation");
+        QComboBox *rotation = design.Get<QComboBox>("comboBoxRotation");
         Choose(rotation, FormWatermarkDesign::Rotation_Custom);
         QCOMPARE(asked, QStringList{QStringLiteral("自定义旋转")});
         QCOMPARE(rotation->currentText(), shown);
@@ -348,13 +351,13 @@ private slots:
         text->Transparency = 50;
         stored->AddItem(text);
         design.dialog.LoadTemplate(stored);
-        QCOMPARE(design.operator()<QComboBox>("comboBoxRotation")->currentText(), shown);
-        QCOMPARE(design.operator()<QSpinBox>("spinBoxAlpha")->value(), 75);
-        QCOMPARE(design.operator()<QSlider>("sliderAlpha")->value(), 75);
-        QCOMPARE(design.operator()<QLineEdit>("lineEditText")->text(), QStringLiteral("副本"));
-        QCOMPARE(design.operator()<QDoubleSpinBox>("doubleSpinBoxTextSize")->value(), 10.0);
+        QCOMPARE(design.Get<QComboBox>("comboBoxRotation")->currentText(), shown);
+        QCOMPARE(design.Get<QSpinBox>("spinBoxAlpha")->value(), 75);
+        QCOMPARE(design.Get<QSlider>("sliderAlpha")->value(), 75);
+        QCOMPARE(design.Get<QLineEdit>("lineEditText")->text(), QStringLiteral("副本"));
+        QCOMPARE(design.Get<QDoubleSpinBox>("doubleSpinBoxTextSize")->value(), 10.0);
         // A stored design keeps its own size.
-        QVERIFY(!design.operator()<QCheckBox>("checkBoxScale")->isChecked());
+        QVERIFY(!design.Get<QCheckBox>("checkBoxScale")->isChecked());
         const QSharedPointer<WatermarkTemplate> watermark = design.Confirm();
         QVERIFY(watermark);
         QCOMPARE(watermark->RotationDegree, angle);
@@ -386,7 +389,7 @@ private slots:
         stored->TileMode = mode;
         stored->TileHorSpace = stored->TileVertSpace = space;
         design.dialog.LoadTemplate(stored);
-        QComboBox *rows = design.operator()<QComboBox>("comboBoxTileMode");
+        QComboBox *rows = design.Get<QComboBox>("comboBoxTileMode");
         QVERIFY(rows->isEnabled());
         QCOMPARE(rows->currentText(), shown);
     }
@@ -395,16 +398,16 @@ private slots:
     void TilingGivesRowsAndSpaces()
     {
         ShownDesign design(1, 0);
-        QCheckBox *tile = design.operator()<QCheckBox>("checkBoxTile");
+        QCheckBox *tile = design.Get<QCheckBox>("checkBoxTile");
         Click(tile);
-        Choose(design.operator()<QComboBox>("comboBoxTileMode"), 1);
+        Choose(design.Get<QComboBox>("comboBoxTileMode"), 1);
         QSharedPointer<WatermarkTemplate> watermark = design.dialog.BuildTemplate(true);
         QCOMPARE(watermark->IsTile, true);
         QCOMPARE(watermark->TileMode, 1);
         QCOMPARE(watermark->TileHorSpace, 90.0f);
         QCOMPARE(watermark->TileVertSpace, 90.0f);
         Click(tile);
-        QVERIFY(!design.operator()<QComboBox>("comboBoxTileMode")->isEnabled());
+        QVERIFY(!design.Get<QComboBox>("comboBoxTileMode")->isEnabled());
         watermark = design.Confirm();
         QCOMPARE(watermark->IsTile, false);
         QCOMPARE(watermark->TileMode, -1);
@@ -415,16 +418,16 @@ private slots:
     void OpacityBelongsToItsSource()
     {
         ShownDesign design(1, 0);
-        QSpinBox *alpha = design.operator()<QSpinBox>("spinBoxAlpha");
+        QSpinBox *alpha = design.Get<QSpinBox>("spinBoxAlpha");
         alpha->setFocus();
         alpha->selectAll();
         QTest::keyClicks(alpha, QStringLiteral("30"));
-        QCOMPARE(design.operator()<QSlider>("sliderAlpha")->value(), 30);
-        Click(design.operator()<QRadioButton>("radioButtonSourceImage"));
+        QCOMPARE(design.Get<QSlider>("sliderAlpha")->value(), 30);
+        Click(design.Get<QRadioButton>("radioButtonSourceImage"));
         QCOMPARE(alpha->value(), 50);
-        QVERIFY(design.operator()<QPushButton>("pushButtonBrowseImage")->isEnabled());
-        QVERIFY(!design.operator()<QLineEdit>("lineEditText")->isEnabled());
-        Click(design.operator()<QRadioButton>("radioButtonSourceText"));
+        QVERIFY(design.Get<QPushButton>("pushButtonBrowseImage")->isEnabled());
+        QVERIFY(!design.Get<QLineEdit>("lineEditText")->isEnabled());
+        Click(design.Get<QRadioButton>("radioButtonSourceText"));
         QCOMPARE(alpha->value(), 30);
         QCOMPARE(design.Confirm()->Transparency, 30.0f);
     }
@@ -445,10 +448,10 @@ private slots:
         QFETCH(float, millimetres);
         QFETCH(QString, shown);
         ShownDesign design(1, 0);
-        Click(design.operator()<QCheckBox>("checkBoxScale"));
-        QDoubleSpinBox *size = design.operator()<QDoubleSpinBox>("doubleSpinBoxTextSize");
+        Click(design.Get<QCheckBox>("checkBoxScale"));
+        QDoubleSpinBox *size = design.Get<QDoubleSpinBox>("doubleSpinBoxTextSize");
         QVERIFY(size->isEnabled());
-        QVERIFY(!design.operator()<QSpinBox>("spinBoxScale")->isEnabled());
+        QVERIFY(!design.Get<QSpinBox>("spinBoxScale")->isEnabled());
         size->setFocus();
         size->selectAll();
         QTest::keyClicks(size, typed);
@@ -465,7 +468,7 @@ private slots:
     {
         BlankDocument document(1);
         ShownDesign design(1, 0, &document);
-        Choose(design.operator()<QComboBox>("comboBoxRotation"), FormWatermarkDesign::Rotation_None);
+        Choose(design.Get<QComboBox>("comboBoxRotation"), FormWatermarkDesign::Rotation_None);
         OfdPageScene *copy = design.dialog.GetPreviewScenes().value(0).data();
         QVERIFY(copy);
         QVERIFY(copy->FindWatermarkItem(design.dialog.BuildTemplate(false)->WatermarkId));
@@ -476,7 +479,7 @@ private slots:
         // Centred on the page.
         QVERIFY(qAbs(half.center().x() - pageWidth / 2) < 0.03 * pageWidth);
 
-        QSpinBox *scale = design.operator()<QSpinBox>("spinBoxScale");
+        QSpinBox *scale = design.Get<QSpinBox>("spinBoxScale");
         scale->setFocus();
         scale->selectAll();
         QTest::keyClicks(scale, QStringLiteral("90"));
@@ -505,12 +508,12 @@ private slots:
         });
         BlankDocument document(1);
         ShownDesign design(1, 0, &document);
-        Choose(design.operator()<QComboBox>("comboBoxRotation"), FormWatermarkDesign::Rotation_None);
-        Click(design.operator()<QRadioButton>("radioButtonSourceImage"));
-        Click(design.operator()<QPushButton>("pushButtonBrowseImage"));
+        Choose(design.Get<QComboBox>("comboBoxRotation"), FormWatermarkDesign::Rotation_None);
+        Click(design.Get<QRadioButton>("radioButtonSourceImage"));
+        Click(design.Get<QPushButton>("pushButtonBrowseImage"));
         QCOMPARE(caption, QStringLiteral("文件对话框！|图片 (*.png *.bmp *.jpg)"));
-        QCOMPARE(design.operator()<QLineEdit>("lineEditImageFile")->text(), path);
-        QVERIFY(design.operator()<QRadioButton>("radioButtonSourceImage")->isChecked());
+        QCOMPARE(design.Get<QLineEdit>("lineEditImageFile")->text(), path);
+        QVERIFY(design.Get<QRadioButton>("radioButtonSourceImage")->isChecked());
 
         QSharedPointer<WatermarkTemplate> watermark = design.dialog.BuildTemplate(true);
         auto picture = watermark->ListItem.value(0).dynamicCast<WartermarkImageInfo>();
@@ -519,7 +522,7 @@ private slots:
         QVERIFY(qAbs(picture->HeightPixel * MmPerPixel() - 26.25) < 0.01);
 
         // Unscaled it has its display size, at most 200 pixels a side.
-        Click(design.operator()<QCheckBox>("checkBoxScale"));
+        Click(design.Get<QCheckBox>("checkBoxScale"));
         watermark = design.Confirm();
         QVERIFY(watermark);
         picture = watermark->ListItem.value(0).dynamicCast<WartermarkImageInfo>();
@@ -555,8 +558,8 @@ private slots:
         BlankDocument document(3);
         ShownDesign design(3, 1, &document);
         QCOMPARE(design.dialog.CurrentPreviewPageIndex(), 1);
-        QCOMPARE(design.operator()<QLineEdit>("spinBoxCurrentPage")->text(), QStringLiteral("2"));
-        QCOMPARE(design.operator()<QLabel>("labelPrePageNum")->text(), QStringLiteral("3"));
+        QCOMPARE(design.Get<QLineEdit>("spinBoxCurrentPage")->text(), QStringLiteral("2"));
+        QCOMPARE(design.Get<QLabel>("labelPrePageNum")->text(), QStringLiteral("3"));
         const QString id = design.dialog.BuildTemplate(false)->WatermarkId;
         const QVector<QSharedPointer<OfdPageScene>> &copies = design.dialog.GetPreviewScenes();
         QCOMPARE(copies.size(), 3);
@@ -564,23 +567,23 @@ private slots:
             QVERIFY(copy->FindWatermarkItem(id));
         QCOMPARE(design.dialog.GetPreviewView()->SourceScene(), copies.at(1).data());
 
-        Choose(design.operator()<QComboBox>("comboBoxApplyTo"), FormWatermarkDesign::Pages_Current);
+        Choose(design.Get<QComboBox>("comboBoxApplyTo"), FormWatermarkDesign::Pages_Current);
         QVERIFY(!copies.at(0)->FindWatermarkItem(id));
         QVERIFY(copies.at(1)->FindWatermarkItem(id));
         QVERIFY(!copies.at(2)->FindWatermarkItem(id));
 
-        Click(design.operator()<QPushButton>("pushButtonLastPage"));
+        Click(design.Get<QPushButton>("pushButtonLastPage"));
         QCOMPARE(design.dialog.CurrentPreviewPageIndex(), 2);
-        QVERIFY(!design.operator()<QPushButton>("pushButtonNextPage")->isEnabled());
+        QVERIFY(!design.Get<QPushButton>("pushButtonNextPage")->isEnabled());
         QVERIFY(InkBox(copies.at(2).data()).isEmpty());
-        Retype(design.operator()<QLineEdit>("spinBoxCurrentPage"), QStringLiteral("9"));
+        Retype(design.Get<QLineEdit>("spinBoxCurrentPage"), QStringLiteral("9"));
         QCOMPARE(design.dialog.CurrentPreviewPageIndex(), 2);
-        QCOMPARE(design.operator()<QLineEdit>("spinBoxCurrentPage")->text(), QStringLiteral("3"));
-        Retype(design.operator()<QLineEdit>("spinBoxCurrentPage"), QStringLiteral("1"));
+        QCOMPARE(design.Get<QLineEdit>("spinBoxCurrentPage")->text(), QStringLiteral("3"));
+        Retype(design.Get<QLineEdit>("spinBoxCurrentPage"), QStringLiteral("1"));
         QCOMPARE(design.dialog.CurrentPreviewPageIndex(), 0);
-        QVERIFY(!design.operator()<QPushButton>("pushButtonPrevPage")->isEnabled());
+        QVERIFY(!design.Get<QPushButton>("pushButtonPrevPage")->isEnabled());
 
-        Click(design.operator()<QPushButton>("pushButtonCancel"));
+        Click(design.Get<QPushButton>("pushButtonCancel"));
         QCOMPARE(design.dialog.result(), int(QDialog::Rejected));
         QVERIFY(!design.dialog.GetWatermarkTemplate());
         for (const QSharedPointer<OfdPageScene> &copy : copies)
@@ -593,11 +596,11 @@ private slots:
     {
         ShownDesign design(0, 0);
         design.dialog.SetPageScenes({});
-        QCOMPARE(design.operator()<QLabel>("labelPrePageNum")->text(), QStringLiteral("0"));
-        QCOMPARE(design.operator()<QLineEdit>("spinBoxCurrentPage")->text(), QStringLiteral("0"));
-        QVERIFY(!design.operator()<QLineEdit>("spinBoxCurrentPage")->isEnabled());
+        QCOMPARE(design.Get<QLabel>("labelPrePageNum")->text(), QStringLiteral("0"));
+        QCOMPARE(design.Get<QLineEdit>("spinBoxCurrentPage")->text(), QStringLiteral("0"));
+        QVERIFY(!design.Get<QLineEdit>("spinBoxCurrentPage")->isEnabled());
         for (const char *name : {"pushButtonFirstPage", "pushButtonPrevPage", "pushButtonNextPage", "pushButtonLastPage"})
-            QVERIFY(!design.operator()<QPushButton>(name)->isEnabled());
+            QVERIFY(!design.Get<QPushButton>(name)->isEnabled());
         QVERIFY(!design.dialog.GetPreviewView()->SourceScene());
     }
 
@@ -607,7 +610,7 @@ private slots:
         QTemporaryDir folder;
         WatermarkTemplateManage::ResetInstance(folder.path());
         ShownDesign design(2, 0);
-        Click(design.operator()<QCheckBox>("checkBoxSaveAsCustom"));
+        Click(design.Get<QCheckBox>("checkBoxSaveAsCustom"));
         const QSharedPointer<WatermarkTemplate> watermark = design.Confirm();
         QVERIFY(watermark);
         WatermarkTemplateManage *store = WatermarkTemplateManage::Instance();
