@@ -62,6 +62,13 @@ public:
     const QList<QSharedPointer<WatermarkImageRecord>> &GetImageRecords() const { return imageRecords; }
     int GetPaintedCopyCount() const { return paintedCopyCount; }
 
+    // The grid of a tiled template in rows (TileMode 0, 1, 2: at most 2, 3 or 4 rows) for a
+    // page, the group's size and its turned size, all in pixels: where the group's own
+    // top-left corner goes, the column width and the row height. False, leaving the results
+    // untouched, for the spaced mode or a size that is not positive.
+    static bool ComputeTileLayout(const WatermarkTemplate &watermark, const QSizeF &page, const QSizeF &group,
+                                  const QSizeF &turned, bool addOffsets, QPointF *origin, double *columnWidth,
+                                  double *rowHeight);
     // The text without its "\r" and "\n".
     static QString RemoveLineBreaks(const QString &text);
     // The top-left corner of every character of the text without line breaks, in local
@@ -75,17 +82,23 @@ private:
     QSizeF PageSizePx() const;
     void ResetLayout();
     void DropCache();
-    QPointF GroupOrigin() const;
+    bool IsTiled() const;
     QFont FontForItem(const WartermarkTextInfo &item);
-    void PlaceItem(QPainter &painter, const WartermarkItem &item) const;
-    void DrawTextItem(QPainter &painter, const QSharedPointer<WartermarkTextInfo> &item, bool record);
-    void DrawImageItem(QPainter &painter, const QSharedPointer<WartermarkImageInfo> &item, bool record);
-    void DrawGroup(QPainter &painter, bool record);
-    void DrawTiled(QPainter &painter);
-    void DrawAll(QPainter &painter);
+    // The union of the character boxes of a text item in its local pixels.
+    QRectF TextLocalRect(const WartermarkTextInfo &item);
+    // From an item's local drawing coordinates to page pixels, for the group placed with
+    // its bounds' top-left corner at the origin; the group turn and the alignment offsets
+    // only when asked.
+    QTransform ItemTransform(const WartermarkItem &item, const QPointF &origin, bool turned, bool withOffsets) const;
+    QList<QRectF> ItemRects(const QPointF &origin, bool turned, bool withOffsets);
+    QPointF GroupOrigin() const;
     void MeasureLayout();
     void ComputeTileSteps();
-    bool IsTiled() const;
+    void DrawTextItem(QPainter &painter, const WartermarkTextInfo &item, const QTransform &transform);
+    void DrawImageItem(QPainter &painter, WartermarkImageInfo &item, const QTransform &transform) const;
+    void DrawGroup(QPainter &painter);
+    void DrawTiled(QPainter &painter);
+    void DrawAll(QPainter &painter);
     static QImage &MeasureImage();
 
     // The annotation writer (OfdGraphicsWatermark_Annot.cpp).
@@ -104,12 +117,19 @@ private:
     QSharedPointer<WatermarkTemplate> watermarkTemplate;
     // The first copy's bounds in page pixels.
     QRectF layoutRect;
+    // The bounds of the group without its turn, and turned about its centre, each with
+    // the group's bounds at (0, 0).
+    QRectF groupRect;
+    QRectF turnedRect;
+    QPointF groupOrigin;
     int groupWidth = -1;
     int groupHeight = -1;
     int rotatedWidth = -1;
     int rotatedHeight = -1;
     QList<QRectF> itemRects;
     bool layoutDirty = true;
+    // Pixels per millimetre of the last layout: printing at another dpi lays out anew.
+    double layoutPixelsPerMm = 0;
     float tileStepX = 0;
     float tileStepY = 0;
     QList<QSharedPointer<WatermarkTextRecord>> textRecords;
