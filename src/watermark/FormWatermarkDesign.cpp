@@ -13,10 +13,7 @@
 #include "print/PageRangeSpec.h"
 #include "print/PrintPreviewGraphicsView.h"
 #include "view/OfdPageScene.h"
-#if __has_include("watermark/FormWatermarkTemplate.h")
 #include "watermark/FormWatermarkTemplate.h"
-#define HAS_CHOOSER 1
-#endif
 #include "watermark/Ui_FormWatermarkDesign.h"
 #include "watermark/WatermarkLog.h"
 #include "watermark/WatermarkTemplateManage.h"
@@ -129,6 +126,12 @@ FormWatermarkDesign::FormWatermarkDesign(QWidget *parent)
     frameless->SetEdgeResizable(false);
     frameless->SetMoveRubberBand(false);
     frameless->SetResizeRubberBand(false);
+    // The icons sit in the static library, whose resources nothing else would pull in.
+    static const bool iconsRegistered = [] {
+        Q_INIT_RESOURCE(textstyle);
+        return true;
+    }();
+    Q_UNUSED(iconsRegistered)
     const QList<QPair<QToolButton *, const char *>> icons = {
         {ui->toolButtonTextColor, ":/res/ofdview/textColor.png"},
         {ui->toolButtonTextBold, ":/res/ofdview/textBold.png"},
@@ -658,7 +661,6 @@ void FormWatermarkDesign::OnCancel()
 
 void FormWatermarkDesign::LoadStoredTemplate()
 {
-#ifdef HAS_CHOOSER
     FormWatermarkTemplate chooser(this);
     chooser.BuildViews();
     chooser.exec();
@@ -671,5 +673,4 @@ void FormWatermarkDesign::LoadStoredTemplate()
     LoadTemplate(copy);
     resultTemplate.reset();
     RefreshPreview();
-#endif
 }

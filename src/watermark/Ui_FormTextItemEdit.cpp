@@ -14,6 +14,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+// Outside the unnamed namespace, where the resource initialiser is defined.
+static void RegisterTextStyleIcons()
+{
+    Q_INIT_RESOURCE(textstyle);
+}
+
 namespace {
 
 const int ToolButtonSide = 36;
@@ -30,7 +36,7 @@ QToolButton *NewToolButton(QWidget *parent, const char *name, const QString &tex
 {
     // The icons sit in the static library, whose resources nothing else would pull in.
     static const bool iconsRegistered = [] {
-        Q_INIT_RESOURCE(textstyle);
+        RegisterTextStyleIcons();
         return true;
     }();
     Q_UNUSED(iconsRegistered)

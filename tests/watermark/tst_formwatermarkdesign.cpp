@@ -1,5 +1,6 @@
 #include "support/BlankPagesPackage.h"
 #include "support/ImageDump.h"
+#include "support/ModalDialogDriver.h"
 #include "support/OpenedDocument.h"
 #include "support/TestMain.h"
 #include "support/TypeText.h"
@@ -619,6 +620,44 @@ private slots:
         QVERIFY(stored->WatermarkId != watermark->WatermarkId);
         QVERIFY(stored->ListItem.value(0) != watermark->ListItem.value(0));
         QCOMPARE(store->ListTemplateFiles(), QStringList{store->FilePathForId(stored->WatermarkId)});
+        WatermarkTemplateManage::ResetInstance(WatermarkTemplateManage::DefaultFolder());
+    }
+
+    // "从模板加载" loads a copy of the applied template under the dialog's own ID; the stored
+    // one stays as it was.
+    void StoredTemplateIsLoadedAsACopy()
+    {
+        QTemporaryDir folder;
+        WatermarkTemplateManage::ResetInstance(folder.path());
+        auto stored = QSharedPointer<WatermarkTemplate>::create();
+        stored->WatermarkId = NewWatermarkId();
+        stored->RotationDegree = 45;
+        stored->Transparency = 50;
+        auto text = QSharedPointer<WartermarkTextInfo>::create();
+        text->Text = QStringLiteral("内部资料");
+        text->RotationDegree = 45;
+        text->Transparency = 50;
+        stored->AddItem(text);
+        QVERIFY(WatermarkTemplateManage::Instance()->Add(stored));
+
+        ShownDesign design(2, 0);
+        const QString ownId = design.dialog.BuildTemplate(false)->WatermarkId;
+        ModalDialogDriver driver;
+        driver.Then("FormWatermarkTemplate", [](QDialog *chooser) {
+            Click(Child<QPushButton>(*chooser, "pushButtonApply"));
+        });
+        Click(design.Get<QPushButton>("pushButtonLoadTemplate"));
+        QVERIFY(driver.Done());
+        QCOMPARE(design.Get<QLineEdit>("lineEditText")->text(), QStringLiteral("内部资料"));
+        QCOMPARE(design.Get<QComboBox>("comboBoxRotation")->currentText(), QStringLiteral("旋转90°"));
+        QCOMPARE(design.Get<QSpinBox>("spinBoxAlpha")->value(), 75);
+        const QSharedPointer<WatermarkTemplate> watermark = design.Confirm();
+        QVERIFY(watermark);
+        QCOMPARE(watermark->WatermarkId, ownId);
+        QCOMPARE(watermark->RotationDegree, 90.0f);
+        QCOMPARE(stored->RotationDegree, 45.0f);
+        QCOMPARE(text->RotationDegree, 45.0f);
+        QCOMPARE(text->Transparency, 50.0f);
         WatermarkTemplateManage::ResetInstance(WatermarkTemplateManage::DefaultFolder());
     }
 };
