@@ -19,6 +19,7 @@
 #include "watermark/WatermarkTemplateManage.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFontComboBox>
@@ -433,6 +434,36 @@ private slots:
         QCOMPARE(design.Confirm()->Transparency, 30.0f);
     }
 
+    // Bold and italic toggle; the colour comes from the colour dialog, a cancelled one keeps it.
+    void TextStyleButtons()
+    {
+        ShownDesign design(1, 0);
+        QToolButton *bold = design.Get<QToolButton>("toolButtonTextBold");
+        Click(bold);
+        QVERIFY(bold->isChecked());
+        Click(design.Get<QToolButton>("toolButtonTextItalic"));
+        Click(design.Get<QToolButton>("toolButtonTextItalic"));
+        ModalDialogDriver driver;
+        driver.Then("QColorDialog", [](QDialog *dialog) {
+            static_cast<QColorDialog *>(dialog)->setCurrentColor(QColor(200, 0, 0));
+            dialog->accept();
+        });
+        driver.Then("QColorDialog", [](QDialog *dialog) {
+            static_cast<QColorDialog *>(dialog)->setCurrentColor(QColor(0, 0, 200));
+            dialog->reject();
+        });
+        QToolButton *colour = design.Get<QToolButton>("toolButtonTextColor");
+        Click(colour);
+        Click(colour);
+        QVERIFY(driver.Done());
+        QVERIFY(colour->styleSheet().contains(QStringLiteral("border-bottom: 3px solid #c80000")));
+        const QSharedPointer<WartermarkTextInfo> text = design.ConfirmedText();
+        QVERIFY(text);
+        QVERIFY(text->IsBold);
+        QVERIFY(!text->IsItalic);
+        QCOMPARE(text->Color, QColor(200, 0, 0));
+    }
+
     // Without the scale the size box counts: 0 is the automatic size.
     void TextSizeInPoints_data()
     {
@@ -591,6 +622,34 @@ private slots:
             QVERIFY(!copy->FindWatermarkItem(id));
         for (const QSharedPointer<OfdPageScene> &scene : document.scenes)
             QVERIFY(scene->GetWatermarkItems().isEmpty());
+    }
+
+    // A page without a scene has no copy: its number shows the nearest copy, the earlier on a
+    // tie; of a long document only the first pages and the current one are built at once.
+    void PreviewSkipsPagesWithoutScenes()
+    {
+        BlankDocument document(20);
+        QVector<QSharedPointer<OfdPageScene>> scenes = document.scenes;
+        scenes[10].reset();
+        FormWatermarkDesign dialog;
+        dialog.SetPageInfo(20, 9);
+        dialog.SetPageScenes(scenes);
+        QCOMPARE(dialog.CurrentPreviewPageIndex(), 9);
+        const QVector<QSharedPointer<OfdPageScene>> &copies = dialog.GetPreviewScenes();
+        QVERIFY(!copies.at(10));
+        for (int page : {0, 1, 2, 3, 9})
+            QVERIFY2(copies.at(page)->IsSceneBuilt(), qPrintable(QString::number(page)));
+        for (int page : {4, 8, 11, 19})
+            QVERIFY2(!copies.at(page)->IsSceneBuilt(), qPrintable(QString::number(page)));
+        Click(Child<QPushButton>(dialog, "pushButtonFirstPage"));
+        QCOMPARE(dialog.CurrentPreviewPageIndex(), 0);
+        Retype(Child<QLineEdit>(dialog, "spinBoxCurrentPage"), QStringLiteral("11"));
+        QCOMPARE(dialog.CurrentPreviewPageIndex(), 9);
+        QCOMPARE(Child<QLineEdit>(dialog, "spinBoxCurrentPage")->text(), QStringLiteral("10"));
+        Click(Child<QPushButton>(dialog, "pushButtonNextPage"));
+        QCOMPARE(dialog.CurrentPreviewPageIndex(), 11);
+        QVERIFY(copies.at(11)->IsSceneBuilt());
+        QCOMPARE(Child<QLabel>(dialog, "labelPrePageNum")->text(), QStringLiteral("20"));
     }
 
     void PreviewWithoutPages()
