@@ -158,12 +158,10 @@ void OfdGraphicsWatermark::ResetLayout()
 {
     textRecords.clear();
     imageRecords.clear();
-    itemRects.clear();
     layoutRect = QRectF();
     groupRect = QRectF();
     turnedRect = QRectF();
     groupOrigin = QPointF();
-    groupWidth = groupHeight = rotatedWidth = rotatedHeight = -1;
     tileStepX = tileStepY = 0;
     layoutDirty = true;
 }
@@ -300,7 +298,8 @@ QList<QRectF> OfdGraphicsWatermark::ItemRects(const QPointF &origin, bool turned
             rects.append(transform.mapRect(square));
             if (withOffsets) {
                 RemoveRecordOf(imageRecords, image.data());
-                imageRecords.append(QSharedPointer<WatermarkImageRecord>::create(WatermarkImageRecord{image, transform}));
+                imageRecords.append(
+                    QSharedPointer<WatermarkImageRecord>::create(WatermarkImageRecord{image, transform}));
             }
         }
     }
@@ -346,11 +345,15 @@ QPointF OfdGraphicsWatermark::GroupOrigin() const
     const QSizeF page = PageSizePx();
     QPointF target(AlignedStart(watermarkTemplate->HorAlign(), page.width(), turnedRect.width()),
                    AlignedStart(watermarkTemplate->VertAlign(), page.height(), turnedRect.height()));
+    // The grid places the group's own corner; the turned copy's corner lies half the
+    // difference of the two sizes further in.
     QPointF tileOrigin;
     if (IsTiled()
         && ComputeTileLayout(*watermarkTemplate, page, groupRect.size(), turnedRect.size(), false, &tileOrigin,
-                             nullptr, nullptr))
-        target = tileOrigin + QPointF(groupRect.width() - turnedRect.width(), groupRect.height() - turnedRect.height()) * 0.5;
+                             nullptr, nullptr)) {
+        const QSizeF spare = groupRect.size() - turnedRect.size();
+        target = tileOrigin + QPointF(spare.width(), spare.height()) * 0.5;
+    }
     return target - turnedRect.topLeft();
 }
 
@@ -366,15 +369,13 @@ void OfdGraphicsWatermark::MeasureLayout()
     layoutPixelsPerMm = PixelsPerMm();
     groupRect = UniteRects(ItemRects(QPointF(), false, false));
     turnedRect = UniteRects(ItemRects(QPointF(), true, false));
-    groupWidth = int(groupRect.width());
-    groupHeight = int(groupRect.height());
-    rotatedWidth = int(turnedRect.width());
-    rotatedHeight = int(turnedRect.height());
     groupOrigin = GroupOrigin();
-    itemRects = ItemRects(groupOrigin, true, true);
-    layoutRect = UniteRects(itemRects);
+    layoutRect = UniteRects(ItemRects(groupOrigin, true, true));
     layoutDirty = false;
-    if (IsTiled())
+    // A rotation or size that is not a number leaves nothing to draw.
+    if (!std::isfinite(layoutRect.x() + layoutRect.y() + layoutRect.width() + layoutRect.height()))
+        layoutRect = QRectF();
+    if (IsTiled() && !layoutRect.isEmpty())
         ComputeTileSteps();
 }
 

@@ -43,7 +43,6 @@ public:
     // The page size in pixels at zoom 1; a changed size lays the watermark out again.
     void SetPageSize(double width, double height);
     void SetDrawMode(int mode) { drawMode = mode; }
-    int GetDrawMode() const { return drawMode; }
 
     QRectF boundingRect() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
@@ -54,12 +53,9 @@ public:
     XmlNodeList BuildAnnotations();
 
     // What the last layout found: the first copy's bounds in page pixels, the distance
-    // between tiled copies (0 when not tiled), the records of the first copy and how many
-    // copies the last paint drew.
+    // between tiled copies (0 when not tiled) and how many copies the last paint drew.
     QRectF GetLayoutRect() const { return layoutRect; }
     QSizeF GetTileStep() const { return QSizeF(tileStepX, tileStepY); }
-    const QList<QSharedPointer<WatermarkTextRecord>> &GetTextRecords() const { return textRecords; }
-    const QList<QSharedPointer<WatermarkImageRecord>> &GetImageRecords() const { return imageRecords; }
     int GetPaintedCopyCount() const { return paintedCopyCount; }
 
     // The grid of a tiled template in rows (TileMode 0, 1, 2: at most 2, 3 or 4 rows) for a
@@ -122,11 +118,6 @@ private:
     QRectF groupRect;
     QRectF turnedRect;
     QPointF groupOrigin;
-    int groupWidth = -1;
-    int groupHeight = -1;
-    int rotatedWidth = -1;
-    int rotatedHeight = -1;
-    QList<QRectF> itemRects;
     bool layoutDirty = true;
     // Pixels per millimetre of the last layout: printing at another dpi lays out anew.
     double layoutPixelsPerMm = 0;

@@ -91,7 +91,7 @@ XmlNodeList OfdGraphicsWatermark::BuildAnnotations()
         return {};
     ResetLayout();
     MeasureLayout();
-    if (CountWritableItems() == 0)
+    if (layoutRect.isEmpty() || CountWritableItems() == 0)
         return {};
     const XmlNodePtr annot = XmlNode::Create();
     WriteAnnotAttributes(annot);

@@ -272,20 +272,26 @@ void TestWatermarkAnnotations::nothingWritableWritesNothing_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("inPageScene");
-    QTest::newRow("line breaks only") << QStringLiteral("\r\n\n") << true;
-    QTest::newRow("no items") << QString() << true;
-    QTest::newRow("no page scene") << QStringLiteral("A") << false;
+    QTest::addColumn<float>("rotation");
+    QTest::newRow("line breaks only") << QStringLiteral("\r\n\n") << true << 0.0f;
+    QTest::newRow("no items") << QString() << true << 0.0f;
+    QTest::newRow("no page scene") << QStringLiteral("A") << false << 0.0f;
+    QTest::newRow("rotation not a number") << QStringLiteral("A") << true << float(qQNaN());
 }
 
 void TestWatermarkAnnotations::nothingWritableWritesNothing()
 {
     QFETCH(QString, text);
     QFETCH(bool, inPageScene);
+    QFETCH(float, rotation);
     Page page;
     QGraphicsScene plainScene(0, 0, 800, 1100);
     if (!inPageScene)
         plainScene.addItem(page.item);
-    page.Show(Template(text.isNull() ? QList<QSharedPointer<WartermarkItem>>() : QList<QSharedPointer<WartermarkItem>>{Text(text, 10)}));
+    page.Show(Template(text.isNull() ? QList<QSharedPointer<WartermarkItem>>()
+                                     : QList<QSharedPointer<WartermarkItem>>{Text(text, 10)},
+                       rotation));
+    QVERIFY(InkRect(page.Paint()).isEmpty());
     const int nextId = page.document->PeekObjectId();
     QVERIFY(page.item->BuildAnnotations().isEmpty());
     QCOMPARE(page.document->PeekObjectId(), nextId);
