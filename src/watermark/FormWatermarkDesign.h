@@ -70,6 +70,10 @@ public:
     int CurrentPreviewPageIndex() const;
     const QVector<QSharedPointer<OfdPageScene>> &GetPreviewScenes() const { return previewScenes; }
 
+protected:
+    // Return in the page box goes to the page instead of confirming the dialog.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void ConnectAlpha();
     void ConnectHandlers();

@@ -7,6 +7,7 @@
 #include "view/OfdPageScene.h"
 #include "watermark/Ui_FormWatermarkDesign.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -45,6 +46,19 @@ void FormWatermarkDesign::ConnectNavigation()
             MovePreviewTo(previewPages.size() - 1);
     });
     connect(ui->spinBoxCurrentPage, &QLineEdit::editingFinished, this, &FormWatermarkDesign::OnPageNumberEdited);
+    ui->spinBoxCurrentPage->installEventFilter(this);
+}
+
+bool FormWatermarkDesign::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->spinBoxCurrentPage && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            OnPageNumberEdited();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void FormWatermarkDesign::MovePreviewTo(int position)

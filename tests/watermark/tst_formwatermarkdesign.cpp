@@ -613,6 +613,8 @@ private slots:
         QCOMPARE(design.Get<QLineEdit>("spinBoxCurrentPage")->text(), QStringLiteral("3"));
         Retype(design.Get<QLineEdit>("spinBoxCurrentPage"), QStringLiteral("1"));
         QCOMPARE(design.dialog.CurrentPreviewPageIndex(), 0);
+        // Return went to the page, not to "确定".
+        QVERIFY(design.dialog.isVisible());
         QVERIFY(!design.Get<QPushButton>("pushButtonPrevPage")->isEnabled());
 
         Click(design.Get<QPushButton>("pushButtonCancel"));
