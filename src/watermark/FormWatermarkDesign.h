@@ -106,6 +106,7 @@ private:
     void ShowPreviewPage();
     void UpdatePageNavigation();
     void RepaintPreview();
+    void RemovePreviewWatermark(OfdPageScene *copy, const QString &id);
     int FindPreviewPosition(int pageIndex) const;
     int NavigationTotal() const;
     void MovePreviewTo(int position);

@@ -240,7 +240,7 @@ void FormWatermarkDesign::ApplyPreviewWatermark(const QSharedPointer<WatermarkTe
         if (watermark->AppliesToPage(i))
             copy->SetWatermark(watermark);
         else
-            copy->RemoveWatermark(watermark->WatermarkId);
+            RemovePreviewWatermark(copy.data(), watermark->WatermarkId);
     }
     RepaintPreview();
 }
@@ -251,7 +251,15 @@ void FormWatermarkDesign::ClearPreviewWatermark()
         return;
     for (const QSharedPointer<OfdPageScene> &copy : qAsConst(previewScenes)) {
         if (copy)
-            copy->RemoveWatermark(watermarkId);
+            RemovePreviewWatermark(copy.data(), watermarkId);
     }
     RepaintPreview();
+}
+
+// Only a copy that shows the item loses it: removing also searches the document's stored
+// annotations, which the preview must neither touch nor read on every change.
+void FormWatermarkDesign::RemovePreviewWatermark(OfdPageScene *copy, const QString &id)
+{
+    if (copy->FindWatermarkItem(id))
+        copy->RemoveWatermark(id);
 }
