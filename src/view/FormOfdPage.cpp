@@ -374,6 +374,8 @@ void FormOfdPage::ClearSceneCache()
     _ofdPageScene->ReleaseItemCaches();
     // The tile item is the scene's own; take it out before clear() deletes the items.
     _ofdPageScene->ForgetTileItem();
+    // Watermark items outlive the unload; the next build puts them back.
+    _ofdPageScene->LiftWatermarkItems();
     _ofdPageScene->clear();
     _ofdPageScene->ResetSceneState();
     _viewShown = false;
@@ -394,10 +396,13 @@ void FormOfdPage::ReleasePageModel()
     _ofdFileManage->ReleasePage(_pageId);
 }
 
-// Annotation items and seals being placed live only in the scene until the document is saved.
+// Annotation items, seals being placed and watermarks live only in the scene until the document
+// is saved.
 bool FormOfdPage::HoldsUnsavedAnnotWork() const
 {
-    return !_ofdPageScene->GetAnnotItems().isEmpty() || !_ofdPageScene->GetSealConfigGroup()->isEmpty();
+    return !_ofdPageScene->GetAnnotItems().isEmpty() || !_ofdPageScene->GetSealConfigGroup()->isEmpty()
+           || (!_ofdPageScene->GetWatermarkItems().isEmpty()
+               && !_ofdPageScene->CollectWatermarkAnnotations().isEmpty());
 }
 
 double FormOfdPage::SceneOrCachedWidth() const

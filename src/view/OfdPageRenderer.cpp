@@ -1,6 +1,7 @@
 #include "view/OfdPageRenderer.h"
 
 #include "render/OfdGraphicsItem.h"
+#include "render/OfdGraphicsWatermark.h"
 #include "render/OfdPageTileItem.h"
 #include "render/PageImageBudget.h"
 #include "render/TileRasterizer.h"
@@ -91,9 +92,12 @@ PurposeTraits TraitsOf(OfdPageRenderer::Purpose purpose)
     return traits;
 }
 
-// Annotations, seals and the marks drawn over the page: never part of a tile.
+// Annotations, seals, watermarks and the marks drawn over the page: never part of a tile,
+// which would show a translucent watermark twice as dark under the live item.
 bool IsOverlayItem(const QGraphicsItem *item)
 {
+    if (dynamic_cast<const OfdGraphicsWatermark *>(item))
+        return true;
     const auto *ofdItem = dynamic_cast<const OfdGraphicsItem *>(item);
     return ofdItem && ofdItem->GetItemKind() >= 2 && ofdItem->GetItemKind() <= 5;
 }

@@ -12,6 +12,7 @@
 #include "render/OfdGraphicsItem.h"
 #include "render/OfdGraphicsPath.h"
 #include "render/OfdGraphicsText.h"
+#include "render/OfdGraphicsWatermark.h"
 #include "view/GraphicsItemLayerManage.h"
 #include "view/OfdGraphicsCover.h"
 #include "view/OfdPageTool.h"
@@ -65,6 +66,11 @@ OfdPageScene::~OfdPageScene()
 {
     if (!_coverShown)
         delete _cover;
+    // Those an unload lifted out; the base deletes the ones in the scene.
+    for (OfdGraphicsWatermark *item : qAsConst(_watermarkItems)) {
+        if (item->scene() != this)
+            delete item;
+    }
     const QList<QGraphicsObject *> retired = _retiredItems;
     _retiredItems.clear();
     qDeleteAll(retired);
@@ -135,6 +141,7 @@ void OfdPageScene::BuildSceneItems()
     const QList<OfdGraphicsItem *> items = StackItems();
     AddItemsToScene(items);
     ReAddPlacingSeals();
+    ReAddWatermarkItems();
     IndexTextItemsById(items);
     // Only a page the document view shows is ever tiled.
     if (_pageUsage == DocumentViewPage && !IsTileModeActive())
@@ -226,6 +233,7 @@ void OfdPageScene::ClearForReuse()
 {
     PrepareUnload();
     ForgetTileItem();
+    DeleteWatermarkItems();
     clear();
     ResetSceneState();
     _pageId = -1;

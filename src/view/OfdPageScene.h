@@ -277,9 +277,9 @@ public:
     // The page's annotations for the annotation list: those shown by their appearance,
     // then the annotation items by ID.
     QSharedPointer<PageAnnotSummary> GetPageAnnotSummary();
-    // What an annotate-only save writes of the page; empty for a scene never built, whose
-    // page keeps its stored annotations as they are.
-    PageAnnotations GetPageAnnotations() const;
+    // What an annotate-only save writes of the page: a scene never built keeps its stored
+    // annotations as they are and adds only the watermark annotations of its items.
+    PageAnnotations GetPageAnnotations();
     // A markup annotation of the tool's kind over the selected text.
     void CreateAnnotFromSelection(int viewType);
     // An annotation deleted from its own menu: retired by the layer manager.

@@ -141,9 +141,13 @@ QSharedPointer<PageAnnotSummary> OfdPageScene::GetPageAnnotSummary()
     return summary;
 }
 
-PageAnnotations OfdPageScene::GetPageAnnotations() const
+PageAnnotations OfdPageScene::GetPageAnnotations()
 {
-    return _sceneBuilt ? _layerManage->CollectAnnotNodes() : PageAnnotations();
+    PageAnnotations annotations = _sceneBuilt ? _layerManage->CollectAnnotNodes() : PageAnnotations();
+    // Watermarks live as items also on pages never built.
+    for (const XmlNodePtr &node : CollectWatermarkAnnotations())
+        annotations.added.append(node);
+    return annotations;
 }
 
 void OfdPageScene::PressAnnotSelect(QGraphicsSceneMouseEvent *event)

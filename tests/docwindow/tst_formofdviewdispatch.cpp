@@ -75,6 +75,8 @@ enum Probe {
     Probe_Message,
     // Reaches the page view, which has nothing to do for it yet: no stand-in of the window speaks.
     Probe_Quiet,
+    // The document is marked modified.
+    Probe_Modified,
 };
 } // namespace
 
@@ -149,8 +151,7 @@ private slots:
         // The picture chosen becomes the picture tool's.
         row(46) << toNone << Act(46) << Probe_ViewType << QVariant("15|stamp.png");
         row(48) << ActionPtr() << Act(48) << Probe_Log << QVariant("[FormOfdView::DealAddWatermark] not available yet");
-        row(49) << ActionPtr() << Act(49) << Probe_Log
-                << QVariant("[FormOfdView::DealClearWatermarks] not available yet");
+        row(49) << ActionPtr() << Act(49) << Probe_Modified << QVariant();
         row(51) << toNone << Act(51, 0, 0, "sig.png") << Probe_ViewType << QVariant("16|sig.png");
         QTest::newRow("51 without a picture") << toNone << Act(51) << Probe_ViewType << QVariant("4|");
     }
@@ -226,6 +227,9 @@ private slots:
             break;
         case Probe_Page:
             QTRY_COMPARE(view->GetCurrentPageIndex(), expected.toInt());
+            break;
+        case Probe_Modified:
+            QVERIFY(status->IsFileModified());
             break;
         case Probe_Log:
             QVERIFY2(warnings.contains(expected.toString()), qPrintable(warnings.join(QLatin1Char('\n'))));
@@ -392,7 +396,7 @@ private slots:
         QCOMPARE(capture.WindowLines(), 0);
     }
 
-    void EditOperationsReachTheEditorAndWatermarksTheirStandIn()
+    void EditOperationsAndAnUnknownWatermarkStayQuiet()
     {
         PagedDocumentWindow paged;
         QVERIFY(paged.Open(1));
@@ -400,7 +404,8 @@ private slots:
         paged.window->InsertTextAtClick();
         paged.window->InsertImageAtClick();
         QVERIFY(!paged.window->RemoveWatermark(QStringLiteral("wm-1")));
-        QCOMPARE(capture.captured, QStringList({"[FormOfdView::RemoveWatermark] not available yet: \"wm-1\""}));
+        QVERIFY(!paged.window->GetViewStatus()->IsFileModified());
+        QCOMPARE(capture.captured, QStringList());
     }
 };
 
