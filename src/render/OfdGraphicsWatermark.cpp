@@ -5,6 +5,7 @@
 #include "WatermarkImageRecord.h"
 #include "WatermarkTextRecord.h"
 
+#include "core/DpiScope.h"
 #include "core/OfdUnits.h"
 #include "model/WartermarkImageInfo.h"
 #include "model/WartermarkTextInfo.h"
@@ -116,9 +117,10 @@ void OfdGraphicsWatermark::SetWatermarkTemplate(const QSharedPointer<WatermarkTe
 void OfdGraphicsWatermark::SetPageSize(double width, double height)
 {
     const bool unchanged = qFuzzyCompare(1 + width, 1 + explicitPageWidth)
-                           && qFuzzyCompare(1 + height, 1 + explicitPageHeight);
+                           && qFuzzyCompare(1 + height, 1 + explicitPageHeight) && GetDpi() == pageDpi;
     if (!unchanged)
         prepareGeometryChange();
+    pageDpi = GetDpi();
     explicitPageWidth = pageWidth = width;
     explicitPageHeight = pageHeight = height;
     if (!unchanged)
@@ -140,6 +142,7 @@ QSizeF OfdGraphicsWatermark::PageSizePx() const
         const float width = float(context->GetPageWidth());
         const float height = float(context->GetPageHeight());
         if (width > 0 && height > 0) {
+            pageDpi = GetDpi();
             pageWidth = width;
             pageHeight = height;
             return QSizeF(pageWidth, pageHeight);
@@ -147,6 +150,7 @@ QSizeF OfdGraphicsWatermark::PageSizePx() const
     }
     const QRectF sceneArea = scene() ? scene()->sceneRect() : QRectF();
     if (sceneArea.width() > 0 && sceneArea.height() > 0) {
+        pageDpi = GetDpi();
         pageWidth = sceneArea.width();
         pageHeight = sceneArea.height();
         return QSizeF(pageWidth, pageHeight);
@@ -362,11 +366,10 @@ QPointF OfdGraphicsWatermark::GroupOrigin() const
 // in place with the offsets (the first copy, which the annotation writer records).
 void OfdGraphicsWatermark::MeasureLayout()
 {
-    if (!layoutDirty && qFuzzyCompare(layoutPixelsPerMm, PixelsPerMm()))
+    if (!layoutDirty)
         return;
     prepareGeometryChange();
     ResetLayout();
-    layoutPixelsPerMm = PixelsPerMm();
     groupRect = UniteRects(ItemRects(QPointF(), false, false));
     turnedRect = UniteRects(ItemRects(QPointF(), true, false));
     groupOrigin = GroupOrigin();
@@ -526,6 +529,7 @@ void OfdGraphicsWatermark::paint(QPainter *painter, const QStyleOptionGraphicsIt
                             << "pageSize =" << page;
         return;
     }
+    const DpiScope dpi(pageDpi);
     const QSize pixels(CeilPixels(page.width()), CeilPixels(page.height()));
     if (pixels.width() < 1 || pixels.height() < 1) {
         qCWarning(lcRender) << "[WM] paint skipped: invalid pixmap size, item =" << this << "scene =" << scene()

@@ -40,7 +40,8 @@ public:
 
     void SetWatermarkTemplate(const QSharedPointer<WatermarkTemplate> &watermark);
     QSharedPointer<WatermarkTemplate> GetWatermarkTemplate() const { return watermarkTemplate; }
-    // The page size in pixels at zoom 1; a changed size lays the watermark out again.
+    // The page size in pixels at zoom 1 and the current dpi; a changed size lays the
+    // watermark out again.
     void SetPageSize(double width, double height);
     void SetDrawMode(int mode) { drawMode = mode; }
 
@@ -119,8 +120,6 @@ private:
     QRectF turnedRect;
     QPointF groupOrigin;
     bool layoutDirty = true;
-    // Pixels per millimetre of the last layout: printing at another dpi lays out anew.
-    double layoutPixelsPerMm = 0;
     float tileStepX = 0;
     float tileStepY = 0;
     QList<QSharedPointer<WatermarkTextRecord>> textRecords;
@@ -129,6 +128,9 @@ private:
     QImage cacheImage;
     bool cacheDirty = true;
     QHash<const WartermarkTextInfo *, QFont> fontCache;
+    // The dpi the page size was given at: layout and painting convert at it, whatever dpi
+    // the page is painted under; 0 for the current one.
+    mutable double pageDpi = 0;
     mutable double pageWidth = -1;
     mutable double pageHeight = -1;
     double explicitPageWidth = -1;

@@ -7,6 +7,7 @@
 #include "WatermarkImageRecord.h"
 #include "WatermarkTextRecord.h"
 
+#include "core/DpiScope.h"
 #include "core/ImageFormats.h"
 #include "core/OfdCommon.h"
 #include "core/OfdUnits.h"
@@ -89,6 +90,7 @@ XmlNodeList OfdGraphicsWatermark::BuildAnnotations()
     const QSizeF page = PageSizePx();
     if (page.width() <= 0 || page.height() <= 0)
         return {};
+    const DpiScope dpi(pageDpi);
     ResetLayout();
     MeasureLayout();
     if (layoutRect.isEmpty() || CountWritableItems() == 0)

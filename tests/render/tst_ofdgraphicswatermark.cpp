@@ -1,5 +1,6 @@
 #include "WatermarkPage.h"
 
+#include "core/DpiScope.h"
 #include "support/DebugCapture.h"
 #include "support/ImageDump.h"
 #include "support/TestMain.h"
@@ -7,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QtMath>
 #include <QtTest>
+
+#include <memory>
 
 using namespace WatermarkPage;
 
@@ -28,6 +31,7 @@ private slots:
     void degenerateSpacesEndQuicklyWithFewCopies_data();
     void degenerateSpacesEndQuicklyWithFewCopies();
     void singleCopyModeAndPageSizeChange();
+    void paintedAlikeUnderAnotherDpi();
     void emptyTemplatePaintsNothing();
 };
 
@@ -261,6 +265,22 @@ void TestOfdGraphicsWatermark::singleCopyModeAndPageSizeChange()
     ink = InkRect(page.Paint());
     QVERIFY(qAbs(ink.center().x() - page.Centre().x() / 2) <= 3);
     QVERIFY(qAbs(ink.center().y() - page.Centre().y() / 2) <= 6);
+}
+
+void TestOfdGraphicsWatermark::paintedAlikeUnderAnotherDpi()
+{
+    // A page laid out at 72 dpi (as printing builds its scenes) keeps that dpi's lengths
+    // when a repaint runs at the screen's.
+    const QSharedPointer<WatermarkTemplate> watermark = Template({Text(QStringLiteral("PRINT"), 12, -45)});
+    std::unique_ptr<DpiScope> printDpi(new DpiScope(72));
+    Page page;
+    page.Show(watermark);
+    const QImage atPrintDpi = page.Paint();
+    page.Show(watermark);
+    printDpi.reset();
+    const QImage atScreenDpi = page.Paint();
+    QVERIFY(!InkRect(atPrintDpi).isEmpty());
+    QCOMPARE(atScreenDpi, atPrintDpi);
 }
 
 void TestOfdGraphicsWatermark::emptyTemplatePaintsNothing()

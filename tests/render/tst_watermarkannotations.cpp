@@ -1,8 +1,17 @@
 #include "WatermarkPage.h"
 
+#include "annot/OfdGraphicsItemParentAnnot.h"
 #include "core/OfdCommon.h"
+#include "model/OfdXmlAnnot.h"
+#include "model/OfdXmlAnnotAppearance.h"
+#include "model/OfdXmlAnnotation.h"
+#include "model/OfdXmlPageBlock.h"
+#include "render/CreateGraphicsItem.h"
+#include "render/OfdGraphicsItem.h"
+#include "support/OfdPackageBuilder.h"
 #include "model/OfdTypeFont.h"
 #include "model/OfdTypeMultiMedia.h"
+#include "support/ImageDump.h"
 #include "support/TestMain.h"
 
 #include <QRegularExpression>
@@ -10,6 +19,8 @@
 #include <QtTest>
 
 using namespace WatermarkPage;
+
+Q_DECLARE_METATYPE(QSharedPointer<WatermarkTemplate>)
 
 namespace {
 
@@ -57,6 +68,65 @@ XmlNodePtr OnlyAnnot(const XmlNodeList &nodes)
     return nodes.size() == 1 ? nodes.first() : XmlNodePtr();
 }
 
+// The share of the first image's ink pixels that have ink of the second within 2 pixels.
+double InkNear(const QImage &first, const QImage &second)
+{
+    const auto ink = [](const QImage &image, int x, int y) {
+        return x >= 0 && y >= 0 && x < image.width() && y < image.height() && qAlpha(image.pixel(x, y)) > 40;
+    };
+    int inked = 0;
+    int near = 0;
+    for (int y = 0; y < first.height(); ++y) {
+        for (int x = 0; x < first.width(); ++x) {
+            if (!ink(first, x, y))
+                continue;
+            ++inked;
+            bool found = false;
+            for (int dy = -2; dy <= 2 && !found; ++dy) {
+                for (int dx = -2; dx <= 2 && !found; ++dx)
+                    found = ink(second, x + dx, y + dy);
+            }
+            near += found ? 1 : 0;
+        }
+    }
+    return inked ? double(near) / inked : 0;
+}
+
+// The annotation as a reopened page shows it: read back by the document model and its
+// appearance drawn by the page-object items on a transparent sheet.
+QImage PaintAnnotation(Page &page, const XmlNodePtr &annot)
+{
+    QString xml = annot->ToXml();
+    xml.remove(QRegularExpression(QStringLiteral("^<\\?xml[^>]*\\?>\\s*")));
+    auto annotations = QSharedPointer<OfdXmlAnnotation>::create();
+    annotations->SetFileManage(page.document);
+    if (!annotations->PasrseXml(OfdPackageBuilder::Part(QStringLiteral("PageAnnot"), xml).toUtf8())
+        || annotations->GetAnnots().size() != 1)
+        return QImage();
+    const QSharedPointer<OfdXmlAnnot> read = annotations->GetAnnots().first();
+    auto context = QSharedPointer<OfdGraphicsItemParentAnnot>::create();
+    context->SetAnnot(read);
+    FakePageScene scene;
+    scene.document = page.document;
+    scene.pageWidth = page.scene.pageWidth;
+    scene.pageHeight = page.scene.pageHeight;
+    for (const QSharedPointer<OfdPageItem> &object : *read->GetAppearance()->GetPageBlock()->GetPageItems()) {
+        OfdGraphicsItem *item = CreateGraphicsItem(object->GetType());
+        if (!item)
+            continue;
+        item->SetPageItem(object);
+        item->AddParentContext(context);
+        scene.addItem(item);
+        item->Setup();
+    }
+    QImage image(page.PixelSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    scene.render(&painter, QRectF(QPointF(0, 0), page.PixelSize()), QRectF(QPointF(0, 0), page.PixelSize()));
+    return image;
+}
+
 } // namespace
 
 // The Watermark annotation that the page watermark item writes, element by element, and
@@ -66,6 +136,8 @@ class TestWatermarkAnnotations : public QObject
     Q_OBJECT
 
 private slots:
+    void annotationShowsWhereTheItemPainted_data();
+    void annotationShowsWhereTheItemPainted();
     void untiledTextObject();
     void untiledPictureObject();
     void tiledPattern_data();
@@ -74,6 +146,48 @@ private slots:
     void nothingWritableWritesNothing_data();
     void nothingWritableWritesNothing();
 };
+
+void TestWatermarkAnnotations::annotationShowsWhereTheItemPainted_data()
+{
+    QTest::addColumn<QSharedPointer<WatermarkTemplate>>("watermark");
+    QSharedPointer<WatermarkTemplate> text = Template({Text(QStringLiteral("Top\nSecret"), 14, -45)}, 20);
+    text->AlginVert = 0;
+    text->HorAlignOffset = 12;
+    QTest::newRow("two-line text") << text;
+    // Pictures are left out: a picture added since opening has no package part to read
+    // before the document is saved.
+    QSharedPointer<WatermarkTemplate> twoItems =
+        Template({Text(QStringLiteral("LOGO"), 9, 30), Text(QStringLiteral("Internal"), 6, 0)}, -10);
+    twoItems->ListItem.last().staticCast<WartermarkTextInfo>()->PosY = 15;
+    twoItems->AlginHor = 2;
+    QTest::newRow("two turned texts, right") << twoItems;
+    QSharedPointer<WatermarkTemplate> tiled = Template({Text(QStringLiteral("COPY"), 8)}, -30);
+    tiled->IsTile = true;
+    QTest::newRow("tiled text") << tiled;
+}
+
+void TestWatermarkAnnotations::annotationShowsWhereTheItemPainted()
+{
+    QFETCH(QSharedPointer<WatermarkTemplate>, watermark);
+    Page page;
+    page.Show(watermark);
+    const QImage painted = page.Paint();
+    const QImage shown = PaintAnnotation(page, OnlyAnnot(page.item->BuildAnnotations()));
+    QVERIFY(!shown.isNull());
+    QVERIFY(ImageDump::Keep(shown, QStringLiteral("watermark_annotation_%1").arg(QTest::currentDataTag())));
+    const QRect paintedInk = InkRect(painted);
+    const QRect shownInk = InkRect(shown);
+    QVERIFY(!shownInk.isEmpty());
+    const QMargins apart(qAbs(shownInk.left() - paintedInk.left()), qAbs(shownInk.top() - paintedInk.top()),
+                         qAbs(shownInk.right() - paintedInk.right()), qAbs(shownInk.bottom() - paintedInk.bottom()));
+    QVERIFY2(apart.left() <= 3 && apart.top() <= 3 && apart.right() <= 3 && apart.bottom() <= 3,
+             qPrintable(QStringLiteral("painted %1,%2 %3x%4, shown %5,%6 %7x%8")
+                            .arg(paintedInk.x()).arg(paintedInk.y()).arg(paintedInk.width()).arg(paintedInk.height())
+                            .arg(shownInk.x()).arg(shownInk.y()).arg(shownInk.width()).arg(shownInk.height())));
+    // The same strokes, not only the same bounds: each one's ink lies within 2 pixels of the other's.
+    QVERIFY2(InkNear(shown, painted) > 0.95, qPrintable(QString::number(InkNear(shown, painted))));
+    QVERIFY2(InkNear(painted, shown) > 0.95, qPrintable(QString::number(InkNear(painted, shown))));
+}
 
 void TestWatermarkAnnotations::untiledTextObject()
 {
