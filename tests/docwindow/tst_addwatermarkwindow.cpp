@@ -93,6 +93,12 @@ private slots:
                 QTest::keyClick(applyTo, Qt::Key_Down);
             QCOMPARE(applyTo->currentText(), QStringLiteral("偶数页"));
             previewId = design->BuildTemplate(false)->WatermarkId;
+            // Page 2 carries the design on its copy, page 1 not.
+            QVERIFY(design->GetPreviewScenes().at(1)->FindWatermarkItem(previewId));
+            QVERIFY(!design->GetPreviewScenes().at(0)->FindWatermarkItem(previewId));
+            Press(Child<QPushButton>(dialog, "pushButtonNextPage"));
+            QCOMPARE(design->CurrentPreviewPageIndex(), 1);
+            QCOMPARE(design->GetPreviewView()->SourceScene(), design->GetPreviewScenes().at(1).data());
             ImageDump::Keep(dialog->grab().toImage(), QStringLiteral("watermark-design-dialog"));
             Press(Child<QPushButton>(dialog, "pushButtonOk"));
         });
