@@ -5,14 +5,25 @@
 #include "docwindow/DocwindowLog.h"
 #include "view/FormPageManage.h"
 #include "view/OfdViewStatus.h"
+#include "watermark/FormWatermarkDesign.h"
 
 #include <QDebug>
 
+// The dialog works on copies of the pages; only an accepted design reaches the document.
 bool FormOfdView::DealAddWatermark()
 {
-    // Later: the watermark design dialog FormWatermarkDesign.
-    qCWarning(lcDocwindow) << "[FormOfdView::DealAddWatermark] not available yet";
-    return false;
+    if (!pageManage)
+        return false;
+    FormWatermarkDesign dialog;
+    dialog.SetPageInfo(pageManage->GetPageCount(), pageManage->GetCurrentPageFromScroll());
+    dialog.SetPageScenes(pageManage->GetAllPageScenes());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const QSharedPointer<WatermarkTemplate> watermark = dialog.GetWatermarkTemplate();
+    if (!watermark)
+        return false;
+    SetWatermark(watermark);
+    return true;
 }
 
 bool FormOfdView::DealClearWatermarks()

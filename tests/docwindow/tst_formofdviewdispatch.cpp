@@ -150,7 +150,7 @@ private slots:
         }
         // The picture chosen becomes the picture tool's.
         row(46) << toNone << Act(46) << Probe_ViewType << QVariant("15|stamp.png");
-        row(48) << ActionPtr() << Act(48) << Probe_Log << QVariant("[FormOfdView::DealAddWatermark] not available yet");
+        // 48 runs the design dialog: tst_addwatermarkwindow drives it.
         row(49) << ActionPtr() << Act(49) << Probe_Modified << QVariant();
         row(51) << toNone << Act(51, 0, 0, "sig.png") << Probe_ViewType << QVariant("16|sig.png");
         QTest::newRow("51 without a picture") << toNone << Act(51) << Probe_ViewType << QVariant("4|");
@@ -269,7 +269,7 @@ private slots:
         // The edit commands open the edit tab and wait for the click; the signature tab opens.
         QTest::newRow("edit_add_text") << "edit_add_text" << true << QString();
         QTest::newRow("edit_add_image") << "edit_add_image" << true << QString();
-        QTest::newRow("add_watermark") << "add_watermark" << true << "[FormOfdView::DealAddWatermark] not available yet";
+        QTest::newRow("add_watermark") << "add_watermark" << true << "dialog: 添加水印";
         QTest::newRow("clear_watermark") << "clear_watermark" << true << QString();
     }
 
@@ -295,7 +295,9 @@ private slots:
         modalCloser.start(10);
         WarningCapture capture;
         const bool ran = paged.window->RunNamedCommand(name);
-        const QStringList warnings = capture.captured;
+        QStringList warnings = capture.captured;
+        // The offscreen platform's note on showing a frameless dialog.
+        warnings.removeAll(QStringLiteral("This plugin does not support propagateSizeHints()"));
         SetSaveFileChooser({});
         QCOMPARE(ran, result);
         QCOMPARE(warnings, line.isEmpty() ? QStringList() : QStringList{line});
