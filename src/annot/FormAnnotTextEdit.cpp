@@ -35,13 +35,7 @@ FormAnnotTextEdit::FormAnnotTextEdit(QWidget *parent)
 {
     BuildForm();
     setWindowFlags(Qt::FramelessWindowHint);
-    auto *frameless = new FramelessHelper(this);
-    frameless->Attach(this);
-    FramelessHelper::SetTitleBarHeight(TitleHeight);
-    frameless->SetDragMovable(true);
-    frameless->SetEdgeResizable(false);
-    frameless->SetMoveRubberBand(false);
-    frameless->SetResizeRubberBand(false);
+    FramelessHelper::AttachMoveOnly(this, TitleHeight);
     ConnectControls();
 }
 

@@ -38,13 +38,7 @@ AppProfession::AppProfession(QWidget *parent)
 {
     BuildForm();
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    FramelessHelper::SetTitleBarHeight(TitleAreaHeight);
-    auto *frameless = new FramelessHelper(this);
-    frameless->Attach(this);
-    frameless->SetDragMovable(true);
-    frameless->SetEdgeResizable(false);
-    frameless->SetResizeRubberBand(false);
-    frameless->SetMoveRubberBand(false);
+    FramelessHelper::AttachMoveOnly(this, TitleAreaHeight);
 
     textEdit->installEventFilter(this);
     textEdit->setReadOnly(true);

@@ -378,6 +378,18 @@ void FramelessHelper::SetEdgeWidth(int pixels)
         edgeWidth = pixels;
 }
 
+FramelessHelper *FramelessHelper::AttachMoveOnly(QWidget *dialog, int titleBarHeight)
+{
+    auto *helper = new FramelessHelper(dialog);
+    SetTitleBarHeight(titleBarHeight);
+    helper->Attach(dialog);
+    helper->SetDragMovable(true);
+    helper->SetEdgeResizable(false);
+    helper->SetMoveRubberBand(false);
+    helper->SetResizeRubberBand(false);
+    return helper;
+}
+
 void FramelessHelper::SetTitleBarHeight(int pixels)
 {
     if (pixels > 0)

@@ -23,6 +23,9 @@ public:
 
     void Attach(QWidget *widget);
     void Detach(QWidget *widget);
+    // The helper of a dialog that is moved by its title band and never resized: owned by
+    // the dialog, without rubber bands; sets the shared title band height.
+    static FramelessHelper *AttachMoveOnly(QWidget *dialog, int titleBarHeight);
 
     void SetDragMovable(bool movable);
     void SetEdgeResizable(bool resizable);

@@ -52,13 +52,7 @@ FormEditImage::FormEditImage(QWidget *parent)
     ui->setupUi(this);
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_StyledBackground);
-    frameless = new FramelessHelper(this);
-    frameless->Attach(this);
-    FramelessHelper::SetTitleBarHeight(TitleBarHeight);
-    frameless->SetDragMovable(true);
-    frameless->SetEdgeResizable(false);
-    frameless->SetResizeRubberBand(false);
-    frameless->SetMoveRubberBand(false);
+    frameless = FramelessHelper::AttachMoveOnly(this, TitleBarHeight);
     ui->checkBoxImageRate->setChecked(true);
     connect(ui->horizontalSliderAlpha, &QSlider::valueChanged, this, &FormEditImage::OnAlphaChanged);
     connect(ui->horizontalSliderRotation, &QSlider::valueChanged, this, &FormEditImage::OnRotationChanged);

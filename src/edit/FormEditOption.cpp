@@ -126,13 +126,7 @@ FormEditOption::FormEditOption(QWidget *parent)
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(styleSheet() + QLatin1Char('\n') + QString::fromUtf8(PanelStyleSheet));
     setWindowFlags(Qt::FramelessWindowHint);
-    frameless = new FramelessHelper(this);
-    frameless->Attach(this);
-    FramelessHelper::SetTitleBarHeight(TitleBarHeight);
-    frameless->SetDragMovable(true);
-    frameless->SetEdgeResizable(false);
-    frameless->SetResizeRubberBand(false);
-    frameless->SetMoveRubberBand(false);
+    frameless = FramelessHelper::AttachMoveOnly(this, TitleBarHeight);
     lastStatusTime = QDateTime::currentDateTime();
     InitControls();
 }

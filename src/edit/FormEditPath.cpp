@@ -107,13 +107,7 @@ FormEditPath::FormEditPath(QWidget *parent) : QWidget(parent), ui(new Ui_FormEdi
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(styleSheet() + QLatin1Char('\n') + QString::fromLatin1(OverrideStyle));
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    framelessHelper = new FramelessHelper(this);
-    framelessHelper->Attach(this);
-    FramelessHelper::SetTitleBarHeight(TitleBarHeight);
-    framelessHelper->SetDragMovable(true);
-    framelessHelper->SetEdgeResizable(false);
-    framelessHelper->SetMoveRubberBand(false);
-    framelessHelper->SetResizeRubberBand(false);
+    framelessHelper = FramelessHelper::AttachMoveOnly(this, TitleBarHeight);
     InitSizes();
     InitSpinRanges();
     UpdateColorIcon();

@@ -40,13 +40,7 @@ DialogExportPage::DialogExportPage(QWidget *parent)
     BuildForm();
     DialogTheme::Apply(this);
     setWindowFlags(Qt::Tool | Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint);
-    auto *frameless = new FramelessHelper(this);
-    FramelessHelper::SetTitleBarHeight(TitleHeight);
-    frameless->Attach(this);
-    frameless->SetDragMovable(true);
-    frameless->SetEdgeResizable(false);
-    frameless->SetMoveRubberBand(false);
-    frameless->SetResizeRubberBand(false);
+    FramelessHelper::AttachMoveOnly(this, TitleHeight);
     for (QRadioButton *radio : {radioPageAll, radioPageSelected, radioPageInput})
         connect(radio, &QRadioButton::toggled, this, &DialogExportPage::UpdatePageInput);
     UpdatePageInput();

@@ -207,13 +207,7 @@ QWidget *DialogFileMerge::BuildFooter()
 void DialogFileMerge::SetupFrameless()
 {
     DialogTheme::Apply(this);
-    auto *frameless = new FramelessHelper(this);
-    FramelessHelper::SetTitleBarHeight(TitleAreaHeight);
-    frameless->Attach(this);
-    frameless->SetDragMovable(true);
-    frameless->SetEdgeResizable(false);
-    frameless->SetMoveRubberBand(false);
-    frameless->SetResizeRubberBand(false);
+    FramelessHelper::AttachMoveOnly(this, TitleAreaHeight);
 }
 
 void DialogFileMerge::SetupTable()

@@ -89,13 +89,7 @@ DialogItemName::DialogItemName(QWidget *parent)
     innerLayout->addLayout(content);
 
     DialogTheme::Apply(this);
-    auto *frameless = new FramelessHelper(this);
-    FramelessHelper::SetTitleBarHeight(45);
-    frameless->Attach(this);
-    frameless->SetDragMovable(true);
-    frameless->SetEdgeResizable(false);
-    frameless->SetMoveRubberBand(false);
-    frameless->SetResizeRubberBand(false);
+    FramelessHelper::AttachMoveOnly(this, 45);
     connect(pushButtonClose, &QToolButton::clicked, this, &QDialog::reject);
     connect(pushButton, &QPushButton::clicked, this, &DialogItemName::on_pushButton_clicked);
 }

@@ -42,13 +42,7 @@ DialogAttribute::DialogAttribute(QWidget *parent)
     SetupUi();
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     DialogTheme::Apply(this);
-    frameless = new FramelessHelper(this);
-    frameless->Attach(this);
-    FramelessHelper::SetTitleBarHeight(TitleBarHeight);
-    frameless->SetDragMovable(true);
-    frameless->SetEdgeResizable(false);
-    frameless->SetMoveRubberBand(false);
-    frameless->SetResizeRubberBand(false);
+    frameless = FramelessHelper::AttachMoveOnly(this, TitleBarHeight);
 
     infoPage = new FormDocInfo;
     securityPage = new FormDocSafe;

@@ -98,13 +98,7 @@ DialogOfdEncrypt::DialogOfdEncrypt(QWidget *parent, int mode, const QString &dig
     DialogTheme::Apply(this);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     ui->labelTip->clear();
-    frameless = new FramelessHelper(this);
-    frameless->Attach(this);
-    FramelessHelper::SetTitleBarHeight(TitleBarHeight);
-    frameless->SetDragMovable(true);
-    frameless->SetEdgeResizable(false);
-    frameless->SetMoveRubberBand(false);
-    frameless->SetResizeRubberBand(false);
+    frameless = FramelessHelper::AttachMoveOnly(this, TitleBarHeight);
     ui->lineEditPwd1->setFocus(Qt::OtherFocusReason);
     ApplyMode();
     connect(ui->pushButtonOk, &QPushButton::clicked, this, &DialogOfdEncrypt::OnOkClicked);

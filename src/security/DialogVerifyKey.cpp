@@ -28,13 +28,7 @@ DialogVerifyKey::DialogVerifyKey(QWidget *parent)
 {
     SetupUi();
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    frameless = new FramelessHelper(this);
-    frameless->Attach(this);
-    FramelessHelper::SetTitleBarHeight(TitleBarHeight);
-    frameless->SetDragMovable(true);
-    frameless->SetEdgeResizable(false);
-    frameless->SetMoveRubberBand(false);
-    frameless->SetResizeRubberBand(false);
+    frameless = FramelessHelper::AttachMoveOnly(this, TitleBarHeight);
     ui->lineEditPwd1->setValidator(DialogOfdEncrypt::MakePasswordValidator(ui->lineEditPwd1));
     ui->lineEditPwd1->setMaxLength(DialogOfdEncrypt::PasswordMaxLength);
     ui->lineEditPwd1->setPlaceholderText(tr("请输入密码..."));

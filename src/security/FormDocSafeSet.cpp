@@ -83,13 +83,7 @@ FormDocSafeSet::FormDocSafeSet(QWidget *parent)
 {
     SetupUi();
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    frameless = new FramelessHelper(this);
-    frameless->Attach(this);
-    FramelessHelper::SetTitleBarHeight(TitleBarHeight);
-    frameless->SetDragMovable(true);
-    frameless->SetEdgeResizable(false);
-    frameless->SetMoveRubberBand(false);
-    frameless->SetResizeRubberBand(false);
+    frameless = FramelessHelper::AttachMoveOnly(this, TitleBarHeight);
     QValidator *validator = DialogOfdEncrypt::MakePasswordValidator(ui->lineEditPwd1);
     ui->lineEditPwd1->setValidator(validator);
     ui->lineEditPwd2->setValidator(validator);

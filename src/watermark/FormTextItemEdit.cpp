@@ -32,13 +32,7 @@ FormTextItemEdit::FormTextItemEdit(QWidget *parent)
     ui->setupUi(this);
     DialogTheme::Apply(this);
     setWindowFlags(windowFlags() | Qt::Dialog | Qt::FramelessWindowHint);
-    auto *frameless = new FramelessHelper(this);
-    frameless->Attach(this);
-    FramelessHelper::SetTitleBarHeight(TitleBandHeight);
-    frameless->SetDragMovable(true);
-    frameless->SetEdgeResizable(false);
-    frameless->SetMoveRubberBand(false);
-    frameless->SetResizeRubberBand(false);
+    FramelessHelper::AttachMoveOnly(this, TitleBandHeight);
     ConnectControls();
 }
 

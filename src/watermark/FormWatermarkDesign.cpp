@@ -119,13 +119,7 @@ FormWatermarkDesign::FormWatermarkDesign(QWidget *parent)
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     DialogTheme::Apply(this);
-    auto *frameless = new FramelessHelper(this);
-    frameless->Attach(this);
-    FramelessHelper::SetTitleBarHeight(TitleBarHeight);
-    frameless->SetDragMovable(true);
-    frameless->SetEdgeResizable(false);
-    frameless->SetMoveRubberBand(false);
-    frameless->SetResizeRubberBand(false);
+    FramelessHelper::AttachMoveOnly(this, TitleBarHeight);
     // The icons sit in the static library, whose resources nothing else would pull in.
     static const bool iconsRegistered = [] {
         Q_INIT_RESOURCE(textstyle);

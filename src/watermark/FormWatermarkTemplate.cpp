@@ -42,13 +42,7 @@ FormWatermarkTemplate::FormWatermarkTemplate(QWidget *parent)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    auto *frameless = new FramelessHelper(this);
-    frameless->Attach(this);
-    FramelessHelper::SetTitleBarHeight(TitleBandHeight);
-    frameless->SetDragMovable(true);
-    frameless->SetEdgeResizable(false);
-    frameless->SetMoveRubberBand(false);
-    frameless->SetResizeRubberBand(false);
+    FramelessHelper::AttachMoveOnly(this, TitleBandHeight);
     ConnectButtons();
     templates = WatermarkTemplate::SortByCreateTime(WatermarkTemplateManage::Instance()->Templates());
 }

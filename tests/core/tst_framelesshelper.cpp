@@ -147,6 +147,22 @@ private slots:
         QCOMPARE(window->geometry(), StartGeometry.translated(50, 50));
     }
 
+    // A dialog's move-only helper: it moves the dialog by its title band (of the given
+    // height) and leaves its size alone at the edges.
+    void MoveOnlyHelperMovesButNeverResizes()
+    {
+        helper->Detach(window);
+        delete helper;
+        helper = FramelessHelper::AttachMoveOnly(window, 40);
+        QCOMPARE(helper->parent(), window);
+        QCOMPARE(FramelessHelper::TitleBarHeight(), 40);
+        QVERIFY(!helper->IsEdgeResizable() && !helper->IsMoveRubberBand() && !helper->IsResizeRubberBand());
+        Drag(QPoint(300, 135), QPoint(320, 145));
+        QCOMPARE(window->geometry(), StartGeometry.translated(20, 10));
+        Drag(QPoint(123, 250), QPoint(83, 250));
+        QCOMPARE(window->geometry(), StartGeometry.translated(20, 10));
+    }
+
     void TopBorderShowsResizeCursorButDrags()
     {
         Hover(QPoint(300, 100));
