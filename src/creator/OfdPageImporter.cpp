@@ -18,6 +18,8 @@
 #include "model/OfdTypeFont.h"
 #include "model/OfdTypeMultiMedia.h"
 #include "model/OfdXmlAnnotation.h"
+#include "view/IOfdCreatorCallback.h"
+#include "view/OfdPageScene.h"
 
 #include <QRectF>
 
@@ -197,30 +199,43 @@ void OfdPageImporter::ImportAnnotations()
 void OfdPageImporter::ImportPageAnnotations(const ImportPageRef &page)
 {
     currentPage = document->GetPageEntry(page.sourceIndex);
-    const QSharedPointer<OfdAnnotationList> files = document->GetPageAnnotations(page.oldPageId);
-    if (!currentPage || !files)
+    if (!currentPage)
         return;
+    const PageAnnotations shown = ShownAnnotations(page.oldPageId);
     const PageTurnWriter turn = MakeTurn(page);
     const XmlNodePtr pageAnnot = CreatePageAnnotNode();
-    for (const QSharedPointer<OfdXmlAnnotation> &file : qAsConst(*files)) {
+    // Copies: the document's own trees and the scene's nodes are what the scenes show and save.
+    const auto importAnnot = [&](const XmlNodePtr &annot) {
+        const XmlNodePtr copy = annot->DeepClone();
+        RemapContent(copy);
+        if (turn.IsTurning())
+            turn.TurnAnnot(copy);
+        pageAnnot->AppendChild(copy);
+    };
+    const QSharedPointer<OfdAnnotationList> files = document->GetPageAnnotations(page.oldPageId);
+    for (const QSharedPointer<OfdXmlAnnotation> &file : files ? *files : OfdAnnotationList()) {
         const XmlNodePtr fileRoot = file ? file->GetRootNode() : XmlNodePtr();
         if (!fileRoot)
             continue;
-        // Copies: the document's own trees are what its scenes show and save.
-        for (const XmlNodePtr &annot : fileRoot->GetChildrenByName(QStringLiteral("Annot"))) {
-            const XmlNodePtr copy = annot->DeepClone();
-            RemapContent(copy);
-            if (turn.IsTurning())
-                turn.TurnAnnot(copy);
-            pageAnnot->AppendChild(copy);
-        }
+        // A stored annotation the user changed is written as the scene holds it.
+        for (const XmlNodePtr &annot : fileRoot->GetChildrenByName(QStringLiteral("Annot")))
+            importAnnot(shown.replaced.value(annot.data(), annot));
     }
+    for (const XmlNodePtr &annot : shown.added)
+        importAnnot(annot);
     if (pageAnnot->GetChildren().isEmpty())
         return;
     auto record = QSharedPointer<CreatorPageAnnotationsRecord>::create();
     record->root = pageAnnot;
     record->pageId = page.newPageId;
     creator->AddPageAnnotations(record);
+}
+
+// Their fonts and pictures are the document's added resources, which the remapping copies.
+PageAnnotations OfdPageImporter::ShownAnnotations(int pageId) const
+{
+    const QSharedPointer<OfdPageScene> scene = scenes ? scenes->GetCreatorPage(source->docKey, pageId) : nullptr;
+    return scene ? scene->GetPageAnnotations() : PageAnnotations();
 }
 
 void OfdPageImporter::RemapContent(const XmlNodePtr &node)

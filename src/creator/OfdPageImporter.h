@@ -5,12 +5,14 @@
 #include "creator/ImportSourceGroup.h"
 #include "creator/NewIdList.h"
 #include "creator/PageTurnWriter.h"
+#include "view/PageAnnotations.h"
 
 #include <QHash>
 #include <QSharedPointer>
 #include <QVector>
 
 class ImportPageSource;
+class IOfdCreatorCallback;
 class OfdCreator;
 class OfdFileManage;
 class OfdPageEntry;
@@ -29,6 +31,9 @@ public:
     void SetSource(const QSharedPointer<ImportSourceGroup> &group) { source = group; }
     // Pages taken from the source instead of the stored page bytes; not owned.
     void SetPageSource(ImportPageSource *value) { pageSource = value; }
+    // The page scenes whose annotations (drawn, changed, watermarks) are written with the stored
+    // ones, as an annotate-only save writes them; not owned. Without it the stored ones alone.
+    void SetSceneSource(IOfdCreatorCallback *value) { scenes = value; }
     void Import();
     // The new ID of a source colour space, copied on first use; 0 when the source has none.
     int ImportColorSpaceById(int oldId);
@@ -52,6 +57,7 @@ private:
     void ReportSignatures();
     void ImportAnnotations();
     void ImportPageAnnotations(const ImportPageRef &page);
+    PageAnnotations ShownAnnotations(int pageId) const;
 
     void RemapContent(const XmlNodePtr &node);
     void RemapElement(const XmlNodePtr &element);
@@ -72,6 +78,7 @@ private:
 
     OfdCreator *creator = nullptr;
     ImportPageSource *pageSource = nullptr;
+    IOfdCreatorCallback *scenes = nullptr;
     QSharedPointer<ImportSourceGroup> source;
     QSharedPointer<OfdFileManage> document;
     QHash<int, QSharedPointer<NewIdList>> idMap;

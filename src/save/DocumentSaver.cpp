@@ -100,7 +100,8 @@ bool DocumentSaver::EditFileSave(const QString &target)
         errorText = QStringLiteral("no document");
         return false;
     }
-    ::EditFileSave save(document);
+    // The scenes' unsaved annotations and watermarks go into the rebuilt package too.
+    ::EditFileSave save(document, &view);
     save.SetEncryptIni(view.GetPasswordDigest());
     const int signatures = save.SignatureCount();
     // A rebuilt package cannot keep signatures over the old bytes: the user decides first.

@@ -3,13 +3,17 @@
 #include "model/OfdFileManage.h"
 #include "save/SaveLog.h"
 
-EditFileReader::EditFileReader(OfdCreator *creator, const QSharedPointer<OfdFileManage> &document)
+EditFileReader::EditFileReader(OfdCreator *creator, const QSharedPointer<OfdFileManage> &document,
+                               IOfdCreatorCallback *scenes)
     : document(document)
     , group(QSharedPointer<ImportSourceGroup>::create())
 {
     group->document = document;
+    // The key the scenes know the document by.
+    group->docKey = document->GetInstanceNo();
     importer.SetCreator(creator);
     importer.SetSource(group);
+    importer.SetSceneSource(scenes);
 }
 
 bool EditFileReader::SavePages(ImportPageSource *source)

@@ -6,6 +6,7 @@
 
 #include <QSharedPointer>
 
+class IOfdCreatorCallback;
 class ImportPageSource;
 class OfdCreator;
 class OfdFileManage;
@@ -13,11 +14,13 @@ class OfdFileManage;
 // The renumbering of one opened document in a save run: every page, template, object and
 // resource gets an ID of the rebuilt package from the run's one counter (through the
 // page importer, which keeps the old-to-new tables), and the references found outside
-// the pages (destinations, custom-tag object references) follow them.
+// the pages (destinations, custom-tag object references) follow them. With the page scenes,
+// the annotations they hold unsaved are written with the stored ones.
 class EditFileReader
 {
 public:
-    EditFileReader(OfdCreator *creator, const QSharedPointer<OfdFileManage> &document);
+    EditFileReader(OfdCreator *creator, const QSharedPointer<OfdFileManage> &document,
+                   IOfdCreatorCallback *scenes = nullptr);
 
     // Every page in document order, taken from the source; false when one could not be written.
     bool SavePages(ImportPageSource *source);

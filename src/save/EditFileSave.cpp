@@ -9,11 +9,11 @@
 
 #include <utility>
 
-EditFileSave::EditFileSave(const QSharedPointer<OfdFileManage> &document)
+EditFileSave::EditFileSave(const QSharedPointer<OfdFileManage> &document, IOfdCreatorCallback *scenes)
     : document(document)
 {
     if (document)
-        context = QSharedPointer<FileSaveContext>::create(document);
+        context = QSharedPointer<FileSaveContext>::create(document, scenes);
 }
 
 EditFileSave::~EditFileSave() = default;

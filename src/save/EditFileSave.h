@@ -9,13 +9,15 @@
 class EditCharInfo;
 class FileSaveContext;
 class FileSaveContextBase;
+class IOfdCreatorCallback;
 class OfdFileManage;
 class PageObjectIndex;
 
 // The page editor's save of one document: the whole package rebuilt with IDs renumbered
 // from 1 (FileSaveContext), then written over the target. A signed document loses its
 // signatures in a rebuild, so the rebuild first reports how many it would drop and goes
-// on only when the caller, having asked the user, allows it.
+// on only when the caller, having asked the user, allows it. Given the page scenes (not
+// owned), it writes the annotations they hold unsaved as the annotate-only save would.
 class EditFileSave
 {
 public:
@@ -26,7 +28,7 @@ public:
         Failed,
     };
 
-    explicit EditFileSave(const QSharedPointer<OfdFileManage> &document);
+    explicit EditFileSave(const QSharedPointer<OfdFileManage> &document, IOfdCreatorCallback *scenes = nullptr);
     ~EditFileSave();
 
     // The run the pages hand their edits to (OfdEditPageManageBase::SavePage) before the

@@ -46,9 +46,9 @@ QString Resolve(const QString &folder, const QString &reference)
 
 } // namespace
 
-FileSaveContext::FileSaveContext(const QSharedPointer<OfdFileManage> &document)
+FileSaveContext::FileSaveContext(const QSharedPointer<OfdFileManage> &document, IOfdCreatorCallback *scenes)
     : document(document)
-    , reader(&creator, document)
+    , reader(&creator, document, scenes)
     , pageReader(&creator, document)
 {
     pageReader.SetFileReader(&reader);

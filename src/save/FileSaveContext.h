@@ -14,6 +14,7 @@ class EditCharInfo;
 class FileSaveAttachments;
 class FileSaveCarriedFiles;
 class FileSaveCustomTags;
+class IOfdCreatorCallback;
 class OfdFileManage;
 class PageObjectIndex;
 
@@ -23,11 +24,12 @@ class PageObjectIndex;
 // (permissions, outlines, bookmarks, actions, view preferences, extensions), the
 // attachments and every custom tag carried over and their references following the new
 // IDs. Signatures are not carried: the rebuilt parts no longer match what was signed.
-// GUI thread, one run at a time.
+// With the page scenes, the annotations they hold unsaved (drawn, changed, watermarks) are
+// written too. GUI thread, one run at a time.
 class FileSaveContext : public FileSaveContextBase
 {
 public:
-    explicit FileSaveContext(const QSharedPointer<OfdFileManage> &document);
+    explicit FileSaveContext(const QSharedPointer<OfdFileManage> &document, IOfdCreatorCallback *scenes = nullptr);
     ~FileSaveContext() override;
     FileSaveContext(const FileSaveContext &) = delete;
     FileSaveContext &operator=(const FileSaveContext &) = delete;

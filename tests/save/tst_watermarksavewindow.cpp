@@ -5,6 +5,7 @@
 #include "support/PackageChecks.h"
 #include "support/RecordingNotifier.h"
 #include "support/TestMain.h"
+#include "support/TestSourcePath.h"
 #include "support/WatermarkFixtures.h"
 #include "support/WindowShots.h"
 
@@ -14,6 +15,10 @@
 #include "core/OfdPathHelper.h"
 #include "core/XmlNode.h"
 #include "docwindow/FormOfdView.h"
+#include "edit/EditCharInfo.h"
+#include "edit/EditTextBlock.h"
+#include "edit/OfdEditPage.h"
+#include "edit/OfdEditPageManage.h"
 #include "model/OfdFileManage.h"
 #include "model/OfdTypeFont.h"
 #include "model/OfdTypeMultiMedia.h"
@@ -21,12 +26,16 @@
 #include "model/OfdXmlAnnotation.h"
 #include "model/WartermarkImageInfo.h"
 #include "model/WatermarkTemplate.h"
+#include "annot/OfdGraphicsAnnot.h"
 #include "render/OfdGraphicsItem.h"
+#include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"
 #include "view/OfdDocumentView.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
 
+#include <QPushButton>
+#include <QTabBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -66,6 +75,19 @@ int WatermarkAnnotCount(const QByteArray &package)
     for (const QString &name : CreatedPackageCheck::EntryNames(package))
         count += CreatedPackageCheck::Entry(package, name).count("Type=\"Watermark\"");
     return count;
+}
+
+// The texts of the page's content, in content order, joined.
+QString PageText(const QByteArray &package, const QString &contentPart)
+{
+    XmlNodeList codes;
+    const XmlNodePtr page = CreatedPackageCheck::EntryTree(package, contentPart);
+    if (page)
+        Collect(page, QStringLiteral("TextCode"), codes);
+    QString text;
+    for (const XmlNodePtr &code : codes)
+        text += code->GetText();
+    return text;
 }
 
 // Items of the page drawn from a stored watermark annotation.
@@ -125,6 +147,39 @@ class TestWatermarkSaveWindow : public QObject, MainWindowRig
         const QImage picture = QImage::fromData(document->ReadFile(media->MediaFile));
         QCOMPARE(picture.size(), QSize(60, 40));
         QCOMPARE(picture.pixelColor(30, 20), PictureColour);
+    }
+
+    QSharedPointer<OfdEditPage> EditPage() const
+    {
+        const auto editor = Pages()->GetEditPageManage().dynamicCast<OfdEditPageManage>();
+        return editor ? editor->FindEditPage(Pages()->GetPageAt(0)) : nullptr;
+    }
+
+    bool EnterEditTab() const
+    {
+        QTabBar *tabs = view->GetForm()->mainTabBar;
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(FormOfdView::MainTab_Edit).center());
+        return QTest::qWaitFor([this] { return EditPage() != nullptr; }, OpenTimeoutMs);
+    }
+
+    // Clicks the first character of the page's longest line and types the text after it.
+    bool TypeIntoALine(const QString &text) const
+    {
+        QSharedPointer<EditTextBlock> longest;
+        for (const QSharedPointer<EditTextBlock> &block : EditPage()->GetTextBlocks()) {
+            if (!longest || block->GetCharCount() > longest->GetCharCount())
+                longest = block;
+        }
+        if (!longest || !longest->HasChars())
+            return false;
+        Click(longest->GetChars().first()->GetAbsoluteRect().center());
+        QTest::keyClicks(DocumentView(), text);
+        return QTest::qWaitFor([&] {
+            QString typed;
+            for (const QSharedPointer<EditCharInfo> &character : EditPage()->CollectNewChars())
+                typed += character->GetText();
+            return typed == text;
+        }, OpenTimeoutMs);
     }
 
 private slots:
@@ -201,6 +256,78 @@ private slots:
             OfdPathHelper::StripLeadingSlash(document->GetPageAnnotations(pageId)->first()->GetPath());
         for (const QString &name : PackageChecks::DifferentParts(saved, cleared))
             QVERIFY2(name == RootPart || name == annotFile, qPrintable(name));
+    }
+
+    // The page editor's save rebuilds the whole package: what the scenes hold unsaved goes into
+    // it as the annotate-only save writes it. A stored watermark is removed ("去除水印"), a
+    // watermark put on the first two pages (the second without an annotation file) and an
+    // ellipse drawn, none saved; the "编辑" tab is entered, a line typed into or not, and the
+    // document saved there. The saved file has the edit, the new watermark with its font and
+    // picture, the ellipse, and not the removed watermarks; the window reads it back and draws them.
+    void PageEditorSaveKeepsUnsavedAnnotations_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("saveButton");
+        QTest::newRow("typed, Ctrl+S") << QStringLiteral("QZ") << false;
+        QTest::newRow("no edit, save button") << QString() << true;
+    }
+    void PageEditorSaveKeepsUnsavedAnnotations()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, saveButton);
+        const QString contentPart = QStringLiteral("Doc_0/Pages/Page_0/Content.xml");
+        const QString path = Copy(TestSourcePath(QStringLiteral("view/data/annots/ofdrw_layout_AddWatermarkAnnot.ofd")));
+        QVERIFY(Open(path));
+        const QSharedPointer<OfdFileManage> before = Pages()->GetOfdFileManage();
+        QVERIFY(!WatermarkAnnots(before, before->GetPageIdAt(0)).isEmpty());
+        QVERIFY(!PageText(FileBytes(path), contentPart).contains(QLatin1String("QZ")));
+
+        auto *clear = view->findChild<QToolButton *>(QStringLiteral("btnClearWatermark"));
+        QVERIFY(clear && clear->isVisible() && clear->isEnabled());
+        QTest::mouseClick(clear, Qt::LeftButton);
+        QVERIFY(WatermarkAnnots(before, before->GetPageIdAt(0)).isEmpty());
+        const auto watermark = TextAndPicture(false);
+        watermark->PageRange = {0, 1};
+        view->SetWatermark(watermark);
+        Tool(OfdViewType_Ellipse);
+        Drag(QPointF(100, 420), QPointF(260, 500));
+        QCOMPARE(Scene()->GetAnnotItems().size(), 1);
+        const OfdGraphicsAnnot *ellipse = Scene()->GetAnnotItems().first();
+        const QColor ellipseColour = ellipse->GetColor();
+        const QRectF ellipseBox = ellipse->sceneBoundingRect();
+        const double lineWidth = ellipse->GetLineWidth();
+        Tool(OfdViewType_Hand);
+
+        QVERIFY(EnterEditTab());
+        if (!typed.isEmpty())
+            QVERIFY(TypeIntoALine(typed));
+        if (saveButton)
+            QTest::mouseClick(view->GetForm()->btnFileSave, Qt::LeftButton);
+        else
+            QTest::keySequence(DocumentView(), QKeySequence::Save);
+        QVERIFY(RecordingNotifier::Current()->messages.isEmpty());
+
+        const QByteArray saved = FileBytes(path);
+        QVERIFY2(CreatedPackageCheck::IdProblems(saved).isEmpty(), qPrintable(CreatedPackageCheck::IdProblems(saved).join('\n')));
+        if (!typed.isEmpty())
+            QVERIFY2(PageText(saved, contentPart).contains(typed), qPrintable(PageText(saved, contentPart)));
+        // The window reads the saved file again: the pages show what it holds.
+        QTRY_VERIFY_WITH_TIMEOUT(Pages() && Pages()->GetOfdFileManage() != before && Scene(), OpenTimeoutMs);
+        const QSharedPointer<OfdFileManage> document = Pages()->GetOfdFileManage();
+        QVERIFY(Scene()->GetWatermarkItems().isEmpty());
+        for (int page = 0; page < document->GetPageCount(); ++page) {
+            const XmlNodeList annots = WatermarkAnnots(document, document->GetPageIdAt(page));
+            QCOMPARE(annots.size(), page < 2 ? 1 : 0);
+            if (page < 2)
+                ExpectResourcesResolve(document, annots.first());
+            QVERIFY(!QTest::currentTestFailed());
+        }
+        QCOMPARE(document->GetPageAnnotations(document->GetPageIdAt(0))->first()->GetAnnots().size(), 2);
+        QTRY_VERIFY(WindowShots::PixelsNear(Viewport(), TextColour, ColourTolerance) > 100);
+        QTRY_VERIFY(WindowShots::PixelsNear(Viewport(), PictureColour, ColourTolerance) > 100);
+        const QPoint edge = ViewportPoint(QPointF(ellipseBox.left() + lineWidth / 2, ellipseBox.center().y()));
+        QTRY_VERIFY(WindowShots::ShowsColorNear(Viewport(), edge, ellipseColour, ColourTolerance));
+        QVERIFY(ImageDump::Keep(window->grab().toImage(), QStringLiteral("editor_saved_%1").arg(QTest::currentDataTag())));
     }
 
     void RemovingAnUnknownIdLeavesTheDocumentUnmodified()
