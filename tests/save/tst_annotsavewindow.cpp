@@ -1,3 +1,4 @@
+#include "support/AnnotListPackage.h"
 #include "support/CorpusFiles.h"
 #include "support/CreatedPackageCheck.h"
 #include "support/MainWindowRig.h"
@@ -17,9 +18,14 @@
 #include "view/AnnotSummary.h"
 #include "view/GraphicsItemLayerManage.h"
 #include "view/PageAnnotSummary.h"
+#include "model/OfdFileManage.h"
 #include "model/OfdXmlAnnot.h"
+#include "model/OfdXmlAnnotation.h"
+#include "support/RecordingNotifier.h"
 
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 const QString DocumentPart = QStringLiteral("Doc_0/Document.xml");
@@ -37,9 +43,7 @@ class TestAnnotSaveWindow : public QObject, MainWindowRig
     // Moves the ellipse by a point of its outline away from the resize handles, with the select tool.
     void MoveByOutline(const OfdGraphicsAnnot *ellipse, const QPointF &offset) const
     {
-        const QRectF box = ellipse->sceneBoundingRect().adjusted(ellipse->GetLineWidth() / 2, ellipse->GetLineWidth() / 2,
-                                                                 -ellipse->GetLineWidth() / 2, -ellipse->GetLineWidth() / 2);
-        const QPointF grip = box.center() + QPointF(box.width() / 2, -box.height() / 2) * M_SQRT1_2;
+        const QPointF grip = Grip(ellipse);
         Tool(OfdViewType_AnnotSelect);
         Drag(grip, grip + offset);
     }
@@ -58,6 +62,21 @@ class TestAnnotSaveWindow : public QObject, MainWindowRig
     }
 
     void PressSave() const { QTest::keySequence(view, QKeySequence::Save); }
+
+    // A point of the ellipse's outline away from its resize handles.
+    static QPointF Grip(const OfdGraphicsAnnot *ellipse)
+    {
+        const QRectF box = ellipse->sceneBoundingRect().adjusted(ellipse->GetLineWidth() / 2, ellipse->GetLineWidth() / 2,
+                                                                 -ellipse->GetLineWidth() / 2, -ellipse->GetLineWidth() / 2);
+        return box.center() + QPointF(box.width() / 2, -box.height() / 2) * M_SQRT1_2;
+    }
+
+    // Whether the page shows the colour on the left edge of the box.
+    bool ShowsLeftEdge(const QRectF &box, double lineWidth, const QColor &color) const
+    {
+        const QPoint edge = ViewportPoint(QPointF(box.left() + lineWidth / 2, box.center().y()));
+        return WindowShots::ShowsColorNear(DocumentView()->viewport()->grab().toImage(), edge, color, ColorTolerance);
+    }
 
     // Saved without a word, the mark gone.
     void ExpectSavedQuietly() const
@@ -146,6 +165,57 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(LayerHolds(QString::number(annotId)), OpenTimeoutMs);
         const QPoint edge = ViewportPoint(QPointF(moved.left() + lineWidth / 2, moved.center().y()));
         QTRY_VERIFY(WindowShots::ShowsColorNear(DocumentView()->viewport()->grab().toImage(), edge, color, ColorTolerance));
+    }
+
+    // Two stored ellipses the page reads as annotations it can change: one moved, the other
+    // deleted with the Delete key, neither saved; then the page editor's save in the "编辑" tab,
+    // which rebuilds the package: the moved one is written where it was moved to and the
+    // deleted one stays gone.
+    void StoredAnnotationsChangedBeforeThePageEditorSave()
+    {
+        const QString ellipse = QStringLiteral(
+            "<ofd:Annot ID=\"%1\" Type=\"Path\" Subtype=\"Ellipse\" Boundary=\"10 %2 30 15\">"
+            "<ofd:Appearance Boundary=\"10 %2 30 15\"><ofd:PathObject ID=\"%3\" Boundary=\"0 0 30 15\" LineWidth=\"1\">"
+            "<ofd:StrokeColor Value=\"0 128 0\"/></ofd:PathObject></ofd:Appearance></ofd:Annot>");
+        const QString path = folder.filePath(QStringLiteral("ellipses.ofd"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(AnnotListPackage::Build({ellipse.arg(10).arg(10).arg(11) + ellipse.arg(12).arg(60).arg(13)}));
+        file.close();
+        QVERIFY(Open(path));
+        QTRY_COMPARE_WITH_TIMEOUT(Scene()->GetAnnotItems().size(), 2, OpenTimeoutMs);
+        QList<OfdGraphicsAnnot *> stored = Scene()->GetAnnotItems();
+        std::sort(stored.begin(), stored.end(), [](OfdGraphicsAnnot *a, OfdGraphicsAnnot *b) {
+            return a->sceneBoundingRect().top() < b->sceneBoundingRect().top();
+        });
+        OfdGraphicsAnnot *moved = stored.first();
+        OfdGraphicsAnnot *deleted = stored.last();
+        QVERIFY(moved->GetSourceAnnot() && deleted->GetSourceAnnot());
+        const QColor color = moved->GetColor();
+        const double lineWidth = moved->GetLineWidth();
+        const QRectF drawn = moved->sceneBoundingRect();
+        const QRectF deletedBox = deleted->sceneBoundingRect();
+        MoveByOutline(moved, QPointF(120, 40));
+        const QRectF movedBox = moved->sceneBoundingRect();
+        QVERIFY(qAbs(movedBox.left() - drawn.left() - 120) < 2);
+        Drag(Grip(deleted), Grip(deleted));
+        QTest::keyClick(DocumentView()->viewport(), Qt::Key_Delete);
+        QVERIFY(!deleted->scene());
+        QVERIFY(view->GetViewStatus()->IsFileModified());
+
+        const QSharedPointer<OfdFileManage> before = Pages()->GetOfdFileManage();
+        QVERIFY(EnterEditTab());
+        PressSave();
+        QVERIFY(RecordingNotifier::Current()->messages.isEmpty());
+        // The window reads the rebuilt file again.
+        QTRY_VERIFY_WITH_TIMEOUT(Pages() && Pages()->GetOfdFileManage() != before && Scene(), OpenTimeoutMs);
+        const QSharedPointer<OfdFileManage> document = Pages()->GetOfdFileManage();
+        const QSharedPointer<OfdAnnotationList> files = document->GetPageAnnotations(document->GetPageIdAt(0));
+        QVERIFY(files && files->size() == 1);
+        QCOMPARE(files->first()->GetAnnots().size(), 1);
+        QTRY_VERIFY(ShowsLeftEdge(movedBox, lineWidth, color));
+        QVERIFY(!ShowsLeftEdge(drawn, lineWidth, color));
+        QVERIFY(!ShowsLeftEdge(deletedBox, lineWidth, color));
     }
 };
 

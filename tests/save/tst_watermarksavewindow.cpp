@@ -18,7 +18,6 @@
 #include "edit/EditCharInfo.h"
 #include "edit/EditTextBlock.h"
 #include "edit/OfdEditPage.h"
-#include "edit/OfdEditPageManage.h"
 #include "model/OfdFileManage.h"
 #include "model/OfdTypeFont.h"
 #include "model/OfdTypeMultiMedia.h"
@@ -35,7 +34,6 @@
 #include "view/OfdViewStatus.h"
 
 #include <QPushButton>
-#include <QTabBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -147,19 +145,6 @@ class TestWatermarkSaveWindow : public QObject, MainWindowRig
         const QImage picture = QImage::fromData(document->ReadFile(media->MediaFile));
         QCOMPARE(picture.size(), QSize(60, 40));
         QCOMPARE(picture.pixelColor(30, 20), PictureColour);
-    }
-
-    QSharedPointer<OfdEditPage> EditPage() const
-    {
-        const auto editor = Pages()->GetEditPageManage().dynamicCast<OfdEditPageManage>();
-        return editor ? editor->FindEditPage(Pages()->GetPageAt(0)) : nullptr;
-    }
-
-    bool EnterEditTab() const
-    {
-        QTabBar *tabs = view->GetForm()->mainTabBar;
-        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(FormOfdView::MainTab_Edit).center());
-        return QTest::qWaitFor([this] { return EditPage() != nullptr; }, OpenTimeoutMs);
     }
 
     // Clicks the first character of the page's longest line and types the text after it.

@@ -7,6 +7,8 @@
 #include "app/DialogCloseTip.h"
 #include "app/MainWindow.h"
 #include "docwindow/FormOfdView.h"
+#include "edit/OfdEditPage.h"
+#include "edit/OfdEditPageManage.h"
 #include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"
 #include "view/MainToolbarAction.h"
@@ -15,6 +17,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTabBar>
 #include <QTest>
 #include <QThreadPool>
 
@@ -112,4 +115,17 @@ void MainWindowRig::Drag(const QPointF &from, const QPointF &to) const
 void MainWindowRig::Click(const QPointF &pagePoint, int page) const
 {
     QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, ViewportPoint(pagePoint, page));
+}
+
+bool MainWindowRig::EnterEditTab() const
+{
+    QTabBar *tabs = view->GetForm()->mainTabBar;
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(FormOfdView::MainTab_Edit).center());
+    return QTest::qWaitFor([this] { return EditPage() != nullptr; }, OpenTimeoutMs);
+}
+
+QSharedPointer<OfdEditPage> MainWindowRig::EditPage() const
+{
+    const auto editor = Pages()->GetEditPageManage().dynamicCast<OfdEditPageManage>();
+    return editor ? editor->FindEditPage(Pages()->GetPageAt(0)) : nullptr;
 }

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QPoint>
 #include <QPointF>
+#include <QSharedPointer>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -13,6 +14,7 @@ class FormOfdView;
 class FormPageManage;
 class MainWindow;
 class OfdDocumentView;
+class OfdEditPage;
 class OfdPageScene;
 class QWidget;
 
@@ -54,6 +56,11 @@ struct MainWindowRig
     void Tool(int viewType) const;
     void Drag(const QPointF &from, const QPointF &to) const;
     void Click(const QPointF &pagePoint, int page = 0) const;
+
+    // Clicks the "编辑" tab and waits until the page editor has taken the first page.
+    bool EnterEditTab() const;
+    // The page editor's page of the first page; null outside the page editor.
+    QSharedPointer<OfdEditPage> EditPage() const;
 };
 
 #endif // MAINWINDOWRIG_H
