@@ -26,7 +26,8 @@ public:
     explicit DocumentSaver(FormPageManage &view);
 
     bool SaveDocument(const QString &target);
-    // The whole package rebuilt with every ID renumbered (the page editor's models).
+    // The whole package rebuilt with every ID renumbered (the page editor's models), with the
+    // annotations and watermarks the page scenes hold unsaved.
     bool EditFileSave(const QString &target);
     // The package's own entries zipped again with the document's changed parts in place.
     bool ModifyFileSave(const QString &target);
