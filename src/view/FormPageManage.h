@@ -590,7 +590,7 @@ private:
     void OnTurnPictureReady(int index, const QImage &picture);
     // The page's scene, once built, takes its picture as its tile instead of recording one.
     void OfferTurnPicture(int index);
-    // While the keys come, a page with a picture waits for its scene.
+    // While the keys come, a page with a picture, made or on its way, waits for its scene.
     int TurnPictureHold(int index) const;
 
     // Actions.

@@ -4,8 +4,10 @@
 #include "view/OfdPageScenePool.h"
 
 #include <QFutureWatcher>
+#include <QThread>
 #include <QtConcurrent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -27,6 +29,11 @@ QImage PaintPicture(const OfdPageRenderer::OffscreenPage &page, double zoom)
     return TileRasterizer::RasterizeToImage(buffer);
 }
 } // namespace
+
+int PageTurnPictures::MaxJobs()
+{
+    return qBound(2, QThread::idealThreadCount() / 2, 4);
+}
 
 PageTurnPictures::PageTurnPictures(QObject *parent) : QObject(parent)
 {
@@ -59,6 +66,15 @@ void PageTurnPictures::Reset()
     _wanted.clear();
 }
 
+bool PageTurnPictures::IsComing(int index) const
+{
+    if (_wanted.contains(index) && !IsPictured(index, _zoom))
+        return true;
+    return std::any_of(_jobs.cbegin(), _jobs.cend(), [this, index](const Job &job) {
+        return job.index == index && job.generation == _generation && qFuzzyCompare(job.zoom, _zoom);
+    });
+}
+
 bool PageTurnPictures::IsPictured(int index, double zoom) const
 {
     const auto found = _pictured.constFind(index);
@@ -70,7 +86,7 @@ void PageTurnPictures::StartJobs()
     if (!_source)
         return;
     for (const int index : qAsConst(_wanted)) {
-        if (_jobs.size() >= MaxJobs)
+        if (_jobs.size() >= MaxJobs())
             return;
         if (IsPictured(index, _zoom))
             continue;
@@ -80,11 +96,11 @@ void PageTurnPictures::StartJobs()
         if (!_source(index, page))
             continue;
         // Beside the tile pool's own off-screen pages (thumbnails).
-        OfdPageScenePool::Reserve(TileRasterizer::Pool()->maxThreadCount() + MaxJobs);
+        OfdPageScenePool::Reserve(TileRasterizer::Pool()->maxThreadCount() + MaxJobs());
         const Job job{index, _zoom, _generation};
         auto *watcher = new QFutureWatcher<QImage>(this);
         connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, job] { OnJobFinished(watcher, job); });
-        _jobs.append(watcher);
+        _jobs.insert(watcher, job);
         // On the global pool, so that the tiles of pages shown never queue behind pictures.
         watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), PaintPicture, page, _zoom));
     }
@@ -92,7 +108,7 @@ void PageTurnPictures::StartJobs()
 
 void PageTurnPictures::OnJobFinished(QFutureWatcher<QImage> *watcher, const Job &job)
 {
-    _jobs.removeOne(watcher);
+    _jobs.remove(watcher);
     watcher->deleteLater();
     const QImage picture = watcher->future().resultCount() > 0 ? watcher->result() : QImage();
     // A picture of an earlier zoom is made again at the new one.

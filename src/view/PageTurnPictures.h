@@ -25,8 +25,9 @@ class PageTurnPictures : public QObject
 public:
     // Pictures made at most; the view keeps no more than this many either.
     static constexpr int MaxPictures = 6;
-    // Pictures being made at once, beside the preloader's tasks.
-    static constexpr int MaxJobs = 2;
+    // Pictures being made at once, beside the preloader's tasks: half the cores, 2 to 4, so
+    // that the pictures keep ahead of keys repeating faster than one page draws.
+    static int MaxJobs();
 
     // The page at an index as the pool is to draw it; false for none (or a turned page).
     using PageSource = std::function<bool(int index, OfdPageRenderer::OffscreenPage &page)>;
@@ -42,6 +43,8 @@ public:
     void Forget(int index);
     // Pages moved or changed: everything made or on its way is forgotten.
     void Reset();
+    // A picture of the page at the zoom wanted last is being made or waits for a free job.
+    bool IsComing(int index) const;
 signals:
     void SignalPictureReady(int index, const QImage &picture);
 
@@ -62,7 +65,7 @@ private:
     int _generation = 0;
     // The zoom each page was pictured or is being pictured at.
     QHash<int, double> _pictured;
-    QList<QFutureWatcher<QImage> *> _jobs;
+    QHash<QFutureWatcher<QImage> *, Job> _jobs;
 };
 
 #endif // PAGETURNPICTURES_H

@@ -242,6 +242,8 @@ public:
     QVector<Sample> samples;
     // The page of the newest key has shown sharp.
     bool sharpSeen = false;
+    // Quit once the page of the newest key shows sharp.
+    QEventLoop *sharpLoop = nullptr;
 
     // The same scale for the shown and the settled pictures.
     static QImage Reduced(const QImage &image) { return image.scaled(image.size() / 2); }
@@ -273,6 +275,8 @@ private:
         const bool sharp = ViewportProbe::IsPageSharp(pages, target);
         samples.append({turn, clock.nsecsElapsed() / 1e6 - dueMs, sharp, Reduced(ViewportProbe::Shown(view->viewport()))});
         sharpSeen = sharpSeen || sharp;
+        if (sharpSeen && sharpLoop)
+            sharpLoop->quit();
     }
 
     FormPageManage *pages;
@@ -562,9 +566,16 @@ private:
             watch.sharpSeen = false;
             QTest::keyClick(view, Qt::Key_PageDown);
         }
-        const bool sharp = QTest::qWaitFor([&] { return watch.sharpSeen; }, SettleTimeoutMs);
+        // Waited in an event loop: a wait that sleeps between its looks would delay the paints.
+        if (!watch.sharpSeen) {
+            watch.sharpLoop = &loop;
+            wake.start(SettleTimeoutMs);
+            loop.exec();
+            wake.stop();
+            watch.sharpLoop = nullptr;
+        }
         watch.target = -1;
-        return sharp;
+        return watch.sharpSeen;
     }
 
     const Plan plan = BenchPlan();
