@@ -245,9 +245,6 @@ public:
     // Quit once the page of the newest key shows sharp.
     QEventLoop *sharpLoop = nullptr;
 
-    // The same scale for the shown and the settled pictures.
-    static QImage Reduced(const QImage &image) { return image.scaled(image.size() / 2); }
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -273,7 +270,7 @@ private:
         if (target < 0 || pages->GetCurrentPageIndex() != target)
             return;
         const bool sharp = ViewportProbe::IsPageSharp(pages, target);
-        samples.append({turn, clock.nsecsElapsed() / 1e6 - dueMs, sharp, Reduced(ViewportProbe::Shown(view->viewport()))});
+        samples.append({turn, clock.nsecsElapsed() / 1e6 - dueMs, sharp, ViewportProbe::ShownHalf(view->viewport())});
         sharpSeen = sharpSeen || sharp;
         if (sharpSeen && sharpLoop)
             sharpLoop->quit();
@@ -514,7 +511,7 @@ private slots:
                 QVERIFY2(QTest::qWaitFor([&] { return ViewportProbe::IsPageSharp(pages, index); }, SettleTimeoutMs),
                          qPrintable(QStringLiteral("page %1 did not settle").arg(index + 1)));
                 view->viewport()->repaint();
-                settled.insert(index, RepeatPaintWatch::Reduced(ViewportProbe::Shown(view->viewport())));
+                settled.insert(index, ViewportProbe::ShownHalf(view->viewport()));
             }
             for (int turn = 0; turn < turns; ++turn) {
                 double contentMs = -1;
