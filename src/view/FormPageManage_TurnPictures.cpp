@@ -70,12 +70,12 @@ void FormPageManage::WantTurnPictures(int page)
     _turnPictures->Want(pages, zoom);
 }
 
-void FormPageManage::OnTurnPictureReady(int index, const QImage &picture)
+void FormPageManage::OnTurnPictureReady(int index, const QImage &picture, const QImage &fallback)
 {
     OfdPageCanvasItem *item = GetCanvasItem(index);
     if (!item)
         return;
-    item->SetTurnPicture(picture);
+    item->SetTurnPicture(picture, fallback);
     OfferTurnPicture(index);
     _picturedPages.removeAll(index);
     _picturedPages.append(index);
@@ -104,7 +104,7 @@ void FormPageManage::OfferTurnPicture(int index)
         return;
     const QSharedPointer<OfdPageScene> scene = GetPageScene(index);
     if (scene && scene->IsSceneBuilt() && !scene->IsTileSharp())
-        scene->GetTileScheduler()->OfferTile(item->GetTurnPicture());
+        scene->GetTileScheduler()->OfferTile(item->GetTurnPicture(), item->GetTurnFallback());
 }
 
 int FormPageManage::TurnPictureHold(int index) const

@@ -2,6 +2,7 @@
 
 #include "render/TileRasterizer.h"
 #include "view/OfdPageScenePool.h"
+#include "view/PageTileScheduler.h"
 
 #include <QFutureWatcher>
 #include <QThread>
@@ -11,9 +12,9 @@
 #include <cmath>
 
 namespace {
-// Pool thread: the page recorded as its tile would be, at the zoom; null when the GUI thread
-// has to draw it.
-QImage PaintPicture(const OfdPageRenderer::OffscreenPage &page, double zoom)
+// Pool thread: the page recorded as its tile would be, at the zoom, with the tile's fallback;
+// null when the GUI thread has to draw it.
+PageTurnPictures::Picture PaintPicture(const OfdPageRenderer::OffscreenPage &page, double zoom)
 {
     const auto sizeOf = [zoom](const OfdPageRenderer &renderer) {
         const QRectF rect = renderer.PageRect();
@@ -25,8 +26,14 @@ QImage PaintPicture(const OfdPageRenderer::OffscreenPage &page, double zoom)
     };
     TileRenderCmdBuffer buffer;
     if (!OfdPageRenderer::RecordOffscreen(page, sizeOf, OfdPageRenderer::Purpose::TileRecording, buffer))
-        return QImage();
-    return TileRasterizer::RasterizeToImage(buffer);
+        return {};
+    PageTurnPictures::Picture picture;
+    picture.image = TileRasterizer::RasterizeToImage(buffer);
+    // Shrunk here rather than on the GUI thread when the page takes the picture as its tile.
+    const QImage fallback = TileRasterizer::FallbackImage(picture.image, PageTileScheduler::FallbackSide);
+    if (fallback.constBits() != picture.image.constBits())
+        picture.fallback = fallback;
+    return picture;
 }
 } // namespace
 
@@ -98,21 +105,21 @@ void PageTurnPictures::StartJobs()
         // Beside the tile pool's own off-screen pages (thumbnails).
         OfdPageScenePool::Reserve(TileRasterizer::Pool()->maxThreadCount() + MaxJobs());
         const Job job{index, _zoom, _generation};
-        auto *watcher = new QFutureWatcher<QImage>(this);
-        connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, job] { OnJobFinished(watcher, job); });
+        auto *watcher = new QFutureWatcher<Picture>(this);
+        connect(watcher, &QFutureWatcher<Picture>::finished, this, [this, watcher, job] { OnJobFinished(watcher, job); });
         _jobs.insert(watcher, job);
         // On the global pool, so that the tiles of pages shown never queue behind pictures.
         watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), PaintPicture, page, _zoom));
     }
 }
 
-void PageTurnPictures::OnJobFinished(QFutureWatcher<QImage> *watcher, const Job &job)
+void PageTurnPictures::OnJobFinished(QFutureWatcher<Picture> *watcher, const Job &job)
 {
     _jobs.remove(watcher);
     watcher->deleteLater();
-    const QImage picture = watcher->future().resultCount() > 0 ? watcher->result() : QImage();
+    const Picture picture = watcher->future().resultCount() > 0 ? watcher->result() : Picture();
     // A picture of an earlier zoom is made again at the new one.
-    if (job.generation == _generation && qFuzzyCompare(job.zoom, _zoom) && !picture.isNull())
-        emit SignalPictureReady(job.index, picture);
+    if (job.generation == _generation && qFuzzyCompare(job.zoom, _zoom) && !picture.image.isNull())
+        emit SignalPictureReady(job.index, picture.image, picture.fallback);
     StartJobs();
 }

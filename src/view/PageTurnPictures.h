@@ -29,6 +29,13 @@ public:
     // that the pictures keep ahead of keys repeating faster than one page draws.
     static int MaxJobs();
 
+    // A page drawn on the pool, with the shrunk copy its tile keeps (null when small enough).
+    struct Picture
+    {
+        QImage image;
+        QImage fallback;
+    };
+
     // The page at an index as the pool is to draw it; false for none (or a turned page).
     using PageSource = std::function<bool(int index, OfdPageRenderer::OffscreenPage &page)>;
 
@@ -46,7 +53,8 @@ public:
     // A picture of the page at the zoom wanted last is being made or waits for a free job.
     bool IsComing(int index) const;
 signals:
-    void SignalPictureReady(int index, const QImage &picture);
+    // The fallback is the picture shrunk for the page's tile, null when it is small enough.
+    void SignalPictureReady(int index, const QImage &picture, const QImage &fallback);
 
 private:
     struct Job
@@ -56,7 +64,7 @@ private:
         int generation = 0;
     };
     void StartJobs();
-    void OnJobFinished(QFutureWatcher<QImage> *watcher, const Job &job);
+    void OnJobFinished(QFutureWatcher<Picture> *watcher, const Job &job);
     bool IsPictured(int index, double zoom) const;
 
     PageSource _source;
@@ -65,7 +73,7 @@ private:
     int _generation = 0;
     // The zoom each page was pictured or is being pictured at.
     QHash<int, double> _pictured;
-    QHash<QFutureWatcher<QImage> *, Job> _jobs;
+    QHash<QFutureWatcher<Picture> *, Job> _jobs;
 };
 
 #endif // PAGETURNPICTURES_H
