@@ -420,6 +420,8 @@ void FormPageManage::MarkFirstPageReady()
     StartupFrameTrace::MarkFramePainted(_docView->viewport(), QStringLiteral("first_page_on_screen"));
     emit SignalFirstPageReady();
     FitWideFirstPage();
+    // The first keys find pictures of the pages they turn to, whether the view scrolled yet or not.
+    WantTurnPictures(_knownPageValid ? _knownPageIndex : 0);
 }
 
 // A document opens at actual size unless its first page is wider than the viewport, which

@@ -587,10 +587,10 @@ private:
     // do not show sharp yet, and kept on their canvas items for a few pages only.
     void SetupTurnPictures();
     void WantTurnPictures(int page);
-    void OnTurnPictureReady(int index, const QImage &picture);
+    void OnTurnPictureReady(int index, const QImage &picture, const QImage &fallback);
     // The page's scene, once built, takes its picture as its tile instead of recording one.
     void OfferTurnPicture(int index);
-    // While the keys come, a page with a picture waits for its scene.
+    // While the keys come, a page with a picture, made or on its way, waits for its scene.
     int TurnPictureHold(int index) const;
 
     // Actions.

@@ -70,22 +70,27 @@ void FormPageManage::WantTurnPictures(int page)
     _turnPictures->Want(pages, zoom);
 }
 
-void FormPageManage::OnTurnPictureReady(int index, const QImage &picture)
+void FormPageManage::OnTurnPictureReady(int index, const QImage &picture, const QImage &fallback)
 {
     OfdPageCanvasItem *item = GetCanvasItem(index);
     if (!item)
         return;
-    item->SetTurnPicture(picture);
+    item->SetTurnPicture(picture, fallback);
     OfferTurnPicture(index);
     _picturedPages.removeAll(index);
     _picturedPages.append(index);
     if (_picturedPages.size() <= PageTurnPictures::MaxPictures)
         return;
-    // The page farthest from the current one goes first.
+    // Pages the turns left behind go first, then the one farthest ahead: a picture just made
+    // for a page ahead is not let go to be made again at the next turn.
     const int current = _knownPageValid ? _knownPageIndex : index;
-    const auto farthest = std::max_element(_picturedPages.begin(), _picturedPages.end(), [current](int a, int b) {
-        return std::abs(a - current) < std::abs(b - current);
-    });
+    const int direction = _turnDirection < 0 ? -1 : 1;
+    const auto remoteness = [current, direction](int page) {
+        const int ahead = (page - current) * direction;
+        return ahead < 0 ? PageTurnPictures::MaxPictures - ahead : ahead;
+    };
+    const auto farthest = std::max_element(_picturedPages.begin(), _picturedPages.end(),
+                                           [&](int a, int b) { return remoteness(a) < remoteness(b); });
     if (OfdPageCanvasItem *dropped = *farthest < _canvasItems.size() ? _canvasItems[*farthest] : nullptr)
         dropped->SetTurnPicture(QImage());
     _turnPictures->Forget(*farthest);
@@ -99,7 +104,7 @@ void FormPageManage::OfferTurnPicture(int index)
         return;
     const QSharedPointer<OfdPageScene> scene = GetPageScene(index);
     if (scene && scene->IsSceneBuilt() && !scene->IsTileSharp())
-        scene->GetTileScheduler()->OfferTile(item->GetTurnPicture());
+        scene->GetTileScheduler()->OfferTile(item->GetTurnPicture(), item->GetTurnFallback());
 }
 
 int FormPageManage::TurnPictureHold(int index) const
@@ -107,7 +112,9 @@ int FormPageManage::TurnPictureHold(int index) const
     const PageTurnProbe &probe = PageTurnProbe::Instance();
     const qint64 since = probe.clickTimer.isValid() ? probe.clickTimer.elapsed() : TurnBurstMs;
     const OfdPageCanvasItem *item = index >= 0 && index < _canvasItems.size() ? _canvasItems[index] : nullptr;
-    if (since >= TurnBurstMs || !item || item->GetTurnPicture().isNull())
+    // A picture on its way holds the build too: the GUI thread stays free for the keys.
+    const bool pictured = item && !item->GetTurnPicture().isNull();
+    if (since >= TurnBurstMs || (!pictured && !_turnPictures->IsComing(index)))
         return 0;
     return int(TurnBurstMs - since);
 }

@@ -78,11 +78,12 @@ void OfdPageCanvasItem::SetPageScene(const QSharedPointer<OfdPageScene> &pageSce
     update();
 }
 
-void OfdPageCanvasItem::SetTurnPicture(const QImage &picture)
+void OfdPageCanvasItem::SetTurnPicture(const QImage &picture, const QImage &fallback)
 {
     if (picture.isNull() && _turnPicture.isNull())
         return;
     _turnPicture = picture;
+    _turnFallback = picture.isNull() ? QImage() : fallback;
     update();
 }
 

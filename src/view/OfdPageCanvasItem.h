@@ -35,8 +35,10 @@ public:
     void RequestUpdate();
     // A picture of the whole page shown in place of its content while the page has no scene or
     // waits for its tile; a null image takes it away. Dropped when the page's content changes.
-    void SetTurnPicture(const QImage &picture);
+    // The fallback is the picture shrunk as a tile's fallback is, made with it off this thread.
+    void SetTurnPicture(const QImage &picture, const QImage &fallback = QImage());
     QImage GetTurnPicture() const { return _turnPicture; }
+    QImage GetTurnFallback() const { return _turnFallback; }
     void ForwardMouseEvent(QGraphicsSceneMouseEvent *event, QEvent::Type type);
     void ForwardHover(const QPointF &pos);
     // A left press and release at the point, as a click the page takes without a drag.
@@ -95,6 +97,7 @@ private:
     bool _tileWaitEndArmed = false;
     QSharedPointer<OfdPageScene> _pageScene;
     QImage _turnPicture;
+    QImage _turnFallback;
     FormOfdPage *_formOfdPage = nullptr;
     double _width = 0;
     double _height = 0;

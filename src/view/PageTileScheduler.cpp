@@ -23,7 +23,6 @@
 namespace {
 const int scrollIdleMs = 160;
 const int minRetryMs = 16;
-const int fallbackSide = 1024;
 
 QElapsedTimer &ScrollIdleTimer()
 {
@@ -171,7 +170,7 @@ void PageTileScheduler::ScheduleTileRender()
     _tileRenderPending = false;
     if (!_tileRasterizer) {
         _tileRasterizer = new TileRasterizer(_scene);
-        _tileRasterizer->SetFallbackSide(fallbackSide);
+        _tileRasterizer->SetFallbackSide(FallbackSide);
     }
     disconnect(_tileRasterizer, &TileRasterizer::TileReady, this, nullptr);
     connect(_tileRasterizer, &TileRasterizer::TileReady, this,
@@ -182,22 +181,24 @@ void PageTileScheduler::ScheduleTileRender()
     _tileRasterizer->Start(buffer, 1.0);
 }
 
-void PageTileScheduler::OfferTile(const QImage &picture)
+void PageTileScheduler::OfferTile(const QImage &picture, const QImage &fallback)
 {
     _offeredTile = picture;
+    _offeredFallback = fallback;
     HurryTileRender();
 }
 
 bool PageTileScheduler::TakeOfferedTile()
 {
     const QImage offered = std::exchange(_offeredTile, QImage());
+    const QImage fallback = std::exchange(_offeredFallback, QImage());
     if (offered.isNull() || offered.size() != TilePixelSize())
         return false;
     _tileRenderDeferred = false;
     _deferTimer.stop();
     _tileRenderPending = false;
     _renderSize = offered.size();
-    OnTileReady(offered, ++_tileGeneration, _scene->sceneRect());
+    OnTileReady(offered, ++_tileGeneration, _scene->sceneRect(), fallback);
     return true;
 }
 
@@ -264,7 +265,7 @@ void PageTileScheduler::OnTileReady(const QImage &image, int generation, const Q
     _tileSize = image.size();
     if (coversPage) {
         // The pool shrinks tiles it rasterised; only a tile handed in otherwise is shrunk here.
-        _tileFallbackImage = fallback.isNull() ? TileRasterizer::FallbackImage(image, fallbackSide) : fallback;
+        _tileFallbackImage = fallback.isNull() ? TileRasterizer::FallbackImage(image, FallbackSide) : fallback;
         _tileItem->SetFallbackImage(_tileFallbackImage);
     }
     _coveringTile = coversPage ? image : QImage();
@@ -332,6 +333,7 @@ void PageTileScheduler::DropTiles()
 {
     _tileSize = QSize();
     _offeredTile = QImage();
+    _offeredFallback = QImage();
     _tileRenderPending = false;
     _tileRenderDeferred = false;
     _deferTimer.stop();
@@ -383,6 +385,7 @@ void PageTileScheduler::InvalidateTiles()
 {
     _tileSize = QSize();
     _offeredTile = QImage();
+    _offeredFallback = QImage();
     ++_tileGeneration;
     DeactivateTileMode();
     _tileFallbackImage = QImage();
@@ -461,6 +464,7 @@ void PageTileScheduler::ResetTileState()
 {
     _tileSize = QSize();
     _offeredTile = QImage();
+    _offeredFallback = QImage();
     _tileItem = nullptr;
     _tileModeActive = false;
     ++_tileGeneration;

@@ -41,8 +41,10 @@ public:
     void RefreshStaleTile();
     // A picture of the whole page at the current zoom made elsewhere (the page view's turn
     // pictures): the next tile of its size is this picture instead of one recorded here. A
-    // content change drops it.
-    void OfferTile(const QImage &picture);
+    // content change drops it. A fallback made with it spares shrinking it here.
+    void OfferTile(const QImage &picture, const QImage &fallback = QImage());
+    // The longer side of the shrunk copy a tile keeps for other zooms.
+    static constexpr int FallbackSide = 1024;
 
     // Switching between tile mode and painting the items
     void ActivateTileMode();
@@ -118,6 +120,7 @@ private:
     // The tile the tile item shows when it covers the page; null otherwise.
     QImage _coveringTile;
     QImage _offeredTile;
+    QImage _offeredFallback;
 };
 
 // Restarted on every vertical scroll of the document view; tile recording waits for

@@ -2,16 +2,19 @@
 
 #include "render/TileRasterizer.h"
 #include "view/OfdPageScenePool.h"
+#include "view/PageTileScheduler.h"
 
 #include <QFutureWatcher>
+#include <QThread>
 #include <QtConcurrent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
-// Pool thread: the page recorded as its tile would be, at the zoom; null when the GUI thread
-// has to draw it.
-QImage PaintPicture(const OfdPageRenderer::OffscreenPage &page, double zoom)
+// Pool thread: the page recorded as its tile would be, at the zoom, with the tile's fallback;
+// null when the GUI thread has to draw it.
+PageTurnPictures::Picture PaintPicture(const OfdPageRenderer::OffscreenPage &page, double zoom)
 {
     const auto sizeOf = [zoom](const OfdPageRenderer &renderer) {
         const QRectF rect = renderer.PageRect();
@@ -23,10 +26,21 @@ QImage PaintPicture(const OfdPageRenderer::OffscreenPage &page, double zoom)
     };
     TileRenderCmdBuffer buffer;
     if (!OfdPageRenderer::RecordOffscreen(page, sizeOf, OfdPageRenderer::Purpose::TileRecording, buffer))
-        return QImage();
-    return TileRasterizer::RasterizeToImage(buffer);
+        return {};
+    PageTurnPictures::Picture picture;
+    picture.image = TileRasterizer::RasterizeToImage(buffer);
+    // Shrunk here rather than on the GUI thread when the page takes the picture as its tile.
+    const QImage fallback = TileRasterizer::FallbackImage(picture.image, PageTileScheduler::FallbackSide);
+    if (fallback.constBits() != picture.image.constBits())
+        picture.fallback = fallback;
+    return picture;
 }
 } // namespace
+
+int PageTurnPictures::MaxJobs()
+{
+    return qBound(2, QThread::idealThreadCount() / 2, 4);
+}
 
 PageTurnPictures::PageTurnPictures(QObject *parent) : QObject(parent)
 {
@@ -59,6 +73,15 @@ void PageTurnPictures::Reset()
     _wanted.clear();
 }
 
+bool PageTurnPictures::IsComing(int index) const
+{
+    if (_wanted.contains(index) && !IsPictured(index, _zoom))
+        return true;
+    return std::any_of(_jobs.cbegin(), _jobs.cend(), [this, index](const Job &job) {
+        return job.index == index && job.generation == _generation && qFuzzyCompare(job.zoom, _zoom);
+    });
+}
+
 bool PageTurnPictures::IsPictured(int index, double zoom) const
 {
     const auto found = _pictured.constFind(index);
@@ -70,7 +93,7 @@ void PageTurnPictures::StartJobs()
     if (!_source)
         return;
     for (const int index : qAsConst(_wanted)) {
-        if (_jobs.size() >= MaxJobs)
+        if (_jobs.size() >= MaxJobs())
             return;
         if (IsPictured(index, _zoom))
             continue;
@@ -80,23 +103,23 @@ void PageTurnPictures::StartJobs()
         if (!_source(index, page))
             continue;
         // Beside the tile pool's own off-screen pages (thumbnails).
-        OfdPageScenePool::Reserve(TileRasterizer::Pool()->maxThreadCount() + MaxJobs);
+        OfdPageScenePool::Reserve(TileRasterizer::Pool()->maxThreadCount() + MaxJobs());
         const Job job{index, _zoom, _generation};
-        auto *watcher = new QFutureWatcher<QImage>(this);
-        connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, job] { OnJobFinished(watcher, job); });
-        _jobs.append(watcher);
+        auto *watcher = new QFutureWatcher<Picture>(this);
+        connect(watcher, &QFutureWatcher<Picture>::finished, this, [this, watcher, job] { OnJobFinished(watcher, job); });
+        _jobs.insert(watcher, job);
         // On the global pool, so that the tiles of pages shown never queue behind pictures.
         watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), PaintPicture, page, _zoom));
     }
 }
 
-void PageTurnPictures::OnJobFinished(QFutureWatcher<QImage> *watcher, const Job &job)
+void PageTurnPictures::OnJobFinished(QFutureWatcher<Picture> *watcher, const Job &job)
 {
-    _jobs.removeOne(watcher);
+    _jobs.remove(watcher);
     watcher->deleteLater();
-    const QImage picture = watcher->future().resultCount() > 0 ? watcher->result() : QImage();
+    const Picture picture = watcher->future().resultCount() > 0 ? watcher->result() : Picture();
     // A picture of an earlier zoom is made again at the new one.
-    if (job.generation == _generation && qFuzzyCompare(job.zoom, _zoom) && !picture.isNull())
-        emit SignalPictureReady(job.index, picture);
+    if (job.generation == _generation && qFuzzyCompare(job.zoom, _zoom) && !picture.image.isNull())
+        emit SignalPictureReady(job.index, picture.image, picture.fallback);
     StartJobs();
 }

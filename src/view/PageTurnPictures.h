@@ -25,8 +25,16 @@ class PageTurnPictures : public QObject
 public:
     // Pictures made at most; the view keeps no more than this many either.
     static constexpr int MaxPictures = 6;
-    // Pictures being made at once, beside the preloader's tasks.
-    static constexpr int MaxJobs = 2;
+    // Pictures being made at once, beside the preloader's tasks: half the cores, 2 to 4, so
+    // that the pictures keep ahead of keys repeating faster than one page draws.
+    static int MaxJobs();
+
+    // A page drawn on the pool, with the shrunk copy its tile keeps (null when small enough).
+    struct Picture
+    {
+        QImage image;
+        QImage fallback;
+    };
 
     // The page at an index as the pool is to draw it; false for none (or a turned page).
     using PageSource = std::function<bool(int index, OfdPageRenderer::OffscreenPage &page)>;
@@ -42,8 +50,11 @@ public:
     void Forget(int index);
     // Pages moved or changed: everything made or on its way is forgotten.
     void Reset();
+    // A picture of the page at the zoom wanted last is being made or waits for a free job.
+    bool IsComing(int index) const;
 signals:
-    void SignalPictureReady(int index, const QImage &picture);
+    // The fallback is the picture shrunk for the page's tile, null when it is small enough.
+    void SignalPictureReady(int index, const QImage &picture, const QImage &fallback);
 
 private:
     struct Job
@@ -53,7 +64,7 @@ private:
         int generation = 0;
     };
     void StartJobs();
-    void OnJobFinished(QFutureWatcher<QImage> *watcher, const Job &job);
+    void OnJobFinished(QFutureWatcher<Picture> *watcher, const Job &job);
     bool IsPictured(int index, double zoom) const;
 
     PageSource _source;
@@ -62,7 +73,7 @@ private:
     int _generation = 0;
     // The zoom each page was pictured or is being pictured at.
     QHash<int, double> _pictured;
-    QList<QFutureWatcher<QImage> *> _jobs;
+    QHash<QFutureWatcher<Picture> *, Job> _jobs;
 };
 
 #endif // PAGETURNPICTURES_H

@@ -5,6 +5,7 @@
 #include "view/FormPageManage.h"
 #include "view/OfdPageScene.h"
 
+#include <QBackingStore>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
@@ -21,6 +22,35 @@ inline QImage Shown(const QWidget *viewport)
         ->grabWindow(viewport->window()->winId(), origin.x(), origin.y(), viewport->width(), viewport->height())
         .toImage()
         .convertToFormat(QImage::Format_RGB32);
+}
+
+// Every second pixel of every second row of what the viewport shows, read from the window's
+// backing store after its flush without copying it whole: cheap enough to take after every
+// paint without holding up the event loop much. The window system's copy when the backing
+// store is not a plain image.
+inline QImage ShownHalf(const QWidget *viewport)
+{
+    QBackingStore *store = viewport->window()->backingStore();
+    QPaintDevice *device = store ? store->paintDevice() : nullptr;
+    QImage full;
+    if (device && device->devType() == QInternal::Image)
+        full = *static_cast<QImage *>(device);
+    else if (device && device->devType() == QInternal::Pixmap)
+        full = static_cast<QPixmap *>(device)->toImage();
+    const QPoint origin = viewport->mapTo(viewport->window(), QPoint(0, 0));
+    const QRect area(origin, viewport->size());
+    if (full.isNull() || full.depth() != 32 || full.devicePixelRatio() != 1 || !full.rect().contains(area)) {
+        full = Shown(viewport);
+        return full.scaled(full.size() / 2);
+    }
+    QImage half(area.size() / 2, QImage::Format_RGB32);
+    for (int y = 0; y < half.height(); ++y) {
+        const auto *source = reinterpret_cast<const QRgb *>(full.constScanLine(area.y() + 2 * y)) + area.x();
+        auto *line = reinterpret_cast<QRgb *>(half.scanLine(y));
+        for (int x = 0; x < half.width(); ++x)
+            line[x] = source[2 * x] | 0xff000000u;
+    }
+    return half;
 }
 
 inline int Darkest(QRgb pixel)

@@ -242,9 +242,8 @@ public:
     QVector<Sample> samples;
     // The page of the newest key has shown sharp.
     bool sharpSeen = false;
-
-    // The same scale for the shown and the settled pictures.
-    static QImage Reduced(const QImage &image) { return image.scaled(image.size() / 2); }
+    // Quit once the page of the newest key shows sharp.
+    QEventLoop *sharpLoop = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -271,8 +270,10 @@ private:
         if (target < 0 || pages->GetCurrentPageIndex() != target)
             return;
         const bool sharp = ViewportProbe::IsPageSharp(pages, target);
-        samples.append({turn, clock.nsecsElapsed() / 1e6 - dueMs, sharp, Reduced(ViewportProbe::Shown(view->viewport()))});
+        samples.append({turn, clock.nsecsElapsed() / 1e6 - dueMs, sharp, ViewportProbe::ShownHalf(view->viewport())});
         sharpSeen = sharpSeen || sharp;
+        if (sharpSeen && sharpLoop)
+            sharpLoop->quit();
     }
 
     FormPageManage *pages;
@@ -510,7 +511,7 @@ private slots:
                 QVERIFY2(QTest::qWaitFor([&] { return ViewportProbe::IsPageSharp(pages, index); }, SettleTimeoutMs),
                          qPrintable(QStringLiteral("page %1 did not settle").arg(index + 1)));
                 view->viewport()->repaint();
-                settled.insert(index, RepeatPaintWatch::Reduced(ViewportProbe::Shown(view->viewport())));
+                settled.insert(index, ViewportProbe::ShownHalf(view->viewport()));
             }
             for (int turn = 0; turn < turns; ++turn) {
                 double contentMs = -1;
@@ -562,9 +563,16 @@ private:
             watch.sharpSeen = false;
             QTest::keyClick(view, Qt::Key_PageDown);
         }
-        const bool sharp = QTest::qWaitFor([&] { return watch.sharpSeen; }, SettleTimeoutMs);
+        // Waited in an event loop: a wait that sleeps between its looks would delay the paints.
+        if (!watch.sharpSeen) {
+            watch.sharpLoop = &loop;
+            wake.start(SettleTimeoutMs);
+            loop.exec();
+            wake.stop();
+            watch.sharpLoop = nullptr;
+        }
         watch.target = -1;
-        return sharp;
+        return watch.sharpSeen;
     }
 
     const Plan plan = BenchPlan();

@@ -13,9 +13,12 @@
 #include "view/OfdPageCanvasItem.h"
 #include "view/OfdPageScene.h"
 #include "view/PageTurnPictures.h"
+#include "view/PageTurnProbe.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPainter>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QThreadPool>
 #include <QTimer>
@@ -120,6 +123,35 @@ struct OpenedWindow
         return tile.isNull() || image.constBits() < tile.constBits()
             || image.constBits() >= tile.constBits() + tile.sizeInBytes();
     }
+};
+
+// Keeps every thread of the global pool busy until released, so that work given to it waits.
+class PoolBlocker
+{
+public:
+    PoolBlocker()
+    {
+        QThreadPool *pool = QThreadPool::globalInstance();
+        for (int i = 0; i < pool->maxThreadCount(); ++i)
+            pool->start([this] {
+                started.release();
+                release.acquire();
+            });
+        started.acquire(pool->maxThreadCount());
+    }
+    ~PoolBlocker() { Release(); }
+
+    void Release()
+    {
+        if (!released)
+            release.release(QThreadPool::globalInstance()->maxThreadCount());
+        released = true;
+    }
+
+private:
+    QSemaphore started;
+    QSemaphore release;
+    bool released = false;
 };
 
 } // namespace
@@ -253,6 +285,38 @@ private slots:
         QVERIFY2(std::any_of(items.begin(), items.end(),
                              [](QGraphicsItem *item) { return dynamic_cast<OfdGraphicsSeal *>(item) && item->isVisible(); }),
                  "the built page shows no seal");
+    }
+
+    // A page whose picture is still on its way when the keys reach it is not built on the GUI
+    // thread while the keys come, as one whose picture has come is not: the keys are handled in
+    // time. Once they stop, the page is built and shows sharp.
+    void PageWithPictureOnItsWayWaitsWhileKeysCome()
+    {
+        OpenedWindow opened;
+        QVERIFY(opened.Open(12));
+        FormPageManage *pages = opened.pages;
+        QVERIFY(opened.WaitSharp(0));
+        // The pages the keys reach are prepared; pictures for the ones not pictured yet will queue.
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(ReadyTimeoutMs));
+        const int last = 7;
+        QVERIFY(opened.TurnPicture(last).isNull());
+        PoolBlocker blocker;
+        for (int turn = 1; turn <= last; ++turn)
+            QTest::keyClick(opened.view, Qt::Key_PageDown);
+        QCOMPARE(pages->GetCurrentPageIndex(), last);
+        const auto built = [&] {
+            const QSharedPointer<OfdPageScene> scene = pages->GetPageScene(last);
+            return scene && scene->IsSceneBuilt();
+        };
+        const QElapsedTimer &sinceKey = PageTurnProbe::Instance().clickTimer;
+        // Well inside the time a key holds the builds back.
+        while (sinceKey.elapsed() < 30) {
+            QCoreApplication::processEvents();
+            if (sinceKey.elapsed() < 30)
+                QVERIFY2(!built(), "the page was built while the keys came");
+        }
+        blocker.Release();
+        QVERIFY2(opened.WaitSharp(last), "the page the keys stopped at did not show sharp");
     }
 
     // Pictures are made for the pages ahead of every turn, yet only a few pages keep one.
