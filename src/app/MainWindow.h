@@ -150,6 +150,7 @@ public:
     void RunDeferredStartup();
     void RunPostStartupIdle();
     void SchedulePostStartupIdle(int delayMs);
+    void SchedulePostStartupIdleAfterShown(FormOfdView *view);
     void ApplyFullTheme();
     void CreateBanners();
     void TriggerOnlineServices();

@@ -3,6 +3,7 @@
 #include "app/MyTabButton.h"
 #include "app/PageTabBar.h"
 #include "app/ShellUtilities.h"
+#include "core/DeferredIconEngine.h"
 #include "core/FramelessHelper.h"
 #include "core/LaunchMode.h"
 
@@ -113,7 +114,7 @@ void MainWindow::AddFirstPage()
 {
     MyTabButton *home = ui->defaultbtn;
     home->SetTabText(tr("首页"));
-    home->setIcon(QIcon(QStringLiteral(":/res/zorvin/home_tab.svg")));
+    home->setIcon(DeferredIconEngine::Icon(QStringLiteral(":/res/zorvin/home_tab.svg")));
     home->setIconSize(QSize(18, 18));
     home->AnimateWidth(HomeTabWidth);
     home->setCheckable(true);
@@ -190,11 +191,11 @@ void MainWindow::ApplyTitleBarStyle()
     const bool maximized = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
     ui->btnNormal->setProperty("isMaximized", maximized);
     ui->centralWidget->setProperty("isMaximized", maximized);
-    ui->btnMin->setIcon(QIcon(QStringLiteral(":/res/zorvin/standard_minimize.svg")));
-    ui->btnNormal->setIcon(QIcon(maximized ? QStringLiteral(":/res/zorvin/standard_restore.svg")
+    ui->btnMin->setIcon(DeferredIconEngine::Icon(QStringLiteral(":/res/zorvin/standard_minimize.svg")));
+    ui->btnNormal->setIcon(DeferredIconEngine::Icon(maximized ? QStringLiteral(":/res/zorvin/standard_restore.svg")
                                            : QStringLiteral(":/res/zorvin/standard_maximize.svg")));
     ui->btnNormal->setToolTip(maximized ? tr("还原") : tr("最大化"));
-    ui->btnClose->setIcon(QIcon(QStringLiteral(":/res/zorvin/standard_close.svg")));
+    ui->btnClose->setIcon(DeferredIconEngine::Icon(QStringLiteral(":/res/zorvin/standard_close.svg")));
 }
 
 void MainWindow::ToggleMaximize()

@@ -9,12 +9,14 @@
 #include "core/OfdFileDialogs.h"
 #include "core/OfdFileReader.h"
 #include "core/OfdNotifier.h"
+#include "core/StartupFrameTrace.h"
 #include "core/StartupTrace.h"
 #include "creator/ImageFilePages.h"
 #include "creator/ImageToOfdConverter.h"
 #include "docwindow/FormOfdView.h"
 #include "print/FormTextView.h"
 #include "services/HTTPManger.h"
+#include "view/FormPageManage.h"
 #include "view/OfdViewStatus.h"
 
 #include <QApplication>
@@ -22,6 +24,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QSslSocket>
 #include <QStackedWidget>
@@ -187,12 +190,29 @@ FormOfdView *MainWindow::CreateDocumentView(int docKind)
         ScheduleRendererWarmup(this, WarmupAfterOpenMs);
         ScheduleFontScan(this);
     });
-    connect(view, &FormOfdView::SignalFirstPageReady, this, [this] { SchedulePostStartupIdle(IdleAfterFirstPageMs); });
+    connect(view, &FormOfdView::SignalFirstPageReady, this, &MainWindow::SchedulePostStartupIdleAfterShown);
     connect(view, &FormOfdView::signalCloseFile, this, [this](FormOfdView *closing) {
         bool cancelClose = false;
         OnOfdFileClose(closing, ui->stackedWidget->indexOf(closing), cancelClose);
     });
     return view;
+}
+
+// The late start-up work (the full theme restyles every widget) waits for the frame that shows
+// the first page, so that a busy machine cannot run it first.
+void MainWindow::SchedulePostStartupIdleAfterShown(FormOfdView *view)
+{
+    FormPageManage *pages = view ? view->GetPageManage() : nullptr;
+    QWidget *viewport = pages ? pages->GetPageViewport() : nullptr;
+    if (!viewport || !viewport->isVisible()) {
+        SchedulePostStartupIdle(IdleAfterFirstPageMs);
+        return;
+    }
+    const QPointer<MainWindow> self(this);
+    StartupFrameTrace::CallAfterFramePainted(viewport, [self] {
+        if (self)
+            self->SchedulePostStartupIdle(IdleAfterFirstPageMs);
+    });
 }
 
 bool MainWindow::OpenViewFromBytes(FormOfdView *view, const QString &name, const QByteArray &bytes)

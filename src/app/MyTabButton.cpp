@@ -1,5 +1,7 @@
 #include "app/MyTabButton.h"
 
+#include "core/DeferredIconEngine.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -27,7 +29,7 @@ MyTabButton::MyTabButton(QWidget *parent)
     setAttribute(Qt::WA_StyledBackground);
     setProperty("framelessDisableTopResize", true);
     setProperty("framelessDisableTitleDrag", true);
-    closeButton->setIcon(QIcon(QStringLiteral(":/res/zorvin/tab_close.svg")));
+    closeButton->setIcon(DeferredIconEngine::Icon(QStringLiteral(":/res/zorvin/tab_close.svg")));
     closeButton->setIconSize(QSize(CloseIconSize, CloseIconSize));
     closeButton->setStyleSheet(QString::fromLatin1(CloseButtonStyle));
     closeButton->setFixedSize(CloseButtonSize, CloseButtonSize);

@@ -3,6 +3,7 @@
 #include "app/AnimationWidget.h"
 #include "app/IconHelper.h"
 #include "app/MyTabButton.h"
+#include "core/DeferredIconEngine.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -73,7 +74,7 @@ void PageTabBar::BuildForm()
     addBtn->setObjectName(QStringLiteral("addBtn"));
     addBtn->setFixedSize(AddButtonSize, AddButtonSize);
     addBtn->setCursor(Qt::PointingHandCursor);
-    addBtn->setIcon(QIcon(QStringLiteral(":/res/zorvin/add_tab.svg")));
+    addBtn->setIcon(DeferredIconEngine::Icon(QStringLiteral(":/res/zorvin/add_tab.svg")));
     addBtn->setIconSize(QSize(16, 16));
     addBtn->setFlat(true);
     addBtn->setToolTip(tr("新建标签页"));

@@ -14,17 +14,23 @@ QEvent::Type MarkEvent()
 }
 } // namespace
 
-StartupFrameTrace::StartupFrameTrace(QWidget *widget, const QString &milestone)
+StartupFrameTrace::StartupFrameTrace(QWidget *widget, const std::function<void()> &step)
     : QObject(widget)
-    , milestone(milestone)
+    , step(step)
 {
 }
 
 void StartupFrameTrace::MarkFramePainted(QWidget *widget, const QString &milestone)
 {
-    if (!widget || !IsStartupTraceEnabled())
+    if (IsStartupTraceEnabled())
+        CallAfterFramePainted(widget, [milestone] { StartupTrace(milestone); });
+}
+
+void StartupFrameTrace::CallAfterFramePainted(QWidget *widget, const std::function<void()> &step)
+{
+    if (!widget)
         return;
-    auto *trace = new StartupFrameTrace(widget, milestone);
+    auto *trace = new StartupFrameTrace(widget, step);
     if (widget->testAttribute(Qt::WA_WState_InPaintEvent))
         trace->PostMark();
     else
@@ -44,7 +50,7 @@ bool StartupFrameTrace::event(QEvent *event)
 {
     if (event->type() != MarkEvent())
         return QObject::event(event);
-    StartupTrace(milestone);
+    step();
     deleteLater();
     return true;
 }

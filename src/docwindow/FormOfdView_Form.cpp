@@ -1,5 +1,7 @@
 #include "docwindow/FormOfdView.h"
 
+#include "core/DeferredIconEngine.h"
+
 #include <QAbstractButton>
 #include <QFrame>
 #include <QIcon>
@@ -88,7 +90,8 @@ void FormOfdView::SetupIcons()
         {f.btnRightZoomOut, "zoomout"},
     };
     for (const auto &icon : icons)
-        icon.first->setIcon(QIcon(QStringLiteral(":/docwindow/%1.svg").arg(QLatin1String(icon.second))));
+        icon.first->setIcon(
+            DeferredIconEngine::Icon(QStringLiteral(":/docwindow/%1.svg").arg(QLatin1String(icon.second))));
 }
 
 void FormOfdView::SetupUi()

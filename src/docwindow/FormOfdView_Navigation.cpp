@@ -1,5 +1,6 @@
 #include "docwindow/FormOfdView.h"
 
+#include "core/DeferredIconEngine.h"
 #include "docwindow/LeftAlignMenu.h"
 #include "panels/FormOfdThumbnail.h"
 #include "view/FormPageManage.h"
@@ -105,7 +106,8 @@ void FormOfdView::BuildViewModeEntries()
 void FormOfdView::AddViewModeEntry(const QString &text, const char *icon, bool checkable,
                                    const std::function<void()> &run)
 {
-    QAction *entry = viewModeMenu->addAction(QIcon(QStringLiteral(":/res/zorvin/%1.svg").arg(QLatin1String(icon))), text);
+    QAction *entry = viewModeMenu->addAction(
+        DeferredIconEngine::Icon(QStringLiteral(":/res/zorvin/%1.svg").arg(QLatin1String(icon))), text);
     entry->setCheckable(checkable);
     connect(entry, &QAction::triggered, this, run);
 }

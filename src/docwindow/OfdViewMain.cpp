@@ -1,5 +1,6 @@
 #include "docwindow/OfdViewMain.h"
 
+#include "core/DeferredIconEngine.h"
 #include "docwindow/DocwindowLog.h"
 #include "view/MainToolbarAction.h"
 
@@ -102,7 +103,7 @@ QLayout *OfdViewMain::BuildHeader()
     btnCloseToolPanel->setObjectName(QStringLiteral("btnCloseToolPanel"));
     btnCloseToolPanel->setFixedSize(28, 28);
     btnCloseToolPanel->setCursor(Qt::PointingHandCursor);
-    btnCloseToolPanel->setIcon(QIcon(IconPath("panel_close")));
+    btnCloseToolPanel->setIcon(DeferredIconEngine::Icon(IconPath("panel_close")));
     btnCloseToolPanel->setIconSize(QSize(24, 24));
     btnCloseToolPanel->setAutoRaise(true);
     btnCloseToolPanel->setToolTip(QStringLiteral("关闭"));
@@ -156,7 +157,7 @@ QToolButton *OfdViewMain::AddToolButton(QVBoxLayout *layout, int row)
     auto *button = new QToolButton(layout->parentWidget());
     button->setObjectName(QLatin1String(tool.objectName));
     button->setText(QString::fromUtf8(tool.text));
-    button->setIcon(QIcon(IconPath(tool.icon)));
+    button->setIcon(DeferredIconEngine::Icon(IconPath(tool.icon)));
     button->setIconSize(QSize(24, 24));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

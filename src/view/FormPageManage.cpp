@@ -22,6 +22,7 @@
 #include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QThread>
@@ -298,8 +299,10 @@ void FormPageManage::OnPageRendered(QObject *page)
     const int index = formPage ? IndexOfPage(formPage) : -1;
     if (index >= 0)
         _lifecycle->MarkPageRendered(index);
-    if (_renderedCount == 1)
+    if (_renderedCount == 1) {
+        HoldTilesUntilShown(formPage);
         MarkFirstPageReady();
+    }
     if (index >= 0 && index < _canvasItems.size()) {
         if (OfdPageCanvasItem *item = GetCanvasItem(index))
             item->update();
@@ -422,6 +425,27 @@ void FormPageManage::MarkFirstPageReady()
     FitWideFirstPage();
     // The first keys find pictures of the pages they turn to, whether the view scrolled yet or not.
     WantTurnPictures(_knownPageValid ? _knownPageIndex : 0);
+}
+
+QWidget *FormPageManage::GetPageViewport() const
+{
+    return _docView ? _docView->viewport() : nullptr;
+}
+
+// The first page is painted straight from its items: recording its tile first would hold
+// back the frame that shows it.
+void FormPageManage::HoldTilesUntilShown(FormOfdPage *page)
+{
+    const QSharedPointer<OfdPageScene> scene = page ? page->GetPageScene() : nullptr;
+    QWidget *viewport = _docView ? _docView->viewport() : nullptr;
+    if (!scene || scene->IsTileModeActive() || !viewport || !viewport->isVisible())
+        return;
+    scene->SuspendTileMode();
+    const QPointer<OfdPageScene> held(scene.data());
+    StartupFrameTrace::CallAfterFramePainted(viewport, [held] {
+        if (held)
+            held->ResumeTileMode();
+    });
 }
 
 // A document opens at actual size unless its first page is wider than the viewport, which

@@ -165,6 +165,8 @@ public:
 
     // Page access.
     int GetPageCount() const { return _pageSlots.size(); }
+    // The widget the pages are painted on; null before the view is set up.
+    QWidget *GetPageViewport() const;
     int ClampPageIndex(int index) const;
     int GetRowStartIndex(int index) const;
     int GetCurrentPageIndex() const;
@@ -551,6 +553,7 @@ private:
     void OnZoomDebounce();
     void RefitZoom(int kind);
     void MarkFirstPageReady();
+    void HoldTilesUntilShown(FormOfdPage *page);
     void FitWideFirstPage();
     // A zoom has scaled the document view's picture and the layout has not followed yet.
     bool IsPictureOnlyScaled() const;

@@ -1,12 +1,15 @@
 #include "app/MainWindow.h"
 #include "app/UpdateNotifyBar.h"
 #include "core/StartupTrace.h"
+#include "docwindow/FormOfdView.h"
 #include "support/CorpusFiles.h"
 #include "support/ImageDump.h"
 #include "support/TestMain.h"
 #include "support/WindowShots.h"
 #include "app/MyTabButton.h"
 #include "app/PageTabBar.h"
+#include "view/FormPageManage.h"
+#include "view/OfdPageScene.h"
 
 #include <QStackedWidget>
 
@@ -134,6 +137,14 @@ private slots:
         QVERIFY(ImageDump::Keep(shot, QStringLiteral("mainwindow_startup_file.png")));
         const QWidget *stack = window.GetForm()->stackedWidget;
         QVERIFY(WindowShots::DarkPixels(shot, QRect(stack->mapTo(&window, QPoint()), stack->size())) > 500);
+        // The late work comes after the frame that shows the first page, and the page's tile,
+        // held back from that frame, follows it.
+        const QStringList marks = TraceMarks(tracePath);
+        const int shown = marks.indexOf(QStringLiteral("first_page_on_screen"));
+        QVERIFY(shown >= 0 && shown < marks.indexOf(QStringLiteral("post_startup_idle_begin")));
+        FormPageManage *pages = window.CurrentDocumentView()->GetPageManage();
+        QVERIFY(pages && pages->GetPageScene(0));
+        QTRY_VERIFY(pages->GetPageScene(0)->IsTileModeActive());
         // The warm-up and the font scan were scheduled by the first window only.
         QCOMPARE(TraceMarks(tracePath).count(QStringLiteral("renderer_warmup_scheduled")), 1);
         QCOMPARE(TraceMarks(tracePath).count(QStringLiteral("font_scan_scheduled")), 1);

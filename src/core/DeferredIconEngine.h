@@ -1,0 +1,34 @@
+#ifndef DEFERREDICONENGINE_H
+#define DEFERREDICONENGINE_H
+
+#include <QIcon>
+#include <QIconEngine>
+
+// An icon from a file read when it is first drawn or measured, not when it is made: Qt's
+// SVG icons parse their file at once, so a window's many buttons (hidden panels among them)
+// would parse every picture before the first frame. Draws exactly as QIcon(fileName).
+class DeferredIconEngine : public QIconEngine
+{
+public:
+    static QIcon Icon(const QString &fileName);
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override;
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override;
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override;
+    void addPixmap(const QPixmap &pixmap, QIcon::Mode mode, QIcon::State state) override;
+    void addFile(const QString &fileName, const QSize &size, QIcon::Mode mode, QIcon::State state) override;
+    QString key() const override;
+    QIconEngine *clone() const override;
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) const override;
+    void virtual_hook(int id, void *data) override;
+
+private:
+    explicit DeferredIconEngine(const QString &fileName);
+    QIcon &Loaded() const;
+
+    const QString fileName;
+    mutable QIcon loaded;
+    mutable bool isLoaded = false;
+};
+
+#endif // DEFERREDICONENGINE_H
