@@ -31,8 +31,6 @@ PageTabBar::PageTabBar(QWidget *parent)
     setProperty("framelessDisableTopResize", true);
     previousButton = CreatePageButton();
     nextButton = CreatePageButton();
-    IconHelper::Instance()->SetIcon(previousButton, QChar(IconHelper::AngleLeft), PageButtonIconSize);
-    IconHelper::Instance()->SetIcon(nextButton, QChar(IconHelper::AngleRight), PageButtonIconSize);
     connect(previousButton, &QPushButton::clicked, this, &PageTabBar::onBtnPreviousClicked);
     connect(nextButton, &QPushButton::clicked, this, &PageTabBar::onBtnLatterClicked);
     buttonGroup = new QButtonGroup(this);
@@ -236,8 +234,23 @@ void PageTabBar::ScrollTo(int x)
 
 void PageTabBar::UpdatePageButtons(int x)
 {
-    previousButton->setVisible(x < 0);
-    nextButton->setVisible(tabWidth < MaxTabWidth && x + TabsTotalWidth() > visibleWidth);
+    const bool previous = x < 0;
+    const bool next = tabWidth < MaxTabWidth && x + TabsTotalWidth() > visibleWidth;
+    if (previous || next)
+        SetPageButtonGlyphs();
+    previousButton->setVisible(previous);
+    nextButton->setVisible(next);
+}
+
+// The arrows' icon font is loaded when the tabs first overflow, not at start-up: most windows
+// never show the arrows.
+void PageTabBar::SetPageButtonGlyphs()
+{
+    if (pageButtonGlyphsSet)
+        return;
+    pageButtonGlyphsSet = true;
+    IconHelper::Instance()->SetIcon(previousButton, QChar(IconHelper::AngleLeft), PageButtonIconSize);
+    IconHelper::Instance()->SetIcon(nextButton, QChar(IconHelper::AngleRight), PageButtonIconSize);
 }
 
 void PageTabBar::UpdateAddButton()

@@ -35,6 +35,7 @@ public:
     void Relayout(bool animate);
     void ScrollTo(int x);
     void UpdatePageButtons(int x);
+    void SetPageButtonGlyphs();
     void UpdateAddButton();
     void EnsureCheckedVisible();
 
@@ -76,6 +77,7 @@ private:
     QPushButton *addBtn = nullptr;
     QPushButton *nextButton = nullptr;
     QPushButton *previousButton = nullptr;
+    bool pageButtonGlyphsSet = false;
     QAbstractButton *homeButton = nullptr;
     QButtonGroup *buttonGroup = nullptr;
     QList<MyTabButton *> tabs;

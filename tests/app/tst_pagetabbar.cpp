@@ -1,3 +1,4 @@
+#include "app/IconHelper.h"
 #include "app/MyTabButton.h"
 #include "app/PageTabBar.h"
 #include "support/TestMain.h"
@@ -73,6 +74,10 @@ private slots:
         QCOMPARE(strip.bar.GetScrollTarget(), qMin(0, viewport - total));
         QCOMPARE(strip.bar.GetPreviousButton()->isVisibleTo(&strip.bar), viewport < total);
         QVERIFY(!strip.bar.GetNextButton()->isVisibleTo(&strip.bar));
+        // The arrows get their glyphs when the tabs first overflow; a strip that fits loads no icon font.
+        const bool overflowed = nextAtStart || viewport < total;
+        QCOMPARE(strip.bar.GetPreviousButton()->text(), overflowed ? QString(QChar(IconHelper::AngleLeft)) : QString());
+        QCOMPARE(strip.bar.GetNextButton()->text(), overflowed ? QString(QChar(IconHelper::AngleRight)) : QString());
         strip.bar.ScrollTo(100000);
         QCOMPARE(strip.bar.GetScrollTarget(), 0);
     }
