@@ -24,12 +24,16 @@ const int FrameMargin = 16;
 const double FallbackAspect = 1.414;
 const int FallbackWidth = 200;
 
+// The oversampled picture is handed back once scaled: the next thumbnail of its size is
+// painted into it, as fresh memory of that size is mapped and faulted in page by page.
 QImage RasterizeThumbnail(const TileRenderCmdBuffer &buffer, const QSize &shown)
 {
-    const QImage full = TileRasterizer::RasterizeToImage(buffer);
+    QImage full = TileRasterizer::RasterizeToImage(buffer);
     if (full.isNull())
         return QImage();
-    return full.scaled(shown, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QImage scaled = full.scaled(shown, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    TileRasterizer::RecycleImage(std::move(full));
+    return scaled;
 }
 
 // The picture shown and the oversampled one it is scaled from, for a page of the size in
