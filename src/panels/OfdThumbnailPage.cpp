@@ -24,12 +24,16 @@ const int FrameMargin = 16;
 const double FallbackAspect = 1.414;
 const int FallbackWidth = 200;
 
+// The oversampled picture is handed back once scaled: the next thumbnail of its size is
+// painted into it, as fresh memory of that size is mapped and faulted in page by page.
 QImage RasterizeThumbnail(const TileRenderCmdBuffer &buffer, const QSize &shown)
 {
-    const QImage full = TileRasterizer::RasterizeToImage(buffer);
+    QImage full = TileRasterizer::RasterizeToImage(buffer);
     if (full.isNull())
         return QImage();
-    return full.scaled(shown, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QImage scaled = full.scaled(shown, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    TileRasterizer::RecycleImage(std::move(full));
+    return scaled;
 }
 
 // The picture shown and the oversampled one it is scaled from, for a page of the size in
@@ -198,8 +202,13 @@ void OfdThumbnailPage::StartOnThePool()
     OfdPageScenePool::Reserve(TileRasterizer::Pool()->maxThreadCount());
     renderOnThePool = true;
     fontsWanted = std::make_shared<QStringList>();
-    WatchRender(QtConcurrent::run(TileRasterizer::Pool(), RenderOffscreenThumbnail, page,
-                                  QSize(displayWidth, displayHeight), targetWidth, fontsWanted));
+    auto slot = std::make_shared<QImage>();
+    WatchRender(QtConcurrent::run(TileRasterizer::Pool(),
+                                  [page, shown = QSize(displayWidth, displayHeight), width = targetWidth,
+                                   fonts = fontsWanted, slot] {
+                                      *slot = RenderOffscreenThumbnail(page, shown, width, fonts);
+                                  }),
+                slot);
 }
 
 void OfdThumbnailPage::RecordAndRasterize(OfdPageScene &scene)
@@ -221,22 +230,28 @@ void OfdThumbnailPage::RecordAndRasterize(OfdPageScene &scene)
     const OfdPageRenderer renderer(scene);
     TileRenderCmdBuffer buffer =
         renderer.Record(sizes.image, renderer.PageRect(), OfdPageRenderer::Purpose::Thumbnail);
-    WatchRender(QtConcurrent::run(TileRasterizer::Pool(), RasterizeThumbnail, std::move(buffer), sizes.shown));
+    auto slot = std::make_shared<QImage>();
+    WatchRender(QtConcurrent::run(TileRasterizer::Pool(),
+                                  [buffer = std::move(buffer), shown = sizes.shown, slot] {
+                                      *slot = RasterizeThumbnail(buffer, shown);
+                                  }),
+                slot);
 }
 
-void OfdThumbnailPage::WatchRender(const QFuture<QImage> &render)
+void OfdThumbnailPage::WatchRender(const QFuture<void> &render, std::shared_ptr<QImage> slot)
 {
     renderGeneration = generation;
+    rendered = std::move(slot);
     if (!renderWatcher) {
-        renderWatcher = new QFutureWatcher<QImage>(this);
-        connect(renderWatcher, &QFutureWatcher<QImage>::finished, this, &OfdThumbnailPage::OnRenderFinished);
+        renderWatcher = new QFutureWatcher<void>(this);
+        connect(renderWatcher, &QFutureWatcher<void>::finished, this, &OfdThumbnailPage::OnRenderFinished);
     }
     renderWatcher->setFuture(render);
 }
 
 void OfdThumbnailPage::OnRenderFinished()
 {
-    const QImage image = renderWatcher->result();
+    QImage image = rendered ? std::move(*rendered) : QImage();
     const bool pooled = renderOnThePool;
     renderOnThePool = false;
     if (state != State_Rendering)
@@ -265,7 +280,7 @@ void OfdThumbnailPage::OnRenderFinished()
         update();
         return;
     }
-    picture = QPixmap::fromImage(image);
+    picture = QPixmap::fromImage(std::move(image));
     state = State_Ready;
     setFixedSize(picture.width() + FrameMargin, picture.height() + FrameMargin);
     update();

@@ -64,7 +64,9 @@ private:
     // From the view's scene, or one built here for the thumbnail alone.
     void PaintHere();
     void RecordAndRasterize(OfdPageScene &scene);
-    void WatchRender(const QFuture<QImage> &render);
+    // The job leaves its picture in the slot, not as the future's result, which would keep a
+    // reference to it and make handing it to the pixmap a copy on this thread.
+    void WatchRender(const QFuture<void> &render, std::shared_ptr<QImage> slot);
     void OnRenderFinished();
     void ApplyFallbackSize();
 
@@ -80,7 +82,8 @@ private:
     // A width change while a render runs makes its result stale.
     int generation = 0;
     int renderGeneration = 0;
-    QFutureWatcher<QImage> *renderWatcher = nullptr;
+    QFutureWatcher<void> *renderWatcher = nullptr;
+    std::shared_ptr<QImage> rendered;
     // The render running is the pool's: a null result sends the page to this thread.
     bool renderOnThePool = false;
     // The font files the pool's render left the page for, to register here.

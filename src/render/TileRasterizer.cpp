@@ -157,9 +157,10 @@ public:
     }
 
 private:
-    // Five A4 pages at 150 dpi: as many as a run of page images has in flight with four pool
-    // threads, so that the next run paints none into fresh memory.
-    static constexpr qint64 MaxSpareBytes = qint64(48) * 1024 * 1024;
+    // Nine A4 pages at 150 dpi: as many as a run of page images holds with four pool threads
+    // (two a thread, one being handed over), so that the next run paints none into fresh
+    // memory, whose zeroing and unmapping cost four threads more than painting.
+    static constexpr qint64 MaxSpareBytes = qint64(80) * 1024 * 1024;
     static constexpr int MaxListedImages = 32;
 
     QMutex mutex;

@@ -81,13 +81,16 @@ private slots:
         makeAll();
         double oneMs = 0;
         double fourMs = 0;
+        double oneCpuMs = 0;
+        double fourCpuMs = 0;
         QBENCHMARK_ONCE {
-            oneMs = PoolThreadScope::MedianMs(1, 7, makeAll);
-            fourMs = PoolThreadScope::MedianMs(4, 7, makeAll);
+            oneMs = PoolThreadScope::MedianMs(1, 7, makeAll, &oneCpuMs);
+            fourMs = PoolThreadScope::MedianMs(4, 7, makeAll, &fourCpuMs);
         }
         QVERIFY(allReady);
-        qInfo().noquote() << PoolThreadScope::RatioLine(QStringLiteral("thumbnails, 11 pages at 180 px"), list.size(),
-                                                        oneMs, fourMs);
+        const QString what = QStringLiteral("thumbnails, 11 pages at 180 px");
+        qInfo().noquote() << PoolThreadScope::RatioLine(what, list.size(), oneMs, fourMs);
+        qInfo().noquote() << PoolThreadScope::CpuLine(what, list.size(), oneCpuMs, fourCpuMs);
     }
 
     void FirstThumbnailsOfALargeDocument()

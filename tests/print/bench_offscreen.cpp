@@ -173,13 +173,16 @@ private slots:
         renderAll();
         double oneMs = 0;
         double fourMs = 0;
+        double oneCpuMs = 0;
+        double fourCpuMs = 0;
         QBENCHMARK_ONCE {
-            oneMs = PoolThreadScope::MedianMs(1, 7, renderAll);
-            fourMs = PoolThreadScope::MedianMs(4, 7, renderAll);
+            oneMs = PoolThreadScope::MedianMs(1, 7, renderAll, &oneCpuMs);
+            fourMs = PoolThreadScope::MedianMs(4, 7, renderAll, &fourCpuMs);
         }
         QCOMPARE(images % indexes.size(), 0);
-        qInfo().noquote() << PoolThreadScope::RatioLine(QStringLiteral("page images, 11 pages at 150 dpi"),
-                                                        indexes.size(), oneMs, fourMs);
+        const QString what = QStringLiteral("page images, 11 pages at 150 dpi");
+        qInfo().noquote() << PoolThreadScope::RatioLine(what, indexes.size(), oneMs, fourMs);
+        qInfo().noquote() << PoolThreadScope::CpuLine(what, indexes.size(), oneCpuMs, fourCpuMs);
     }
 
     // The fixed cost of a page image: blank A4 pages painted one by one, and on the pool.

@@ -16,11 +16,15 @@ public:
     PoolThreadScope &operator=(const PoolThreadScope &) = delete;
 
     // The median milliseconds of the runs of the work, each run with the pools limited to
-    // the threads; runs is at least one.
-    static double MedianMs(int threads, int runs, const std::function<void()> &work);
+    // the threads; runs is at least one. The process's processor time per run (all threads,
+    // user and system) goes to cpuMsPerRun when given: unlike the elapsed time, it shows what
+    // the threads cost one another even on a loaded machine.
+    static double MedianMs(int threads, int runs, const std::function<void()> &work, double *cpuMsPerRun = nullptr);
     // "<what>: 1 thread <a> pages/s, 4 threads <b> pages/s, <b/a>x" for pages done in the
     // median times; the line the benchmarks print.
     static QString RatioLine(const QString &what, int pages, double oneThreadMs, double fourThreadsMs);
+    // "<what>: processor time 1 thread <a> ms/page, 4 threads <b> ms/page, <b/a>x".
+    static QString CpuLine(const QString &what, int pages, double oneThreadCpuMs, double fourThreadsCpuMs);
 
 private:
     int globalCount;
