@@ -22,7 +22,6 @@
 #include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QThread>
@@ -299,10 +298,8 @@ void FormPageManage::OnPageRendered(QObject *page)
     const int index = formPage ? IndexOfPage(formPage) : -1;
     if (index >= 0)
         _lifecycle->MarkPageRendered(index);
-    if (_renderedCount == 1) {
-        HoldTilesUntilShown(formPage);
+    if (_renderedCount == 1)
         MarkFirstPageReady();
-    }
     if (index >= 0 && index < _canvasItems.size()) {
         if (OfdPageCanvasItem *item = GetCanvasItem(index))
             item->update();
@@ -430,22 +427,6 @@ void FormPageManage::MarkFirstPageReady()
 QWidget *FormPageManage::GetPageViewport() const
 {
     return _docView ? _docView->viewport() : nullptr;
-}
-
-// The first page is painted straight from its items: recording its tile first would hold
-// back the frame that shows it.
-void FormPageManage::HoldTilesUntilShown(FormOfdPage *page)
-{
-    const QSharedPointer<OfdPageScene> scene = page ? page->GetPageScene() : nullptr;
-    QWidget *viewport = _docView ? _docView->viewport() : nullptr;
-    if (!scene || scene->IsTileModeActive() || !viewport || !viewport->isVisible())
-        return;
-    scene->SuspendTileMode();
-    const QPointer<OfdPageScene> held(scene.data());
-    StartupFrameTrace::CallAfterFramePainted(viewport, [held] {
-        if (held)
-            held->ResumeTileMode();
-    });
 }
 
 // A document opens at actual size unless its first page is wider than the viewport, which

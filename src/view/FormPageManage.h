@@ -553,7 +553,6 @@ private:
     void OnZoomDebounce();
     void RefitZoom(int kind);
     void MarkFirstPageReady();
-    void HoldTilesUntilShown(FormOfdPage *page);
     void FitWideFirstPage();
     // A zoom has scaled the document view's picture and the layout has not followed yet.
     bool IsPictureOnlyScaled() const;
