@@ -78,8 +78,13 @@ bool PageTurnPictures::IsComing(int index) const
     if (_wanted.contains(index) && !IsPictured(index, _zoom))
         return true;
     return std::any_of(_jobs.cbegin(), _jobs.cend(), [this, index](const Job &job) {
-        return job.index == index && job.generation == _generation && qFuzzyCompare(job.zoom, _zoom);
+        return job.index == index && IsCurrent(job);
     });
+}
+
+bool PageTurnPictures::IsCurrent(const Job &job) const
+{
+    return job.generation == _generation && qFuzzyCompare(job.zoom, _zoom);
 }
 
 bool PageTurnPictures::IsPictured(int index, double zoom) const
@@ -119,7 +124,7 @@ void PageTurnPictures::OnJobFinished(QFutureWatcher<Picture> *watcher, const Job
     watcher->deleteLater();
     const Picture picture = watcher->future().resultCount() > 0 ? watcher->result() : Picture();
     // A picture of an earlier zoom is made again at the new one.
-    if (job.generation == _generation && qFuzzyCompare(job.zoom, _zoom) && !picture.image.isNull())
+    if (IsCurrent(job) && !picture.image.isNull())
         emit SignalPictureReady(job.index, picture.image, picture.fallback);
     StartJobs();
 }

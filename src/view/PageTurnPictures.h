@@ -66,6 +66,8 @@ private:
     void StartJobs();
     void OnJobFinished(QFutureWatcher<Picture> *watcher, const Job &job);
     bool IsPictured(int index, double zoom) const;
+    // Made for the present document and zoom, not for an earlier one.
+    bool IsCurrent(const Job &job) const;
 
     PageSource _source;
     QList<int> _wanted;
