@@ -137,8 +137,7 @@ private slots:
         QVERIFY(ImageDump::Keep(shot, QStringLiteral("mainwindow_startup_file.png")));
         const QWidget *stack = window.GetForm()->stackedWidget;
         QVERIFY(WindowShots::DarkPixels(shot, QRect(stack->mapTo(&window, QPoint()), stack->size())) > 500);
-        // The late work comes after the frame that shows the first page, and the page's tile,
-        // held back from that frame, follows it.
+        // The late work comes after the frame that shows the first page, and the page gets its tile.
         const QStringList marks = TraceMarks(tracePath);
         const int shown = marks.indexOf(QStringLiteral("first_page_on_screen"));
         QVERIFY(shown >= 0 && shown < marks.indexOf(QStringLiteral("post_startup_idle_begin")));
