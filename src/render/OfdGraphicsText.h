@@ -177,6 +177,10 @@ public:
     void DrawEditedChar(QPainter *painter, const PaintContext &context, const QTransform &t0, int charIndex);
     void DrawCharGlyph(QPainter *painter, int glyphCode, const QRectF &cell, int charIndex, const QString &text,
                        QRectF *outBox);
+    // Into a PDF, a pass of embedded-font text is written as text in that font: the glyph
+    // joins the pass's run. False when the outline has to draw it.
+    bool CollectPdfGlyph(int charIndex, const QPointF &origin);
+    void DrawPdfGlyphRun(QPainter *painter);
     void PaintSelection(QPainter *painter);
     int CollectSelectedRecords(QVector<QSharedPointer<OfdGraphicsTextInfo>> &out) const;
     void PaintHighlight(QPainter *painter);
@@ -267,6 +271,10 @@ private:
     bool batchBrushSet = false;
     QPainterPath batchPath;
     QBrush batchBrush;
+    // Of the current PaintChars pass: the embedded face as a PDF takes it, and its glyphs.
+    QRawFont pdfFont;
+    QVector<quint32> pdfGlyphs;
+    QVector<QPointF> pdfOrigins;
     bool glyphImageMode = false;
     QRgb glyphColor = 0xFF000000;
     double deviceScale = 1.0;

@@ -12,6 +12,7 @@
 #include "render/OfdPageSceneContext.h"
 #include "render/OfdPaintOptions.h"
 #include "render/OfdSceneBrushes.h"
+#include "render/PdfTextFonts.h"
 #include "render/TextFontResolution.h"
 
 #include <QPaintEngine>
@@ -92,6 +93,15 @@ bool IsPrintLike(QPainter *painter)
 bool IsTileRecording(QPainter *painter)
 {
     return painter->paintEngine() && painter->paintEngine()->type() == QPaintEngine::User;
+}
+
+// Glyph images only where the page ends as pixels: an image, a window or a tile. A PDF, a
+// printer or an SVG would keep each glyph as a picture in place of text or outlines.
+bool PaintsPixels(QPainter *painter)
+{
+    const QPaintEngine *engine = painter->paintEngine();
+    return engine && (engine->type() == QPaintEngine::Raster || engine->type() == QPaintEngine::User)
+        && !IsPrintLike(painter);
 }
 
 // The device scale at which glyph images map one pixel to one device pixel; 0 when the
@@ -226,12 +236,14 @@ void OfdGraphicsText::PaintChars(QPainter *painter, const PaintContext &context)
         deviceScale = imageScale;
         glyphColor = fillBrush || fillPen ? FillColorRule(fillBrush.data(), fillPen.data()).rgba() : 0xFF000000;
     }
-    const double installedScale
-        = qtOutlineBatch && !measureOnly ? InstalledImageScale(painter, textObject->Size * PixelsPerMm()) : 0;
+    const double installedScale = qtOutlineBatch && !measureOnly && PaintsPixels(painter)
+        ? InstalledImageScale(painter, textObject->Size * PixelsPerMm()) : 0;
     if (installedScale > 0)
         PrepareInstalledGlyphImages(installedScale);
     PrepareGlyphCull(painter, entry, context.rebuild);
     batchActive = (embedded && mapped) || qtOutlineBatch;
+    if (embedded && mapped && !measureOnly && PdfTextFonts::IsPdfPainter(painter))
+        pdfFont = PdfTextFonts::EmbeddedFont(GetFontResource()->FontBytes, textObject->Size * PixelsPerMm());
     if (batchActive) {
         batchBrushSet = false;
         batchPath = QPainterPath();
@@ -254,6 +266,7 @@ void OfdGraphicsText::PaintChars(QPainter *painter, const PaintContext &context)
             painter->setPen(Qt::NoPen);
             painter->fillPath(batchPath, batchBrush);
         }
+        DrawPdfGlyphRun(painter);
     }
     glyphImageMode = false;
     installedImages = InstalledGlyphImages();
@@ -414,11 +427,33 @@ void OfdGraphicsText::DrawCharGlyph(QPainter *painter, int glyphCode, const QRec
     if (glyphImageMode && DrawTileGlyphImage(job, fontEngine, glyphColor, deviceScale))
         return;
     if (batchActive && !measureOnly && job.entry) {
+        if (CollectPdfGlyph(charIndex, QPointF(cell.x(), job.Baseline())))
+            return;
         EnsureFontEngine(*this, fontEngine);
-        if (CollectBatchGlyph(job, glyphImageMode ? nullptr : fontEngine))
+        if (CollectBatchGlyph(job, glyphImageMode || !PaintsPixels(painter) ? nullptr : fontEngine))
             return;
     }
     DrawGlyphGeneral(job, editCharInfos);
+}
+
+bool OfdGraphicsText::CollectPdfGlyph(int charIndex, const QPointF &origin)
+{
+    const GlyphEntry &entry = glyphList.at(charIndex);
+    if (!pdfFont.isValid() || entry.missing || entry.glyphIndex < 0)
+        return false;
+    pdfGlyphs.append(quint32(entry.glyphIndex));
+    pdfOrigins.append(origin);
+    return true;
+}
+
+void OfdGraphicsText::DrawPdfGlyphRun(QPainter *painter)
+{
+    if (!pdfGlyphs.isEmpty())
+        PdfTextFonts::DrawGlyphs(painter, pdfFont, pdfGlyphs, pdfOrigins,
+                                 FillColorRule(fillBrush.data(), fillPen.data()));
+    pdfFont = QRawFont();
+    pdfGlyphs.clear();
+    pdfOrigins.clear();
 }
 
 // ---- marks ----

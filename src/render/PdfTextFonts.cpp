@@ -2,6 +2,7 @@
 
 #include "render/RenderLog.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QtEndian>
@@ -72,6 +73,34 @@ QRawFont FindFace(const QStringList &families, const QByteArray &head)
     return QRawFont();
 }
 
+// A document's embedded font as Qt loaded it; the bytes are kept so that their address,
+// the key, is never another font's while the entry lives.
+struct EmbeddedFace
+{
+    QByteArray bytes;
+    QRawFont face;
+};
+
+QHash<const char *, EmbeddedFace> &EmbeddedFaces()
+{
+    static QHash<const char *, EmbeddedFace> faces;
+    return faces;
+}
+
+QRawFont LoadEmbeddedFace(const QByteArray &fontBytes)
+{
+    QBuffer buffer;
+    buffer.setData(fontBytes);
+    const QByteArray head = buffer.open(QIODevice::ReadOnly) ? HeadTable(buffer, 0) : QByteArray();
+    const int id = head.isEmpty() ? -1 : QFontDatabase::addApplicationFontFromData(fontBytes);
+    if (id < 0)
+        return QRawFont();
+    const QRawFont face = FindFace(QFontDatabase::applicationFontFamilies(id), head);
+    // The face keeps its engine; the family must not stand in for an installed one.
+    QFontDatabase::removeApplicationFont(id);
+    return face;
+}
+
 bool MapsTextToGlyphs(const QRawFont &raw, const QString &text, const QVector<quint32> &glyphs)
 {
     return raw.isValid() && raw.glyphIndexesForString(text) == glyphs;
@@ -90,7 +119,28 @@ bool PdfTextFonts::DrawFileGlyphs(QPainter *painter, const QString &filePath, in
                                   const QString &text, const QVector<quint32> &glyphs, const QVector<double> &xs,
                                   const QColor &color)
 {
-    return Draw(painter, RegisteredFont(filePath, faceIndex, pixelSize, text, glyphs), glyphs, xs, color);
+    QVector<QPointF> positions;
+    positions.reserve(xs.size());
+    for (double x : xs)
+        positions.append(QPointF(x, 0));
+    return DrawGlyphs(painter, RegisteredFont(filePath, faceIndex, pixelSize, text, glyphs), glyphs, positions, color);
+}
+
+QRawFont PdfTextFonts::EmbeddedFont(const QByteArray &fontBytes, double pixelSize)
+{
+    if (fontBytes.isEmpty() || !(pixelSize > 0))
+        return QRawFont();
+    auto found = EmbeddedFaces().find(fontBytes.constData());
+    if (found == EmbeddedFaces().end() || found->bytes.size() != fontBytes.size()) {
+        const QRawFont face = LoadEmbeddedFace(fontBytes);
+        if (!face.isValid())
+            qCWarning(lcRender) << "[PdfTextFonts::EmbeddedFont] Qt cannot load the embedded face; outlines drawn";
+        found = EmbeddedFaces().insert(fontBytes.constData(), {fontBytes, face});
+    }
+    QRawFont raw = found->face;
+    if (raw.isValid())
+        raw.setPixelSize(pixelSize);
+    return raw;
 }
 
 QRawFont PdfTextFonts::RegisteredFont(const QString &filePath, int faceIndex, double pixelSize, const QString &text,
@@ -117,15 +167,11 @@ QRawFont PdfTextFonts::RegisteredFont(const QString &filePath, int faceIndex, do
     return MapsTextToGlyphs(raw, text, glyphs) ? raw : QRawFont();
 }
 
-bool PdfTextFonts::Draw(QPainter *painter, const QRawFont &font, const QVector<quint32> &glyphs,
-                        const QVector<double> &xs, const QColor &color)
+bool PdfTextFonts::DrawGlyphs(QPainter *painter, const QRawFont &font, const QVector<quint32> &glyphs,
+                              const QVector<QPointF> &positions, const QColor &color)
 {
-    if (!font.isValid() || glyphs.size() != xs.size())
+    if (!font.isValid() || glyphs.size() != positions.size())
         return false;
-    QVector<QPointF> positions;
-    positions.reserve(xs.size());
-    for (double x : xs)
-        positions.append(QPointF(x, 0));
     QGlyphRun run;
     run.setRawFont(font);
     run.setGlyphIndexes(glyphs);

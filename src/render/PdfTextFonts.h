@@ -1,7 +1,9 @@
 #ifndef PDFTEXTFONTS_H
 #define PDFTEXTFONTS_H
 
+#include <QByteArray>
 #include <QColor>
+#include <QPointF>
 #include <QRawFont>
 #include <QString>
 #include <QVector>
@@ -23,11 +25,18 @@ public:
                                const QString &text, const QVector<quint32> &glyphs, const QVector<double> &xs,
                                const QColor &color);
 
+    // The face of a font embedded in a document, at the pixel size, loaded by Qt's font
+    // database once and taken out of it again, so that no installed family of the same name
+    // resolves to it; invalid when Qt cannot load it.
+    static QRawFont EmbeddedFont(const QByteArray &fontBytes, double pixelSize);
+    // Draws the glyphs of the face each at its position in the painter's frame: one run of
+    // text in the PDF. False, drawing nothing, for an invalid face.
+    static bool DrawGlyphs(QPainter *painter, const QRawFont &font, const QVector<quint32> &glyphs,
+                           const QVector<QPointF> &positions, const QColor &color);
+
 private:
     static QRawFont RegisteredFont(const QString &filePath, int faceIndex, double pixelSize, const QString &text,
                                    const QVector<quint32> &glyphs);
-    static bool Draw(QPainter *painter, const QRawFont &font, const QVector<quint32> &glyphs,
-                     const QVector<double> &xs, const QColor &color);
 };
 
 #endif // PDFTEXTFONTS_H

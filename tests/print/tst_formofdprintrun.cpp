@@ -1,6 +1,8 @@
 #include "core/OfdCommon.h"
 #include "print/FormOfdPrint.h"
 #include "support/ColouredPagesPackage.h"
+#include "support/MixedDocumentPackage.h"
+#include "support/PopplerTools.h"
 #include "support/PrintDialogFixture.h"
 #include "support/RecordingPrintSystem.h"
 #include "support/TestMain.h"
@@ -320,6 +322,23 @@ private slots:
         QVERIFY(dialog->ExportDiagnosticPdf(path, 96, QString(), false, nullptr, nullptr));
         QVERIFY(!dialog->isVisible());
         QVERIFY(RecordingNotifier::Current()->messages.isEmpty());
+    }
+
+    // Printed text stays text in its font, embedded or installed: no page carries a picture of
+    // each glyph.
+    void PrintedGlyphsAreNeverPictures()
+    {
+        RecordingPrintSystem::Installed system;
+        PrintDialogFixture fixture(MixedDocumentPackage::Build(2));
+        Dialog dialog(fixture.NewDialog(0));
+        QVERIFY(dialog);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("text.pdf");
+        QString error;
+        QVERIFY2(dialog->ExportDiagnosticPdf(path, 600, QString(), false, &error, nullptr), qPrintable(error));
+        QCOMPARE(PopplerTools::ImageCount(path), 0);
+        QCOMPARE(PopplerTools::EmbeddedFontCount(path), 2);
+        QVERIFY2(PopplerTools::InkShare(path, 1, 48) > 0.01, "the printed page has no text");
     }
 
     void DiagnosticExportToAFolderThatCannotBeWritten()

@@ -51,6 +51,30 @@ QImage PageImage(const QString &pdf, int pageNumber, int dpi)
     return ok ? QImage(prefix + QStringLiteral(".png")) : QImage();
 }
 
+double InkShare(const QString &pdf, int pageNumber, int dpi)
+{
+    const QImage image = PageImage(pdf, pageNumber, dpi);
+    if (image.isNull())
+        return -1;
+    qint64 dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+    return double(dark) / (qint64(image.width()) * image.height());
+}
+
+int EmbeddedFontCount(const QString &pdf)
+{
+    const QStringList lines = Run(QStringLiteral("pdffonts"), {pdf}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // Two header lines, then one line per font ending in its "emb", "sub" and "uni" columns
+    // and its object number.
+    static const QRegularExpression columns(QStringLiteral("\\s(yes|no)\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$"));
+    int count = 0;
+    for (const QString &line : lines.mid(2))
+        count += columns.match(line).captured(1) == QLatin1String("yes") ? 1 : 0;
+    return count;
+}
+
 int ImageCount(const QString &pdf)
 {
     const QStringList lines = Run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})

@@ -19,6 +19,11 @@ QVector<QSizeF> PageSizesPt(const QString &pdf);
 QString Text(const QString &pdf);
 // The page (1-based) rasterised at dpi; null when pdftoppm failed.
 QImage PageImage(const QString &pdf, int pageNumber, int dpi);
+// The share of the page's pixels (1-based page, rasterised at dpi) that are dark; -1 when
+// pdftoppm failed.
+double InkShare(const QString &pdf, int pageNumber, int dpi);
+// The number of fonts the PDF embeds (pdffonts).
+int EmbeddedFontCount(const QString &pdf);
 // The number of raster images the PDF draws.
 int ImageCount(const QString &pdf);
 

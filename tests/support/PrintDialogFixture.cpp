@@ -7,9 +7,14 @@
 #include "view/FormOfdPage.h"
 
 PrintDialogFixture::PrintDialogFixture(const QVector<QSizeF> &sizesMm)
+    : PrintDialogFixture(ColouredPagesPackage::Build(sizesMm))
+{
+}
+
+PrintDialogFixture::PrintDialogFixture(const QByteArray &package)
 {
     bool opened = false;
-    document = OpenOfdDocument(ColouredPagesPackage::Build(sizesMm), 0, &opened);
+    document = OpenOfdDocument(package, 0, &opened);
     if (!opened) {
         document.reset();
         return;

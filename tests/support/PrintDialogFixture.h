@@ -1,6 +1,7 @@
 #ifndef PRINTDIALOGFIXTURE_H
 #define PRINTDIALOGFIXTURE_H
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QSharedPointer>
@@ -11,12 +12,14 @@ class FormOfdPage;
 class FormOfdPrint;
 class OfdFileManage;
 
-// A document of coloured pages (ColouredPagesPackage) with one page controller per page,
-// as a document window hands them to the print dialog.
+// A document of coloured pages (ColouredPagesPackage), or of a package given, with one page
+// controller per page, as a document window hands them to the print dialog.
 class PrintDialogFixture
 {
 public:
     explicit PrintDialogFixture(const QVector<QSizeF> &sizesMm);
+    // The pages of the package.
+    explicit PrintDialogFixture(const QByteArray &package);
     ~PrintDialogFixture();
 
     // A dialog over all pages, Init with the current page; null when the document did not

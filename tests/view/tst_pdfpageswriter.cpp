@@ -1,5 +1,6 @@
 #include "support/ColouredPagesPackage.h"
 #include "support/FixtureTextPages.h"
+#include "support/MixedDocumentPackage.h"
 #include "support/OpenedDocument.h"
 #include "support/PopplerTools.h"
 #include "support/TestMain.h"
@@ -161,6 +162,28 @@ private slots:
         QVERIFY2(QString(text).remove(QRegularExpression(QStringLiteral("\\s"))).contains(QStringLiteral("AB中A")),
                  qPrintable(text));
         QCOMPARE(PopplerTools::ImageCount(target), 0);
+    }
+
+    // Text in a font embedded in the document, and in an installed one, is written as text in
+    // that font, embedded: never one picture per glyph, which a PDF reader would show blurred.
+    void GlyphsAreTextInTheirFont_data()
+    {
+        QTest::addColumn<int>("pageIndex");
+        QTest::newRow("embedded font") << int(MixedDocumentPackage::PageKind_EmbeddedText);
+        QTest::newRow("installed font") << int(MixedDocumentPackage::PageKind_InstalledText);
+    }
+    void GlyphsAreTextInTheirFont()
+    {
+        QFETCH(int, pageIndex);
+        bool opened = false;
+        const QSharedPointer<OfdFileManage> document = OpenOfdDocument(MixedDocumentPackage::Build(2), 0, &opened);
+        QVERIFY(opened);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("glyphs.pdf"));
+        QVERIFY(PdfPagesWriter::Write(target, {PagesOf(document, {}).at(pageIndex)}).success);
+        QCOMPARE(PopplerTools::ImageCount(target), 0);
+        QCOMPARE(PopplerTools::EmbeddedFontCount(target), 1);
+        QVERIFY2(PopplerTools::InkShare(target, 1, RasterDpi * 4) > 0.01, "the page has no text");
     }
 
     // A failed page or a folder that cannot be made leaves the old target as it was and
