@@ -132,6 +132,7 @@ void OfdCreator::ImportSources()
         OfdPageImporter importer;
         importer.SetCreator(this);
         importer.SetSource(group);
+        importer.SetSceneSource(scenes);
         importer.Import();
     }
 }

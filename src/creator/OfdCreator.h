@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVector>
 
+class IOfdCreatorCallback;
 class OfdCreatorAnnotations;
 class OfdCreatorDocument;
 class OfdCreatorFile;
@@ -40,6 +41,9 @@ public:
     void SetCreateNew(int value) { createNew = value; }
     int IsCreateNew() const { return createNew; }
     void SetSourcePages(const QSharedPointer<ImportSourceGroups> &groups) { sourcePages = groups; }
+    // The page scenes whose unsaved annotations the imported pages carry (the page importer's
+    // scene source); not owned. Without it the stored annotations alone.
+    void SetSceneSource(IOfdCreatorCallback *value) { scenes = value; }
     // Both hand out the next value of the one counter.
     int NextId() { return nextId++; }
     int NextImportId() { return nextId++; }
@@ -73,6 +77,7 @@ private:
     bool initDone = false;
     int createNew = 0;
     QSharedPointer<ImportSourceGroups> sourcePages;
+    IOfdCreatorCallback *scenes = nullptr;
     int nextId = 1;
     int nextSignNo = 1;
     const int docIndex = 0;

@@ -15,6 +15,7 @@ QSharedPointer<ExportResult> OfdPageExportJob::Run(const QSharedPointer<ExportPa
     sourceGroups = MakeImportSourceGroups(pages);
     creator = QSharedPointer<OfdCreator>::create();
     creator->SetSourcePages(sourceGroups);
+    creator->SetSceneSource(callback);
     creator->encryptIniText = encryptIniText;
     auto result = QSharedPointer<ExportResult>::create();
     result->data = creator->SaveToBuffer();

@@ -18,7 +18,8 @@ class OfdFileManage;
 class OfdPageExportJob
 {
 public:
-    // Where the page scenes come from; without one no page has annotations to write.
+    // Where the page scenes come from: the annotations they hold unsaved go with their pages.
+    // Without one, Run copies the stored annotations and WriteIntoFileManage writes nothing.
     void SetCallback(IOfdCreatorCallback *value) { callback = value; }
     // The sources are read, never changed.
     QSharedPointer<ExportResult> Run(const QSharedPointer<ExportPageList> &pages, const QString &encryptIniText);

@@ -173,14 +173,10 @@ private slots:
     // deleted one stays gone.
     void StoredAnnotationsChangedBeforeThePageEditorSave()
     {
-        const QString ellipse = QStringLiteral(
-            "<ofd:Annot ID=\"%1\" Type=\"Path\" Subtype=\"Ellipse\" Boundary=\"10 %2 30 15\">"
-            "<ofd:Appearance Boundary=\"10 %2 30 15\"><ofd:PathObject ID=\"%3\" Boundary=\"0 0 30 15\" LineWidth=\"1\">"
-            "<ofd:StrokeColor Value=\"0 128 0\"/></ofd:PathObject></ofd:Appearance></ofd:Annot>");
         const QString path = folder.filePath(QStringLiteral("ellipses.ofd"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(AnnotListPackage::Build({ellipse.arg(10).arg(10).arg(11) + ellipse.arg(12).arg(60).arg(13)}));
+        file.write(AnnotListPackage::Build({AnnotListPackage::Ellipse(10, 10, 10) + AnnotListPackage::Ellipse(12, 10, 60)}));
         file.close();
         QVERIFY(Open(path));
         QTRY_COMPARE_WITH_TIMEOUT(Scene()->GetAnnotItems().size(), 2, OpenTimeoutMs);

@@ -31,6 +31,18 @@ QString Stamp(int id, double x, double y, const QString &creator, const QString 
                  Square(id + 1, QStringLiteral("0 0 10 10"), rgb, 10));
 }
 
+QString Ellipse(int id, double x, double y, const QString &rgb)
+{
+    return QStringLiteral("<ofd:Annot ID=\"%1\" Type=\"Path\" Subtype=\"Ellipse\" Boundary=\"%2 %3 30 15\">"
+                          "<ofd:Appearance Boundary=\"%2 %3 30 15\"><ofd:PathObject ID=\"%4\" Boundary=\"0 0 30 15\" "
+                          "LineWidth=\"1\"><ofd:StrokeColor Value=\"%5\"/></ofd:PathObject></ofd:Appearance></ofd:Annot>")
+        .arg(id)
+        .arg(x)
+        .arg(y)
+        .arg(id + 1)
+        .arg(rgb);
+}
+
 QString StampWithoutBoundary(int id, double x, double y, const QString &creator)
 {
     return Annot(id, QStringLiteral("Stamp"), creator, QString(),
