@@ -81,6 +81,9 @@ struct EmbeddedFace
     QRawFont face;
 };
 
+// Past this many, the faces are loaded again as needed: a PDF keeps the faces it embeds itself.
+constexpr int MaxEmbeddedFaces = 32;
+
 QHash<const char *, EmbeddedFace> &EmbeddedFaces()
 {
     static QHash<const char *, EmbeddedFace> faces;
@@ -135,6 +138,8 @@ QRawFont PdfTextFonts::EmbeddedFont(const QByteArray &fontBytes, double pixelSiz
         const QRawFont face = LoadEmbeddedFace(fontBytes);
         if (!face.isValid())
             qCWarning(lcRender) << "[PdfTextFonts::EmbeddedFont] Qt cannot load the embedded face; outlines drawn";
+        if (EmbeddedFaces().size() >= MaxEmbeddedFaces)
+            EmbeddedFaces().clear();
         found = EmbeddedFaces().insert(fontBytes.constData(), {fontBytes, face});
     }
     QRawFont raw = found->face;
