@@ -79,6 +79,8 @@ struct EmbeddedFace
 {
     QByteArray bytes;
     QRawFont face;
+    // The face at each pixel size asked for: each keeps the glyphs Qt loaded for it.
+    QHash<double, QRawFont> sizes;
 };
 
 // Past this many, the faces are loaded again as needed: a PDF keeps the faces it embeds itself.
@@ -142,10 +144,15 @@ QRawFont PdfTextFonts::EmbeddedFont(const QByteArray &fontBytes, double pixelSiz
             EmbeddedFaces().clear();
         found = EmbeddedFaces().insert(fontBytes.constData(), {fontBytes, face});
     }
-    QRawFont raw = found->face;
-    if (raw.isValid())
+    if (!found->face.isValid())
+        return QRawFont();
+    auto sized = found->sizes.find(pixelSize);
+    if (sized == found->sizes.end()) {
+        QRawFont raw = found->face;
         raw.setPixelSize(pixelSize);
-    return raw;
+        sized = found->sizes.insert(pixelSize, raw);
+    }
+    return *sized;
 }
 
 QRawFont PdfTextFonts::RegisteredFont(const QString &filePath, int faceIndex, double pixelSize, const QString &text,
