@@ -17,10 +17,35 @@
 
 namespace {
 
-// Each face as Qt's font database loaded it; invalid when it refused it.
-QHash<QString, QRawFont> &RegisteredFaces()
+// A face as Qt's font database loaded it, invalid when it refused it, and the face at each
+// pixel size asked for: each size keeps the glyphs Qt loaded for it.
+struct LoadedFace
 {
-    static QHash<QString, QRawFont> faces;
+    QRawFont face;
+    QHash<double, QRawFont> sizes;
+    // An embedded font's bytes, kept so that their address, its key, is never another's.
+    QByteArray bytes;
+
+    QRawFont AtPixelSize(double pixelSize)
+    {
+        if (!face.isValid())
+            return QRawFont();
+        auto sized = sizes.find(pixelSize);
+        if (sized == sizes.end()) {
+            // Bounded: a long session meets many sizes.
+            if (sizes.size() >= 64)
+                sizes.clear();
+            QRawFont raw = face;
+            raw.setPixelSize(pixelSize);
+            sized = sizes.insert(pixelSize, raw);
+        }
+        return *sized;
+    }
+};
+
+QHash<QString, LoadedFace> &RegisteredFaces()
+{
+    static QHash<QString, LoadedFace> faces;
     return faces;
 }
 
@@ -73,22 +98,12 @@ QRawFont FindFace(const QStringList &families, const QByteArray &head)
     return QRawFont();
 }
 
-// A document's embedded font as Qt loaded it; the bytes are kept so that their address,
-// the key, is never another font's while the entry lives.
-struct EmbeddedFace
-{
-    QByteArray bytes;
-    QRawFont face;
-    // The face at each pixel size asked for: each keeps the glyphs Qt loaded for it.
-    QHash<double, QRawFont> sizes;
-};
-
 // Past this many, the faces are loaded again as needed: a PDF keeps the faces it embeds itself.
 constexpr int MaxEmbeddedFaces = 32;
 
-QHash<const char *, EmbeddedFace> &EmbeddedFaces()
+QHash<const char *, LoadedFace> &EmbeddedFaces()
 {
-    static QHash<const char *, EmbeddedFace> faces;
+    static QHash<const char *, LoadedFace> faces;
     return faces;
 }
 
@@ -142,17 +157,9 @@ QRawFont PdfTextFonts::EmbeddedFont(const QByteArray &fontBytes, double pixelSiz
             qCWarning(lcRender) << "[PdfTextFonts::EmbeddedFont] Qt cannot load the embedded face; outlines drawn";
         if (EmbeddedFaces().size() >= MaxEmbeddedFaces)
             EmbeddedFaces().clear();
-        found = EmbeddedFaces().insert(fontBytes.constData(), {fontBytes, face});
+        found = EmbeddedFaces().insert(fontBytes.constData(), {face, {}, fontBytes});
     }
-    if (!found->face.isValid())
-        return QRawFont();
-    auto sized = found->sizes.find(pixelSize);
-    if (sized == found->sizes.end()) {
-        QRawFont raw = found->face;
-        raw.setPixelSize(pixelSize);
-        sized = found->sizes.insert(pixelSize, raw);
-    }
-    return *sized;
+    return found->AtPixelSize(pixelSize);
 }
 
 QRawFont PdfTextFonts::RegisteredFont(const QString &filePath, int faceIndex, double pixelSize, const QString &text,
@@ -170,12 +177,9 @@ QRawFont PdfTextFonts::RegisteredFont(const QString &filePath, int faceIndex, do
         const QRawFont face = families.isEmpty() ? QRawFont() : FindFace(families, head);
         if (!face.isValid())
             qCWarning(lcRender) << "[PdfTextFonts::RegisteredFont] Qt cannot load the face; outlines drawn" << faceKey;
-        found = RegisteredFaces().insert(faceKey, face);
+        found = RegisteredFaces().insert(faceKey, {face, {}, {}});
     }
-    QRawFont raw = *found;
-    if (!raw.isValid())
-        return raw;
-    raw.setPixelSize(pixelSize);
+    const QRawFont raw = found->AtPixelSize(pixelSize);
     return MapsTextToGlyphs(raw, text, glyphs) ? raw : QRawFont();
 }
 
