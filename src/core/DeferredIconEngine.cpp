@@ -67,12 +67,8 @@ QList<QSize> DeferredIconEngine::availableSizes(QIcon::Mode mode, QIcon::State s
 void DeferredIconEngine::virtual_hook(int id, void *data)
 {
     // Asked before any drawing (a button's size hint asks it): answered without reading the file.
-    if (id == QIconEngine::IsNullHook && !isLoaded) {
-        *reinterpret_cast<bool *>(data) = !QFile::exists(fileName);
-        return;
-    }
     if (id == QIconEngine::IsNullHook) {
-        *reinterpret_cast<bool *>(data) = loaded.isNull();
+        *reinterpret_cast<bool *>(data) = isLoaded ? loaded.isNull() : !QFile::exists(fileName);
         return;
     }
     QIconEngine::virtual_hook(id, data);

@@ -275,6 +275,8 @@ private:
     QRawFont pdfFont;
     QVector<quint32> pdfGlyphs;
     QVector<QPointF> pdfOrigins;
+    // Of the current PaintChars pass: the batch may draw hinted glyph images (pixels, no tile).
+    bool hintedBatchImages = false;
     bool glyphImageMode = false;
     QRgb glyphColor = 0xFF000000;
     double deviceScale = 1.0;

@@ -236,12 +236,14 @@ void OfdGraphicsText::PaintChars(QPainter *painter, const PaintContext &context)
         deviceScale = imageScale;
         glyphColor = fillBrush || fillPen ? FillColorRule(fillBrush.data(), fillPen.data()).rgba() : 0xFF000000;
     }
-    const double installedScale = qtOutlineBatch && !measureOnly && PaintsPixels(painter)
+    const bool pixels = PaintsPixels(painter);
+    const double installedScale = qtOutlineBatch && !measureOnly && pixels
         ? InstalledImageScale(painter, textObject->Size * PixelsPerMm()) : 0;
     if (installedScale > 0)
         PrepareInstalledGlyphImages(installedScale);
     PrepareGlyphCull(painter, entry, context.rebuild);
     batchActive = (embedded && mapped) || qtOutlineBatch;
+    hintedBatchImages = pixels && !glyphImageMode;
     if (embedded && mapped && !measureOnly && PdfTextFonts::IsPdfPainter(painter))
         pdfFont = PdfTextFonts::EmbeddedFont(GetFontResource()->FontBytes, textObject->Size * PixelsPerMm());
     if (batchActive) {
@@ -430,7 +432,7 @@ void OfdGraphicsText::DrawCharGlyph(QPainter *painter, int glyphCode, const QRec
         if (CollectPdfGlyph(charIndex, QPointF(cell.x(), job.Baseline())))
             return;
         EnsureFontEngine(*this, fontEngine);
-        if (CollectBatchGlyph(job, glyphImageMode || !PaintsPixels(painter) ? nullptr : fontEngine))
+        if (CollectBatchGlyph(job, hintedBatchImages ? fontEngine : nullptr))
             return;
     }
     DrawGlyphGeneral(job, editCharInfos);

@@ -30,9 +30,7 @@ PageTurnPictures::Picture PaintPicture(const OfdPageRenderer::OffscreenPage &pag
     PageTurnPictures::Picture picture;
     picture.image = TileRasterizer::RasterizeToImage(buffer);
     // Shrunk here rather than on the GUI thread when the page takes the picture as its tile.
-    const QImage fallback = TileRasterizer::FallbackImage(picture.image, PageTileScheduler::FallbackSide);
-    if (fallback.constBits() != picture.image.constBits())
-        picture.fallback = fallback;
+    picture.fallback = TileRasterizer::FallbackImage(picture.image, PageTileScheduler::FallbackSide);
     return picture;
 }
 } // namespace

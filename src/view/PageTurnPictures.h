@@ -29,7 +29,7 @@ public:
     // that the pictures keep ahead of keys repeating faster than one page draws.
     static int MaxJobs();
 
-    // A page drawn on the pool, with the shrunk copy its tile keeps (null when small enough).
+    // A page drawn on the pool, with the shrunk copy its tile keeps (the page itself when small).
     struct Picture
     {
         QImage image;
@@ -53,7 +53,7 @@ public:
     // A picture of the page at the zoom wanted last is being made or waits for a free job.
     bool IsComing(int index) const;
 signals:
-    // The fallback is the picture shrunk for the page's tile, null when it is small enough.
+    // The fallback is the picture shrunk for the page's tile, or the picture when it is small.
     void SignalPictureReady(int index, const QImage &picture, const QImage &fallback);
 
 private:
