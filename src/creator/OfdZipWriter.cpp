@@ -2,6 +2,7 @@
 
 #include "creator/CreatorLog.h"
 #include "creator/ZipStreamCheck.h"
+#include "core/OfdFileReader.h"
 
 #include <QDateTime>
 
@@ -15,6 +16,7 @@ namespace {
 
 const int CopyChunkBytes = 4096;
 const int RawCopyChunkBytes = 65536;
+const int StoredMethod = 0;
 const int DeflateMethod = Z_DEFLATED;
 const int DeflateWindowBits = -MAX_WBITS;
 const int DeflateMemoryLevel = 8;
@@ -34,6 +36,34 @@ bool SeekEntry(QuaZip &source, const QString &name)
     if (source.hasCurrentFile() && source.goToNextFile() && source.getCurrentFileName() == name)
         return true;
     return source.setCurrentFile(name);
+}
+
+// The data as a raw deflate stream (the ZIP entry's body); null when zlib fails.
+QByteArray Deflate(const QByteArray &data)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, DeflateMethod, DeflateWindowBits, DeflateMemoryLevel,
+                     Z_DEFAULT_STRATEGY) != Z_OK)
+        return QByteArray();
+    QByteArray packed(int(deflateBound(&stream, uLong(data.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef *>(packed.data());
+    stream.avail_out = uInt(packed.size());
+    const int result = deflate(&stream, Z_FINISH);
+    const qint64 written = qint64(stream.total_out);
+    deflateEnd(&stream);
+    if (result != Z_STREAM_END)
+        return QByteArray();
+    packed.truncate(int(written));
+    return packed;
+}
+
+// Our reader refuses an entry packed past this ratio as a likely ZIP bomb; such an entry
+// (a plain BMP, a blank picture) is stored instead, so that what we write we can read.
+bool ReaderAccepts(qint64 uncompressed, qint64 compressed)
+{
+    return compressed > 0 && uncompressed / compressed <= OfdFileReader::MaxCompressionRatio;
 }
 
 } // namespace
@@ -80,13 +110,22 @@ bool OfdZipWriter::WriteEntry(const PackageEntry &entry)
         return false;
     if (WriteHook() && !WriteHook()(entry))
         return false;
+    const QByteArray packed = Deflate(entry.Data);
+    if (packed.isNull())
+        return false;
+    const bool deflated = ReaderAccepts(entry.Data.size(), packed.size());
+    const QByteArray &body = deflated ? packed : entry.Data;
+    QuaZipNewInfo info(entry.Path);
+    info.uncompressedSize = quint64(entry.Data.size());
+    const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef *>(entry.Data.constData()),
+                            uInt(entry.Data.size()));
     QBuffer data;
-    data.setData(entry.Data);
+    data.setData(body);
     data.open(QIODevice::ReadOnly);
     QuaZipFile file(archive.get());
-    const QuaZipNewInfo info(entry.Path);
-    if (!file.open(QIODevice::WriteOnly, info, nullptr, 0, DeflateMethod, Z_DEFAULT_COMPRESSION, false,
-                   DeflateWindowBits, DeflateMemoryLevel, Z_DEFAULT_STRATEGY))
+    if (!file.open(QIODevice::WriteOnly, info, nullptr, quint32(crc), deflated ? DeflateMethod : StoredMethod,
+                   deflated ? Z_DEFAULT_COMPRESSION : 0, true, DeflateWindowBits, DeflateMemoryLevel,
+                   Z_DEFAULT_STRATEGY))
         return false;
     if (!CopyIoDevice(&data, &file) || file.getZipError() != ZIP_OK)
         return false;

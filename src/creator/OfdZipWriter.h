@@ -13,8 +13,9 @@
 class QIODevice;
 class QuaZip;
 
-// An in-memory ZIP archive built from queued package entries, each deflated, in queue
-// order. Finish is called once; any failure gives empty bytes, never part of an archive.
+// An in-memory ZIP archive built from queued package entries, in queue order, each deflated
+// unless that would pass the reader's compression-ratio limit (then stored). Finish is called
+// once; any failure gives empty bytes, never part of an archive.
 class OfdZipWriter
 {
 public:

@@ -9,6 +9,7 @@
 #include "model/OfdFileManage.h"
 #include "support/CreatedPackageCheck.h"
 #include "support/PngHeaderOnly.h"
+#include "support/RenderedPage.h"
 #include "support/TestMain.h"
 
 #include <QImage>
@@ -64,6 +65,7 @@ private slots:
     void createdDocumentOpens();
     void filePagesAreSizedFromTheirResolution();
     void unusableFilesAreSkipped();
+    void plainBmpPageOpensAndDraws();
 };
 
 void TstImageToOfd::imagePageFillsItsBox()
@@ -195,6 +197,28 @@ void TstImageToOfd::unusableFilesAreSkipped()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[ImageFilePages::Load\\]")));
     QVERIFY(ImageFilePages::Load({broken, huge, missing}, &skipped).isEmpty());
     QCOMPARE(skipped, QStringList({broken, huge, missing}));
+}
+
+// A one-colour BMP deflates far past the reader's ratio limit: the created package must still
+// open in our reader and draw the picture, not a blank page.
+void TstImageToOfd::plainBmpPageOpensAndDraws()
+{
+    QTemporaryDir dir;
+    QImage plain(1200, 900, QImage::Format_RGB32);
+    plain.fill(QColor(200, 30, 40));
+    QStringList skipped;
+    const auto pages = ImageFilePages::Load({WriteImage(dir, QStringLiteral("plain.bmp"), plain, "BMP")}, &skipped);
+    QCOMPARE(pages.size(), 1);
+    ImageToOfdConverter converter;
+    const QByteArray zip = converter.CreateOfd(pages);
+    QCOMPARE(CreatedPackageCheck::UnzipTestProblems(zip), QString());
+    const QImage page = RenderedPage(zip, 0);
+    QVERIFY(!page.isNull());
+    for (const QPointF &at : {QPointF(0.5, 0.5), QPointF(0.1, 0.1), QPointF(0.9, 0.9)}) {
+        const QColor shown = page.pixelColor(int(at.x() * page.width()), int(at.y() * page.height()));
+        QVERIFY2(qAbs(shown.red() - 200) < 8 && qAbs(shown.green() - 30) < 8 && qAbs(shown.blue() - 40) < 8,
+                 qPrintable(shown.name()));
+    }
 }
 
 OFD_TEST_MAIN(TstImageToOfd)

@@ -1,3 +1,4 @@
+#include "core/OfdFileReader.h"
 #include "creator/OfdZipWriter.h"
 #include "support/CreatedPackageCheck.h"
 #include "support/TestMain.h"
@@ -27,6 +28,8 @@ private slots:
     void emptyQueueIsAValidEmptyArchive();
     void containsComparesBytesNotPaths();
     void failedEntryGivesNoArchive();
+    void entriesPastTheReadersRatioAreStored_data();
+    void entriesPastTheReadersRatioAreStored();
 };
 
 void TstOfdZipWriter::entriesKeepQueueOrderNamesAndDeflate()
@@ -78,6 +81,36 @@ void TstOfdZipWriter::failedEntryGivesNoArchive()
     QVERIFY(writer.Finish().isEmpty());
     // The entries after the failure are not even tried.
     QCOMPARE(written, 2);
+}
+
+// What the writer writes our reader opens: an entry that deflate would pack past the
+// reader's ratio limit is stored, the others stay deflated; the bytes read back are the same.
+void TstOfdZipWriter::entriesPastTheReadersRatioAreStored_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("method");
+    QTest::newRow("one colour, 2 MB") << QByteArray(2 * 1024 * 1024, '\0') << 0;
+    QTest::newRow("repeated line, 64 KB") << QByteArray("<ofd:Layer/>\r\n").repeated(5000) << 0;
+    QByteArray mixed;
+    for (int i = 0; i < 20000; ++i)
+        mixed += QByteArray::number(i * 7919 % 10007);
+    QTest::newRow("varied text") << mixed << 8;
+    QTest::newRow("empty") << QByteArray() << 8;
+}
+
+void TstOfdZipWriter::entriesPastTheReadersRatioAreStored()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(int, method);
+    OfdZipWriter writer;
+    writer.AddFile(Entry(QStringLiteral("OFD.xml"), "<a/>"));
+    writer.AddFile(Entry(QStringLiteral("Doc_0/Res/picture.bmp"), data));
+    const QByteArray zip = writer.Finish();
+    QCOMPARE(CreatedPackageCheck::EntryMethods(zip), QList<int>({8, method}));
+    QCOMPARE(CreatedPackageCheck::UnzipTestProblems(zip), QString());
+    OfdFileReader reader;
+    QVERIFY(reader.Open(zip));
+    QCOMPARE(reader.GetFileContent(QStringLiteral("Doc_0/Res/picture.bmp")), data);
 }
 
 OFD_TEST_MAIN(TstOfdZipWriter)
