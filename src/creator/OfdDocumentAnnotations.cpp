@@ -37,6 +37,14 @@ void InsertBefore(const XmlNodePtr &parent, const XmlNodePtr &child, const QStri
     parent->AppendChild(child);
 }
 
+XmlNodePtr NewResRoot()
+{
+    const XmlNodePtr root = XmlNode::Create(QStringLiteral("Res"));
+    OfdCreatorFile::SetOfdNamespace(root);
+    root->AddAttribute(QStringLiteral("BaseLoc"), QStringLiteral("Res"));
+    return root;
+}
+
 } // namespace
 
 OfdDocumentAnnotations::OfdDocumentAnnotations(OfdFileManage *owner)
@@ -124,7 +132,16 @@ bool OfdDocumentAnnotations::OpenIndex()
     const XmlNodePtr listed = documentRoot ? documentRoot->GetChild(AnnotationsName) : XmlNodePtr();
     if (listed && !listed->GetText().trimmed().isEmpty()) {
         indexPath = OfdPathHelper::Resolve(part->GetPath(), listed->GetText().trimmed());
-        indexRoot = ParseXml(document->ReadFile(indexPath));
+        const QByteArray bytes = document->ReadFile(indexPath);
+        // Listed but never in the package: written anew under its listed name.
+        if (bytes.isEmpty() && !usedPaths.contains(OfdPathHelper::StripLeadingSlash(indexPath))) {
+            qCInfo(lcCreator) << "[OfdDocumentAnnotations::Store] the listed annotation index is missing, written anew:"
+                              << indexPath;
+            indexRoot = XmlNode::Create(AnnotationsName);
+            OfdCreatorFile::SetOfdNamespace(indexRoot);
+            return true;
+        }
+        indexRoot = ParseXml(bytes);
         if (!indexRoot)
             Fail(QStringLiteral("the annotation index %1 cannot be read").arg(indexPath));
         return indexRoot;
@@ -229,15 +246,11 @@ void OfdDocumentAnnotations::WriteAddedFonts()
     const QString path = FontResPath(&isNew);
     XmlNodePtr root;
     if (isNew) {
-        root = XmlNode::Create(QStringLiteral("Res"));
-        OfdCreatorFile::SetOfdNamespace(root);
-        root->AddAttribute(QStringLiteral("BaseLoc"), QStringLiteral("Res"));
+        root = NewResRoot();
     } else {
-        root = ParseXml(document->ReadFile(path));
-        if (!root) {
-            Fail(QStringLiteral("the resource part %1 cannot be read").arg(path));
+        root = ReadResPart(path);
+        if (!root)
             return;
-        }
     }
     XmlNodePtr fontsNode = root->GetChild(QStringLiteral("Fonts"));
     QSet<int> present;
@@ -285,6 +298,21 @@ QString OfdDocumentAnnotations::FontResPath(bool *isNew) const
     return FreePath(OfdPathHelper::ParentDir(part->GetPath()), QStringLiteral("PublicRes%1.xml"));
 }
 
+// A listed part the package never had is started anew under the name Document.xml gives it,
+// so that the reference it already held resolves; one that is there but unreadable fails.
+XmlNodePtr OfdDocumentAnnotations::ReadResPart(const QString &path)
+{
+    const QByteArray bytes = document->ReadFile(path);
+    if (bytes.isEmpty() && !usedPaths.contains(OfdPathHelper::StripLeadingSlash(path))) {
+        qCInfo(lcCreator) << "[OfdDocumentAnnotations::Store] the listed resource part is missing, written anew:" << path;
+        return NewResRoot();
+    }
+    const XmlNodePtr root = ParseXml(bytes);
+    if (!root)
+        Fail(QStringLiteral("the resource part %1 cannot be read").arg(path));
+    return root;
+}
+
 void OfdDocumentAnnotations::NoteIds(const XmlNodePtr &node)
 {
     maxWrittenId = qMax(maxWrittenId, node->GetAttributeInt(QStringLiteral("ID"), 0));
@@ -322,16 +350,12 @@ bool OfdDocumentAnnotations::OpenDocumentRes()
     if (!listed.isEmpty()) {
         // From the package as it is now: a part saved before already holds the pictures of that save.
         resPath = listed.first();
-        resRoot = resPath == fontResPath ? fontResRoot : ParseXml(document->ReadFile(resPath));
-        if (!resRoot)
-            Fail(QStringLiteral("the resources %1 cannot be read").arg(resPath));
+        resRoot = resPath == fontResPath ? fontResRoot : ReadResPart(resPath);
         return resRoot;
     }
     resIsNew = true;
     resPath = FreePath(OfdPathHelper::ParentDir(part->GetPath()), QStringLiteral("DocumentRes%1.xml"));
-    resRoot = XmlNode::Create(QStringLiteral("Res"));
-    OfdCreatorFile::SetOfdNamespace(resRoot);
-    resRoot->AddAttribute(QStringLiteral("BaseLoc"), QStringLiteral("Res"));
+    resRoot = NewResRoot();
     return true;
 }
 

@@ -47,6 +47,7 @@ private:
     bool OpenDocumentRes();
     void WriteOneMedia(const OfdTypeMultiMedia &media);
     void KeepBytes(const QString &path, const QByteArray &bytes);
+    XmlNodePtr ReadResPart(const QString &path);
     void NoteIds(const XmlNodePtr &node);
     void Keep(const QString &path, const XmlNodePtr &root);
     void Fail(const QString &reason);

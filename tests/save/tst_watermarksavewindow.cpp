@@ -179,6 +179,8 @@ private slots:
         QTest::newRow("invoice, tiled") << InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd")) << true;
         QTest::newRow("without annotations, tiled")
             << InTreeCorpusFile(QStringLiteral("ofdrw_reader_helloworld_with_pageblock.ofd")) << true;
+        // Its Document.xml names a PublicRes.xml the package never had.
+        QTest::newRow("public resources missing") << TestSourcePath(QStringLiteral("save/data/ofdrw_layout_Page5.ofd")) << false;
     }
     void AddSaveReopenRemoveSave()
     {
