@@ -7,6 +7,7 @@
 #include "core/OfdValueReaders.h"
 #include "core/XmlNode.h"
 #include "model/OfdXmlAnnot.h"
+#include "model/OfdXmlAnnotParameters.h"
 #include "view/OfdCommandStack.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
@@ -75,7 +76,10 @@ OfdGraphicsAnnot *AnnotPageLayer::ParseReview(int kind, const QSharedPointer<Ofd
     review->SetAnnotVisible(annot->IsVisible());
     review->SetPageScene(Scene());
     review->SetTextRects(boundary, rects);
-    review->SetDateAndCreator(annot->GetCreator(), annot->GetLastModDate());
+    // The date and time as written beside the schema's date, else the stored LastModDate.
+    const QSharedPointer<OfdXmlAnnotParameters> parameters = annot->GetParameters();
+    const QString dateTime = parameters ? parameters->GetParameter(QStringLiteral("LastModDateTime")) : QString();
+    review->SetDateAndCreator(annot->GetCreator(), dateTime.isEmpty() ? annot->GetLastModDate() : dateTime);
     const XmlNodePtr remark = ChildOf(node, "Remark");
     review->SetRemark(remark ? remark->GetText() : QString());
     review->InitRemarkEdit();

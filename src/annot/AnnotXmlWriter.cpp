@@ -1,8 +1,11 @@
 #include "annot/AnnotXmlWriter.h"
 
+#include "core/OfdSchemaOrder.h"
+
 #include "annot/OfdGraphicsAnnot.h"
 #include "core/OfdCommon.h"
 #include "core/OfdPackageNames.h"
+#include "core/OfdSchemaOrder.h"
 #include "core/OfdUnits.h"
 #include "model/OfdFileManage.h"
 #include "model/OfdTypeMultiMedia.h"
@@ -97,13 +100,12 @@ void AnnotXmlWriter::CloseBoundary(double marginMm, bool raiseToZero)
     boundary = QRectF(x, y, maxX + marginMm - x, maxY + marginMm - y);
 }
 
-XmlNodePtr AnnotXmlWriter::BuildPathAnnot(bool boundaryOnAnnot, const QString &path, bool withLineWidth, bool fill,
-                                          const QColor &color) const
+XmlNodePtr AnnotXmlWriter::BuildPathAnnot(const QString &path, bool withLineWidth, bool fill, const QColor &color) const
 {
     if (points.isEmpty())
         return XmlNodePtr();
     XmlNodePtr appearance;
-    const XmlNodePtr root = BuildEnvelope(boundaryOnAnnot, appearance);
+    const XmlNodePtr root = BuildEnvelope(appearance);
     const XmlNodePtr object = Child(appearance, QStringLiteral("PathObject"));
     object->AddAttribute(QStringLiteral("ID"), QString::number(NewObjectId()));
     if (fill) {
@@ -120,22 +122,19 @@ XmlNodePtr AnnotXmlWriter::BuildPathAnnot(bool boundaryOnAnnot, const QString &p
     return root;
 }
 
-XmlNodePtr AnnotXmlWriter::BuildEnvelope(bool boundaryOnAnnot, XmlNodePtr &appearance) const
+XmlNodePtr AnnotXmlWriter::BuildEnvelope(XmlNodePtr &appearance) const
 {
     const XmlNodePtr root = Element(QStringLiteral("Annot"));
     root->AddAttribute(QStringLiteral("Type"), annot.GetType());
     root->AddAttribute(QStringLiteral("Subtype"), annot.GetSubtype());
     root->AddAttribute(QStringLiteral("Creator"), annot.GetCreator());
-    root->AddAttribute(QStringLiteral("LastModDate"), DateTimeText(annot.GetLastModDate()));
+    root->AddAttribute(QStringLiteral("LastModDate"), OfdSchemaOrder::DateText(annot.GetLastModDate().date()));
     root->AddAttribute(QStringLiteral("ID"), QString::number(annot.GetAnnotId()));
     // A hidden annotation stays hidden after saving.
     if (!annot.IsAnnotVisible())
         root->AddAttribute(QStringLiteral("Visible"), QStringLiteral("false"));
-    const QString boundaryText = BoundaryText(boundary);
-    if (boundaryOnAnnot)
-        root->AddAttribute(QStringLiteral("Boundary"), boundaryText);
     appearance = Child(root, QStringLiteral("Appearance"));
-    appearance->AddAttribute(QStringLiteral("Boundary"), boundaryText);
+    appearance->AddAttribute(QStringLiteral("Boundary"), BoundaryText(boundary));
     return root;
 }
 
@@ -164,7 +163,7 @@ XmlNodePtr AnnotXmlWriter::BuildImageAnnot(const QByteArray &bytes, const QStrin
     if (points.isEmpty() || !document)
         return XmlNodePtr();
     XmlNodePtr appearance;
-    const XmlNodePtr root = BuildEnvelope(false, appearance);
+    const XmlNodePtr root = BuildEnvelope(appearance);
     const XmlNodePtr object = Child(appearance, QStringLiteral("ImageObject"));
     object->AddAttribute(QStringLiteral("ID"), QString::number(document->NewObjectId()));
     const QString width = Number(boundary.width());

@@ -31,13 +31,12 @@ public:
     QPointF Relative(const QPointF &pointMm) const { return pointMm - boundary.topLeft(); }
 
     // The element with the path object; null when no point was written.
-    XmlNodePtr BuildPathAnnot(bool boundaryOnAnnot, const QString &path, bool withLineWidth, bool fill,
-                              const QColor &color) const;
+    XmlNodePtr BuildPathAnnot(const QString &path, bool withLineWidth, bool fill, const QColor &color) const;
     // A boundary the kind computes itself.
     void SetBoundary(const QRectF &rect) { boundary = rect; }
-    // The Annot element and its Appearance, both with the boundary or the Appearance alone;
-    // the page objects go into the Appearance.
-    XmlNodePtr BuildEnvelope(bool boundaryOnAnnot, XmlNodePtr &appearance) const;
+    // The Annot element and its Appearance with the boundary (the schema has no Boundary on
+    // Annot); the page objects go into the Appearance.
+    XmlNodePtr BuildEnvelope(XmlNodePtr &appearance) const;
     // An ID of the annotation's document for an object of the appearance.
     int NewObjectId() const;
     static int NewObjectIdFor(const OfdGraphicsAnnot &item);

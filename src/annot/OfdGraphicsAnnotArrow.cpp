@@ -96,5 +96,5 @@ XmlNodePtr OfdGraphicsAnnotArrow::CreateAnnotNode() const
                              .arg(AnnotXmlWriter::PointText(writer.Relative(start)), tip,
                                   AnnotXmlWriter::PointText(writer.Relative(barb1)), tip,
                                   AnnotXmlWriter::PointText(writer.Relative(barb2)));
-    return writer.BuildPathAnnot(true, path, true, false, color);
+    return writer.BuildPathAnnot(path, true, false, color);
 }

@@ -93,5 +93,5 @@ XmlNodePtr OfdGraphicsAnnotEllipse::CreateAnnotNode() const
             AppendPointTokens(tokens, quarter[i], quarter[i + 1]);
     }
     tokens << QStringLiteral("C");
-    return writer.BuildPathAnnot(true, tokens.join(QLatin1Char(' ')), true, false, color);
+    return writer.BuildPathAnnot(tokens.join(QLatin1Char(' ')), true, false, color);
 }

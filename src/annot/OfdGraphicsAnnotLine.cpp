@@ -46,5 +46,5 @@ XmlNodePtr OfdGraphicsAnnotLine::CreateAnnotNode() const
     writer.CloseBoundary(lineWidth * MmPerPixel(), true);
     const QString path = QStringLiteral("M %1 L %2").arg(AnnotXmlWriter::PointText(writer.Relative(start)),
                                                          AnnotXmlWriter::PointText(writer.Relative(end)));
-    return writer.BuildPathAnnot(true, path, true, false, color);
+    return writer.BuildPathAnnot(path, true, false, color);
 }

@@ -137,7 +137,7 @@ XmlNodePtr OfdGraphicsAnnotLink::CreateAnnotNode() const
     const QPointF end = writer.AddItemPoint(endPoint);
     writer.CloseBoundary(lineWidth * MmPerPixel(), true);
     const QRectF r = QRectF(writer.Relative(start), writer.Relative(end)).normalized();
-    const XmlNodePtr root = writer.BuildPathAnnot(false, AnnotXmlWriter::RectPathText(r), true, false, color);
+    const XmlNodePtr root = writer.BuildPathAnnot(AnnotXmlWriter::RectPathText(r), true, false, color);
     const XmlNodePtr appearance = root ? root->GetChild(QStringLiteral("Appearance")) : XmlNodePtr();
     const XmlNodePtr object = appearance ? appearance->GetChild(QStringLiteral("PathObject")) : XmlNodePtr();
     if (!object)

@@ -47,5 +47,5 @@ XmlNodePtr OfdGraphicsAnnotRect::CreateAnnotNode() const
     const QPointF end = writer.AddItemPoint(endPoint);
     writer.CloseBoundary(lineWidth * MmPerPixel(), true);
     const QRectF r = QRectF(writer.Relative(start), writer.Relative(end)).normalized();
-    return writer.BuildPathAnnot(true, AnnotXmlWriter::RectPathText(r), true, false, color);
+    return writer.BuildPathAnnot(AnnotXmlWriter::RectPathText(r), true, false, color);
 }

@@ -89,7 +89,7 @@ XmlNodePtr OfdGraphicsAnnotStrokes::WriteStrokes(int minimumPoints, double extra
             relative.append(writer.Relative(point));
         subpaths.append(StrokePathText(relative));
     }
-    return writer.BuildPathAnnot(true, subpaths.join(QLatin1Char(' ')), true, false, color);
+    return writer.BuildPathAnnot(subpaths.join(QLatin1Char(' ')), true, false, color);
 }
 
 QString OfdGraphicsAnnotStrokes::StrokePathText(const QList<QPointF> &relative) const

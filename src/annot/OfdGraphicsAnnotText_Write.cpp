@@ -63,7 +63,7 @@ XmlNodePtr OfdGraphicsAnnotText::CreateAnnotNode() const
     const QRectF box = QRectF(start, end).normalized();
     writer.SetBoundary(QRectF(box.x() + TextInsetMm, box.y(), box.width(), box.height()));
     XmlNodePtr appearance;
-    const XmlNodePtr root = writer.BuildEnvelope(false, appearance);
+    const XmlNodePtr root = writer.BuildEnvelope(appearance);
 
     const double sizeMm = PtToMm(editor->GetFontSize());
     const QFontMetricsF metrics(editor->font());

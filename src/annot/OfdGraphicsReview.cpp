@@ -182,9 +182,13 @@ void OfdGraphicsReview::SetDateAndCreator(const QString &creatorName, const QStr
     creator = creatorName;
     date = dateText;
     // The annotation list shows the stored date too.
+    // A date-time as this program wrote it before, or the schema's date alone.
     const QDateTime stored = QDateTime::fromString(dateText, dateFormat);
+    const QDate storedDate = QDate::fromString(dateText, QStringLiteral("yyyy-MM-dd"));
     if (stored.isValid())
         lastModDate = stored;
+    else if (storedDate.isValid())
+        lastModDate = QDateTime(storedDate, QTime(0, 0));
     BuildCaption();
 }
 

@@ -4,6 +4,7 @@
 #include "annot/OfdGraphicsReviewEdit.h"
 #include "annot/TextLineLayout.h"
 #include "core/OfdPackageNames.h"
+#include "core/OfdSchemaOrder.h"
 #include "core/OfdUnits.h"
 #include "model/OfdFileManage.h"
 #include "model/OfdTypeFont.h"
@@ -178,11 +179,15 @@ XmlNodePtr ReviewNodeWriter::Build()
     root->AddAttribute(QStringLiteral("Subtype"), review.GetSubtype());
     root->AddAttribute(QStringLiteral("ID"), QString::number(review.GetAnnotId()));
     root->AddAttribute(QStringLiteral("Creator"), review.GetCreator());
-    root->AddAttribute(QStringLiteral("LastModDate"), review.GetDateText());
+    root->AddAttribute(QStringLiteral("LastModDate"), OfdSchemaOrder::DateOf(review.GetDateText()));
     // A mark hidden from the annotation list stays hidden.
     if (!review.IsAnnotVisible())
         root->AddAttribute(QStringLiteral("Visible"), QStringLiteral("false"));
     Child(root, "Remark")->SetText(review.GetRemark());
+    // LastModDate holds the schema's date alone; the caption's time of day is kept beside it.
+    const XmlNodePtr dateTime = Child(Child(root, "Parameters"), "Parameter");
+    dateTime->AddAttribute(QStringLiteral("Name"), QStringLiteral("LastModDateTime"));
+    dateTime->SetText(review.GetDateText());
     appearance = Child(root, "Appearance");
     appearance->AddAttribute(QStringLiteral("Boundary"),
                              BoundaryText(geometry.bounds.x(), geometry.bounds.y(), geometry.bounds.width(),

@@ -173,5 +173,5 @@ XmlNodePtr QGraphicsAnnotTextLine::CreateAnnotNode() const
             subpath += QStringLiteral(" L ") + AnnotXmlWriter::PointText(writer.Relative(line.at(i)));
         subpaths << subpath;
     }
-    return writer.BuildPathAnnot(false, subpaths.join(QLatin1Char(' ')), false, false, color);
+    return writer.BuildPathAnnot(subpaths.join(QLatin1Char(' ')), false, false, color);
 }

@@ -93,5 +93,5 @@ XmlNodePtr QGraphicsTextHighlight::CreateAnnotNode() const
         const QRectF r(origin, QSizeF(row.width() * factor, row.height() * factor));
         subpaths << AnnotXmlWriter::RectPathText(r);
     }
-    return writer.BuildPathAnnot(false, subpaths.join(QLatin1Char(' ')), false, true, markColor);
+    return writer.BuildPathAnnot(subpaths.join(QLatin1Char(' ')), false, true, markColor);
 }

@@ -10,6 +10,7 @@
 #include "creator/OfdCreatorRoot.h"
 #include "creator/OfdCreatorSignatures.h"
 #include "creator/OfdPageImporter.h"
+#include "core/OfdSchemaOrder.h"
 #include "creator/OfdZipWriter.h"
 
 OfdCreator::OfdCreator()
@@ -29,7 +30,7 @@ void OfdCreator::Init()
     root->AddDocRoot(docIndex);
     docId = NewUuidText();
     root->AddDocInfoItem(QStringLiteral("DocID"), docId, docIndex);
-    root->AddDocInfoItem(QStringLiteral("CreationDate"), CurrentDateTimeText(), docIndex);
+    root->AddDocInfoItem(QStringLiteral("CreationDate"), OfdSchemaOrder::CurrentDateText(), docIndex);
 
     document = QSharedPointer<OfdCreatorDocument>::create();
     document->SetOwner(this);

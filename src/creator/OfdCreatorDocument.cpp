@@ -1,6 +1,7 @@
 #include "creator/OfdCreatorDocument.h"
 
 #include "core/OfdContentCrypto.h"
+#include "core/OfdSchemaOrder.h"
 #include "creator/CreatorLog.h"
 #include "creator/OfdCreator.h"
 
@@ -138,14 +139,33 @@ PackageEntryList OfdCreatorDocument::GetFiles()
     PackageEntryList files;
     for (const QSharedPointer<CreatorTemplateRecord> &record : qAsConst(templates)) {
         const QString idText = QString::number(record->id);
-        AddTemplatePage(idText);
+        const XmlNodePtr templatePage = AddTemplatePage(idText);
+        templatePage->AddAttributeIfNotEmpty(QStringLiteral("Name"), record->name);
+        templatePage->AddAttributeIfNotEmpty(QStringLiteral("ZOrder"), record->zOrder);
         files.append(MakeEntry(GetTemplatePath(idText), record->content));
     }
     if (!AppendPageFiles(files))
         return PackageEntryList();
     SetMaxUnitID(QString::number(owner->NextId()));
+    SetDefaultPageArea();
+    OfdSchemaOrder::SortChildren(GetCommonData());
+    OfdSchemaOrder::SortChildren(root);
     files.append(MakeEntry(path, XmlBytes(root)));
     return files;
+}
+
+// The schema requires a document's default page area; every page written here has its own
+// Area, so the first page's box (A4 without one) only stands for pages that would lack it.
+void OfdCreatorDocument::SetDefaultPageArea()
+{
+    const XmlNodePtr commonData = GetCommonData();
+    if (commonData->GetChild(QStringLiteral("PageArea")))
+        return;
+    const XmlNodePtr first = pages.isEmpty() ? XmlNodePtr() : pages.first()->content;
+    const XmlNodePtr box = first ? first->GetGrandchild(QStringLiteral("Area"), QStringLiteral("PhysicalBox")) : XmlNodePtr();
+    const XmlNodePtr area = OfdSchemaOrder::GetOrCreateChild(commonData, QStringLiteral("PageArea"));
+    OfdSchemaOrder::GetOrCreateChild(area, QStringLiteral("PhysicalBox"))
+        ->SetText(box && !box->GetText().trimmed().isEmpty() ? box->GetText().trimmed() : QStringLiteral("0 0 210 297"));
 }
 
 bool OfdCreatorDocument::AppendPageFiles(PackageEntryList &files)

@@ -51,6 +51,7 @@ public:
 
 private:
     QString CommonDataPath(const QString &name) const;
+    void SetDefaultPageArea();
     bool AppendPageFiles(PackageEntryList &files);
 
     QString encryptText;

@@ -38,7 +38,13 @@ void OfdCreatorPage::SetPageArea(const QRectF &rect)
 
 XmlNodePtr OfdCreatorPage::GetLayer()
 {
-    return root->GetOrCreateChild(QStringLiteral("Content"))->GetOrCreateChild(QStringLiteral("Layer"));
+    bool created = false;
+    const XmlNodePtr layer =
+        root->GetOrCreateChild(QStringLiteral("Content"))->GetOrCreateChild(QStringLiteral("Layer"), &created);
+    // The schema requires a layer's ID.
+    if (created)
+        layer->SetAttributeInt(QStringLiteral("ID"), owner->NextId());
+    return layer;
 }
 
 void OfdCreatorPage::AddImage(const QByteArray &bytes, const QString &format, double x, double y, double width,

@@ -1,6 +1,7 @@
 #include "creator/OfdCreatorRoot.h"
 
 #include "core/OfdPackageNames.h"
+#include "core/OfdSchemaOrder.h"
 
 OfdCreatorRoot::~OfdCreatorRoot() = default;
 
@@ -40,12 +41,14 @@ void OfdCreatorRoot::AddDocRoot(int docIndex)
 
 XmlNodePtr OfdCreatorRoot::GetDocInfo(int docIndex)
 {
-    return GetDocBody(docIndex)->GetOrCreateChild(QStringLiteral("DocInfo"));
+    return OfdSchemaOrder::GetOrCreateChild(GetDocBody(docIndex), QStringLiteral("DocInfo"));
 }
 
 void OfdCreatorRoot::AddDocInfoItem(const QString &name, const QString &value, int docIndex)
 {
-    GetDocInfo(docIndex)->CreateChildWithText(name, value);
+    const XmlNodePtr docInfo = GetDocInfo(docIndex);
+    docInfo->CreateChildWithText(name, value);
+    OfdSchemaOrder::SortChildren(docInfo);
 }
 
 QString OfdCreatorRoot::SetSignaturesPath(int docIndex)

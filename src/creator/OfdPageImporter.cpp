@@ -2,6 +2,7 @@
 
 #include "core/OfdContentCrypto.h"
 #include "core/OfdFileReader.h"
+#include "core/OfdSchemaOrder.h"
 #include "core/XmlParseWrite.h"
 #include "creator/CreatorLog.h"
 #include "creator/CreatorPageAnnotationsRecord.h"
@@ -18,6 +19,7 @@
 #include "model/OfdTypeFont.h"
 #include "model/OfdTypeMultiMedia.h"
 #include "model/OfdXmlAnnotation.h"
+#include "model/OfdXmlDocument.h"
 #include "view/IOfdCreatorCallback.h"
 #include "view/OfdPageScene.h"
 
@@ -99,6 +101,7 @@ void OfdPageImporter::ImportPage(ImportPageRef &page)
     if (pageSource)
         pageSource->FinishPageContent(entry, root);
     EnsurePageArea(root);
+    OfdSchemaOrder::SortChildren(root);
     if (turn.IsTurning())
         turn.TurnPage(root);
     auto record = QSharedPointer<CreatorPageRecord>::create();
@@ -141,8 +144,15 @@ void OfdPageImporter::BringTemplatesIn(const XmlNodePtr &page) const
         content = page->InsertChild(references.first(), XmlNode::Create(QStringLiteral("Content")));
     const XmlNodePtr pageBottom = content->GetChildren().value(0);
     for (const XmlNodePtr &reference : references) {
-        for (const XmlNodePtr &layer : ReadTemplateLayers(reference->GetAttributeInt(QStringLiteral("TemplateID"), 0))) {
-            if (pageBottom)
+        const int templateId = reference->GetAttributeInt(QStringLiteral("TemplateID"), 0);
+        const XmlNodePtr templatePage = TemplatePageNode(templateId);
+        // The reference's ZOrder, else the TemplatePage's; Background when neither has one.
+        QString zOrder = reference->GetAttribute(QStringLiteral("ZOrder"));
+        if (zOrder.isEmpty() && templatePage)
+            zOrder = templatePage->GetAttribute(QStringLiteral("ZOrder"));
+        const bool foreground = zOrder == QLatin1String("Foreground");
+        for (const XmlNodePtr &layer : ReadTemplateLayers(templateId)) {
+            if (pageBottom && !foreground)
                 content->InsertChild(pageBottom, layer);
             else
                 content->AppendChild(layer);
@@ -171,6 +181,7 @@ void OfdPageImporter::ImportTemplates()
         const XmlNodePtr root = ParseXml(record->content);
         RemapContent(root);
         EnsurePageArea(root);
+        OfdSchemaOrder::SortChildren(root);
         record->content = root->ToXml().toUtf8();
         creator->AddTemplate(record);
     }
@@ -257,9 +268,12 @@ void OfdPageImporter::RemapElement(const XmlNodePtr &element)
         RemapTemplate(element);
         return;
     }
-    // Every object carries a fresh ID, so no ID of the package occurs twice.
+    // Every object carries a fresh ID, so no ID of the package occurs twice; the schema
+    // requires one on a layer, which some writers leave out.
     if (!element->GetAttribute(IdName).isNull())
         element->SetAttributeInt(IdName, MapObjectId(element->GetAttributeInt(IdName, 0)));
+    else if (name == QLatin1String("Layer"))
+        element->AddAttributeInt(IdName, creator->NextId());
     // A reference the source cannot answer is dropped: left as it was, it would name
     // whatever the new package gives that number.
     const int drawParam = element->GetAttributeInt(QStringLiteral("DrawParam"), 0);
@@ -372,15 +386,9 @@ void OfdPageImporter::EnsurePageArea(const XmlNodePtr &page)
     const XmlNodePtr area = page->GetChild(QStringLiteral("Area"));
     if (area && area->GetChild(QStringLiteral("PhysicalBox")))
         return;
-    XmlNodePtr target = area;
-    if (!target) {
-        // Readers look for the page box ahead of the content, where the schema puts it.
-        target = XmlNode::Create(QStringLiteral("Area"));
-        if (page->GetChildren().isEmpty())
-            page->AppendChild(target);
-        else
-            page->InsertChild(page->GetChildren().first(), target);
-    }
+    // Readers look for the page box ahead of the content, after the template references,
+    // where the schema puts it.
+    const XmlNodePtr target = OfdSchemaOrder::GetOrCreateChild(page, QStringLiteral("Area"));
     const QRectF box = document->GetPageArea(CurrentPageId(), PhysicalBoxKind);
     target->CreateChildWithText(QStringLiteral("PhysicalBox"),
                                 PageAreaBox.arg(box.width()).arg(box.height()));
@@ -487,8 +495,19 @@ int OfdPageImporter::ImportTemplate(int oldId)
     auto record = QSharedPointer<CreatorTemplateRecord>::create();
     record->content = content;
     record->id = newId;
+    if (const XmlNodePtr templatePage = TemplatePageNode(oldId)) {
+        record->name = templatePage->GetAttribute(QStringLiteral("Name"));
+        record->zOrder = templatePage->GetAttribute(QStringLiteral("ZOrder"));
+    }
     templates.append(record);
     return newId;
+}
+
+XmlNodePtr OfdPageImporter::TemplatePageNode(int templateId) const
+{
+    const QSharedPointer<OfdXmlDocument> part = document->GetXmlDocument();
+    const XmlNodePtr commonData = part ? part->GetCommonDataNode() : XmlNodePtr();
+    return commonData ? commonData->FindChildById(QStringLiteral("TemplatePage"), QString::number(templateId)) : XmlNodePtr();
 }
 
 int OfdPageImporter::CurrentPageId() const

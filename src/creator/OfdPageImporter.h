@@ -74,6 +74,7 @@ private:
     int ImportMultiMedia(int oldId);
     int ImportCompositeUnit(int oldId);
     int ImportTemplate(int oldId);
+    XmlNodePtr TemplatePageNode(int templateId) const;
     int CurrentPageId() const;
 
     OfdCreator *creator = nullptr;

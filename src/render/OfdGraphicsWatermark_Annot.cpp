@@ -10,6 +10,7 @@
 #include "core/DpiScope.h"
 #include "core/ImageFormats.h"
 #include "core/OfdCommon.h"
+#include "core/OfdSchemaOrder.h"
 #include "core/OfdUnits.h"
 #include "model/OfdFileManage.h"
 #include "model/OfdTypeFont.h"
@@ -156,8 +157,7 @@ void OfdGraphicsWatermark::WriteAnnotAttributes(const XmlNodePtr &annot) const
     annot->AddAttribute(QStringLiteral("Subtype"), QStringLiteral("Watermark"));
     annot->AddAttributeInt(QStringLiteral("ID"), document->NewObjectId());
     annot->AddAttribute(QStringLiteral("Creator"), CurrentUserName());
-    annot->AddAttribute(QStringLiteral("LastModDate"), CurrentDateTimeText());
-    annot->AddAttribute(QStringLiteral("Boundary"), RectText(BoundaryRectMm()));
+    annot->AddAttribute(QStringLiteral("LastModDate"), OfdSchemaOrder::CurrentDateText());
 }
 
 // One page-sized rectangle filled with a pattern whose cell holds the first copy; the

@@ -8,6 +8,7 @@
 #include "core/XmlNode.h"
 #include "creator/ExportPageList.h"
 #include "creator/OfdPageExportJob.h"
+#include "core/OfdSchemaOrder.h"
 #include "creator/OfdZipWriter.h"
 #include "model/OfdFileManage.h"
 #include "model/OfdXmlRoot.h"
@@ -273,8 +274,9 @@ bool DocumentSaver::UpdateDocInfo()
     const XmlNodePtr rootNode = root ? root->GetRootNode() : nullptr;
     if (!rootNode)
         return false;
-    const XmlNodePtr docInfo = rootNode->GetOrCreateChild(QStringLiteral("DocBody"))->GetOrCreateChild(QStringLiteral("DocInfo"));
-    docInfo->GetOrCreateChild(QStringLiteral("ModDate"))->SetText(CurrentDateTimeText());
+    const XmlNodePtr docBody = rootNode->GetOrCreateChild(QStringLiteral("DocBody"));
+    const XmlNodePtr docInfo = OfdSchemaOrder::GetOrCreateChild(docBody, QStringLiteral("DocInfo"));
+    OfdSchemaOrder::GetOrCreateChild(docInfo, QStringLiteral("ModDate"))->SetText(OfdSchemaOrder::CurrentDateText());
     auto part = MakeEntry(RootPartName, rootNode->ToXml().toUtf8());
     part->Kind = OfdChangedPart::NotSpecified;
     document->AddChangedPart(part);

@@ -1,5 +1,6 @@
 #include "save/FileSaveContext.h"
 
+#include "core/OfdSchemaOrder.h"
 #include "core/XmlParseWrite.h"
 #include "creator/OfdCreatorDocument.h"
 #include "creator/OfdCreatorFile.h"
@@ -81,6 +82,7 @@ void FileSaveContext::SaveDocInfo()
     const XmlNodePtr body = creator.GetRootPart()->GetDocBody(DocIndex);
     body->RemoveChildren(QStringLiteral("DocInfo"));
     body->AppendChild(docInfo->DeepClone());
+    OfdSchemaOrder::SortChildren(body);
 }
 
 void FileSaveContext::SaveDocumentEntries()

@@ -7,6 +7,7 @@
 #include "core/DpiScope.h"
 #include "core/OfdUnits.h"
 #include "model/OfdXmlAnnot.h"
+#include "model/OfdXmlAnnotAppearance.h"
 #include "model/OfdXmlAnnotation.h"
 #include "support/AnnotParseBack.h"
 #include "support/OfdPackageBuilder.h"
@@ -51,7 +52,9 @@ private slots:
         line.UpdateDraw(true, Mm(30, 20));
         const XmlNodePtr node = line.CreateAnnotNode();
         QVERIFY(node);
-        QCOMPARE(node->GetAttribute("Boundary"), QString("9.5 19.5 21 1"));
+        // The schema has the boundary on the Appearance, none on the Annot.
+        QVERIFY(node->GetAttribute("Boundary").isNull());
+        QCOMPARE(node->GetChild("Appearance")->GetAttribute("Boundary"), QString("9.5 19.5 21 1"));
         const QSharedPointer<OfdXmlAnnotation> file = ParseAnnotationBack(node);
         QVERIFY(file);
         const QSharedPointer<OfdXmlAnnot> annot = file->GetAnnots().first();
@@ -73,7 +76,7 @@ private slots:
         line.SetLineWidth(float(0.5 * PixelsPerMm()));
         line.BeginDraw(Mm(0.2, 20));
         line.UpdateDraw(true, Mm(30, 20));
-        QCOMPARE(line.CreateAnnotNode()->GetAttribute("Boundary"), QString("0 19.5 30.5 1"));
+        QCOMPARE(line.CreateAnnotNode()->GetChild("Appearance")->GetAttribute("Boundary"), QString("0 19.5 30.5 1"));
     }
 
     // Appearance objects take their IDs from the document's counter, not annotId + 1,
@@ -143,7 +146,7 @@ private slots:
         QVERIFY(path->GetChild("AbbreviatedData")->GetText().startsWith(pathStart));
         // The item position counts; the arrow's barbs widen its box.
         if (kind != 2)
-            QCOMPARE(annot->GetNode()->GetAttribute("Boundary"), QString("44 54 22 22"));
+            QCOMPARE(annot->GetAppearance()->GetBoundary(), QString("44 54 22 22"));
     }
 
     // Markups come back through the layer manager as the same kind with the same rows

@@ -221,7 +221,8 @@ private slots:
         QCOMPARE(annot->GetType(), QString("Highlight"));
         QCOMPARE(annot->GetSubtype(), subtype);
         QCOMPARE(annot->GetCreator(), Creator);
-        QCOMPARE(annot->GetLastModDate(), Date);
+        // Stored as the schema's date; the caption drawn in the appearance keeps the time.
+        QCOMPARE(annot->GetLastModDate(), Date.left(10));
 
         // Memo lines 1 and 3 are written two line pitches apart, then the caption line.
         const XmlNodePtr appearance = annot->GetNode()->GetChild("Appearance");

@@ -210,9 +210,9 @@ private slots:
         QRectF expected = BoundsOf(onPage).adjusted(-margin, -margin, margin, margin);
         expected.setLeft(std::max(expected.left(), 0.0));
         expected.setTop(std::max(expected.top(), 0.0));
-        const QRectF boundary = ParseRectText(back->GetNode()->GetAttribute("Boundary"));
-        QVERIFY2(NearRect(boundary, expected), qPrintable(back->GetNode()->GetAttribute("Boundary")));
-        QCOMPARE(back->GetAppearance()->GetBoundary(), back->GetNode()->GetAttribute("Boundary"));
+        const QRectF boundary = ParseRectText(back->GetAppearance()->GetBoundary());
+        QVERIFY2(NearRect(boundary, expected), qPrintable(back->GetAppearance()->GetBoundary()));
+        QVERIFY(back->GetNode()->GetAttribute("Boundary").isNull());
         // Readers clip the appearance to it: it holds the painted outline with its line, as
         // far as that lies on the page.
         const double halfLine = 0.25;

@@ -11,6 +11,7 @@
 #include "model/OfdChangedPart.h"
 #include "model/OfdFileManage.h"
 #include "model/OfdXmlAnnot.h"
+#include "model/OfdXmlAnnotAppearance.h"
 #include "model/OfdXmlAnnotation.h"
 #include "panels/OfdBookmarkEditor.h"
 #include "support/ChangedPartPackage.h"
@@ -371,7 +372,7 @@ private slots:
         const QSharedPointer<OfdFileManage> reopened = OpenOfdDocument(saved);
         const QList<QSharedPointer<OfdXmlAnnot>> annots = StoredAnnots(reopened, 1);
         QCOMPARE(IdsOf(annots), (QStringList{"50", "52", "54", QString::number(line->GetAnnotId())}));
-        const QStringList boundary = annots.at(0)->GetNode()->GetAttribute("Boundary").split(' ');
+        const QStringList boundary = annots.at(0)->GetAppearance()->GetBoundary().split(' ');
         QVERIFY2(qAbs(boundary.at(0).toDouble() - 15) < 1 && qAbs(boundary.at(1).toDouble() - 30) < 1,
                  qPrintable(boundary.join(' ')));
         QCOMPARE(AppearanceColor(annots.at(1)), QStringLiteral("0 200 0"));

@@ -77,7 +77,8 @@ void TstImageToOfd::imagePageFillsItsBox()
     QCOMPARE(page->GetGrandchild(QStringLiteral("Area"), QStringLiteral("PhysicalBox"))->GetText(),
              QStringLiteral("0 0 210 297"));
     const XmlNodePtr image = page->FindDescendant(QStringLiteral("ImageObject"), XmlSearchDepth::Any());
-    QCOMPARE(image->GetAttributes(), QVector<XmlAttribute>({{"ID", "3"},
+    // The page's layer took ID 3.
+    QCOMPARE(image->GetAttributes(), QVector<XmlAttribute>({{"ID", "4"},
                                                              {"ResourceID", "2"},
                                                              {"CTM", "210 0 0 297 0 0"},
                                                              {"Boundary", "0 0 210 297"}}));
@@ -130,7 +131,7 @@ void TstImageToOfd::textDoesNotDependOnTheScreen()
     }
     QCOMPARE(written[0], written[1]);
     const XmlNodePtr text = ParseXml(written[0])->FindDescendant(QStringLiteral("TextObject"), XmlSearchDepth::Any());
-    QCOMPARE(text->GetAttributes(), QVector<XmlAttribute>({{"ID", "3"},
+    QCOMPARE(text->GetAttributes(), QVector<XmlAttribute>({{"ID", "4"},
                                                             {"Size", "4.140"},
                                                             {"Font", "2"},
                                                             {"Boundary", "10 20 70 20"},
@@ -152,7 +153,7 @@ void TstImageToOfd::createdDocumentOpens()
     QVERIFY(document);
     QCOMPARE(document->GetPageCount(), 2);
     QCOMPARE(document->GetPageArea(document->GetPageIdAt(1), 0), QRectF(0, 0, 100, 100));
-    QVERIFY(!document->GetMultiMedia(5, document->GetPageIdAt(1)).isNull());
+    QVERIFY(!document->GetMultiMedia(6, document->GetPageIdAt(1)).isNull());
 }
 
 void TstImageToOfd::filePagesAreSizedFromTheirResolution()

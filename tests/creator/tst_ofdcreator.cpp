@@ -67,9 +67,10 @@ void TstOfdCreator::emptyCreatorWritesTheFourParts()
     const XmlNodePtr info = body->GetChild(QStringLiteral("DocInfo"));
     QCOMPARE(info->GetChildren().size(), 2);
     QVERIFY(!QUuid(info->GetChild(QStringLiteral("DocID"))->GetText()).isNull());
-    QVERIFY(QDateTime::fromString(info->GetChild(QStringLiteral("CreationDate"))->GetText(),
-                                  QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+    // The schema's xs:date, DocInfo ahead of DocRoot.
+    QVERIFY(QDate::fromString(info->GetChild(QStringLiteral("CreationDate"))->GetText(), QStringLiteral("yyyy-MM-dd"))
                 .isValid());
+    QCOMPARE(body->GetChildren().first()->GetName(), QStringLiteral("DocInfo"));
     // Nothing imported: no Pages element, MaxUnitID the first unused ID.
     const XmlNodePtr document = CreatedPackageCheck::EntryTree(zip, QStringLiteral("Doc_0/Document.xml"));
     QVERIFY(!document->GetChild(QStringLiteral("Pages")));

@@ -18,10 +18,10 @@ const QString AnnotPart = QStringLiteral("Doc_0/Annots/Annotation%1.xml");
 const char UnturnedPage[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\">\n"
+    "<ofd:Template TemplateID=\"2\" ZOrder=\"Background\"></ofd:Template>\n"
     "<ofd:Area>\n"
     "<ofd:PhysicalBox>0 0 100 60</ofd:PhysicalBox>\n"
     "</ofd:Area>\n"
-    "<ofd:Template TemplateID=\"2\" ZOrder=\"Background\"></ofd:Template>\n"
     "<ofd:Content>\n"
     "<ofd:Layer ID=\"3\" Type=\"Body\">\n"
     "<ofd:PathObject ID=\"4\" Boundary=\"10 10 30 20\" Fill=\"true\" Stroke=\"false\">\n"
@@ -255,7 +255,8 @@ void TestPageTurn::unturnedPageWrittenAsBefore_data()
     QTest::newRow("whole turn") << 360;
 }
 
-// The bytes the creator wrote for this page before pages could be turned.
+// The bytes the creator wrote for this page before pages could be turned, its children in
+// the schema's order (the template reference ahead of the page area).
 void TestPageTurn::unturnedPageWrittenAsBefore()
 {
     QFETCH(int, rotation);

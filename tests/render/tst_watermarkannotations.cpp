@@ -204,16 +204,16 @@ void TestWatermarkAnnotations::untiledTextObject()
 
     QCOMPARE(annot->GetPrefix(), QStringLiteral("ofd"));
     QCOMPARE(annot->GetName(), QStringLiteral("Annot"));
-    QCOMPARE(AttributeNames(annot), QStringList({"Type", "Subtype", "ID", "Creator", "LastModDate", "Boundary"}));
+    // The boundary is the Appearance's: the schema allows none on Annot.
+    QCOMPARE(AttributeNames(annot), QStringList({"Type", "Subtype", "ID", "Creator", "LastModDate"}));
     QCOMPARE(annot->GetAttribute("Type"), QStringLiteral("Watermark"));
     QCOMPARE(annot->GetAttribute("Subtype"), QStringLiteral("Watermark"));
     QCOMPARE(annot->GetAttribute("Creator"), CurrentUserName());
-    QVERIFY(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$").match(annot->GetAttribute("LastModDate")).hasMatch());
-    const QRectF boundary = RectOf(annot->GetAttribute("Boundary"));
-    QVERIFY(NearRect(boundary, RectPxToMm(page.item->GetLayoutRect())));
+    QVERIFY(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d$").match(annot->GetAttribute("LastModDate")).hasMatch());
     QCOMPARE(annot->GetChildren().size(), 1);
     const XmlNodePtr appearance = annot->GetChild("Appearance");
-    QCOMPARE(appearance->GetAttribute("Boundary"), annot->GetAttribute("Boundary"));
+    const QRectF boundary = RectOf(appearance->GetAttribute("Boundary"));
+    QVERIFY(NearRect(boundary, RectPxToMm(page.item->GetLayoutRect())));
 
     QCOMPARE(appearance->GetChildren().size(), 1);
     const XmlNodePtr object = appearance->GetChild("TextObject");
@@ -272,7 +272,7 @@ void TestWatermarkAnnotations::untiledPictureObject()
     const double width = 200 * MmPerPixel();
     const double height = 100 * MmPerPixel();
     const QRectF placed = RectOf(object->GetAttribute("Boundary"))
-                              .translated(RectOf(annot->GetAttribute("Boundary")).topLeft());
+                              .translated(RectOf(annot->GetChild("Appearance")->GetAttribute("Boundary")).topLeft());
     QVERIFY(NearRect(placed, QRectF(0, (297 - height) / 2, width, height)));
     const QTransform ctm = CtmOf(object->GetAttribute("CTM"));
     QVERIFY(NearRect(ctm.mapRect(QRectF(0, 0, 1, 1)), QRectF(0, 0, width, height)));
@@ -304,7 +304,6 @@ void TestWatermarkAnnotations::tiledPattern()
     page.Paint();
     const XmlNodePtr annot = OnlyAnnot(page.item->BuildAnnotations());
     QVERIFY(annot);
-    QCOMPARE(annot->GetAttribute("Boundary"), QStringLiteral("0 0 210 297"));
     const XmlNodePtr appearance = annot->GetChild("Appearance");
     QCOMPARE(appearance->GetAttribute("Boundary"), QStringLiteral("0 0 210 297"));
     const XmlNodePtr path = appearance->GetChild("PathObject");

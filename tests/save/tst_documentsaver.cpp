@@ -3,12 +3,14 @@
 #include "support/OfdPackageBuilder.h"
 #include "support/PackageChecks.h"
 #include "support/SavedDocumentView.h"
+#include "support/SchemaRules.h"
 #include "support/TestMain.h"
 
 #include "core/OfdCommon.h"
 #include "core/OfdContentCrypto.h"
 #include "core/OfdFileReader.h"
 #include "model/OfdChangedPart.h"
+#include "core/XmlParseWrite.h"
 #include "save/DocumentSaver.h"
 
 #include <QDir>
@@ -275,8 +277,10 @@ private slots:
         const QSharedPointer<OfdChangedPart> part = opened.document->GetChangedPart(QStringLiteral("OFD.xml"));
         QVERIFY(part);
         QCOMPARE(part->Kind, int(OfdChangedPart::NotSpecified));
-        const QRegularExpression date(QStringLiteral("<ofd:ModDate>\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d</ofd:ModDate>"));
+        // The schema's xs:date, in the schema's place among DocInfo's children.
+        const QRegularExpression date(QStringLiteral("<ofd:ModDate>\\d{4}-\\d\\d-\\d\\d</ofd:ModDate>"));
         QVERIFY2(date.match(QString::fromUtf8(part->Data)).hasMatch(), part->Data.constData());
+        QCOMPARE(SchemaRules::PartProblems(ParseXml(part->Data)), QStringList());
         QCOMPARE(part->Data.count("<ofd:DocBody>"), 1);
         QCOMPARE(part->Data.count("<ofd:DocInfo>"), 1);
         QVERIFY(part->Data.contains("<ofd:Title>Minimal</ofd:Title>"));
