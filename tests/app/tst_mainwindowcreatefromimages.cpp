@@ -8,6 +8,7 @@
 #include "model/OfdFileManage.h"
 #include "support/CorpusFiles.h"
 #include "support/ImageDump.h"
+#include "support/RenderedPage.h"
 #include "support/TestMain.h"
 
 #include <QMenu>
@@ -114,6 +115,12 @@ void TestMainWindowCreateFromImages::threePicturesBecomeAThreePageTab()
     QCOMPARE(qRound(document->GetPageArea(document->GetPageIdAt(0), 0).width() * 10), 635);
     QCOMPARE(qRound(document->GetPageArea(document->GetPageIdAt(1), 0).width() * 10), 203);
     QCOMPARE(qRound(document->GetPageArea(document->GetPageIdAt(2), 0).height() * 10), 423);
+    // The plain BMP deflates far past the reader's ratio limit; its page still shows the picture.
+    const QImage bmpPage = RenderedPage(document, 2);
+    QVERIFY(!bmpPage.isNull());
+    const QColor shown = bmpPage.pixelColor(bmpPage.width() / 2, bmpPage.height() / 2);
+    QVERIFY2(qAbs(shown.red() - 40) < 8 && qAbs(shown.green() - 60) < 8 && qAbs(shown.blue() - 220) < 8,
+             qPrintable(shown.name()));
     QTest::qWait(0);
     ImageDump::Keep(window.grab().toImage(), QStringLiteral("create_from_images_window"));
 }
