@@ -39,9 +39,9 @@ QByteArray Png(const QColor &colour)
 }
 } // namespace
 
-// Every part the writers write keeps the standard's schema rules the original kept: a save of
-// drawn annotations and a watermark in reading mode and in "编辑", the organiser's export and
-// merge package, and a document made from pictures.
+// Every part the writers write keeps the standard's schema rules: a save of drawn annotations
+// and a watermark in reading mode (which keeps what the original broke, untouched) and in
+// "编辑", the organiser's export and merge package, and a document made from pictures.
 class TestSchemaRoundTrip : public QObject, MainWindowRig
 {
     Q_OBJECT
@@ -50,6 +50,23 @@ class TestSchemaRoundTrip : public QObject, MainWindowRig
     {
         QVERIFY(!written.isEmpty());
         const QStringList problems = SchemaRules::NewProblems(original, written);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // A rebuild writes every part anew and must keep every rule, even those the original broke;
+    // only the stored annotations it copies as they were may keep the original's faults.
+    static void ExpectRebuiltClean(const QByteArray &original, const QByteArray &written)
+    {
+        QVERIFY(!written.isEmpty());
+        QStringList inherited;
+        for (const QString &problem : SchemaRules::PackageProblems(original))
+            inherited << problem.section(QStringLiteral(": "), 1);
+        QStringList problems;
+        for (const QString &problem : SchemaRules::PackageProblems(written)) {
+            const QString rule = problem.section(QStringLiteral(": "), 1);
+            if (!rule.startsWith(QLatin1String("Annot:")) || !inherited.contains(rule))
+                problems << problem;
+        }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
@@ -92,7 +109,10 @@ private slots:
         QTest::keySequence(inEditor ? static_cast<QWidget *>(DocumentView()) : QApplication::focusWidget(),
                            QKeySequence::Save);
         QTRY_VERIFY_WITH_TIMEOUT(FileBytes(path) != original, OpenTimeoutMs);
-        ExpectNoNewProblems(original, FileBytes(path));
+        if (inEditor)
+            ExpectRebuiltClean(original, FileBytes(path));
+        else
+            ExpectNoNewProblems(original, FileBytes(path));
     }
 
     void ExportAndMerge_data()
@@ -105,19 +125,17 @@ private slots:
     {
         QFETCH(QStringList, sources);
         auto pages = QSharedPointer<ExportPageList>::create();
-        QList<QSharedPointer<OfdFileManage>> documents;
         for (const QString &source : sources) {
             const QByteArray bytes = FileBytes(source);
             const QSharedPointer<OfdFileManage> document = OpenOfdDocument(bytes);
             QVERIFY(document);
-            documents.append(document);
             pages->pages += AllExportPages(document, bytes)->pages;
         }
         OfdPageExportJob job;
         const QSharedPointer<ExportResult> result = job.Run(pages, QString());
         QVERIFY(result->finished);
-        // Every source's problems are the original's: the cleaner one must come out clean.
-        ExpectNoNewProblems(FileBytes(sources.last()), result->data);
+        // The invoice's stamp annotation lacks Creator and LastModDate; Page5 has none.
+        ExpectRebuiltClean(FileBytes(Invoice()), result->data);
     }
 
     void ImagesToOfd()
