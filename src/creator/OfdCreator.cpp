@@ -137,6 +137,27 @@ void OfdCreator::ImportSources()
     }
 }
 
+PackageEntryList OfdCreator::BuildFiles()
+{
+    Init();
+    ImportSources();
+    PackageEntryList files;
+    for (const QSharedPointer<OfdCreatorFile> &part : qAsConst(parts))
+        files += part->GetFiles();
+    const PackageEntryList documentFiles = DocumentFiles();
+    return documentFiles.isEmpty() ? PackageEntryList() : files + documentFiles;
+}
+
+PackageEntryList OfdCreator::DocumentFiles()
+{
+    if (!encryptIniText.isEmpty())
+        document->SetEncryptText(encryptIniText);
+    const PackageEntryList documentFiles = document->GetFiles();
+    if (documentFiles.isEmpty())
+        qCWarning(lcCreator) << "[OfdCreator::DocumentFiles] the document parts could not be written";
+    return documentFiles;
+}
+
 QByteArray OfdCreator::SaveToBuffer()
 {
     Init();
@@ -149,13 +170,10 @@ QByteArray OfdCreator::SaveToBuffer()
         ini->Path = OfdPackageNames::EncryptMarker;
         ini->Data = encryptIniText.toUtf8();
         writer.AddFile(ini);
-        document->SetEncryptText(encryptIniText);
     }
-    const PackageEntryList documentFiles = document->GetFiles();
-    if (documentFiles.isEmpty()) {
-        qCWarning(lcCreator) << "[OfdCreator::SaveToBuffer] the document parts could not be written";
+    const PackageEntryList documentFiles = DocumentFiles();
+    if (documentFiles.isEmpty())
         return QByteArray();
-    }
     writer.AddFiles(documentFiles);
     return writer.Finish();
 }

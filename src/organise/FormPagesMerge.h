@@ -16,11 +16,15 @@
 #include <QVector>
 #include <QWidget>
 
+#include <atomic>
+#include <functional>
+
 struct DocSource;
 struct FileSource;
 class FormMergeItem;
 class OfdFileManage;
 class OfdViewStatus;
+struct ExportPageList;
 class PageRangeSpec;
 class QDropEvent;
 class QMimeData;
@@ -64,6 +68,8 @@ public:
     void SetPasswordDigest(const QString &text) { encryptIniText = text; }
     // Why the last save failed; empty after a success.
     QString GetSaveError() const { return saveError; }
+    // Whether the last save stopped because the user said so (cancel, signatures kept).
+    bool WasSaveCancelled() const { return saveCancelled; }
 
     bool HasClipboardPages() const override { return !clipboard.isEmpty(); }
     QSharedPointer<OfdPageScene> GetCreatorPage(int docKey, int pageId) override;
@@ -161,6 +167,9 @@ private:
     QList<PageEntry> ClipboardEntries() const;
     void MarkModified();
     bool SaveFileInner(const QString &path);
+    QByteArray BuildOrganisedPackage(const QSharedPointer<OfdFileManage> &document,
+                                     const QSharedPointer<ExportPageList> &pages);
+    bool RunWithProgress(int steps, const std::function<bool(const std::atomic<bool> &, std::atomic<int> &)> &work);
     QPoint ContentsPoint(const QPointF &eventPosition) const;
     FormMergeItem *ShowDropIndicator(const QPointF &eventPosition);
     void HideDropLines();
@@ -195,6 +204,7 @@ private:
     QSet<FormMergeItem *> renderQueued;
     bool renderPassScheduled = false;
     QString saveError;
+    bool saveCancelled = false;
 };
 
 #endif // FORMPAGESMERGE_H
