@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QPoint>
 #include <QRect>
 #include <QSet>
@@ -205,6 +206,8 @@ private:
     bool renderPassScheduled = false;
     QString saveError;
     bool saveCancelled = false;
+    // The scenes by document key and page ID while a save asks for them, one look-up each.
+    QHash<QPair<int, int>, QSharedPointer<OfdPageScene>> sceneIndex;
 };
 
 #endif // FORMPAGESMERGE_H

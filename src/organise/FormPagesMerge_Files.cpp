@@ -18,6 +18,7 @@
 #include "print/PageRangeSpec.h"
 #include "model/OfdFileManage.h"
 #include "view/LastSavePath.h"
+#include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
 
 #include <QEventLoop>
@@ -84,7 +85,13 @@ bool FormPagesMerge::SaveFileInner(const QString &path)
     // The document's changed parts come back as they were whatever happens: the organiser's
     // changes live in its page list until the saved file is read again.
     const QList<QSharedPointer<OfdChangedPart>> before = document->GetChangedParts();
+    for (const PageEntry &entry : qAsConst(entries)) {
+        const QSharedPointer<PageSource> &source = entry.source;
+        if (source && source->scene)
+            sceneIndex.insert(qMakePair(source->docKey, source->scene->GetPageIdFromModel()), source->scene);
+    }
     const QByteArray bytes = BuildOrganisedPackage(document, pages);
+    sceneIndex.clear();
     for (const QSharedPointer<OfdChangedPart> &part : document->GetChangedParts())
         document->RemoveChangedPart(part->Path);
     for (const QSharedPointer<OfdChangedPart> &part : before)
