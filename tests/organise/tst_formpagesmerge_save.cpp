@@ -15,7 +15,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThreadPool>
+#include <QTimer>
+#include <QtConcurrent>
 
 namespace {
 QSharedPointer<PageRangeSpec> Spec(const QString &name, const QByteArray &bytes)
@@ -70,6 +76,7 @@ private slots:
     void failedWriteLeavesTargetAndFlag_data();
     void failedWriteLeavesTargetAndFlag();
     void emptyOrganiserIsNotSaved();
+    void cancelledSaveLeavesTheTarget();
     void unreadableInsertedFileIsReported();
 };
 
@@ -174,6 +181,53 @@ void TestFormPagesMergeSave::emptyOrganiserIsNotSaved()
     QVERIFY(!o.form.GetSaveError().isEmpty());
     QVERIFY(!QFile::exists(target));
     QVERIFY(o.status->IsFileModified());
+}
+
+// The save's work waits behind a busy pool, so its progress dialog comes up; its cancel
+// stops the save with the target as it was and the changes pending, and the next save goes through.
+void TestFormPagesMergeSave::cancelledSaveLeavesTheTarget()
+{
+    Organiser o(ColouredPagesPackage::Build({QSizeF(100, 100), QSizeF(100, 120)}));
+    o.form.RotateSelected(PageMerge_RotateRight);
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("kept.ofd"));
+    {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("kept") == 4);
+    }
+    QSemaphore hold;
+    const int threads = QThreadPool::globalInstance()->maxThreadCount();
+    QVector<QFuture<void>> busy;
+    for (int i = 0; i < threads; ++i)
+        busy.append(QtConcurrent::run([&hold] { hold.acquire(); }));
+    bool canceled = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto *dialog = o.form.findChild<QProgressDialog *>();
+        if (canceled || !dialog || !dialog->isVisible())
+            return;
+        QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
+        canceled = true;
+        hold.release(threads);
+    });
+    watch.start(20);
+    const bool saved = o.form.SaveFile(target);
+    watch.stop();
+    if (!canceled)
+        hold.release(threads);
+    for (QFuture<void> &future : busy)
+        future.waitForFinished();
+    QVERIFY(canceled);
+    QVERIFY(!saved);
+    QVERIFY(o.form.WasSaveCancelled());
+    QCOMPARE(FileBytes(target), QByteArray("kept"));
+    QVERIFY(o.status->IsFileModified());
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).size(), 1);
+
+    QVERIFY2(o.form.SaveFile(target), qPrintable(o.form.GetSaveError()));
+    bool opened = false;
+    QCOMPARE(OpenOfdDocument(FileBytes(target), 0, &opened)->GetPageCount(), 2);
+    QVERIFY(!o.status->IsFileModified());
 }
 
 void TestFormPagesMergeSave::unreadableInsertedFileIsReported()

@@ -13,6 +13,9 @@
 #include "docwindow/FormOfdView.h"
 #include "docwindow/OfdViewPage.h"
 #include "model/OfdFileManage.h"
+#include "model/OfdXmlAnnotation.h"
+#include "model/OfdXmlDocument.h"
+#include "model/OfdPageEntry.h"
 #include "organise/DialogFileMerge.h"
 #include "organise/FormMergeItem.h"
 #include "organise/FormPagesMerge.h"
@@ -22,7 +25,9 @@
 #include "view/OfdViewStatus.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -262,6 +267,62 @@ private slots:
         QString why;
         if (!signedFile)
             QVERIFY2(LooksAlike(turned, drawn, &why), qPrintable(why));
+    }
+
+    // Every sample document with its first page turned: the page's content, its annotation
+    // files and Document.xml may change; a part leaves only when the user let its signature go.
+    void EverySampleKeepsItsParts_data()
+    {
+        QTest::addColumn<QString>("file");
+        for (const QString &file : CorpusFiles())
+            QTest::newRow(qPrintable(QFileInfo(file).fileName())) << file;
+    }
+    void EverySampleKeepsItsParts()
+    {
+        QFETCH(QString, file);
+        const QString path = Copy(file);
+        const QByteArray original = FileBytes(path);
+        QVERIFY(Open(path));
+        const QSharedPointer<OfdFileManage> before = Pages()->GetOfdFileManage();
+        const int pageId = before->GetPageIdAt(0);
+        QStringList mayChange = {before->GetPageEntry(0)->BaseLoc, QStringLiteral("OFD.xml")};
+        mayChange << QString(before->GetXmlDocument()->GetPath()).remove(QRegularExpression("^/"));
+        const QSharedPointer<OfdAnnotationList> annotations = before->GetPageAnnotations(pageId);
+        for (const QSharedPointer<OfdXmlAnnotation> &annotation : annotations ? *annotations : OfdAnnotationList())
+            mayChange << annotation->GetPath();
+        for (QString &name : mayChange)
+            name = QString(name).remove(QRegularExpression("^/"));
+        const int pageCount = before->GetPageCount();
+        QVERIFY(EnterOrganiser());
+        ClickCard(0);
+        ClickPanel(&OfdViewPage::Form::btnPageRotateRight);
+        QTRY_VERIFY(view->GetViewStatus()->IsFileModified());
+        QVERIFY(SaveAndReopen(QMessageBox::Yes));
+        const bool agreed = !Questions().isEmpty();
+        const QByteArray saved = FileBytes(path);
+        QCOMPARE(Pages()->GetOfdFileManage()->GetPageCount(), pageCount);
+        const QStringList savedNames = CreatedPackageCheck::EntryNames(saved);
+        QStringList dropped;
+        QStringList changed;
+        for (const QString &name : Differences(original, saved)) {
+            if (!savedNames.contains(name))
+                dropped << name;
+            else
+                changed << name;
+        }
+        const auto files = [](const QStringList &names) {
+            return int(std::count_if(names.cbegin(), names.cend(), [](const QString &name) { return !name.endsWith('/'); }));
+        };
+        qInfo("%s: %d entries before, %d after; changed: %s; dropped: %s", qPrintable(QFileInfo(file).fileName()),
+              files(CreatedPackageCheck::EntryNames(original)), files(savedNames),
+              qPrintable(changed.join(' ')), qPrintable(dropped.isEmpty() ? QStringLiteral("nothing") : dropped.join(' ')));
+        for (const QString &name : changed)
+            QVERIFY2(mayChange.contains(name), qPrintable(name));
+        // Only the signatures the user let go, with their own files.
+        OfdSignatureList signatures;
+        QVERIFY(dropped.isEmpty() || (agreed && Pages()->GetOfdFileManage()->GetSignatures(signatures) == 0));
+        for (const QString &name : dropped)
+            QVERIFY2(!mayChange.contains(name) && original.contains("Signature"), qPrintable(name));
     }
 
     // A move, a delete and another file's page put at the end: the page list and its parts
