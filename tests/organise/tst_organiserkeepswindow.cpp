@@ -5,6 +5,8 @@
 #include "support/ModalDialogDriver.h"
 #include "support/PackageChecks.h"
 #include "support/RecordingNotifier.h"
+#include "support/SignedPackage.h"
+#include "support/Sm2TestSigner.h"
 #include "support/TestMain.h"
 
 #include "app/MainWindow.h"
@@ -323,6 +325,27 @@ private slots:
         QVERIFY(dropped.isEmpty() || (agreed && Pages()->GetOfdFileManage()->GetSignatures(signatures) == 0));
         for (const QString &name : dropped)
             QVERIFY2(!mayChange.contains(name) && original.contains("Signature"), qPrintable(name));
+    }
+
+    // Turned all the way round, the page is as stored: the save asks nothing, and the signature
+    // over Document.xml and the page content still verifies.
+    void UntouchedSignatureStillVerifies()
+    {
+        const Sm2TestSigner signer;
+        const Sm2TestSigner maker;
+        const QString path = folder.filePath(QStringLiteral("signed.ofd"));
+        QVERIFY(WriteFileBytes(path, SignedPackage::Build({SignedPackage::Valid(signer, maker)})));
+        QVERIFY(Open(path));
+        QString result;
+        QCOMPARE(Pages()->GetOfdFileManage()->VerifySignatures(result), 1);
+        QVERIFY(EnterOrganiser());
+        ClickCard(0);
+        for (int turn = 0; turn < 4; ++turn)
+            ClickPanel(&OfdViewPage::Form::btnPageRotateRight);
+        QTRY_VERIFY(view->GetViewStatus()->IsFileModified());
+        QVERIFY(SaveAndReopen(QMessageBox::Yes));
+        QVERIFY2(Questions().isEmpty(), qPrintable(Questions().join('\n')));
+        QCOMPARE(Pages()->GetOfdFileManage()->VerifySignatures(result), 1);
     }
 
     // A move, a delete and another file's page put at the end: the page list and its parts
