@@ -145,17 +145,18 @@ PackageEntryList OfdCreator::BuildFiles()
     for (const QSharedPointer<OfdCreatorFile> &part : qAsConst(parts))
         files += part->GetFiles();
     const PackageEntryList documentFiles = DocumentFiles();
-    return documentFiles.isEmpty() ? PackageEntryList() : files + documentFiles;
+    if (documentFiles.isEmpty()) {
+        qCWarning(lcCreator) << "[OfdCreator::BuildFiles] the document parts could not be written";
+        return PackageEntryList();
+    }
+    return files + documentFiles;
 }
 
 PackageEntryList OfdCreator::DocumentFiles()
 {
     if (!encryptIniText.isEmpty())
         document->SetEncryptText(encryptIniText);
-    const PackageEntryList documentFiles = document->GetFiles();
-    if (documentFiles.isEmpty())
-        qCWarning(lcCreator) << "[OfdCreator::DocumentFiles] the document parts could not be written";
-    return documentFiles;
+    return document->GetFiles();
 }
 
 QByteArray OfdCreator::SaveToBuffer()
@@ -172,8 +173,10 @@ QByteArray OfdCreator::SaveToBuffer()
         writer.AddFile(ini);
     }
     const PackageEntryList documentFiles = DocumentFiles();
-    if (documentFiles.isEmpty())
+    if (documentFiles.isEmpty()) {
+        qCWarning(lcCreator) << "[OfdCreator::SaveToBuffer] the document parts could not be written";
         return QByteArray();
+    }
     writer.AddFiles(documentFiles);
     return writer.Finish();
 }
