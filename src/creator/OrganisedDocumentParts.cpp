@@ -131,6 +131,7 @@ bool OrganisedDocumentParts::Build(const std::atomic<bool> *cancel, const std::f
     if (!imported->pages.isEmpty()) {
         OfdCreator creator;
         creator.SetFirstId(nextId);
+        creator.encryptIniText = encryptIniText;
         const QSharedPointer<ImportSourceGroups> groups = MakeImportSourceGroups(imported);
         for (const QSharedPointer<ImportSourceGroup> &group : qAsConst(*groups)) {
             group->shownCollected = true;

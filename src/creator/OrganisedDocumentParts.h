@@ -35,6 +35,8 @@ public:
 
     // The scenes whose unsaved annotations and watermarks go with their pages; not owned.
     void SetCallback(IOfdCreatorCallback *value) { callback = value; }
+    // The "encrypt.ini" text the saved package gets: inserted pages are written encrypted with it.
+    void SetEncryptIniText(const QString &text) { encryptIniText = text; }
     // GUI thread, like the scenes: the kept pages' unsaved annotations join the document's
     // changed parts, those of copied pages are collected. The pages are in the new order;
     // those whose document is this one are its own.
@@ -94,6 +96,7 @@ private:
     int nextId = 1;
     // Signature.xml paths, and their folders, of the signatures that would no longer verify.
     QStringList brokenSignatures;
+    QString encryptIniText;
     QString errorText;
 };
 

@@ -106,6 +106,7 @@ QByteArray FormPagesMerge::BuildOrganisedPackage(const QSharedPointer<OfdFileMan
 {
     OrganisedDocumentParts parts(document);
     parts.SetCallback(this);
+    parts.SetEncryptIniText(encryptIniText);
     if (!parts.Prepare(pages)) {
         saveError = QStringLiteral("无法写入页面的注释，原文件未改动：") + parts.GetErrorText();
         return QByteArray();
