@@ -138,6 +138,28 @@ void OfdCreator::ImportSources()
     }
 }
 
+PackageEntryList OfdCreator::BuildFiles()
+{
+    Init();
+    ImportSources();
+    PackageEntryList files;
+    for (const QSharedPointer<OfdCreatorFile> &part : qAsConst(parts))
+        files += part->GetFiles();
+    const PackageEntryList documentFiles = DocumentFiles();
+    if (documentFiles.isEmpty()) {
+        qCWarning(lcCreator) << "[OfdCreator::BuildFiles] the document parts could not be written";
+        return PackageEntryList();
+    }
+    return files + documentFiles;
+}
+
+PackageEntryList OfdCreator::DocumentFiles()
+{
+    if (!encryptIniText.isEmpty())
+        document->SetEncryptText(encryptIniText);
+    return document->GetFiles();
+}
+
 QByteArray OfdCreator::SaveToBuffer()
 {
     Init();
@@ -150,9 +172,8 @@ QByteArray OfdCreator::SaveToBuffer()
         ini->Path = OfdPackageNames::EncryptMarker;
         ini->Data = encryptIniText.toUtf8();
         writer.AddFile(ini);
-        document->SetEncryptText(encryptIniText);
     }
-    const PackageEntryList documentFiles = document->GetFiles();
+    const PackageEntryList documentFiles = DocumentFiles();
     if (documentFiles.isEmpty()) {
         qCWarning(lcCreator) << "[OfdCreator::SaveToBuffer] the document parts could not be written";
         return QByteArray();

@@ -2,6 +2,7 @@
 #define OFDCREATOR_H
 
 #include "creator/ImportSourceGroup.h"
+#include "creator/PackageEntry.h"
 
 #include <QByteArray>
 #include <QSharedPointer>
@@ -44,6 +45,8 @@ public:
     // The page scenes whose unsaved annotations the imported pages carry (the page importer's
     // scene source); not owned. Without it the stored annotations alone.
     void SetSceneSource(IOfdCreatorCallback *value) { scenes = value; }
+    // The counter's first value: above the IDs of a package the built parts will join.
+    void SetFirstId(int value) { nextId = value; }
     // Both hand out the next value of the one counter.
     int NextId() { return nextId++; }
     int NextImportId() { return nextId++; }
@@ -68,11 +71,14 @@ public:
 
     // The zipped package; empty on failure.
     QByteArray SaveToBuffer();
+    // The package's entries, unzipped, encrypt.ini excepted; empty on failure.
+    PackageEntryList BuildFiles();
 
     QString encryptIniText;
 
 private:
     void ImportSources();
+    PackageEntryList DocumentFiles();
 
     bool initDone = false;
     int createNew = 0;

@@ -245,6 +245,8 @@ void OfdPageImporter::ImportPageAnnotations(const ImportPageRef &page)
 // Their fonts and pictures are the document's added resources, which the remapping copies.
 PageAnnotations OfdPageImporter::ShownAnnotations(int pageId) const
 {
+    if (source->shownCollected)
+        return source->shownAnnotations.value(pageId);
     const QSharedPointer<OfdPageScene> scene = scenes ? scenes->GetCreatorPage(source->docKey, pageId) : nullptr;
     return scene ? scene->GetPageAnnotations() : PageAnnotations();
 }

@@ -1,10 +1,13 @@
 #include "docwindow/FormOfdView.h"
 
+#include "organise/FormPagesMerge.h"
+
 #include "docwindow/OfdViewHost.h"
 #include "core/OfdCommon.h"
 #include "core/OfdFileDialogs.h"
 #include "core/OfdNotifier.h"
 #include "docwindow/DocwindowLog.h"
+#include "organise/FormPagesMerge.h"
 #include "print/FormOfdPrint.h"
 #include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"
@@ -113,7 +116,9 @@ bool FormOfdView::SaveFile(bool saveAs)
         return false;
     const bool fromOrganiser = IsPagesMergeShown();
     if (!WriteDocument(target)) {
-        OfdNotifier::Instance()->Warning(this, tr("警告"), tr("保存文件失败！请检查文件是否被占用！"));
+        // The user stopped the organiser's save: nothing failed.
+        if (!(fromOrganiser && pagesMerge && pagesMerge->WasSaveCancelled()))
+            OfdNotifier::Instance()->Warning(this, tr("警告"), tr("保存文件失败！请检查文件是否被占用！"));
         return false;
     }
     filePath = target;

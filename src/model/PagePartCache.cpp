@@ -12,15 +12,26 @@ PagePartCache::Evicted PagePartCache::Keep(int position, const QSharedPointer<Of
     if (!page)
         return {};
     std::lock_guard<std::mutex> lock(mutex);
+    // The part asked for before this one was most likely parsed since.
+    if (!entries.empty())
+        RecountLocked(entries.front());
     const auto found = index.constFind(position);
     if (found != index.constEnd()) {
         entries.splice(entries.begin(), entries, found.value());
-        entries.front().second = page;
+        entries.front().page = page;
     } else {
-        entries.push_front(qMakePair(position, page));
+        entries.push_front(Entry{position, page, 0});
         index.insert(position, entries.begin());
     }
+    RecountLocked(entries.front());
     return EvictLocked();
+}
+
+void PagePartCache::RecountLocked(Entry &entry)
+{
+    const qint64 cost = entry.page->GetCostBytes();
+    usedBytes += cost - entry.cost;
+    entry.cost = cost;
 }
 
 void PagePartCache::Forget(int position)
@@ -31,7 +42,8 @@ void PagePartCache::Forget(int position)
     if (found == index.end())
         return;
     // Released after the lock: the part may be the last reference to a large page.
-    forgotten = found.value()->second;
+    forgotten = found.value()->page;
+    usedBytes -= found.value()->cost;
     entries.erase(found.value());
     index.erase(found);
 }
@@ -52,7 +64,10 @@ qint64 PagePartCache::GetByteBudget() const
 qint64 PagePartCache::GetUsedBytes() const
 {
     std::lock_guard<std::mutex> lock(mutex);
-    return UsedBytesLocked();
+    qint64 used = 0;
+    for (const Entry &entry : entries)
+        used += entry.page->GetCostBytes();
+    return used;
 }
 
 int PagePartCache::GetEntryCount() const
@@ -61,22 +76,14 @@ int PagePartCache::GetEntryCount() const
     return int(entries.size());
 }
 
-qint64 PagePartCache::UsedBytesLocked() const
-{
-    qint64 used = 0;
-    for (const auto &entry : entries)
-        used += entry.second->GetCostBytes();
-    return used;
-}
-
 PagePartCache::Evicted PagePartCache::EvictLocked()
 {
     Evicted evicted;
-    qint64 used = UsedBytesLocked();
-    while (used > budget && entries.size() > 1) {
-        used -= entries.back().second->GetCostBytes();
-        index.remove(entries.back().first);
-        evicted.append(entries.back());
+    while (usedBytes > budget && entries.size() > 1) {
+        const Entry &last = entries.back();
+        usedBytes -= last.cost;
+        index.remove(last.position);
+        evicted.append(qMakePair(last.position, last.page));
         entries.pop_back();
     }
     return evicted;

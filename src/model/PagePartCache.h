@@ -14,8 +14,9 @@ class OfdXmlPage;
 // The page parts of one document kept parsed for their next use, by page position, least
 // recently used out once their cost passes the budget. The part asked for last is kept
 // whatever its cost. A part put out lives on with whoever still holds it (a page shown or
-// being rendered). Costs are read again at each request, since a part grows when it is
-// parsed after it was kept. Safe from any thread.
+// being rendered). A part grows when it is parsed after it was kept: each request reads
+// again the cost of the part asked for and of the one asked for before it, and keeps a
+// running total, so a request costs the same however many parts are kept. Safe from any thread.
 class PagePartCache
 {
 public:
@@ -36,15 +37,23 @@ public:
     int GetEntryCount() const;
 
 private:
-    using EntryList = std::list<QPair<int, QSharedPointer<OfdXmlPage>>>;
+    struct Entry
+    {
+        int position;
+        QSharedPointer<OfdXmlPage> page;
+        // The cost counted in usedBytes.
+        qint64 cost;
+    };
+    using EntryList = std::list<Entry>;
 
-    qint64 UsedBytesLocked() const;
+    void RecountLocked(Entry &entry);
     Evicted EvictLocked();
 
     mutable std::mutex mutex;
     qint64 budget;
     EntryList entries;
     QHash<int, EntryList::iterator> index;
+    qint64 usedBytes = 0;
 };
 
 #endif // PAGEPARTCACHE_H

@@ -104,6 +104,8 @@ void FormPagesMerge::SetFileManage(const QSharedPointer<DocSource> &source)
 
 QSharedPointer<OfdPageScene> FormPagesMerge::GetCreatorPage(int docKey, int pageId)
 {
+    if (!sceneIndex.isEmpty())
+        return sceneIndex.value(qMakePair(docKey, pageId));
     for (const PageEntry &entry : qAsConst(entries)) {
         const QSharedPointer<PageSource> &source = entry.source;
         if (source && source->scene && source->docKey == docKey && source->scene->GetPageIdFromModel() == pageId)

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QPoint>
 #include <QRect>
 #include <QSet>
@@ -16,11 +17,15 @@
 #include <QVector>
 #include <QWidget>
 
+#include <atomic>
+#include <functional>
+
 struct DocSource;
 struct FileSource;
 class FormMergeItem;
 class OfdFileManage;
 class OfdViewStatus;
+struct ExportPageList;
 class PageRangeSpec;
 class QDropEvent;
 class QMimeData;
@@ -64,6 +69,8 @@ public:
     void SetPasswordDigest(const QString &text) { encryptIniText = text; }
     // Why the last save failed; empty after a success.
     QString GetSaveError() const { return saveError; }
+    // Whether the last save stopped because the user said so (cancel, signatures kept).
+    bool WasSaveCancelled() const { return saveCancelled; }
 
     bool HasClipboardPages() const override { return !clipboard.isEmpty(); }
     QSharedPointer<OfdPageScene> GetCreatorPage(int docKey, int pageId) override;
@@ -161,6 +168,9 @@ private:
     QList<PageEntry> ClipboardEntries() const;
     void MarkModified();
     bool SaveFileInner(const QString &path);
+    QByteArray BuildOrganisedPackage(const QSharedPointer<OfdFileManage> &document,
+                                     const QSharedPointer<ExportPageList> &pages);
+    bool RunWithProgress(int steps, const std::function<bool(const std::atomic<bool> &, std::atomic<int> &)> &work);
     QPoint ContentsPoint(const QPointF &eventPosition) const;
     FormMergeItem *ShowDropIndicator(const QPointF &eventPosition);
     void HideDropLines();
@@ -195,6 +205,9 @@ private:
     QSet<FormMergeItem *> renderQueued;
     bool renderPassScheduled = false;
     QString saveError;
+    bool saveCancelled = false;
+    // The scenes by document key and page ID while a save asks for them, one look-up each.
+    QHash<QPair<int, int>, QSharedPointer<OfdPageScene>> sceneIndex;
 };
 
 #endif // FORMPAGESMERGE_H

@@ -5,11 +5,11 @@
 #include "core/OfdFileReader.h"
 #include "core/OfdNotifier.h"
 #include "core/OfdPathHelper.h"
+#include "core/OfdSchemaOrder.h"
 #include "core/XmlNode.h"
 #include "creator/ExportPageList.h"
 #include "creator/OfdPageExportJob.h"
-#include "core/OfdSchemaOrder.h"
-#include "creator/OfdZipWriter.h"
+#include "creator/ModifiedPackageZip.h"
 #include "model/OfdFileManage.h"
 #include "model/OfdXmlRoot.h"
 #include "save/EditFileSave.h"
@@ -20,23 +20,13 @@
 #include "view/OfdSaveHandler.h"
 #include "view/OfdViewStatus.h"
 
-#include <QBuffer>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 
-#include <quazip/quazip.h>
-
-#include <algorithm>
-#include <memory>
 
 namespace {
 const QString RootPartName = QStringLiteral("OFD.xml");
-
-QString PartKey(const QString &path)
-{
-    return OfdPathHelper::StripLeadingSlash(path);
-}
 
 PackageEntryPtr MakeEntry(const QString &path, const QByteArray &bytes)
 {
@@ -44,26 +34,6 @@ PackageEntryPtr MakeEntry(const QString &path, const QByteArray &bytes)
     entry->Path = path;
     entry->Data = bytes;
     return entry;
-}
-
-// The package's stored bytes: its file, or the bytes it was opened from.
-std::unique_ptr<QIODevice> PackageDevice(const OfdFileReader &reader)
-{
-    if (IsExistingFile(reader.GetPath()))
-        return std::make_unique<QFile>(reader.GetPath());
-    auto buffer = std::make_unique<QBuffer>();
-    buffer->setData(reader.ReadPackageBytes());
-    return buffer;
-}
-
-// Parts the package lacked, in a fixed order so that two saves of one state give one file.
-QList<QSharedPointer<OfdChangedPart>> SortedByPath(QList<QSharedPointer<OfdChangedPart>> parts)
-{
-    std::sort(parts.begin(), parts.end(),
-              [](const QSharedPointer<OfdChangedPart> &a, const QSharedPointer<OfdChangedPart> &b) {
-                  return PartKey(a->Path) < PartKey(b->Path);
-              });
-    return parts;
 }
 } // namespace
 
@@ -160,73 +130,18 @@ bool DocumentSaver::ModifyFileSave(const QString &target)
         errorText = QStringLiteral("the page content cannot be encrypted");
         return false;
     }
-    QSet<QString> writtenParts;
-    const QByteArray bytes = ZipModifiedPackage(*document, &writtenParts);
+    ModifiedPackageZip zip(*document);
+    const QByteArray bytes = zip.Zip();
     if (bytes.isEmpty()) {
-        errorText = errorText.isEmpty() ? QStringLiteral("the package cannot be zipped") : errorText;
+        errorText = zip.GetErrorText();
         return false;
     }
+    const QSet<QString> writtenParts = zip.GetWrittenParts();
     SaveStepReached("package-zipped");
     if (!WriteFileThroughTemp(target, bytes, &errorText))
         return false;
     AdoptSavedFile(*document, target, writtenParts);
     ClearModified();
-    return true;
-}
-
-QByteArray DocumentSaver::ZipModifiedPackage(OfdFileManage &document, QSet<QString> *writtenParts)
-{
-    const QSharedPointer<OfdFileReader> reader = document.GetFileReader();
-    // A second view of the package, so that the reader's own archive stays free for other threads.
-    const std::unique_ptr<QIODevice> device = PackageDevice(*reader);
-    QuaZip source(device.get());
-    if (!source.open(QuaZip::mdUnzip)) {
-        errorText = QStringLiteral("the document's own file cannot be read");
-        return QByteArray();
-    }
-    OfdZipWriter zip;
-    if (!AddPackageEntries(document, source, zip, writtenParts))
-        return QByteArray();
-    for (const QSharedPointer<OfdChangedPart> &part : SortedByPath(document.GetChangedParts())) {
-        const QString key = PartKey(part->Path);
-        if (writtenParts->contains(key))
-            continue;
-        writtenParts->insert(key);
-        if (part->Kind != OfdChangedPart::Removed)
-            zip.AddFile(MakeEntry(key, part->Data));
-    }
-    return zip.Finish();
-}
-
-// The package's entries in its own order, each changed part in place of its entry; one entry
-// per path, compared by path and never by bytes, so two parts with equal bytes are both kept.
-// Unchanged entries are copied still compressed; a damaged one fails the save.
-bool DocumentSaver::AddPackageEntries(OfdFileManage &document, QuaZip &source, OfdZipWriter &zip,
-                                      QSet<QString> *writtenParts)
-{
-    const QSharedPointer<OfdFileReader> reader = document.GetFileReader();
-    source.goToFirstFile();
-    for (int i = 0; i < reader->EntryCount(); ++i) {
-        const QString name = reader->EntryName(i);
-        const QString key = PartKey(name);
-        if (key.isEmpty() || key.endsWith(QLatin1Char('/')) || writtenParts->contains(key))
-            continue;
-        writtenParts->insert(key);
-        const QSharedPointer<OfdChangedPart> changed = document.GetChangedPart(key);
-        if (changed && changed->Kind == OfdChangedPart::Removed)
-            continue;
-        bool written = false;
-        if (changed)
-            written = zip.WriteEntry(*MakeEntry(key, changed->Data));
-        else if (reader->IsStoredEntry(name))
-            written = zip.CopyRawEntry(source, name);
-        else
-            written = zip.WriteEntry(*MakeEntry(key, reader->GetFileContent(name)));
-        if (!written) {
-            errorText = QStringLiteral("the entry %1 is damaged or cannot be written").arg(name);
-            return false;
-        }
-    }
     return true;
 }
 

@@ -9,8 +9,6 @@
 class EditFileSave;
 class FormPageManage;
 class OfdFileManage;
-class OfdZipWriter;
-class QuaZip;
 
 // One save of a page view's document: picks the writer (page editor, modified document or
 // plain copy) and writes through a temporary file that replaces the target only once it is
@@ -43,8 +41,6 @@ public:
 private:
     // Every page hands its edits to the run through the page editor; false when one cannot.
     bool HandPagesToEditor(::EditFileSave &save);
-    QByteArray ZipModifiedPackage(OfdFileManage &document, QSet<QString> *writtenParts);
-    bool AddPackageEntries(OfdFileManage &document, QuaZip &source, OfdZipWriter &zip, QSet<QString> *writtenParts);
     void AdoptSavedFile(OfdFileManage &document, const QString &target, const QSet<QString> &writtenParts);
     void ClearModified();
 

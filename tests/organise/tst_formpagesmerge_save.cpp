@@ -1,21 +1,31 @@
 #include "model/OfdFileManage.h"
+#include "model/OfdPageEntry.h"
 #include "organise/DocSource.h"
 #include "organise/FormPagesMerge.h"
 #include "organise/PageMergeAction.h"
 #include "print/OfdToImage.h"
 #include "print/PageRangeSpec.h"
 #include "support/ColouredPagesPackage.h"
+#include "support/CreatedPackageCheck.h"
 #include "support/OpenedDocument.h"
 #include "support/OrganiserDocument.h"
 #include "support/PagePixelCompare.h"
 #include "support/RecordingNotifier.h"
+#include "support/SecuredPackages.h"
 #include "support/TestMain.h"
 #include "view/LastSavePath.h"
 #include "view/OfdViewStatus.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProgressDialog>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThreadPool>
+#include <QTimer>
+#include <QtConcurrent>
 
 namespace {
 QSharedPointer<PageRangeSpec> Spec(const QString &name, const QByteArray &bytes)
@@ -70,6 +80,8 @@ private slots:
     void failedWriteLeavesTargetAndFlag_data();
     void failedWriteLeavesTargetAndFlag();
     void emptyOrganiserIsNotSaved();
+    void cancelledSaveLeavesTheTarget();
+    void protectedDocumentKeepsEveryPageProtected();
     void unreadableInsertedFileIsReported();
 };
 
@@ -174,6 +186,91 @@ void TestFormPagesMergeSave::emptyOrganiserIsNotSaved()
     QVERIFY(!o.form.GetSaveError().isEmpty());
     QVERIFY(!QFile::exists(target));
     QVERIFY(o.status->IsFileModified());
+}
+
+// The save's work waits behind a busy pool, so its progress dialog comes up; its cancel
+// stops the save with the target as it was and the changes pending, and the next save goes through.
+void TestFormPagesMergeSave::cancelledSaveLeavesTheTarget()
+{
+    Organiser o(ColouredPagesPackage::Build({QSizeF(100, 100), QSizeF(100, 120)}));
+    o.form.RotateSelected(PageMerge_RotateRight);
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("kept.ofd"));
+    {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("kept") == 4);
+    }
+    QSemaphore hold;
+    const int threads = QThreadPool::globalInstance()->maxThreadCount();
+    QVector<QFuture<void>> busy;
+    for (int i = 0; i < threads; ++i)
+        busy.append(QtConcurrent::run([&hold] { hold.acquire(); }));
+    bool canceled = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto *dialog = o.form.findChild<QProgressDialog *>();
+        if (canceled || !dialog || !dialog->isVisible())
+            return;
+        QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
+        canceled = true;
+        hold.release(threads);
+    });
+    watch.start(20);
+    const bool saved = o.form.SaveFile(target);
+    watch.stop();
+    if (!canceled)
+        hold.release(threads);
+    for (QFuture<void> &future : busy)
+        future.waitForFinished();
+    QVERIFY(canceled);
+    QVERIFY(!saved);
+    QVERIFY(o.form.WasSaveCancelled());
+    QCOMPARE(FileBytes(target), QByteArray("kept"));
+    QVERIFY(o.status->IsFileModified());
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).size(), 1);
+
+    QVERIFY2(o.form.SaveFile(target), qPrintable(o.form.GetSaveError()));
+    bool opened = false;
+    QCOMPARE(OpenOfdDocument(FileBytes(target), 0, &opened)->GetPageCount(), 2);
+    QVERIFY(!o.status->IsFileModified());
+}
+
+// A password-protected document with a page turned and another file's page inserted: every
+// page's content is stored encrypted, the password record stays, and the pages draw as before.
+void TestFormPagesMergeSave::protectedDocumentKeepsEveryPageProtected()
+{
+    const QByteArray stored = SecuredPackages::ProtectedPackage(QStringLiteral("secret"));
+    const QByteArray other = ColouredPagesPackage::Build({QSizeF(90, 90)});
+    const QByteArray record = CreatedPackageCheck::Entry(stored, QStringLiteral("encrypt.ini"));
+    QVERIFY(!record.isEmpty());
+    Organiser o(stored);
+    o.form.SetPasswordDigest(QString::fromUtf8(record));
+    o.form.AddDocumentPages(nullptr, {Spec(QStringLiteral("other.ofd"), other)});
+    QCOMPARE(o.form.GetEntries().size(), 3);
+    o.form.ClearSelection();
+    o.form.SelectCard(o.form.GetShownCard(1), false);
+    o.form.RotateSelected(PageMerge_RotateRight);
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("protected.ofd"));
+    QVERIFY2(o.form.SaveFile(target), qPrintable(o.form.GetSaveError()));
+
+    const QByteArray saved = FileBytes(target);
+    QCOMPARE(CreatedPackageCheck::Entry(saved, QStringLiteral("encrypt.ini")), record);
+    bool opened = false;
+    const QSharedPointer<OfdFileManage> document = OpenOfdDocument(saved, 0, &opened);
+    QVERIFY(opened);
+    QCOMPARE(document->GetPageCount(), 3);
+    for (int index = 0; index < 3; ++index) {
+        const QString key = QString(document->GetPageEntry(index)->BaseLoc).remove(QRegularExpression(QStringLiteral("^/")));
+        const QByteArray content = CreatedPackageCheck::Entry(saved, key);
+        QVERIFY2(!content.isEmpty() && !content.contains("Content>") && !content.contains("<?xml"), qPrintable(key));
+    }
+    const QVector<QImage> expected = {Render(stored, 0), Render(stored, 1).transformed(QTransform().rotate(90)),
+                                      Render(other, 0)};
+    for (int index = 0; index < 3; ++index) {
+        const PagePixelCompare::PageDifference difference = PagePixelCompare::Compare(index, expected[index], Render(saved, index));
+        QVERIFY2(difference.Passes(), qPrintable(PagePixelCompare::Describe(QStringLiteral("protected"), difference)));
+    }
 }
 
 void TestFormPagesMergeSave::unreadableInsertedFileIsReported()

@@ -1,0 +1,404 @@
+#include "support/CorpusFiles.h"
+#include "support/DragOnPage.h"
+#include "support/CreatedPackageCheck.h"
+#include "support/MainWindowRig.h"
+#include "support/ModalDialogDriver.h"
+#include "support/PackageChecks.h"
+#include "support/RecordingNotifier.h"
+#include "support/SignedPackage.h"
+#include "support/Sm2TestSigner.h"
+#include "support/TestMain.h"
+
+#include "app/MainWindow.h"
+#include "core/OfdCommon.h"
+#include "core/OfdFileDialogs.h"
+#include "docwindow/FormOfdView.h"
+#include "docwindow/OfdViewPage.h"
+#include "model/OfdFileManage.h"
+#include "model/OfdXmlAnnotation.h"
+#include "model/OfdXmlDocument.h"
+#include "model/OfdPageEntry.h"
+#include "organise/DialogFileMerge.h"
+#include "organise/FormMergeItem.h"
+#include "organise/FormPagesMerge.h"
+#include "organise/MergePageView.h"
+#include "print/OfdToImage.h"
+#include "view/FormPageManage.h"
+#include "view/OfdViewStatus.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+// The parts that differ, directory entries left out: they hold no data.
+QStringList Differences(const QByteArray &first, const QByteArray &second)
+{
+    QStringList parts = PackageChecks::DifferentParts(first, second);
+    parts.erase(std::remove_if(parts.begin(), parts.end(), [](const QString &name) { return name.endsWith('/'); }),
+                parts.end());
+    return parts;
+}
+
+QStringList Sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
+QImage Render(const QByteArray &package, int pageIndex)
+{
+    OfdToImage renderer;
+    if (!renderer.ParseOfdData(package, 0))
+        return {};
+    return renderer.GetPageImage(pageIndex, 1.0f).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Pictures of one page drawn two ways (turned by the writer, or turned after drawing): the same
+// size, and next to no pixel far off; resampling moves edges and image pixels a little.
+bool LooksAlike(const QImage &expected, const QImage &drawn, QString *why)
+{
+    if (expected.isNull() || drawn.isNull() || qAbs(expected.width() - drawn.width()) > 1
+        || qAbs(expected.height() - drawn.height()) > 1) {
+        *why = QStringLiteral("sizes %1x%2 and %3x%4").arg(expected.width()).arg(expected.height()).arg(drawn.width()).arg(drawn.height());
+        return false;
+    }
+    const int width = qMin(expected.width(), drawn.width());
+    const int height = qMin(expected.height(), drawn.height());
+    int far = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const QRgb a = expected.pixel(x, y);
+            const QRgb b = drawn.pixel(x, y);
+            far += qMax(qMax(qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b))), qAbs(qBlue(a) - qBlue(b))) > 64;
+        }
+    }
+    *why = QStringLiteral("%1 of %2 pixels far off").arg(far).arg(width * height);
+    return far * 100 < width * height;
+}
+
+QList<int> PageIds(const QSharedPointer<OfdFileManage> &document)
+{
+    QList<int> ids;
+    for (int index = 0; index < document->GetPageCount(); ++index)
+        ids.append(document->GetPageIdAt(index));
+    return ids;
+}
+} // namespace
+
+// A document organised in "整理页面" and saved there keeps every part the user did not change:
+// signatures (unless the user lets them go), attachments, custom tags, outlines, annotations,
+// templates, DocInfo; kept pages keep their IDs.
+class TestOrganiserKeepsWindow : public QObject, MainWindowRig
+{
+    Q_OBJECT
+
+    FormPagesMerge *Organiser() const
+    {
+        return qobject_cast<FormPagesMerge *>(view->GetForm()->stackedWidgetPage->currentWidget());
+    }
+
+    bool EnterOrganiser() const
+    {
+        QTabBar *tabs = view->GetForm()->mainTabBar;
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(FormOfdView::MainTab_OrganisePages).center());
+        return QTest::qWaitFor([this] { return Organiser() && Organiser()->GetShownCard(0); }, OpenTimeoutMs);
+    }
+
+    // Scrolled to, as the user does to reach a card below the fold.
+    FormMergeItem *ScrollToCard(int index) const
+    {
+        Organiser()->findChild<QScrollArea *>()->verticalScrollBar()->setValue(Organiser()->GetCardPosition(index).y());
+        QTest::qWaitFor([&] { return Organiser()->GetShownCard(index) && Organiser()->GetShownCard(index)->isVisible(); });
+        return Organiser()->GetShownCard(index);
+    }
+
+    void ClickCard(int index) const
+    {
+        FormMergeItem *card = ScrollToCard(index);
+        QVERIFY(card);
+        QTest::mouseClick(card, Qt::LeftButton, Qt::NoModifier, QPoint(card->width() / 2, card->height() - 8));
+    }
+
+    void ClickPanel(QToolButton *OfdViewPage::Form::*button) const
+    {
+        QTest::mouseClick(view->GetPageToolPanel()->GetForm()->*button, Qt::LeftButton);
+    }
+
+    bool ChooseFromCardMenu(int index, const QString &text) const
+    {
+        FormMergeItem *card = ScrollToCard(index);
+        if (!card)
+            return false;
+        QWidget *page = card->findChild<MergePageView *>()->viewport();
+        QTest::mouseClick(page, Qt::RightButton, Qt::NoModifier, QPoint(20, 20));
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QAction *action = MenuAction(menu, text);
+        if (!action)
+            return false;
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+        return QTest::qWaitFor([] { return !QApplication::activePopupWidget(); });
+    }
+
+    bool InsertAtTheEnd(const QString &path) const
+    {
+        SetOfdFilesChooser([path](QWidget *, const QString &, const QString &) { return QStringList{path}; });
+        ModalDialogDriver driver(20000);
+        driver.Then("DialogFileMerge", [](QDialog *dialog) {
+            auto *merge = static_cast<DialogFileMerge *>(dialog);
+            QTest::mouseClick(merge->GetForm()->pushButtonFileAdd, Qt::LeftButton);
+            QTest::mouseClick(merge->GetForm()->radioButtonLast, Qt::LeftButton);
+            QTest::mouseClick(merge->GetForm()->pushButtonOk, Qt::LeftButton);
+        });
+        ClickPanel(&OfdViewPage::Form::btnMerge);
+        SetOfdFilesChooser(OfdFilesChooser());
+        return driver.Done();
+    }
+
+    // The save button, answering the signature question; true once the window read the file again.
+    bool SaveAndReopen(QMessageBox::StandardButton answer) const
+    {
+        const QSharedPointer<OfdFileManage> before = Pages()->GetOfdFileManage();
+        RecordingNotifier::Current()->messages.clear();
+        RecordingNotifier::Current()->answer = answer;
+        QApplication::setActiveWindow(window.get());
+        QTest::mouseClick(view->GetForm()->btnFileSave, Qt::LeftButton);
+        RecordingNotifier::Current()->answer = QMessageBox::Ok;
+        if (answer != QMessageBox::Yes)
+            return true;
+        return QTest::qWaitFor(
+            [&] {
+                return view->GetOpenState() == FormOfdView::OpenState_Ready && Pages() && Pages()->GetOfdFileManage()
+                       && Pages()->GetOfdFileManage() != before;
+            },
+            OpenTimeoutMs);
+    }
+
+    QStringList Questions() const
+    {
+        QStringList texts;
+        for (const RecordingNotifier::Message &message : RecordingNotifier::Current()->messages)
+            texts << message.text;
+        return texts;
+    }
+
+private slots:
+    void init() { QVERIFY(Show()); }
+    void cleanup() { QVERIFY(Close()); }
+
+    // One page turned: that page's content (and its annotations) change; a signature over it
+    // goes only when the user agrees, with the reference to it; everything else stays as stored.
+    void TurnedPageKeepsTheRest_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("agree");
+        QTest::addColumn<QStringList>("changed");
+        const QStringList signature999 = {QStringLiteral("Doc_0/Signs/Sign_0/Signature.xml"),
+                                          QStringLiteral("Doc_0/Signs/Sign_0/SignedValue.dat"),
+                                          QStringLiteral("Doc_0/Signs/Signatures.xml"), QStringLiteral("OFD.xml")};
+        QTest::newRow("signed, annotated page, signature let go")
+            << "ofdrw_converter_999.ofd" << 0 << true
+            << signature999
+                   + QStringList{"Doc_0/Annots/Page_0/Annotation.xml", "Doc_0/Pages/Page_0/Content.xml",
+                                 // MaxUnitID rises: the page draws its own copy of its template.
+                                 "Doc_0/Document.xml"};
+        QTest::newRow("signed, signature kept") << "ofdrw_converter_999.ofd" << 1 << false << QStringList();
+        QTest::newRow("attachment") << "ofdrw_layout_AddAttachment.ofd" << 0 << true
+                                    << QStringList{"Doc_0/Pages/Page_0/Content.xml"};
+        QTest::newRow("custom tags, template, signature let go")
+            << "itl_bank_receipt_1.ofd" << 0 << true
+            << QStringList{"Doc_0/Document.xml", "Doc_0/Pages/Page_0/Content.xml", "Doc_0/Signs/Sign_0/Signature.xml",
+                           "Doc_0/Signs/Sign_0/SignedValue.dat", "Doc_0/Signs/Signatures.xml", "OFD.xml"};
+        QTest::newRow("eleven pages, fonts") << "ofdrw_sign_doc1File.ofd" << 3 << true
+                                             << QStringList{"Doc_1/Pages/Page_143/Content.xml"};
+    }
+    void TurnedPageKeepsTheRest()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, page);
+        QFETCH(bool, agree);
+        QFETCH(QStringList, changed);
+        const QString path = Copy(InTreeCorpusFile(file));
+        const QByteArray original = FileBytes(path);
+        QVERIFY(Open(path));
+        const QList<int> ids = PageIds(Pages()->GetOfdFileManage());
+        const bool signedFile = Pages()->GetOfdFileManage()->GetXmlRoot() && original.contains("Signatures.xml");
+        QVERIFY(EnterOrganiser());
+        ClickCard(page);
+        ClickPanel(&OfdViewPage::Form::btnPageRotateRight);
+        QTRY_VERIFY(view->GetViewStatus()->IsFileModified());
+        QVERIFY(SaveAndReopen(agree ? QMessageBox::Yes : QMessageBox::No));
+        const QStringList asked = Questions();
+        if (signedFile) {
+            QCOMPARE(asked, QStringList{QStringLiteral("保存将移除文档中的 1 个签章，是否继续？")});
+        } else {
+            QVERIFY2(asked.isEmpty(), qPrintable(asked.join('\n')));
+        }
+        const QByteArray saved = FileBytes(path);
+        if (!agree) {
+            // Nothing written, nothing reported as failed, the changes still pending.
+            QCOMPARE(saved, original);
+            QVERIFY(view->GetViewStatus()->IsFileModified());
+            return;
+        }
+        QCOMPARE(Differences(original, saved).join(' '), Sorted(changed).join(' '));
+        // Nothing the stored file did not have already.
+        const QStringList problems = PackageChecks::Problems(saved);
+        const QStringList stored = PackageChecks::Problems(original);
+        for (const QString &problem : problems)
+            QVERIFY2(stored.contains(problem), qPrintable(problem));
+        const QSharedPointer<OfdFileManage> document = Pages()->GetOfdFileManage();
+        QCOMPARE(PageIds(document), ids);
+        OfdSignatureList signatures;
+        QCOMPARE(document->GetSignatures(signatures), 0);
+        // The page is drawn turned a quarter clockwise, the others as they were.
+        const QImage turned = Render(original, page).transformed(QTransform().rotate(90));
+        const QImage drawn = Render(saved, page);
+        QVERIFY(qAbs(drawn.width() - turned.width()) <= 1 && qAbs(drawn.height() - turned.height()) <= 1);
+        // A dropped signature takes its seal's picture off the page: the rest is compared where none was.
+        QString why;
+        if (!signedFile)
+            QVERIFY2(LooksAlike(turned, drawn, &why), qPrintable(why));
+    }
+
+    // Every sample document with its first page turned: the page's content, its annotation
+    // files and Document.xml may change; a part leaves only when the user let its signature go.
+    void EverySampleKeepsItsParts_data()
+    {
+        QTest::addColumn<QString>("file");
+        for (const QString &file : CorpusFiles())
+            QTest::newRow(qPrintable(QFileInfo(file).fileName())) << file;
+    }
+    void EverySampleKeepsItsParts()
+    {
+        QFETCH(QString, file);
+        const QString path = Copy(file);
+        const QByteArray original = FileBytes(path);
+        QVERIFY(Open(path));
+        const QSharedPointer<OfdFileManage> before = Pages()->GetOfdFileManage();
+        const int pageId = before->GetPageIdAt(0);
+        QStringList mayChange = {before->GetPageEntry(0)->BaseLoc, QStringLiteral("OFD.xml")};
+        mayChange << QString(before->GetXmlDocument()->GetPath()).remove(QRegularExpression("^/"));
+        const QSharedPointer<OfdAnnotationList> annotations = before->GetPageAnnotations(pageId);
+        for (const QSharedPointer<OfdXmlAnnotation> &annotation : annotations ? *annotations : OfdAnnotationList())
+            mayChange << annotation->GetPath();
+        for (QString &name : mayChange)
+            name = QString(name).remove(QRegularExpression("^/"));
+        const int pageCount = before->GetPageCount();
+        QVERIFY(EnterOrganiser());
+        ClickCard(0);
+        ClickPanel(&OfdViewPage::Form::btnPageRotateRight);
+        QTRY_VERIFY(view->GetViewStatus()->IsFileModified());
+        QVERIFY(SaveAndReopen(QMessageBox::Yes));
+        const bool agreed = !Questions().isEmpty();
+        const QByteArray saved = FileBytes(path);
+        QCOMPARE(Pages()->GetOfdFileManage()->GetPageCount(), pageCount);
+        const QStringList savedNames = CreatedPackageCheck::EntryNames(saved);
+        QStringList dropped;
+        QStringList changed;
+        for (const QString &name : Differences(original, saved)) {
+            if (!savedNames.contains(name))
+                dropped << name;
+            else
+                changed << name;
+        }
+        const auto files = [](const QStringList &names) {
+            return int(std::count_if(names.cbegin(), names.cend(), [](const QString &name) { return !name.endsWith('/'); }));
+        };
+        qInfo("%s: %d entries before, %d after; changed: %s; dropped: %s", qPrintable(QFileInfo(file).fileName()),
+              files(CreatedPackageCheck::EntryNames(original)), files(savedNames),
+              qPrintable(changed.join(' ')), qPrintable(dropped.isEmpty() ? QStringLiteral("nothing") : dropped.join(' ')));
+        for (const QString &name : changed)
+            QVERIFY2(mayChange.contains(name), qPrintable(name));
+        // Only the signatures the user let go, with their own files.
+        OfdSignatureList signatures;
+        QVERIFY(dropped.isEmpty() || (agreed && Pages()->GetOfdFileManage()->GetSignatures(signatures) == 0));
+        for (const QString &name : dropped)
+            QVERIFY2(!mayChange.contains(name) && original.contains("Signature"), qPrintable(name));
+    }
+
+    // Turned all the way round, the page is as stored: the save asks nothing, and the signature
+    // over Document.xml and the page content still verifies.
+    void UntouchedSignatureStillVerifies()
+    {
+        const Sm2TestSigner signer;
+        const Sm2TestSigner maker;
+        const QString path = folder.filePath(QStringLiteral("signed.ofd"));
+        QVERIFY(WriteFileBytes(path, SignedPackage::Build({SignedPackage::Valid(signer, maker)})));
+        QVERIFY(Open(path));
+        QString result;
+        QCOMPARE(Pages()->GetOfdFileManage()->VerifySignatures(result), 1);
+        QVERIFY(EnterOrganiser());
+        ClickCard(0);
+        for (int turn = 0; turn < 4; ++turn)
+            ClickPanel(&OfdViewPage::Form::btnPageRotateRight);
+        QTRY_VERIFY(view->GetViewStatus()->IsFileModified());
+        QVERIFY(SaveAndReopen(QMessageBox::Yes));
+        QVERIFY2(Questions().isEmpty(), qPrintable(Questions().join('\n')));
+        QCOMPARE(Pages()->GetOfdFileManage()->VerifySignatures(result), 1);
+    }
+
+    // A move, a delete and another file's page put at the end: the page list and its parts
+    // change, the kept pages keep their IDs, and attachments, tags, templates and annotations
+    // stay as stored; the inserted page lives under IDs above the document's.
+    void MoveDeleteInsertKeepTheRest()
+    {
+        const QString path = Copy(InTreeCorpusFile(QStringLiteral("ofdrw_converter_999.ofd")));
+        const QString other = Copy(InTreeCorpusFile(QStringLiteral("ofdrw_layout_AddAttachment.ofd")));
+        const QByteArray original = FileBytes(path);
+        QVERIFY(Open(path));
+        const QList<int> ids = PageIds(Pages()->GetOfdFileManage());
+        QCOMPARE(ids.size(), 5);
+        QVERIFY(EnterOrganiser());
+        // The third page cut and pasted before the first, the last one deleted, a file put at the end.
+        ClickCard(2);
+        QVERIFY(ChooseFromCardMenu(2, QStringLiteral("剪切")));
+        QTRY_COMPARE(Organiser()->GetEntries().size(), 4);
+        QVERIFY(ChooseFromCardMenu(0, QStringLiteral("粘贴--本页之前")));
+        QTRY_COMPARE(Organiser()->GetEntries().size(), 5);
+        ClickCard(4);
+        ClickPanel(&OfdViewPage::Form::btnPageDelete);
+        QTRY_COMPARE(Organiser()->GetEntries().size(), 4);
+        QVERIFY(InsertAtTheEnd(other));
+        QTRY_COMPARE(Organiser()->GetEntries().size(), 5);
+        QVERIFY(SaveAndReopen(QMessageBox::Yes));
+        QCOMPARE(Questions(), QStringList{QStringLiteral("保存将移除文档中的 1 个签章，是否继续？")});
+
+        const QByteArray saved = FileBytes(path);
+        QVERIFY2(PackageChecks::Problems(saved).isEmpty(), qPrintable(PackageChecks::Problems(saved).join('\n')));
+        const QSharedPointer<OfdFileManage> document = Pages()->GetOfdFileManage();
+        const QList<int> now = PageIds(document);
+        QCOMPARE(now.mid(0, 4), (QList<int>{ids[2], ids[0], ids[1], ids[3]}));
+        QVERIFY(now[4] > *std::max_element(ids.cbegin(), ids.cend()));
+        const QStringList entries = CreatedPackageCheck::EntryNames(saved);
+        const QStringList keptAsStored = {"Doc_0/Attachs/original_invoice.xml", "Doc_0/Attachs/Attachments.xml",
+                                          "Doc_0/Tags/CustomTags.xml",          "Doc_0/Tags/Tag_Invoice.xml",
+                                          "Doc_0/Annots/Page_0/Annotation.xml", "Doc_0/Annots/Annotations.xml",
+                                          "Doc_0/Tpls/Tpl_0/Content.xml",       "Doc_0/Res/qrcode.png",
+                                          "Doc_0/Pages/Page_0/Content.xml",     "Doc_0/PublicRes.xml",
+                                          "Doc_0/DocumentRes.xml"};
+        const QStringList differences = Differences(original, saved);
+        for (const QString &name : keptAsStored)
+            QVERIFY2(entries.contains(name) && !differences.contains(name), qPrintable(name));
+        QVERIFY(!entries.contains(QStringLiteral("Doc_0/Pages/Page_4/Content.xml")));
+        QVERIFY(!entries.contains(QStringLiteral("Doc_0/Signs/Signatures.xml")));
+        QVERIFY(document->GetAttachments() && !document->GetAttachments()->isEmpty());
+        // The pages draw what they drew: a moved one, and the inserted one as in its own file.
+        QString why;
+        QVERIFY2(LooksAlike(Render(original, 2), Render(saved, 0), &why), qPrintable(why));
+        QVERIFY2(LooksAlike(Render(FileBytes(other), 0), Render(saved, 4), &why), qPrintable(why));
+    }
+};
+
+OFD_TEST_MAIN(TestOrganiserKeepsWindow)
+#include "tst_organiserkeepswindow.moc"
