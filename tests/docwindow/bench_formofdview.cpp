@@ -41,10 +41,11 @@
 // KeyRepeat holds Page Down in a document just opened, as X auto-repeat sends the key (every
 // PELMORA_BENCH_REPEAT_MS, 30 unless set, whatever the view is doing), over corpus files with
 // vector pages and with pictures (the copies in the tree, and those of PELMORA_CORPUS_DIR when
-// it is set) and the generated document, three times each (once, four keys, in a smoke round). Each turn is timed from the moment
-// its key was due to the first paint that shows the page's content, compared with the page as
-// it shows once settled; a turn the next key replaced before that showed nothing. After the
-// last key the time to the paint that shows the page sharp (its tile at the zoom) is taken.
+// it is set) and the generated document, three times each (in a smoke round once, four keys).
+// Each turn is timed from the moment its key was due to the first paint that shows the page's
+// content, compared with the page as it shows once settled; a turn the next key replaced before
+// that showed nothing. After the last key the time to the paint that shows the page sharp (its
+// tile at the zoom) is taken.
 namespace {
 
 struct Plan
