@@ -1,4 +1,5 @@
 #include "core/OfdCommon.h"
+#include "support/BenchWorkload.h"
 #include "support/CorpusFiles.h"
 #include "support/TestMain.h"
 
@@ -11,7 +12,8 @@
 #include <algorithm>
 
 namespace {
-const int RunsPerKind = 5;
+// A smoke round starts each kind once.
+const int RunsPerKind = BenchWorkload::Pick(1, 5);
 const int RunTimeoutMs = 30000;
 const int XvfbStartTimeoutMs = 10000;
 const int PollMs = 1;

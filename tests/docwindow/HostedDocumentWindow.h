@@ -2,6 +2,7 @@
 #define HOSTEDDOCUMENTWINDOW_H
 
 #include "docwindow/FormOfdView.h"
+#include "support/EventWait.h"
 
 #include <QPointer>
 #include <QTest>
@@ -25,14 +26,14 @@ struct HostedDocumentWindow
         host.resize(1200, 900);
         host.show();
         host.activateWindow();
-        exposed = QTest::qWaitForWindowExposed(&host);
-        active = QTest::qWaitForWindowActive(&host);
+        exposed = EventWait::Exposed(&host);
+        active = EventWait::Active(&host);
     }
 
     // Waits until the opened document is ready; false on time-out.
     bool WaitOpenReady(int timeoutMs) const
     {
-        return QTest::qWaitFor([this] { return window->GetOpenState() == FormOfdView::OpenState_Ready; }, timeoutMs);
+        return EventWait::Until([this] { return window->GetOpenState() == FormOfdView::OpenState_Ready; }, timeoutMs);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "docwindow/HostedDocumentWindow.h"
 #include "docwindow/ViewportProbe.h"
+#include "support/BenchWorkload.h"
 #include "support/MixedDocumentPackage.h"
 #include "support/CorpusFiles.h"
 #include "support/PeakResident.h"
@@ -33,16 +34,18 @@
 // the content has painted, so the turns take all the time the GUI thread and the tile pool
 // need per page) and paced (a key every PELMORA_BENCH_TURN_MS milliseconds, 250 unless set,
 // a reader flipping through).
-//   quick (default, run once by CTest): 150 pages, 60 + 60 turns, memory after 20 and 120;
-//   full (PELMORA_BENCH_FULL=1): 1,000 pages, 500 + 500 turns, memory after 100 and 1,000.
+//   quick (default, a run by hand): 150 pages, 60 + 60 turns, memory after 20 and 120;
+//   full (PELMORA_BENCH_FULL=1): 1,000 pages, 500 + 500 turns, memory after 100 and 1,000;
+//   smoke (PELMORA_BENCH_SMOKE=1, as CTest runs it): 8 pages, 4 + 4 turns, memory after 2 and 8.
 // At the last page the turns go back up, so every turn shows a page of its own kind.
 // KeyRepeat holds Page Down in a document just opened, as X auto-repeat sends the key (every
 // PELMORA_BENCH_REPEAT_MS, 30 unless set, whatever the view is doing), over corpus files with
 // vector pages and with pictures (the copies in the tree, and those of PELMORA_CORPUS_DIR when
-// it is set) and the generated document, three times each. Each turn is timed from the moment
-// its key was due to the first paint that shows the page's content, compared with the page as
-// it shows once settled; a turn the next key replaced before that showed nothing. After the
-// last key the time to the paint that shows the page sharp (its tile at the zoom) is taken.
+// it is set) and the generated document, three times each (in a smoke round once, four keys).
+// Each turn is timed from the moment its key was due to the first paint that shows the page's
+// content, compared with the page as it shows once settled; a turn the next key replaced before
+// that showed nothing. After the last key the time to the paint that shows the page sharp (its
+// tile at the zoom) is taken.
 namespace {
 
 struct Plan
@@ -54,8 +57,14 @@ struct Plan
 
 Plan BenchPlan()
 {
-    if (qEnvironmentVariableIntValue("PELMORA_BENCH_FULL") == 1)
+    switch (BenchWorkload::Current()) {
+    case BenchWorkload::Size::Smoke:
+        return {8, 4, 2};
+    case BenchWorkload::Size::Full:
         return {1000, 500, 100};
+    case BenchWorkload::Size::Normal:
+        break;
+    }
     return {150, 60, 20};
 }
 
@@ -197,8 +206,14 @@ QString Figures(const QVector<double> &ms)
 // The turns after which the resident memory is read.
 QVector<int> MemoryCheckpoints()
 {
-    if (qEnvironmentVariableIntValue("PELMORA_BENCH_FULL") == 1)
+    switch (BenchWorkload::Current()) {
+    case BenchWorkload::Size::Smoke:
+        return {4, 8};
+    case BenchWorkload::Size::Full:
         return {20, 60, 120, 240, 500, 1000};
+    case BenchWorkload::Size::Normal:
+        break;
+    }
     return {20, 60, 120, 240};
 }
 
@@ -209,9 +224,9 @@ int RepeatMs()
     return ok && ms > 0 ? ms : 30;
 }
 
-const int RepeatTurnsPerBurst = 12;
+const int RepeatTurnsPerBurst = BenchWorkload::Pick(4, 12);
 // Each document is opened this many times, so that every burst meets pages not shown before.
-const int RepeatRounds = 3;
+const int RepeatRounds = BenchWorkload::Pick(1, 3);
 const int SettleTimeoutMs = 15000;
 
 // Keeps, after every paint of the viewport (or of the page-turn image over it) once the event

@@ -1,4 +1,5 @@
 #include "edit/EditTextBlock.h"
+#include "support/BenchWorkload.h"
 #include "support/EditBlockRig.h"
 #include "support/TestMain.h"
 #include "view/OfdPageScene.h"
@@ -15,7 +16,7 @@
 // The latency of each key while 2,000 characters are typed into one text block of a page
 // scene, through the frame item as the caret hands the keys on: the block wraps them into
 // lines at its width, keeps an undo step per key, and the block's area is painted again as a
-// view paints it after each key.
+// view paints it after each key. A smoke round types just past the undo cap.
 namespace {
 
 // The process's peak resident memory as the kernel reports it; empty elsewhere.
@@ -40,7 +41,7 @@ class BenchTyping : public QObject
 private slots:
     void twoThousandKeysIntoOneBlock()
     {
-        const int count = 2000;
+        const int count = BenchWorkload::Pick(EditTextBlock::UndoLimit + 50, 2000);
         const QString alphabet = QStringLiteral("OFD文档编辑abcdefghij 0123456789");
         QVector<qint64> keyNs;
         int typed = 0;

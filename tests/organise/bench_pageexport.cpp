@@ -1,3 +1,4 @@
+#include "support/BenchWorkload.h"
 #include "support/MixedDocumentPackage.h"
 #include "support/OrganiserExportPages.h"
 #include "support/PeakResident.h"
@@ -12,7 +13,7 @@
 
 // The organiser's PDF export of a 100-page document mixing embedded-font text, installed-font
 // text, vector drawings and scans: the time of one export, the file size and how far the
-// process's peak memory rises meanwhile.
+// process's peak memory rises meanwhile. A smoke round exports eight pages.
 class BenchPageExport : public QObject
 {
     Q_OBJECT
@@ -20,7 +21,7 @@ class BenchPageExport : public QObject
 private slots:
     void HundredPagesToPdf()
     {
-        const int pageCount = 100;
+        const int pageCount = BenchWorkload::Pick(8, 100);
         const QVector<OrganiserExportPage> pages = OrganiserExportPages(MixedDocumentPackage::Build(pageCount));
         QCOMPARE(pages.size(), pageCount);
         QList<int> all;

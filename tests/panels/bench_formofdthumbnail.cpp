@@ -1,3 +1,4 @@
+#include "support/BenchWorkload.h"
 #include "support/BlankPagesPackage.h"
 #include "support/CorpusFiles.h"
 #include "support/PoolThreadScope.h"
@@ -19,7 +20,10 @@
 #include <vector>
 
 namespace {
-const int PageCount = 2000;
+// A smoke round takes a tenth of the pages, jumps a fifth as often and times each pool size once.
+const int PageCount = BenchWorkload::Pick(200, 2000);
+const int Jumps = BenchWorkload::Pick(4, 20);
+const int Runs = BenchWorkload::Pick(1, 7);
 const int ReadyTimeoutMs = 60000;
 
 // The resident set of this process in kibibytes; -1 when unknown.
@@ -84,8 +88,8 @@ private slots:
         double oneCpuMs = 0;
         double fourCpuMs = 0;
         QBENCHMARK_ONCE {
-            oneMs = PoolThreadScope::MedianMs(1, 7, makeAll, &oneCpuMs);
-            fourMs = PoolThreadScope::MedianMs(4, 7, makeAll, &fourCpuMs);
+            oneMs = PoolThreadScope::MedianMs(1, Runs, makeAll, &oneCpuMs);
+            fourMs = PoolThreadScope::MedianMs(4, Runs, makeAll, &fourCpuMs);
         }
         QVERIFY(allReady);
         const QString what = QStringLiteral("thumbnails, 11 pages at 180 px");
@@ -115,7 +119,7 @@ private slots:
             // End to end in twenty jumps, each waiting for the debounced pass to make its pictures.
             QScrollBar *bar = panel.GetScrollArea()->verticalScrollBar();
             clock.restart();
-            const int steps = 20;
+            const int steps = Jumps;
             qint64 halfway = 0;
             for (int step = 1; step <= steps; ++step) {
                 bar->setValue(bar->maximum() * step / steps);

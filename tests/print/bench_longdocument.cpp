@@ -3,6 +3,7 @@
 #include "docwindow/HostedDocumentWindow.h"
 #include "model/OfdFileManage.h"
 #include "print/OfdToImage.h"
+#include "support/BenchWorkload.h"
 #include "support/BlankPagesPackage.h"
 #include "support/PeakResident.h"
 #include "support/TestMain.h"
@@ -18,7 +19,8 @@
 
 namespace {
 
-constexpr int LongDocumentPages = 10000;
+// A smoke round takes a tenth.
+const int LongDocumentPages = BenchWorkload::Pick(1000, 10000);
 constexpr int OpenTimeoutMs = 60000;
 
 QByteArray BlankPages(int pageCount)
@@ -123,7 +125,7 @@ private slots:
     {
         QTest::addColumn<int>("pageCount");
         QTest::newRow("10 pages") << 10;
-        QTest::newRow("10000 pages") << LongDocumentPages;
+        QTest::addRow("%d pages", LongDocumentPages) << LongDocumentPages;
     }
     void WindowOpensToFirstPaintedPage()
     {

@@ -2,6 +2,7 @@
 #include "core/OfdCommon.h"
 #include "core/DpiScope.h"
 #include "print/OfdToImage.h"
+#include "support/BenchWorkload.h"
 #include "support/BlankPagesPackage.h"
 #include "support/OfdPackageBuilder.h"
 #include "support/PoolThreadScope.h"
@@ -105,7 +106,8 @@ private slots:
     }
 
     // All pages of the 11-page corpus file, one after another on this thread and then
-    // recorded here and rasterised on the tile pool; both at 150 dpi, medians of a few runs.
+    // recorded here and rasterised on the tile pool; both at 150 dpi, medians of a few runs
+    // (one in a smoke round).
     void ElevenPagesInTurnAndOnThePool()
     {
         const QByteArray package = ReadFileBytes(InTreeCorpusFile(QStringLiteral("ofdrw_sign_doc1File.ofd")));
@@ -122,7 +124,7 @@ private slots:
         QVector<double> inTurnMs;
         QVector<double> pooledMs;
         QBENCHMARK_ONCE {
-            for (int run = 0; run < 5; ++run) {
+            for (int run = 0; run < BenchWorkload::Pick(1, 5); ++run) {
                 QElapsedTimer timer;
                 timer.start();
                 for (const int index : qAsConst(indexes))
@@ -176,8 +178,8 @@ private slots:
         double oneCpuMs = 0;
         double fourCpuMs = 0;
         QBENCHMARK_ONCE {
-            oneMs = PoolThreadScope::MedianMs(1, 7, renderAll, &oneCpuMs);
-            fourMs = PoolThreadScope::MedianMs(4, 7, renderAll, &fourCpuMs);
+            oneMs = PoolThreadScope::MedianMs(1, BenchWorkload::Pick(1, 7), renderAll, &oneCpuMs);
+            fourMs = PoolThreadScope::MedianMs(4, BenchWorkload::Pick(1, 7), renderAll, &fourCpuMs);
         }
         QCOMPARE(images % indexes.size(), 0);
         const QString what = QStringLiteral("page images, 11 pages at 150 dpi");
@@ -188,7 +190,8 @@ private slots:
     // The fixed cost of a page image: blank A4 pages painted one by one, and on the pool.
     void NearEmptyPageImages()
     {
-        const int pageCount = 200;
+        const int pageCount = BenchWorkload::Pick(20, 200);
+        const int runs = BenchWorkload::Pick(1, 5);
         OfdToImage toImage;
         QVERIFY(toImage.ParseOfdData(BlankPagesPackage(QVector<QSizeF>(pageCount, QSizeF(210, 297)), 1000, 5000), 0));
         QCOMPARE(toImage.GetPageCount(), pageCount);
@@ -200,11 +203,11 @@ private slots:
         double inTurnMs = 0;
         double pooledMs = 0;
         QBENCHMARK_ONCE {
-            inTurnMs = PoolThreadScope::MedianMs(4, 5, [&] {
+            inTurnMs = PoolThreadScope::MedianMs(4, runs, [&] {
                 for (const int index : qAsConst(indexes))
                     QVERIFY(!toImage.GetPageImage(index, scale).isNull());
             });
-            pooledMs = PoolThreadScope::MedianMs(4, 5, [&] {
+            pooledMs = PoolThreadScope::MedianMs(4, runs, [&] {
                 toImage.RenderPageImages(indexes, scale, [](int, const QImage &) { return true; });
             });
         }

@@ -1,5 +1,6 @@
 #include "core/OfdCommon.h"
 #include "print/PrintSmokeMode.h"
+#include "support/BenchWorkload.h"
 #include "support/CorpusFiles.h"
 #include "support/MixedDocumentPackage.h"
 #include "support/PeakResident.h"
@@ -9,7 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSet>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -17,20 +18,24 @@
 
 // The whole print diagnostic run in this process: parse, page scenes, and the ten PDF exports.
 // PELMORA_BENCH_FULL=1 takes a 100-page generated document in place of a 10-page one and
-// the median of three runs for the thread comparison.
+// the median of three runs for the thread comparison; a smoke round (PELMORA_BENCH_SMOKE=1)
+// takes a generated document of one page of each kind, and the one-page invoice for the
+// thread comparison.
 class BenchPrintSmoke : public QObject
 {
     Q_OBJECT
     QTemporaryDir folder;
-    QSet<QString> warmedUp;
+    // The milliseconds of each data row's diagnostic run.
+    QHash<QString, qint64> runMs;
 
 private slots:
     // The 11-page corpus file printed (the diagnostic run into PDF files), exported as images
     // and exported as PDF, with the pools limited to one thread and to four.
     void PrintAndExportOnOneAndFourThreads()
     {
-        const QString input = InTreeCorpusFile("ofdrw_sign_doc1File.ofd");
-        const int pages = 11;
+        const int pages = BenchWorkload::Pick(1, 11);
+        const QString input = InTreeCorpusFile(BenchWorkload::IsSmoke() ? "ofdrw_converter_invoice_sample.ofd"
+                                                                        : "ofdrw_sign_doc1File.ofd");
         bool passed = true;
         const auto print = [&] {
             QString report;
@@ -48,16 +53,18 @@ private slots:
             passed = view.view.SaveToPdfInner(folder.filePath("ratio.pdf")).success && passed;
         };
         const QVector<QPair<QString, std::function<void()>>> runs = {
-            {QStringLiteral("printing (diagnostic run), 11 pages"), print},
-            {QStringLiteral("image export, 11 pages"), exportImages},
-            {QStringLiteral("PDF export, 11 pages"), exportPdf},
+            {QStringLiteral("printing (diagnostic run), %1 pages").arg(pages), print},
+            {QStringLiteral("image export, %1 pages").arg(pages), exportImages},
+            {QStringLiteral("PDF export, %1 pages").arg(pages), exportPdf},
         };
         // Medians of three runs when measuring; once each when the suite only keeps it working.
-        const int repeats = qEnvironmentVariableIntValue("PELMORA_BENCH_FULL") == 1 ? 3 : 1;
+        const int repeats = BenchWorkload::IsFull() ? 3 : 1;
         QStringList lines;
         QBENCHMARK_ONCE {
             for (const auto &run : runs) {
-                run.second();
+                // Untimed, so that both thread counts run warm; a smoke round only checks the runs.
+                if (!BenchWorkload::IsSmoke())
+                    run.second();
                 const double oneMs = PoolThreadScope::MedianMs(1, repeats, run.second);
                 const double fourMs = PoolThreadScope::MedianMs(4, repeats, run.second);
                 lines.append(PoolThreadScope::RatioLine(run.first, pages, oneMs, fourMs));
@@ -73,8 +80,8 @@ private slots:
         QTest::addColumn<QString>("input");
         QTest::addColumn<int>("pages");
         QTest::newRow("corpus, 11 pages") << InTreeCorpusFile("ofdrw_sign_doc1File.ofd") << 11;
-        // The long document takes over a minute; CTest's single run keeps it short.
-        const int mixedPages = qEnvironmentVariableIntValue("PELMORA_BENCH_FULL") == 1 ? 100 : 10;
+        // The long document takes over a minute: only a full run takes it.
+        const int mixedPages = BenchWorkload::Pick(MixedDocumentPackage::PageKind_Count, 10, 100);
         const QString generated = folder.filePath(QStringLiteral("mixed%1.ofd").arg(mixedPages));
         WriteFileBytes(generated, MixedDocumentPackage::Build(mixedPages));
         QTest::newRow("generated, mixed pages") << generated << mixedPages;
@@ -83,11 +90,11 @@ private slots:
     {
         QFETCH(QString, input);
         QFETCH(int, pages);
-        // QtTest first runs a benchmark as a warm-up whose figure it drops; a run this long
-        // needs none, so the warm-up only reports an empty result.
-        if (!warmedUp.contains(QTest::currentDataTag())) {
-            warmedUp.insert(QTest::currentDataTag());
-            QTest::setBenchmarkResult(0, QTest::WalltimeMilliseconds);
+        // A run this long needs no warm-up: where QtTest runs a benchmark again after one (when
+        // it measures time), the second run reports the figure of the first.
+        const QString row = QString::fromUtf8(QTest::currentDataTag());
+        if (runMs.contains(row)) {
+            QTest::setBenchmarkResult(runMs.value(row), QTest::WalltimeMilliseconds);
             return;
         }
         QString report;
@@ -101,7 +108,8 @@ private slots:
         timer.start();
         const PrintSmokeMode::ExitCode code =
             PrintSmokeMode::Run({"pelmoraofd", "--print-smoke-pdf", input, folder.filePath("out")}, out, err);
-        QTest::setBenchmarkResult(timer.elapsed(), QTest::WalltimeMilliseconds);
+        runMs.insert(row, timer.elapsed());
+        QTest::setBenchmarkResult(runMs.value(row), QTest::WalltimeMilliseconds);
         QCOMPARE(code, PrintSmokeMode::ExitCode::Passed);
         QVERIFY(report.contains(QStringLiteral("totalPages=%1").arg(pages)));
         qInfo().noquote() << QStringLiteral("peak resident memory %1 MB (%2 MB before the run)")

@@ -1,20 +1,21 @@
 #include "TextPageFixture.h"
 
 #include "core/DpiScope.h"
+#include "support/BenchWorkload.h"
 #include "support/FontFixtures.h"
 #include "support/TestMain.h"
 
 #include <QProcess>
 
-// A dense CJK page: 60 lines of 40 characters (2400 characters) in 60 text objects, once
-// in an embedded font (a subset of Noto Sans CJK SC) and once in the installed family
-// 宋体, painted at 96 and 300 dpi.
+// A dense CJK page: 60 lines of 40 characters (2400 characters) in 60 text objects (four lines
+// in a smoke round, whose embedded subset is made sooner), once in an embedded font (a subset of
+// Noto Sans CJK SC) and once in the installed family 宋体, painted at 96 and 300 dpi.
 //   cold: a new document, scene and items, set up and painted once (the process-wide
 //         font engines keep what earlier iterations loaded);
 //   warm: the same scene painted again.
 namespace {
 
-const int kLines = 60;
+const int kLines = BenchWorkload::Pick(4, 60);
 const int kColumns = 40;
 
 QString PageText()

@@ -1,5 +1,6 @@
 #include "edit/EditTextBlock.h"
 #include "edit/OfdEditPage.h"
+#include "support/BenchWorkload.h"
 #include "support/FixtureTextPages.h"
 #include "support/PageEditorSession.h"
 #include "support/TestMain.h"
@@ -8,7 +9,7 @@
 #include <QtTest>
 
 // The page editor's save of a 100-page document whose every page was edited: a line
-// recoloured and a text box typed on each.
+// recoloured and a text box typed on each (a smoke round: five pages).
 class BenchPageEditorSave : public QObject
 {
     Q_OBJECT
@@ -16,7 +17,7 @@ class BenchPageEditorSave : public QObject
 private slots:
     void SaveEditedHundredPages()
     {
-        const int pageCount = 100;
+        const int pageCount = BenchWorkload::Pick(5, 100);
         QStringList contents;
         for (int page = 0; page < pageCount; ++page) {
             QString lines;

@@ -12,8 +12,8 @@ Q_DECLARE_METATYPE(Replies)
 
 namespace {
 const int TestTimeoutMs = 10000;
-// Short enough for a test, long enough for a loaded machine to deliver a real reply.
-const int SilenceTimeoutMs = 1500;
+// For a gateway that never answers: no reply is awaited within it, so it only has to be short.
+const int SilenceTimeoutMs = 150;
 
 QJsonObject Value(const QByteArray &bytes)
 {

@@ -1,6 +1,7 @@
 #include "support/MainWindowRig.h"
 
 #include "support/DragOnPage.h"
+#include "support/EventWait.h"
 #include "support/PagePointInView.h"
 #include "support/RecordingNotifier.h"
 
@@ -31,7 +32,7 @@ bool MainWindowRig::Show()
     window->resize(1400, 900);
     window->show();
     window->activateWindow();
-    return QTest::qWaitForWindowExposed(window.get());
+    return EventWait::Exposed(window.get());
 }
 
 bool MainWindowRig::Close()
@@ -48,7 +49,7 @@ bool MainWindowRig::Open(const QString &path)
     if (!window->OpenFile(path))
         return false;
     view = window->CurrentDocumentView();
-    return view && QTest::qWaitFor([this] {
+    return view && EventWait::Until([this] {
                return view->GetOpenState() == FormOfdView::OpenState_Ready && Pages() && Pages()->GetPageAt(0)
                       && Scene();
            }, OpenTimeoutMs);
@@ -121,7 +122,7 @@ bool MainWindowRig::EnterEditTab() const
 {
     QTabBar *tabs = view->GetForm()->mainTabBar;
     QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(FormOfdView::MainTab_Edit).center());
-    return QTest::qWaitFor([this] { return EditPage() != nullptr; }, OpenTimeoutMs);
+    return EventWait::Until([this] { return EditPage() != nullptr; }, OpenTimeoutMs);
 }
 
 QSharedPointer<OfdEditPage> MainWindowRig::EditPage() const

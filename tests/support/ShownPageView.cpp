@@ -1,5 +1,6 @@
 #include "support/ShownPageView.h"
 
+#include "support/EventWait.h"
 #include "support/ImageDump.h"
 #include "support/OpenedDocument.h"
 #include "view/DocPageList.h"
@@ -21,7 +22,7 @@ ShownPageView::ShownPageView(const QSharedPointer<OfdFileManage> &doc, const QSi
     view.SetDocPageLists(ListsOf(document, order));
     if (size.isValid()) {
         view.show();
-        exposed = QTest::qWaitForWindowExposed(&view);
+        exposed = EventWait::Exposed(&view);
     }
     QObject::connect(&view, &FormPageManage::SignalFirstPageReady, [this] { firstPageReady = true; });
     view.ShowPages(false);
@@ -29,7 +30,7 @@ ShownPageView::ShownPageView(const QSharedPointer<OfdFileManage> &doc, const QSi
 
 bool ShownPageView::WaitFirstPage()
 {
-    if (!QTest::qWaitFor([this] { return firstPageReady; }))
+    if (!EventWait::Until([this] { return firstPageReady; }))
         return false;
     // The fit that follows the first page is queued.
     QCoreApplication::processEvents();
