@@ -32,6 +32,11 @@
 namespace {
 const QString RootPartName = QStringLiteral("OFD.xml");
 
+QString NoDocumentText()
+{
+    return QStringLiteral("没有打开的文档。");
+}
+
 QString PartKey(const QString &path)
 {
     return OfdPathHelper::StripLeadingSlash(path);
@@ -68,11 +73,12 @@ QList<QSharedPointer<OfdChangedPart>> SortedByPath(QList<QSharedPointer<OfdChang
 
 void DocumentSaver::Install()
 {
-    OfdSaveHandler::Install([](FormPageManage &view, const QString &target) {
+    OfdSaveHandler::Install([](FormPageManage &view, const QString &target, QString *error) {
         DocumentSaver saver(view);
         const bool saved = saver.SaveDocument(target);
         if (!saved)
             qCWarning(lcSave) << "[DocumentSaver::SaveDocument] failed:" << target << saver.GetErrorText();
+        *error = saver.GetErrorText();
         return saved;
     });
 }
@@ -97,7 +103,7 @@ bool DocumentSaver::EditFileSave(const QString &target)
 {
     const QSharedPointer<OfdFileManage> document = view.GetOfdFileManage();
     if (!document) {
-        errorText = QStringLiteral("no document");
+        errorText = NoDocumentText();
         return false;
     }
     // The scenes' unsaved annotations and watermarks go into the rebuilt package too.
@@ -108,7 +114,7 @@ bool DocumentSaver::EditFileSave(const QString &target)
     if (signatures > 0) {
         const QString question = QObject::tr("保存将移除文档中的 %1 个签章，是否继续？").arg(signatures);
         if (OfdNotifier::Instance()->Question(&view, QObject::tr("警告"), question) != QMessageBox::Yes) {
-            errorText = QStringLiteral("the user kept the signatures");
+            errorText = QStringLiteral("已取消：保存会移除文档中的签章。");
             return false;
         }
         save.SetDropSignatures(true);
@@ -117,7 +123,7 @@ bool DocumentSaver::EditFileSave(const QString &target)
         return false;
     QString path = target;
     if (save.Save(path) != ::EditFileSave::Outcome::Saved) {
-        errorText = QStringLiteral("the package could not be rebuilt or written");
+        errorText = save.GetErrorText();
         return false;
     }
     ClearModified();
@@ -134,7 +140,7 @@ bool DocumentSaver::HandPagesToEditor(::EditFileSave &save)
     for (FormOfdPage *page : view.GetPageList()) {
         if (!editor->SavePage(save.GetContext(), page)) {
             qCWarning(lcSave) << "FormPageManage::EditFileSave - save page failed" << (page ? page->GetPageId() : 0);
-            errorText = QStringLiteral("a page cannot be saved");
+            errorText = QStringLiteral("第 %1 页无法保存。").arg(view.GetPageList().indexOf(page) + 1);
             return false;
         }
     }
@@ -145,24 +151,24 @@ bool DocumentSaver::ModifyFileSave(const QString &target)
 {
     const QSharedPointer<OfdFileManage> document = view.GetOfdFileManage();
     if (!document || !document->GetFileReader()) {
-        errorText = QStringLiteral("no document");
+        errorText = NoDocumentText();
         return false;
     }
     UpdateDocInfo();
     // A drawn annotation that cannot be written must not be lost silently.
     if (!WritePagesIntoDocument()) {
-        errorText = QStringLiteral("the annotations cannot be written into the document");
+        errorText = QStringLiteral("注释无法写入文档。");
         return false;
     }
     // Encrypts from the plain content kept in the changed parts, so a retried save encrypts once.
     if (!document->ApplyEncryptIni(view.GetPasswordDigest())) {
-        errorText = QStringLiteral("the page content cannot be encrypted");
+        errorText = QStringLiteral("页面内容无法加密。");
         return false;
     }
     QSet<QString> writtenParts;
     const QByteArray bytes = ZipModifiedPackage(*document, &writtenParts);
     if (bytes.isEmpty()) {
-        errorText = errorText.isEmpty() ? QStringLiteral("the package cannot be zipped") : errorText;
+        errorText = errorText.isEmpty() ? QStringLiteral("无法生成新的文档包。") : errorText;
         return false;
     }
     SaveStepReached("package-zipped");
@@ -180,7 +186,7 @@ QByteArray DocumentSaver::ZipModifiedPackage(OfdFileManage &document, QSet<QStri
     const std::unique_ptr<QIODevice> device = PackageDevice(*reader);
     QuaZip source(device.get());
     if (!source.open(QuaZip::mdUnzip)) {
-        errorText = QStringLiteral("the document's own file cannot be read");
+        errorText = QStringLiteral("无法读取文档的原文件“%1”（它可能已被移动、删除或替换）。").arg(reader->GetPath());
         return QByteArray();
     }
     OfdZipWriter zip;
@@ -222,7 +228,7 @@ bool DocumentSaver::AddPackageEntries(OfdFileManage &document, QuaZip &source, O
         else
             written = zip.WriteEntry(*MakeEntry(key, reader->GetFileContent(name)));
         if (!written) {
-            errorText = QStringLiteral("the entry %1 is damaged or cannot be written").arg(name);
+            errorText = QStringLiteral("文档中的部件“%1”已损坏或缺失，无法写入。").arg(name);
             return false;
         }
     }
@@ -248,7 +254,7 @@ bool DocumentSaver::CopyFileSave(const QString &target)
     const QSharedPointer<OfdFileManage> document = view.GetOfdFileManage();
     const QSharedPointer<OfdFileReader> reader = document ? document->GetFileReader() : nullptr;
     if (!reader) {
-        errorText = QStringLiteral("no document");
+        errorText = NoDocumentText();
         return false;
     }
     const QString source = reader->GetPath();

@@ -37,7 +37,7 @@ public:
     bool UpdateDocInfo();
     // The annotations of the view's pages rebuilt into the document's changed parts.
     bool WritePagesIntoDocument();
-    // Why the last save failed, for the log; empty after success.
+    // Why the last save failed, for the user; empty after success.
     QString GetErrorText() const { return errorText; }
 
 private:
