@@ -131,7 +131,7 @@ void GiveTargetOwnerAndMode(const QString &tempPath, const QString &target)
 QString KeepRefusedSave(const QString &tempPath, const QString &target, int osError)
 {
     SaveStepReached("rename-refused");
-    const QString cause = QStringLiteral("无法替换目标文件（%1）。原文件未改动").arg(FileFailureCause(osError));
+    const QString cause = QStringLiteral("无法替换目标文件：%1。原文件未改动").arg(FileFailureCause(osError));
     QString kept = KeepFileBesideTarget(tempPath, target, SavedCopyLabel());
     if (kept.isEmpty())
         kept = tempPath;

@@ -1,6 +1,7 @@
 // The child process of the save data-safety test, a stand-in for the program:
 //   save_child [OPTIONS] save SOURCE TARGET   opens SOURCE, adds a bookmark and saves to TARGET
-//                                             (exit 0 saved, 1 failed, 2 not opened)
+//                                             (exit 0 saved, 1 failed with the error printed,
+//                                             2 not opened)
 //   save_child [OPTIONS] start                does what the program does at start-up with the
 //                                             files of an unfinished save, and prints how many it
 //                                             settled, then each file it kept, one a line
@@ -83,5 +84,9 @@ int main(int argc, char **argv)
     SavedDocumentView opened(arguments.value(2));
     if (!opened.IsOpen() || !opened.AddBookmark(QStringLiteral("子进程书签")))
         return 2;
-    return opened.View().SaveDocument(arguments.value(3)) ? 0 : 1;
+    QString error;
+    if (opened.View().SaveDocument(arguments.value(3), &error))
+        return 0;
+    out << error << Qt::endl;
+    return 1;
 }

@@ -200,16 +200,22 @@ private slots:
                                       step, place.DataHome());
         if (run.status == QProcess::NormalExit && run.exitCode == 3)
             QSKIP("a bind mount or another user needs root with the mount capability");
+        const QString copy = QFileInfo(place.target).absolutePath() + QLatin1Char('/') + CopyName;
         if (step.isEmpty()) {
             QCOMPARE(run.status, QProcess::NormalExit);
             QCOMPARE(run.exitCode, 1);
+            // The user is told why and where the new file is.
+            const QString error = QString::fromUtf8(run.output).trimmed();
+            QVERIFY2(error.contains(refusal == Refusal::StickyFolder ? QStringLiteral("没有写入权限")
+                                                                     : QStringLiteral("挂载点")),
+                     qPrintable(error));
+            QVERIFY2(error.contains(QStringLiteral("原文件未改动")) && error.contains(copy), qPrintable(error));
         } else {
             QCOMPARE(run.status, QProcess::CrashExit);
         }
         QCOMPARE(ReadFileBytes(place.document), original);
         if (refusal == Refusal::StickyFolder)
             QCOMPARE(OwnerOf(place.document), DocumentOwner);
-        const QString copy = QFileInfo(place.target).absolutePath() + QLatin1Char('/') + CopyName;
         QCOMPARE(QFileInfo::exists(copy), copyKept);
         if (copyKept) {
             QCOMPARE(PackageChecks::ProblemsOfFile(copy), QStringList());
