@@ -50,11 +50,13 @@ PackageEntryPtr MakeEntry(const QString &path, const QByteArray &bytes)
     return entry;
 }
 
-// The package's stored bytes: its file, or the bytes it was opened from.
-std::unique_ptr<QIODevice> PackageDevice(const OfdFileReader &reader)
+// The package's stored bytes: the file the reader opened (even if another now stands at its
+// path), or the bytes it was opened from.
+std::unique_ptr<QIODevice> PackageDevice(OfdFileReader &reader)
 {
-    if (IsExistingFile(reader.GetPath()))
-        return std::make_unique<QFile>(reader.GetPath());
+    const QString opened = reader.OpenedFilePath();
+    if (IsExistingFile(opened))
+        return std::make_unique<QFile>(opened);
     auto buffer = std::make_unique<QBuffer>();
     buffer->setData(reader.ReadPackageBytes());
     return buffer;
@@ -90,6 +92,8 @@ DocumentSaver::DocumentSaver(FormPageManage &view)
 
 bool DocumentSaver::SaveDocument(const QString &target)
 {
+    if (OwnFileWasReplaced(target))
+        return false;
     const QSharedPointer<OfdViewStatus> status = view.GetViewStatus();
     if (status && status->IsEditModel())
         return EditFileSave(target);
@@ -97,6 +101,20 @@ bool DocumentSaver::SaveDocument(const QString &target)
     // Changes kept after a save to another file still belong in the next one.
     const bool modified = (status && status->IsFileModified()) || (document && !document->GetChangedParts().isEmpty());
     return modified ? ModifyFileSave(target) : CopyFileSave(target);
+}
+
+bool DocumentSaver::OwnFileWasReplaced(const QString &target)
+{
+    const QSharedPointer<OfdFileManage> document = view.GetOfdFileManage();
+    const QSharedPointer<OfdFileReader> reader = document ? document->GetFileReader() : nullptr;
+    const QString own = reader ? reader->GetPath() : QString();
+    if (own.isEmpty() || !QFileInfo::exists(own) || reader->PathHoldsOpenedFile())
+        return false;
+    if (QFileInfo(own).absoluteFilePath() != QFileInfo(target).absoluteFilePath() && !IsSameSaveFile(own, target))
+        return false;
+    errorText = QStringLiteral("文档的原文件在打开后已被其他文件替换（或链接已指向别处），为免覆盖那个文件，"
+                               "没有保存。请另存为其他文件。");
+    return true;
 }
 
 bool DocumentSaver::EditFileSave(const QString &target)
@@ -258,12 +276,14 @@ bool DocumentSaver::CopyFileSave(const QString &target)
         return false;
     }
     const QString source = reader->GetPath();
-    if (IsExistingFile(source)) {
-        if (IsSameSaveFile(source, target)) {
-            ClearModified();
-            return true;
-        }
-        if (!CopyFileThroughTemp(source, target, &errorText))
+    if (IsExistingFile(source) && IsSameSaveFile(source, target)) {
+        ClearModified();
+        return true;
+    }
+    // The file the reader opened, also when it was moved or replaced since.
+    const QString opened = reader->OpenedFilePath();
+    if (IsExistingFile(opened)) {
+        if (!CopyFileThroughTemp(opened, target, &errorText))
             return false;
     } else if (!WriteFileThroughTemp(target, reader->ReadPackageBytes(), &errorText)) {
         return false;

@@ -41,6 +41,9 @@ public:
     QString GetErrorText() const { return errorText; }
 
 private:
+    // Whether the target is the document's own path and another file stands there now than the
+    // one opened; sets the error then.
+    bool OwnFileWasReplaced(const QString &target);
     // Every page hands its edits to the run through the page editor; false when one cannot.
     bool HandPagesToEditor(::EditFileSave &save);
     QByteArray ZipModifiedPackage(OfdFileManage &document, QSet<QString> *writtenParts);
