@@ -38,16 +38,17 @@ void Pause(const std::function<void(int)> &pauseMs, int ms)
         QThread::msleep(ms);
 }
 
-// errno after the failed call, or -1 when the call succeeded.
-int SyncPath(const QString &path, int flags)
+// osError, when given, gets errno of a failure.
+bool SyncPath(const QString &path, int flags, int *osError = nullptr)
 {
     const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | flags);
-    if (fd < 0)
-        return errno;
-    const int result = ::fsync(fd) == 0 ? -1 : errno;
-    ::close(fd);
-    return result;
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | flags);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (!synced && osError)
+        *osError = errno;
+    if (fd >= 0)
+        ::close(fd);
+    return synced;
 }
 
 // rename(2) takes the place of an existing target in one step, unlike QFile::rename; osError
@@ -108,22 +109,27 @@ bool TailContains(QFile &file, qint64 window, const QByteArray &marker)
 
 // The temporary file takes the target's owner and group where the process may (root keeps
 // another user's file theirs; anyone keeps a group they belong to), then its mode: a temporary
-// file is private (0600), a new file gets the usual permissions.
+// file is private (0600), a new file gets the usual permissions. Through the open file, so that
+// a name swapped for a link in a shared folder cannot redirect them.
 void GiveTargetOwnerAndMode(const QString &tempPath, const QString &target)
 {
-    const QByteArray temp = QFile::encodeName(tempPath);
-    struct stat info {};
-    if (::stat(QFile::encodeName(target).constData(), &info) != 0) {
-        if (::chmod(temp.constData(), 0666 & ~CurrentUmask()) != 0)
-            qCWarning(lcCore) << "[GiveTargetOwnerAndMode] chmod FAILED:" << tempPath << std::strerror(errno);
+    const int fd = ::open(QFile::encodeName(tempPath).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        qCWarning(lcCore) << "[GiveTargetOwnerAndMode] cannot open" << tempPath << std::strerror(errno);
         return;
     }
-    const uid_t owner = ::geteuid() == 0 ? info.st_uid : static_cast<uid_t>(-1);
-    if (::chown(temp.constData(), owner, info.st_gid) != 0)
-        qCInfo(lcCore) << "[GiveTargetOwnerAndMode] the owner or group cannot be kept:" << target << std::strerror(errno);
-    // After chown, which clears the set-ID bits.
-    if (::chmod(temp.constData(), info.st_mode & 07777) != 0)
+    struct stat info {};
+    mode_t mode = 0666 & ~CurrentUmask();
+    if (::stat(QFile::encodeName(target).constData(), &info) == 0) {
+        const uid_t owner = ::geteuid() == 0 ? info.st_uid : static_cast<uid_t>(-1);
+        if (::fchown(fd, owner, info.st_gid) != 0)
+            qCInfo(lcCore) << "[GiveTargetOwnerAndMode] the owner or group cannot be kept:" << target << std::strerror(errno);
+        mode = info.st_mode & 07777;
+    }
+    // After fchown, which clears the set-ID bits.
+    if (::fchmod(fd, mode) != 0)
         qCWarning(lcCore) << "[GiveTargetOwnerAndMode] chmod FAILED:" << tempPath << std::strerror(errno);
+    ::close(fd);
 }
 
 // The rename onto the target was refused: the target stays as it was and the complete new file
@@ -312,8 +318,8 @@ bool replaceFileFromTemp(const QString &tempPath, const QString &givenTarget, QS
     }
     const QString target = ResolveSaveTarget(givenTarget);
     // Files written by others (the PDF printer) are not synced yet.
-    const int syncError = SyncPath(tempPath, 0);
-    if (syncError >= 0) {
+    int syncError = 0;
+    if (!SyncPath(tempPath, 0, &syncError)) {
         *error = QStringLiteral("无法写入新文件：%1。").arg(FileFailureCause(syncError));
         RemoveExportTempFile(tempPath);
         return false;
