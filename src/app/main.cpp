@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "app/SingleApplication.h"
 #include "core/LaunchMode.h"
+#include "core/OfdNotifier.h"
 #include "core/OfdUnits.h"
 #include "core/PendingTempJournal.h"
 #include "core/StartupTrace.h"
@@ -17,6 +18,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QTextStream>
+#include <QTimer>
 #include <QTranslator>
 
 #include <cstdio>
@@ -52,7 +54,8 @@ int RunSingleInstance(int &argc, char **argv)
     if (app.IsRunning())
         return 0;
     // Only the one running instance may remove what an unfinished save left.
-    PendingTempJournal::CleanStale();
+    QStringList keptSaveFiles;
+    PendingTempJournal::CleanStale(&keptSaveFiles);
     // Later: the start-up health check (UpdateManager::RunStartupHealthCheck; false ends with 0), with the online services.
     MainWindow window;
     StartupTrace(QStringLiteral("mainwindow_constructed"));
@@ -63,6 +66,14 @@ int RunSingleInstance(int &argc, char **argv)
         window.SetStartupArguments(QCoreApplication::arguments());
     window.show();
     StartupTrace(QStringLiteral("mainwindow_show_called"));
+    if (!keptSaveFiles.isEmpty()) {
+        QTimer::singleShot(0, &window, [&window, keptSaveFiles] {
+            OfdNotifier::Instance()->Information(
+                &window, QObject::tr("提示"),
+                QObject::tr("上次保存没有完成。以下文件可能保存着文档唯一的完整内容，已保留，请检查：\n")
+                    + keptSaveFiles.join(QLatin1Char('\n')));
+        });
+    }
     // Later: UpdateManager::ScheduleHealthConfirmation(10000), with the online services.
     return app.exec();
 }

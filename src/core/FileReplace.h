@@ -10,16 +10,19 @@ class QFile;
 
 // Putting a finished file in place of a target so that the target is at every moment either
 // the old file or the complete new one: the bytes go to a temporary file in the target's folder,
-// are flushed to disk, and the temporary file is renamed over the target (atomic on one file
-// system); the folder is synced after. A symbolic link as target keeps the link and replaces the
-// file it leads to; a folder as target is refused. The temporary and backup files are recorded
-// in PendingTempJournal before they exist. GUI thread; error texts are for the user.
+// are flushed to disk, take the target's owner, group and mode, and the temporary file is renamed
+// over the target (atomic on one file system); the folder is synced after. The target is never
+// written in place: when the rename is refused (a bind-mounted target, another user's file in a
+// sticky folder), the target stays as it was and the new file is kept beside it under the name
+// "<name>_已保存副本.<suffix>", which the error names. A symbolic link as target keeps the link and
+// replaces the file it leads to; a folder as target is refused. The temporary file is recorded
+// in PendingTempJournal before it exists. GUI thread; error texts are for the user and say why.
 
 // Creates "<base>_export_XXXXXX<.suffix>" in the target's folder, making the folder when missing,
 // and closes it again; null with error set on failure.
 QString CreateExportTempFile(const QString &target, const QString &suffix, QString *error);
-// Puts the temporary file in the target's place; on failure the target is as it was, the
-// temporary file is gone and error says why.
+// Puts the temporary file in the target's place; on failure the target is as it was, error says
+// why, and the temporary file is gone, or kept beside the target when the rename was refused.
 bool replaceFileFromTemp(const QString &tempPath, const QString &target, QString *error);
 // Whether a write makes the target's folder when it is missing (a save does; an export into
 // a folder the user named wrongly fails instead).
@@ -31,6 +34,16 @@ bool WriteFileThroughTemp(const QString &target, const QByteArray &bytes, QStrin
 bool CopyFileThroughTemp(const QString &source, const QString &target, QString *error);
 // Deletes a temporary or backup file of a save and forgets it in the journal.
 void RemoveExportTempFile(const QString &path);
+// Moves a complete file of a save that could not take the target's place beside the target,
+// as "<target base>_<label>[(n)].<target suffix>", never over an existing file; the new path,
+// or null when no name could be taken.
+QString KeepFileBesideTarget(const QString &path, const QString &target, const QString &label);
+// The label of a new file kept beside its target ("已保存副本").
+QString SavedCopyLabel();
+// Whether a file looks whole: not empty and, for a ZIP package or a PDF, with its end record.
+bool IsCompleteFile(const QString &path);
+// The cause of a failed file operation, from its errno, for the user.
+QString FileFailureCause(int osError);
 // The file a save to path writes: the file a symbolic link leads to, else path itself.
 QString ResolveSaveTarget(const QString &path);
 // Whether two paths name the same existing file, letter case counting.

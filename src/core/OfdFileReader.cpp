@@ -10,6 +10,8 @@
 #include <QFileInfo>
 
 #include <libdeflate.h>
+
+#include <sys/stat.h>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
@@ -261,6 +263,29 @@ void OfdFileReader::SetPath(const QString &filePath)
 QString OfdFileReader::GetPath() const
 {
     return path;
+}
+
+QString OfdFileReader::OpenedFilePath()
+{
+    QReadLocker readLock(&lock);
+    const auto *file = dynamic_cast<QFile *>(device.get());
+    if (!file || !file->isOpen())
+        return path;
+    return QStringLiteral("/proc/self/fd/%1").arg(file->handle());
+}
+
+bool OfdFileReader::PathHoldsOpenedFile()
+{
+    QReadLocker readLock(&lock);
+    const auto *file = dynamic_cast<QFile *>(device.get());
+    if (!file || !file->isOpen())
+        return true;
+    struct stat opened {};
+    struct stat atPath {};
+    if (::fstat(file->handle(), &opened) != 0)
+        return true;
+    return ::stat(QFile::encodeName(path).constData(), &atPath) == 0 && atPath.st_dev == opened.st_dev
+           && atPath.st_ino == opened.st_ino;
 }
 
 int OfdFileReader::EntryCount() const

@@ -46,6 +46,11 @@ public:
 
     void SetPath(const QString &path);
     QString GetPath() const;
+    // A path that opens the very file the reader holds open, even once the file at GetPath was
+    // replaced or a link on the way swapped; GetPath while no file is open.
+    QString OpenedFilePath();
+    // Whether the file at GetPath is still the one the reader holds open (true while none is).
+    bool PathHoldsOpenedFile();
 
     int EntryCount() const;
     QString EntryName(int index) const;

@@ -1,16 +1,19 @@
 #include "core/PendingTempJournal.h"
 
 #include "core/CoreLog.h"
+#include "core/FileReplace.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringList>
 
 #include <mutex>
 
+#include <cstdio>
 #include <unistd.h>
 
 namespace {
@@ -56,16 +59,55 @@ bool Append(const QStringList &fields)
     return false;
 }
 
-// A backup whose target is gone holds the only copy of the user's file.
-bool Settle(const QStringList &fields)
+// Lines written before temporary files carried their target: "<base>_export_XXXXXX<suffix>".
+QString TargetOfTempName(const QString &tempPath)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(.*)_export_\\w{6}(\\.[^/]*)?$"));
+    const QRegularExpressionMatch match = pattern.match(tempPath);
+    return match.hasMatch() ? match.captured(1) + match.captured(2) : QString();
+}
+
+bool SameBytes(const QString &first, const QString &second)
+{
+    QFile a(first);
+    QFile b(second);
+    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.size() != b.size())
+        return false;
+    while (!a.atEnd()) {
+        if (a.read(1 << 20) != b.read(1 << 20))
+            return false;
+    }
+    return true;
+}
+
+// The label a kept file gets beside its target.
+QString KeptLabel(bool backup)
+{
+    return backup ? QStringLiteral("原文件备份") : SavedCopyLabel();
+}
+
+// One recorded file: true when it was removed or put back; a file kept for the user goes to kept.
+bool Settle(const QStringList &fields, QStringList *kept)
 {
     const QString path = fields.value(1);
     if (!QFileInfo(path).isFile())
         return false;
-    const QString target = fields.value(2);
-    if (fields.value(0) == BackupTag && !target.isEmpty() && !QFileInfo::exists(target))
-        return QFile::rename(path, target);
-    return QFile::remove(path);
+    const bool backup = fields.value(0) == BackupTag;
+    const QString target = fields.value(2).isEmpty() ? TargetOfTempName(path) : fields.value(2);
+    const bool targetComplete = !target.isEmpty() && IsCompleteFile(target);
+    const bool redundant = backup ? (targetComplete && SameBytes(path, target))
+                                  : (targetComplete || !IsCompleteFile(path));
+    if (redundant)
+        return QFile::remove(path);
+    // A backup is the user's file, put back when the target is gone or broken.
+    if (backup && !targetComplete && IsCompleteFile(path)
+        && ::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) == 0)
+        return true;
+    const QString beside = target.isEmpty() ? QString() : KeepFileBesideTarget(path, target, KeptLabel(backup));
+    kept->append(beside.isEmpty() ? path : beside);
+    qCWarning(lcCore) << "[PendingTempJournal::CleanStale] kept a file that may hold the only complete copy:"
+                      << kept->last();
+    return false;
 }
 } // namespace
 
@@ -75,14 +117,9 @@ QString PendingTempJournal::JournalPath()
            + QStringLiteral("/pending-save-files.txt");
 }
 
-bool PendingTempJournal::AddTemp(const QString &tempPath)
+bool PendingTempJournal::AddTemp(const QString &tempPath, const QString &target)
 {
-    return Append({TempTag, tempPath});
-}
-
-bool PendingTempJournal::AddBackup(const QString &backupPath, const QString &target)
-{
-    return Append({BackupTag, backupPath, target});
+    return Append({TempTag, tempPath, target});
 }
 
 void PendingTempJournal::Remove(const QString &path)
@@ -97,17 +134,20 @@ void PendingTempJournal::Remove(const QString &path)
         qCWarning(lcCore) << "[PendingTempJournal::Remove] cannot write" << JournalPath();
 }
 
-int PendingTempJournal::CleanStale()
+int PendingTempJournal::CleanStale(QStringList *kept)
 {
     const std::lock_guard<std::mutex> lock(JournalMutex());
+    QStringList keptFiles;
     int settled = 0;
     for (const QString &line : ReadLines()) {
         const QStringList fields = line.split(FieldSeparator);
-        if (Settle(fields)) {
+        if (Settle(fields, &keptFiles)) {
             qCInfo(lcCore) << "[PendingTempJournal::CleanStale] settled a file of an unfinished save:" << fields.value(1);
             ++settled;
         }
     }
     QFile::remove(JournalPath());
+    if (kept)
+        *kept = keptFiles;
     return settled;
 }

@@ -29,11 +29,13 @@ PackageEntryPtr MakeEntry(const QString &path, const QByteArray &bytes)
     return entry;
 }
 
-// The package's stored bytes: its file, or the bytes it was opened from.
-std::unique_ptr<QIODevice> PackageDevice(const OfdFileReader &reader)
+// The package's stored bytes: the file the reader opened (even if another now stands at its
+// path), or the bytes it was opened from.
+std::unique_ptr<QIODevice> PackageDevice(OfdFileReader &reader)
 {
-    if (IsExistingFile(reader.GetPath()))
-        return std::make_unique<QFile>(reader.GetPath());
+    const QString opened = reader.OpenedFilePath();
+    if (IsExistingFile(opened))
+        return std::make_unique<QFile>(opened);
     auto buffer = std::make_unique<QBuffer>();
     buffer->setData(reader.ReadPackageBytes());
     return buffer;
@@ -61,14 +63,14 @@ QByteArray ModifiedPackageZip::Zip()
     errorText.clear();
     const QSharedPointer<OfdFileReader> reader = document.GetFileReader();
     if (!reader) {
-        errorText = QStringLiteral("no document");
+        errorText = QStringLiteral("没有打开的文档。");
         return QByteArray();
     }
     // A second view of the package, so that the reader's own archive stays free for other threads.
     const std::unique_ptr<QIODevice> device = PackageDevice(*reader);
     QuaZip source(device.get());
     if (!source.open(QuaZip::mdUnzip)) {
-        errorText = QStringLiteral("the document's own file cannot be read");
+        errorText = QStringLiteral("无法读取文档的原文件“%1”（它可能已被移动、删除或替换）。").arg(reader->GetPath());
         return QByteArray();
     }
     OfdZipWriter zip;
@@ -84,7 +86,7 @@ QByteArray ModifiedPackageZip::Zip()
     }
     const QByteArray bytes = zip.Finish();
     if (bytes.isEmpty())
-        errorText = QStringLiteral("the package cannot be zipped");
+        errorText = QStringLiteral("无法生成新的文档包。");
     return bytes;
 }
 
@@ -112,7 +114,7 @@ bool ModifiedPackageZip::AddPackageEntries(QuaZip &source, OfdZipWriter &zip)
         else
             written = zip.WriteEntry(*MakeEntry(key, reader->GetFileContent(name)));
         if (!written) {
-            errorText = QStringLiteral("the entry %1 is damaged or cannot be written").arg(name);
+            errorText = QStringLiteral("文档中的部件“%1”已损坏或缺失，无法写入。").arg(name);
             return false;
         }
     }

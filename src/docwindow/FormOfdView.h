@@ -462,8 +462,12 @@ private:
     // ---- Saving, exporting and printing (FormOfdView_File.cpp) ----
     void InitFileActions();
     void SaveCurrentTab();
-    // The writer of the document: the page view for now.
-    bool WriteDocument(const QString &target);
+    // The writer of the document: the organiser while it is shown, else the page view; error
+    // gets why it failed, for the user.
+    bool WriteDocument(const QString &target, QString *error = nullptr);
+    // The failure box: the file, the cause and the offer to save elsewhere; true when a save-as
+    // that the user chose there succeeded.
+    bool ReportSaveFailure(const QString &target, const QString &cause);
     // After a page-editor save onto the shown file: the document read again from the new package, views rebuilt (FormOfdView_Reload.cpp).
     void ReloadAfterEditSave(const QString &path);
     // The document's folder and name without its suffix, where export dialogs start.

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QPushButton>
@@ -115,11 +116,12 @@ bool FormOfdView::SaveFile(bool saveAs)
     if (target.isEmpty())
         return false;
     const bool fromOrganiser = IsPagesMergeShown();
-    if (!WriteDocument(target)) {
+    QString cause;
+    if (!WriteDocument(target, &cause)) {
         // The user stopped the organiser's save: nothing failed.
-        if (!(fromOrganiser && pagesMerge && pagesMerge->WasSaveCancelled()))
-            OfdNotifier::Instance()->Warning(this, tr("警告"), tr("保存文件失败！请检查文件是否被占用！"));
-        return false;
+        if (fromOrganiser && pagesMerge && pagesMerge->WasSaveCancelled())
+            return false;
+        return ReportSaveFailure(target, cause);
     }
     filePath = target;
     displayPath = target;
@@ -135,24 +137,41 @@ bool FormOfdView::SaveFile(bool saveAs)
     return true;
 }
 
+bool FormOfdView::ReportSaveFailure(const QString &target, const QString &cause)
+{
+    const QString text = tr("保存文件失败！请检查文件是否被占用！") + QLatin1Char('\n')
+                         + tr("文件：%1").arg(QDir::toNativeSeparators(target)) + QLatin1Char('\n')
+                         + tr("原因：%1").arg(cause.isEmpty() ? tr("未知（详见日志）") : cause)
+                         + QStringLiteral("\n\n") + tr("是否另存为其他位置？");
+    const QMessageBox::StandardButton answer = OfdNotifier::Instance()->Show(
+        QMessageBox::Warning, this, tr("警告"), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    return answer == QMessageBox::Yes && SaveFile(true);
+}
+
 bool FormOfdView::SaveFileTo(const QString &path)
 {
     return !path.isEmpty() && WriteDocument(path);
 }
 
-bool FormOfdView::WriteDocument(const QString &target)
+bool FormOfdView::WriteDocument(const QString &target, QString *error)
 {
+    QString ignored;
+    QString &why = error ? *error : ignored;
     // The organiser writes while it is the current workspace; leaving it with changes asks to
     // save them first, so any other save goes to the page view.
-    if (IsPagesMergeShown())
-        return WritePagesMerge(target);
+    if (IsPagesMergeShown()) {
+        const bool written = WritePagesMerge(target);
+        why = written ? QString() : pagesMerge->GetSaveError();
+        return written;
+    }
     if (!pageManage) {
         qCWarning(lcDocwindow) << "[FormOfdView::WriteDocument] no document shown";
+        why = tr("文档尚未打开完成。");
         return false;
     }
     pageManage->SetPasswordDigest(passwordDigest);
     const bool editSave = viewStatus->IsEditModel();
-    if (!pageManage->SaveDocument(target))
+    if (!pageManage->SaveDocument(target, &why))
         return false;
     if (editSave)
         ReloadAfterEditSave(target);

@@ -28,6 +28,11 @@
 namespace {
 const QString RootPartName = QStringLiteral("OFD.xml");
 
+QString NoDocumentText()
+{
+    return QStringLiteral("没有打开的文档。");
+}
+
 PackageEntryPtr MakeEntry(const QString &path, const QByteArray &bytes)
 {
     auto entry = PackageEntryPtr::create();
@@ -39,11 +44,12 @@ PackageEntryPtr MakeEntry(const QString &path, const QByteArray &bytes)
 
 void DocumentSaver::Install()
 {
-    OfdSaveHandler::Install([](FormPageManage &view, const QString &target) {
+    OfdSaveHandler::Install([](FormPageManage &view, const QString &target, QString *error) {
         DocumentSaver saver(view);
         const bool saved = saver.SaveDocument(target);
         if (!saved)
             qCWarning(lcSave) << "[DocumentSaver::SaveDocument] failed:" << target << saver.GetErrorText();
+        *error = saver.GetErrorText();
         return saved;
     });
 }
@@ -55,6 +61,8 @@ DocumentSaver::DocumentSaver(FormPageManage &view)
 
 bool DocumentSaver::SaveDocument(const QString &target)
 {
+    if (OwnFileWasReplaced(target))
+        return false;
     const QSharedPointer<OfdViewStatus> status = view.GetViewStatus();
     if (status && status->IsEditModel())
         return EditFileSave(target);
@@ -64,11 +72,25 @@ bool DocumentSaver::SaveDocument(const QString &target)
     return modified ? ModifyFileSave(target) : CopyFileSave(target);
 }
 
+bool DocumentSaver::OwnFileWasReplaced(const QString &target)
+{
+    const QSharedPointer<OfdFileManage> document = view.GetOfdFileManage();
+    const QSharedPointer<OfdFileReader> reader = document ? document->GetFileReader() : nullptr;
+    const QString own = reader ? reader->GetPath() : QString();
+    if (own.isEmpty() || !QFileInfo::exists(own) || reader->PathHoldsOpenedFile())
+        return false;
+    if (QFileInfo(own).absoluteFilePath() != QFileInfo(target).absoluteFilePath() && !IsSameSaveFile(own, target))
+        return false;
+    errorText = QStringLiteral("文档的原文件在打开后已被其他文件替换（或链接已指向别处），为免覆盖那个文件，"
+                               "没有保存。请另存为其他文件。");
+    return true;
+}
+
 bool DocumentSaver::EditFileSave(const QString &target)
 {
     const QSharedPointer<OfdFileManage> document = view.GetOfdFileManage();
     if (!document) {
-        errorText = QStringLiteral("no document");
+        errorText = NoDocumentText();
         return false;
     }
     // The scenes' unsaved annotations and watermarks go into the rebuilt package too.
@@ -79,7 +101,7 @@ bool DocumentSaver::EditFileSave(const QString &target)
     if (signatures > 0) {
         const QString question = QObject::tr("保存将移除文档中的 %1 个签章，是否继续？").arg(signatures);
         if (OfdNotifier::Instance()->Question(&view, QObject::tr("警告"), question) != QMessageBox::Yes) {
-            errorText = QStringLiteral("the user kept the signatures");
+            errorText = QStringLiteral("已取消：保存会移除文档中的签章。");
             return false;
         }
         save.SetDropSignatures(true);
@@ -88,7 +110,7 @@ bool DocumentSaver::EditFileSave(const QString &target)
         return false;
     QString path = target;
     if (save.Save(path) != ::EditFileSave::Outcome::Saved) {
-        errorText = QStringLiteral("the package could not be rebuilt or written");
+        errorText = save.GetErrorText();
         return false;
     }
     ClearModified();
@@ -105,7 +127,7 @@ bool DocumentSaver::HandPagesToEditor(::EditFileSave &save)
     for (FormOfdPage *page : view.GetPageList()) {
         if (!editor->SavePage(save.GetContext(), page)) {
             qCWarning(lcSave) << "FormPageManage::EditFileSave - save page failed" << (page ? page->GetPageId() : 0);
-            errorText = QStringLiteral("a page cannot be saved");
+            errorText = QStringLiteral("第 %1 页无法保存。").arg(view.GetPageList().indexOf(page) + 1);
             return false;
         }
     }
@@ -116,18 +138,18 @@ bool DocumentSaver::ModifyFileSave(const QString &target)
 {
     const QSharedPointer<OfdFileManage> document = view.GetOfdFileManage();
     if (!document || !document->GetFileReader()) {
-        errorText = QStringLiteral("no document");
+        errorText = NoDocumentText();
         return false;
     }
     UpdateDocInfo();
     // A drawn annotation that cannot be written must not be lost silently.
     if (!WritePagesIntoDocument()) {
-        errorText = QStringLiteral("the annotations cannot be written into the document");
+        errorText = QStringLiteral("注释无法写入文档。");
         return false;
     }
     // Encrypts from the plain content kept in the changed parts, so a retried save encrypts once.
     if (!document->ApplyEncryptIni(view.GetPasswordDigest())) {
-        errorText = QStringLiteral("the page content cannot be encrypted");
+        errorText = QStringLiteral("页面内容无法加密。");
         return false;
     }
     ModifiedPackageZip zip(*document);
@@ -164,16 +186,18 @@ bool DocumentSaver::CopyFileSave(const QString &target)
     const QSharedPointer<OfdFileManage> document = view.GetOfdFileManage();
     const QSharedPointer<OfdFileReader> reader = document ? document->GetFileReader() : nullptr;
     if (!reader) {
-        errorText = QStringLiteral("no document");
+        errorText = NoDocumentText();
         return false;
     }
     const QString source = reader->GetPath();
-    if (IsExistingFile(source)) {
-        if (IsSameSaveFile(source, target)) {
-            ClearModified();
-            return true;
-        }
-        if (!CopyFileThroughTemp(source, target, &errorText))
+    if (IsExistingFile(source) && IsSameSaveFile(source, target)) {
+        ClearModified();
+        return true;
+    }
+    // The file the reader opened, also when it was moved or replaced since.
+    const QString opened = reader->OpenedFilePath();
+    if (IsExistingFile(opened)) {
+        if (!CopyFileThroughTemp(opened, target, &errorText))
             return false;
     } else if (!WriteFileThroughTemp(target, reader->ReadPackageBytes(), &errorText)) {
         return false;

@@ -35,10 +35,13 @@ public:
     bool UpdateDocInfo();
     // The annotations of the view's pages rebuilt into the document's changed parts.
     bool WritePagesIntoDocument();
-    // Why the last save failed, for the log; empty after success.
+    // Why the last save failed, for the user; empty after success.
     QString GetErrorText() const { return errorText; }
 
 private:
+    // Whether the target is the document's own path and another file stands there now than the
+    // one opened; sets the error then.
+    bool OwnFileWasReplaced(const QString &target);
     // Every page hands its edits to the run through the page editor; false when one cannot.
     bool HandPagesToEditor(::EditFileSave &save);
     void AdoptSavedFile(OfdFileManage &document, const QString &target, const QSet<QString> &writtenParts);

@@ -50,18 +50,21 @@ int EditFileSave::SignatureCount() const
 QByteArray EditFileSave::BuildPackage()
 {
     outcome = Outcome::Failed;
+    errorText = QStringLiteral("无法重新生成文档包。");
     if (!context)
         return QByteArray();
     const int signatures = SignatureCount();
     if (signatures > 0 && !dropSignatures) {
         qCWarning(lcSave) << "[EditFileSave::BuildPackage] would drop" << signatures << "signatures; not allowed";
         outcome = Outcome::SignaturesWouldBeDropped;
+        errorText = QStringLiteral("保存会移除文档中的签章，未得到同意。");
         return QByteArray();
     }
     // A run writes its pages once: a second build would list every page twice.
     const QSharedPointer<FileSaveContext> run = std::exchange(context, {});
     if (!run->SavePages()) {
         qCWarning(lcSave) << "FormPageManage::EditFileSave - save page failed";
+        errorText = QStringLiteral("有页面无法保存。");
         return QByteArray();
     }
     run->SaveDocInfo();
@@ -76,6 +79,7 @@ QByteArray EditFileSave::BuildPackage()
     if (signatures > 0)
         qCWarning(lcSave) << "[EditFileSave::BuildPackage] dropped" << signatures << "signatures by leave of the user";
     outcome = Outcome::Saved;
+    errorText.clear();
     return bytes;
 }
 
@@ -98,7 +102,7 @@ bool EditFileSave::WriteClosingReader(const QString &target, const QByteArray &b
         reader->Close();
     qCInfo(lcSave) << "[EditFileSave] closed" << (reader ? 1 : 0) << "OfdFileReader(s) before rename; pages="
                    << document->GetPageCount() << "target=" << target;
-    const bool written = WriteRebuiltPackage(target, bytes);
+    const bool written = WriteRebuiltPackage(target, bytes, &errorText);
     if (reader)
         reader->ReopenAfterSave();
     return written;
@@ -109,11 +113,10 @@ QString EditFileSave::WithOfdSuffix(const QString &target)
     return target.endsWith(QLatin1String(".ofd"), Qt::CaseInsensitive) ? target : target + QStringLiteral(".ofd");
 }
 
-bool WriteRebuiltPackage(const QString &target, const QByteArray &bytes)
+bool WriteRebuiltPackage(const QString &target, const QByteArray &bytes, QString *error)
 {
-    QString error;
-    if (!WriteFileThroughTemp(target, bytes, &error)) {
-        qCWarning(lcSave) << "[WriteRebuiltPackage] cannot write" << target << ":" << error;
+    if (!WriteFileThroughTemp(target, bytes, error)) {
+        qCWarning(lcSave) << "[WriteRebuiltPackage] cannot write" << target << ":" << *error;
         return false;
     }
     return true;

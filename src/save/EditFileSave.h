@@ -53,6 +53,8 @@ public:
     // models no longer match the file: the caller opens the document again.
     Outcome Save(QString &target);
     Outcome GetOutcome() const { return outcome; }
+    // Why the last build or save failed, for the user.
+    QString GetErrorText() const { return errorText; }
 
     // The target with ".ofd" appended unless it ends so, in any letter case.
     static QString WithOfdSuffix(const QString &target);
@@ -64,10 +66,11 @@ private:
     QSharedPointer<FileSaveContext> context;
     bool dropSignatures = false;
     Outcome outcome = Outcome::Failed;
+    QString errorText;
 };
 
 // Writes a rebuilt package in place of the target through a temporary file in its folder,
 // so a failure leaves the target as it was.
-bool WriteRebuiltPackage(const QString &target, const QByteArray &bytes);
+bool WriteRebuiltPackage(const QString &target, const QByteArray &bytes, QString *error);
 
 #endif // EDITFILESAVE_H

@@ -122,7 +122,8 @@ public:
     QSharedPointer<OfdFileManage> GetOfdFileManage() const { return _ofdFileManage; }
     // Writes the document through the installed writer (OfdSaveHandler) to path and remembers
     // path as the last save path; true when written.
-    bool SaveDocument(const QString &path);
+    // error, when given, gets why the save failed, for the user.
+    bool SaveDocument(const QString &path, QString *error = nullptr);
 
     // Callbacks of the document model, annotation links and the page creator.
     // AnnotLinkParamCallback

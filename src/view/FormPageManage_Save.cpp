@@ -13,10 +13,14 @@ QString FormPageManage::GetPasswordDigest() const
     return _passwordDigest;
 }
 
-bool FormPageManage::SaveDocument(const QString &path)
+bool FormPageManage::SaveDocument(const QString &path, QString *error)
 {
-    if (path.isEmpty())
+    QString ignored;
+    QString &why = error ? *error : ignored;
+    if (path.isEmpty()) {
+        why = QStringLiteral("没有保存位置。");
         return false;
+    }
     SetLastSavePath(path);
-    return OfdSaveHandler::Save(*this, path);
+    return OfdSaveHandler::Save(*this, path, &why);
 }

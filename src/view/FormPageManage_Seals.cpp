@@ -118,7 +118,9 @@ void FormPageManage::WriteSignedFile(FormOfdPage *page)
     QString writeError;
     if (!WriteFileThroughTemp(path, bytes, &writeError)) {
         qCWarning(lcView) << "[FormPageManage::WriteSignedFile] write FAILED:" << path << writeError;
-        OfdNotifier::Instance()->Warning(this, tr("警告"), tr("写入签章文件失败！%1").arg(path));
+        OfdNotifier::Instance()->Warning(this, tr("警告"),
+                                         tr("写入签章文件失败！%1").arg(path) + QLatin1Char('\n')
+                                             + tr("原因：%1").arg(writeError));
         return;
     }
     // The reader must not keep reading the replaced file until the window opens it again.

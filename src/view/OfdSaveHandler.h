@@ -12,11 +12,12 @@ class FormPageManage;
 class OfdSaveHandler
 {
 public:
-    using Handler = std::function<bool(FormPageManage &view, const QString &target)>;
+    // error gets why the save failed, for the user (in Chinese).
+    using Handler = std::function<bool(FormPageManage &view, const QString &target, QString *error)>;
 
     static void Install(const Handler &handler);
     // False, with a log line, while no writer is installed.
-    static bool Save(FormPageManage &view, const QString &target);
+    static bool Save(FormPageManage &view, const QString &target, QString *error);
 };
 
 #endif // OFDSAVEHANDLER_H

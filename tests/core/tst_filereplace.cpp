@@ -1,3 +1,4 @@
+#include "support/FileSizeLimit.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/TestMain.h"
 
@@ -11,11 +12,18 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QStringList Leftovers(const QString &folder)
 {
     return QDir(folder).entryList({QStringLiteral("*_export_*")}, QDir::Files | QDir::Hidden);
+}
+
+// Bytes that begin and end as a ZIP package does.
+QByteArray Package(const QByteArray &content)
+{
+    return QByteArray("PK\x03\x04", 4) + content + QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
 }
 } // namespace
 
@@ -98,6 +106,40 @@ private slots:
         QCOMPARE(int(QFileInfo(target).permissions() & mask), expected);
     }
 
+    // As root a save keeps another user's file theirs; anyone keeps a group they belong to.
+    void ReplacedFileKeepsItsOwnerAndGroup()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only root can give a file to another user");
+        const QString target = Path(QStringLiteral("owned.ofd"));
+        QVERIFY(WriteFileBytes(target, "old"));
+        QCOMPARE(::chown(QFile::encodeName(target).constData(), 4301, 4302), 0);
+        QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        QString error;
+        QVERIFY2(WriteFileThroughTemp(target, "new", &error), qPrintable(error));
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(target).constData(), &info), 0);
+        QCOMPARE(info.st_uid, uid_t(4301));
+        QCOMPARE(info.st_gid, gid_t(4302));
+        QCOMPARE(info.st_mode & 07777, mode_t(0640));
+        QCOMPARE(ReadFileBytes(target), QByteArray("new"));
+    }
+
+    void FullDiskKeepsTheTargetAndSaysSo()
+    {
+        const QString target = Path(QStringLiteral("full.ofd"));
+        QVERIFY(WriteFileBytes(target, "original"));
+        QString error;
+        {
+            FileSizeLimit full(1024);
+            QVERIFY(full.IsActive());
+            QVERIFY(!WriteFileThroughTemp(target, QByteArray(4096, 'x'), &error));
+        }
+        QCOMPARE(error, QStringLiteral("无法写入新文件：磁盘空间不足。"));
+        QCOMPARE(ReadFileBytes(target), QByteArray("original"));
+        QCOMPARE(Leftovers(folder.path()), QStringList());
+    }
+
     void ReadOnlyFolderKeepsTheTarget()
     {
         QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("locked")));
@@ -107,7 +149,7 @@ private slots:
         QVERIFY(locked.IsActive());
         QString error;
         QVERIFY(!WriteFileThroughTemp(target, "new", &error));
-        QCOMPARE(error, QStringLiteral("无法在目标目录创建临时文件。"));
+        QCOMPARE(error, QStringLiteral("无法在目标目录创建临时文件：没有写入权限（文件夹只读，或文件属于其他用户）。"));
         QCOMPARE(ReadFileBytes(target), QByteArray("original"));
         QCOMPARE(Leftovers(Path(QStringLiteral("locked"))), QStringList());
     }
@@ -150,29 +192,87 @@ private slots:
         QVERIFY(!IsSameSaveFile(lower, QString()));
     }
 
-    void StaleFilesGoAtStartUp()
+    // What the next start does with each file an unfinished save left: only a provably
+    // redundant one is deleted; one that may hold the only complete copy is kept beside its
+    // target under a clear name and reported, or, a backup, put back in a broken target's place.
+    void LeftFilesAtStartUp_data()
     {
-        const QString temp = Path(QStringLiteral("stale_export_abcdef.ofd"));
-        const QString backup = Path(QStringLiteral("gone_export_abcdef.ofd.bak"));
-        const QString target = Path(QStringLiteral("gone.ofd"));
-        const QString keptBackup = Path(QStringLiteral("here_export_abcdef.ofd.bak"));
-        const QString present = Path(QStringLiteral("here.ofd"));
-        const QString unrecorded = Path(QStringLiteral("other_export_abcdef.ofd"));
-        for (const QString &path : {temp, backup, keptBackup, present, unrecorded})
-            QVERIFY(WriteFileBytes(path, path.toUtf8()));
-        QFile::remove(target);
-        QVERIFY(PendingTempJournal::AddTemp(temp));
-        QVERIFY(PendingTempJournal::AddBackup(backup, target));
-        QVERIFY(PendingTempJournal::AddBackup(keptBackup, present));
-        QCOMPARE(PendingTempJournal::CleanStale(), 3);
-        QVERIFY(!QFileInfo::exists(temp));
-        // The backup whose target went missing is the user's file again.
-        QCOMPARE(ReadFileBytes(target), backup.toUtf8());
-        QVERIFY(!QFileInfo::exists(keptBackup));
-        QCOMPARE(ReadFileBytes(present), present.toUtf8());
-        QVERIFY(QFileInfo::exists(unrecorded));
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("left");
+        QTest::addColumn<QByteArray>("target"); // null: no target
+        QTest::addColumn<QString>("outcome");   // "removed", "restored" or the kept file's name
+        const QByteArray whole = Package("whole");
+        const QByteArray other = Package("other");
+        const QByteArray cut = whole.left(12);
+        QTest::newRow("empty temp, target whole") << "temp" << QByteArray("") << whole << "removed";
+        QTest::newRow("whole temp, target whole") << "temp" << other << whole << "removed";
+        QTest::newRow("cut temp, target empty") << "temp" << cut << QByteArray("") << "removed";
+        QTest::newRow("whole temp, target empty") << "temp" << other << QByteArray("") << "doc_已保存副本.ofd";
+        QTest::newRow("whole temp, target cut") << "temp" << other << cut << "doc_已保存副本.ofd";
+        QTest::newRow("whole temp, no target") << "temp" << other << QByteArray() << "doc_已保存副本.ofd";
+        QTest::newRow("old temp line, target whole") << "old temp" << other << whole << "removed";
+        QTest::newRow("old temp line, target empty") << "old temp" << other << QByteArray("") << "doc_已保存副本.ofd";
+        QTest::newRow("backup equal to target") << "backup" << whole << whole << "removed";
+        QTest::newRow("backup, no target") << "backup" << whole << QByteArray() << "restored";
+        QTest::newRow("backup, target empty") << "backup" << whole << QByteArray("") << "restored";
+        QTest::newRow("backup unlike a whole target") << "backup" << other << whole << "doc_原文件备份.ofd";
+    }
+    void LeftFilesAtStartUp()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, left);
+        QFETCH(QByteArray, target);
+        QFETCH(QString, outcome);
+        QTemporaryDir place;
+        const QString targetPath = place.filePath(QStringLiteral("doc.ofd"));
+        const QString leftPath = place.filePath(kind == QLatin1String("backup") ? QStringLiteral("doc_export_a1b2c3.ofd.bak")
+                                                                                  : QStringLiteral("doc_export_a1b2c3.ofd"));
+        const QString unrecorded = place.filePath(QStringLiteral("doc_export_zzzzzz.ofd"));
+        QVERIFY(WriteFileBytes(leftPath, left));
+        QVERIFY(WriteFileBytes(unrecorded, left));
+        if (!target.isNull())
+            QVERIFY(WriteFileBytes(targetPath, target));
+        const QByteArray line = kind == QLatin1String("temp")     ? "temp\t" + leftPath.toUtf8() + "\t" + targetPath.toUtf8()
+                                : kind == QLatin1String("backup") ? "backup\t" + leftPath.toUtf8() + "\t" + targetPath.toUtf8()
+                                                                  : "temp\t" + leftPath.toUtf8();
+        QVERIFY(QDir().mkpath(QFileInfo(PendingTempJournal::JournalPath()).absolutePath()));
+        QVERIFY(WriteFileBytes(PendingTempJournal::JournalPath(), line + "\n"));
+
+        QStringList kept;
+        const int settled = PendingTempJournal::CleanStale(&kept);
+        QVERIFY(!QFileInfo::exists(leftPath));
+        QCOMPARE(ReadFileBytes(unrecorded), left);
         QVERIFY(!QFileInfo::exists(PendingTempJournal::JournalPath()));
-        QFile::remove(unrecorded);
+        if (outcome == QLatin1String("removed")) {
+            QCOMPARE(settled, 1);
+            QCOMPARE(kept, QStringList());
+            QCOMPARE(ReadFileBytes(targetPath), target);
+        } else if (outcome == QLatin1String("restored")) {
+            QCOMPARE(settled, 1);
+            QCOMPARE(ReadFileBytes(targetPath), left);
+        } else {
+            QCOMPARE(settled, 0);
+            QCOMPARE(kept, QStringList({place.filePath(outcome)}));
+            QCOMPARE(ReadFileBytes(place.filePath(outcome)), left);
+            QCOMPARE(ReadFileBytes(targetPath), target);
+        }
+    }
+
+    // A new file kept beside its target never takes the place of one kept before.
+    void KeptFilesNeverReplaceEachOther()
+    {
+        QTemporaryDir place;
+        const QString target = place.filePath(QStringLiteral("report.ofd"));
+        QStringList kept;
+        for (const QByteArray bytes : {QByteArray("first"), QByteArray("second")}) {
+            const QString file = place.filePath(QStringLiteral("left.tmp"));
+            QVERIFY(WriteFileBytes(file, bytes));
+            kept << KeepFileBesideTarget(file, target, SavedCopyLabel());
+        }
+        QCOMPARE(kept, QStringList({place.filePath(QStringLiteral("report_已保存副本.ofd")),
+                                    place.filePath(QStringLiteral("report_已保存副本(2).ofd"))}));
+        QCOMPARE(ReadFileBytes(kept.at(0)), QByteArray("first"));
+        QCOMPARE(ReadFileBytes(kept.at(1)), QByteArray("second"));
     }
 };
 

@@ -570,7 +570,10 @@ private slots:
         QCOMPARE(Notes().messages.size(), 1);
         QCOMPARE(Notes().messages[0].icon, QMessageBox::Warning);
         QCOMPARE(Notes().messages[0].title, QString("警告"));
-        QCOMPARE(Notes().messages[0].text, SaveFailedText);
+        const QStringList lines = Notes().messages[0].text.split('\n');
+        QCOMPARE(lines.value(0), SaveFailedText);
+        QCOMPARE(lines.value(1), QStringLiteral("文件：") + target + ".ofd");
+        QVERIFY2(lines.value(2).contains(QStringLiteral("目标目录不存在")), qPrintable(lines.value(2)));
         QCOMPARE(opened.window->GetFilePath(), original);
         QCOMPARE(opened.window->GetDisplayTitle(), title);
         QCOMPARE(opened.window->GetViewStatus()->IsFileModified(), modified);

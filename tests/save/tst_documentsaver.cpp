@@ -268,6 +268,62 @@ private slots:
         QVERIFY(CreatedPackageCheck::Entry(ReadFileBytes(real), DocumentPart).contains("链"));
     }
 
+    // The document's file replaced after opening (its link swapped, another file renamed onto
+    // its path) or deleted: a save never writes over the other file, says why, and a save
+    // elsewhere writes the document as it was opened with its change; over a deleted file's
+    // path the save writes the document again.
+    void ReplacedOwnFileIsNeverOverwritten_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("link swapped") << "link" << true;
+        QTest::newRow("another file renamed onto it") << "renamed" << true;
+        QTest::newRow("deleted") << "deleted" << false;
+    }
+    void ReplacedOwnFileIsNeverOverwritten()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, refused);
+        QTemporaryDir place;
+        const QString first = place.filePath(QStringLiteral("first.ofd"));
+        const QString other = place.filePath(QStringLiteral("other.ofd"));
+        QVERIFY(WriteFileBytes(first, original));
+        {
+            // Another package with the same part names: a mix of both would pass unnoticed.
+            SavedDocumentView source(first);
+            QVERIFY(source.AddBookmark(QStringLiteral("别的文件")));
+            QVERIFY(DocumentSaver(source.View()).SaveDocument(other));
+        }
+        const QByteArray otherBytes = ReadFileBytes(other);
+        const QString path = change == QLatin1String("link") ? place.filePath(QStringLiteral("link.ofd")) : first;
+        if (path != first)
+            QVERIFY(QFile::link(first, path));
+        SavedDocumentView opened(path);
+        QVERIFY(opened.IsOpen());
+        if (change == QLatin1String("link"))
+            QVERIFY(QFile::remove(path) && QFile::link(other, path));
+        else if (change == QLatin1String("renamed"))
+            QVERIFY(QFile::copy(other, first + ".new") && QFile::remove(first) && QFile::rename(first + ".new", first));
+        else
+            QVERIFY(QFile::remove(first));
+        QVERIFY(opened.AddBookmark(QStringLiteral("本文档书签")));
+        DocumentSaver saver(opened.View());
+        QString target = path;
+        if (refused) {
+            QVERIFY(!saver.SaveDocument(path));
+            QVERIFY2(saver.GetErrorText().contains(QStringLiteral("已被其他文件替换")), qPrintable(saver.GetErrorText()));
+            QCOMPARE(ReadFileBytes(path), otherBytes);
+            QCOMPARE(ReadFileBytes(other), otherBytes);
+            target = place.filePath(QStringLiteral("elsewhere.ofd"));
+        }
+        QVERIFY2(saver.SaveDocument(target), qPrintable(saver.GetErrorText()));
+        const QByteArray saved = ReadFileBytes(target);
+        QCOMPARE(PackageChecks::Problems(saved), QStringList());
+        QCOMPARE(PackageChecks::DifferentParts(original, saved), QStringList({DocumentPart, QStringLiteral("OFD.xml")}));
+        const QByteArray document = CreatedPackageCheck::Entry(saved, DocumentPart);
+        QVERIFY(document.contains("本文档书签") && !document.contains("别的文件"));
+    }
+
     void UpdateDocInfoAddsAMissingModDate()
     {
         const QString path = Fresh(QStringLiteral("docinfo.ofd"));

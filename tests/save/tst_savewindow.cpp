@@ -112,17 +112,26 @@ private slots:
         QCOMPARE(TabTexts(*window), QStringList({QStringLiteral("second")}));
     }
 
-    // A full disk and a folder that cannot be written: the warning box, the file as it was,
-    // the tab still marked; once the cause is gone the same key saves.
+    // A full disk and a folder that cannot be written: the warning box names the file and the
+    // cause, the file stays as it was, the tab still marked; once the cause is gone the same key
+    // saves. Answering the box's offer saves elsewhere instead.
     void FailedSaveWarnsAndKeepsTheMark_data()
     {
         QTest::addColumn<bool>("fullDisk");
-        QTest::newRow("full disk") << true;
-        QTest::newRow("read-only folder") << false;
+        QTest::addColumn<bool>("saveAs");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("full disk") << true << false << QStringLiteral("磁盘空间不足");
+        QTest::newRow("read-only folder") << false << false << QStringLiteral("没有写入权限");
+        QTest::newRow("read-only folder, saved elsewhere") << false << true << QStringLiteral("没有写入权限");
     }
     void FailedSaveWarnsAndKeepsTheMark()
     {
         QFETCH(bool, fullDisk);
+        QFETCH(bool, saveAs);
+        QFETCH(QString, cause);
+        const QString elsewhere = folder.filePath(QStringLiteral("elsewhere.ofd"));
+        SetSaveFileChooser([elsewhere](QWidget *, const QString &, const QString &, const QString &) { return elsewhere; });
+        RecordingNotifier::Current()->answer = saveAs ? QMessageBox::Yes : QMessageBox::No;
         QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("locked")));
         const QString path = folder.filePath(QStringLiteral("locked/doc.ofd"));
         QVERIFY(OpenWithBookmark(path));
@@ -136,9 +145,23 @@ private slots:
             QVERIFY(fullDisk ? full->IsActive() : locked->IsActive());
             PressSave();
         }
+        RecordingNotifier::Current()->answer = QMessageBox::Ok;
+        SetSaveFileChooser({});
         QCOMPARE(RecordingNotifier::Current()->messages.size(), 1);
         QCOMPARE(RecordingNotifier::Current()->messages.at(0).title, QStringLiteral("警告"));
-        QCOMPARE(RecordingNotifier::Current()->messages.at(0).text, SaveFailedText);
+        const QStringList lines = RecordingNotifier::Current()->messages.at(0).text.split('\n');
+        QCOMPARE(lines.value(0), SaveFailedText);
+        QCOMPARE(lines.value(1), QStringLiteral("文件：") + path);
+        QVERIFY2(lines.value(2).startsWith(QStringLiteral("原因：")) && lines.value(2).contains(cause),
+                 qPrintable(lines.value(2)));
+        QCOMPARE(ReadFileBytes(path), original);
+        if (saveAs) {
+            QVERIFY(HoldsBookmark(elsewhere));
+            QVERIFY(!view->GetViewStatus()->IsFileModified());
+            QCOMPARE(TabTexts(*window), QStringList({QStringLiteral("elsewhere")}));
+            return;
+        }
+        QVERIFY(!QFileInfo::exists(elsewhere));
         QVERIFY(view->GetViewStatus()->IsFileModified());
         QCOMPARE(TabTexts(*window), QStringList({QStringLiteral("doc*")}));
         QCOMPARE(ReadFileBytes(path), original);
@@ -174,7 +197,7 @@ private slots:
         QCOMPARE(HoldsBookmark(path), writable);
         if (writable)
             return;
-        QCOMPARE(RecordingNotifier::Current()->messages.last().text, SaveFailedText);
+        QVERIFY(RecordingNotifier::Current()->messages.last().text.startsWith(SaveFailedText + '\n'));
         QVERIFY(view->GetViewStatus()->IsFileModified());
         QCOMPARE(ReadFileBytes(path), original);
     }

@@ -157,7 +157,10 @@ void TestFormPageManageSignedFile::writeFailureLeavesTheFile()
     const auto &messages = RecordingNotifier::Current()->messages;
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages.first().title, QStringLiteral("警告"));
-    QCOMPARE(messages.first().text, QStringLiteral("写入签章文件失败！%1").arg(path));
+    const QStringList lines = messages.first().text.split('\n');
+    QCOMPARE(lines.value(0), QStringLiteral("写入签章文件失败！%1").arg(path));
+    QVERIFY2(lines.value(1).startsWith(QStringLiteral("原因：")) && lines.value(1).contains(QStringLiteral("没有写入权限")),
+             qPrintable(lines.value(1)));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"doc.ofd"});
 }
 
