@@ -4,6 +4,7 @@
 #include "core/OfdFileReader.h"
 #include "model/SealPlacement.h"
 #include "view/MainToolbarAction.h"
+#include "view/OfdSaveHandler.h"
 #include "view/OfdViewStatus.h"
 
 #include <QFutureWatcher>
@@ -462,8 +463,11 @@ private:
     // ---- Saving, exporting and printing (FormOfdView_File.cpp) ----
     void InitFileActions();
     void SaveCurrentTab();
-    // The writer of the document: the page view for now.
-    bool WriteDocument(const QString &target);
+    // The writer of the document: the page view for now. The report, when given, says what
+    // else the page view's save did.
+    bool WriteDocument(const QString &target, OfdSaveHandler::Report *report);
+    // True, after telling the user, when another tab holds the target's file.
+    bool IsOpenInOtherTab(const QString &target);
     // After a page-editor save onto the shown file: the document read again from the new package, views rebuilt (FormOfdView_Reload.cpp).
     void ReloadAfterEditSave(const QString &path);
     // The document's folder and name without its suffix, where export dialogs start.

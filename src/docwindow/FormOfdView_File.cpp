@@ -1,6 +1,7 @@
 #include "docwindow/FormOfdView.h"
 
 #include "docwindow/OfdViewHost.h"
+#include "core/FileReplace.h"
 #include "core/OfdCommon.h"
 #include "core/OfdFileDialogs.h"
 #include "core/OfdNotifier.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QPushButton>
@@ -111,9 +113,14 @@ bool FormOfdView::SaveFile(bool saveAs)
     const QString target = saveAs ? AskOfdSavePath() : GetSavePath();
     if (target.isEmpty())
         return false;
+    if (IsOpenInOtherTab(target))
+        return false;
     const bool fromOrganiser = IsPagesMergeShown();
-    if (!WriteDocument(target)) {
-        OfdNotifier::Instance()->Warning(this, tr("警告"), tr("保存文件失败！请检查文件是否被占用！"));
+    OfdSaveHandler::Report report;
+    if (!WriteDocument(target, &report)) {
+        // A save the user declined is no failure.
+        if (!report.declined)
+            OfdNotifier::Instance()->Warning(this, tr("警告"), tr("保存文件失败！请检查文件是否被占用！"));
         return false;
     }
     filePath = target;
@@ -132,10 +139,25 @@ bool FormOfdView::SaveFile(bool saveAs)
 
 bool FormOfdView::SaveFileTo(const QString &path)
 {
-    return !path.isEmpty() && WriteDocument(path);
+    return !path.isEmpty() && WriteDocument(path, nullptr);
 }
 
-bool FormOfdView::WriteDocument(const QString &target)
+bool FormOfdView::IsOpenInOtherTab(const QString &target)
+{
+    OfdViewHost *shell = OfdViewHost::Instance();
+    const QString tab = shell && !IsSameSaveFile(filePath, target) ? shell->FindOtherTabOf(target, this) : QString();
+    if (tab.isEmpty())
+        return false;
+    // That tab's model would outlive the file it was read from; its next save would mix both.
+    qCWarning(lcDocwindow) << "[FormOfdView::SaveFile] the target is open in another tab:" << target;
+    OfdNotifier::Instance()->Warning(
+        this, tr("警告"),
+        tr("文件“%1”已在标签页“%2”中打开，不能保存到该文件。请先关闭该标签页，或另存为其他文件。")
+            .arg(QDir::toNativeSeparators(target), tab));
+    return true;
+}
+
+bool FormOfdView::WriteDocument(const QString &target, OfdSaveHandler::Report *report)
 {
     // The organiser writes while it is the current workspace; leaving it with changes asks to
     // save them first, so any other save goes to the page view.
@@ -147,9 +169,12 @@ bool FormOfdView::WriteDocument(const QString &target)
     }
     pageManage->SetPasswordDigest(passwordDigest);
     const bool editSave = viewStatus->IsEditModel();
-    if (!pageManage->SaveDocument(target))
+    OfdSaveHandler::Report made;
+    OfdSaveHandler::Report &done = report ? *report : made;
+    if (!pageManage->SaveDocument(target, &done))
         return false;
-    if (editSave)
+    // Removed signatures leave the shown seals and the model's list behind: read the file anew.
+    if (editSave || done.signaturesRemoved)
         ReloadAfterEditSave(target);
     return true;
 }

@@ -11,6 +11,7 @@
 #include "creator/OfdZipWriter.h"
 #include "model/OfdFileManage.h"
 #include "model/OfdXmlRoot.h"
+#include "model/SignatureSaveCheck.h"
 #include "save/EditFileSave.h"
 #include "save/SaveLog.h"
 #include "view/FormOfdPage.h"
@@ -68,9 +69,10 @@ QList<QSharedPointer<OfdChangedPart>> SortedByPath(QList<QSharedPointer<OfdChang
 
 void DocumentSaver::Install()
 {
-    OfdSaveHandler::Install([](FormPageManage &view, const QString &target) {
+    OfdSaveHandler::Install([](FormPageManage &view, const QString &target, OfdSaveHandler::Report &report) {
         DocumentSaver saver(view);
         const bool saved = saver.SaveDocument(target);
+        report = saver.GetReport();
         if (!saved)
             qCWarning(lcSave) << "[DocumentSaver::SaveDocument] failed:" << target << saver.GetErrorText();
         return saved;
@@ -106,12 +108,10 @@ bool DocumentSaver::EditFileSave(const QString &target)
     const int signatures = save.SignatureCount();
     // A rebuilt package cannot keep signatures over the old bytes: the user decides first.
     if (signatures > 0) {
-        const QString question = QObject::tr("保存将移除文档中的 %1 个签章，是否继续？").arg(signatures);
-        if (OfdNotifier::Instance()->Question(&view, QObject::tr("警告"), question) != QMessageBox::Yes) {
-            errorText = QStringLiteral("the user kept the signatures");
+        if (!AskToRemoveSignatures(signatures))
             return false;
-        }
         save.SetDropSignatures(true);
+        report.signaturesRemoved = true;
     }
     if (!HandPagesToEditor(save))
         return false;
@@ -148,7 +148,6 @@ bool DocumentSaver::ModifyFileSave(const QString &target)
         errorText = QStringLiteral("no document");
         return false;
     }
-    UpdateDocInfo();
     // A drawn annotation that cannot be written must not be lost silently.
     if (!WritePagesIntoDocument()) {
         errorText = QStringLiteral("the annotations cannot be written into the document");
@@ -159,6 +158,8 @@ bool DocumentSaver::ModifyFileSave(const QString &target)
         errorText = QStringLiteral("the page content cannot be encrypted");
         return false;
     }
+    if (!RemoveBrokenSignatures(*document, document))
+        return false;
     QSet<QString> writtenParts;
     const QByteArray bytes = ZipModifiedPackage(*document, &writtenParts);
     if (bytes.isEmpty()) {
@@ -171,6 +172,40 @@ bool DocumentSaver::ModifyFileSave(const QString &target)
     AdoptSavedFile(*document, target, writtenParts);
     ClearModified();
     return true;
+}
+
+bool DocumentSaver::RemoveBrokenSignatures(OfdFileManage &document, const QSharedPointer<OfdFileManage> &shared)
+{
+    SignatureSaveCheck check(shared);
+    const OfdSignatureList broken = check.BrokenBy(SignatureSaveCheck::ChangedPartPaths(document));
+    if (!broken.isEmpty()) {
+        if (!AskToRemoveSignatures(broken.size()))
+            return false;
+        if (!check.RecordRemoval(broken)) {
+            errorText = QStringLiteral("the broken signatures cannot be removed");
+            return false;
+        }
+        report.signaturesRemoved = true;
+    }
+    if (!check.IsSignedByKept(RootPartName, broken)) {
+        UpdateDocInfo();
+        return true;
+    }
+    // A date stamp of an earlier save elsewhere goes too: OFD.xml stays as signed.
+    const QSharedPointer<OfdChangedPart> stamp = document.GetChangedPart(RootPartName);
+    if (stamp && stamp->Kind == OfdChangedPart::NotSpecified)
+        document.RemoveChangedPart(RootPartName);
+    return true;
+}
+
+bool DocumentSaver::AskToRemoveSignatures(int count)
+{
+    const QString question = SignatureSaveCheck::RemovalQuestion(count);
+    if (OfdNotifier::Instance()->Question(&view, QObject::tr("警告"), question) == QMessageBox::Yes)
+        return true;
+    errorText = QStringLiteral("the user kept the signatures");
+    report.declined = true;
+    return false;
 }
 
 QByteArray DocumentSaver::ZipModifiedPackage(OfdFileManage &document, QSet<QString> *writtenParts)

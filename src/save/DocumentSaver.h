@@ -2,6 +2,7 @@
 #define DOCUMENTSAVER_H
 
 #include "creator/PackageEntry.h"
+#include "view/OfdSaveHandler.h"
 
 #include <QSet>
 #include <QString>
@@ -39,8 +40,15 @@ public:
     bool WritePagesIntoDocument();
     // Why the last save failed, for the log; empty after success.
     QString GetErrorText() const { return errorText; }
+    // Whether the user declined the save, and whether it removed signatures.
+    const OfdSaveHandler::Report &GetReport() const { return report; }
 
 private:
+    // Asks before a save breaks signatures and records their clean removal; false when the
+    // user declines or the removal cannot be recorded. Then stamps the modification date
+    // unless a signature the save keeps signs OFD.xml.
+    bool RemoveBrokenSignatures(OfdFileManage &document, const QSharedPointer<OfdFileManage> &shared);
+    bool AskToRemoveSignatures(int count);
     // Every page hands its edits to the run through the page editor; false when one cannot.
     bool HandPagesToEditor(::EditFileSave &save);
     QByteArray ZipModifiedPackage(OfdFileManage &document, QSet<QString> *writtenParts);
@@ -50,6 +58,7 @@ private:
 
     FormPageManage &view;
     QString errorText;
+    OfdSaveHandler::Report report;
 };
 
 #endif // DOCUMENTSAVER_H

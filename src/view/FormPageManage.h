@@ -8,6 +8,7 @@
 #include "view/IOfdCreatorCallback.h"
 #include "model/SealPlacement.h"
 #include "view/NewSealEvent.h"
+#include "view/OfdSaveHandler.h"
 #include "view/PagePressTracker.h"
 #include "view/PdfPagesWriter.h"
 
@@ -121,8 +122,9 @@ public:
     // The opened document; null before the window hands it over.
     QSharedPointer<OfdFileManage> GetOfdFileManage() const { return _ofdFileManage; }
     // Writes the document through the installed writer (OfdSaveHandler) to path and remembers
-    // path as the last save path; true when written.
-    bool SaveDocument(const QString &path);
+    // path as the last save path; true when written. The report, when given, says what else
+    // the save did.
+    bool SaveDocument(const QString &path, OfdSaveHandler::Report *report = nullptr);
 
     // Callbacks of the document model, annotation links and the page creator.
     // AnnotLinkParamCallback

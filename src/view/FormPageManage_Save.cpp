@@ -13,10 +13,11 @@ QString FormPageManage::GetPasswordDigest() const
     return _passwordDigest;
 }
 
-bool FormPageManage::SaveDocument(const QString &path)
+bool FormPageManage::SaveDocument(const QString &path, OfdSaveHandler::Report *report)
 {
     if (path.isEmpty())
         return false;
     SetLastSavePath(path);
-    return OfdSaveHandler::Save(*this, path);
+    OfdSaveHandler::Report made;
+    return OfdSaveHandler::Save(*this, path, report ? *report : made);
 }

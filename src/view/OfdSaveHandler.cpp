@@ -17,11 +17,11 @@ void OfdSaveHandler::Install(const Handler &handler)
     Installed() = handler;
 }
 
-bool OfdSaveHandler::Save(FormPageManage &view, const QString &target)
+bool OfdSaveHandler::Save(FormPageManage &view, const QString &target, Report &report)
 {
     if (!Installed()) {
         qCWarning(lcView) << "[OfdSaveHandler::Save] no document writer installed";
         return false;
     }
-    return Installed()(view, target);
+    return Installed()(view, target, report);
 }

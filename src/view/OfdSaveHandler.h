@@ -12,11 +12,18 @@ class FormPageManage;
 class OfdSaveHandler
 {
 public:
-    using Handler = std::function<bool(FormPageManage &view, const QString &target)>;
+    // What a save did beside writing or not: the user declined it (nothing to report as a
+    // failure), or it removed signatures the written changes broke (the view reads the file anew).
+    struct Report
+    {
+        bool declined = false;
+        bool signaturesRemoved = false;
+    };
+    using Handler = std::function<bool(FormPageManage &view, const QString &target, Report &report)>;
 
     static void Install(const Handler &handler);
     // False, with a log line, while no writer is installed.
-    static bool Save(FormPageManage &view, const QString &target);
+    static bool Save(FormPageManage &view, const QString &target, Report &report);
 };
 
 #endif // OFDSAVEHANDLER_H
