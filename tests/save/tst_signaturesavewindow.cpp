@@ -95,11 +95,12 @@ class TestSignatureSaveWindow : public QObject, MainWindowRig
     Sm2TestSigner signer;
     Sm2TestSigner maker;
 
-    // A signature over the page content alone, and unless pageOnly another over Document.xml too.
-    QString WriteSigned(const QString &name, bool pageOnly) const
+    // A signature over the page content (and the given entries), and unless pageOnly another
+    // over Document.xml and the page.
+    QString WriteSigned(const QString &name, bool pageOnly, const QStringList &alsoSigned = {}) const
     {
         SignedPackage::Signature page = SignedPackage::Valid(signer, maker);
-        page.signedEntries = QStringList{PageContent};
+        page.signedEntries = QStringList{PageContent} + alsoSigned;
         QList<SignedPackage::Signature> signatures{page};
         if (!pageOnly)
             signatures.append(SignedPackage::Valid(signer, maker));
@@ -244,10 +245,18 @@ private slots:
         }
     }
 
-    // A signature over the page content alone: an annotation leaves it valid and nothing is asked.
+    // A signature over the page content: an annotation leaves it valid and nothing is asked; over
+    // OFD.xml too, the save leaves OFD.xml without a new modification date.
+    void SaveThatTouchesNoSignedPartAsksNothing_data()
+    {
+        QTest::addColumn<QStringList>("alsoSigned");
+        QTest::newRow("page") << QStringList();
+        QTest::newRow("page and OFD.xml") << QStringList{QStringLiteral("OFD.xml")};
+    }
     void SaveThatTouchesNoSignedPartAsksNothing()
     {
-        const QString path = WriteSigned(QStringLiteral("page-only.ofd"), true);
+        QFETCH(QStringList, alsoSigned);
+        const QString path = WriteSigned(QStringLiteral("page-only.ofd"), true, alsoSigned);
         const QByteArray original = FileBytes(path);
         QVERIFY(Open(path));
         DrawEllipse();
