@@ -81,18 +81,24 @@ QString SignatureSaveCheck::SignaturesListPath() const
     return root ? PartKey(root->GetSignaturesPath(document->GetCurrentDocBody())) : QString();
 }
 
-QSet<QString> SignatureSaveCheck::OwnFiles(const QSharedPointer<OfdXmlSignature> &signature) const
+QSet<QString> SignatureSaveCheck::NamedFiles(const QSharedPointer<OfdXmlSignature> &signature)
 {
     QSet<QString> files;
-    const QString path = PartKey(signature->GetPath());
-    for (const QString &file : {path, signature->GetSignedValuePath(), signature->GetSealPath()}) {
+    for (const QString &file : {signature->GetPath(), signature->GetSignedValuePath(), signature->GetSealPath()}) {
         if (!file.isEmpty())
             files.insert(PartKey(file));
     }
-    // A folder of its own (Sign_0/) goes whole; a folder shared with the list keeps the rest.
-    const QString folder = OfdPathHelper::ParentDir(path);
+    return files;
+}
+
+QSet<QString> SignatureSaveCheck::OwnFiles(const QSharedPointer<OfdXmlSignature> &signature) const
+{
+    QSet<QString> files = NamedFiles(signature);
+    // A folder of its own below the list's (Signs/Sign_0/) goes whole; any other keeps the rest.
+    const QString folder = OfdPathHelper::ParentDir(PartKey(signature->GetPath()));
+    const QString listFolder = OfdPathHelper::ParentDir(SignaturesListPath());
     const QSharedPointer<OfdFileReader> reader = document->GetFileReader();
-    if (folder.isEmpty() || folder == OfdPathHelper::ParentDir(SignaturesListPath()) || !reader)
+    if (listFolder.isEmpty() || !folder.startsWith(listFolder + QLatin1Char('/')) || !reader)
         return files;
     for (const QString &name : reader->GetEntryNames()) {
         const QString key = PartKey(name);
@@ -156,9 +162,17 @@ bool SignatureSaveCheck::RecordRemoval(const OfdSignatureList &dropped)
         }
         listBytes = list->ToXml().toUtf8();
     }
+    // A file a kept signature names (a shared seal, say) stays.
+    QSet<QString> keptFiles;
+    for (const QSharedPointer<OfdXmlSignature> &signature : qAsConst(signatures)) {
+        if (signature && !dropped.contains(signature))
+            keptFiles += NamedFiles(signature);
+    }
     for (const QSharedPointer<OfdXmlSignature> &signature : dropped) {
-        for (const QString &file : OwnFiles(signature))
-            RecordPart(*document, file, QByteArray(), OfdChangedPart::Removed);
+        for (const QString &file : OwnFiles(signature)) {
+            if (!keptFiles.contains(file))
+                RecordPart(*document, file, QByteArray(), OfdChangedPart::Removed);
+        }
     }
     if (!noneLeft) {
         RecordPart(*document, listPath, listBytes, OfdChangedPart::Replaced);

@@ -37,6 +37,9 @@ public:
 
 private:
     QSet<QString> SignedParts(const QSharedPointer<OfdXmlSignature> &signature) const;
+    // Its Signature.xml, signed value and seal file.
+    static QSet<QString> NamedFiles(const QSharedPointer<OfdXmlSignature> &signature);
+    // Those and the rest of a folder of its own.
     QSet<QString> OwnFiles(const QSharedPointer<OfdXmlSignature> &signature) const;
     QString SignaturesListPath() const;
 
