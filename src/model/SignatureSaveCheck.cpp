@@ -174,6 +174,8 @@ bool SignatureSaveCheck::RecordRemoval(const OfdSignatureList &dropped)
                 RecordPart(*document, file, QByteArray(), OfdChangedPart::Removed);
         }
     }
+    qCInfo(lcModel) << "[SignatureSaveCheck::RecordRemoval] removing" << dropped.size() << "of" << signatures.size()
+                    << "signatures by leave of the user";
     if (!noneLeft) {
         RecordPart(*document, listPath, listBytes, OfdChangedPart::Replaced);
         return true;
@@ -183,7 +185,6 @@ bool SignatureSaveCheck::RecordRemoval(const OfdSignatureList &dropped)
     const XmlNodePtr body = root ? root->GetDocBodyNode(document->GetCurrentDocBody()) : nullptr;
     if (body && body->RemoveChildren(OfdXmlVocabulary::Signatures) > 0)
         RecordPart(*document, RootPartName, root->GetRootNode()->ToXml().toUtf8(), OfdChangedPart::Replaced);
-    qCInfo(lcModel) << "[SignatureSaveCheck::RecordRemoval] removed" << dropped.size() << "signatures by leave of the user";
     return true;
 }
 

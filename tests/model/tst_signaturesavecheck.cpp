@@ -94,9 +94,8 @@ private slots:
         SignatureSaveCheck check(document);
         const OfdSignatureList broken = check.BrokenBy({DocumentXml});
         QVERIFY(check.RecordRemoval(broken));
-        for (const QString &file : {QStringLiteral("Doc_0/Signs/Sign_1/Signature.xml"), QStringLiteral("Doc_0/Signs/Sign_1/SignedValue.dat"),
-                                    QStringLiteral("Doc_0/Signs/Sign_2/Signature.xml"), QStringLiteral("Doc_0/Signs/Sign_2/SignedValue.dat")})
-            QCOMPARE(ChangeKind(*document, file), int(OfdChangedPart::Removed));
+        for (const char *file : {"Sign_1/Signature.xml", "Sign_1/SignedValue.dat", "Sign_2/Signature.xml", "Sign_2/SignedValue.dat"})
+            QCOMPARE(ChangeKind(*document, QStringLiteral("Doc_0/Signs/") + file), int(OfdChangedPart::Removed));
         QCOMPARE(ChangeKind(*document, QStringLiteral("Doc_0/Signs/Sign_0/Signature.xml")), -1);
         QCOMPARE(ChangeKind(*document, QStringLiteral("OFD.xml")), -1);
         QCOMPARE(ChangeKind(*document, ListPath), int(OfdChangedPart::Replaced));
