@@ -112,6 +112,7 @@ public:
     // Posted as a refresh message, taken on the next turn of the event loop.
     void PostActionMessage(const QSharedPointer<MainToolbarAction> &action) override;
     CloseAnswer AskClose(QWidget *parent, const QString &fileName, const QString &tipText) override;
+    QString FindOtherTabOf(const QString &path, const FormOfdView *asker) const override;
     // Saves the current document window in place, or the current text tab; nothing without one.
     void SaveCurrentFile() override;
 

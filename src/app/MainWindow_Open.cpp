@@ -147,6 +147,19 @@ int MainWindow::FindTabByPath(const QString &path) const
     return -1;
 }
 
+QString MainWindow::FindOtherTabOf(const QString &path, const FormOfdView *asker) const
+{
+    const QString wanted = NormalizePath(path);
+    if (wanted.isEmpty())
+        return QString();
+    for (FormOfdView *view : GetDocumentViews()) {
+        if (view != asker && !view->property(OpenedFromBytesProperty).toBool() &&
+            NormalizePath(view->GetFilePath()) == wanted)
+            return view->GetDisplayTitle();
+    }
+    return QString();
+}
+
 bool MainWindow::ActivateOpenPath(const QString &path)
 {
     const int index = FindTabByPath(path);

@@ -4,6 +4,7 @@
 #include "core/OfdFileReader.h"
 #include "model/SealPlacement.h"
 #include "view/MainToolbarAction.h"
+#include "view/OfdSaveHandler.h"
 #include "view/OfdViewStatus.h"
 
 #include <QFutureWatcher>
@@ -462,12 +463,14 @@ private:
     // ---- Saving, exporting and printing (FormOfdView_File.cpp) ----
     void InitFileActions();
     void SaveCurrentTab();
-    // The writer of the document: the organiser while it is shown, else the page view; error
-    // gets why it failed, for the user.
-    bool WriteDocument(const QString &target, QString *error = nullptr);
+    // The writer of the document: the organiser while it is shown, else the page view. The
+    // report, when given, says why it failed, for the user, and what else the save did.
+    bool WriteDocument(const QString &target, OfdSaveHandler::Report *report);
     // The failure box: the file, the cause and the offer to save elsewhere; true when a save-as
     // that the user chose there succeeded.
     bool ReportSaveFailure(const QString &target, const QString &cause);
+    // True, after telling the user, when another tab holds the target's file.
+    bool IsOpenInOtherTab(const QString &target);
     // After a page-editor save onto the shown file: the document read again from the new package, views rebuilt (FormOfdView_Reload.cpp).
     void ReloadAfterEditSave(const QString &path);
     // The document's folder and name without its suffix, where export dialogs start.

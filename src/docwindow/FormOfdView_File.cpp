@@ -3,6 +3,7 @@
 #include "organise/FormPagesMerge.h"
 
 #include "docwindow/OfdViewHost.h"
+#include "core/FileReplace.h"
 #include "core/OfdCommon.h"
 #include "core/OfdFileDialogs.h"
 #include "core/OfdNotifier.h"
@@ -115,13 +116,15 @@ bool FormOfdView::SaveFile(bool saveAs)
     const QString target = saveAs ? AskOfdSavePath() : GetSavePath();
     if (target.isEmpty())
         return false;
+    if (IsOpenInOtherTab(target))
+        return false;
     const bool fromOrganiser = IsPagesMergeShown();
-    QString cause;
-    if (!WriteDocument(target, &cause)) {
-        // The user stopped the organiser's save: nothing failed.
-        if (fromOrganiser && pagesMerge && pagesMerge->WasSaveCancelled())
+    OfdSaveHandler::Report report;
+    if (!WriteDocument(target, &report)) {
+        // A save the user declined or stopped is no failure.
+        if (report.declined || (fromOrganiser && pagesMerge && pagesMerge->WasSaveCancelled()))
             return false;
-        return ReportSaveFailure(target, cause);
+        return ReportSaveFailure(target, report.error);
     }
     filePath = target;
     displayPath = target;
@@ -150,30 +153,46 @@ bool FormOfdView::ReportSaveFailure(const QString &target, const QString &cause)
 
 bool FormOfdView::SaveFileTo(const QString &path)
 {
-    return !path.isEmpty() && WriteDocument(path);
+    return !path.isEmpty() && WriteDocument(path, nullptr);
 }
 
-bool FormOfdView::WriteDocument(const QString &target, QString *error)
+bool FormOfdView::IsOpenInOtherTab(const QString &target)
 {
-    QString ignored;
-    QString &why = error ? *error : ignored;
+    OfdViewHost *shell = OfdViewHost::Instance();
+    const QString tab = shell && !IsSameSaveFile(filePath, target) ? shell->FindOtherTabOf(target, this) : QString();
+    if (tab.isEmpty())
+        return false;
+    // That tab's model would outlive the file it was read from; its next save would mix both.
+    qCWarning(lcDocwindow) << "[FormOfdView::SaveFile] the target is open in another tab:" << target;
+    OfdNotifier::Instance()->Warning(
+        this, tr("警告"),
+        tr("文件“%1”已在标签页“%2”中打开，不能保存到该文件。请先关闭该标签页，或另存为其他文件。")
+            .arg(QDir::toNativeSeparators(target), tab));
+    return true;
+}
+
+bool FormOfdView::WriteDocument(const QString &target, OfdSaveHandler::Report *report)
+{
+    OfdSaveHandler::Report made;
+    OfdSaveHandler::Report &done = report ? *report : made;
     // The organiser writes while it is the current workspace; leaving it with changes asks to
     // save them first, so any other save goes to the page view.
     if (IsPagesMergeShown()) {
         const bool written = WritePagesMerge(target);
-        why = written ? QString() : pagesMerge->GetSaveError();
+        done.error = written ? QString() : pagesMerge->GetSaveError();
         return written;
     }
     if (!pageManage) {
         qCWarning(lcDocwindow) << "[FormOfdView::WriteDocument] no document shown";
-        why = tr("文档尚未打开完成。");
+        done.error = tr("文档尚未打开完成。");
         return false;
     }
     pageManage->SetPasswordDigest(passwordDigest);
     const bool editSave = viewStatus->IsEditModel();
-    if (!pageManage->SaveDocument(target, &why))
+    if (!pageManage->SaveDocument(target, &done))
         return false;
-    if (editSave)
+    // Removed signatures leave the shown seals and the model's list behind: read the file anew.
+    if (editSave || done.signaturesRemoved)
         ReloadAfterEditSave(target);
     return true;
 }

@@ -19,3 +19,8 @@ void OfdViewHost::SetInstance(OfdViewHost *host)
 {
     instance = host;
 }
+
+QString OfdViewHost::FindOtherTabOf(const QString &, const FormOfdView *) const
+{
+    return QString();
+}

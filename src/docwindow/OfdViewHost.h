@@ -41,6 +41,8 @@ public:
     virtual void PostActionMessage(const QSharedPointer<MainToolbarAction> &action) = 0;
     // Asks modally whether to save before closing; an empty tipText keeps the standard tip.
     virtual CloseAnswer AskClose(QWidget *parent, const QString &fileName, const QString &tipText) = 0;
+    // The title of a tab other than the asker's whose document is the file; empty when none.
+    virtual QString FindOtherTabOf(const QString &path, const FormOfdView *asker) const;
 
 protected:
     // The shell registers itself while it lives.

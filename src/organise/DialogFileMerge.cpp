@@ -2,6 +2,7 @@
 
 #include "core/DialogTheme.h"
 #include "core/FramelessHelper.h"
+#include "core/OfdNotifier.h"
 #include "core/OfdFileDialogs.h"
 #include "core/ShellServices.h"
 #include "organise/InsertPosition.h"
@@ -238,8 +239,24 @@ void DialogFileMerge::ConnectForm()
     connect(ui->pushButtonFileDel, &QPushButton::clicked, this, &DialogFileMerge::RemoveSelected);
     connect(ui->pushButtonFileUp, &QPushButton::clicked, this, [this] { MoveSelected(true); });
     connect(ui->pushButtonFileDown, &QPushButton::clicked, this, [this] { MoveSelected(false); });
-    connect(ui->pushButtonOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui->pushButtonOk, &QPushButton::clicked, this, &DialogFileMerge::AcceptMerge);
     connect(ui->pushButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void DialogFileMerge::AcceptMerge()
+{
+    int signatures = 0;
+    for (const QSharedPointer<MergeFileEntry> &entry : qAsConst(entries)) {
+        if (entry->IsReadable())
+            signatures += entry->signatureCount;
+    }
+    // Only the pages come over: the merged files' signatures cannot sign the new document.
+    if (signatures > 0) {
+        const QString question = tr("合并的文件中有 %1 个签章，合并后的文档不会保留这些签章，是否继续？").arg(signatures);
+        if (OfdNotifier::Instance()->Question(this, tr("警告"), question) != QMessageBox::Yes)
+            return;
+    }
+    accept();
 }
 
 void DialogFileMerge::ChooseFiles()

@@ -86,6 +86,8 @@ private:
     void SetupFrameless();
     void ConnectForm();
 
+    // Accepts once the user agreed to leave the listed files' signatures behind.
+    void AcceptMerge();
     void ChooseFiles();
     void RemoveSelected();
     void MoveSelected(bool up);

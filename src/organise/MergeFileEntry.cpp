@@ -2,6 +2,7 @@
 
 #include "core/OfdFileReader.h"
 #include "model/OfdFileManage.h"
+#include "model/SignatureSaveCheck.h"
 #include "organise/OrganiseLog.h"
 #include "print/PageRangeSpec.h"
 
@@ -36,6 +37,7 @@ void MergeFileEntry::SetFile(const QString &path)
     }
     spec->sourceData = bytes;
     spec->pageCount = pageCount;
+    signatureCount = SignatureSaveCheck::CountSignaturesInBytes(bytes);
 }
 
 // Empty, with the reason kept, when the file is too large, unreadable or no package.

@@ -29,6 +29,8 @@ public:
     QSharedPointer<PageRangeSpec> spec;
     qint64 fileSize = 0;
     int pageCount = 0;
+    // The signatures the file carries; a merge leaves them behind.
+    int signatureCount = 0;
     QString absolutePath;
 
 private:

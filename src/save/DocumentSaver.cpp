@@ -12,6 +12,7 @@
 #include "creator/ModifiedPackageZip.h"
 #include "model/OfdFileManage.h"
 #include "model/OfdXmlRoot.h"
+#include "model/SignatureSaveCheck.h"
 #include "save/EditFileSave.h"
 #include "save/SaveLog.h"
 #include "view/FormOfdPage.h"
@@ -44,12 +45,13 @@ PackageEntryPtr MakeEntry(const QString &path, const QByteArray &bytes)
 
 void DocumentSaver::Install()
 {
-    OfdSaveHandler::Install([](FormPageManage &view, const QString &target, QString *error) {
+    OfdSaveHandler::Install([](FormPageManage &view, const QString &target, OfdSaveHandler::Report &report) {
         DocumentSaver saver(view);
         const bool saved = saver.SaveDocument(target);
+        report = saver.GetReport();
         if (!saved)
             qCWarning(lcSave) << "[DocumentSaver::SaveDocument] failed:" << target << saver.GetErrorText();
-        *error = saver.GetErrorText();
+        report.error = saver.GetErrorText();
         return saved;
     });
 }
@@ -99,12 +101,10 @@ bool DocumentSaver::EditFileSave(const QString &target)
     const int signatures = save.SignatureCount();
     // A rebuilt package cannot keep signatures over the old bytes: the user decides first.
     if (signatures > 0) {
-        const QString question = QObject::tr("保存将移除文档中的 %1 个签章，是否继续？").arg(signatures);
-        if (OfdNotifier::Instance()->Question(&view, QObject::tr("警告"), question) != QMessageBox::Yes) {
-            errorText = QStringLiteral("已取消：保存会移除文档中的签章。");
+        if (!AskToRemoveSignatures(signatures))
             return false;
-        }
         save.SetDropSignatures(true);
+        report.signaturesRemoved = true;
     }
     if (!HandPagesToEditor(save))
         return false;
@@ -141,7 +141,6 @@ bool DocumentSaver::ModifyFileSave(const QString &target)
         errorText = NoDocumentText();
         return false;
     }
-    UpdateDocInfo();
     // A drawn annotation that cannot be written must not be lost silently.
     if (!WritePagesIntoDocument()) {
         errorText = QStringLiteral("注释无法写入文档。");
@@ -152,6 +151,8 @@ bool DocumentSaver::ModifyFileSave(const QString &target)
         errorText = QStringLiteral("页面内容无法加密。");
         return false;
     }
+    if (!RemoveBrokenSignatures(*document, document))
+        return false;
     ModifiedPackageZip zip(*document);
     const QByteArray bytes = zip.Zip();
     if (bytes.isEmpty()) {
@@ -165,6 +166,40 @@ bool DocumentSaver::ModifyFileSave(const QString &target)
     AdoptSavedFile(*document, target, writtenParts);
     ClearModified();
     return true;
+}
+
+bool DocumentSaver::RemoveBrokenSignatures(OfdFileManage &document, const QSharedPointer<OfdFileManage> &shared)
+{
+    SignatureSaveCheck check(shared);
+    const OfdSignatureList broken = check.BrokenBy(SignatureSaveCheck::ChangedPartPaths(document));
+    if (!broken.isEmpty()) {
+        if (!AskToRemoveSignatures(broken.size()))
+            return false;
+        if (!check.RecordRemoval(broken)) {
+            errorText = QStringLiteral("无法移除被破坏的签章。");
+            return false;
+        }
+        report.signaturesRemoved = true;
+    }
+    if (!check.IsSignedByKept(RootPartName, broken)) {
+        UpdateDocInfo();
+        return true;
+    }
+    // A date stamp of an earlier save elsewhere goes too: OFD.xml stays as signed.
+    const QSharedPointer<OfdChangedPart> stamp = document.GetChangedPart(RootPartName);
+    if (stamp && stamp->Kind == OfdChangedPart::NotSpecified)
+        document.RemoveChangedPart(RootPartName);
+    return true;
+}
+
+bool DocumentSaver::AskToRemoveSignatures(int count)
+{
+    const QString question = SignatureSaveCheck::RemovalQuestion(count);
+    if (OfdNotifier::Instance()->Question(&view, QObject::tr("警告"), question) == QMessageBox::Yes)
+        return true;
+    errorText = QStringLiteral("已取消：保存会移除文档中的签章。");
+    report.declined = true;
+    return false;
 }
 
 void DocumentSaver::AdoptSavedFile(OfdFileManage &document, const QString &target, const QSet<QString> &writtenParts)

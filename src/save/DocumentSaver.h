@@ -2,6 +2,7 @@
 #define DOCUMENTSAVER_H
 
 #include "creator/PackageEntry.h"
+#include "view/OfdSaveHandler.h"
 
 #include <QSet>
 #include <QString>
@@ -37,11 +38,18 @@ public:
     bool WritePagesIntoDocument();
     // Why the last save failed, for the user; empty after success.
     QString GetErrorText() const { return errorText; }
+    // Whether the user declined the save, and whether it removed signatures.
+    const OfdSaveHandler::Report &GetReport() const { return report; }
 
 private:
     // Whether the target is the document's own path and another file stands there now than the
     // one opened; sets the error then.
     bool OwnFileWasReplaced(const QString &target);
+    // Asks before a save breaks signatures and records their clean removal; false when the
+    // user declines or the removal cannot be recorded. Then stamps the modification date
+    // unless a signature the save keeps signs OFD.xml.
+    bool RemoveBrokenSignatures(OfdFileManage &document, const QSharedPointer<OfdFileManage> &shared);
+    bool AskToRemoveSignatures(int count);
     // Every page hands its edits to the run through the page editor; false when one cannot.
     bool HandPagesToEditor(::EditFileSave &save);
     void AdoptSavedFile(OfdFileManage &document, const QString &target, const QSet<QString> &writtenParts);
@@ -49,6 +57,7 @@ private:
 
     FormPageManage &view;
     QString errorText;
+    OfdSaveHandler::Report report;
 };
 
 #endif // DOCUMENTSAVER_H

@@ -8,6 +8,7 @@
 #include "view/IOfdCreatorCallback.h"
 #include "model/SealPlacement.h"
 #include "view/NewSealEvent.h"
+#include "view/OfdSaveHandler.h"
 #include "view/PagePressTracker.h"
 #include "view/PdfPagesWriter.h"
 
@@ -121,9 +122,9 @@ public:
     // The opened document; null before the window hands it over.
     QSharedPointer<OfdFileManage> GetOfdFileManage() const { return _ofdFileManage; }
     // Writes the document through the installed writer (OfdSaveHandler) to path and remembers
-    // path as the last save path; true when written.
-    // error, when given, gets why the save failed, for the user.
-    bool SaveDocument(const QString &path, QString *error = nullptr);
+    // path as the last save path; true when written. The report, when given, says why the save
+    // failed, for the user, and what else the save did.
+    bool SaveDocument(const QString &path, OfdSaveHandler::Report *report = nullptr);
 
     // Callbacks of the document model, annotation links and the page creator.
     // AnnotLinkParamCallback

@@ -13,14 +13,14 @@ QString FormPageManage::GetPasswordDigest() const
     return _passwordDigest;
 }
 
-bool FormPageManage::SaveDocument(const QString &path, QString *error)
+bool FormPageManage::SaveDocument(const QString &path, OfdSaveHandler::Report *report)
 {
-    QString ignored;
-    QString &why = error ? *error : ignored;
+    OfdSaveHandler::Report made;
+    OfdSaveHandler::Report &done = report ? *report : made;
     if (path.isEmpty()) {
-        why = QStringLiteral("没有保存位置。");
+        done.error = QStringLiteral("没有保存位置。");
         return false;
     }
     SetLastSavePath(path);
-    return OfdSaveHandler::Save(*this, path, &why);
+    return OfdSaveHandler::Save(*this, path, done);
 }

@@ -17,12 +17,12 @@ void OfdSaveHandler::Install(const Handler &handler)
     Installed() = handler;
 }
 
-bool OfdSaveHandler::Save(FormPageManage &view, const QString &target, QString *error)
+bool OfdSaveHandler::Save(FormPageManage &view, const QString &target, Report &report)
 {
     if (!Installed()) {
         qCWarning(lcView) << "[OfdSaveHandler::Save] no document writer installed";
-        *error = QStringLiteral("程序未安装文档写入功能。");
+        report.error = QStringLiteral("程序未安装文档写入功能。");
         return false;
     }
-    return Installed()(view, target, error);
+    return Installed()(view, target, report);
 }

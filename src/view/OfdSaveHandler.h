@@ -12,12 +12,20 @@ class FormPageManage;
 class OfdSaveHandler
 {
 public:
-    // error gets why the save failed, for the user (in Chinese).
-    using Handler = std::function<bool(FormPageManage &view, const QString &target, QString *error)>;
+    // What a save did beside writing or not: why it failed, for the user (in Chinese); the user
+    // declined it (nothing to report as a failure); or it removed signatures the written changes
+    // broke (the view reads the file anew).
+    struct Report
+    {
+        QString error;
+        bool declined = false;
+        bool signaturesRemoved = false;
+    };
+    using Handler = std::function<bool(FormPageManage &view, const QString &target, Report &report)>;
 
     static void Install(const Handler &handler);
     // False, with a log line, while no writer is installed.
-    static bool Save(FormPageManage &view, const QString &target, QString *error);
+    static bool Save(FormPageManage &view, const QString &target, Report &report);
 };
 
 #endif // OFDSAVEHANDLER_H

@@ -90,7 +90,7 @@ private slots:
         QFETCH(QString, input);
         QFETCH(int, pageAfter);
         QFETCH(QString, url);
-        const QString path = Copy(source);
+        const QString path = CopyUnsigned(source);
         QVERIFY(Open(path));
         const QRectF rect(QPointF(120, 140), QPointF(300, 200));
 

@@ -61,7 +61,7 @@ class TestPictureWindow : public QObject, MainWindowRig
 
     QString CopyOfInvoice() const
     {
-        return Copy(InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd")), QStringLiteral("invoice.ofd"));
+        return CopyUnsigned(InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd")), QStringLiteral("invoice.ofd"));
     }
 
     QString WriteMark(const QString &name) const

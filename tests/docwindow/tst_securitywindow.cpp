@@ -104,7 +104,7 @@ class TestSecurityWindow : public QObject, MainWindowRig
 
     QString CopyOfInvoice() const
     {
-        return Copy(InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd")), QStringLiteral("invoice.ofd"));
+        return CopyUnsigned(InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd")), QStringLiteral("invoice.ofd"));
     }
     QString Write(const QString &name, const QByteArray &bytes) const
     {

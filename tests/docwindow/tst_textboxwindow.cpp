@@ -101,7 +101,7 @@ private slots:
     void TypedTextBoxSurvivesReopen()
     {
         const QString source = InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd"));
-        const QString path = Copy(source);
+        const QString path = CopyUnsigned(source);
         QVERIFY(!path.isEmpty());
         QVERIFY(Open(path));
         const QRectF drawn(QPointF(100, 120), QPointF(330, 170));

@@ -84,9 +84,9 @@ int main(int argc, char **argv)
     SavedDocumentView opened(arguments.value(2));
     if (!opened.IsOpen() || !opened.AddBookmark(QStringLiteral("子进程书签")))
         return 2;
-    QString error;
-    if (opened.View().SaveDocument(arguments.value(3), &error))
+    OfdSaveHandler::Report report;
+    if (opened.View().SaveDocument(arguments.value(3), &report))
         return 0;
-    out << error << Qt::endl;
+    out << report.error << Qt::endl;
     return 1;
 }

@@ -3,6 +3,7 @@
 #include "support/ImageDump.h"
 #include "support/LinkDialogDriver.h"
 #include "support/PackageChecks.h"
+#include "support/PackageWithoutSignatures.h"
 #include "support/PagePointInView.h"
 #include "support/RecordingNotifier.h"
 #include "support/TestMain.h"
@@ -19,6 +20,7 @@
 #include "annot/PopupCloseTracker.h"
 #include "app/DialogCloseTip.h"
 #include "app/MainWindow.h"
+#include "core/OfdCommon.h"
 #include "core/OfdFileDialogs.h"
 #include "docwindow/FormOfdView.h"
 #include "model/OfdXmlAnnot.h"
@@ -311,8 +313,8 @@ private slots:
     {
         const QString source = InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd"));
         const QString path = folder.filePath(QStringLiteral("invoice.ofd"));
-        QVERIFY(QFile::copy(source, path));
-        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        // Unsigned: saving the annotations would otherwise ask to remove the invoice's signature.
+        QVERIFY(WriteFileBytes(path, PackageWithoutSignatures(ReadFileBytes(source))));
         const QByteArray original = FileBytes(path);
         QVERIFY(Open(path));
         // The whole page in view, so that every probe is on screen.

@@ -124,9 +124,9 @@ private slots:
     {
         QFETCH(QString, source);
         QFETCH(QString, pageFile);
-        const QByteArray original = FileBytes(source);
-        const QString path = Copy(source);
+        const QString path = CopyUnsigned(source);
         QVERIFY(!path.isEmpty());
+        const QByteArray original = FileBytes(path);
         QVERIFY(Open(path));
         const int storedBefore = Scene()->GetAnnotItems().size();
 

@@ -118,7 +118,7 @@ private slots:
     void MarkAndMemoSurviveReopen()
     {
         const QString source = InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd"));
-        const QString path = Copy(source);
+        const QString path = CopyUnsigned(source);
         QVERIFY(!path.isEmpty());
         QVERIFY(Open(path));
 

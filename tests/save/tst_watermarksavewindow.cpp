@@ -186,8 +186,8 @@ private slots:
     {
         QFETCH(QString, source);
         QFETCH(bool, tiled);
-        const QByteArray original = FileBytes(source);
-        const QString path = Copy(source);
+        const QString path = CopyUnsigned(source);
+        const QByteArray original = FileBytes(path);
         QVERIFY(Open(path));
         QCOMPARE(WindowShots::PixelsNear(Viewport(), TextColour, ColourTolerance), 0);
 

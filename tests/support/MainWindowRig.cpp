@@ -2,11 +2,13 @@
 
 #include "support/DragOnPage.h"
 #include "support/EventWait.h"
+#include "support/PackageWithoutSignatures.h"
 #include "support/PagePointInView.h"
 #include "support/RecordingNotifier.h"
 
 #include "app/DialogCloseTip.h"
 #include "app/MainWindow.h"
+#include "core/OfdCommon.h"
 #include "docwindow/FormOfdView.h"
 #include "edit/OfdEditPage.h"
 #include "edit/OfdEditPageManage.h"
@@ -67,6 +69,14 @@ QString MainWindowRig::Copy(const QString &source, const QString &name) const
     const QString path = folder.filePath(name.isEmpty() ? QFileInfo(source).fileName() : name);
     QFile::remove(path);
     if (!QFile::copy(source, path) || !QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner))
+        return QString();
+    return path;
+}
+
+QString MainWindowRig::CopyUnsigned(const QString &source, const QString &name) const
+{
+    const QString path = Copy(source, name);
+    if (path.isEmpty() || !WriteFileBytes(path, PackageWithoutSignatures(FileBytes(path))))
         return QString();
     return path;
 }

@@ -43,6 +43,9 @@ struct MainWindowRig
     bool CloseTab();
     // A writable copy of the file in the rig's folder, by its own name; empty on failure.
     QString Copy(const QString &source, const QString &name = QString()) const;
+    // The same without the file's signatures (their reference taken out of OFD.xml), for saves
+    // that are not about signatures and would otherwise ask to remove them.
+    QString CopyUnsigned(const QString &source, const QString &name = QString()) const;
     static QByteArray FileBytes(const QString &path);
 
     FormPageManage *Pages() const;

@@ -22,7 +22,7 @@ QString BluePage()
 QString SignatureXml(const Signature &signature, const OfdPackageBuilder &builder, int index)
 {
     QString references;
-    for (const QString &entry : SignedEntries) {
+    for (const QString &entry : signature.signedEntries.isEmpty() ? SignedEntries : signature.signedEntries) {
         const QByteArray bytes = builder.Entry(entry);
         const QByteArray digest = signature.digest ? signature.digest(bytes) : Sm3Digest(bytes);
         references += QStringLiteral("<ofd:Reference FileRef=\"/%1\"><ofd:CheckValue>%2</ofd:CheckValue></ofd:Reference>")

@@ -6,13 +6,14 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 class Sm2TestSigner;
 
 // One-page packages (100 x 100 mm, filled blue) whose signatures are real: each signs the
-// document's Document.xml and page content with SM2, and carries its seal inside its signed
+// document's Document.xml and page content (or the entries it names) with SM2, and carries its seal inside its signed
 // value (no seal file), stamped at Boundary 20 20 40 40 on the page.
 namespace SignedPackage {
 
@@ -29,6 +30,8 @@ struct Signature
     QString checkMethod = QStringLiteral("1.2.156.10197.1.401");
     // The digest written as each CheckValue; SM3 when none.
     std::function<QByteArray(const QByteArray &)> digest;
+    // The package entries signed; Document.xml and the page content when empty.
+    QStringList signedEntries;
 };
 
 // A signature that verifies: the signer signs with a seal the maker made for its certificate.
