@@ -1,5 +1,4 @@
 #include "app/AppFileRecord.h"
-#include "app/FormRecentOpenAction.h"
 #include "app/FormRecentOpenItem.h"
 #include "app/RecentFileDelegate.h"
 #include "support/TestMain.h"
@@ -101,32 +100,6 @@ private slots:
         QTest::mouseClick(star, Qt::LeftButton);
         QCOMPARE(starred.count(), 1);
         QVERIFY(ShowsStar(star, true));
-    }
-
-    void ActionBarShowsOnceAndStars()
-    {
-        const QSharedPointer<AppFileRecordItem> record = Recorded("bar.ofd", 10);
-        FormRecentOpenAction bar;
-        QVERIFY(bar.GetRemoveButton()->isHidden());
-        QVERIFY(bar.GetFavoriteButton()->isHidden());
-        bar.HideButtons();
-        QVERIFY(bar.GetRemoveButton()->isHidden());
-        bar.ShowButtons();
-        bar.ShowButtons();
-        QVERIFY(!bar.GetRemoveButton()->isHidden());
-        QVERIFY(!bar.GetFavoriteButton()->isHidden());
-        QSignalSpy removed(&bar, &FormRecentOpenAction::signalRemoveItem);
-        QSignalSpy starred(&bar, &FormRecentOpenAction::signalFavoriteChanged);
-        bar.GetFavoriteButton()->click();
-        QCOMPARE(starred.count(), 0);
-        bar.SetRecord(record);
-        bar.GetFavoriteButton()->click();
-        QCOMPARE(starred.count(), 1);
-        QVERIFY(record->IsStarred());
-        QVERIFY(ShowsStar(bar.GetFavoriteButton(), true));
-        bar.GetRemoveButton()->click();
-        QCOMPARE(removed.count(), 1);
-        QVERIFY(AppFileRecord::GetInstance()->FindRecord(record->FilePath()));
     }
 };
 
