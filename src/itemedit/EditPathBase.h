@@ -1,6 +1,8 @@
 #ifndef EDITPATHBASE_H
 #define EDITPATHBASE_H
 
+#include "itemedit/EditObjectBase.h"
+
 #include <QColor>
 #include <QSharedPointer>
 
@@ -11,12 +13,11 @@ class QRectF;
 // What the page editor changes on a path, whichever item carries it. Positions and
 // sizes are scene pixels of the path's frame (its control points after the edits);
 // rotation is in degrees, clockwise on screen; alpha is 0..1.
-class EditPathBase
+class EditPathBase : public EditObjectBase
 {
 public:
-    virtual ~EditPathBase();
+    ~EditPathBase() override;
 
-    virtual void SetSelected(bool selected) = 0;
     virtual QSharedPointer<EditPathInfo> GetPathInfo() = 0;
     // False, changing nothing, when the value is the current one.
     virtual bool SetAlpha(double value) = 0;
@@ -31,13 +32,11 @@ public:
     virtual double GetX() const = 0;
     virtual void SetY(double y) = 0;
     virtual double GetY() const = 0;
-    virtual void MoveBy(double dx, double dy) = 0;
     // Nothing when the frame has no width; keepRatio makes both scales equal.
     virtual void SetWidth(double width, bool keepRatio) = 0;
     virtual double GetWidth() const = 0;
     virtual void SetHeight(double height, bool keepRatio) = 0;
     virtual double GetHeight() const = 0;
-    virtual void SetDeleted(bool value) = 0;
 
     // Any edit but deletion, which the path record reports itself.
     bool IsModified() const;
