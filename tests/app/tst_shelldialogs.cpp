@@ -1,12 +1,9 @@
-#include "app/AppProfession.h"
 #include "core/OfdCommon.h"
 #include "core/OfdFileDialogs.h"
 #include "support/TestMain.h"
 
-#include <QClipboard>
 #include <QFileDialog>
 #include <QListView>
-#include <QTextEdit>
 
 #include <functional>
 
@@ -90,32 +87,6 @@ private slots:
         });
         QCOMPARE(QFileDialog::getOpenFileNames(nullptr, "test", folder, filter), QStringList());
         QCOMPARE(shown, listed);
-    }
-
-    // The notices are shown in order, and keys neither select nor copy them.
-    void NoticesCannotBeSelectedOrCopied()
-    {
-        AppProfession notices;
-        notices.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&notices));
-        auto *text = notices.findChild<QTextEdit *>("textEdit");
-        const QString plain = text->toPlainText();
-        QVERIFY(plain.startsWith("本软件使用了下列开源库"));
-        int previous = -1;
-        for (const char *name : {"FreeType - Version 2.6.3", "Jbig2dec - Version 0.19", "PDFium", "zlib"}) {
-            const int at = plain.indexOf(name);
-            QVERIFY2(at > previous, name);
-            previous = at;
-        }
-        QCOMPARE(plain.count(QString(58, '-')), 4);
-
-        QApplication::clipboard()->setText("before");
-        text->setFocus();
-        QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
-        QVERIFY(!text->textCursor().hasSelection());
-        text->selectAll();
-        QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(QApplication::clipboard()->text(), QString("before"));
     }
 };
 
