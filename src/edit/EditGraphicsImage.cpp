@@ -32,7 +32,7 @@ QSizeF DisplaySize(const QSize &pixels)
 
 } // namespace
 
-EditGraphicsImage::EditGraphicsImage() : QGraphicsObject(nullptr), info(QSharedPointer<EditImageInfo>::create())
+EditGraphicsImage::EditGraphicsImage() : QGraphicsObject(nullptr)
 {
 }
 
@@ -41,7 +41,7 @@ EditGraphicsImage::~EditGraphicsImage() = default;
 void EditGraphicsImage::SetImage(const QImage &value)
 {
     image = value;
-    info->SetImageData(ImageToPngBytes(image));
+    editInfo->SetImageData(ImageToPngBytes(image));
     const QSizeF size = DisplaySize(image.size());
     displayWidth = size.width();
     displayHeight = size.height();
@@ -66,19 +66,19 @@ void EditGraphicsImage::PaintContent(QPainter *painter)
 {
     const QTransform itemTransform = painter->transform();
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    info->ApplyOffset(painter);
+    editInfo->ApplyOffset(painter);
     const double side = PixelsPerMm();
     const QRectF square(0, 0, side, side);
     painter->setTransform(QTransform().translate(posX, posY).scale(displayWidth / side, displayHeight / side), true);
-    info->ApplyScale(painter);
-    info->ApplyRotation(painter, square);
-    painter->setOpacity(painter->opacity() * info->GetAlpha());
+    editInfo->ApplyScale(painter);
+    editInfo->ApplyRotation(painter, square);
+    painter->setOpacity(painter->opacity() * editInfo->GetAlpha());
     // Measuring needs only the transform; drawing a large picture into the scratch image
     // would cost every move of a drag.
     if (!frameDirty && !image.isNull())
-        painter->drawImage(square, info->ApplyFlip(image), QRectF(image.rect()));
+        painter->drawImage(square, editInfo->ApplyFlip(image), QRectF(image.rect()));
     const QTransform squareToItem = painter->transform() * itemTransform.inverted();
-    info->SetTransform(squareToItem);
+    editInfo->SetTransform(squareToItem);
     if (frameDirty)
         frameRect = QSharedPointer<QRectF>::create(squareToItem.mapRect(square));
 }
@@ -179,73 +179,6 @@ void EditGraphicsImage::SetSelected(bool value)
     update();
 }
 
-double EditGraphicsImage::GetAlpha() const
-{
-    return info->GetAlpha();
-}
-
-bool EditGraphicsImage::SetAlpha(double alpha)
-{
-    const bool changed = info->SetAlpha(alpha);
-    update();
-    return changed;
-}
-
-double EditGraphicsImage::GetRotation() const
-{
-    return info->GetRotation();
-}
-
-bool EditGraphicsImage::SetRotation(double degrees)
-{
-    const bool changed = info->SetRotation(degrees);
-    Regeometry();
-    update();
-    return changed;
-}
-
-void EditGraphicsImage::SetX(double x)
-{
-    info->SetOffsetX(info->GetOffsetX() + x - EnsureFrame().left());
-    Regeometry();
-}
-
-void EditGraphicsImage::SetY(double y)
-{
-    info->SetOffsetY(info->GetOffsetY() + y - EnsureFrame().top());
-    Regeometry();
-}
-
-void EditGraphicsImage::MoveBy(double dx, double dy)
-{
-    info->SetOffsetX(info->GetOffsetX() + dx);
-    info->SetOffsetY(info->GetOffsetY() + dy);
-    Regeometry();
-}
-
-void EditGraphicsImage::SetWidth(double width, bool keepRatio)
-{
-    // A frame without width has no scale to stretch.
-    const double frameWidth = EnsureFrame().width();
-    if (frameWidth != 0) {
-        info->SetScaleX(info->GetScaleX() * width / frameWidth);
-        if (keepRatio)
-            info->SetScaleY(info->GetScaleX());
-    }
-    Regeometry();
-}
-
-void EditGraphicsImage::SetHeight(double height, bool keepRatio)
-{
-    const double frameHeight = EnsureFrame().height();
-    if (frameHeight != 0) {
-        info->SetScaleY(info->GetScaleY() * height / frameHeight);
-        if (keepRatio)
-            info->SetScaleX(info->GetScaleY());
-    }
-    Regeometry();
-}
-
 QByteArray EditGraphicsImage::GetPngData() const
 {
     return ImageToPngBytes(image);
@@ -260,25 +193,8 @@ void EditGraphicsImage::ReplaceImage(const QByteArray &data)
                           << "bytes";
     else
         image = replacement;
-    info->SetReplacedData(ImageToPngBytes(image));
+    editInfo->SetReplacedData(ImageToPngBytes(image));
     Regeometry();
     update();
 }
 
-void EditGraphicsImage::FlipHorizontal()
-{
-    info->ToggleFlipHorizontal();
-    update();
-}
-
-void EditGraphicsImage::FlipVertical()
-{
-    info->ToggleFlipVertical();
-    update();
-}
-
-void EditGraphicsImage::SetDeleted(bool deleted)
-{
-    info->SetDeleted(deleted);
-    setVisible(!info->IsDeleted());
-}

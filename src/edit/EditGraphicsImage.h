@@ -1,7 +1,7 @@
 #ifndef EDITGRAPHICSIMAGE_H
 #define EDITGRAPHICSIMAGE_H
 
-#include "itemedit/EditImageBase.h"
+#include "render/EditImageItemBase.h"
 
 #include <QGraphicsObject>
 #include <QImage>
@@ -16,7 +16,7 @@ class QGraphicsSceneMouseEvent;
 // keeps the EditImageInfo a save writes. Its frame is what one paint into a scratch image
 // measures, so drawing, saving and the handles always agree. It stays at (0, 0) without a
 // parent, so its coordinates are the scene's. GUI thread only.
-class EditGraphicsImage : public QGraphicsObject, public EditImageBase
+class EditGraphicsImage : public QGraphicsObject, public EditImageItemBase
 {
     Q_OBJECT
 public:
@@ -37,8 +37,6 @@ public:
     void SetPosition(double x, double y);
     // Measures the frame again.
     void UpdateFrame();
-    // The record itself, shared with the save.
-    QSharedPointer<EditImageInfo> GetImageInfo() const { return info; }
     // True, with the corner, when pos (scene units) lies on a handle of the selected image;
     // the lower corner number wins where two squares overlap.
     bool HitResizeHandle(const QPointF &pos, int &corner) const;
@@ -53,21 +51,9 @@ public:
 
     QRectF GetRect() const override;
     void SetSelected(bool value) override;
-    double GetAlpha() const override;
-    bool SetAlpha(double alpha) override;
-    double GetRotation() const override;
-    bool SetRotation(double degrees) override;
-    void SetX(double x) override;
-    void SetY(double y) override;
-    void MoveBy(double dx, double dy) override;
-    void SetWidth(double width, bool keepRatio) override;
-    void SetHeight(double height, bool keepRatio) override;
     QByteArray GetPngData() const override;
     // Bytes that are no image (or one above the decoding limit) keep the current picture.
     void ReplaceImage(const QByteArray &data) override;
-    void FlipHorizontal() override;
-    void FlipVertical() override;
-    void SetDeleted(bool deleted) override;
 
 signals:
     // Declared like the viewer item's; the page editor hands releases to the manager itself.
@@ -82,7 +68,9 @@ private:
     QRectF EnsureFrame() const;
     // The squares around the frame's corners that hit the handles, in corner order.
     QVector<QRectF> HandleHitSquares() const;
-    void Regeometry();
+    void Regeometry() override;
+    void RepaintItem() override { update(); }
+    void ShowItem(bool shown) override { setVisible(shown); }
 
     bool selected = false;
     bool frameDirty = false;
@@ -92,7 +80,6 @@ private:
     double displayHeight = -1;
     double posX = 0;
     double posY = 0;
-    QSharedPointer<EditImageInfo> info;
 };
 
 #endif // EDITGRAPHICSIMAGE_H

@@ -141,12 +141,6 @@ bool EditGraphicsPath::SetAlpha(double value)
     return true;
 }
 
-void EditGraphicsPath::SetRotation(double degrees)
-{
-    EditPathBase::rotation = degrees;
-    ChangeGeometry();
-}
-
 bool EditGraphicsPath::SetColor(const QColor &color)
 {
     const bool changed = info && info->SetPenColor(color);
@@ -170,67 +164,6 @@ void EditGraphicsPath::SetLineWidth(double width)
 double EditGraphicsPath::GetLineWidth() const
 {
     return info && info->GetPen() ? info->GetPen()->widthF() : 0;
-}
-
-void EditGraphicsPath::SetX(double x)
-{
-    offsetX += x - GetX();
-    ChangeGeometry();
-}
-
-double EditGraphicsPath::GetX() const
-{
-    return GetPathRect().x();
-}
-
-void EditGraphicsPath::SetY(double y)
-{
-    offsetY += y - GetY();
-    ChangeGeometry();
-}
-
-double EditGraphicsPath::GetY() const
-{
-    return GetPathRect().y();
-}
-
-void EditGraphicsPath::MoveBy(double dx, double dy)
-{
-    offsetX += dx;
-    offsetY += dy;
-    ChangeGeometry();
-}
-
-void EditGraphicsPath::SetWidth(double width, bool keepRatio)
-{
-    const double current = GetWidth();
-    if (current == 0)
-        return;
-    scaleX = width / current * scaleX;
-    if (keepRatio)
-        scaleY = scaleX;
-    ChangeGeometry();
-}
-
-double EditGraphicsPath::GetWidth() const
-{
-    return GetPathRect().width();
-}
-
-void EditGraphicsPath::SetHeight(double height, bool keepRatio)
-{
-    const double current = GetHeight();
-    if (current == 0)
-        return;
-    scaleY = height / current * scaleY;
-    if (keepRatio)
-        scaleX = scaleY;
-    ChangeGeometry();
-}
-
-double EditGraphicsPath::GetHeight() const
-{
-    return GetPathRect().height();
 }
 
 void EditGraphicsPath::SetDeleted(bool value)

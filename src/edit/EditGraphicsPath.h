@@ -33,21 +33,11 @@ public:
     void SetSelected(bool value) override;
     QSharedPointer<EditPathInfo> GetPathInfo() override;
     bool SetAlpha(double value) override;
-    void SetRotation(double degrees) override;
     // The colour goes into the record's pen; the override stays null.
     bool SetColor(const QColor &color) override;
     QSharedPointer<QColor> GetColor() const override;
     void SetLineWidth(double width) override;
     double GetLineWidth() const override;
-    void SetX(double x) override;
-    double GetX() const override;
-    void SetY(double y) override;
-    double GetY() const override;
-    void MoveBy(double dx, double dy) override;
-    void SetWidth(double width, bool keepRatio) override;
-    double GetWidth() const override;
-    void SetHeight(double height, bool keepRatio) override;
-    double GetHeight() const override;
     void SetDeleted(bool value) override;
 
     bool IsSelected() const { return selected; }
@@ -55,6 +45,9 @@ public:
     QRectF GetPathRect() const;
 
 private:
+    QRectF EditFrame() const override { return GetPathRect(); }
+    void EditGeometryChanged() override { ChangeGeometry(); }
+
     void BuildPainterPath();
     void PaintContent(QPainter *painter);
     void DrawSelection(QPainter *painter) const;

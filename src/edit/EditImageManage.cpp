@@ -3,22 +3,17 @@
 #include "core/OfdCommon.h"
 #include "core/OfdFileDialogs.h"
 #include "edit/EditActionEvent_Image.h"
-#include "edit/EditActionEvent_Toolbar.h"
 #include "edit/EditGraphicsImage.h"
-#include "edit/EditLog.h"
 #include "edit/EditViewStatus.h"
 #include "edit/OfdEditPage.h"
 #include "itemedit/EditImageBase.h"
-#include "view/OfdPageScene.h"
 
 #include <QAction>
 #include <QBuffer>
 #include <QClipboard>
-#include <QDebug>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QGraphicsSceneMouseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -32,9 +27,6 @@
 namespace {
 
 constexpr double PositionTolerance = 0.01;
-
-const char *const MenuStyle = "QMenu::item:selected{background-color:rgb(248,248,248);} "
-                              "QMenu::item{padding-left:15px;padding-right:15px;padding-top:5px;padding-bottom:5px;}";
 
 QImage DecodePng(const QByteArray &png)
 {
@@ -78,96 +70,33 @@ EditImageManage::EditImageManage() = default;
 
 EditImageManage::~EditImageManage() = default;
 
-void EditImageManage::SetEnabled(bool value)
-{
-    enabled = value;
-    if (enabled)
-        return;
-    if (EditImageBase *image = GetSelectedImage())
-        image->SetSelected(false);
-    ClearSelection();
-}
-
 void EditImageManage::SelectImage(EditImageBase *image)
 {
-    if (!enabled)
-        return;
-    EditImageBase *current = GetSelectedImage();
-    if (!image) {
-        if (current)
-            current->SetSelected(false);
-        ClearSelection();
-        return;
-    }
-    if (image == current)
-        return;
-    if (current)
-        current->SetSelected(false);
-    ClearSelection();
-    QObject *object = dynamic_cast<QObject *>(image);
-    if (!object) {
-        qCWarning(lcEdit) << "[EditImageManage] selected image is not QObject backed";
-        return;
-    }
-    selectedImage = image;
-    selectedGuard = object;
-    image->SetSelected(true);
+    Select(image);
 }
 
 EditImageBase *EditImageManage::GetSelectedImage()
 {
-    if (selectedImage && selectedGuard)
-        return selectedImage;
-    if (selectedImage)
-        ClearSelection();
-    return nullptr;
-}
-
-bool EditImageManage::HasSelection()
-{
-    return GetSelectedImage() != nullptr;
+    return dynamic_cast<EditImageBase *>(GetSelectedObject());
 }
 
 void EditImageManage::ClearSelection()
 {
-    selectedImage = nullptr;
-    selectedGuard.clear();
+    EditObjectManage::ClearSelection();
     resizeCorner = NoCorner;
 }
 
 void EditImageManage::Reset()
 {
-    ClearSelection();
+    EditObjectManage::Reset();
     resizeStartX = resizeStartY = resizeStartWidth = resizeStartHeight = 0;
     resizePressX = resizePressY = 0;
-    deletions.clear();
-}
-
-void EditImageManage::Repaint() const
-{
-    if (!editPage)
-        return;
-    if (const QSharedPointer<OfdPageScene> scene = editPage->GetPageScene())
-        scene->RequestRepaint();
 }
 
 void EditImageManage::SendStatus() const
 {
     if (editPage)
         editPage->EmitImageStatus(EditViewStatus::Changed);
-}
-
-void EditImageManage::MarkFileModified()
-{
-    if (editPage)
-        editPage->SetFileModified(true);
-}
-
-void EditImageManage::AfterChange()
-{
-    Repaint();
-    SendStatus();
-    MarkFileModified();
 }
 
 double EditImageManage::GetAlpha()
@@ -181,7 +110,7 @@ bool EditImageManage::SetAlpha(double alpha)
     EditImageBase *image = GetSelectedImage();
     if (!image || !image->SetAlpha(alpha))
         return false;
-    AfterChange();
+    RefreshStatus(true);
     return true;
 }
 
@@ -195,7 +124,7 @@ void EditImageManage::SetRotation(double degrees)
 {
     EditImageBase *image = GetSelectedImage();
     if (image && image->SetRotation(degrees))
-        AfterChange();
+        RefreshStatus(true);
 }
 
 void EditImageManage::SetX(double x)
@@ -218,7 +147,7 @@ void EditImageManage::SetY(double y)
 
 void EditImageManage::MoveBy(double dx, double dy)
 {
-    EditImageBase *image = enabled ? GetSelectedImage() : nullptr;
+    EditImageBase *image = IsEnabled() ? GetSelectedImage() : nullptr;
     if (!image)
         return;
     image->MoveBy(dx, dy);
@@ -262,14 +191,14 @@ void EditImageManage::ReplaceImage(const QByteArray &data)
     if (!image || data.isEmpty())
         return;
     image->ReplaceImage(data);
-    AfterChange();
+    RefreshStatus(true);
 }
 
 void EditImageManage::FlipHorizontal()
 {
     if (EditImageBase *image = GetSelectedImage()) {
         image->FlipHorizontal();
-        AfterChange();
+        RefreshStatus(true);
     }
 }
 
@@ -277,18 +206,8 @@ void EditImageManage::FlipVertical()
 {
     if (EditImageBase *image = GetSelectedImage()) {
         image->FlipVertical();
-        AfterChange();
+        RefreshStatus(true);
     }
-}
-
-void EditImageManage::RefreshStatus(bool modified)
-{
-    if (!editPage)
-        return;
-    Repaint();
-    SendStatus();
-    if (modified)
-        MarkFileModified();
 }
 
 void EditImageManage::DealImageAction(const QSharedPointer<EditActionEvent_Image> &action)
@@ -307,56 +226,6 @@ void EditImageManage::DealImageAction(const QSharedPointer<EditActionEvent_Image
         SetWidth(*width, action->IsKeepRatio());
     if (const QSharedPointer<double> height = action->GetHeight())
         SetHeight(*height, action->IsKeepRatio());
-}
-
-void EditImageManage::DealToolbarAction(const QSharedPointer<EditActionEvent_Toolbar> &action)
-{
-    if (!action)
-        return;
-    switch (action->command) {
-    case EditActionEvent_Toolbar::Undo:
-        UndoDeletion();
-        break;
-    case EditActionEvent_Toolbar::Copy:
-        CopySelected();
-        break;
-    case EditActionEvent_Toolbar::Cut:
-        CutSelected();
-        break;
-    case EditActionEvent_Toolbar::Paste:
-        PasteAtMenu();
-        break;
-    case EditActionEvent_Toolbar::MoveLeft:
-    case EditActionEvent_Toolbar::MoveRight:
-    case EditActionEvent_Toolbar::MoveUp:
-    case EditActionEvent_Toolbar::MoveDown:
-        if (HasSelection())
-            MoveByArrow(action);
-        break;
-    default:
-        break;
-    }
-}
-
-void EditImageManage::MoveByArrow(const QSharedPointer<EditActionEvent_Toolbar> &action)
-{
-    EditImageBase *image = GetSelectedImage();
-    if (!image || !action)
-        return;
-    const QPointF step = action->ArrowStep();
-    if (step.isNull())
-        return;
-    image->MoveBy(step.x(), step.y());
-    MarkFileModified();
-}
-
-void EditImageManage::DealContextMenu(EditImageBase *image, QGraphicsSceneMouseEvent *event)
-{
-    if (!enabled || !image)
-        return;
-    if (GetSelectedImage() != image)
-        SelectImage(image);
-    ShowContextMenu(image, event);
 }
 
 void EditImageManage::BeginResize(int corner, double x, double y, const QRectF &rect)
@@ -398,107 +267,36 @@ void EditImageManage::ResizeTo(double x, double y)
 
 EditGraphicsImage *EditImageManage::CreateImageItem(const QImage &image, double x, double y)
 {
-    const QSharedPointer<OfdPageScene> scene = editPage ? editPage->GetPageScene() : QSharedPointer<OfdPageScene>();
-    if (!scene || image.isNull())
+    if (image.isNull())
         return nullptr;
     auto *item = new EditGraphicsImage;
     item->SetImage(image);
     item->SetPosition(x, y);
     item->UpdateFrame();
-    item->setZValue(InsertedImageZ);
-    // Adding to an indexed scene of a whole page is slow; the index comes back after.
-    const QGraphicsScene::ItemIndexMethod method = scene->itemIndexMethod();
-    scene->setItemIndexMethod(QGraphicsScene::NoIndex);
-    scene->addItem(item);
-    scene->setItemIndexMethod(method);
-    MarkFileModified();
-    return item;
-}
-
-QList<EditGraphicsImage *> EditImageManage::SceneImageItems() const
-{
-    QList<EditGraphicsImage *> images;
-    const QSharedPointer<OfdPageScene> scene = editPage ? editPage->GetPageScene() : QSharedPointer<OfdPageScene>();
-    if (!scene)
-        return images;
-    const QList<QGraphicsItem *> items = scene->items(Qt::DescendingOrder);
-    for (QGraphicsItem *item : items) {
-        if (auto *image = dynamic_cast<EditGraphicsImage *>(item))
-            images.append(image);
+    if (!AddSceneItem(item)) {
+        delete item;
+        return nullptr;
     }
-    return images;
+    return item;
 }
 
 QVector<QSharedPointer<EditImageInfo>> EditImageManage::CollectImageInfos() const
 {
     QVector<QSharedPointer<EditImageInfo>> infos;
-    for (EditGraphicsImage *image : SceneImageItems())
+    for (EditGraphicsImage *image : SceneItems<EditGraphicsImage>())
         infos.append(image->GetImageInfo());
     return infos;
 }
 
-void EditImageManage::RecordDeletion(EditImageBase *image)
+void EditImageManage::AfterArrowMove()
 {
-    QObject *object = dynamic_cast<QObject *>(image);
-    if (!object)
-        return;
-    auto deletion = QSharedPointer<EditImageDeletion>::create();
-    deletion->image = image;
-    deletion->guard = object;
-    deletion->time = QDateTime::currentDateTime();
-    deletions.append(deletion);
-}
-
-void EditImageManage::PurgeDeletions()
-{
-    for (int i = deletions.size() - 1; i >= 0; --i) {
-        if (!deletions.at(i)->guard)
-            deletions.remove(i);
-    }
-}
-
-int EditImageManage::GetDeletionCount()
-{
-    PurgeDeletions();
-    return deletions.size();
-}
-
-QDateTime EditImageManage::GetLastDeletionTime()
-{
-    PurgeDeletions();
-    return deletions.isEmpty() ? QDateTime() : deletions.last()->time;
-}
-
-void EditImageManage::UndoDeletion()
-{
-    PurgeDeletions();
-    if (deletions.isEmpty())
-        return;
-    const QSharedPointer<EditImageDeletion> newest = deletions.takeLast();
-    newest->image->SetDeleted(false);
-    newest->image->SetSelected(false);
-    // A restored image shows no frame, so it must not stay the selection either.
-    if (GetSelectedImage() == newest->image)
-        ClearSelection();
     MarkFileModified();
 }
 
-void EditImageManage::ShowContextMenu(EditImageBase *image, QGraphicsSceneMouseEvent *event)
+void EditImageManage::AddMenuEntries(QMenu *menu)
 {
-    if (!event || !image || image != GetSelectedImage())
-        return;
-    menuSceneX = event->scenePos().x();
-    menuSceneY = event->scenePos().y();
-    auto *menu = new QMenu;
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setStyleSheet(QString::fromLatin1(MenuStyle));
     // Entries that open a dialog run once the menu is closed: a dialog's event loop would
     // delete the menu while it still handles the click.
-    menu->addAction(QStringLiteral("复制    Ctrl + C"), this, &EditImageManage::CopySelected);
-    menu->addAction(QStringLiteral("剪切    Ctrl + X"), this, &EditImageManage::CutSelected);
-    menu->addAction(QStringLiteral("粘贴    Ctrl + V"), this, &EditImageManage::PasteAtMenu);
-    menu->addAction(QStringLiteral("删除    "), this, &EditImageManage::DeleteSelected);
-    menu->addSeparator();
     menu->addAction(QStringLiteral("替换图像..."), this, [this] { QTimer::singleShot(0, this, &EditImageManage::ReplaceImageFromFile); });
     menu->addAction(QStringLiteral("水平翻转"), this, &EditImageManage::FlipHorizontal);
     menu->addAction(QStringLiteral("垂直翻转"), this, &EditImageManage::FlipVertical);
@@ -507,8 +305,6 @@ void EditImageManage::ShowContextMenu(EditImageBase *image, QGraphicsSceneMouseE
     menu->addAction(QStringLiteral("置于顶层"), this, &EditImageManage::BringToFront);
     menu->addAction(QStringLiteral("置于底层"), this, &EditImageManage::SendToBack);
     menu->addSeparator();
-    menu->addAction(QStringLiteral("属性"), this, &EditImageManage::ShowProperties);
-    menu->popup(event->screenPos());
 }
 
 void EditImageManage::CopySelected()
@@ -521,41 +317,12 @@ void EditImageManage::CopySelected()
         QGuiApplication::clipboard()->setImage(picture, QClipboard::Clipboard);
 }
 
-void EditImageManage::CutSelected()
-{
-    if (!HasSelection())
-        return;
-    CopySelected();
-    DeleteSelected();
-}
-
-void EditImageManage::PasteAtMenu()
-{
-    if (editPage)
-        editPage->PasteAt(menuSceneX, menuSceneY);
-}
-
-void EditImageManage::DeleteSelected()
-{
-    EditImageBase *image = GetSelectedImage();
-    if (!image)
-        return;
-    image->SetDeleted(true);
-    RecordDeletion(image);
-    MarkFileModified();
-}
-
-bool EditImageManage::IsStillSelected(EditImageBase *image, const QPointer<QObject> &guard)
-{
-    return guard && GetSelectedImage() == image;
-}
-
 void EditImageManage::ReplaceImageFromFile()
 {
     EditImageBase *image = GetSelectedImage();
     if (!image)
         return;
-    const QPointer<QObject> guard = selectedGuard;
+    const QPointer<QObject> guard = GetSelectedGuard();
     const QString path =
         ChooseOpenFile(nullptr, QStringLiteral("打开图片"), QString(), QStringLiteral("图片 (*.png *.bmp *.jpg)"));
     if (path.isEmpty())
@@ -572,7 +339,7 @@ void EditImageManage::CropSelected()
     EditImageBase *image = GetSelectedImage();
     if (!image)
         return;
-    const QPointer<QObject> guard = selectedGuard;
+    const QPointer<QObject> guard = GetSelectedGuard();
     const QImage picture = DecodePng(image->GetPngData());
     if (picture.isNull())
         return;
@@ -593,7 +360,7 @@ void EditImageManage::MoveToStackEnd(bool front)
     if (!item)
         return;
     double z = item->zValue();
-    for (EditGraphicsImage *other : SceneImageItems())
+    for (EditGraphicsImage *other : SceneItems<EditGraphicsImage>())
         z = front ? std::max(z, other->zValue()) : std::min(z, other->zValue());
     item->setZValue(front ? z + 1 : z - 1);
     MarkFileModified();

@@ -4,6 +4,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QLineF>
+#include <QPainter>
 #include <QRectF>
 #include <QTransform>
 
@@ -26,6 +27,25 @@ double GetSceneViewScale(const QGraphicsItem *item)
         scale = scale == 0 ? viewScale : qMax(scale, viewScale);
     }
     return scale == 0 ? 1 : scale;
+}
+
+void RotateOnDevice(QPainter *painter, const QRectF &rect, double degrees)
+{
+    constexpr double Tiny = 1e-12;
+    if (std::fabs(degrees) <= Tiny)
+        return;
+    const QRectF unit = painter->transform().mapRect(QRectF(0, 0, 1, 1));
+    if (std::fabs(unit.width()) <= Tiny || std::fabs(unit.height()) <= Tiny)
+        return;
+    const double ratio = unit.width() / unit.height();
+    if (std::fabs(ratio) <= Tiny)
+        return;
+    // Squeeze to the device's aspect, turn, stretch back.
+    const QPointF centre = rect.center();
+    const QTransform turn = QTransform::fromTranslate(-centre.x(), -centre.y()) * QTransform::fromScale(1, 1 / ratio)
+        * QTransform().rotate(degrees) * QTransform::fromScale(1, ratio)
+        * QTransform::fromTranslate(centre.x(), centre.y());
+    painter->setTransform(turn, true);
 }
 
 double RectOverlapWidth(const QRectF &a, const QRectF &b)

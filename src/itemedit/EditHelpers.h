@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class QGraphicsItem;
+class QPainter;
 class QRectF;
 class QTransform;
 
@@ -12,6 +13,10 @@ double GetTransformScale(const QTransform &transform);
 // The largest zoom among the views showing the item's scene; 1 without a scene or views.
 // Frames drawn 2 / this wide stay 2 device pixels at every zoom.
 double GetSceneViewScale(const QGraphicsItem *item);
+
+// Turns the painter by degrees about the centre of rect, keeping right angles on the device
+// when the painter scales x and y differently; nothing for no turn or a degenerate painter.
+void RotateOnDevice(QPainter *painter, const QRectF &rect, double degrees);
 
 // Signed overlap along one axis: the overlap's length, 0 when the rectangles touch, minus
 // the gap when they are apart.

@@ -1,6 +1,8 @@
 #ifndef EDITIMAGEBASE_H
 #define EDITIMAGEBASE_H
 
+#include "itemedit/EditObjectBase.h"
+
 #include <QByteArray>
 #include <QRectF>
 
@@ -8,13 +10,12 @@
 // sizes are scene pixels of the image's frame (its rectangle after the edits); rotation
 // is in degrees, clockwise on screen; alpha is 0..1. The state itself lives in the
 // item's EditImageInfo.
-class EditImageBase
+class EditImageBase : public EditObjectBase
 {
 public:
-    virtual ~EditImageBase();
+    ~EditImageBase() override;
 
     virtual QRectF GetRect() const = 0;
-    virtual void SetSelected(bool selected) = 0;
     virtual double GetAlpha() const = 0;
     // True when the value differed from the stored one.
     virtual bool SetAlpha(double alpha) = 0;
@@ -23,7 +24,6 @@ public:
     // Moves the frame's left (top) edge to x (y).
     virtual void SetX(double x) = 0;
     virtual void SetY(double y) = 0;
-    virtual void MoveBy(double dx, double dy) = 0;
     // keepRatio makes both scales equal.
     virtual void SetWidth(double width, bool keepRatio) = 0;
     virtual void SetHeight(double height, bool keepRatio) = 0;
@@ -32,7 +32,6 @@ public:
     virtual void ReplaceImage(const QByteArray &data) = 0;
     virtual void FlipHorizontal() = 0;
     virtual void FlipVertical() = 0;
-    virtual void SetDeleted(bool deleted) = 0;
 };
 
 #endif // EDITIMAGEBASE_H

@@ -1,18 +1,79 @@
 #include "itemedit/EditPathBase.h"
 
+#include "itemedit/EditHelpers.h"
+
 #include <QPainter>
 #include <QRectF>
 #include <QTransform>
 
-#include <cmath>
-
-namespace {
-
-constexpr double Tiny = 1e-12;
-
-} // namespace
-
 EditPathBase::~EditPathBase() = default;
+
+void EditPathBase::SetRotation(double degrees)
+{
+    rotation = degrees;
+    EditGeometryChanged();
+}
+
+void EditPathBase::SetX(double x)
+{
+    offsetX += x - EditFrame().x();
+    EditGeometryChanged();
+}
+
+double EditPathBase::GetX() const
+{
+    return EditFrame().x();
+}
+
+void EditPathBase::SetY(double y)
+{
+    offsetY += y - EditFrame().y();
+    EditGeometryChanged();
+}
+
+double EditPathBase::GetY() const
+{
+    return EditFrame().y();
+}
+
+void EditPathBase::MoveBy(double dx, double dy)
+{
+    offsetX += dx;
+    offsetY += dy;
+    EditGeometryChanged();
+}
+
+void EditPathBase::SetWidth(double width, bool keepRatio)
+{
+    const double current = EditFrame().width();
+    if (current == 0)
+        return;
+    scaleX = width / current * scaleX;
+    if (keepRatio)
+        scaleY = scaleX;
+    EditGeometryChanged();
+}
+
+double EditPathBase::GetWidth() const
+{
+    return EditFrame().width();
+}
+
+void EditPathBase::SetHeight(double height, bool keepRatio)
+{
+    const double current = EditFrame().height();
+    if (current == 0)
+        return;
+    scaleY = height / current * scaleY;
+    if (keepRatio)
+        scaleX = scaleY;
+    EditGeometryChanged();
+}
+
+double EditPathBase::GetHeight() const
+{
+    return EditFrame().height();
+}
 
 bool EditPathBase::IsModified() const
 {
@@ -32,18 +93,5 @@ void EditPathBase::ApplyScale(QPainter *painter) const
 
 void EditPathBase::ApplyRotation(QPainter *painter, const QRectF &rect) const
 {
-    if (std::fabs(rotation) <= Tiny)
-        return;
-    const QRectF unit = painter->transform().mapRect(QRectF(0, 0, 1, 1));
-    if (std::fabs(unit.width()) <= Tiny || std::fabs(unit.height()) <= Tiny)
-        return;
-    const double ratio = unit.width() / unit.height();
-    if (std::fabs(ratio) <= Tiny)
-        return;
-    // Rotating in device proportions: squeeze to the device's aspect, turn, stretch back.
-    const QPointF centre = rect.center();
-    const QTransform turn = QTransform::fromTranslate(-centre.x(), -centre.y()) * QTransform::fromScale(1, 1 / ratio)
-        * QTransform().rotate(rotation) * QTransform::fromScale(1, ratio)
-        * QTransform::fromTranslate(centre.x(), centre.y());
-    painter->setTransform(turn, true);
+    RotateOnDevice(painter, rect, rotation);
 }

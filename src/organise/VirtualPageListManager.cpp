@@ -295,18 +295,10 @@ bool VirtualPageListManager::ApplySelected(int index, bool select)
 
 void VirtualPageListManager::EmitPagesChanged(int changeType, const QList<int> &indexes)
 {
-    if (!batching)
-        emit PagesChanged(changeType, indexes);
+    emit PagesChanged(changeType, indexes);
 }
 
 void VirtualPageListManager::EmitSelectionChanged()
 {
-    if (!batching)
-        emit SelectionChanged(GetSelectedIndexes());
-}
-
-void VirtualPageListManager::EndOutermostBatch()
-{
-    FlushIndexUpdate();
-    emit PagesChanged(PagesChange_BatchEnded, {});
+    emit SelectionChanged(GetSelectedIndexes());
 }

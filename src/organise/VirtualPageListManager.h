@@ -10,7 +10,6 @@
 
 // What PagesChanged reports.
 enum PagesChangeKind {
-    PagesChange_BatchEnded = -1,
     PagesChange_Added = 0,
     PagesChange_Removed = 1,
     PagesChange_Moved = 2,
@@ -78,21 +77,17 @@ private slots:
     void OnDelayedIndexUpdate();
 
 private:
-    friend class VirtualPageBatch;
-
     bool IsInList(int index) const { return index >= 0 && index < pages.size(); }
     bool IsSelectionContiguous() const;
     // Puts the selection and the pages' marks in step; false when nothing changed.
     bool ApplySelected(int index, bool select);
     void EmitPagesChanged(int changeType, const QList<int> &indexes);
     void EmitSelectionChanged();
-    void EndOutermostBatch();
 
     QList<VirtualPage> pages;
     QSet<int> selection;
     QTimer indexTimer;
     int pendingIndex = -1;
-    bool batching = false;
 };
 
 #endif // VIRTUALPAGELISTMANAGER_H

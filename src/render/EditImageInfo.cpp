@@ -1,18 +1,12 @@
 #include "render/EditImageInfo.h"
 
+#include "itemedit/EditHelpers.h"
 #include "model/ImageDecoding.h"
 #include "render/RenderLog.h"
 
 #include <QDebug>
 #include <QPainter>
 
-#include <cmath>
-
-namespace {
-
-constexpr double Tiny = 1e-12;
-
-} // namespace
 
 EditImageInfo::EditImageInfo() : format(QStringLiteral("PNG"))
 {
@@ -73,18 +67,8 @@ void EditImageInfo::ApplyScale(QPainter *painter) const
 
 void EditImageInfo::ApplyRotation(QPainter *painter, const QRectF &square) const
 {
-    if (std::fabs(rotation) <= Tiny)
-        return;
-    const QRectF unit = painter->transform().mapRect(QRectF(0, 0, 1, 1));
-    if (std::fabs(unit.width()) <= Tiny || std::fabs(unit.height()) <= Tiny)
-        return;
-    const double ratio = unit.width() / unit.height();
-    // Squeeze to the device's aspect, turn, stretch back.
     // The pivot is the square's own centre: the square is PixelsPerMm wide, not one unit.
-    const QPointF c = square.center();
-    const QTransform turn = QTransform::fromTranslate(-c.x(), -c.y()) * QTransform::fromScale(1, 1 / ratio)
-        * QTransform().rotate(rotation) * QTransform::fromScale(1, ratio) * QTransform::fromTranslate(c.x(), c.y());
-    painter->setTransform(turn, true);
+    RotateOnDevice(painter, square, rotation);
 }
 
 QImage EditImageInfo::ApplyFlip(const QImage &image) const

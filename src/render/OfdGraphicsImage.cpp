@@ -59,7 +59,7 @@ QSharedPointer<QImage> Premultiplied(const QSharedPointer<QImage> &img)
 } // namespace
 
 OfdGraphicsImage::OfdGraphicsImage(QGraphicsItem *parent)
-    : OfdGraphicsItem(parent), editInfo(QSharedPointer<EditImageInfo>::create())
+    : OfdGraphicsItem(parent)
 {
     SetObjectType(3);
 }
@@ -364,72 +364,6 @@ void OfdGraphicsImage::SetSelected(bool value)
     update();
 }
 
-double OfdGraphicsImage::GetAlpha() const
-{
-    return editInfo->GetAlpha();
-}
-
-bool OfdGraphicsImage::SetAlpha(double value)
-{
-    const bool changed = editInfo->SetAlpha(value);
-    update();
-    return changed;
-}
-
-double OfdGraphicsImage::GetRotation() const
-{
-    return editInfo->GetRotation();
-}
-
-bool OfdGraphicsImage::SetRotation(double degrees)
-{
-    const bool changed = editInfo->SetRotation(degrees);
-    Regeometry();
-    update();
-    return changed;
-}
-
-void OfdGraphicsImage::SetX(double x)
-{
-    editInfo->SetOffsetX(editInfo->GetOffsetX() + x - GetRect().x());
-    Regeometry();
-}
-
-void OfdGraphicsImage::SetY(double y)
-{
-    editInfo->SetOffsetY(editInfo->GetOffsetY() + y - GetRect().y());
-    Regeometry();
-}
-
-void OfdGraphicsImage::MoveBy(double dx, double dy)
-{
-    editInfo->SetOffsetX(editInfo->GetOffsetX() + dx);
-    editInfo->SetOffsetY(editInfo->GetOffsetY() + dy);
-    Regeometry();
-}
-
-void OfdGraphicsImage::SetWidth(double width, bool keepRatio)
-{
-    const double frameWidth = GetRect().width();
-    if (frameWidth != 0) {
-        editInfo->SetScaleX(editInfo->GetScaleX() * width / frameWidth);
-        if (keepRatio)
-            editInfo->SetScaleY(editInfo->GetScaleX());
-    }
-    Regeometry();
-}
-
-void OfdGraphicsImage::SetHeight(double height, bool keepRatio)
-{
-    const double frameHeight = GetRect().height();
-    if (frameHeight != 0) {
-        editInfo->SetScaleY(editInfo->GetScaleY() * height / frameHeight);
-        if (keepRatio)
-            editInfo->SetScaleX(editInfo->GetScaleY());
-    }
-    Regeometry();
-}
-
 QByteArray OfdGraphicsImage::GetPngData() const
 {
     // The picture as the document holds it, not the size it was last shown at, and also
@@ -457,22 +391,3 @@ void OfdGraphicsImage::ReplaceImage(const QByteArray &data)
     update();
 }
 
-void OfdGraphicsImage::FlipHorizontal()
-{
-    editInfo->ToggleFlipHorizontal();
-    DropScaledCopy();
-    update();
-}
-
-void OfdGraphicsImage::FlipVertical()
-{
-    editInfo->ToggleFlipVertical();
-    DropScaledCopy();
-    update();
-}
-
-void OfdGraphicsImage::SetDeleted(bool value)
-{
-    editInfo->SetDeleted(value);
-    setVisible(!value);
-}

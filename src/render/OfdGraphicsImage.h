@@ -1,8 +1,8 @@
 #ifndef OFDGRAPHICSIMAGE_H
 #define OFDGRAPHICSIMAGE_H
 
-#include "itemedit/EditImageBase.h"
 #include "model/DecodedImageCache.h"
+#include "render/EditImageItemBase.h"
 #include "render/OfdGraphicsItem.h"
 
 #include <QImage>
@@ -21,7 +21,7 @@ class QGraphicsSceneMouseEvent;
 // when the image is much larger or smaller than shown, draws a smoothly scaled copy made
 // on the global pool. Measuring the frame never decodes. It carries the page editor's
 // image edits.
-class OfdGraphicsImage : public OfdGraphicsItem, public EditImageBase
+class OfdGraphicsImage : public OfdGraphicsItem, public EditImageItemBase
 {
     Q_OBJECT
 public:
@@ -36,20 +36,8 @@ public:
 
     QRectF GetRect() const override;
     void SetSelected(bool value) override;
-    double GetAlpha() const override;
-    bool SetAlpha(double value) override;
-    double GetRotation() const override;
-    bool SetRotation(double degrees) override;
-    void SetX(double x) override;
-    void SetY(double y) override;
-    void MoveBy(double dx, double dy) override;
-    void SetWidth(double width, bool keepRatio) override;
-    void SetHeight(double height, bool keepRatio) override;
     QByteArray GetPngData() const override;
     void ReplaceImage(const QByteArray &data) override;
-    void FlipHorizontal() override;
-    void FlipVertical() override;
-    void SetDeleted(bool value) override;
 
     // Decodes the object's image at full size: the preloaded one, else the primary
     // resource (with its mask), else the Substitution. True when an image is held.
@@ -66,8 +54,6 @@ public:
     // Drops the decoded images; the next paint decodes again, the edits stay.
     void ReleaseImages();
 
-    // The record itself, not a copy.
-    QSharedPointer<EditImageInfo> GetImageInfo() const { return editInfo; }
     // 0 unless the bound object is an image object.
     int GetImageObjectId() const;
     bool IsImageAvailable() const { return imageAvailable; }
@@ -94,7 +80,10 @@ private:
     void RequestScaledCopy(const QImage &img, const QSize &size);
     void DeliverScaledCopy(const QImage &scaled, const QSize &size);
     void DropScaledCopy();
-    void Regeometry();
+    void Regeometry() override;
+    void RepaintItem() override { update(); }
+    void ShowItem(bool shown) override { setVisible(shown); }
+    void DropMirroredCopies() override { DropScaledCopy(); }
     void DrawSelectionFrame(QPainter *painter) const;
 
     bool imageAvailable = true;
@@ -110,7 +99,6 @@ private:
     bool scalingPending = false;
     QSharedPointer<QRectF> boundRect;
     bool selected = false;
-    QSharedPointer<EditImageInfo> editInfo;
 };
 
 #endif // OFDGRAPHICSIMAGE_H

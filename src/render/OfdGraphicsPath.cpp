@@ -142,7 +142,6 @@ bool OfdGraphicsPath::HasPatternFill() const
     return path && path->Fill && color && color->HasPattern();
 }
 
-
 void OfdGraphicsPath::BuildPainterPath()
 {
     painterPath = QSharedPointer<QPainterPath>::create();
@@ -155,7 +154,6 @@ void OfdGraphicsPath::BuildPainterPath()
     boundRect = QSharedPointer<QRectF>::create(AtLeastTwo(controls));
     pathRect = QSharedPointer<QRectF>::create(controls);
 }
-
 
 QSharedPointer<QBrush> OfdGraphicsPath::CreateShadingBrush(const OfdTypeColor &color) const
 {
@@ -202,7 +200,6 @@ void OfdGraphicsPath::FillPath(QPainter *painter, const OfdTypeColor &color)
     }
     painter->restore();
 }
-
 
 QSharedPointer<QPen> OfdGraphicsPath::CreateStrokePen() const
 {
@@ -359,7 +356,6 @@ bool OfdGraphicsPath::DrawThinLine(QPainter *painter)
     return true;
 }
 
-
 void OfdGraphicsPath::DrawPath(QPainter *painter)
 {
     painter->setRenderHint(QPainter::Antialiasing, true);
@@ -505,7 +501,6 @@ QRectF OfdGraphicsPath::CurrentPathRect()
     return pathRect ? *pathRect : QRectF();
 }
 
-
 void OfdGraphicsPath::SetSelected(bool value)
 {
     selected = value;
@@ -535,12 +530,6 @@ bool OfdGraphicsPath::SetAlpha(double value)
     alpha = value;
     update();
     return true;
-}
-
-void OfdGraphicsPath::SetRotation(double degrees)
-{
-    EditPathBase::rotation = degrees;
-    Regeometry();
 }
 
 bool OfdGraphicsPath::SetColor(const QColor &color)
@@ -574,73 +563,11 @@ double OfdGraphicsPath::GetLineWidth() const
     return pen ? pen->widthF() : 0;
 }
 
-void OfdGraphicsPath::SetX(double x)
-{
-    offsetX += x - CurrentPathRect().x();
-    Regeometry();
-}
-
-double OfdGraphicsPath::GetX() const
-{
-    return MeasuredPathRect().x();
-}
-
-void OfdGraphicsPath::SetY(double y)
-{
-    offsetY += y - CurrentPathRect().y();
-    Regeometry();
-}
-
-double OfdGraphicsPath::GetY() const
-{
-    return MeasuredPathRect().y();
-}
-
-void OfdGraphicsPath::MoveBy(double dx, double dy)
-{
-    offsetX += dx;
-    offsetY += dy;
-    Regeometry();
-}
-
-void OfdGraphicsPath::SetWidth(double width, bool keepRatio)
-{
-    const double current = CurrentPathRect().width();
-    if (current == 0)
-        return;
-    scaleX = width / current * scaleX;
-    if (keepRatio)
-        scaleY = scaleX;
-    Regeometry();
-}
-
-double OfdGraphicsPath::GetWidth() const
-{
-    return MeasuredPathRect().width();
-}
-
-void OfdGraphicsPath::SetHeight(double height, bool keepRatio)
-{
-    const double current = CurrentPathRect().height();
-    if (current == 0)
-        return;
-    scaleY = height / current * scaleY;
-    if (keepRatio)
-        scaleX = scaleY;
-    Regeometry();
-}
-
-double OfdGraphicsPath::GetHeight() const
-{
-    return MeasuredPathRect().height();
-}
-
 void OfdGraphicsPath::SetDeleted(bool value)
 {
     deleted = value;
     setVisible(!deleted);
 }
-
 
 void OfdGraphicsPath::ExtractPageLines(const OfdPageItemPath &path, EditPageLines &lines)
 {

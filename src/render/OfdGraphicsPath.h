@@ -32,22 +32,12 @@ public:
     void SetSelected(bool value) override;
     QSharedPointer<EditPathInfo> GetPathInfo() override;
     bool SetAlpha(double value) override;
-    void SetRotation(double degrees) override;
     bool SetColor(const QColor &color) override;
     // The colour set by the editor, else the pen's; null before either exists.
     QSharedPointer<QColor> GetColor() const override;
     // Nothing without a pen.
     void SetLineWidth(double width) override;
     double GetLineWidth() const override;
-    void SetX(double x) override;
-    double GetX() const override;
-    void SetY(double y) override;
-    double GetY() const override;
-    void MoveBy(double dx, double dy) override;
-    void SetWidth(double width, bool keepRatio) override;
-    double GetWidth() const override;
-    void SetHeight(double height, bool keepRatio) override;
-    double GetHeight() const override;
     void SetDeleted(bool value) override;
 
     QRectF boundingRect() const override;
@@ -65,6 +55,9 @@ public:
     static void ExtractPageLines(const OfdPageItemPath &path, EditPageLines &lines);
 
 private:
+    QRectF EditFrame() const override { return MeasuredPathRect(); }
+    void EditGeometryChanged() override { Regeometry(); }
+
     const OfdPageItemPath *PathObject() const;
     // The object's own colour, else its drawing parameters' one; null without either.
     const OfdTypeColor *FillColour() const;

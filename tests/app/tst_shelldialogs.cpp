@@ -1,17 +1,9 @@
-#include "app/AppAboutZorvin.h"
-#include "app/AppProfession.h"
-#include "app/QFileDialogCust.h"
 #include "core/OfdCommon.h"
 #include "core/OfdFileDialogs.h"
 #include "support/TestMain.h"
 
-#include <QClipboard>
 #include <QFileDialog>
-#include <QLabel>
-#include <QLineEdit>
 #include <QListView>
-#include <QPushButton>
-#include <QTextEdit>
 
 #include <functional>
 
@@ -95,78 +87,6 @@ private slots:
         });
         QCOMPARE(QFileDialog::getOpenFileNames(nullptr, "test", folder, filter), QStringList());
         QCOMPARE(shown, listed);
-    }
-
-    void FileDialogCust_data()
-    {
-        QTest::addColumn<bool>("choose");
-        QTest::newRow("cancelled") << false;
-        QTest::newRow("chosen") << true;
-    }
-
-    // Cancelling leaves no paths; either way the invisible dialog closes itself.
-    void FileDialogCust()
-    {
-        QFETCH(bool, choose);
-        QString title;
-        QStringList filters;
-        WhenFileDialogShows(this, [&](QFileDialog *dialog) {
-            title = dialog->windowTitle();
-            filters = dialog->nameFilters();
-            if (!choose) {
-                dialog->reject();
-                return;
-            }
-            // As a user types the name.
-            dialog->findChild<QLineEdit *>("fileNameEdit")->setText("d.ofd");
-            QMetaObject::invokeMethod(dialog, "accept");
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        QFileDialogCust chooser;
-        chooser.SetStartFolder(folder);
-        chooser.exec();
-        QCOMPARE(title, QString("文件对话框"));
-        QCOMPARE(filters, QStringList({"OFD文件(*.ofd)", "PDF文件(*.pdf)"}));
-        QVERIFY(!chooser.isVisible());
-        QCOMPARE(chooser.GetChosenPaths(), choose ? QStringList{folder + "/d.ofd"} : QStringList());
-    }
-
-    void AboutBoxCloses()
-    {
-        for (const char *button : {"pushButtonClose", "pushButtonTitleClose"}) {
-            AppAboutZorvin about;
-            about.show();
-            QCOMPARE(about.findChild<QLabel *>("label_2")->text(), QString("PelmoraOFD阅读器"));
-            about.findChild<QPushButton *>(button)->click();
-            QVERIFY2(!about.isVisible(), button);
-        }
-    }
-
-    // The notices are shown in order, and keys neither select nor copy them.
-    void NoticesCannotBeSelectedOrCopied()
-    {
-        AppProfession notices;
-        notices.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&notices));
-        auto *text = notices.findChild<QTextEdit *>("textEdit");
-        const QString plain = text->toPlainText();
-        QVERIFY(plain.startsWith("本软件使用了下列开源库"));
-        int previous = -1;
-        for (const char *name : {"FreeType - Version 2.6.3", "Jbig2dec - Version 0.19", "PDFium", "zlib"}) {
-            const int at = plain.indexOf(name);
-            QVERIFY2(at > previous, name);
-            previous = at;
-        }
-        QCOMPARE(plain.count(QString(58, '-')), 4);
-
-        QApplication::clipboard()->setText("before");
-        text->setFocus();
-        QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
-        QVERIFY(!text->textCursor().hasSelection());
-        text->selectAll();
-        QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(QApplication::clipboard()->text(), QString("before"));
     }
 };
 

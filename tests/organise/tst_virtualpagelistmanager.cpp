@@ -1,4 +1,3 @@
-#include "organise/VirtualPageBatch.h"
 #include "organise/VirtualPageListManager.h"
 #include "support/TestMain.h"
 
@@ -226,37 +225,6 @@ private slots:
         QCOMPARE(updated.first(), (QList<QVariant>{2, 8}));
         QCOMPARE(pages.manager.GetPage(8)->index, 8);
         QVERIFY(pages.manager.GetPage(8)->indexUpdated);
-    }
-
-    // Batches hold back the change signals until the outermost one ends, which renumbers at
-    // once; a block move inside does not end the batch.
-    void BatchHoldsBackChangesUntilTheOutermostEnds()
-    {
-        Pages pages(5, {3});
-        QSignalSpy changed(&pages.manager, &VirtualPageListManager::PagesChanged);
-        QSignalSpy selectionChanged(&pages.manager, &VirtualPageListManager::SelectionChanged);
-        QSignalSpy updated(&pages.manager, &VirtualPageListManager::IndicesUpdated);
-        {
-            VirtualPageBatch outer(pages.manager);
-            {
-                VirtualPageBatch inner(pages.manager);
-                pages.manager.AppendPage(Pages::Source(5));
-                pages.manager.SetSelected(0, true);
-            }
-            QVERIFY(changed.isEmpty());
-            QVERIFY(pages.manager.MoveSelectionTo(5, false));
-            pages.manager.RemovePages({0});
-            QVERIFY(changed.isEmpty());
-            QVERIFY(selectionChanged.isEmpty());
-            QVERIFY(updated.isEmpty());
-        }
-        QCOMPARE(changed.size(), 1);
-        QCOMPARE(changed.first().at(0).toInt(), int(PagesChange_BatchEnded));
-        QVERIFY(changed.first().at(1).value<QList<int>>().isEmpty());
-        QCOMPARE(updated.size(), 1);
-        QCOMPARE(pages.Order(), (QList<int>{2, 4, 5, 0, 3}));
-        for (int i = 0; i < pages.manager.GetPageCount(); ++i)
-            QCOMPARE(pages.manager.GetPage(i)->index, i);
     }
 
     void SelectionReportsOnlyChanges()

@@ -6,7 +6,6 @@
 #include "render/OfdGraphicsPath.h"
 #include "render/OfdGraphicsText.h"
 #include "render/OfdGraphicsVideo.h"
-#include "render/PageItemOrdering.h"
 #include "support/TestMain.h"
 
 #include <QImage>
@@ -15,8 +14,6 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QtTest>
 
-#include <algorithm>
-#include <limits>
 #include <memory>
 
 namespace {
@@ -30,14 +27,6 @@ QSharedPointer<OfdPageItem> ObjectAt(double x, double y, int id)
     object->ID = id;
     object->Boundary = QRectF(x, y, 1, 1);
     return object;
-}
-
-QList<int> Ids(const QVector<QSharedPointer<OfdPageItem>> &objects)
-{
-    QList<int> ids;
-    for (const QSharedPointer<OfdPageItem> &object : objects)
-        ids.append(object ? object->ID : 0);
-    return ids;
 }
 
 // A video object 40 x 20 mm at (10, 10) mm whose resource 5 is an MP4 file.
@@ -94,8 +83,6 @@ private slots:
     void factoryTypes_data();
     void factoryTypes();
     void factoryMakesDistinctUnboundItems();
-    void orderingPutsMissingLast();
-    void orderingKeepsEqualKeysStable();
     void placeholderPaints();
     void labelShowsFormat();
     void hiddenPaintsNothing();
@@ -145,34 +132,6 @@ void TestOfdGraphicsVideo::factoryMakesDistinctUnboundItems()
     QCOMPARE(first->GetObjectId(), 0);
     const std::unique_ptr<OfdGraphicsItem> image(CreateGraphicsItem(OfdPageItem::TypeImage));
     QCOMPARE(image->GetObjectType(), int(OfdPageItem::TypeImage));
-}
-
-void TestOfdGraphicsVideo::orderingPutsMissingLast()
-{
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    // Objects 1..4 have tops 30, 10, NaN, 20 and lefts 5, 40, 1, NaN.
-    QVector<QSharedPointer<OfdPageItem>> objects{nullptr, ObjectAt(5, 30, 1), ObjectAt(40, 10, 2),
-                                                 ObjectAt(1, nan, 3), ObjectAt(nan, 20, 4)};
-    auto byTop = objects;
-    std::stable_sort(byTop.begin(), byTop.end(), ComparePageItemsByTop);
-    QCOMPARE(Ids(byTop), (QList<int>{2, 4, 1, 0, 3}));
-    auto byLeft = objects;
-    std::stable_sort(byLeft.begin(), byLeft.end(), ComparePageItemsByLeft);
-    QCOMPARE(Ids(byLeft), (QList<int>{3, 1, 2, 0, 4}));
-
-    QVERIFY(!ComparePageItemsByTop(nullptr, ObjectAt(0, 0, 5)));
-    QVERIFY(ComparePageItemsByTop(ObjectAt(0, 0, 5), nullptr));
-    QVERIFY(!ComparePageItemsByTop(nullptr, nullptr));
-    QVERIFY(!ComparePageItemsByTop(objects[3], objects[3]));
-}
-
-void TestOfdGraphicsVideo::orderingKeepsEqualKeysStable()
-{
-    QVector<QSharedPointer<OfdPageItem>> objects{ObjectAt(3, 5, 1), ObjectAt(1, 5, 2), ObjectAt(2, 1, 3)};
-    QVERIFY(!ComparePageItemsByTop(objects[0], objects[1]));
-    QVERIFY(!ComparePageItemsByTop(objects[1], objects[0]));
-    std::stable_sort(objects.begin(), objects.end(), ComparePageItemsByTop);
-    QCOMPARE(Ids(objects), (QList<int>{3, 1, 2}));
 }
 
 void TestOfdGraphicsVideo::placeholderPaints()

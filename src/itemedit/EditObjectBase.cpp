@@ -1,0 +1,3 @@
+#include "itemedit/EditObjectBase.h"
+
+EditObjectBase::~EditObjectBase() = default;
