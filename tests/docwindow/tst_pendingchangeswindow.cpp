@@ -14,6 +14,8 @@
 #include "app/PageTabBar.h"
 #include "core/OfdCommon.h"
 #include "docwindow/FormOfdView.h"
+#include "docwindow/OfdViewPage.h"
+#include "organise/FormMergeItem.h"
 #include "organise/FormPagesMerge.h"
 #include "panels/CustomtagItem.h"
 #include "panels/FormOfdBookmark.h"
@@ -308,6 +310,47 @@ private slots:
         QTRY_VERIFY(!view->GetViewStatus()->IsFileModified());
         QVERIFY(FileBytes(path) != original);
         QVERIFY(AllEntries(FileBytes(path)).contains("新建的书签"));
+    }
+
+    // "Don't save" on leaving the organiser drops only the organiser's turn: the bookmark added
+    // before stays pending, and Ctrl+S then writes it.
+    void DroppingTheOrganiserKeepsEarlierChanges()
+    {
+        QVERIFY(OpenSample());
+        QTest::mouseClick(view->GetForm()->btnPageBookmark, Qt::LeftButton);
+        QVERIFY(view->GetBookmarkPanel());
+        QTest::mouseClick(view->GetBookmarkPanel()->GetAddButton(), Qt::LeftButton);
+        ClickTab(FormOfdView::MainTab_OrganisePages);
+        QTRY_VERIFY(OrganiserShown());
+        auto *organiser = qobject_cast<FormPagesMerge *>(view->GetForm()->stackedWidgetPage->currentWidget());
+        QTRY_VERIFY(organiser->GetShownCard(0));
+        FormMergeItem *card = organiser->GetShownCard(0);
+        QTest::mouseClick(card, Qt::LeftButton, Qt::NoModifier, QPoint(card->width() / 2, card->height() - 8));
+        QTest::mouseClick(view->GetPageToolPanel()->GetForm()->btnPageRotateRight, Qt::LeftButton);
+        QCOMPARE(organiser->GetEntries().at(0).rotation, 90);
+        QVERIFY(view->GetViewStatus()->IsOrganiseModified());
+
+        QStringList tips;
+        FormOfdView::SetLeavePromptHook([&tips](FormOfdView *, const QString &tip) {
+            tips << tip;
+            return FormOfdView::LeaveAnswer_Discard;
+        });
+        ClickTab(FormOfdView::MainTab_AllTools);
+        FormOfdView::SetLeavePromptHook({});
+        QCOMPARE(tips, QStringList(QStringLiteral("整理页面后文档已被修改，是否保存更改？")));
+        QCOMPARE(view->GetForm()->mainTabBar->currentIndex(), int(FormOfdView::MainTab_AllTools));
+        QVERIFY(Marked());
+        QVERIFY(!view->GetViewStatus()->IsOrganiseModified());
+
+        QTest::keySequence(view, QKeySequence::Save);
+        QTRY_VERIFY(!view->GetViewStatus()->IsFileModified());
+        QVERIFY(AllEntries(FileBytes(path)).contains("新建的书签"));
+        // The organiser comes back from the document, unturned.
+        ClickTab(FormOfdView::MainTab_OrganisePages);
+        QTRY_VERIFY(OrganiserShown());
+        organiser = qobject_cast<FormPagesMerge *>(view->GetForm()->stackedWidgetPage->currentWidget());
+        QTRY_VERIFY(!organiser->GetEntries().isEmpty());
+        QCOMPARE(organiser->GetEntries().at(0).rotation, 0);
     }
 
     // After the walk the close of the tab still asks, and the answer "don't save" leaves the file.
