@@ -1,8 +1,10 @@
 #include "support/CorpusFiles.h"
 #include "support/CreatedPackageCheck.h"
+#include "support/ImageDump.h"
 #include "support/MainWindowRig.h"
 #include "support/ModalDialogDriver.h"
 #include "support/PopplerTools.h"
+#include "support/RecordingPrintSystem.h"
 #include "support/SaveDialogAnswers.h"
 #include "support/TestMain.h"
 #include "support/TypeText.h"
@@ -18,6 +20,8 @@
 #include "organise/FormMergeItem.h"
 #include "organise/FormPagesMerge.h"
 #include "panels/CustomtagItem.h"
+#include "print/FormOfdPrint.h"
+#include "print/PrintPreviewGraphicsView.h"
 #include "panels/FormOfdBookmark.h"
 #include "panels/FormOfdCustomtag.h"
 #include "view/FormPageManage.h"
@@ -25,6 +29,7 @@
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -375,6 +380,56 @@ private slots:
         QCOMPARE(FileBytes(path), original);
     }
 
+    // Print and its preview show the drawn shape and the watermark before the save, and once
+    // right after it.
+    void PrintShowsUnsavedWorkAndOnceAfterASave()
+    {
+        RecordingPrintSystem::Installed system;
+        system->printers = {{QStringLiteral("Office"), true, {}, {}}};
+        QVERIFY(OpenSample());
+        struct Printed
+        {
+            QImage preview;
+            QImage side;
+        };
+        const auto print = [this, &system]() {
+            Printed printed;
+            const int before = system->recording->sides.size();
+            ModalDialogDriver driver(20000);
+            driver.Then("FormOfdPrint", [&printed](QDialog *dialog) {
+                auto *print = static_cast<FormOfdPrint *>(dialog);
+                QTRY_COMPARE(print->GetForm()->comboBoxPrinterName->currentText(), QStringLiteral("Office"));
+                QTRY_VERIFY(print->GetPreviewView()->SourceScene());
+                printed.preview = print->GetPreviewView()->viewport()->grab().toImage();
+                print->GetForm()->pushButtonOk->click();
+            });
+            QTest::mouseClick(view->GetForm()->btnFilePrint, Qt::LeftButton);
+            if (driver.Done() && system->recording->sides.size() == before + 1)
+                printed.side = system->recording->sides.last().image;
+            QApplication::setActiveWindow(window.get());
+            return printed;
+        };
+        const Printed plain = print();
+        QVERIFY(!plain.side.isNull() && !plain.preview.isNull());
+        DrawRect();
+        AddWatermark();
+        const Printed unsaved = print();
+        QVERIFY(!unsaved.side.isNull());
+        ImageDump::Keep(unsaved.side, QStringLiteral("pending-print-side"));
+        ImageDump::Keep(unsaved.preview, QStringLiteral("pending-print-preview"));
+        QVERIFY2(DifferentPixels(plain.side, unsaved.side) > 50,
+                 qPrintable(QString::number(DifferentPixels(plain.side, unsaved.side))));
+        QVERIFY2(DifferentPixels(plain.preview, unsaved.preview) > 50,
+                 qPrintable(QString::number(DifferentPixels(plain.preview, unsaved.preview))));
+
+        QTest::keySequence(view, QKeySequence::Save);
+        QTRY_VERIFY(!view->GetViewStatus()->IsFileModified());
+        const Printed saved = print();
+        QVERIFY(!saved.side.isNull());
+        QVERIFY2(DifferentPixels(unsaved.side, saved.side) < 10,
+                 qPrintable(QString::number(DifferentPixels(unsaved.side, saved.side))));
+    }
+
     // PDF export of the unsaved document shows the drawn shape and the watermark; right after the
     // save, without reopening, it shows them just as before: once.
     void PdfExportShowsUnsavedWorkAndOnceAfterASave()
@@ -394,6 +449,7 @@ private slots:
 
         const QImage unsaved = exportPdf(QStringLiteral("unsaved.pdf"));
         QVERIFY(!unsaved.isNull());
+        ImageDump::Keep(unsaved, QStringLiteral("pending-pdf-page"));
         QVERIFY2(DifferentPixels(plain, unsaved) > 200, qPrintable(QString::number(DifferentPixels(plain, unsaved))));
 
         QTest::keySequence(view, QKeySequence::Save);
