@@ -258,6 +258,7 @@ private slots:
             QTest::addRow("%s, 编辑", change.first) << change.second << Walk_Edit << false;
             QTest::addRow("%s, 整理页面", change.first) << change.second << Walk_Organise << false;
         }
+        QTest::newRow("bookmark, saved in 编辑") << Change_Bookmark << Walk_Edit << true;
         QTest::newRow("custom tag, saved in 编辑") << Change_CustomTag << Walk_Edit << true;
         QTest::newRow("drawn, saved in 编辑") << Change_Drawn << Walk_Edit << true;
         QTest::newRow("watermark, saved in 编辑") << Change_Watermark << Walk_Edit << true;
