@@ -121,6 +121,7 @@ bool FormOfdView::SaveFile(bool saveAs)
     displayPath = target;
     // The file holds every pending change now.
     viewStatus->SetFileModified(false);
+    pendingBeforeSignTab = false;
     if (OfdViewHost *shell = OfdViewHost::Instance())
         shell->UpdateTabTitle(this);
     // The organiser's pages read their document's package by path: the saved file replaced
@@ -447,6 +448,9 @@ bool FormOfdView::LeavePageOrganiserTab()
 
 bool FormOfdView::LeaveSignatureTab()
 {
+    // Its changes stay pending with the earlier ones; the close still asks about them all.
+    if (pendingBeforeSignTab)
+        return true;
     return LeaveWithReopen(tr("电子签名尚未保存，是否保存更改？"));
 }
 

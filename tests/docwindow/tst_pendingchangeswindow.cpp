@@ -359,6 +359,31 @@ private slots:
         QCOMPARE(organiser->GetEntries().at(0).rotation, 0);
     }
 
+    // The signature tab's "don't save" reopens the file: with changes pending from before, leaving
+    // it asks nothing and keeps them.
+    void LeavingTheSignatureTabKeepsEarlierChanges()
+    {
+        QVERIFY(OpenSample());
+        DrawRect();
+        QVERIFY(view->GetForm()->mainTabBar->isTabEnabled(FormOfdView::MainTab_Sign));
+        ClickTab(FormOfdView::MainTab_Sign);
+        QCOMPARE(view->GetForm()->mainTabBar->currentIndex(), int(FormOfdView::MainTab_Sign));
+        QStringList tips;
+        FormOfdView::SetLeavePromptHook([&tips](FormOfdView *, const QString &tip) {
+            tips << tip;
+            return FormOfdView::LeaveAnswer_Discard;
+        });
+        ClickTab(FormOfdView::MainTab_AllTools);
+        FormOfdView::SetLeavePromptHook({});
+        QVERIFY(tips.isEmpty());
+        QCOMPARE(view->GetForm()->mainTabBar->currentIndex(), int(FormOfdView::MainTab_AllTools));
+        QVERIFY(Marked());
+        const QByteArray original = FileBytes(path);
+        QTest::keySequence(view, QKeySequence::Save);
+        QTRY_VERIFY(!view->GetViewStatus()->IsFileModified());
+        QCOMPARE(AllEntries(FileBytes(path)).count("<ofd:Annot "), AllEntries(original).count("<ofd:Annot ") + 1);
+    }
+
     // After the walk the close of the tab still asks, and the answer "don't save" leaves the file.
     void ClosePromptStillAsksAfterTheWalk()
     {
