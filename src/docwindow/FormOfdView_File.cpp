@@ -138,9 +138,9 @@ bool FormOfdView::SaveFileTo(const QString &path)
 
 bool FormOfdView::WriteDocument(const QString &target)
 {
-    // The organiser writes its own changes while it is the current workspace; leaving it with
-    // changes asks to save them first, so any other save goes to the page view.
-    if (IsPagesMergeShown() && viewStatus->IsOrganiseModified())
+    // The organiser writes while it is the current workspace; leaving it with changes asks to
+    // save them first, so any other save goes to the page view.
+    if (IsPagesMergeShown())
         return WritePagesMerge(target);
     if (!pageManage) {
         qCWarning(lcDocwindow) << "[FormOfdView::WriteDocument] no document shown";

@@ -174,8 +174,9 @@ public:
     void ShowRangeError(const PrintRangeResult &result);
     // Several requests within the delay give one refresh.
     void ScheduleRefresh(int delayMs);
-    // A fresh off-screen scene of the page with its items built, for drawing; null for no
-    // page. The caller holds it and sets the 72 dpi scope around the call.
+    // The page's scene for drawing: the view's own where it was built (it holds the work not
+    // saved yet), else a fresh off-screen one; null for no page. The caller holds it and sets
+    // the 72 dpi scope around the call.
     QSharedPointer<OfdPageScene> CreatePrintScene(const FormOfdPage *page) const;
 
     // Renders the range through the print path into a PDF file, or through the named

@@ -304,18 +304,20 @@ private slots:
     {
         QVERIFY(OpenSample());
         const QByteArray original = FileBytes(path);
-        QTest::mouseClick(view->GetForm()->btnPageBookmark, Qt::LeftButton);
-        QVERIFY(view->GetBookmarkPanel());
-        QTest::mouseClick(view->GetBookmarkPanel()->GetAddButton(), Qt::LeftButton);
         ClickTab(FormOfdView::MainTab_OrganisePages);
         QTRY_VERIFY(OrganiserShown());
-        QTest::mouseClick(view->GetForm()->mainTabBar, Qt::LeftButton, Qt::NoModifier,
-                          view->GetForm()->mainTabBar->tabRect(FormOfdView::MainTab_OrganisePages).center());
+        auto *organiser = qobject_cast<FormPagesMerge *>(view->GetForm()->stackedWidgetPage->currentWidget());
+        QTRY_VERIFY(organiser->GetShownCard(0));
+        FormMergeItem *card = organiser->GetShownCard(0);
+        QTest::mouseClick(card, Qt::LeftButton, Qt::NoModifier, QPoint(card->width() / 2, card->height() - 8));
+        QAbstractButton *turn = view->GetPageToolPanel()->GetForm()->btnPageRotateRight;
+        turn->setFocusPolicy(Qt::StrongFocus);
+        QTest::mouseClick(turn, Qt::LeftButton);
+        QVERIFY(view->GetViewStatus()->IsOrganiseModified());
         QWidget *focus = QApplication::focusWidget();
-        QTest::keySequence(focus ? focus : view, QKeySequence::Save);
+        QTest::keySequence(focus ? focus : window.get(), QKeySequence::Save);
         QTRY_VERIFY(!view->GetViewStatus()->IsFileModified());
         QVERIFY(FileBytes(path) != original);
-        QVERIFY(AllEntries(FileBytes(path)).contains("新建的书签"));
     }
 
     // "Don't save" on leaving the organiser drops only the organiser's turn: the bookmark added
