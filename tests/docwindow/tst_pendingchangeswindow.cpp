@@ -477,6 +477,8 @@ private slots:
 
         const QImage unsaved = exportPdf(QStringLiteral("unsaved.pdf"));
         QVERIFY(!unsaved.isNull());
+        // The view's page keeps its text as text: the stored text annotation reads back.
+        QVERIFY(PopplerTools::Text(folder.filePath(QStringLiteral("unsaved.pdf"))).contains(QStringLiteral("测试文本注释")));
         ImageDump::Keep(unsaved, QStringLiteral("pending-pdf-page"));
         QVERIFY2(DifferentPixels(plain, unsaved) > 200, qPrintable(QString::number(DifferentPixels(plain, unsaved))));
 
