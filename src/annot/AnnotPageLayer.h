@@ -63,6 +63,7 @@ public:
     void SetAnnotOpers(OfdAnnotOpers *annotOpers) override;
     OfdAnnotOpers *GetAnnotOpers() override;
     AnnotSelectItem *GetAnnotSelectItem() const override;
+    QGraphicsItem *GetSelectionFrame() const override;
     OfdGraphicsAnnot *GetDrawingAnnot() const override;
     void ClearAnnotSelection() override;
     void UpdateAnnotSelectFrame() override;

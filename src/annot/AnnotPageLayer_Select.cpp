@@ -35,6 +35,11 @@ AnnotSelectItem *AnnotPageLayer::GetAnnotSelectItem() const
     return _annotSelectItem.data();
 }
 
+QGraphicsItem *AnnotPageLayer::GetSelectionFrame() const
+{
+    return _annotSelectItem.data();
+}
+
 OfdGraphicsAnnot *AnnotPageLayer::PickAnnotAt(const QPointF &scenePos) const
 {
     const double pickDistance = 8.0;

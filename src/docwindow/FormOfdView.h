@@ -603,6 +603,9 @@ private:
 
     // Saving, exporting and printing: the close deferral while a leave prompt runs.
     bool savePromptActive = false;
+    // Changes were pending when the signature tab was entered: leaving it then asks nothing,
+    // as its "don't save" reopens the file and would drop them.
+    bool pendingBeforeSignTab = false;
     // Set once a close arrived during a prompt; the window is closing from then on.
     bool closeRequestedDuringPrompt = false;
     std::function<void()> pendingClose;

@@ -96,9 +96,10 @@ void FormOfdView::InitFileActions()
             shell->OpenFilesFromDialog();
     });
     AddShortcut(QKeySequence::Print, [this] { Print(); });
-    // Only while the focus is in this window: the main window saves its current tab.
+    // Wherever the focus is in the main window (a panel button, the tab bar, the organiser):
+    // only the shown tab's window matches, as hidden widgets take no shortcut.
     auto *save = new QShortcut(QKeySequence::Save, this);
-    save->setContext(Qt::WidgetWithChildrenShortcut);
+    save->setContext(Qt::WindowShortcut);
     connect(save, &QShortcut::activated, this, &FormOfdView::SaveCurrentTab);
 }
 
@@ -128,9 +129,9 @@ bool FormOfdView::SaveFile(bool saveAs)
     }
     filePath = target;
     displayPath = target;
+    // The file holds every pending change now.
     viewStatus->SetFileModified(false);
-    if (viewStatus->IsEditModel())
-        viewStatus->SetEditModified(false);
+    pendingBeforeSignTab = false;
     if (OfdViewHost *shell = OfdViewHost::Instance())
         shell->UpdateTabTitle(this);
     // The organiser's pages read their document's package by path: the saved file replaced
@@ -462,7 +463,7 @@ bool FormOfdView::LeaveEditTab()
 
 void FormOfdView::LeaveEditModel()
 {
-    viewStatus->SetFileModified(false);
+    // Only the page editor's edits are dropped: changes made before stay pending.
     viewStatus->SetEditModified(false);
     // Closes the page editor through the model-type connection.
     viewStatus->SetModelType(OfdModelType_Read);
@@ -472,11 +473,27 @@ void FormOfdView::LeaveEditModel()
 
 bool FormOfdView::LeavePageOrganiserTab()
 {
-    return LeaveWithReopen(tr("整理页面后文档已被修改，是否保存更改？"));
+    if (!viewStatus || !viewStatus->IsOrganiseModified())
+        return true;
+    LeaveAnswer answer = LeaveAnswer_Cancel;
+    if (PromptOvertakenByClose(tr("整理页面后文档已被修改，是否保存更改？"), &answer))
+        return true;
+    if (answer == LeaveAnswer_Cancel)
+        return false;
+    if (answer == LeaveAnswer_Save)
+        return SaveFile(false);
+    // Only the organiser's changes go: the organiser is built anew from the document, whose
+    // other pending changes stay.
+    viewStatus->SetOrganiseModified(false);
+    DropPagesMerge();
+    return true;
 }
 
 bool FormOfdView::LeaveSignatureTab()
 {
+    // Its changes stay pending with the earlier ones; the close still asks about them all.
+    if (pendingBeforeSignTab)
+        return true;
     return LeaveWithReopen(tr("电子签名尚未保存，是否保存更改？"));
 }
 

@@ -17,6 +17,7 @@
 #include "organise/PageMergeAction.h"
 #include "view/FormPageManage.h"
 #include "view/MainToolbarAction.h"
+#include "view/OfdViewStatus.h"
 
 #include <QMenu>
 #include <QPointer>
@@ -208,6 +209,8 @@ bool FormOfdView::SwitchMainTab(int index)
         return false;
     }
     currentToolTab = index;
+    if (index == MainTab_Sign)
+        pendingBeforeSignTab = viewStatus && viewStatus->IsFileModified();
     {
         const QSignalBlocker blocker(bar);
         bar->setCurrentIndex(index);

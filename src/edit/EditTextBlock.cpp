@@ -239,7 +239,7 @@ void EditTextBlock::MarkModified(bool modified)
         return;
     const QSharedPointer<OfdViewStatus> viewStatus = _editPage->GetViewStatus();
     if (viewStatus)
-        viewStatus->SetFileModified(modified);
+        viewStatus->SetEditModified(modified);
 }
 
 void EditTextBlock::SetPosX(double x)

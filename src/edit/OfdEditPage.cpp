@@ -280,7 +280,7 @@ QSharedPointer<OfdPageScene> OfdEditPage::GetPageScene() const
 void OfdEditPage::SetFileModified(bool modified)
 {
     if (viewStatus)
-        viewStatus->SetFileModified(modified);
+        viewStatus->SetEditModified(modified);
 }
 
 void OfdEditPage::UndoOtherSelectedBlocks(EditTextBlock *sender)

@@ -506,6 +506,14 @@ QByteArray OfdFileManage::ReadFile(const QString &path)
     return fileReader ? fileReader->GetFileContent(path) : QByteArray();
 }
 
+QByteArray OfdFileManage::ReadCurrentFile(const QString &path)
+{
+    const QSharedPointer<OfdChangedPart> changed = GetChangedPart(path);
+    if (!changed)
+        return ReadFile(path);
+    return changed->Kind == OfdChangedPart::Removed ? QByteArray() : changed->GetPlainData();
+}
+
 int OfdFileManage::GetDocBodyCount()
 {
     const QSharedPointer<OfdXmlRoot> currentRoot = CurrentRoot();

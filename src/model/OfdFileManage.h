@@ -62,6 +62,9 @@ public:
     QString GetFilePath() override;
     QByteArray ReadPackageBytes() override;
     QByteArray ReadFile(const QString &path) override;
+    // The part as the document has it now: its pending change (plain, empty when removed),
+    // else the stored entry.
+    QByteArray ReadCurrentFile(const QString &path);
     int GetDocBodyCount() override;
     int GetPageCount() override;
     int GetPageIndexById(int pageId) override;

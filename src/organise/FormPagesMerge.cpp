@@ -447,7 +447,7 @@ void FormPagesMerge::FlushIndexUpdate()
 void FormPagesMerge::MarkModified()
 {
     if (viewStatus)
-        viewStatus->SetFileModified(true);
+        viewStatus->SetOrganiseModified(true);
 }
 
 void FormPagesMerge::AddLayoutRequest(int kind, int delayMs)

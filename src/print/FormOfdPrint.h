@@ -47,6 +47,9 @@ struct PrintPageSource
     int pageId = -1;
     // Print "第n页" on the page.
     bool showPageLabel = false;
+    // The view's built scene, with the annotations and watermarks not saved yet; when null
+    // the page is built afresh from the document.
+    QSharedPointer<OfdPageScene> viewScene;
 };
 
 // The pages the range options name.
@@ -171,9 +174,10 @@ public:
     void ShowRangeError(const PrintRangeResult &result);
     // Several requests within the delay give one refresh.
     void ScheduleRefresh(int delayMs);
-    // A fresh off-screen scene of the page with its items built, for drawing; null for no
-    // page. The caller holds it and sets the 72 dpi scope around the call.
-    static QSharedPointer<OfdPageScene> CreatePrintScene(const FormOfdPage *page);
+    // The page's scene for drawing: the view's own where it was built (it holds the work not
+    // saved yet), else a fresh off-screen one; null for no page. The caller holds it and sets
+    // the 72 dpi scope around the call.
+    QSharedPointer<OfdPageScene> CreatePrintScene(const FormOfdPage *page) const;
 
     // Renders the range through the print path into a PDF file, or through the named
     // printer when native; no message box. The metrics describe the printer and the first
@@ -290,6 +294,10 @@ private:
     double _scale = 1.0;
     QVector<PrintPageSource> _pageSources;
     QList<FormOfdPage *> _previewPages;
+    // The view's scenes of the preview pages that have one.
+    QHash<const FormOfdPage *, QSharedPointer<OfdPageScene>> _viewScenes;
+    // The resolution the view's scenes were built at, for painting them inside the print's own.
+    double _viewDpi = 96.0;
     FormOfdPage *_selectedPage = nullptr;
     int _currentPage = -1;
     QList<FormOfdPage *> _rangePages;

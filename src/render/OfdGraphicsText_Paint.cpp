@@ -169,17 +169,19 @@ void OfdGraphicsText::PaintText(QPainter *painter, const PaintContext &context)
     // A tile keeps the glyphs of every item and none of the selection and search marks:
     // the items kept above the tile draw those, and the marks change without a new tile.
     const bool recordingTile = IsTileRecording(painter);
+    const OfdPageSceneContext *scene = GetSceneContext();
+    const bool picture = scene && scene->IsMarksHidden();
+    const bool marksShown = !recordingTile && !picture;
     if (!measureOnly) {
-        const OfdPageSceneContext *scene = GetSceneContext();
-        if (hasSelection && !recordingTile && !(scene && scene->IsAnnotDrawView())) {
+        if (hasSelection && marksShown && !(scene && scene->IsAnnotDrawView())) {
             painter->save();
             painter->setCompositionMode(QPainter::CompositionMode_Multiply);
             PaintSelection(painter);
             painter->restore();
         }
-        if (IsHighlighted())
+        if (IsHighlighted() && !picture)
             PaintHighlight(painter);
-        if (!recordingTile)
+        if (marksShown)
             PaintSearchHits(painter);
     }
     // In tile mode the tile image shows the characters; the item adds its marks only.

@@ -36,6 +36,9 @@ public:
     // Whether the view status draws annotations (text selection marks are not painted
     // then); false without a view status.
     virtual bool IsAnnotDrawView() const = 0;
+    // The page is painted as a picture of the document (print, export): the marks of the
+    // user's text selection and search are left out.
+    virtual bool IsMarksHidden() const = 0;
     // The page size in pixels at zoom 1.
     virtual double GetPageWidth() const = 0;
     virtual double GetPageHeight() const = 0;

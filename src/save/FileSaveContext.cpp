@@ -114,7 +114,7 @@ void FileSaveContext::CarryExtensions(const XmlNodePtr &extensions, const QStrin
 {
     const QString location = extensions->GetText().trimmed();
     const QString sourcePath = Resolve(documentFolder, location);
-    const XmlNodePtr tree = ParseXml(document->ReadFile(sourcePath));
+    const XmlNodePtr tree = ParseXml(document->ReadCurrentFile(sourcePath));
     if (!tree) {
         qCWarning(lcSave) << "[FileSaveContext::SaveDocumentEntries] extensions not readable:" << sourcePath;
         return;
@@ -127,7 +127,7 @@ void FileSaveContext::CarryExtensions(const XmlNodePtr &extensions, const QStrin
         for (const XmlNodePtr &data : extension->GetChildrenByName(QStringLiteral("ExtendData"))) {
             const QString dataLocation = data->GetText().trimmed();
             GetCarriedFiles()->AddFile(Resolve(FolderOf(newPath), dataLocation),
-                                       document->ReadFile(Resolve(FolderOf(sourcePath), dataLocation)));
+                                       document->ReadCurrentFile(Resolve(FolderOf(sourcePath), dataLocation)));
         }
     }
     GetCarriedFiles()->AddFile(newPath, tree->ToXml().toUtf8());
@@ -140,7 +140,7 @@ void FileSaveContext::SaveAttachments()
     if (!list)
         return;
     for (const QSharedPointer<OfdXmlAttachment> &attachment : qAsConst(*list)) {
-        const QByteArray bytes = attachment ? document->ReadFile(attachment->GetFileLoc()) : QByteArray();
+        const QByteArray bytes = attachment ? document->ReadCurrentFile(attachment->GetFileLoc()) : QByteArray();
         if (bytes.isEmpty()) {
             qCWarning(lcSave) << "[FileSaveContext::SaveAttachments] attachment file missing:"
                               << (attachment ? attachment->GetFileLoc() : QString());
@@ -158,7 +158,7 @@ void FileSaveContext::SaveCustomTags()
         return;
     for (const XmlNodePtr &entry : index->GetChildrenByName(QStringLiteral("CustomTag"))) {
         const XmlNodePtr fileLoc = entry->GetChild(FileLocName);
-        const QByteArray bytes = fileLoc ? document->ReadFile(tags->ResolvePath(fileLoc->GetText().trimmed()))
+        const QByteArray bytes = fileLoc ? document->ReadCurrentFile(tags->ResolvePath(fileLoc->GetText().trimmed()))
                                          : QByteArray();
         if (bytes.isEmpty()) {
             qCWarning(lcSave) << "[FileSaveContext::SaveCustomTags] custom tag file missing";
@@ -170,7 +170,7 @@ void FileSaveContext::SaveCustomTags()
             reader.RemapObjectRefs(tree);
         const XmlNodePtr schemaLoc = entry->GetChild(QStringLiteral("SchemaLoc"));
         const QByteArray schema =
-            schemaLoc ? document->ReadFile(tags->ResolvePath(schemaLoc->GetText().trimmed())) : QByteArray();
+            schemaLoc ? document->ReadCurrentFile(tags->ResolvePath(schemaLoc->GetText().trimmed())) : QByteArray();
         GetCustomTagsWriter()->AddCustomTag(entry, tree ? tree->ToXml().toUtf8() : bytes, schema);
     }
 }

@@ -326,6 +326,10 @@ FormPageManage::PdfExportResult FormPageManage::SaveToPdfInner(const QString &ta
         if (FormOfdPage *shown = GetPageAt(i)) {
             page.document = shown->GetOfdFileManage();
             page.pageId = shown->GetPageId();
+            // A built scene holds what is not saved yet, and what a save wrote since opening.
+            const QSharedPointer<OfdPageScene> scene = shown->GetPageScene();
+            if (scene && scene->IsSceneBuilt())
+                page.scene = scene;
         }
         pages.append(page);
     }

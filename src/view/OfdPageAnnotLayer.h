@@ -16,6 +16,7 @@ class OfdAnnotOpers;
 class OfdGraphicsAnnot;
 class OfdGraphicsItemParentAnnot;
 class OfdXmlAnnotation;
+class QGraphicsItem;
 class QGraphicsSceneMouseEvent;
 struct SealPlacement;
 
@@ -51,6 +52,8 @@ public:
     virtual void SetAnnotOpers(OfdAnnotOpers *annotOpers) = 0;
     virtual OfdAnnotOpers *GetAnnotOpers() = 0;
     virtual AnnotSelectItem *GetAnnotSelectItem() const = 0;
+    // The same item as a scene item, for the renderer to leave out of pictures.
+    virtual QGraphicsItem *GetSelectionFrame() const = 0;
     virtual OfdGraphicsAnnot *GetDrawingAnnot() const = 0;
     virtual void ClearAnnotSelection() = 0;
     virtual void UpdateAnnotSelectFrame() = 0;

@@ -45,6 +45,8 @@ struct PurposeTraits
     QPainter::RenderHints hints;
     // Always clipped to the target, also unturned.
     bool clipped = false;
+    // A picture of the document: the marks of the user's selection and search are left out.
+    bool marksLeftOut = false;
 };
 
 PurposeTraits TraitsOf(OfdPageRenderer::Purpose purpose)
@@ -74,15 +76,18 @@ PurposeTraits TraitsOf(OfdPageRenderer::Purpose purpose)
         traits.aspect = Qt::IgnoreAspectRatio;
         traits.backgroundSkipped = true;
         traits.tiles = TileHandling::SetAside;
+        traits.marksLeftOut = true;
         break;
     case Purpose::Print:
         traits.aspect = Qt::IgnoreAspectRatio;
         traits.tiles = TileHandling::SetAside;
         traits.clipped = true;
+        traits.marksLeftOut = true;
         break;
     case Purpose::PdfExport:
         traits.aspect = Qt::IgnoreAspectRatio;
         traits.tiles = TileHandling::SetAside;
+        traits.marksLeftOut = true;
         break;
     case Purpose::Seal:
         traits.painterSaved = true;
@@ -119,6 +124,8 @@ private:
     OfdPageScene &scene;
     OfdPageTileItem *tileItem = nullptr;
     const bool backgroundWasSkipped;
+    const bool marksWereHidden;
+    QGraphicsItem *hiddenSelectionFrame = nullptr;
     bool tilesSetAside = false;
     bool tileWasSuppressed = false;
     bool tileWasVisible = false;
@@ -132,8 +139,17 @@ SceneModes::SceneModes(OfdPageScene &scene, const PurposeTraits &traits)
     : scene(scene)
     , tileItem(scene.GetTileScheduler()->GetTileItem())
     , backgroundWasSkipped(scene.IsBackgroundSkipped())
+    , marksWereHidden(scene.IsMarksHidden())
     , tiles(traits.tiles)
 {
+    if (traits.marksLeftOut) {
+        scene.SetMarksHidden(true);
+        QGraphicsItem *frame = scene.GetAnnotSelectionFrame();
+        if (frame && frame->isVisible()) {
+            frame->hide();
+            hiddenSelectionFrame = frame;
+        }
+    }
     switch (tiles) {
     case TileHandling::AsShown:
         break;
@@ -160,6 +176,9 @@ SceneModes::SceneModes(OfdPageScene &scene, const PurposeTraits &traits)
 SceneModes::~SceneModes()
 {
     scene.SetBackgroundSkipped(backgroundWasSkipped);
+    scene.SetMarksHidden(marksWereHidden);
+    if (hiddenSelectionFrame)
+        hiddenSelectionFrame->show();
     for (QGraphicsItem *item : qAsConst(hiddenOverlays))
         item->show();
     if (tileSwapped)

@@ -150,6 +150,10 @@ public:
     PageTileScheduler *GetTileScheduler() const { return _tileScheduler; }
     // Set by the page renderer while painting into a target already filled, or above the tile.
     void SetBackgroundSkipped(bool skipped) { _backgroundSkipped = skipped; }
+    void SetMarksHidden(bool hidden) { _marksHidden = hidden; }
+    bool IsMarksHidden() const override { return _marksHidden; }
+    // The frame and handles of the selected annotations; null without a selection.
+    QGraphicsItem *GetAnnotSelectionFrame() const;
     bool IsBackgroundSkipped() const { return _backgroundSkipped; }
     // A scene whose pictures stand for tiles builds no feature layers (seals, annotations),
     // which tiles never show.
@@ -468,6 +472,7 @@ private:
     // Tile mode.
     PageTileScheduler *_tileScheduler = nullptr;
     bool _backgroundSkipped = false;
+    bool _marksHidden = false;
     bool _featureLayersSkipped = false;
 
     // Search.

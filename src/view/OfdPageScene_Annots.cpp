@@ -89,6 +89,12 @@ AnnotSelectItem *OfdPageScene::GetAnnotSelectItem() const
     return layer ? layer->GetAnnotSelectItem() : nullptr;
 }
 
+QGraphicsItem *OfdPageScene::GetAnnotSelectionFrame() const
+{
+    OfdPageAnnotLayer *layer = AnnotLayer();
+    return layer ? layer->GetSelectionFrame() : nullptr;
+}
+
 OfdGraphicsAnnot *OfdPageScene::GetDrawingAnnot() const
 {
     OfdPageAnnotLayer *layer = AnnotLayer();

@@ -98,9 +98,9 @@ void OfdViewStatus::SetModelType(int modelType)
     if (newType != _modelType) {
         emit SignalOfdModelTypeChange(_modelType, newType);
     }
-    if (IsEditModelType(modelType)) {
-        _editModified = false;
-    }
+    // The page editor starts with no edits of its own.
+    if (IsEditModelType(modelType))
+        SetPendingFlag(_editModified, false);
     _modelType = newType;
 }
 
@@ -153,31 +153,53 @@ bool OfdViewStatus::IsAnnotDrawView() const
     return !IsTextMarkupView() && _viewType >= OfdViewType_Line && _viewType <= OfdViewType_ReviewLast;
 }
 
+void OfdViewStatus::SetPendingFlag(bool &flag, bool value)
+{
+    const bool wasModified = IsFileModified();
+    flag = value;
+    if (IsFileModified() != wasModified)
+        emit SignalFileModifyStat(this);
+}
+
 void OfdViewStatus::SetFileModified(bool modified)
 {
-    // A change made in the page editor is an edit the leave prompts must ask about.
-    if (modified && IsEditModel())
-        _editModified = true;
-    if (modified == _fileModified) {
+    if (modified) {
+        SetPendingFlag(_documentModified, true);
         return;
     }
-    _fileModified = modified;
-    emit SignalFileModifyStat(this);
+    _editModified = false;
+    _organiseModified = false;
+    SetPendingFlag(_documentModified, false);
 }
 
 bool OfdViewStatus::IsFileModified() const
 {
-    return _fileModified;
+    return _documentModified || _editModified || _organiseModified;
+}
+
+bool OfdViewStatus::IsDocumentModified() const
+{
+    return _documentModified;
 }
 
 void OfdViewStatus::SetEditModified(bool modified)
 {
-    _editModified = modified;
+    SetPendingFlag(_editModified, modified);
 }
 
 bool OfdViewStatus::IsEditModified() const
 {
     return _editModified;
+}
+
+void OfdViewStatus::SetOrganiseModified(bool modified)
+{
+    SetPendingFlag(_organiseModified, modified);
+}
+
+bool OfdViewStatus::IsOrganiseModified() const
+{
+    return _organiseModified;
 }
 
 double OfdViewStatus::GetZoom() const

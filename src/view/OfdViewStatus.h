@@ -82,12 +82,20 @@ public:
     // An annotation-drawing tool is active (types 5 to 29 other than the text markups).
     bool IsAnnotDrawView() const;
 
-    // Announced only when the flag changes. A change in an edit model is an unsaved edit too.
+    // The document's pending changes, by where they were made: the document itself (annotations,
+    // watermarks, bookmarks, custom tags, properties, password), the page editor and the page
+    // organiser. Leaving a mode clears only that mode's own flag; true marks the document's own
+    // changes, false means everything was saved or dropped. SignalFileModifyStat follows
+    // IsFileModified.
     void SetFileModified(bool modified);
+    // Anything pending: what the tab's "*" shows and every save writes.
     bool IsFileModified() const;
-    // Unsaved page-editor edits.
+    // Pending changes other than the page editor's and the organiser's.
+    bool IsDocumentModified() const;
     void SetEditModified(bool modified);
     bool IsEditModified() const;
+    void SetOrganiseModified(bool modified);
+    bool IsOrganiseModified() const;
 
     double GetZoom() const;
     // Stores the zoom through ClampZoom and returns the stored value.
@@ -183,8 +191,12 @@ private:
     FormPageManage *_pageManage = nullptr;
     int _zoomMode = ZoomMode_ActualSize;
     EN_OfdViewType _viewType = OfdViewType_TextSelect;
-    bool _fileModified = false;
+    // Sets one of the pending flags and announces a change of IsFileModified.
+    void SetPendingFlag(bool &flag, bool value);
+
+    bool _documentModified = false;
     bool _editModified = false;
+    bool _organiseModified = false;
     float _lineWidth = 2.0f;
     QColor _annotColor = QColor(255, 0, 0);
     QString _fontName = QStringLiteral("Arial");

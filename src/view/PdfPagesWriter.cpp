@@ -57,14 +57,15 @@ QString StartPdfPage(QPrinter &printer, QPainter &painter, const QSizeF &sizeMm)
     return QString();
 }
 
-void PaintPage(QPainter &painter, const QPrinter &printer, OfdPageScene &scene, const QSizeF &sizeMm, int rotation)
+void PaintPage(QPainter &painter, const QPrinter &printer, OfdPageScene &scene, const QSizeF &sizeMm, int rotation,
+               double sceneDpi)
 {
     QRectF target = printer.pageRect(QPrinter::DevicePixel);
     if (target.isEmpty()) {
         const double dpi = qMax(1, printer.resolution());
         target = QRectF(0, 0, sizeMm.width() * dpi / 25.4, sizeMm.height() * dpi / 25.4);
     }
-    const DpiScope dpi(SceneDpi);
+    const DpiScope dpi(sceneDpi);
     const OfdPageRenderer renderer(scene);
     renderer.Paint(&painter, target, renderer.PageRect(), OfdPageRenderer::Purpose::PdfExport, rotation);
 }
@@ -99,7 +100,7 @@ bool WritePages(QPrinter &printer, const QVector<PdfPagesWriter::Page> &pages, c
             FailPage(result, number, QStringLiteral("导出页面缺少文件上下文，无法创建稳定导出场景。"));
             continue;
         }
-        const QSharedPointer<OfdPageScene> scene = BuildScene(page);
+        const QSharedPointer<OfdPageScene> scene = page.scene ? page.scene : BuildScene(page);
         const QSizeF sizeMm = TurnedPageSizeMm(page, *scene);
         if (sizeMm.isEmpty()) {
             qCWarning(lcView) << "[PdfPagesWriter::Write] invalid page size for page" << number << sizeMm;
@@ -113,7 +114,8 @@ bool WritePages(QPrinter &printer, const QVector<PdfPagesWriter::Page> &pages, c
             result.errorText = error;
             break;
         }
-        PaintPage(painter, printer, *scene, sizeMm, page.rotation);
+        PaintPage(painter, printer, *scene, sizeMm, page.rotation,
+                  page.scene ? DpiScope::CurrentDpi() : SceneDpi);
         ++result.exportedCount;
     }
     if (painter.isActive() && !painter.end() && result.errorText.isEmpty())

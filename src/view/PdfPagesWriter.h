@@ -9,9 +9,10 @@
 #include <functional>
 
 class OfdFileManage;
+class OfdPageScene;
 
-// Writes pages into one PDF as vectors (text stays text): each page is built in a scene of its
-// own at 72 dpi and painted through the page renderer onto a PDF page of the page's own size
+// Writes pages into one PDF as vectors (text stays text): each page is painted from the view's
+// scene or built in a scene of its own at 72 dpi, and painted through the page renderer onto a PDF page of the page's own size
 // and orientation. The file is written beside the target and put in its place only when every
 // page succeeded; on failure or cancel the target is as it was. GUI thread only.
 class PdfPagesWriter
@@ -23,6 +24,9 @@ public:
         int pageId = -1;
         // Clockwise degrees, a multiple of 90; at 90 and 270 the PDF page is turned too.
         int rotation = 0;
+        // The view's built scene, with the annotations and watermarks not yet saved; when
+        // null the page is built afresh from the document.
+        QSharedPointer<OfdPageScene> scene;
     };
     struct Result
     {

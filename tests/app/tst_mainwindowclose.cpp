@@ -249,10 +249,11 @@ private slots:
         MainWindow window;
         FormOfdView *view = OpenShown(window, path);
         QVERIFY(view);
-        // Edits in the page editor, not yet marked on the document.
+        // Edits in the page editor only: they alone mark the document.
         view->GetViewStatus()->SetModelType(OfdModelType_PageEdit);
         view->GetViewStatus()->SetEditModified(true);
-        QVERIFY(!view->GetViewStatus()->IsFileModified());
+        QVERIFY(view->GetViewStatus()->IsFileModified());
+        QVERIFY(!view->GetViewStatus()->IsDocumentModified());
         QVERIFY(QFile::remove(path));
         UnwritableSaves saves(folder.filePath("blocker"));
         LeaveAnswers leave(answer);

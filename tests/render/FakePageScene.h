@@ -20,6 +20,7 @@ public:
     QSharedPointer<PageLayerSelectInfo> GetLayerSelectInfo() const override { return selection; }
     bool IsAnnotShown(int annotKey) const override { return !hiddenAnnotKeys.contains(annotKey); }
     bool IsAnnotDrawView() const override { return annotDrawView; }
+    bool IsMarksHidden() const override { return false; }
     int GetPageUsage() const override { return pageUsage; }
 
     QSharedPointer<OfdFileManage> document;

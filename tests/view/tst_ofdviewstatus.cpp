@@ -313,6 +313,33 @@ private slots:
         QVERIFY(!status.IsFileModified());
     }
 
+    // Each place a change is made in has its own flag; any of them marks the document, clearing
+    // one keeps the others, and a save (false) clears them all.
+    void PendingFlagsAreKeptApart()
+    {
+        OfdViewStatus status;
+        QSignalSpy spy(&status, &OfdViewStatus::SignalFileModifyStat);
+        status.SetFileModified(true);
+        status.SetModelType(OfdModelType_PageEdit);
+        status.SetEditModified(true);
+        status.SetOrganiseModified(true);
+        QCOMPARE(spy.count(), 1);
+        status.SetEditModified(false);
+        status.SetOrganiseModified(false);
+        status.SetModelType(OfdModelType_Read);
+        QVERIFY(status.IsFileModified());
+        QVERIFY(status.IsDocumentModified());
+        QCOMPARE(spy.count(), 1);
+
+        status.SetOrganiseModified(true);
+        status.SetFileModified(false);
+        QVERIFY(!status.IsFileModified() && !status.IsOrganiseModified() && !status.IsEditModified());
+        QCOMPARE(spy.count(), 2);
+        status.SetEditModified(true);
+        QVERIFY(status.IsFileModified() && !status.IsDocumentModified());
+        QCOMPARE(spy.count(), 3);
+    }
+
     void ViewTypePredicates_data()
     {
         QTest::addColumn<int>("viewType");

@@ -1,0 +1,495 @@
+#include "support/CorpusFiles.h"
+#include "support/CreatedPackageCheck.h"
+#include "support/ImageDump.h"
+#include "support/MainWindowRig.h"
+#include "support/ModalDialogDriver.h"
+#include "support/PopplerTools.h"
+#include "support/RecordingPrintSystem.h"
+#include "support/SaveDialogAnswers.h"
+#include "support/TestMain.h"
+#include "support/TypeText.h"
+
+#include "annot/OfdGraphicsAnnot.h"
+#include "app/DialogCloseTip.h"
+#include "app/MainWindow.h"
+#include "app/MyTabButton.h"
+#include "app/PageTabBar.h"
+#include "core/OfdCommon.h"
+#include "docwindow/FormOfdView.h"
+#include "docwindow/OfdViewPage.h"
+#include "organise/FormMergeItem.h"
+#include "organise/FormPagesMerge.h"
+#include "panels/CustomtagItem.h"
+#include "print/FormOfdPrint.h"
+#include "print/PrintPreviewGraphicsView.h"
+#include "panels/FormOfdBookmark.h"
+#include "panels/FormOfdCustomtag.h"
+#include "view/FormPageManage.h"
+#include "view/MainToolbarAction.h"
+#include "view/OfdPageScene.h"
+#include "view/OfdViewStatus.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTabBar>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+// One unsigned page with custom tags and four stamp annotations.
+const QString Sample = QStringLiteral("ofdrw_converter_signout.ofd");
+const QString TagName = QStringLiteral("PendingTag");
+const QString WatermarkText = QStringLiteral("内部资料");
+
+enum Change { Change_Bookmark, Change_CustomTag, Change_Drawn, Change_Moved, Change_Watermark };
+enum Walk { Walk_Edit, Walk_Organise };
+} // namespace
+
+Q_DECLARE_METATYPE(Change)
+Q_DECLARE_METATYPE(Walk)
+
+namespace {
+// Every entry of the package, one after the other.
+QByteArray AllEntries(const QByteArray &zip)
+{
+    QByteArray all;
+    for (const QString &name : CreatedPackageCheck::EntryNames(zip))
+        all += CreatedPackageCheck::Entry(zip, name);
+    return all;
+}
+
+// The entries of the package's annotation parts.
+QByteArray AnnotationParts(const QByteArray &zip)
+{
+    QByteArray all;
+    for (const QString &name : CreatedPackageCheck::EntryNames(zip))
+        if (name.contains(QStringLiteral("Annot")))
+            all += CreatedPackageCheck::Entry(zip, name);
+    return all;
+}
+
+void Press(QAbstractButton *button)
+{
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(6, button->height() / 2));
+}
+
+// The whole page's pixels that differ from the other picture by more than a little.
+int DifferentPixels(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return -1;
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            if (qAbs(p.red() - q.red()) + qAbs(p.green() - q.green()) + qAbs(p.blue() - q.blue()) > 60)
+                ++count;
+        }
+    }
+    return count;
+}
+} // namespace
+
+// A change made in reading mode stays pending through the "编辑" and "整理页面" tabs, keeps the
+// tab's "*", and Ctrl+S writes it wherever the focus is; print and PDF export show what is not
+// saved yet, and after a save still show it once.
+class TestPendingChangesWindow : public QObject, MainWindowRig
+{
+    Q_OBJECT
+
+    QString path;
+
+    bool OpenSample()
+    {
+        path = Copy(InTreeCorpusFile(Sample), QStringLiteral("doc.ofd"));
+        return !path.isEmpty() && Open(path);
+    }
+
+    QString TabText() const
+    {
+        const QList<MyTabButton *> tabs = window->GetForm()->fileTitleBar->Tabs();
+        return tabs.isEmpty() ? QString() : tabs.last()->GetTabText();
+    }
+    bool OrganiserShown() const
+    {
+        return qobject_cast<FormPagesMerge *>(view->GetForm()->stackedWidgetPage->currentWidget()) != nullptr;
+    }
+    bool Marked() const { return view->GetViewStatus()->IsFileModified() && TabText().contains(QLatin1Char('*')); }
+
+    void ClickTab(int tab) const
+    {
+        QTabBar *tabs = view->GetForm()->mainTabBar;
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(tab).center());
+    }
+
+    // Ctrl+S where the focus is, after a click on a panel button.
+    void PressSaveAfterPanelClick(const char *buttonName) const
+    {
+        auto *button = view->findChild<QAbstractButton *>(QLatin1String(buttonName));
+        QVERIFY2(button && button->isVisible(), buttonName);
+        button->setFocusPolicy(Qt::StrongFocus);
+        Press(button);
+        // Without a focus widget (a dialog closed) the key goes to the window.
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keySequence(focus ? focus : window.get(), QKeySequence::Save);
+    }
+
+    void DrawRect() const
+    {
+        Tool(OfdViewType_Rect);
+        Drag(QPointF(100, 120), QPointF(260, 200));
+        Tool(OfdViewType_TextSelect);
+    }
+
+    void AddWatermark() const
+    {
+        ModalDialogDriver driver;
+        driver.Then("FormWatermarkDesign", [](QDialog *dialog) {
+            auto *text = dialog->findChild<QLineEdit *>(QStringLiteral("lineEditText"));
+            text->setFocus();
+            text->selectAll();
+            TypeText(text, WatermarkText);
+            Press(dialog->findChild<QPushButton *>(QStringLiteral("pushButtonOk")));
+        });
+        auto *button = view->findChild<QToolButton *>(QStringLiteral("btnAddWatermark"));
+        QVERIFY(button && button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(driver.Done());
+        // As the window manager gives the window back its activation when the dialog closes.
+        QApplication::setActiveWindow(window.get());
+    }
+
+    void EditCustomTag() const
+    {
+        QTest::mouseClick(view->GetForm()->btnCustomFlag, Qt::LeftButton);
+        FormOfdCustomtag *panel = view->GetCustomTagPanel();
+        QVERIFY(panel);
+        QTRY_VERIFY(panel->GetModel() && panel->GetModel()->rowCount() == 1);
+        FormOfdCustomtag::SetNodeNamePrompt([](QWidget *, bool, QString *name, QString *page) {
+            *name = TagName;
+            page->clear();
+            return true;
+        });
+        panel->InsertChildNode(static_cast<CustomtagItem *>(panel->GetModel()->item(0)));
+        FormOfdCustomtag::SetNodeNamePrompt({});
+    }
+
+    // Makes the change; for a move, the drawn rectangle is saved first and then moved.
+    void MakeChange(Change change, QByteArray *savedAnnots)
+    {
+        switch (change) {
+        case Change_Bookmark: {
+            QTest::mouseClick(view->GetForm()->btnPageBookmark, Qt::LeftButton);
+            FormOfdBookmark *panel = view->GetBookmarkPanel();
+            QVERIFY(panel);
+            QTest::mouseClick(panel->GetAddButton(), Qt::LeftButton);
+            break;
+        }
+        case Change_CustomTag:
+            EditCustomTag();
+            break;
+        case Change_Drawn:
+            DrawRect();
+            break;
+        case Change_Moved: {
+            DrawRect();
+            QTest::keySequence(view, QKeySequence::Save);
+            QTRY_VERIFY(!view->GetViewStatus()->IsFileModified());
+            *savedAnnots = AnnotationParts(FileBytes(path));
+            Tool(OfdViewType_AnnotSelect);
+            Drag(QPointF(180, 120), QPointF(230, 300));
+            Tool(OfdViewType_TextSelect);
+            break;
+        }
+        case Change_Watermark:
+            AddWatermark();
+            break;
+        }
+    }
+
+    void CheckChangeSaved(Change change, const QByteArray &original, const QByteArray &savedAnnots) const
+    {
+        const QByteArray saved = FileBytes(path);
+        const QByteArray entries = AllEntries(saved);
+        const int annotsBefore = AllEntries(original).count("<ofd:Annot ");
+        switch (change) {
+        case Change_Bookmark:
+            QVERIFY(entries.contains("新建的书签"));
+            break;
+        case Change_CustomTag:
+            QVERIFY(entries.contains(TagName.toUtf8()));
+            break;
+        case Change_Drawn:
+            QCOMPARE(entries.count("<ofd:Annot "), annotsBefore + 1);
+            break;
+        case Change_Moved: {
+            QCOMPARE(entries.count("<ofd:Annot "), annotsBefore + 1);
+            // The rectangle's new place was written over the saved one.
+            QVERIFY(!savedAnnots.isEmpty());
+            QVERIFY(AnnotationParts(saved) != savedAnnots);
+            break;
+        }
+        case Change_Watermark:
+            QVERIFY(entries.contains("Type=\"Watermark\""));
+            QVERIFY(entries.contains(WatermarkText.toUtf8()));
+            break;
+        }
+    }
+
+private slots:
+    void init() { QVERIFY(Show()); }
+    void cleanup() { QVERIFY(Close()); }
+
+    void ChangesOutliveTheModesAndCtrlSSavesThem_data()
+    {
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<Walk>("walk");
+        QTest::addColumn<bool>("saveInEditor");
+        const QList<QPair<const char *, Change>> changes = {{"bookmark", Change_Bookmark},
+                                                          {"custom tag", Change_CustomTag},
+                                                          {"drawn", Change_Drawn},
+                                                          {"moved", Change_Moved},
+                                                          {"watermark", Change_Watermark}};
+        for (const auto &change : changes) {
+            QTest::addRow("%s, 编辑", change.first) << change.second << Walk_Edit << false;
+            QTest::addRow("%s, 整理页面", change.first) << change.second << Walk_Organise << false;
+        }
+        QTest::newRow("bookmark, saved in 编辑") << Change_Bookmark << Walk_Edit << true;
+        QTest::newRow("custom tag, saved in 编辑") << Change_CustomTag << Walk_Edit << true;
+        QTest::newRow("drawn, saved in 编辑") << Change_Drawn << Walk_Edit << true;
+        QTest::newRow("watermark, saved in 编辑") << Change_Watermark << Walk_Edit << true;
+    }
+
+    void ChangesOutliveTheModesAndCtrlSSavesThem()
+    {
+        QFETCH(Change, change);
+        QFETCH(Walk, walk);
+        QFETCH(bool, saveInEditor);
+        QVERIFY(OpenSample());
+        const QByteArray original = FileBytes(path);
+        QByteArray savedAnnots;
+        MakeChange(change, &savedAnnots);
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY(Marked());
+
+        if (walk == Walk_Edit) {
+            QVERIFY(EnterEditTab());
+        } else {
+            ClickTab(FormOfdView::MainTab_OrganisePages);
+            QTRY_VERIFY(OrganiserShown());
+        }
+        QVERIFY(Marked());
+        if (saveInEditor) {
+            // The page editor's save, with the focus on its panel.
+            PressSaveAfterPanelClick("btnAddText");
+            QTRY_VERIFY(!view->GetViewStatus()->IsFileModified());
+            QTRY_VERIFY(view->GetPageManage() && view->GetOpenState() == FormOfdView::OpenState_Ready);
+        } else {
+            ClickTab(FormOfdView::MainTab_AllTools);
+            QTRY_COMPARE(view->GetForm()->mainTabBar->currentIndex(), int(FormOfdView::MainTab_AllTools));
+            QVERIFY(Marked());
+            PressSaveAfterPanelClick("btnThumb");
+            QTRY_VERIFY(!view->GetViewStatus()->IsFileModified());
+        }
+        QVERIFY(!TabText().contains(QLatin1Char('*')));
+        CheckChangeSaved(change, original, savedAnnots);
+    }
+
+    // Ctrl+S saves in the "整理页面" tab too, with the focus on the organiser's panel.
+    void CtrlSSavesInTheOrganiser()
+    {
+        QVERIFY(OpenSample());
+        const QByteArray original = FileBytes(path);
+        ClickTab(FormOfdView::MainTab_OrganisePages);
+        QTRY_VERIFY(OrganiserShown());
+        auto *organiser = qobject_cast<FormPagesMerge *>(view->GetForm()->stackedWidgetPage->currentWidget());
+        QTRY_VERIFY(organiser->GetShownCard(0));
+        FormMergeItem *card = organiser->GetShownCard(0);
+        QTest::mouseClick(card, Qt::LeftButton, Qt::NoModifier, QPoint(card->width() / 2, card->height() - 8));
+        QAbstractButton *turn = view->GetPageToolPanel()->GetForm()->btnPageRotateRight;
+        turn->setFocusPolicy(Qt::StrongFocus);
+        QTest::mouseClick(turn, Qt::LeftButton);
+        QVERIFY(view->GetViewStatus()->IsOrganiseModified());
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keySequence(focus ? focus : window.get(), QKeySequence::Save);
+        QTRY_VERIFY(!view->GetViewStatus()->IsFileModified());
+        QVERIFY(FileBytes(path) != original);
+    }
+
+    // "Don't save" on leaving the organiser drops only the organiser's turn: the bookmark added
+    // before stays pending, and Ctrl+S then writes it.
+    void DroppingTheOrganiserKeepsEarlierChanges()
+    {
+        QVERIFY(OpenSample());
+        QTest::mouseClick(view->GetForm()->btnPageBookmark, Qt::LeftButton);
+        QVERIFY(view->GetBookmarkPanel());
+        QTest::mouseClick(view->GetBookmarkPanel()->GetAddButton(), Qt::LeftButton);
+        ClickTab(FormOfdView::MainTab_OrganisePages);
+        QTRY_VERIFY(OrganiserShown());
+        auto *organiser = qobject_cast<FormPagesMerge *>(view->GetForm()->stackedWidgetPage->currentWidget());
+        QTRY_VERIFY(organiser->GetShownCard(0));
+        FormMergeItem *card = organiser->GetShownCard(0);
+        QTest::mouseClick(card, Qt::LeftButton, Qt::NoModifier, QPoint(card->width() / 2, card->height() - 8));
+        QTest::mouseClick(view->GetPageToolPanel()->GetForm()->btnPageRotateRight, Qt::LeftButton);
+        QCOMPARE(organiser->GetEntries().at(0).rotation, 90);
+        QVERIFY(view->GetViewStatus()->IsOrganiseModified());
+
+        QStringList tips;
+        FormOfdView::SetLeavePromptHook([&tips](FormOfdView *, const QString &tip) {
+            tips << tip;
+            return FormOfdView::LeaveAnswer_Discard;
+        });
+        ClickTab(FormOfdView::MainTab_AllTools);
+        FormOfdView::SetLeavePromptHook({});
+        QCOMPARE(tips, QStringList(QStringLiteral("整理页面后文档已被修改，是否保存更改？")));
+        QCOMPARE(view->GetForm()->mainTabBar->currentIndex(), int(FormOfdView::MainTab_AllTools));
+        QVERIFY(Marked());
+        QVERIFY(!view->GetViewStatus()->IsOrganiseModified());
+
+        QTest::keySequence(view, QKeySequence::Save);
+        QTRY_VERIFY(!view->GetViewStatus()->IsFileModified());
+        QVERIFY(AllEntries(FileBytes(path)).contains("新建的书签"));
+        // The organiser comes back from the document, unturned.
+        ClickTab(FormOfdView::MainTab_OrganisePages);
+        QTRY_VERIFY(OrganiserShown());
+        organiser = qobject_cast<FormPagesMerge *>(view->GetForm()->stackedWidgetPage->currentWidget());
+        QTRY_VERIFY(!organiser->GetEntries().isEmpty());
+        QCOMPARE(organiser->GetEntries().at(0).rotation, 0);
+    }
+
+    // The signature tab's "don't save" reopens the file: with changes pending from before, leaving
+    // it asks nothing and keeps them.
+    void LeavingTheSignatureTabKeepsEarlierChanges()
+    {
+        QVERIFY(OpenSample());
+        DrawRect();
+        QVERIFY(view->GetForm()->mainTabBar->isTabEnabled(FormOfdView::MainTab_Sign));
+        ClickTab(FormOfdView::MainTab_Sign);
+        QCOMPARE(view->GetForm()->mainTabBar->currentIndex(), int(FormOfdView::MainTab_Sign));
+        QStringList tips;
+        FormOfdView::SetLeavePromptHook([&tips](FormOfdView *, const QString &tip) {
+            tips << tip;
+            return FormOfdView::LeaveAnswer_Discard;
+        });
+        ClickTab(FormOfdView::MainTab_AllTools);
+        FormOfdView::SetLeavePromptHook({});
+        QVERIFY(tips.isEmpty());
+        QCOMPARE(view->GetForm()->mainTabBar->currentIndex(), int(FormOfdView::MainTab_AllTools));
+        QVERIFY(Marked());
+        const QByteArray original = FileBytes(path);
+        QTest::keySequence(view, QKeySequence::Save);
+        QTRY_VERIFY(!view->GetViewStatus()->IsFileModified());
+        QCOMPARE(AllEntries(FileBytes(path)).count("<ofd:Annot "), AllEntries(original).count("<ofd:Annot ") + 1);
+    }
+
+    // After the walk the close of the tab still asks, and the answer "don't save" leaves the file.
+    void ClosePromptStillAsksAfterTheWalk()
+    {
+        QVERIFY(OpenSample());
+        const QByteArray original = FileBytes(path);
+        DrawRect();
+        QVERIFY(EnterEditTab());
+        ClickTab(FormOfdView::MainTab_OrganisePages);
+        QTRY_VERIFY(OrganiserShown());
+        ClickTab(FormOfdView::MainTab_AllTools);
+        QTRY_COMPARE(view->GetForm()->mainTabBar->currentIndex(), int(FormOfdView::MainTab_AllTools));
+        int asked = 0;
+        DialogCloseTip::SetAskHook([&asked](const QString &, const QString &) {
+            ++asked;
+            return DialogCloseTip::Answer_Discard;
+        });
+        QVERIFY(CloseTab());
+        DialogCloseTip::SetAskHook({});
+        QCOMPARE(asked, 1);
+        QCOMPARE(FileBytes(path), original);
+    }
+
+    // Print and its preview show the drawn shape and the watermark before the save, and once
+    // right after it.
+    void PrintShowsUnsavedWorkAndOnceAfterASave()
+    {
+        RecordingPrintSystem::Installed system;
+        system->printers = {{QStringLiteral("Office"), true, {}, {}}};
+        QVERIFY(OpenSample());
+        struct Printed
+        {
+            QImage preview;
+            QImage side;
+        };
+        const auto print = [this, &system]() {
+            Printed printed;
+            const int before = system->recording->sides.size();
+            ModalDialogDriver driver(20000);
+            driver.Then("FormOfdPrint", [&printed](QDialog *dialog) {
+                auto *print = static_cast<FormOfdPrint *>(dialog);
+                QTRY_COMPARE(print->GetForm()->comboBoxPrinterName->currentText(), QStringLiteral("Office"));
+                QTRY_VERIFY(print->GetPreviewView()->SourceScene());
+                printed.preview = print->GetPreviewView()->viewport()->grab().toImage();
+                print->GetForm()->pushButtonOk->click();
+            });
+            QTest::mouseClick(view->GetForm()->btnFilePrint, Qt::LeftButton);
+            if (driver.Done() && system->recording->sides.size() == before + 1)
+                printed.side = system->recording->sides.last().image;
+            QApplication::setActiveWindow(window.get());
+            return printed;
+        };
+        const Printed plain = print();
+        QVERIFY(!plain.side.isNull() && !plain.preview.isNull());
+        DrawRect();
+        AddWatermark();
+        const Printed unsaved = print();
+        QVERIFY(!unsaved.side.isNull());
+        ImageDump::Keep(unsaved.side, QStringLiteral("pending-print-side"));
+        ImageDump::Keep(unsaved.preview, QStringLiteral("pending-print-preview"));
+        QVERIFY2(DifferentPixels(plain.side, unsaved.side) > 50,
+                 qPrintable(QString::number(DifferentPixels(plain.side, unsaved.side))));
+        QVERIFY2(DifferentPixels(plain.preview, unsaved.preview) > 50,
+                 qPrintable(QString::number(DifferentPixels(plain.preview, unsaved.preview))));
+
+        QTest::keySequence(view, QKeySequence::Save);
+        QTRY_VERIFY(!view->GetViewStatus()->IsFileModified());
+        const Printed saved = print();
+        QVERIFY(!saved.side.isNull());
+        QVERIFY2(DifferentPixels(unsaved.side, saved.side) < 10,
+                 qPrintable(QString::number(DifferentPixels(unsaved.side, saved.side))));
+    }
+
+    // PDF export of the unsaved document shows the drawn shape and the watermark; right after the
+    // save, without reopening, it shows them just as before: once.
+    void PdfExportShowsUnsavedWorkAndOnceAfterASave()
+    {
+        QVERIFY(OpenSample());
+        const auto exportPdf = [this](const QString &name) {
+            const QString pdf = folder.filePath(name);
+            SaveDialogAnswers answers({pdf});
+            view->DealExportAction(MainToolbarAction::Create(ToolbarAction_ExportPdf));
+            return PopplerTools::PageImage(pdf, 1, 50);
+        };
+        const QImage plain = exportPdf(QStringLiteral("plain.pdf"));
+        QVERIFY(!plain.isNull());
+        DrawRect();
+        AddWatermark();
+        QVERIFY(Marked());
+
+        const QImage unsaved = exportPdf(QStringLiteral("unsaved.pdf"));
+        QVERIFY(!unsaved.isNull());
+        // The view's page keeps its text as text: the stored text annotation reads back.
+        QVERIFY(PopplerTools::Text(folder.filePath(QStringLiteral("unsaved.pdf"))).contains(QStringLiteral("测试文本注释")));
+        ImageDump::Keep(unsaved, QStringLiteral("pending-pdf-page"));
+        QVERIFY2(DifferentPixels(plain, unsaved) > 200, qPrintable(QString::number(DifferentPixels(plain, unsaved))));
+
+        QTest::keySequence(view, QKeySequence::Save);
+        QTRY_VERIFY(!view->GetViewStatus()->IsFileModified());
+        const QImage saved = exportPdf(QStringLiteral("saved.pdf"));
+        QVERIFY(!saved.isNull());
+        // A translucent watermark or a stroke painted twice would darken.
+        QVERIFY2(DifferentPixels(unsaved, saved) < 20, qPrintable(QString::number(DifferentPixels(unsaved, saved))));
+    }
+};
+
+OFD_TEST_MAIN(TestPendingChangesWindow)
+#include "tst_pendingchangeswindow.moc"
