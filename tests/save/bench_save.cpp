@@ -1,5 +1,6 @@
 #include "support/BlankPagesPackage.h"
 #include "support/CorpusFiles.h"
+#include "support/PackageWithoutSignatures.h"
 #include "support/PeakResident.h"
 #include "support/SavedDocumentView.h"
 #include "support/TestMain.h"
@@ -38,7 +39,9 @@ private slots:
         QTest::addColumn<QByteArray>("package");
         QTest::addColumn<QString>("name");
         const QString largest = LargestCorpusFile();
-        QTest::newRow("largest corpus file") << ReadFileBytes(largest) << QFileInfo(largest).fileName();
+        // Without its signatures, which a bookmark would break: the save would stop to ask.
+        QTest::newRow("largest corpus file") << PackageWithoutSignatures(ReadFileBytes(largest))
+                                             << QFileInfo(largest).fileName();
         QTest::newRow("1000 pages") << BlankPagesPackage(QVector<QSizeF>(1000, QSizeF(210, 297)), 100, 5000)
                                     << QStringLiteral("generated, 1000 pages");
     }
