@@ -27,6 +27,24 @@ const QHash<QString, QStringList> &Sequences()
 
 } // namespace
 
+XmlNodePtr OfdSchemaOrder::CreateLike(const XmlNodePtr &parent, const QString &name)
+{
+    const XmlNodePtr child = XmlNode::Create(name);
+    child->SetPrefix(parent->GetPrefix());
+    return child;
+}
+
+void OfdSchemaOrder::InsertBefore(const XmlNodePtr &parent, const XmlNodePtr &child, const QStringList &followers)
+{
+    for (const XmlNodePtr &existing : parent->GetChildren()) {
+        if (followers.contains(existing->GetName())) {
+            parent->InsertChild(existing, child);
+            return;
+        }
+    }
+    parent->AppendChild(child);
+}
+
 XmlNodePtr OfdSchemaOrder::GetOrCreateChild(const XmlNodePtr &parent, const QString &name)
 {
     if (const XmlNodePtr existing = parent->GetChild(name))

@@ -15,6 +15,10 @@ public:
     // The existing child of that name, or a new one placed before the first sibling the
     // schema puts after it (appended when the parent's order is unknown).
     static XmlNodePtr GetOrCreateChild(const XmlNodePtr &parent, const QString &name);
+    // A new element under the parent's prefix, not yet placed.
+    static XmlNodePtr CreateLike(const XmlNodePtr &parent, const QString &name);
+    // Puts child before the first of parent's children named in followers, else last.
+    static void InsertBefore(const XmlNodePtr &parent, const XmlNodePtr &child, const QStringList &followers);
     // Puts the children the schema orders into its order; an element it does not know keeps
     // its place after the known sibling it followed. The order of equal names is kept.
     static void SortChildren(const XmlNodePtr &parent);

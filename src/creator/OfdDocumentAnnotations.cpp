@@ -1,5 +1,6 @@
 #include "creator/OfdDocumentAnnotations.h"
 
+#include "core/OfdSchemaOrder.h"
 #include "core/OfdFileReader.h"
 #include "core/OfdPathHelper.h"
 #include "core/XmlParseWrite.h"
@@ -16,26 +17,6 @@
 namespace {
 
 const QString AnnotationsName = QStringLiteral("Annotations");
-
-XmlNodePtr CreateLike(const XmlNodePtr &parent, const QString &name)
-{
-    const XmlNodePtr child = XmlNode::Create(name);
-    child->SetPrefix(parent->GetPrefix());
-    return child;
-}
-
-// Where the schema puts an element among Document.xml's children: before the first of
-// those that follow it.
-void InsertBefore(const XmlNodePtr &parent, const XmlNodePtr &child, const QStringList &followers)
-{
-    for (const XmlNodePtr &existing : parent->GetChildren()) {
-        if (followers.contains(existing->GetName())) {
-            parent->InsertChild(existing, child);
-            return;
-        }
-    }
-    parent->AppendChild(child);
-}
 
 XmlNodePtr NewResRoot()
 {
@@ -116,9 +97,9 @@ void OfdDocumentAnnotations::WriteNewFile(int pageId, const QList<XmlNodePtr> &a
     for (const XmlNodePtr &node : added)
         root->AppendChild(node->DeepClone());
     Keep(path, root);
-    const XmlNodePtr page = indexRoot->AppendChild(CreateLike(indexRoot, QStringLiteral("Page")));
+    const XmlNodePtr page = indexRoot->AppendChild(OfdSchemaOrder::CreateLike(indexRoot, QStringLiteral("Page")));
     page->AddAttributeInt(QStringLiteral("PageID"), pageId);
-    const XmlNodePtr fileLoc = page->AppendChild(CreateLike(indexRoot, QStringLiteral("FileLoc")));
+    const XmlNodePtr fileLoc = page->AppendChild(OfdSchemaOrder::CreateLike(indexRoot, QStringLiteral("FileLoc")));
     fileLoc->SetText(indexFolder.isEmpty() ? path : path.mid(indexFolder.size() + 1));
     indexChanged = true;
 }
@@ -200,22 +181,22 @@ bool OfdDocumentAnnotations::WriteDocument()
     // From the document's own tree, which also holds the bookmarks edited since opening.
     const XmlNodePtr copy = root->DeepClone();
     if (indexIsNew) {
-        const XmlNodePtr listed = CreateLike(copy, AnnotationsName);
+        const XmlNodePtr listed = OfdSchemaOrder::CreateLike(copy, AnnotationsName);
         const QString folder = OfdPathHelper::ParentDir(part->GetPath());
         listed->SetText(folder.isEmpty() ? indexPath : indexPath.mid(folder.size() + 1));
-        InsertBefore(copy, listed, {QStringLiteral("CustomTags"), QStringLiteral("Extensions")});
+        OfdSchemaOrder::InsertBefore(copy, listed, {QStringLiteral("CustomTags"), QStringLiteral("Extensions")});
     }
     XmlNodePtr commonData = copy->GetChild(QStringLiteral("CommonData"));
     if (!commonData && (raiseMaxId || !newResPath.isEmpty() || resIsNew)) {
-        commonData = CreateLike(copy, QStringLiteral("CommonData"));
-        InsertBefore(copy, commonData, {QStringLiteral("Pages")});
+        commonData = OfdSchemaOrder::CreateLike(copy, QStringLiteral("CommonData"));
+        OfdSchemaOrder::InsertBefore(copy, commonData, {QStringLiteral("Pages")});
     }
     // A new resource part is listed by its path relative to Document.xml's folder.
     const auto listResPart = [&](const QString &name, const QString &path, const QStringList &before) {
-        const XmlNodePtr listed = CreateLike(copy, name);
+        const XmlNodePtr listed = OfdSchemaOrder::CreateLike(copy, name);
         const QString folder = OfdPathHelper::ParentDir(part->GetPath());
         listed->SetText(folder.isEmpty() ? path : path.mid(folder.size() + 1));
-        InsertBefore(commonData, listed, before);
+        OfdSchemaOrder::InsertBefore(commonData, listed, before);
     };
     if (!newResPath.isEmpty())
         listResPart(QStringLiteral("PublicRes"), newResPath,
@@ -225,7 +206,7 @@ bool OfdDocumentAnnotations::WriteDocument()
     if (raiseMaxId) {
         XmlNodePtr maxId = commonData->GetChild(QStringLiteral("MaxUnitID"));
         if (!maxId) {
-            maxId = CreateLike(copy, QStringLiteral("MaxUnitID"));
+            maxId = OfdSchemaOrder::CreateLike(copy, QStringLiteral("MaxUnitID"));
             if (commonData->GetChildren().isEmpty())
                 commonData->AppendChild(maxId);
             else
@@ -262,10 +243,10 @@ void OfdDocumentAnnotations::WriteAddedFonts()
         if (present.contains(font->ID))
             continue;
         if (!fontsNode) {
-            fontsNode = CreateLike(root, QStringLiteral("Fonts"));
-            InsertBefore(root, fontsNode, {QStringLiteral("MultiMedias"), QStringLiteral("CompositeGraphicUnits")});
+            fontsNode = OfdSchemaOrder::CreateLike(root, QStringLiteral("Fonts"));
+            OfdSchemaOrder::InsertBefore(root, fontsNode, {QStringLiteral("MultiMedias"), QStringLiteral("CompositeGraphicUnits")});
         }
-        const XmlNodePtr node = fontsNode->AppendChild(CreateLike(root, QStringLiteral("Font")));
+        const XmlNodePtr node = fontsNode->AppendChild(OfdSchemaOrder::CreateLike(root, QStringLiteral("Font")));
         node->AddAttributeInt(QStringLiteral("ID"), font->ID);
         node->AddAttribute(QStringLiteral("FontName"), font->FontName);
         node->AddAttribute(QStringLiteral("FamilyName"), font->FamilyName);
@@ -364,8 +345,8 @@ void OfdDocumentAnnotations::WriteOneMedia(const OfdTypeMultiMedia &media)
 {
     XmlNodePtr list = resRoot->GetChild(QStringLiteral("MultiMedias"));
     if (!list) {
-        list = CreateLike(resRoot, QStringLiteral("MultiMedias"));
-        InsertBefore(resRoot, list, {QStringLiteral("CompositeGraphicUnits")});
+        list = OfdSchemaOrder::CreateLike(resRoot, QStringLiteral("MultiMedias"));
+        OfdSchemaOrder::InsertBefore(resRoot, list, {QStringLiteral("CompositeGraphicUnits")});
     }
     const QString idText = QString::number(media.ID);
     const XmlNodeList existingMedia = list->GetChildren();
@@ -377,11 +358,11 @@ void OfdDocumentAnnotations::WriteOneMedia(const OfdTypeMultiMedia &media)
                                ? QStringLiteral("jpg")
                                : media.Format.toLower();
     const QString name = QStringLiteral("AnnotImage_%1.%2").arg(idText, suffix);
-    const XmlNodePtr node = list->AppendChild(CreateLike(resRoot, QStringLiteral("MultiMedia")));
+    const XmlNodePtr node = list->AppendChild(OfdSchemaOrder::CreateLike(resRoot, QStringLiteral("MultiMedia")));
     node->AddAttribute(QStringLiteral("ID"), idText);
     node->AddAttribute(QStringLiteral("Type"), media.Type);
     node->AddAttribute(QStringLiteral("Format"), media.Format);
-    node->AppendChild(CreateLike(resRoot, QStringLiteral("MediaFile")))->SetText(name);
+    node->AppendChild(OfdSchemaOrder::CreateLike(resRoot, QStringLiteral("MediaFile")))->SetText(name);
     KeepBytes(OfdPathHelper::ResolveWithBaseLoc(resPath, resRoot->GetAttribute(QStringLiteral("BaseLoc")), name),
               media.MediaBytes);
 }

@@ -1,5 +1,6 @@
 #include "creator/OrganisedDocumentParts.h"
 
+#include "core/OfdSchemaOrder.h"
 #include "core/OfdContentCrypto.h"
 #include "core/OfdFileReader.h"
 #include "core/OfdPathHelper.h"
@@ -30,25 +31,6 @@ const QString MaxUnitIdName = QStringLiteral("MaxUnitID");
 QString Key(const QString &path)
 {
     return OfdPathHelper::Normalize(OfdPathHelper::StripLeadingSlash(path));
-}
-
-XmlNodePtr CreateLike(const XmlNodePtr &parent, const QString &name)
-{
-    const XmlNodePtr child = XmlNode::Create(name);
-    child->SetPrefix(parent->GetPrefix());
-    return child;
-}
-
-// Where the schema puts an element among its parent's children: before the first follower.
-void InsertBefore(const XmlNodePtr &parent, const XmlNodePtr &child, const QStringList &followers)
-{
-    for (const XmlNodePtr &existing : parent->GetChildren()) {
-        if (followers.contains(existing->GetName())) {
-            parent->InsertChild(existing, child);
-            return;
-        }
-    }
-    parent->AppendChild(child);
 }
 
 XmlNodeList Descendants(const XmlNodePtr &node, const QString &name)
@@ -293,8 +275,8 @@ void OrganisedDocumentParts::BringTemplatesIn(const XmlNodePtr &page)
         return;
     XmlNodePtr content = page->GetChild(QStringLiteral("Content"));
     if (!content) {
-        content = CreateLike(page, QStringLiteral("Content"));
-        InsertBefore(page, content, {QStringLiteral("Actions")});
+        content = OfdSchemaOrder::CreateLike(page, QStringLiteral("Content"));
+        OfdSchemaOrder::InsertBefore(page, content, {QStringLiteral("Actions")});
     }
     const XmlNodePtr pageBottom = content->GetChildren().value(0);
     for (const XmlNodePtr &reference : references) {
@@ -329,11 +311,11 @@ void OrganisedDocumentParts::EnsurePageArea(const XmlNodePtr &page, int pageId) 
     if (area && area->GetChild(QStringLiteral("PhysicalBox")))
         return;
     if (!area) {
-        area = CreateLike(page, QStringLiteral("Area"));
-        InsertBefore(page, area, {QStringLiteral("Content"), QStringLiteral("Actions")});
+        area = OfdSchemaOrder::CreateLike(page, QStringLiteral("Area"));
+        OfdSchemaOrder::InsertBefore(page, area, {QStringLiteral("Content"), QStringLiteral("Actions")});
     }
     const QRectF box = document->GetPageArea(pageId, PhysicalBoxKind);
-    const XmlNodePtr physical = CreateLike(page, QStringLiteral("PhysicalBox"));
+    const XmlNodePtr physical = OfdSchemaOrder::CreateLike(page, QStringLiteral("PhysicalBox"));
     physical->SetText(QStringLiteral("0 0 %1 %2").arg(box.width()).arg(box.height()));
     if (area->GetChildren().isEmpty())
         area->AppendChild(physical);
@@ -389,7 +371,7 @@ bool OrganisedDocumentParts::GraftCreated(const PackageEntryList &files, XmlNode
     };
     for (const XmlNodePtr &page : created->GetChild(PagesName) ? created->GetChild(PagesName)->GetChildrenByName(PageName)
                                                                : XmlNodeList()) {
-        const XmlNodePtr copy = CreateLike(documentRoot, PageName);
+        const XmlNodePtr copy = OfdSchemaOrder::CreateLike(documentRoot, PageName);
         copy->AddAttribute(IdName, page->GetAttribute(IdName));
         copy->AddAttribute(QStringLiteral("BaseLoc"), absolute(page->GetAttribute(QStringLiteral("BaseLoc"))));
         createdPages->append(copy);
@@ -401,17 +383,17 @@ bool OrganisedDocumentParts::GraftCreated(const PackageEntryList &files, XmlNode
     for (const XmlNodePtr &child : createdChildren) {
         const QString name = child->GetName();
         if (name == QLatin1String("PublicRes") || name == QLatin1String("DocumentRes")) {
-            const XmlNodePtr listed = CreateLike(documentRoot, name);
+            const XmlNodePtr listed = OfdSchemaOrder::CreateLike(documentRoot, name);
             listed->SetText(absolute(child->GetText()));
             const QStringList after = name == QLatin1String("PublicRes")
                                           ? QStringList{QStringLiteral("DocumentRes"), QStringLiteral("TemplatePage"), QStringLiteral("DefaultCS")}
                                           : QStringList{QStringLiteral("TemplatePage"), QStringLiteral("DefaultCS")};
-            InsertBefore(CommonData(), listed, after);
+            OfdSchemaOrder::InsertBefore(CommonData(), listed, after);
         } else if (name == QLatin1String("TemplatePage")) {
             const XmlNodePtr copy = child->DeepClone();
             copy->SetPrefix(documentRoot->GetPrefix());
             copy->SetAttribute(QStringLiteral("BaseLoc"), absolute(child->GetAttribute(QStringLiteral("BaseLoc"))));
-            InsertBefore(CommonData(), copy, {QStringLiteral("DefaultCS")});
+            OfdSchemaOrder::InsertBefore(CommonData(), copy, {QStringLiteral("DefaultCS")});
         } else if (name == MaxUnitIdName) {
             nextId = qMax(nextId, child->GetText().trimmed().toInt());
         }
@@ -436,9 +418,9 @@ void OrganisedDocumentParts::GraftAnnotations(const XmlNodePtr &created, const Q
             return;
         }
         // The document had none: the moved index, whose files moved beside it, becomes its own.
-        const XmlNodePtr own = CreateLike(documentRoot, AnnotationsName);
+        const XmlNodePtr own = OfdSchemaOrder::CreateLike(documentRoot, AnnotationsName);
         own->SetText(QLatin1Char('/') + movedIndex);
-        InsertBefore(documentRoot, own, {QStringLiteral("CustomTags"), QStringLiteral("Extensions")});
+        OfdSchemaOrder::InsertBefore(documentRoot, own, {QStringLiteral("CustomTags"), QStringLiteral("Extensions")});
         return;
     }
     const QSharedPointer<OfdChangedPart> movedPart = parts.value(movedIndex);
@@ -460,8 +442,8 @@ XmlNodePtr OrganisedDocumentParts::CommonData()
 {
     XmlNodePtr common = documentRoot->GetChild(CommonDataName);
     if (!common) {
-        common = CreateLike(documentRoot, CommonDataName);
-        InsertBefore(documentRoot, common, {PagesName});
+        common = OfdSchemaOrder::CreateLike(documentRoot, CommonDataName);
+        OfdSchemaOrder::InsertBefore(documentRoot, common, {PagesName});
     }
     return common;
 }
@@ -513,7 +495,7 @@ void OrganisedDocumentParts::RaiseMaxUnitId()
     const XmlNodePtr common = CommonData();
     XmlNodePtr maxId = common->GetChild(MaxUnitIdName);
     if (!maxId) {
-        maxId = CreateLike(documentRoot, MaxUnitIdName);
+        maxId = OfdSchemaOrder::CreateLike(documentRoot, MaxUnitIdName);
         if (common->GetChildren().isEmpty())
             common->AppendChild(maxId);
         else
