@@ -23,9 +23,9 @@ ColorCacheKey MakeKey(int kind, const QVector<float> &components, int alpha)
     ColorCacheKey key;
     key.Kind = kind;
     key.Alpha = alpha;
-    float *fields[] = {&key.C0, &key.C1, &key.C2, &key.C3};
+    float *slots[] = {&key.C0, &key.C1, &key.C2, &key.C3};
     for (int i = 0; i < 4 && i < components.size(); ++i)
-        *fields[i] = components.at(i);
+        *slots[i] = components.at(i);
     return key;
 }
 
