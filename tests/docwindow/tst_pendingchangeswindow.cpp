@@ -3,6 +3,7 @@
 #include "support/ImageDump.h"
 #include "support/MainWindowRig.h"
 #include "support/ModalDialogDriver.h"
+#include "support/OpenedDocument.h"
 #include "support/PopplerTools.h"
 #include "support/RecordingPrintSystem.h"
 #include "support/SaveDialogAnswers.h"
@@ -15,6 +16,8 @@
 #include "app/MyTabButton.h"
 #include "app/PageTabBar.h"
 #include "core/OfdCommon.h"
+#include "core/OfdContentCrypto.h"
+#include "model/OfdFileManage.h"
 #include "docwindow/FormOfdView.h"
 #include "docwindow/OfdViewPage.h"
 #include "organise/FormMergeItem.h"
@@ -22,6 +25,7 @@
 #include "panels/CustomtagItem.h"
 #include "print/FormOfdPrint.h"
 #include "print/PrintPreviewGraphicsView.h"
+#include "security/DialogOfdEncrypt.h"
 #include "panels/FormOfdBookmark.h"
 #include "panels/FormOfdCustomtag.h"
 #include "view/FormPageManage.h"
@@ -43,13 +47,20 @@ namespace {
 const QString Sample = QStringLiteral("ofdrw_converter_signout.ofd");
 const QString TagName = QStringLiteral("PendingTag");
 const QString WatermarkText = QStringLiteral("内部资料");
+const QString Password = QStringLiteral("Abc123");
+const QString PagePart = QStringLiteral("Doc_0/Pages/Page_0/Content.xml");
 
-enum Change { Change_Bookmark, Change_CustomTag, Change_Drawn, Change_Moved, Change_Watermark };
+enum Change { Change_Bookmark, Change_CustomTag, Change_Drawn, Change_Moved, Change_Watermark, Change_Password };
 enum Walk { Walk_Edit, Walk_Organise };
+// What the organiser does to the pages, and how its save is asked for.
+enum Organise { Organise_Turn, Organise_MovePage };
+enum SaveWay { Save_CtrlS, Save_Button, Save_ClosePrompt, Save_LeavePrompt };
 } // namespace
 
 Q_DECLARE_METATYPE(Change)
 Q_DECLARE_METATYPE(Walk)
+Q_DECLARE_METATYPE(Organise)
+Q_DECLARE_METATYPE(SaveWay)
 
 namespace {
 // Every entry of the package, one after the other.
@@ -91,6 +102,38 @@ int DifferentPixels(const QImage &a, const QImage &b)
         }
     }
     return count;
+}
+
+// The page's Area box, decrypted when the package is locked.
+QRectF PageBox(const QByteArray &zip, const QString &part)
+{
+    QByteArray content = CreatedPackageCheck::Entry(zip, part);
+    if (!content.contains("<?xml") && !content.contains("<ofd:"))
+        content = DecryptContent(content);
+    const int start = content.indexOf("<ofd:PhysicalBox>");
+    const int end = content.indexOf("</ofd:PhysicalBox>");
+    if (start < 0 || end < start)
+        return QRectF();
+    const QList<QByteArray> numbers =
+        content.mid(start + 17, end - start - 17).simplified().split(' ');
+    return numbers.size() == 4 ? QRectF(numbers[0].toDouble(), numbers[1].toDouble(), numbers[2].toDouble(),
+                                        numbers[3].toDouble())
+                               : QRectF();
+}
+
+// The entries of the original that the save changed or left out, outside the allowed ones.
+QStringList UnexpectedlyChanged(const QByteArray &original, const QByteArray &saved, const QStringList &allowed)
+{
+    QStringList changed;
+    const QStringList savedNames = CreatedPackageCheck::EntryNames(saved);
+    for (const QString &name : CreatedPackageCheck::EntryNames(original)) {
+        if (!savedNames.contains(name))
+            changed << name + QStringLiteral(" (dropped)");
+        else if (!allowed.contains(name)
+                 && CreatedPackageCheck::Entry(original, name) != CreatedPackageCheck::Entry(saved, name))
+            changed << name;
+    }
+    return changed;
 }
 } // namespace
 
@@ -208,6 +251,9 @@ class TestPendingChangesWindow : public QObject, MainWindowRig
         case Change_Watermark:
             AddWatermark();
             break;
+        case Change_Password:
+            SetPassword();
+            break;
         }
     }
 
@@ -237,7 +283,133 @@ class TestPendingChangesWindow : public QObject, MainWindowRig
             QVERIFY(entries.contains("Type=\"Watermark\""));
             QVERIFY(entries.contains(WatermarkText.toUtf8()));
             break;
+        case Change_Password:
+            QCOMPARE(CreatedPackageCheck::Entry(saved, QStringLiteral("encrypt.ini")), PasswordDigest(Password).toUtf8());
+            QVERIFY(!CreatedPackageCheck::Entry(saved, PagePart).contains("<ofd:"));
+            break;
         }
+    }
+
+    // The parts a change may rewrite; every other entry of the original stays byte-identical.
+    static QStringList PartsChangedBy(Change change)
+    {
+        switch (change) {
+        case Change_Bookmark:
+            return {QStringLiteral("Doc_0/Document.xml")};
+        case Change_CustomTag:
+            return {QStringLiteral("Doc_0/Tags/CustomTag.xml")};
+        case Change_Drawn:
+        case Change_Moved:
+            return {QStringLiteral("Doc_0/Annots/Page_0/Annotation.xml")};
+        case Change_Watermark:
+            // The watermark's font joins the resources.
+            return {QStringLiteral("Doc_0/Annots/Page_0/Annotation.xml"), QStringLiteral("Doc_0/PublicRes.xml")};
+        case Change_Password:
+            return {PagePart};
+        }
+        return {};
+    }
+
+    // Sets the password in the "加密" tool; it is saved at once.
+    void SetPassword() const
+    {
+        ModalDialogDriver driver;
+        driver.Then("DialogOfdEncrypt", [](QDialog *dialog) {
+            const DialogOfdEncrypt::Form *form = static_cast<DialogOfdEncrypt *>(dialog)->GetForm();
+            for (QLineEdit *edit : {form->lineEditPwd1, form->lineEditPwd2}) {
+                edit->setFocus();
+                TypeText(edit, Password);
+            }
+            QTest::mouseClick(form->pushButtonOk, Qt::LeftButton);
+        });
+        auto *button = view->findChild<QToolButton *>(QStringLiteral("btnEncrypt"));
+        QVERIFY(button && button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(driver.Done());
+        QApplication::setActiveWindow(window.get());
+        QTRY_VERIFY(!view->GetViewStatus()->IsFileModified());
+    }
+
+    FormPagesMerge *EnterOrganiser(int pages)
+    {
+        ClickTab(FormOfdView::MainTab_OrganisePages);
+        FormPagesMerge *organiser = nullptr;
+        const bool shown = QTest::qWaitFor([&] {
+            organiser = qobject_cast<FormPagesMerge *>(view->GetForm()->stackedWidgetPage->currentWidget());
+            return organiser && organiser->GetEntries().size() == pages && organiser->GetShownCard(pages - 1);
+        });
+        return shown ? organiser : nullptr;
+    }
+
+    // Turns the first page, or puts a blank page after it and moves the page behind the blank.
+    void OrganisePages(FormPagesMerge *organiser, Organise how) const
+    {
+        FormMergeItem *card = organiser->GetShownCard(0);
+        QTest::mouseClick(card, Qt::LeftButton, Qt::NoModifier, QPoint(card->width() / 2, card->height() - 8));
+        const OfdViewPage::Form *panel = view->GetPageToolPanel()->GetForm();
+        if (how == Organise_Turn) {
+            QTest::mouseClick(panel->btnPageRotateRight, Qt::LeftButton);
+            QCOMPARE(organiser->GetEntries().at(0).rotation, 90);
+        } else {
+            QTest::mouseClick(panel->btnPageInsertBlank, Qt::LeftButton);
+            QTRY_COMPARE(organiser->GetEntries().size(), 2);
+            // Where a drag of the first card dropped behind the second ends; the tab's mark
+            // follows on the event loop, and a save at once must not leave it behind.
+            organiser->MoveEntry(0, 1, false);
+            return;
+        }
+        QVERIFY(view->GetViewStatus()->IsOrganiseModified());
+    }
+
+    // Asks for the save the way the row says, with the organiser shown.
+    void SaveFromOrganiser(SaveWay way)
+    {
+        switch (way) {
+        case Save_CtrlS: {
+            QWidget *focus = QApplication::focusWidget();
+            QTest::keySequence(focus ? focus : window.get(), QKeySequence::Save);
+            QTRY_VERIFY(!view->GetViewStatus()->IsFileModified());
+            break;
+        }
+        case Save_Button:
+            QTest::mouseClick(view->GetForm()->btnFileSave, Qt::LeftButton);
+            QTRY_VERIFY(!view->GetViewStatus()->IsFileModified());
+            break;
+        case Save_ClosePrompt: {
+            // The organiser's own question comes first; its "save" leaves nothing to ask.
+            QStringList asked;
+            FormOfdView::SetLeavePromptHook([&asked](FormOfdView *, const QString &tip) {
+                asked << tip;
+                return FormOfdView::LeaveAnswer_Save;
+            });
+            DialogCloseTip::SetAskHook([&asked](const QString &, const QString &) {
+                asked << QStringLiteral("close");
+                return DialogCloseTip::Answer_Save;
+            });
+            const bool closed = CloseTab();
+            DialogCloseTip::SetAskHook({});
+            FormOfdView::SetLeavePromptHook({});
+            QVERIFY(closed);
+            QCOMPARE(asked, QStringList(QStringLiteral("整理页面后文档已被修改，是否保存更改？")));
+            return;
+        }
+        case Save_LeavePrompt: {
+            QStringList tips;
+            FormOfdView::SetLeavePromptHook([&tips](FormOfdView *, const QString &tip) {
+                tips << tip;
+                return FormOfdView::LeaveAnswer_Save;
+            });
+            ClickTab(FormOfdView::MainTab_AllTools);
+            FormOfdView::SetLeavePromptHook({});
+            QCOMPARE(tips, QStringList(QStringLiteral("整理页面后文档已被修改，是否保存更改？")));
+            QTRY_VERIFY(!view->GetViewStatus()->IsFileModified());
+            break;
+        }
+        }
+        // The window comes back from the saved file with nothing pending.
+        QTRY_VERIFY(view->GetOpenState() == FormOfdView::OpenState_Ready);
+        QVERIFY(!Marked());
+        QVERIFY(!TabText().contains(QLatin1Char('*')));
     }
 
 private slots:
@@ -297,6 +469,71 @@ private slots:
         }
         QVERIFY(!TabText().contains(QLatin1Char('*')));
         CheckChangeSaved(change, original, savedAnnots);
+    }
+
+    void ReadingChangesAreSavedFromTheOrganiser_data()
+    {
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<Organise>("organise");
+        QTest::addColumn<SaveWay>("way");
+        const QList<QPair<const char *, Change>> changes = {{"bookmark", Change_Bookmark},
+                                                          {"custom tag", Change_CustomTag},
+                                                          {"drawn", Change_Drawn},
+                                                          {"moved", Change_Moved},
+                                                          {"watermark", Change_Watermark},
+                                                          {"password", Change_Password}};
+        for (const auto &change : changes) {
+            QTest::addRow("%s, turn", change.first) << change.second << Organise_Turn << Save_CtrlS;
+            QTest::addRow("%s, page moved", change.first) << change.second << Organise_MovePage << Save_CtrlS;
+        }
+        QTest::newRow("drawn, turn, save button") << Change_Drawn << Organise_Turn << Save_Button;
+        QTest::newRow("bookmark, turn, close prompt") << Change_Bookmark << Organise_Turn << Save_ClosePrompt;
+        QTest::newRow("watermark, turn, close prompt") << Change_Watermark << Organise_Turn << Save_ClosePrompt;
+        QTest::newRow("custom tag, turn, leaving") << Change_CustomTag << Organise_Turn << Save_LeavePrompt;
+        QTest::newRow("drawn, page moved, leaving") << Change_Drawn << Organise_MovePage << Save_LeavePrompt;
+    }
+
+    // A change made in reading mode and still pending when the organiser saves is in the file
+    // with the organiser's change, and every entry neither touched stays byte-identical.
+    void ReadingChangesAreSavedFromTheOrganiser()
+    {
+        QFETCH(Change, change);
+        QFETCH(Organise, organise);
+        QFETCH(SaveWay, way);
+        QVERIFY(OpenSample());
+        const QByteArray original = FileBytes(path);
+        QByteArray savedAnnots;
+        MakeChange(change, &savedAnnots);
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY(change == Change_Password || Marked());
+
+        FormPagesMerge *organiser = EnterOrganiser(1);
+        QVERIFY(organiser);
+        OrganisePages(organiser, organise);
+        QVERIFY(!QTest::currentTestFailed());
+        SaveFromOrganiser(way);
+        QVERIFY(!QTest::currentTestFailed());
+
+        CheckChangeSaved(change, original, savedAnnots);
+        const QByteArray saved = FileBytes(path);
+        bool opened = false;
+        const QSharedPointer<OfdFileManage> reopened = OpenOfdDocument(saved, 0, &opened);
+        QVERIFY(opened && reopened);
+        QStringList allowed = PartsChangedBy(change) << QStringLiteral("OFD.xml") << QStringLiteral("Doc_0/Document.xml");
+        if (organise == Organise_Turn) {
+            QCOMPARE(reopened->GetPageCount(), 1);
+            const QRectF box = PageBox(saved, PagePart);
+            QVERIFY2(box.width() > box.height(), qPrintable(QStringLiteral("%1 x %2").arg(box.width()).arg(box.height())));
+            allowed << PagePart << QStringLiteral("Doc_0/Annots/Page_0/Annotation.xml");
+        } else {
+            QCOMPARE(reopened->GetPageCount(), 2);
+            const QByteArray document = CreatedPackageCheck::Entry(saved, QStringLiteral("Doc_0/Document.xml"));
+            // The page keeps its own part, now second, behind the blank page.
+            const int own = document.indexOf("\"Pages/Page_0/Content.xml\"");
+            QVERIFY2(own > 0 && document.lastIndexOf("<ofd:Page ", own) > document.indexOf("<ofd:Page "), document.constData());
+        }
+        const QStringList unexpected = UnexpectedlyChanged(original, saved, allowed);
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QStringLiteral(", "))));
     }
 
     // Ctrl+S saves in the "整理页面" tab too, with the focus on the organiser's panel.
