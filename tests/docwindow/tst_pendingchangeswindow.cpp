@@ -6,6 +6,7 @@
 #include "support/OpenedDocument.h"
 #include "support/PopplerTools.h"
 #include "support/RecordingPrintSystem.h"
+#include "support/SecuredPackages.h"
 #include "support/SaveDialogAnswers.h"
 #include "support/TestMain.h"
 #include "support/TypeText.h"
@@ -18,6 +19,8 @@
 #include "core/OfdCommon.h"
 #include "core/OfdContentCrypto.h"
 #include "model/OfdFileManage.h"
+#include "model/OfdPermissionRecord.h"
+#include "model/OfdPermissions.h"
 #include "docwindow/FormOfdView.h"
 #include "docwindow/OfdViewPage.h"
 #include "organise/FormMergeItem.h"
@@ -25,7 +28,12 @@
 #include "panels/CustomtagItem.h"
 #include "print/FormOfdPrint.h"
 #include "print/PrintPreviewGraphicsView.h"
+#include "security/DialogAttribute.h"
 #include "security/DialogOfdEncrypt.h"
+#include "security/DialogVerifyKey.h"
+#include "security/FormDocSafe.h"
+#include "security/FormDocSafeSet.h"
+#include "security/PermissionPassword.h"
 #include "panels/FormOfdBookmark.h"
 #include "panels/FormOfdCustomtag.h"
 #include "view/FormPageManage.h"
@@ -33,6 +41,7 @@
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -40,6 +49,7 @@
 #include <QStandardItemModel>
 #include <QTabBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 namespace {
@@ -534,6 +544,54 @@ private slots:
         }
         const QStringList unexpected = UnexpectedlyChanged(original, saved, allowed);
         QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QStringLiteral(", "))));
+    }
+
+    // A permission changed in the properties and still pending is saved from the organiser with
+    // its turn.
+    void PermissionChangeIsSavedFromTheOrganiser()
+    {
+        const QString key = QStringLiteral("Perm42");
+        path = folder.filePath(QStringLiteral("permissions.ofd"));
+        QVERIFY(WriteFileBytes(path, SecuredPackages::PropertiesPackage(key)) && Open(path));
+        ModalDialogDriver driver;
+        driver.Then("DialogAttribute", [](QDialog *dialog) {
+            auto *attribute = static_cast<DialogAttribute *>(dialog);
+            QTreeWidget *tree = attribute->GetForm()->treeWidget;
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              tree->visualItemRect(tree->topLevelItem(3)).center());
+            attribute->GetSecurityPage()->GetForm()->comboBox->setCurrentIndex(FormDocSafe::SecurityMode_Password);
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        driver.Then("DialogVerifyKey", [key](QDialog *dialog) {
+            auto *prompt = static_cast<DialogVerifyKey *>(dialog);
+            TypeText(prompt->GetForm()->lineEditPwd1, key);
+            QTest::mouseClick(prompt->GetForm()->pushButtonOk, Qt::LeftButton);
+        });
+        driver.Then("FormDocSafeSet", [](QDialog *dialog) {
+            QCheckBox *print = static_cast<FormDocSafeSet *>(dialog)->GetForm()->checkBoxPrint;
+            QTest::mouseClick(print, Qt::LeftButton, Qt::NoModifier, QPoint(5, print->height() / 2));
+            QTest::mouseClick(static_cast<FormDocSafeSet *>(dialog)->GetForm()->pushButtonOk, Qt::LeftButton);
+        });
+        QTest::mouseClick(view->GetForm()->btnDocProperty, Qt::LeftButton);
+        QTRY_VERIFY(driver.Done());
+        QApplication::setActiveWindow(window.get());
+        QTRY_VERIFY(Marked());
+
+        FormPagesMerge *organiser = EnterOrganiser(1);
+        QVERIFY(organiser);
+        OrganisePages(organiser, Organise_Turn);
+        SaveFromOrganiser(Save_CtrlS);
+        QVERIFY(!QTest::currentTestFailed());
+
+        bool opened = false;
+        const QSharedPointer<OfdFileManage> saved = OpenOfdDocument(FileBytes(path), 0, &opened);
+        QVERIFY(opened);
+        const QSharedPointer<OfdPermissionRecord> record = saved->GetPermissions()->GetCurrent();
+        QVERIFY(record->Printable);
+        QVERIFY(!record->Export);
+        QCOMPARE(PermissionPassword::Decrypt(record->PasswordText), key);
+        const QRectF box = PageBox(FileBytes(path), QStringLiteral("Doc_0/Pages/Page_0/Content.xml"));
+        QVERIFY(box.width() > box.height());
     }
 
     // Ctrl+S saves in the "整理页面" tab too, with the focus on the organiser's panel.
