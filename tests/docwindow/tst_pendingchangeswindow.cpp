@@ -295,7 +295,11 @@ class TestPendingChangesWindow : public QObject, MainWindowRig
             break;
         case Change_Password:
             QCOMPARE(CreatedPackageCheck::Entry(saved, QStringLiteral("encrypt.ini")), PasswordDigest(Password).toUtf8());
-            QVERIFY(!CreatedPackageCheck::Entry(saved, PagePart).contains("<ofd:"));
+            // Every page is stored encrypted, an inserted blank page too.
+            for (const QString &name : CreatedPackageCheck::EntryNames(saved)) {
+                if (IsPageContentPath(name))
+                    QVERIFY2(!CreatedPackageCheck::Entry(saved, name).contains("<ofd:"), qPrintable(name));
+            }
             break;
         }
     }
