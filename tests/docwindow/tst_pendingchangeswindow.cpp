@@ -22,6 +22,7 @@
 #include "model/OfdPermissionRecord.h"
 #include "model/OfdPermissions.h"
 #include "docwindow/FormOfdView.h"
+#include "docwindow/OfdViewFile.h"
 #include "docwindow/OfdViewPage.h"
 #include "organise/FormMergeItem.h"
 #include "organise/FormPagesMerge.h"
@@ -64,7 +65,7 @@ enum Change { Change_Bookmark, Change_CustomTag, Change_Drawn, Change_Moved, Cha
 enum Walk { Walk_Edit, Walk_Organise };
 // What the organiser does to the pages, and how its save is asked for.
 enum Organise { Organise_Turn, Organise_MovePage };
-enum SaveWay { Save_CtrlS, Save_Button, Save_ClosePrompt, Save_LeavePrompt };
+enum SaveWay { Save_CtrlS, Save_Button, Save_ClosePrompt, Save_LeavePrompt, Save_As };
 } // namespace
 
 Q_DECLARE_METATYPE(Change)
@@ -407,6 +408,22 @@ class TestPendingChangesWindow : public QObject, MainWindowRig
             QCOMPARE(asked, QStringList(QStringLiteral("整理页面后文档已被修改，是否保存更改？")));
             return;
         }
+        case Save_As: {
+            // The file panel's "另存为": the opened file stays as it was, the tab takes the new one.
+            const QByteArray before = FileBytes(path);
+            const QString target = folder.filePath(QStringLiteral("saved as.ofd"));
+            SaveDialogAnswers answers({target});
+            QTest::mouseClick(view->GetForm()->btnFileCreate, Qt::LeftButton);
+            QVERIFY(view->GetFilePanel() && view->GetFilePanel()->isVisible());
+            auto *saveAs = view->GetFilePanel()->findChild<QAbstractButton *>(QStringLiteral("btnSaveAs"));
+            QVERIFY(saveAs && saveAs->isVisible());
+            QTest::mouseClick(saveAs, Qt::LeftButton);
+            QTRY_VERIFY(!view->GetViewStatus()->IsFileModified());
+            QCOMPARE(FileBytes(path), before);
+            QCOMPARE(view->GetFilePath(), target);
+            path = target;
+            break;
+        }
         case Save_LeavePrompt: {
             QStringList tips;
             FormOfdView::SetLeavePromptHook([&tips](FormOfdView *, const QString &tip) {
@@ -504,6 +521,8 @@ private slots:
         QTest::newRow("bookmark, turn, close prompt") << Change_Bookmark << Organise_Turn << Save_ClosePrompt;
         QTest::newRow("watermark, turn, close prompt") << Change_Watermark << Organise_Turn << Save_ClosePrompt;
         QTest::newRow("custom tag, turn, leaving") << Change_CustomTag << Organise_Turn << Save_LeavePrompt;
+        QTest::newRow("drawn, turn, save as") << Change_Drawn << Organise_Turn << Save_As;
+        QTest::newRow("custom tag, page moved, save as") << Change_CustomTag << Organise_MovePage << Save_As;
         QTest::newRow("drawn, page moved, leaving") << Change_Drawn << Organise_MovePage << Save_LeavePrompt;
     }
 
