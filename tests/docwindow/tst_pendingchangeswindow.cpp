@@ -64,7 +64,7 @@ const QString PagePart = QStringLiteral("Doc_0/Pages/Page_0/Content.xml");
 enum Change { Change_Bookmark, Change_CustomTag, Change_Drawn, Change_Moved, Change_Watermark, Change_Password };
 enum Walk { Walk_Edit, Walk_Organise };
 // What the organiser does to the pages, and how its save is asked for.
-enum Organise { Organise_Turn, Organise_MovePage };
+enum Organise { Organise_Nothing, Organise_Turn, Organise_MovePage };
 enum SaveWay { Save_CtrlS, Save_Button, Save_ClosePrompt, Save_LeavePrompt, Save_As };
 } // namespace
 
@@ -356,9 +356,12 @@ class TestPendingChangesWindow : public QObject, MainWindowRig
         return shown ? organiser : nullptr;
     }
 
-    // Turns the first page, or puts a blank page after it and moves the page behind the blank.
+    // Turns the first page, or puts a blank page after it and moves the page behind the blank,
+    // or does nothing.
     void OrganisePages(FormPagesMerge *organiser, Organise how) const
     {
+        if (how == Organise_Nothing)
+            return;
         FormMergeItem *card = organiser->GetShownCard(0);
         QTest::mouseClick(card, Qt::LeftButton, Qt::NoModifier, QPoint(card->width() / 2, card->height() - 8));
         const OfdViewPage::Form *panel = view->GetPageToolPanel()->GetForm();
@@ -517,6 +520,8 @@ private slots:
             QTest::addRow("%s, turn", change.first) << change.second << Organise_Turn << Save_CtrlS;
             QTest::addRow("%s, page moved", change.first) << change.second << Organise_MovePage << Save_CtrlS;
         }
+        QTest::newRow("bookmark, nothing organised") << Change_Bookmark << Organise_Nothing << Save_CtrlS;
+        QTest::newRow("watermark, nothing organised") << Change_Watermark << Organise_Nothing << Save_CtrlS;
         QTest::newRow("drawn, turn, save button") << Change_Drawn << Organise_Turn << Save_Button;
         QTest::newRow("bookmark, turn, close prompt") << Change_Bookmark << Organise_Turn << Save_ClosePrompt;
         QTest::newRow("watermark, turn, close prompt") << Change_Watermark << Organise_Turn << Save_ClosePrompt;
@@ -558,6 +563,8 @@ private slots:
             const QRectF box = PageBox(saved, PagePart);
             QVERIFY2(box.width() > box.height(), qPrintable(QStringLiteral("%1 x %2").arg(box.width()).arg(box.height())));
             allowed << PagePart << QStringLiteral("Doc_0/Annots/Page_0/Annotation.xml");
+        } else if (organise == Organise_Nothing) {
+            QCOMPARE(reopened->GetPageCount(), 1);
         } else {
             QCOMPARE(reopened->GetPageCount(), 2);
             const QByteArray document = CreatedPackageCheck::Entry(saved, QStringLiteral("Doc_0/Document.xml"));
