@@ -149,8 +149,9 @@ QStringList UnexpectedlyChanged(const QByteArray &original, const QByteArray &sa
 } // namespace
 
 // A change made in reading mode stays pending through the "编辑" and "整理页面" tabs, keeps the
-// tab's "*", and Ctrl+S writes it wherever the focus is; print and PDF export show what is not
-// saved yet, and after a save still show it once.
+// tab's "*", and Ctrl+S writes it wherever the focus is, the organiser's save included, with the
+// organiser's own changes; print and PDF export show what is not saved yet, and after a save
+// still show it once.
 class TestPendingChangesWindow : public QObject, MainWindowRig
 {
     Q_OBJECT
