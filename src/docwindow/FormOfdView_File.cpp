@@ -135,9 +135,10 @@ bool FormOfdView::SaveFile(bool saveAs)
     if (OfdViewHost *shell = OfdViewHost::Instance())
         shell->UpdateTabTitle(this);
     // The organiser's pages read their document's package by path: the saved file replaced
-    // it, so the document and the organiser come back from the new package.
+    // it, so the document and the organiser come back from the new package, without asking
+    // again for a password the save itself wrote.
     if (fromOrganiser)
-        OpenFile(filePath);
+        ReloadAfterEditSave(filePath);
     return true;
 }
 
@@ -473,6 +474,10 @@ void FormOfdView::LeaveEditModel()
 
 bool FormOfdView::LeavePageOrganiserTab()
 {
+    // A page moved just now is marked on the event loop: left unmarked, its move would be
+    // dropped silently by the next save.
+    if (pagesMerge)
+        pagesMerge->FlushIndexUpdate();
     if (!viewStatus || !viewStatus->IsOrganiseModified())
         return true;
     LeaveAnswer answer = LeaveAnswer_Cancel;

@@ -114,11 +114,13 @@ public:
                           const QVector<QSharedPointer<PageRangeSpec>> &specs);
     void InsertEntriesAtPosition(const QSharedPointer<InsertPosition> &position, const QList<PageEntry> &list);
     void MoveEntry(int from, int to, bool before);
+    // Renumbers the moved pages and marks the tab now, not on the event loop: before a save
+    // or a leave, which must see every change.
+    void FlushIndexUpdate();
     bool IsForeignDrag(const PageDragData &payload) const;
     bool IsUsefulDrop(FormMergeItem *card, int sourceIndex) const;
     void InsertDroppedPage(const PageDragData &payload, FormMergeItem *card);
     FormMergeItem *CardAt(const QPoint &point) const;
-    void FlushIndexUpdate();
     void AddLayoutRequest(int kind, int delayMs);
     void RemoveLayoutRequests(int kind);
 

@@ -47,6 +47,8 @@ void FormPagesMerge::ReportUnreadableFiles(const QStringList &names)
 bool FormPagesMerge::SaveFile(const QString &path)
 {
     SetLastSavePath(path);
+    // A move still waiting for its mark would mark the tab again after the save.
+    FlushIndexUpdate();
     saveError.clear();
     saveCancelled = false;
     if (!SaveFileInner(path)) {

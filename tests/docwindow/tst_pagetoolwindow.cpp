@@ -66,7 +66,15 @@ private slots:
         QTest::mouseClick(panel->GetForm()->btnPageInsertBlank, Qt::LeftButton);
         QCOMPARE(organiser->GetEntries().size(), 1);
 
+        // The inserted page is a change: leaving at once asks about it all the same.
+        QStringList tips;
+        FormOfdView::SetLeavePromptHook([&tips](FormOfdView *, const QString &tip) {
+            tips << tip;
+            return FormOfdView::LeaveAnswer_Discard;
+        });
         hosted.ClickTab(FormOfdView::MainTab_AllTools);
+        FormOfdView::SetLeavePromptHook({});
+        QCOMPARE(tips, QStringList(QStringLiteral("整理页面后文档已被修改，是否保存更改？")));
         QVERIFY(hosted.Shows(hosted.window->findChild<OfdViewMain *>()));
         QVERIFY(panel->isHidden());
         QVERIFY(hosted.Form()->frameUndoRedoWrap->isVisible());

@@ -3,8 +3,10 @@
 #include "support/ImageDump.h"
 #include "support/MainWindowRig.h"
 #include "support/ModalDialogDriver.h"
+#include "support/OpenedDocument.h"
 #include "support/PopplerTools.h"
 #include "support/RecordingPrintSystem.h"
+#include "support/SecuredPackages.h"
 #include "support/SaveDialogAnswers.h"
 #include "support/TestMain.h"
 #include "support/TypeText.h"
@@ -15,13 +17,24 @@
 #include "app/MyTabButton.h"
 #include "app/PageTabBar.h"
 #include "core/OfdCommon.h"
+#include "core/OfdContentCrypto.h"
+#include "model/OfdFileManage.h"
+#include "model/OfdPermissionRecord.h"
+#include "model/OfdPermissions.h"
 #include "docwindow/FormOfdView.h"
+#include "docwindow/OfdViewFile.h"
 #include "docwindow/OfdViewPage.h"
 #include "organise/FormMergeItem.h"
 #include "organise/FormPagesMerge.h"
 #include "panels/CustomtagItem.h"
 #include "print/FormOfdPrint.h"
 #include "print/PrintPreviewGraphicsView.h"
+#include "security/DialogAttribute.h"
+#include "security/DialogOfdEncrypt.h"
+#include "security/DialogVerifyKey.h"
+#include "security/FormDocSafe.h"
+#include "security/FormDocSafeSet.h"
+#include "security/PermissionPassword.h"
 #include "panels/FormOfdBookmark.h"
 #include "panels/FormOfdCustomtag.h"
 #include "view/FormPageManage.h"
@@ -29,6 +42,7 @@
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,6 +50,7 @@
 #include <QStandardItemModel>
 #include <QTabBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 namespace {
@@ -43,13 +58,20 @@ namespace {
 const QString Sample = QStringLiteral("ofdrw_converter_signout.ofd");
 const QString TagName = QStringLiteral("PendingTag");
 const QString WatermarkText = QStringLiteral("内部资料");
+const QString Password = QStringLiteral("Abc123");
+const QString PagePart = QStringLiteral("Doc_0/Pages/Page_0/Content.xml");
 
-enum Change { Change_Bookmark, Change_CustomTag, Change_Drawn, Change_Moved, Change_Watermark };
+enum Change { Change_Bookmark, Change_CustomTag, Change_Drawn, Change_Moved, Change_Watermark, Change_Password };
 enum Walk { Walk_Edit, Walk_Organise };
+// What the organiser does to the pages, and how its save is asked for.
+enum Organise { Organise_Nothing, Organise_Turn, Organise_MovePage };
+enum SaveWay { Save_CtrlS, Save_Button, Save_ClosePrompt, Save_LeavePrompt, Save_As };
 } // namespace
 
 Q_DECLARE_METATYPE(Change)
 Q_DECLARE_METATYPE(Walk)
+Q_DECLARE_METATYPE(Organise)
+Q_DECLARE_METATYPE(SaveWay)
 
 namespace {
 // Every entry of the package, one after the other.
@@ -92,11 +114,44 @@ int DifferentPixels(const QImage &a, const QImage &b)
     }
     return count;
 }
+
+// The page's Area box, decrypted when the package is locked.
+QRectF PageBox(const QByteArray &zip, const QString &part)
+{
+    QByteArray content = CreatedPackageCheck::Entry(zip, part);
+    if (!content.contains("<?xml") && !content.contains("<ofd:"))
+        content = DecryptContent(content);
+    const int start = content.indexOf("<ofd:PhysicalBox>");
+    const int end = content.indexOf("</ofd:PhysicalBox>");
+    if (start < 0 || end < start)
+        return QRectF();
+    const QList<QByteArray> numbers =
+        content.mid(start + 17, end - start - 17).simplified().split(' ');
+    return numbers.size() == 4 ? QRectF(numbers[0].toDouble(), numbers[1].toDouble(), numbers[2].toDouble(),
+                                        numbers[3].toDouble())
+                               : QRectF();
+}
+
+// The entries of the original that the save changed or left out, outside the allowed ones.
+QStringList UnexpectedlyChanged(const QByteArray &original, const QByteArray &saved, const QStringList &allowed)
+{
+    QStringList changed;
+    const QStringList savedNames = CreatedPackageCheck::EntryNames(saved);
+    for (const QString &name : CreatedPackageCheck::EntryNames(original)) {
+        if (!savedNames.contains(name))
+            changed << name + QStringLiteral(" (dropped)");
+        else if (!allowed.contains(name)
+                 && CreatedPackageCheck::Entry(original, name) != CreatedPackageCheck::Entry(saved, name))
+            changed << name;
+    }
+    return changed;
+}
 } // namespace
 
 // A change made in reading mode stays pending through the "编辑" and "整理页面" tabs, keeps the
-// tab's "*", and Ctrl+S writes it wherever the focus is; print and PDF export show what is not
-// saved yet, and after a save still show it once.
+// tab's "*", and Ctrl+S writes it wherever the focus is, the organiser's save included, with the
+// organiser's own changes; print and PDF export show what is not saved yet, and after a save
+// still show it once.
 class TestPendingChangesWindow : public QObject, MainWindowRig
 {
     Q_OBJECT
@@ -208,6 +263,9 @@ class TestPendingChangesWindow : public QObject, MainWindowRig
         case Change_Watermark:
             AddWatermark();
             break;
+        case Change_Password:
+            SetPassword();
+            break;
         }
     }
 
@@ -237,7 +295,156 @@ class TestPendingChangesWindow : public QObject, MainWindowRig
             QVERIFY(entries.contains("Type=\"Watermark\""));
             QVERIFY(entries.contains(WatermarkText.toUtf8()));
             break;
+        case Change_Password:
+            QCOMPARE(CreatedPackageCheck::Entry(saved, QStringLiteral("encrypt.ini")), PasswordDigest(Password).toUtf8());
+            // Every page is stored encrypted, an inserted blank page too.
+            for (const QString &name : CreatedPackageCheck::EntryNames(saved)) {
+                if (IsPageContentPath(name))
+                    QVERIFY2(!CreatedPackageCheck::Entry(saved, name).contains("<ofd:"), qPrintable(name));
+            }
+            break;
         }
+    }
+
+    // The parts a change may rewrite; every other entry of the original stays byte-identical.
+    static QStringList PartsChangedBy(Change change)
+    {
+        switch (change) {
+        case Change_Bookmark:
+            return {QStringLiteral("Doc_0/Document.xml")};
+        case Change_CustomTag:
+            return {QStringLiteral("Doc_0/Tags/CustomTag.xml")};
+        case Change_Drawn:
+        case Change_Moved:
+            return {QStringLiteral("Doc_0/Annots/Page_0/Annotation.xml")};
+        case Change_Watermark:
+            // The watermark's font joins the resources.
+            return {QStringLiteral("Doc_0/Annots/Page_0/Annotation.xml"), QStringLiteral("Doc_0/PublicRes.xml")};
+        case Change_Password:
+            return {PagePart};
+        }
+        return {};
+    }
+
+    // Sets the password in the "加密" tool; it is saved at once.
+    void SetPassword() const
+    {
+        ModalDialogDriver driver;
+        driver.Then("DialogOfdEncrypt", [](QDialog *dialog) {
+            const DialogOfdEncrypt::Form *form = static_cast<DialogOfdEncrypt *>(dialog)->GetForm();
+            for (QLineEdit *edit : {form->lineEditPwd1, form->lineEditPwd2}) {
+                edit->setFocus();
+                TypeText(edit, Password);
+            }
+            QTest::mouseClick(form->pushButtonOk, Qt::LeftButton);
+        });
+        auto *button = view->findChild<QToolButton *>(QStringLiteral("btnEncrypt"));
+        QVERIFY(button && button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(driver.Done());
+        QApplication::setActiveWindow(window.get());
+        QTRY_VERIFY(!view->GetViewStatus()->IsFileModified());
+    }
+
+    FormPagesMerge *EnterOrganiser(int pages)
+    {
+        ClickTab(FormOfdView::MainTab_OrganisePages);
+        FormPagesMerge *organiser = nullptr;
+        const bool shown = QTest::qWaitFor([&] {
+            organiser = qobject_cast<FormPagesMerge *>(view->GetForm()->stackedWidgetPage->currentWidget());
+            return organiser && organiser->GetEntries().size() == pages && organiser->GetShownCard(pages - 1);
+        });
+        return shown ? organiser : nullptr;
+    }
+
+    // Turns the first page, or puts a blank page after it and moves the page behind the blank,
+    // or does nothing.
+    void OrganisePages(FormPagesMerge *organiser, Organise how) const
+    {
+        if (how == Organise_Nothing)
+            return;
+        FormMergeItem *card = organiser->GetShownCard(0);
+        QTest::mouseClick(card, Qt::LeftButton, Qt::NoModifier, QPoint(card->width() / 2, card->height() - 8));
+        const OfdViewPage::Form *panel = view->GetPageToolPanel()->GetForm();
+        if (how == Organise_Turn) {
+            QTest::mouseClick(panel->btnPageRotateRight, Qt::LeftButton);
+            QCOMPARE(organiser->GetEntries().at(0).rotation, 90);
+        } else {
+            QTest::mouseClick(panel->btnPageInsertBlank, Qt::LeftButton);
+            QTRY_COMPARE(organiser->GetEntries().size(), 2);
+            // Where a drag of the first card dropped behind the second ends; the tab's mark
+            // follows on the event loop, and a save at once must not leave it behind.
+            organiser->MoveEntry(0, 1, false);
+            return;
+        }
+        QVERIFY(view->GetViewStatus()->IsOrganiseModified());
+    }
+
+    // Asks for the save the way the row says, with the organiser shown.
+    void SaveFromOrganiser(SaveWay way)
+    {
+        switch (way) {
+        case Save_CtrlS: {
+            QWidget *focus = QApplication::focusWidget();
+            QTest::keySequence(focus ? focus : window.get(), QKeySequence::Save);
+            QTRY_VERIFY(!view->GetViewStatus()->IsFileModified());
+            break;
+        }
+        case Save_Button:
+            QTest::mouseClick(view->GetForm()->btnFileSave, Qt::LeftButton);
+            QTRY_VERIFY(!view->GetViewStatus()->IsFileModified());
+            break;
+        case Save_ClosePrompt: {
+            // The organiser's own question comes first; its "save" leaves nothing to ask.
+            QStringList asked;
+            FormOfdView::SetLeavePromptHook([&asked](FormOfdView *, const QString &tip) {
+                asked << tip;
+                return FormOfdView::LeaveAnswer_Save;
+            });
+            DialogCloseTip::SetAskHook([&asked](const QString &, const QString &) {
+                asked << QStringLiteral("close");
+                return DialogCloseTip::Answer_Save;
+            });
+            const bool closed = CloseTab();
+            DialogCloseTip::SetAskHook({});
+            FormOfdView::SetLeavePromptHook({});
+            QVERIFY(closed);
+            QCOMPARE(asked, QStringList(QStringLiteral("整理页面后文档已被修改，是否保存更改？")));
+            return;
+        }
+        case Save_As: {
+            // The file panel's "另存为": the opened file stays as it was, the tab takes the new one.
+            const QByteArray before = FileBytes(path);
+            const QString target = folder.filePath(QStringLiteral("saved as.ofd"));
+            SaveDialogAnswers answers({target});
+            QTest::mouseClick(view->GetForm()->btnFileCreate, Qt::LeftButton);
+            QVERIFY(view->GetFilePanel() && view->GetFilePanel()->isVisible());
+            auto *saveAs = view->GetFilePanel()->findChild<QAbstractButton *>(QStringLiteral("btnSaveAs"));
+            QVERIFY(saveAs && saveAs->isVisible());
+            QTest::mouseClick(saveAs, Qt::LeftButton);
+            QTRY_VERIFY(!view->GetViewStatus()->IsFileModified());
+            QCOMPARE(FileBytes(path), before);
+            QCOMPARE(view->GetFilePath(), target);
+            path = target;
+            break;
+        }
+        case Save_LeavePrompt: {
+            QStringList tips;
+            FormOfdView::SetLeavePromptHook([&tips](FormOfdView *, const QString &tip) {
+                tips << tip;
+                return FormOfdView::LeaveAnswer_Save;
+            });
+            ClickTab(FormOfdView::MainTab_AllTools);
+            FormOfdView::SetLeavePromptHook({});
+            QCOMPARE(tips, QStringList(QStringLiteral("整理页面后文档已被修改，是否保存更改？")));
+            QTRY_VERIFY(!view->GetViewStatus()->IsFileModified());
+            break;
+        }
+        }
+        // The window comes back from the saved file with nothing pending.
+        QTRY_VERIFY(view->GetOpenState() == FormOfdView::OpenState_Ready);
+        QVERIFY(!Marked());
+        QVERIFY(!TabText().contains(QLatin1Char('*')));
     }
 
 private slots:
@@ -297,6 +504,125 @@ private slots:
         }
         QVERIFY(!TabText().contains(QLatin1Char('*')));
         CheckChangeSaved(change, original, savedAnnots);
+    }
+
+    void ReadingChangesAreSavedFromTheOrganiser_data()
+    {
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<Organise>("organise");
+        QTest::addColumn<SaveWay>("way");
+        const QList<QPair<const char *, Change>> changes = {{"bookmark", Change_Bookmark},
+                                                          {"custom tag", Change_CustomTag},
+                                                          {"drawn", Change_Drawn},
+                                                          {"moved", Change_Moved},
+                                                          {"watermark", Change_Watermark},
+                                                          {"password", Change_Password}};
+        for (const auto &change : changes) {
+            QTest::addRow("%s, turn", change.first) << change.second << Organise_Turn << Save_CtrlS;
+            QTest::addRow("%s, page moved", change.first) << change.second << Organise_MovePage << Save_CtrlS;
+        }
+        QTest::newRow("bookmark, nothing organised") << Change_Bookmark << Organise_Nothing << Save_CtrlS;
+        QTest::newRow("watermark, nothing organised") << Change_Watermark << Organise_Nothing << Save_CtrlS;
+        QTest::newRow("drawn, turn, save button") << Change_Drawn << Organise_Turn << Save_Button;
+        QTest::newRow("bookmark, turn, close prompt") << Change_Bookmark << Organise_Turn << Save_ClosePrompt;
+        QTest::newRow("watermark, turn, close prompt") << Change_Watermark << Organise_Turn << Save_ClosePrompt;
+        QTest::newRow("custom tag, turn, leaving") << Change_CustomTag << Organise_Turn << Save_LeavePrompt;
+        QTest::newRow("drawn, turn, save as") << Change_Drawn << Organise_Turn << Save_As;
+        QTest::newRow("custom tag, page moved, save as") << Change_CustomTag << Organise_MovePage << Save_As;
+        QTest::newRow("drawn, page moved, leaving") << Change_Drawn << Organise_MovePage << Save_LeavePrompt;
+    }
+
+    // A change made in reading mode and still pending when the organiser saves is in the file
+    // with the organiser's change, and every entry neither touched stays byte-identical.
+    void ReadingChangesAreSavedFromTheOrganiser()
+    {
+        QFETCH(Change, change);
+        QFETCH(Organise, organise);
+        QFETCH(SaveWay, way);
+        QVERIFY(OpenSample());
+        const QByteArray original = FileBytes(path);
+        QByteArray savedAnnots;
+        MakeChange(change, &savedAnnots);
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY(change == Change_Password || Marked());
+
+        FormPagesMerge *organiser = EnterOrganiser(1);
+        QVERIFY(organiser);
+        OrganisePages(organiser, organise);
+        QVERIFY(!QTest::currentTestFailed());
+        SaveFromOrganiser(way);
+        QVERIFY(!QTest::currentTestFailed());
+
+        CheckChangeSaved(change, original, savedAnnots);
+        const QByteArray saved = FileBytes(path);
+        bool opened = false;
+        const QSharedPointer<OfdFileManage> reopened = OpenOfdDocument(saved, 0, &opened);
+        QVERIFY(opened && reopened);
+        QStringList allowed = PartsChangedBy(change) << QStringLiteral("OFD.xml") << QStringLiteral("Doc_0/Document.xml");
+        if (organise == Organise_Turn) {
+            QCOMPARE(reopened->GetPageCount(), 1);
+            const QRectF box = PageBox(saved, PagePart);
+            QVERIFY2(box.width() > box.height(), qPrintable(QStringLiteral("%1 x %2").arg(box.width()).arg(box.height())));
+            allowed << PagePart << QStringLiteral("Doc_0/Annots/Page_0/Annotation.xml");
+        } else if (organise == Organise_Nothing) {
+            QCOMPARE(reopened->GetPageCount(), 1);
+        } else {
+            QCOMPARE(reopened->GetPageCount(), 2);
+            const QByteArray document = CreatedPackageCheck::Entry(saved, QStringLiteral("Doc_0/Document.xml"));
+            // The page keeps its own part, now second, behind the blank page.
+            const int own = document.indexOf("\"Pages/Page_0/Content.xml\"");
+            QVERIFY2(own > 0 && document.lastIndexOf("<ofd:Page ", own) > document.indexOf("<ofd:Page "), document.constData());
+        }
+        const QStringList unexpected = UnexpectedlyChanged(original, saved, allowed);
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QStringLiteral(", "))));
+    }
+
+    // A permission changed in the properties and still pending is saved from the organiser with
+    // its turn.
+    void PermissionChangeIsSavedFromTheOrganiser()
+    {
+        const QString key = QStringLiteral("Perm42");
+        path = folder.filePath(QStringLiteral("permissions.ofd"));
+        QVERIFY(WriteFileBytes(path, SecuredPackages::PropertiesPackage(key)) && Open(path));
+        ModalDialogDriver driver;
+        driver.Then("DialogAttribute", [](QDialog *dialog) {
+            auto *attribute = static_cast<DialogAttribute *>(dialog);
+            QTreeWidget *tree = attribute->GetForm()->treeWidget;
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              tree->visualItemRect(tree->topLevelItem(3)).center());
+            attribute->GetSecurityPage()->GetForm()->comboBox->setCurrentIndex(FormDocSafe::SecurityMode_Password);
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        driver.Then("DialogVerifyKey", [key](QDialog *dialog) {
+            auto *prompt = static_cast<DialogVerifyKey *>(dialog);
+            TypeText(prompt->GetForm()->lineEditPwd1, key);
+            QTest::mouseClick(prompt->GetForm()->pushButtonOk, Qt::LeftButton);
+        });
+        driver.Then("FormDocSafeSet", [](QDialog *dialog) {
+            QCheckBox *print = static_cast<FormDocSafeSet *>(dialog)->GetForm()->checkBoxPrint;
+            QTest::mouseClick(print, Qt::LeftButton, Qt::NoModifier, QPoint(5, print->height() / 2));
+            QTest::mouseClick(static_cast<FormDocSafeSet *>(dialog)->GetForm()->pushButtonOk, Qt::LeftButton);
+        });
+        QTest::mouseClick(view->GetForm()->btnDocProperty, Qt::LeftButton);
+        QTRY_VERIFY(driver.Done());
+        QApplication::setActiveWindow(window.get());
+        QTRY_VERIFY(Marked());
+
+        FormPagesMerge *organiser = EnterOrganiser(1);
+        QVERIFY(organiser);
+        OrganisePages(organiser, Organise_Turn);
+        SaveFromOrganiser(Save_CtrlS);
+        QVERIFY(!QTest::currentTestFailed());
+
+        bool opened = false;
+        const QSharedPointer<OfdFileManage> saved = OpenOfdDocument(FileBytes(path), 0, &opened);
+        QVERIFY(opened);
+        const QSharedPointer<OfdPermissionRecord> record = saved->GetPermissions()->GetCurrent();
+        QVERIFY(record->Printable);
+        QVERIFY(!record->Export);
+        QCOMPARE(PermissionPassword::Decrypt(record->PasswordText), key);
+        const QRectF box = PageBox(FileBytes(path), QStringLiteral("Doc_0/Pages/Page_0/Content.xml"));
+        QVERIFY(box.width() > box.height());
     }
 
     // Ctrl+S saves in the "整理页面" tab too, with the focus on the organiser's panel.
