@@ -447,6 +447,16 @@ class TestPendingChangesWindow : public QObject, MainWindowRig
         QVERIFY(!TabText().contains(QLatin1Char('*')));
     }
 
+    // The changes every walk makes in reading mode, by row name.
+    static QList<QPair<const char *, Change>> ReadingChanges()
+    {
+        return {{"bookmark", Change_Bookmark},
+                {"custom tag", Change_CustomTag},
+                {"drawn", Change_Drawn},
+                {"moved", Change_Moved},
+                {"watermark", Change_Watermark}};
+    }
+
 private slots:
     void init() { QVERIFY(Show()); }
     void cleanup() { QVERIFY(Close()); }
@@ -456,11 +466,7 @@ private slots:
         QTest::addColumn<Change>("change");
         QTest::addColumn<Walk>("walk");
         QTest::addColumn<bool>("saveInEditor");
-        const QList<QPair<const char *, Change>> changes = {{"bookmark", Change_Bookmark},
-                                                          {"custom tag", Change_CustomTag},
-                                                          {"drawn", Change_Drawn},
-                                                          {"moved", Change_Moved},
-                                                          {"watermark", Change_Watermark}};
+        const QList<QPair<const char *, Change>> changes = ReadingChanges();
         for (const auto &change : changes) {
             QTest::addRow("%s, 编辑", change.first) << change.second << Walk_Edit << false;
             QTest::addRow("%s, 整理页面", change.first) << change.second << Walk_Organise << false;
@@ -511,12 +517,8 @@ private slots:
         QTest::addColumn<Change>("change");
         QTest::addColumn<Organise>("organise");
         QTest::addColumn<SaveWay>("way");
-        const QList<QPair<const char *, Change>> changes = {{"bookmark", Change_Bookmark},
-                                                          {"custom tag", Change_CustomTag},
-                                                          {"drawn", Change_Drawn},
-                                                          {"moved", Change_Moved},
-                                                          {"watermark", Change_Watermark},
-                                                          {"password", Change_Password}};
+        const QList<QPair<const char *, Change>> changes = ReadingChanges()
+                                                                << QPair<const char *, Change>("password", Change_Password);
         for (const auto &change : changes) {
             QTest::addRow("%s, turn", change.first) << change.second << Organise_Turn << Save_CtrlS;
             QTest::addRow("%s, page moved", change.first) << change.second << Organise_MovePage << Save_CtrlS;

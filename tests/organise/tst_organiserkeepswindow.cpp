@@ -1,7 +1,7 @@
 #include "support/CorpusFiles.h"
 #include "support/DragOnPage.h"
 #include "support/CreatedPackageCheck.h"
-#include "support/MainWindowRig.h"
+#include "support/OrganiserWindowRig.h"
 #include "support/ModalDialogDriver.h"
 #include "support/PackageChecks.h"
 #include "support/RecordingNotifier.h"
@@ -98,71 +98,9 @@ QList<int> PageIds(const QSharedPointer<OfdFileManage> &document)
 // A document organised in "整理页面" and saved there keeps every part the user did not change:
 // signatures (unless the user lets them go), attachments, custom tags, outlines, annotations,
 // templates, DocInfo; kept pages keep their IDs.
-class TestOrganiserKeepsWindow : public QObject, MainWindowRig
+class TestOrganiserKeepsWindow : public QObject, OrganiserWindowRig
 {
     Q_OBJECT
-
-    FormPagesMerge *Organiser() const
-    {
-        return qobject_cast<FormPagesMerge *>(view->GetForm()->stackedWidgetPage->currentWidget());
-    }
-
-    bool EnterOrganiser() const
-    {
-        QTabBar *tabs = view->GetForm()->mainTabBar;
-        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(FormOfdView::MainTab_OrganisePages).center());
-        return QTest::qWaitFor([this] { return Organiser() && Organiser()->GetShownCard(0); }, OpenTimeoutMs);
-    }
-
-    // Scrolled to, as the user does to reach a card below the fold.
-    FormMergeItem *ScrollToCard(int index) const
-    {
-        Organiser()->findChild<QScrollArea *>()->verticalScrollBar()->setValue(Organiser()->GetCardPosition(index).y());
-        QTest::qWaitFor([&] { return Organiser()->GetShownCard(index) && Organiser()->GetShownCard(index)->isVisible(); });
-        return Organiser()->GetShownCard(index);
-    }
-
-    void ClickCard(int index) const
-    {
-        FormMergeItem *card = ScrollToCard(index);
-        QVERIFY(card);
-        QTest::mouseClick(card, Qt::LeftButton, Qt::NoModifier, QPoint(card->width() / 2, card->height() - 8));
-    }
-
-    void ClickPanel(QToolButton *OfdViewPage::Form::*button) const
-    {
-        QTest::mouseClick(view->GetPageToolPanel()->GetForm()->*button, Qt::LeftButton);
-    }
-
-    bool ChooseFromCardMenu(int index, const QString &text) const
-    {
-        FormMergeItem *card = ScrollToCard(index);
-        if (!card)
-            return false;
-        QWidget *page = card->findChild<MergePageView *>()->viewport();
-        QTest::mouseClick(page, Qt::RightButton, Qt::NoModifier, QPoint(20, 20));
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        QAction *action = MenuAction(menu, text);
-        if (!action)
-            return false;
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
-        return QTest::qWaitFor([] { return !QApplication::activePopupWidget(); });
-    }
-
-    bool InsertAtTheEnd(const QString &path) const
-    {
-        SetOfdFilesChooser([path](QWidget *, const QString &, const QString &) { return QStringList{path}; });
-        ModalDialogDriver driver(20000);
-        driver.Then("DialogFileMerge", [](QDialog *dialog) {
-            auto *merge = static_cast<DialogFileMerge *>(dialog);
-            QTest::mouseClick(merge->GetForm()->pushButtonFileAdd, Qt::LeftButton);
-            QTest::mouseClick(merge->GetForm()->radioButtonLast, Qt::LeftButton);
-            QTest::mouseClick(merge->GetForm()->pushButtonOk, Qt::LeftButton);
-        });
-        ClickPanel(&OfdViewPage::Form::btnMerge);
-        SetOfdFilesChooser(OfdFilesChooser());
-        return driver.Done();
-    }
 
     // The save button, answering the signature question; true once the window read the file again.
     bool SaveAndReopen(QMessageBox::StandardButton answer) const

@@ -1,6 +1,6 @@
 #include "support/AnnotListPackage.h"
 #include "support/DragOnPage.h"
-#include "support/MainWindowRig.h"
+#include "support/OrganiserWindowRig.h"
 #include "support/ModalDialogDriver.h"
 #include "support/RecordingNotifier.h"
 #include "support/TestMain.h"
@@ -103,62 +103,9 @@ Q_DECLARE_METATYPE(QVector<SavedPage>)
 // the "整理页面" tab, where the page is turned, copied or joined by another file's pages, and
 // the document saved there. The window reads the saved file again: it has what the page
 // showed, on every copy and turned with the page, and the other file's pages keep their own.
-class TestOrganiserSaveWindow : public QObject, MainWindowRig
+class TestOrganiserSaveWindow : public QObject, OrganiserWindowRig
 {
     Q_OBJECT
-
-    FormPagesMerge *Organiser() const
-    {
-        return qobject_cast<FormPagesMerge *>(view->GetForm()->stackedWidgetPage->currentWidget());
-    }
-
-    bool EnterOrganiser() const
-    {
-        QTabBar *tabs = view->GetForm()->mainTabBar;
-        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(FormOfdView::MainTab_OrganisePages).center());
-        return QTest::qWaitFor([this] { return Organiser() && Organiser()->GetShownCard(0); }, OpenTimeoutMs);
-    }
-
-    // A click on the card's number label, below its page, selects it without starting a drag.
-    void ClickCard(int index) const
-    {
-        FormMergeItem *card = Organiser()->GetShownCard(index);
-        QTest::mouseClick(card, Qt::LeftButton, Qt::NoModifier, QPoint(card->width() / 2, card->height() - 8));
-    }
-
-    void ClickPanel(QToolButton *OfdViewPage::Form::*button) const
-    {
-        QTest::mouseClick(view->GetPageToolPanel()->GetForm()->*button, Qt::LeftButton);
-    }
-
-    // Chooses the entry of the card's right-click menu.
-    bool ChooseFromCardMenu(int index, const QString &text) const
-    {
-        QWidget *page = Organiser()->GetShownCard(index)->findChild<MergePageView *>()->viewport();
-        QTest::mouseClick(page, Qt::RightButton, Qt::NoModifier, QPoint(20, 20));
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        QAction *action = MenuAction(menu, text);
-        if (!action)
-            return false;
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
-        return QTest::qWaitFor([] { return !QApplication::activePopupWidget(); });
-    }
-
-    // "合并文件" with the file put after the last page.
-    bool InsertAtTheEnd(const QString &path) const
-    {
-        SetOfdFilesChooser([path](QWidget *, const QString &, const QString &) { return QStringList{path}; });
-        ModalDialogDriver driver(20000);
-        driver.Then("DialogFileMerge", [](QDialog *dialog) {
-            auto *merge = static_cast<DialogFileMerge *>(dialog);
-            QTest::mouseClick(merge->GetForm()->pushButtonFileAdd, Qt::LeftButton);
-            QTest::mouseClick(merge->GetForm()->radioButtonLast, Qt::LeftButton);
-            QTest::mouseClick(merge->GetForm()->pushButtonOk, Qt::LeftButton);
-        });
-        ClickPanel(&OfdViewPage::Form::btnMerge);
-        SetOfdFilesChooser(OfdFilesChooser());
-        return driver.Done();
-    }
 
     // Grips the ellipse by a point of its outline away from its resize handles.
     static QPointF Grip(const OfdGraphicsAnnot *ellipse)
