@@ -535,8 +535,12 @@ bool OfdGraphicsPath::SetAlpha(double value)
 bool OfdGraphicsPath::SetColor(const QColor &color)
 {
     colorOverride = QSharedPointer<QColor>::create(color);
+    PrepareDrawingTools();
+    // A shape without an outline shows its colour in its fill.
     if (pen)
         pen->setColor(color);
+    else if (brush && brush->style() == Qt::SolidPattern)
+        brush->setColor(color);
     update();
     return true;
 }
