@@ -547,9 +547,13 @@ bool OfdGraphicsPath::SetColor(const QColor &color)
 
 QSharedPointer<QColor> OfdGraphicsPath::GetColor() const
 {
-    if (colorOverride || !pen)
+    if (colorOverride)
         return colorOverride;
-    return QSharedPointer<QColor>::create(pen->color());
+    if (pen)
+        return QSharedPointer<QColor>::create(pen->color());
+    if (brush && brush->style() == Qt::SolidPattern)
+        return QSharedPointer<QColor>::create(brush->color());
+    return nullptr;
 }
 
 void OfdGraphicsPath::SetLineWidth(double width)

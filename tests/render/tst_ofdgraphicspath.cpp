@@ -766,6 +766,9 @@ private slots:
     {
         const Page page = OpenPage(FilledSquare(QString()));
         const auto item = MakeItem(page.First());
+        Paint(*item);
+        QCOMPARE(*item->GetColor(), Red);
+        QVERIFY(!item->IsModified());
         QVERIFY(item->SetColor(Qt::blue));
         QVERIFY(item->IsModified());
         CheckProbes(Paint(*item), {{{30, 30}, QColor(Qt::blue)}, {{5, 5}, White}});
