@@ -20,6 +20,7 @@
 #include "edit/OfdEditPage.h"
 #include "edit/OfdEditPageManage.h"
 #include "model/OfdFileManage.h"
+#include "model/OfdPageItemPath.h"
 #include "model/OfdXmlAnnotation.h"
 #include "print/OfdToImage.h"
 #include "render/OfdGraphicsImage.h"
@@ -42,7 +43,7 @@
 #include <algorithm>
 
 // Every sample document through the page editor's save as a user does it: opened in the window,
-// the "编辑" tab clicked, one path of the first page clicked and recoloured in the "图形属性" pane,
+// the "编辑" tab clicked, one path of the first page that has one clicked and recoloured in the "图形属性" pane,
 // Ctrl+S with the signature question answered yes, and the file read back. Nothing but the
 // signatures may go: every part the rebuild does not write itself is kept byte for byte, the
 // document's index parts keep their elements, DocInfo keeps its fields, and the pages draw as
@@ -231,20 +232,22 @@ class TestEditCorpusWindow : public QObject, MainWindowRig
 {
     Q_OBJECT
 
+    OfdEditPageManage *Editor() const { return Pages()->GetEditPageManage().dynamicCast<OfdEditPageManage>().data(); }
+
     // Whether a press at or next to the point (a click lands on whole viewport pixels) picks the
     // path: no picture, text block or other shape of the page above it.
-    bool PressPicks(const QPointF &point, OfdGraphicsPath *path) const
+    bool PressPicks(const QPointF &point, OfdGraphicsPath *path, int page) const
     {
         for (const QPointF &offset : {QPointF(0, 0), QPointF(-2, -2), QPointF(2, -2), QPointF(-2, 2), QPointF(2, 2)}) {
-            if (!PressPicksAt(point + offset, path))
+            if (!PressPicksAt(point + offset, path, page))
                 return false;
         }
         return true;
     }
 
-    bool PressPicksAt(const QPointF &point, OfdGraphicsPath *path) const
+    bool PressPicksAt(const QPointF &point, OfdGraphicsPath *path, int page) const
     {
-        for (QGraphicsItem *item : Scene()->items(point, Qt::IntersectsItemShape, Qt::DescendingOrder, QTransform())) {
+        for (QGraphicsItem *item : Scene(page)->items(point, Qt::IntersectsItemShape, Qt::DescendingOrder, QTransform())) {
             if (item == path)
                 return true;
             const auto *pageItem = dynamic_cast<OfdGraphicsItem *>(item);
@@ -264,13 +267,16 @@ class TestEditCorpusWindow : public QObject, MainWindowRig
                && window->childAt(Viewport()->mapTo(window.get(), point)) == Viewport();
     }
 
-    // The largest path of the first page's own content with a shown point where a click picks it.
-    OfdGraphicsPath *PickablePath(QPointF *at) const
+    // The largest path of the page's own content with a shown point where a click picks it.
+    OfdGraphicsPath *PickablePath(int page, QPointF *at) const
     {
         QList<OfdGraphicsPath *> paths;
-        for (QGraphicsItem *item : Scene()->items()) {
+        for (QGraphicsItem *item : Scene(page)->items()) {
             auto *path = dynamic_cast<OfdGraphicsPath *>(item);
-            if (path && path->isVisible() && !path->IsAnnotationKind() && !path->IsTemplateContent())
+            // A shape drawn fully transparent shows no colour.
+            const auto model = path ? path->GetPageItem().dynamicCast<OfdPageItemPath>() : nullptr;
+            if (model && model->PathAlpha > 0 && path->isVisible() && !path->IsAnnotationKind()
+                && !path->IsTemplateContent())
                 paths << path;
         }
         std::sort(paths.begin(), paths.end(), [](OfdGraphicsPath *a, OfdGraphicsPath *b) {
@@ -283,7 +289,7 @@ class TestEditCorpusWindow : public QObject, MainWindowRig
             for (int step = 0; step < 25; ++step) {
                 const QPointF point(box.left() + box.width() * (0.1 + 0.2 * (step % 5)),
                                     box.top() + box.height() * (0.1 + 0.2 * (step / 5)));
-                if (ReachesThePage(ViewportPoint(point)) && PressPicks(point, path)) {
+                if (ReachesThePage(ViewportPoint(point, page)) && PressPicks(point, path, page)) {
                     *at = point;
                     return path;
                 }
@@ -308,9 +314,9 @@ class TestEditCorpusWindow : public QObject, MainWindowRig
     }
 
     // Clicks the path and picks a colour in the shape pane's popup; the chosen colour.
-    QColor Recolour(OfdGraphicsPath *path, const QPointF &at, QString *failure)
+    QColor Recolour(OfdGraphicsPath *path, const QPointF &at, int page, QString *failure)
     {
-        Click(at);
+        Click(at, page);
         OfdViewEdit *panel = view->GetEditPanel();
         FormEditPath *pane = panel->GetPathPane();
         if (!QTest::qWaitFor([&] { return pane->isVisible(); }, 5000)
@@ -373,16 +379,28 @@ private slots:
 
         QVERIFY(Open(path));
         QVERIFY(EnterEditTab());
+        // The first page with a path a click picks, each page brought into view for the editor.
         QPointF at;
-        OfdGraphicsPath *path0 = PickablePath(&at);
+        OfdGraphicsPath *picked = nullptr;
+        int page = 0;
+        for (int index = 0; index < pageCount && !picked; ++index) {
+            Pages()->ScrollToPage(index, 0, 0);
+            // The editor may not take a last page the view cannot scroll to the top.
+            if (!QTest::qWaitFor([&] { return Scene(index) && Editor()->FindEditPage(Pages()->GetPageAt(index)); }, 5000)) {
+                qInfo() << "the page editor did not take page" << index + 1;
+                break;
+            }
+            picked = PickablePath(index, &at);
+            page = index;
+        }
         QColor colour;
         QRectF pathMm;
-        if (path0) {
-            const double perMm = Scene()->GetPageWidth() / Scene()->GetPageWidthMm();
-            const QRectF box = path0->sceneBoundingRect();
+        if (picked) {
+            const double perMm = Scene(page)->GetPageWidth() / Scene(page)->GetPageWidthMm();
+            const QRectF box = picked->sceneBoundingRect();
             pathMm = QRectF(box.topLeft() / perMm, box.size() / perMm);
             QString failure;
-            colour = Recolour(path0, at, &failure);
+            colour = Recolour(picked, at, page, &failure);
             QVERIFY2(colour.isValid(), qPrintable(failure));
         }
 
@@ -413,7 +431,11 @@ private slots:
                                  .arg(CreatedPackageCheck::EntryNames(saved).size())
                                  .arg(signatures)
                                  .arg(SignatureCount(after.GetFileManage()))
-                                 .arg(colour.isValid() ? colour.name() : QStringLiteral("none on page 1"))
+                                 .arg(colour.isValid() ? QStringLiteral("%1 on page %2 to %3")
+                                                             .arg(picked->GetPageItemId())
+                                                             .arg(page + 1)
+                                                             .arg(colour.name())
+                                                       : QStringLiteral("none"))
                                  .arg(dropped.signatureParts.size())
                                  .arg(dropped.unusedResources.join(QLatin1Char(' ')))
                                  .arg((dropped.unagreed + docInfo).join(QLatin1Char(' ')));
@@ -438,7 +460,7 @@ private slots:
         for (int index = 0; index < pageCount; ++index) {
             QImage expected = Page(reference, index);
             QImage rendered = Page(rebuilt, index);
-            if (index == 0 && colour.isValid()) {
+            if (index == page && colour.isValid()) {
                 if (PixelsTurnedTo(expected, rendered, pathMm, colour) == 0)
                     ImageDump::Keep(TileCompare::SideBySide(expected, rendered),
                                     QStringLiteral("editcorpus_%1_recoloured").arg(baseName));
