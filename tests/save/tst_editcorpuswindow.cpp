@@ -424,11 +424,17 @@ private slots:
         const QStringList docInfo = ChangedDocInfo(original, saved);
         const QString countsBefore = RebuiltPackageRefs::CarriedCounts(original);
         const QString countsAfter = RebuiltPackageRefs::CarriedCounts(saved);
+        const auto files = [](const QByteArray &zip) {
+            const QStringList names = CreatedPackageCheck::EntryNames(zip);
+            return QStringLiteral("%1 (%2 files)")
+                .arg(names.size())
+                .arg(std::count_if(names.cbegin(), names.cend(), [](const QString &name) { return !name.endsWith('/'); }));
+        };
         qInfo().noquote() << QStringLiteral("%1 | entries %2 -> %3 | signatures %4 -> %5 | path %6 | signature parts %7 | "
                                             "unused resources %8 | dropped: %9")
                                  .arg(QFileInfo(source).fileName())
-                                 .arg(CreatedPackageCheck::EntryNames(original).size())
-                                 .arg(CreatedPackageCheck::EntryNames(saved).size())
+                                 .arg(files(original))
+                                 .arg(files(saved))
                                  .arg(signatures)
                                  .arg(SignatureCount(after.GetFileManage()))
                                  .arg(colour.isValid() ? QStringLiteral("%1 on page %2 to %3")
