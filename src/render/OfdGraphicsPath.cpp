@@ -535,17 +535,25 @@ bool OfdGraphicsPath::SetAlpha(double value)
 bool OfdGraphicsPath::SetColor(const QColor &color)
 {
     colorOverride = QSharedPointer<QColor>::create(color);
+    PrepareDrawingTools();
+    // A shape without an outline shows its colour in its fill.
     if (pen)
         pen->setColor(color);
+    else if (brush && brush->style() == Qt::SolidPattern)
+        brush->setColor(color);
     update();
     return true;
 }
 
 QSharedPointer<QColor> OfdGraphicsPath::GetColor() const
 {
-    if (colorOverride || !pen)
+    if (colorOverride)
         return colorOverride;
-    return QSharedPointer<QColor>::create(pen->color());
+    if (pen)
+        return QSharedPointer<QColor>::create(pen->color());
+    if (brush && brush->style() == Qt::SolidPattern)
+        return QSharedPointer<QColor>::create(brush->color());
+    return nullptr;
 }
 
 void OfdGraphicsPath::SetLineWidth(double width)

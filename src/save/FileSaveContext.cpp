@@ -1,10 +1,13 @@
 #include "save/FileSaveContext.h"
 
+#include "core/OfdFileReader.h"
+#include "core/OfdPackageNames.h"
 #include "core/OfdSchemaOrder.h"
 #include "core/XmlParseWrite.h"
 #include "creator/OfdCreatorDocument.h"
 #include "creator/OfdCreatorFile.h"
 #include "creator/OfdCreatorRoot.h"
+#include "creator/OfdZipWriter.h"
 #include "model/OfdFileManage.h"
 #include "model/OfdXmlAttachment.h"
 #include "model/OfdXmlCustomTagManage.h"
@@ -13,6 +16,7 @@
 #include "save/FileSaveAttachments.h"
 #include "save/FileSaveCarriedFiles.h"
 #include "save/FileSaveCustomTags.h"
+#include "save/FileSaveUnreferencedParts.h"
 #include "save/SaveLog.h"
 
 namespace {
@@ -177,7 +181,21 @@ void FileSaveContext::SaveCustomTags()
 
 QByteArray FileSaveContext::GenerateFileData()
 {
-    return creator.SaveToBuffer();
+    PackageEntryList files = creator.BuildFiles();
+    if (files.isEmpty())
+        return QByteArray();
+    // What the rebuild does not read it cannot write anew: such parts go as they are.
+    if (const QSharedPointer<OfdFileReader> original = document->GetFileReader())
+        files += FileSaveUnreferencedParts::Collect(*original, files);
+    OfdZipWriter writer;
+    writer.AddFiles(files);
+    if (!creator.encryptIniText.isEmpty()) {
+        auto marker = PackageEntryPtr::create();
+        marker->Path = OfdPackageNames::EncryptMarker;
+        marker->Data = creator.encryptIniText.toUtf8();
+        writer.AddFile(marker);
+    }
+    return writer.Finish();
 }
 
 QSharedPointer<FileSaveAttachments> FileSaveContext::GetAttachmentsWriter()

@@ -760,6 +760,24 @@ private slots:
         CheckProbes(Paint(*item), {{{30, 26}, Red}, {{30, 34}, Red}, {{30, 36}, White}});
     }
 
+    // A shape without an outline takes the chosen colour in its fill, on the page and in the
+    // record the save writes from; its fill keeps no outline.
+    void ColourOfAShapeWithoutOutlineFillsIt()
+    {
+        const Page page = OpenPage(FilledSquare(QString()));
+        const auto item = MakeItem(page.First());
+        Paint(*item);
+        QCOMPARE(*item->GetColor(), Red);
+        QVERIFY(!item->IsModified());
+        QVERIFY(item->SetColor(Qt::blue));
+        QVERIFY(item->IsModified());
+        CheckProbes(Paint(*item), {{{30, 30}, QColor(Qt::blue)}, {{5, 5}, White}});
+        const QSharedPointer<EditPathInfo> info = item->GetPathInfo();
+        QVERIFY(!info->GetPen());
+        QVERIFY(info->GetBrush());
+        QCOMPARE(info->GetBrush()->color(), QColor(Qt::blue));
+    }
+
     void EditRecord()
     {
         const Page page = OpenPage(Line(QStringLiteral("LineWidth=\"4\"")));

@@ -1,0 +1,21 @@
+#ifndef FILESAVEUNREFERENCEDPARTS_H
+#define FILESAVEUNREFERENCEDPARTS_H
+
+#include "creator/PackageEntry.h"
+
+class OfdFileReader;
+
+// The entries of a stored package that no part reached from its root names (a custom-tag
+// folder Document.xml does not list, an integrity record, a data file of another program):
+// a rebuild cannot renumber what it does not read, so it carries them byte for byte.
+// References are matched by file name, so a part named like a referenced one counts as
+// referenced: the rebuild writes that kind of part itself.
+namespace FileSaveUnreferencedParts {
+
+// The unreferenced entries, each at its stored path, leaving out any whose path (in any
+// letter case) the rebuilt entries already take, and the encryption marker.
+PackageEntryList Collect(OfdFileReader &original, const PackageEntryList &rebuilt);
+
+} // namespace FileSaveUnreferencedParts
+
+#endif // FILESAVEUNREFERENCEDPARTS_H
