@@ -37,6 +37,9 @@ private slots:
     // smaller large block would come from the heap, where freeing it keeps it resident.
     void LargeBlocksStayMappedAfterALargerOneWasFreed()
     {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("AddressSanitizer's allocator takes no mapping threshold");
+#endif
         QVERIFY(LargeBlockMemory::Apply());
         QVERIFY(LargeBlockMemory::Apply());
         MappedWhileHeld(16 * MiB);

@@ -15,6 +15,7 @@
 #include <QBuffer>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -155,7 +156,8 @@ void TestWatermarkCanvasItems::textItemEditsOnDoubleClick()
     QVERIFY(QTest::qWaitForWindowExposed(&canvas.view));
     QSignalSpy changed(item, &WatermarkTextItem::SignalWatermarkChanged);
     ModalDialogDriver driver;
-    FormTextItemEdit *shown = nullptr;
+    // Guarded: the dialog may be deleted once it closes.
+    QPointer<FormTextItemEdit> shown;
     driver.Then("FormTextItemEdit", [&shown](QDialog *dialog) {
         shown = qobject_cast<FormTextItemEdit *>(dialog);
         QSpinBox *rotation = shown->GetUi()->spinBoxRotation;
