@@ -32,19 +32,6 @@ QString Key(const QString &path)
 {
     return OfdPathHelper::Normalize(OfdPathHelper::StripLeadingSlash(path));
 }
-
-XmlNodeList Descendants(const XmlNodePtr &node, const QString &name)
-{
-    XmlNodeList found;
-    XmlNodeList pending{node};
-    while (!pending.isEmpty()) {
-        const XmlNodePtr element = pending.takeLast();
-        if (element->GetName() == name)
-            found.append(element);
-        pending.append(element->GetChildren());
-    }
-    return found;
-}
 } // namespace
 
 OrganisedDocumentParts::OrganisedDocumentParts(const QSharedPointer<OfdFileManage> &owner)
@@ -139,7 +126,6 @@ bool OrganisedDocumentParts::Build(const std::atomic<bool> *cancel, const std::f
         Keep(indexKey, indexRoot);
     if (documentChanged)
         Keep(documentKey, documentRoot);
-    FindBrokenSignatures();
     if (progress)
         progress(GetStepCount());
     return errorText.isEmpty();
@@ -503,79 +489,6 @@ void OrganisedDocumentParts::RaiseMaxUnitId()
     }
     maxId->SetText(QString::number(nextId));
     documentChanged = true;
-}
-
-QString OrganisedDocumentParts::SignaturesKey() const
-{
-    const QSharedPointer<OfdXmlRoot> root = document->GetXmlRoot();
-    const XmlNodePtr rootNode = root ? root->GetRootNode() : XmlNodePtr();
-    const XmlNodeList bodies = rootNode ? rootNode->GetChildrenByName(QStringLiteral("DocBody")) : XmlNodeList();
-    const XmlNodePtr body = bodies.value(document->GetCurrentDocBody());
-    const XmlNodePtr listed = body ? body->GetChild(QStringLiteral("Signatures")) : XmlNodePtr();
-    return listed ? ResolveFrom(QStringLiteral("OFD.xml"), listed->GetText()) : QString();
-}
-
-// A signature breaks when a part it signs changes or leaves.
-void OrganisedDocumentParts::FindBrokenSignatures()
-{
-    brokenSignatures.clear();
-    const QString listKey = SignaturesKey();
-    const XmlNodePtr list = listKey.isEmpty() ? XmlNodePtr() : ParseXml(Current(listKey));
-    if (!list)
-        return;
-    QSet<QString> changed;
-    for (auto it = parts.cbegin(); it != parts.cend(); ++it)
-        changed.insert(it.key());
-    for (const QSharedPointer<OfdChangedPart> &part : document->GetChangedParts())
-        changed.insert(Key(part->Path));
-    for (const XmlNodePtr &signature : list->GetChildrenByName(QStringLiteral("Signature"))) {
-        const QString signatureKey = ResolveFrom(listKey, signature->GetAttribute(QStringLiteral("BaseLoc")));
-        const XmlNodePtr root = ParseXml(Current(signatureKey));
-        bool broken = false;
-        for (const XmlNodePtr &reference : root ? Descendants(root, QStringLiteral("Reference")) : XmlNodeList())
-            broken = broken || changed.contains(ResolveFrom(signatureKey, reference->GetAttribute(QStringLiteral("FileRef"))));
-        if (broken)
-            brokenSignatures.append(signatureKey);
-    }
-}
-
-void OrganisedDocumentParts::DropBrokenSignatures()
-{
-    const QString listKey = SignaturesKey();
-    const XmlNodePtr list = listKey.isEmpty() ? XmlNodePtr() : ParseXml(Current(listKey));
-    if (!list || brokenSignatures.isEmpty())
-        return;
-    QSet<QString> folders;
-    for (const XmlNodePtr &signature : list->GetChildrenByName(QStringLiteral("Signature"))) {
-        const QString signatureKey = ResolveFrom(listKey, signature->GetAttribute(QStringLiteral("BaseLoc")));
-        if (!brokenSignatures.contains(signatureKey))
-            continue;
-        signature->RemoveFromParent();
-        Remove(signatureKey);
-        folders.insert(OfdPathHelper::ParentDir(signatureKey) + QLatin1Char('/'));
-    }
-    // The signed value and seal files beside each Signature.xml go with it.
-    for (const QString &entry : qAsConst(packageEntries)) {
-        for (const QString &folder : qAsConst(folders)) {
-            if (entry.startsWith(folder) && folder != QLatin1String("/"))
-                Remove(entry);
-        }
-    }
-    brokenSignatures.clear();
-    if (!list->GetChildrenByName(QStringLiteral("Signature")).isEmpty()) {
-        Keep(listKey, list);
-        return;
-    }
-    // None is left: the list and the DocBody's reference to it go too.
-    Remove(listKey);
-    const QSharedPointer<OfdChangedPart> changedRoot = document->GetChangedPart(QStringLiteral("OFD.xml"));
-    const QSharedPointer<OfdXmlRoot> root = document->GetXmlRoot();
-    const XmlNodePtr rootNode = changedRoot ? ParseXml(changedRoot->GetPlainData())
-                                            : (root && root->GetRootNode() ? root->GetRootNode()->DeepClone() : XmlNodePtr());
-    const XmlNodeList bodies = rootNode ? rootNode->GetChildrenByName(QStringLiteral("DocBody")) : XmlNodeList();
-    const XmlNodePtr body = bodies.value(document->GetCurrentDocBody());
-    if (body && body->RemoveChild(QStringLiteral("Signatures")))
-        Keep(QStringLiteral("OFD.xml"), rootNode);
 }
 
 void OrganisedDocumentParts::Store()

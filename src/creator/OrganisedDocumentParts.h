@@ -27,7 +27,7 @@ class OfdFileManage;
 // annotations gone, and pages of other files (or second copies of its own) imported under IDs
 // above the document's, in a folder of their own. Kept pages keep their IDs and parts, so
 // outlines, bookmarks, links and custom tags still point at them; every other part stays as
-// it is. Signatures whose signed parts change are reported, and dropped only on request.
+// it is. Which signatures the changes break is the saving caller's question (SignatureSaveCheck).
 class OrganisedDocumentParts
 {
 public:
@@ -45,9 +45,6 @@ public:
     bool Build(const std::atomic<bool> *cancel, const std::function<void(int)> &progress);
     // The number of steps Build reports through progress.
     int GetStepCount() const { return organised ? organised->pages.size() + 1 : 1; }
-    int GetBrokenSignatureCount() const { return brokenSignatures.size(); }
-    // The signatures whose signed parts change leave the package, cleanly.
-    void DropBrokenSignatures();
     // The parts built, added to the document's changed parts.
     void Store();
     QString GetErrorText() const { return errorText; }
@@ -73,8 +70,6 @@ private:
     void RewritePageList(const XmlNodeList &createdPages);
     void RemovePage(int pageIndex);
     void RaiseMaxUnitId();
-    void FindBrokenSignatures();
-    QString SignaturesKey() const;
     XmlNodePtr CommonData();
 
     QSharedPointer<OfdFileManage> document;
@@ -94,8 +89,6 @@ private:
     bool indexChanged = false;
     int firstNewId = 1;
     int nextId = 1;
-    // Signature.xml paths, and their folders, of the signatures that would no longer verify.
-    QStringList brokenSignatures;
     QString encryptIniText;
     QString errorText;
 };

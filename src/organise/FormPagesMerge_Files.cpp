@@ -17,6 +17,7 @@
 #include "organise/PageExportFlow.h"
 #include "print/PageRangeSpec.h"
 #include "model/OfdFileManage.h"
+#include "model/SignatureSaveCheck.h"
 #include "view/LastSavePath.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
@@ -120,16 +121,22 @@ QByteArray FormPagesMerge::BuildOrganisedPackage(const QSharedPointer<OfdFileMan
                                   : QStringLiteral("无法生成新的文档，原文件未改动：") + parts.GetErrorText();
         return QByteArray();
     }
-    if (const int signatures = parts.GetBrokenSignatureCount()) {
-        const QString question = tr("保存将移除文档中的 %1 个签章，是否继续？").arg(signatures);
+    parts.Store();
+    // The same question and clean removal as every other save.
+    SignatureSaveCheck check(document);
+    const OfdSignatureList broken = check.BrokenBy(SignatureSaveCheck::ChangedPartPaths(*document));
+    if (!broken.isEmpty()) {
+        const QString question = SignatureSaveCheck::RemovalQuestion(broken.size());
         if (OfdNotifier::Instance()->Question(this, tr("警告"), question) != QMessageBox::Yes) {
             saveCancelled = true;
             saveError = QStringLiteral("签章保留，文档没有保存。");
             return QByteArray();
         }
-        parts.DropBrokenSignatures();
+        if (!check.RecordRemoval(broken)) {
+            saveError = QStringLiteral("无法移除被破坏的签章，原文件未改动。");
+            return QByteArray();
+        }
     }
-    parts.Store();
     if (!document->ApplyEncryptIni(encryptIniText)) {
         saveError = QStringLiteral("页面内容无法加密，原文件未改动。");
         return QByteArray();
