@@ -151,7 +151,7 @@ bool DocumentSaver::ModifyFileSave(const QString &target)
         errorText = QStringLiteral("页面内容无法加密。");
         return false;
     }
-    if (!RemoveBrokenSignatures(*document, document))
+    if (!RemoveBrokenSignatures(document))
         return false;
     ModifiedPackageZip zip(*document);
     const QByteArray bytes = zip.Zip();
@@ -168,10 +168,10 @@ bool DocumentSaver::ModifyFileSave(const QString &target)
     return true;
 }
 
-bool DocumentSaver::RemoveBrokenSignatures(OfdFileManage &document, const QSharedPointer<OfdFileManage> &shared)
+bool DocumentSaver::RemoveBrokenSignatures(const QSharedPointer<OfdFileManage> &document)
 {
-    SignatureSaveCheck check(shared);
-    const OfdSignatureList broken = check.BrokenBy(SignatureSaveCheck::ChangedPartPaths(document));
+    SignatureSaveCheck check(document);
+    const OfdSignatureList broken = check.BrokenBy(SignatureSaveCheck::ChangedPartPaths(*document));
     if (!broken.isEmpty()) {
         if (!AskToRemoveSignatures(broken.size()))
             return false;
@@ -186,9 +186,9 @@ bool DocumentSaver::RemoveBrokenSignatures(OfdFileManage &document, const QShare
         return true;
     }
     // A date stamp of an earlier save elsewhere goes too: OFD.xml stays as signed.
-    const QSharedPointer<OfdChangedPart> stamp = document.GetChangedPart(RootPartName);
+    const QSharedPointer<OfdChangedPart> stamp = document->GetChangedPart(RootPartName);
     if (stamp && stamp->Kind == OfdChangedPart::NotSpecified)
-        document.RemoveChangedPart(RootPartName);
+        document->RemoveChangedPart(RootPartName);
     return true;
 }
 

@@ -48,7 +48,7 @@ private:
     // Asks before a save breaks signatures and records their clean removal; false when the
     // user declines or the removal cannot be recorded. Then stamps the modification date
     // unless a signature the save keeps signs OFD.xml.
-    bool RemoveBrokenSignatures(OfdFileManage &document, const QSharedPointer<OfdFileManage> &shared);
+    bool RemoveBrokenSignatures(const QSharedPointer<OfdFileManage> &document);
     bool AskToRemoveSignatures(int count);
     // Every page hands its edits to the run through the page editor; false when one cannot.
     bool HandPagesToEditor(::EditFileSave &save);
