@@ -264,7 +264,7 @@ private slots:
         QTemporaryDir place;
         const QString target = place.filePath(QStringLiteral("report.ofd"));
         QStringList kept;
-        for (const QByteArray bytes : {QByteArray("first"), QByteArray("second")}) {
+        for (const QByteArray &bytes : {QByteArray("first"), QByteArray("second")}) {
             const QString file = place.filePath(QStringLiteral("left.tmp"));
             QVERIFY(WriteFileBytes(file, bytes));
             kept << KeepFileBesideTarget(file, target, SavedCopyLabel());

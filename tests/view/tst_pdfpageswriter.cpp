@@ -30,7 +30,7 @@ QVector<PdfPagesWriter::Page> PagesOf(const QSharedPointer<OfdFileManage> &docum
 {
     QVector<PdfPagesWriter::Page> pages;
     for (int i = 0; i < document->GetPageCount(); ++i)
-        pages.append({document, document->GetPageIdAt(i), rotations.value(i)});
+        pages.append({document, document->GetPageIdAt(i), rotations.value(i), nullptr});
     return pages;
 }
 
