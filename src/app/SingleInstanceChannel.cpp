@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -88,12 +89,14 @@ void SingleInstanceChannel::InitInstance(const QByteArray &payload)
     if (serverPath.isEmpty() || StartServer(false))
         return;
     if (server->serverError() == QAbstractSocket::AddressInUseError) {
-        if (!IsSocketOwnedBy(serverPath, ownerId)) {
+        struct stat info;
+        const bool present = StatOf(serverPath, info);
+        if (present && (!S_ISSOCK(info.st_mode) || info.st_uid != ownerId)) {
             qCWarning(lcApp).noquote() << "[SingleInstanceChannel::InitInstance]" << serverPath
                                        << "is no socket of this user - the program runs alone";
             return;
         }
-        if (NotifyRunningInstance(payload)) {
+        if (present && NotifyRunningInstance(payload)) {
             running = true;
             return;
         }
@@ -187,7 +190,8 @@ bool SingleInstanceChannel::StartServer(bool removeStale)
         return false;
     // Bound in place, so a running instance's socket makes this fail: QLocalServer::UserAccessOption
     // would bind elsewhere and rename over it. The folder already keeps everyone else out.
-    if (!server->listen(serverPath))
+    // A closing instance may still hold the name for a moment after its socket was removed.
+    if (!server->listen(serverPath) && !(removeStale && RemoveStaleSocket() && server->listen(serverPath)))
         return false;
     if (::chmod(QFile::encodeName(serverPath).constData(), S_IRUSR | S_IWUSR) != 0)
         qCWarning(lcApp).noquote() << "[SingleInstanceChannel::StartServer] cannot make" << serverPath << "owner-only";
@@ -196,16 +200,18 @@ bool SingleInstanceChannel::StartServer(bool removeStale)
 
 bool SingleInstanceChannel::RemoveStaleSocket() const
 {
+    // One look at the path: a closing instance may remove its socket between two looks.
     struct stat info;
     if (!StatOf(serverPath, info))
         return true;
     // Another user's socket stays: the instance then runs alone.
-    if (!IsSocketOwnedBy(serverPath, ownerId)) {
+    if (!S_ISSOCK(info.st_mode) || info.st_uid != ownerId) {
         qCWarning(lcApp).noquote() << "[SingleInstanceChannel::RemoveStaleSocket] not removing" << serverPath
                                    << "- it is no socket of this user";
         return false;
     }
-    return QLocalServer::removeServer(serverPath);
+    // Gone already is as good as removed: the closing instance removed it itself.
+    return ::unlink(QFile::encodeName(serverPath).constData()) == 0 || errno == ENOENT;
 }
 
 bool SingleInstanceChannel::NotifyRunningInstance(const QByteArray &payload)
