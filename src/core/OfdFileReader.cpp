@@ -11,7 +11,9 @@
 
 #include <libdeflate.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
@@ -166,12 +168,11 @@ bool OfdFileReader::Open(const QString &filePath)
         return false;
     }
     Reset();
-    device = std::make_unique<QFile>(filePath);
-    if (!device->open(QIODevice::ReadOnly)) {
-        device.reset();
-        openFailure = OpenFailure::Unreadable;
+    auto file = std::make_unique<QFile>();
+    openFailure = OpenRegularFile(file.get(), filePath);
+    if (openFailure != OpenFailure::None)
         return false;
-    }
+    device = std::move(file);
     return OpenDevice(device.get());
 }
 
@@ -199,6 +200,8 @@ QString OfdFileReader::OpenFailureReason(OpenFailure failure)
         return QStringLiteral("不是OFD文件（不是ZIP文件包）");
     case OpenFailure::DamagedZip:
         return QStringLiteral("文件包已损坏或不完整");
+    case OpenFailure::NotRegularFile:
+        return QStringLiteral("不是普通文件（可能是管道或设备），无法打开");
     case OpenFailure::Unreadable:
     case OpenFailure::None:
         break;
@@ -228,6 +231,8 @@ void OfdFileReader::Reset()
 bool OfdFileReader::OpenDevice(QIODevice *source)
 {
     archive = std::make_unique<QuaZip>(source);
+    // The device stays open when the archive gives up: a handle opened by descriptor has no name to reopen.
+    archive->setAutoClose(false);
     if (!archive->open(QuaZip::mdUnzip)) {
         archive.reset();
         openFailure = FailureOfUnopenedArchive(source);
@@ -493,10 +498,12 @@ QByteArray OfdFileReader::ReadPackageFile(const QString &path, OpenFailure *fail
 {
     *failure = OpenFailure::None;
     QByteArray bytes;
-    QFile file(path);
+    QFile file;
     if (QFileInfo(path).size() > MaxPackageBytes)
         *failure = OpenFailure::TooLarge;
-    else if (!file.open(QIODevice::ReadOnly) || !ReadAtMost(&file, MaxPackageBytes, &bytes))
+    else if ((*failure = OpenRegularFile(&file, path)) != OpenFailure::None)
+        ;
+    else if (!ReadAtMost(&file, MaxPackageBytes, &bytes))
         *failure = OpenFailure::Unreadable;
     // The file may have grown since its size was read.
     else if (bytes.size() > MaxPackageBytes)
@@ -506,6 +513,26 @@ QByteArray OfdFileReader::ReadPackageFile(const QString &path, OpenFailure *fail
         return QByteArray();
     }
     return bytes;
+}
+
+OfdFileReader::OpenFailure OfdFileReader::OpenRegularFile(QFile *file, const QString &path)
+{
+    // Opened without blocking, so that a FIFO cannot hold the caller until a writer comes.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return OpenFailure::Unreadable;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        qCWarning(lcCore).noquote() << "[OfdFileReader::OpenRegularFile] not a regular file:" << path;
+        return OpenFailure::NotRegularFile;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return OpenFailure::Unreadable;
+    }
+    return OpenFailure::None;
 }
 
 bool OfdFileReader::ReadAtMost(QIODevice *source, qint64 limit, QByteArray *bytes)
@@ -565,8 +592,8 @@ QByteArray OfdFileReader::ReadPackageBytes() const
 {
     if (!packageBytes.isEmpty())
         return packageBytes;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (OpenRegularFile(&file, path) != OpenFailure::None)
         return QByteArray();
     return file.readAll();
 }
@@ -596,8 +623,8 @@ bool OfdFileReader::ReopenReplaced()
     QWriteLocker writeLock(&lock);
     if (!device || path.isEmpty())
         return false;
-    auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly)) {
+    auto file = std::make_unique<QFile>();
+    if (OpenRegularFile(file.get(), path) != OpenFailure::None) {
         qCWarning(lcCore) << "[OfdFileReader::ReopenReplaced] cannot open" << path;
         return false;
     }
@@ -612,10 +639,13 @@ bool OfdFileReader::ReopenReplaced()
 
 bool OfdFileReader::ReopenLocked()
 {
-    if (!device->open(QIODevice::ReadOnly)) {
+    // A fresh handle by name: the file at the path is the saved one now.
+    auto file = std::make_unique<QFile>();
+    if (OpenRegularFile(file.get(), path) != OpenFailure::None) {
         qCWarning(lcCore) << "[OfdFileReader::ReopenAfterSave] cannot reopen" << path;
         return false;
     }
+    device = std::move(file);
     archive = std::make_unique<QuaZip>(device.get());
     archive->setAutoClose(false);
     if (!archive->open(QuaZip::mdUnzip)) {

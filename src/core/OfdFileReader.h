@@ -13,6 +13,7 @@
 #include <memory>
 
 class QBuffer;
+class QFile;
 class QIODevice;
 class QuaZip;
 struct QuaZipFileInfo64;
@@ -31,7 +32,7 @@ public:
     static constexpr qint64 CacheBudgetBytes = 33554432;  // 32 MiB for all parts kept after reads
 
     // Why the last Open failed, for a message that tells the user.
-    enum class OpenFailure { None, Unreadable, Empty, TooLarge, NotZip, DamagedZip };
+    enum class OpenFailure { None, Unreadable, Empty, TooLarge, NotZip, DamagedZip, NotRegularFile };
 
     OfdFileReader();
     ~OfdFileReader();
@@ -87,6 +88,9 @@ public:
     static QByteArray ReadPackageFile(const QString &path, OpenFailure *failure);
     // Reads the device to its end into bytes; false on a read error or when it yields more than limit bytes.
     static bool ReadAtMost(QIODevice *device, qint64 limit, QByteArray *bytes);
+    // Opens path for reading only when it is a regular file: a FIFO or a device would block or
+    // never end. None, NotRegularFile or Unreadable.
+    static OpenFailure OpenRegularFile(QFile *file, const QString &path);
 
 private:
     Q_DISABLE_COPY(OfdFileReader)

@@ -18,6 +18,7 @@
 #include <QStackedWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <sys/stat.h>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
@@ -502,6 +503,23 @@ private slots:
         QCOMPARE(messages.first().text, QStringLiteral("打开文件失败！\n文件：坏文件.ofd\n原因：") + reason);
         QTRY_COMPARE_WITH_TIMEOUT(TabCount(window), 0, OpenTimeoutMs);
         QVERIFY(window.isVisible());
+    }
+
+    // A FIFO named *.ofd blocked the GUI thread until a writer came, for good.
+    void DroppedFifoSaysWhyWithoutBlocking()
+    {
+        const QString path = folder.filePath(QStringLiteral("管道.ofd"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        bool accepted = false;
+        SendDrop(window, {QUrl::fromLocalFile(path)}, &accepted);
+        const auto &messages = RecordingNotifier::Current()->messages;
+        QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, OpenTimeoutMs);
+        QCOMPARE(messages.first().text,
+                 QStringLiteral("打开文件失败！\n文件：管道.ofd\n原因：不是普通文件（可能是管道或设备），无法打开"));
+        QTRY_COMPARE_WITH_TIMEOUT(TabCount(window), 0, OpenTimeoutMs);
     }
 
     void DroppedOfdFileOpens_data()

@@ -11,6 +11,7 @@
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <sys/stat.h>
 #include <atomic>
 #include <numeric>
 
@@ -154,6 +155,34 @@ private slots:
         OfdFileReader reader;
         QVERIFY(!reader.Open(PathOf("does-not-exist.ofd")));
         QVERIFY(reader.ReadPackageBytes().isEmpty());
+    }
+
+    void SpecialFilesRefusedWithoutBlocking_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("character device") << "device";
+        QTest::newRow("folder") << "folder";
+    }
+
+    // A FIFO named *.ofd blocked the opener until a writer came: the window froze for good.
+    void SpecialFilesRefusedWithoutBlocking()
+    {
+        QFETCH(QString, kind);
+        QString path = PathOf(kind + ".ofd");
+        if (kind == "fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == "device")
+            path = QStringLiteral("/dev/zero");
+        else
+            QVERIFY(QDir().mkpath(path));
+        OfdFileReader reader;
+        QVERIFY(!reader.Open(path));
+        QCOMPARE(int(reader.GetOpenFailure()), int(OfdFileReader::OpenFailure::NotRegularFile));
+        QVERIFY(reader.ReadPackageBytes().isEmpty());
+        OfdFileReader::OpenFailure failure = OfdFileReader::OpenFailure::None;
+        QVERIFY(OfdFileReader::ReadPackageFile(path, &failure).isEmpty());
+        QCOMPARE(int(failure), int(OfdFileReader::OpenFailure::NotRegularFile));
     }
 
     void ZipWithoutRootPart()
