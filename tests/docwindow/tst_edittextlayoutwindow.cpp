@@ -20,6 +20,7 @@
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
 
+#include <QClipboard>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -312,6 +313,11 @@ private slots:
         QTest::keyClicks(DocumentView(), QStringLiteral("Z"));
         QTest::keyClick(DocumentView(), Qt::Key_Left);
         QTest::keyClick(DocumentView(), Qt::Key_Up);
+        // Shift with the line keys selects, and Ctrl+C copies from the block, not the page view.
+        QTest::keyClick(DocumentView(), Qt::Key_Right);
+        QTest::keyClick(DocumentView(), Qt::Key_Home, Qt::ShiftModifier);
+        QTest::keySequence(DocumentView(), QKeySequence::Copy);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Z"));
 
         QCOMPARE(DocumentView()->verticalScrollBar()->value(), vertical);
         QCOMPARE(DocumentView()->horizontalScrollBar()->value(), horizontal);
