@@ -4,6 +4,8 @@
 #include "annot/FormAnnotLineWidth.h"
 #include "annot/KeepOnScreen.h"
 #include "annot/OfdGraphicsAnnot.h"
+#include "annot/OfdGraphicsAnnotText.h"
+#include "annot/OfdGraphicsTextEdit.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -11,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QToolButton>
 
@@ -84,8 +87,12 @@ void AnnotEditToolbar::SetAnnot(const QPoint &point, OfdGraphicsAnnot *annot, co
     _color = color;
     UpdateColorButton();
     const int kind = annot ? annot->GetAnnotKind() : AnnotKindNone;
-    // The text box's style controls are loaded from its editor with the text box itself.
-    _textPanel->setVisible(kind == AnnotKindText);
+    // The text style controls act on a text box's editor: a box without one gets none.
+    auto *box = kind == AnnotKindText ? dynamic_cast<OfdGraphicsAnnotText *>(annot) : nullptr;
+    OfdGraphicsTextEdit *editor = box ? box->GetEditor() : nullptr;
+    if (editor)
+        LoadTextStyle(*editor);
+    _textPanel->setVisible(editor != nullptr);
     _lineWidthButton->setVisible(IsStrokedKind(kind));
     if (annot && IsStrokedKind(kind))
         _lineWidthButton->setIcon(CreateLineWidthIcon(QColor(80, 80, 80), qMin(annot->GetLineWidth(), 6.0f)));
@@ -209,17 +216,17 @@ QToolButton *AnnotEditToolbar::MakeIconButton(const QIcon &icon, const QString &
 void AnnotEditToolbar::ConnectTextControls()
 {
     connect(_fontBox, &QFontComboBox::currentFontChanged, this, [this](const QFont &font) {
-        EmitFont(font.family(), _sizeBox->currentText().toInt(), _boldButton->isChecked(), _italicButton->isChecked());
+        _family = font.family();
+        EmitFont(_family, _sizeBox->currentText().toInt(), _boldButton->isChecked(), _italicButton->isChecked());
     });
     connect(_sizeBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int index) {
-        EmitFont(_fontBox->currentFont().family(), _sizeBox->itemText(index).toInt(), _boldButton->isChecked(),
-                 _italicButton->isChecked());
+        EmitFont(_family, _sizeBox->itemText(index).toInt(), _boldButton->isChecked(), _italicButton->isChecked());
     });
     connect(_boldButton, &QToolButton::toggled, this, [this](bool on) {
-        EmitFont(_fontBox->currentFont().family(), _sizeBox->currentText().toInt(), on, _italicButton->isChecked());
+        EmitFont(_family, _sizeBox->currentText().toInt(), on, _italicButton->isChecked());
     });
     connect(_italicButton, &QToolButton::toggled, this, [this](bool on) {
-        EmitFont(_fontBox->currentFont().family(), _sizeBox->currentText().toInt(), _boldButton->isChecked(), on);
+        EmitFont(_family, _sizeBox->currentText().toInt(), _boldButton->isChecked(), on);
     });
     connect(_alignGroup, QOverload<QAbstractButton *>::of(&QButtonGroup::buttonClicked), this,
             [this](QAbstractButton *button) {
@@ -234,6 +241,34 @@ void AnnotEditToolbar::ConnectTextControls()
         if (GetAnnot())
             emit signalChangeOpacity(GetAnnot(), value);
     });
+}
+
+QToolButton *AnnotEditToolbar::AlignButton(Qt::Alignment align) const
+{
+    if (align & Qt::AlignHCenter)
+        return _centerButton;
+    return align & Qt::AlignRight ? _rightButton : _leftButton;
+}
+
+void AnnotEditToolbar::LoadTextStyle(const OfdGraphicsTextEdit &editor)
+{
+    const QSignalBlocker fontBlocker(_fontBox);
+    const QSignalBlocker sizeBlocker(_sizeBox);
+    const QSignalBlocker boldBlocker(_boldButton);
+    const QSignalBlocker italicBlocker(_italicButton);
+    _family = editor.GetFontFamily();
+    _fontBox->setCurrentFont(QFont(_family));
+    const int size = qRound(editor.GetFontSize());
+    if (_sizeBox->findText(QString::number(size)) < 0) {
+        int at = 0;
+        while (at < _sizeBox->count() && _sizeBox->itemText(at).toInt() < size)
+            ++at;
+        _sizeBox->insertItem(at, QString::number(size));
+    }
+    _sizeBox->setCurrentText(QString::number(size));
+    _boldButton->setChecked(editor.IsBold());
+    _italicButton->setChecked(editor.IsItalic());
+    AlignButton(editor.GetAlignment())->setChecked(true);
 }
 
 void AnnotEditToolbar::EmitFont(const QString &family, int size, bool bold, bool italic)

@@ -8,6 +8,7 @@
 class FormAnnotColor;
 class FormAnnotLineWidth;
 class OfdGraphicsAnnot;
+class OfdGraphicsTextEdit;
 class QButtonGroup;
 class QComboBox;
 class QFontComboBox;
@@ -39,6 +40,11 @@ public:
     QToolButton *LineWidthButton() const { return _lineWidthButton; }
     QToolButton *DeleteButton() const { return _deleteButton; }
     QWidget *TextStylePanel() const { return _textPanel; }
+    QFontComboBox *FontBox() const { return _fontBox; }
+    QComboBox *SizeBox() const { return _sizeBox; }
+    QToolButton *BoldButton() const { return _boldButton; }
+    QToolButton *ItalicButton() const { return _italicButton; }
+    QToolButton *AlignButton(Qt::Alignment align) const;
     // The popups, made at their first opening; null before.
     FormAnnotColor *ColorPopup() const { return _colorPopup; }
     FormAnnotLineWidth *LineWidthPopup() const { return _lineWidthPopup; }
@@ -61,6 +67,8 @@ private:
     QWidget *BuildTextPanel();
     QToolButton *MakeIconButton(const QIcon &icon, const QString &toolTip);
     void ConnectTextControls();
+    // The controls show the text box's style; loading them announces nothing.
+    void LoadTextStyle(const OfdGraphicsTextEdit &editor);
     void EmitFont(const QString &family, int size, bool bold, bool italic);
     void UpdateColorButton();
     void OnColorClicked();
@@ -83,6 +91,8 @@ private:
     FormAnnotColor *_colorPopup = nullptr;
     FormAnnotLineWidth *_lineWidthPopup = nullptr;
     QPointer<OfdGraphicsAnnot> _annot;
+    // The text box's family as last loaded or chosen: the font list may show a stand-in for it.
+    QString _family;
     QColor _color;
 };
 

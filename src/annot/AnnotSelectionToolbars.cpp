@@ -5,6 +5,8 @@
 #include "annot/OfdAnnotOpers.h"
 #include "annot/OfdAnnotStyleCmd.h"
 #include "annot/OfdGraphicsAnnot.h"
+#include "annot/OfdGraphicsAnnotText.h"
+#include "annot/OfdGraphicsTextEdit.h"
 #include "annot/TextMarkToolbar.h"
 #include "view/FormPageManage.h"
 #include "view/OfdCommandStack.h"
@@ -100,7 +102,35 @@ void AnnotSelectionToolbars::CreateAnnotEditBar()
     });
     connect(_editBar, &AnnotEditToolbar::signalChangeOpacity, this,
             [this](OfdGraphicsAnnot *annot, int opacity) { ChangeOpacity(annot, opacity); });
-    // Font and alignment apply to a text box's editor, which comes with the text box.
+    connect(_editBar, &AnnotEditToolbar::signalChangeFont, this,
+            [this](OfdGraphicsAnnot *annot, const QString &family, int size, bool bold, bool italic) {
+                OfdGraphicsTextEdit *editor = TextBoxEditor(annot);
+                if (!editor)
+                    return;
+                OfdAnnotStyleCmd::TextStyle style = OfdAnnotStyleCmd::TextStyle::Of(*editor);
+                style.family = family;
+                // The size list holds whole points: a size it rounds to is the same size.
+                if (size != qRound(style.size))
+                    style.size = float(size);
+                style.bold = bold;
+                style.italic = italic;
+                RestyleText(annot, style);
+            });
+    connect(_editBar, &AnnotEditToolbar::signalChangeAlign, this,
+            [this](OfdGraphicsAnnot *annot, Qt::Alignment align) {
+                OfdGraphicsTextEdit *editor = TextBoxEditor(annot);
+                if (!editor)
+                    return;
+                OfdAnnotStyleCmd::TextStyle style = OfdAnnotStyleCmd::TextStyle::Of(*editor);
+                style.alignment = align;
+                RestyleText(annot, style);
+            });
+}
+
+OfdGraphicsTextEdit *AnnotSelectionToolbars::TextBoxEditor(OfdGraphicsAnnot *annot)
+{
+    auto *box = dynamic_cast<OfdGraphicsAnnotText *>(annot);
+    return box ? box->GetEditor() : nullptr;
 }
 
 void AnnotSelectionToolbars::MarkSelection(int viewType)
@@ -149,14 +179,28 @@ void AnnotSelectionToolbars::Restyle(OfdGraphicsAnnot *annot, const QColor &colo
     OfdPageScene *scene = annot->GetPageScene();
     if (!scene || annot->scene() != scene || !color.isValid())
         return;
-    auto *command = new OfdAnnotStyleCmd(scene, annot, color, lineWidth);
+    Run(scene, new OfdAnnotStyleCmd(scene, annot, color, lineWidth));
+    HideAnnotEditBar();
+}
+
+// The bar stays: the next text control may be changed at once, each change an undo step.
+void AnnotSelectionToolbars::RestyleText(OfdGraphicsAnnot *annot, const OfdAnnotStyleCmd::TextStyle &style)
+{
+    OfdPageScene *scene = annot->GetPageScene();
+    OfdGraphicsTextEdit *editor = TextBoxEditor(annot);
+    if (!scene || annot->scene() != scene || !editor || OfdAnnotStyleCmd::TextStyle::Of(*editor) == style)
+        return;
+    Run(scene, new OfdAnnotStyleCmd(scene, annot, style));
+}
+
+void AnnotSelectionToolbars::Run(OfdPageScene *scene, OfdCommand *command)
+{
     if (OfdCommandStack *stack = scene->GetCommandStack()) {
         stack->Push(command);
     } else {
         command->Redo();
         delete command;
     }
-    HideAnnotEditBar();
 }
 
 void AnnotSelectionToolbars::ChangeOpacity(OfdGraphicsAnnot *annot, int opacity)

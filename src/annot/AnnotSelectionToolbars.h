@@ -1,6 +1,7 @@
 #ifndef ANNOTSELECTIONTOOLBARS_H
 #define ANNOTSELECTIONTOOLBARS_H
 
+#include "annot/OfdAnnotStyleCmd.h"
 #include "view/OfdSelectionToolbars.h"
 
 #include <QColor>
@@ -8,7 +9,10 @@
 
 class AnnotEditToolbar;
 class FormPageManage;
+class OfdCommand;
 class OfdGraphicsAnnot;
+class OfdGraphicsTextEdit;
+class OfdPageScene;
 class TextMarkToolbar;
 
 // The text-mark bar and the selected-annotation bar of one page view, made at their first
@@ -40,6 +44,11 @@ private:
     void CopySelection();
     void DeleteAnnot(OfdGraphicsAnnot *annot);
     void Restyle(OfdGraphicsAnnot *annot, const QColor &color, float lineWidth);
+    // The font and alignment of a text box, as one undo step; nothing for other annotations.
+    void RestyleText(OfdGraphicsAnnot *annot, const OfdAnnotStyleCmd::TextStyle &style);
+    static OfdGraphicsTextEdit *TextBoxEditor(OfdGraphicsAnnot *annot);
+    // Through the scene's undo stack, or at once without one.
+    static void Run(OfdPageScene *scene, OfdCommand *command);
     void ChangeOpacity(OfdGraphicsAnnot *annot, int opacity);
 
     QPointer<FormPageManage> _view;

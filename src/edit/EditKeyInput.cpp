@@ -67,6 +67,8 @@ bool EditKeyInput::IsEscape() const { return key == Qt::Key_Escape; }
 bool EditKeyInput::IsClear() const { return key == Qt::Key_Clear; }
 bool EditKeyInput::IsArrow() const { return key >= Qt::Key_Left && key <= Qt::Key_Down; }
 bool EditKeyInput::IsLeft() const { return key == Qt::Key_Left; }
+bool EditKeyInput::IsLineEdge() const { return key == Qt::Key_Home || key == Qt::Key_End; }
+bool EditKeyInput::IsEnd() const { return key == Qt::Key_End; }
 bool EditKeyInput::IsUp() const { return key == Qt::Key_Up; }
 bool EditKeyInput::IsRight() const { return key == Qt::Key_Right; }
 bool EditKeyInput::IsDown() const { return key == Qt::Key_Down; }

@@ -62,6 +62,9 @@ public:
     bool IsUp() const;
     bool IsRight() const;
     bool IsDown() const;
+    // Home or End: the caret goes to its line's start or end.
+    bool IsLineEdge() const;
+    bool IsEnd() const;
     bool IsSpace() const;
     bool IsShift() const;
     // Looks at the Control bit only: Ctrl+Shift+C is Ctrl+C too.

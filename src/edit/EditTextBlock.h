@@ -203,6 +203,8 @@ public:
     bool CloseSelectionGap(const RunList &runs);
     void MoveCaretByKey(const QSharedPointer<EditCursorInfo> &caret, const QSharedPointer<EditKeyInput> &key);
     void MoveByKey(const QSharedPointer<EditCursorInfo> &caret, const QSharedPointer<EditKeyInput> &key);
+    // Home and End: the caret goes before the first or after the last character of its line.
+    void MoveCaretToLineEdge(const QSharedPointer<EditCursorInfo> &caret, bool end);
     static QPointF ArrowStep(const QSharedPointer<EditKeyInput> &key);
     void DragBy(const QSharedPointer<EditCursorInfo> &caret, double dx, double dy);
     bool DealClipboardKey(const QSharedPointer<EditCursorInfo> &caret, const QSharedPointer<EditKeyInput> &key);

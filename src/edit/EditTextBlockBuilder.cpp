@@ -275,6 +275,9 @@ QSharedPointer<EditTextBlock> MakeTextBlock(const EditCharLineList &lines)
         blockRect = blockRect.width() <= 0 || blockRect.height() <= 0 ? pageRect : blockRect.united(pageRect);
     }
     block->SetBlockRect(blockRect);
+    // Page text keeps each line where the page has it: an edit widens the block rather
+    // than wrapping its lines into one another, until the user turns wrapping on.
+    block->SetWidthFixed(false);
     for (const QSharedPointer<EditTextLine> &line : block->GetLines())
         line->SetCharsOriginKeepPos(blockRect.x(), blockRect.y());
     block->DeriveLineSpacing();

@@ -34,9 +34,15 @@ bool IsSpecialKey(int key)
     return key >= Qt::Key_Escape;
 }
 
+bool IsCaretKey(const EditKeyInput &key)
+{
+    return key.IsArrow() || key.IsLineEdge();
+}
+
+// Shift with a caret key selects from where the shifted moves began.
 bool IsShiftArrow(const EditKeyInput &key)
 {
-    return key.IsArrow() && key.IsShift() && !key.IsCtrl();
+    return IsCaretKey(key) && key.IsShift() && !key.IsCtrl();
 }
 
 // A modifier pressed on its own, as before every shifted arrow.
@@ -111,19 +117,21 @@ bool EditTextBlock::DealKey(const QSharedPointer<EditCursorInfo> &caret, const Q
             DeleteForward(caret);
         return true;
     }
-    if (key->IsArrow()) {
-        if (key->IsCtrl()) {
-            PushUndoSnapshot(caret);
-            MoveByKey(caret, key);
-        } else if (key->IsShift()) {
-            if (!_keySelecting)
-                _keySelectAnchor = CaretMiddle(*caret);
-            _keySelecting = true;
+    if (key->IsArrow() && key->IsCtrl()) {
+        PushUndoSnapshot(caret);
+        MoveByKey(caret, key);
+        return true;
+    }
+    if (IsCaretKey(*key)) {
+        if (key->IsShift() && !_keySelecting)
+            _keySelectAnchor = CaretMiddle(*caret);
+        _keySelecting = key->IsShift();
+        if (key->IsLineEdge())
+            MoveCaretToLineEdge(caret, key->IsEnd());
+        else
             MoveCaretByKey(caret, key);
+        if (key->IsShift())
             SelectToCaret(caret);
-        } else {
-            MoveCaretByKey(caret, key);
-        }
         return true;
     }
     if (key->IsClipboardShortcut()) {
@@ -478,6 +486,19 @@ void EditTextBlock::MoveCaretByKey(const QSharedPointer<EditCursorInfo> &caret, 
             caret->MoveDown(height);
     }
     LocateCaret(caret, key);
+}
+
+void EditTextBlock::MoveCaretToLineEdge(const QSharedPointer<EditCursorInfo> &caret, bool end)
+{
+    const QSharedPointer<EditTextLine> line = FindLineOfChar(caret->GetAnchorChar());
+    if (!line || line->IsEmpty())
+        return;
+    const QSharedPointer<EditCharInfo> edge = end ? line->LastChar() : line->FirstChar();
+    const QRectF rect = line->GetLocalRect();
+    caret->SetHeight(rect.height());
+    caret->SetPos(end ? edge->GetRight() : edge->GetX(), rect.y());
+    caret->SetCharBefore(end ? edge : QSharedPointer<EditCharInfo>());
+    caret->SetCharAfter(end ? QSharedPointer<EditCharInfo>() : edge);
 }
 
 void EditTextBlock::MoveByKey(const QSharedPointer<EditCursorInfo> &caret, const QSharedPointer<EditKeyInput> &key)

@@ -341,12 +341,16 @@ void OfdGraphicsText::AddEditCharInfo(const QSharedPointer<EditCharShowInfo> &in
 
 void OfdGraphicsText::RemoveEditCharInfo(int charIndex)
 {
-    if (editCharInfos)
-        RemoveCharShowInfo(editCharInfos, charIndex);
+    if (!editCharInfos)
+        return;
+    RemoveCharShowInfo(editCharInfos, charIndex);
+    // Without records the text is painted as the page has it, by the same path as before
+    // any edit, so an undone edit leaves the very pixels it found.
+    if (editCharInfos->isEmpty())
+        editCharInfos.reset();
     DropCachedBounds();
     layoutDirty = true;
-    if (editCharInfos)
-        update();
+    update();
 }
 
 QSharedPointer<OfdGraphicsTextInfo> OfdGraphicsText::ResizeEditChar(const QSharedPointer<EditCharShowInfo> &info)

@@ -27,6 +27,20 @@ const QColor borderColor(200, 200, 200, 255);
 // How long after a page turn a page may wait for its tile; later it is rendered directly.
 const qint64 TurnTileWaitMs = 1000;
 
+// The keys a page editor's text block takes while it is typed into: they move its caret and
+// change its text rather than scroll or turn the document.
+bool IsBlockEditingKey(const QKeyEvent &event)
+{
+    static const QList<int> editingKeys = {Qt::Key_Home,  Qt::Key_End,    Qt::Key_Left,   Qt::Key_Right,
+                                           Qt::Key_Up,    Qt::Key_Down,   Qt::Key_Return, Qt::Key_Enter,
+                                           Qt::Key_Delete, Qt::Key_Backspace};
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    if ((modifiers & ~Qt::ShiftModifier) == Qt::NoModifier)
+        return event.key() < Qt::Key_Escape || editingKeys.contains(event.key());
+    return event.matches(QKeySequence::Copy) || event.matches(QKeySequence::Cut)
+        || event.matches(QKeySequence::Paste) || event.matches(QKeySequence::SelectAll);
+}
+
 QPen BorderPen()
 {
     QPen pen(borderColor, 1.0);
@@ -263,6 +277,10 @@ bool OfdPageCanvasItem::sceneEvent(QEvent *event)
         if (PageTextEditor *editor = ActiveTextEditor()) {
             editor->ForwardShortcutOverride(static_cast<QKeyEvent *>(event));
             return event->isAccepted();
+        }
+        if (_pageScene && IsBlockEditingKey(*static_cast<QKeyEvent *>(event)) && _pageScene->EditingTextTarget()) {
+            event->accept();
+            return true;
         }
     }
     return QGraphicsObject::sceneEvent(event);

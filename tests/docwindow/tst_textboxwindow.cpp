@@ -5,11 +5,14 @@
 #include "support/PackageChecks.h"
 #include "support/TestMain.h"
 
+#include "annot/AnnotEditToolbar.h"
+#include "annot/AnnotSelectionToolbars.h"
 #include "annot/FormAnnotTextEdit.h"
 #include "annot/OfdGraphicsAnnotText.h"
 #include "annot/OfdGraphicsItemParentAnnot.h"
 #include "annot/OfdGraphicsTextEdit.h"
 #include "app/MainWindow.h"
+#include "core/OfdUnits.h"
 #include "docwindow/FormOfdView.h"
 #include "model/OfdXmlAnnot.h"
 #include "view/AnnotSummary.h"
@@ -21,7 +24,11 @@
 #include "view/OfdViewStatus.h"
 #include "view/PageAnnotSummary.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFontComboBox>
 #include <QInputMethodEvent>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QToolButton>
@@ -92,6 +99,33 @@ class TestTextBoxWindow : public QObject, MainWindowRig
                 return popup;
         }
         return nullptr;
+    }
+
+    AnnotEditToolbar *EditBar() const
+    {
+        auto *bars = dynamic_cast<AnnotSelectionToolbars *>(Pages()->GetSelectionToolbars());
+        return bars ? bars->GetAnnotEditToolbar() : nullptr;
+    }
+
+    // A row of the box's list chosen as a user does it: a click on the arrow opens the list,
+    // the arrow keys go to the row and Return takes it.
+    static bool ChooseRow(QComboBox *box, int row)
+    {
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(box->width() - 6, box->height() / 2));
+        QAbstractItemView *list = box->view();
+        if (row < 0 || !QTest::qWaitFor([list] { return list->isVisible(); }, 5000))
+            return false;
+        const int steps = row - box->currentIndex();
+        for (int i = 0; i < qAbs(steps); ++i)
+            QTest::keyClick(list, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
+        QTest::keyClick(list, Qt::Key_Return);
+        return QTest::qWaitFor([list, box, row] { return !list->isVisible() && box->currentIndex() == row; }, 5000);
+    }
+
+    static QString Attribute(const QByteArray &xml, const QString &element, const QString &name)
+    {
+        const QRegularExpression pattern(QStringLiteral("<ofd:%1[^>]*\\s%2=\"([^\"]*)\"").arg(element, name));
+        return pattern.match(QString::fromUtf8(xml)).captured(1);
     }
 
 private slots:
@@ -184,6 +218,98 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(LayerHoldsFreeText(), OpenTimeoutMs);
         QTRY_VERIFY(DarkPixels(Viewport()->grab().toImage(), probe) > darkBefore + 40);
         QVERIFY(ImageDump::Keep(window->grab().toImage(), QStringLiteral("textbox-reopened")));
+    }
+
+    // With a text box selected, its tool bar's size, bold, italic, alignment and font change
+    // the box, each as one undo step, and the save writes the box as restyled.
+    void ToolBarRestylesTheSelectedTextBox()
+    {
+        const QString path = CopyUnsigned(InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd")));
+        QVERIFY(!path.isEmpty());
+        QVERIFY(Open(path));
+        const QRectF drawn(QPointF(100, 120), QPointF(400, 170));
+        Tool(OfdViewType_TextBox);
+        Drag(drawn.topLeft(), drawn.bottomRight());
+        OfdGraphicsAnnotText *box = OnlyTextBox();
+        QVERIFY(box && box->GetEditor());
+        OfdGraphicsTextEdit *editor = box->GetEditor();
+        QTest::keyClicks(DocumentView(), QStringLiteral("Note"));
+        QTest::keyClick(DocumentView(), Qt::Key_Escape);
+        const QString family = editor->GetFontFamily();
+        QCOMPARE(editor->GetFontSize(), 12.0f);
+        QVERIFY(!editor->IsBold() && !editor->IsItalic());
+
+        Tool(OfdViewType_AnnotSelect);
+        Click(QPointF(110, 128));
+        QTRY_VERIFY(EditBar() && EditBar()->isVisible());
+        AnnotEditToolbar *bar = EditBar();
+        QCOMPARE(bar->GetAnnot(), box);
+        QVERIFY(bar->TextStylePanel()->isVisible());
+        // The controls show the box's style.
+        QCOMPARE(bar->SizeBox()->currentText(), QStringLiteral("12"));
+        QVERIFY(!bar->BoldButton()->isChecked());
+        QVERIFY(bar->AlignButton(Qt::AlignLeft)->isChecked());
+        QVERIFY(ImageDump::Keep(bar->grab().toImage(), QStringLiteral("textbox-style-bar")));
+
+        QVERIFY(ChooseRow(bar->SizeBox(), bar->SizeBox()->findText(QStringLiteral("20"))));
+        QCOMPARE(editor->GetFontSize(), 20.0f);
+        QCOMPARE(editor->GetFontFamily(), family);
+        QTest::mouseClick(bar->BoldButton(), Qt::LeftButton);
+        QVERIFY(editor->IsBold());
+        QTest::mouseClick(bar->ItalicButton(), Qt::LeftButton);
+        QVERIFY(editor->IsItalic());
+        QTest::mouseClick(bar->AlignButton(Qt::AlignHCenter), Qt::LeftButton);
+        QVERIFY(editor->GetAlignment() & Qt::AlignHCenter);
+        // The family next in the list.
+        const int shown = bar->FontBox()->currentIndex();
+        const int other = shown + 1 < bar->FontBox()->count() ? shown + 1 : shown - 1;
+        const QString chosen = bar->FontBox()->itemText(other);
+        QVERIFY(other >= 0 && chosen != family);
+        QVERIFY(ChooseRow(bar->FontBox(), other));
+        QCOMPARE(editor->GetFontFamily(), chosen);
+        QVERIFY(editor->IsBold() && editor->IsItalic());
+        QCOMPARE(editor->GetFontSize(), 20.0f);
+        QVERIFY(view->GetViewStatus()->IsFileModified());
+
+        // Each change is one undo step, the last one first, once the typing in the box ended
+        // (until then Ctrl+Z undoes the typing): back in the window, a click in the box and Escape.
+        window->activateWindow();
+        QTRY_VERIFY(window->isActiveWindow());
+        Click(QPointF(110, 128));
+        QTest::keyClick(DocumentView(), Qt::Key_Escape);
+        QVERIFY(!editor->IsTyping());
+        QTest::keyClick(DocumentView(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(editor->GetFontFamily(), family);
+        QVERIFY(editor->GetAlignment() & Qt::AlignHCenter);
+        QTest::keyClick(DocumentView(), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(!(editor->GetAlignment() & Qt::AlignHCenter));
+        QVERIFY(editor->IsItalic());
+        QTest::keyClick(DocumentView(), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(!editor->IsItalic() && editor->IsBold());
+        QTest::keyClick(DocumentView(), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(!editor->IsBold());
+        QCOMPARE(editor->GetFontSize(), 20.0f);
+        QTest::keyClick(DocumentView(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(editor->GetFontSize(), 12.0f);
+        QCOMPARE(box->scene(), Scene());
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(DocumentView(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(editor->GetFontFamily(), chosen);
+        QVERIFY(editor->IsBold() && editor->IsItalic() && (editor->GetAlignment() & Qt::AlignHCenter));
+
+        QTest::keySequence(view, QKeySequence::Save);
+        QVERIFY(RecordingNotifier::Current()->messages.isEmpty());
+        QVERIFY(!view->GetViewStatus()->IsFileModified());
+        const QByteArray saved = FileBytes(path);
+        const QByteArray annots = CreatedPackageCheck::Entry(saved, AnnotationPart);
+        QVERIFY2(annots.contains("Note"), annots.constData());
+        QVERIFY(qAbs(Attribute(annots, QStringLiteral("TextObject"), QStringLiteral("Size")).toDouble() - PtToMm(20))
+                < 1e-4);
+        // Centred in the box: the line starts well right of the box's left edge.
+        QVERIFY(Attribute(annots, QStringLiteral("TextCode"), QStringLiteral("X")).toDouble() > 10);
+        const QByteArray resources = CreatedPackageCheck::Entry(saved, PublicResPart);
+        QVERIFY2(resources.contains(QStringLiteral("FontName=\"%1\"").arg(chosen).toUtf8()), resources.constData());
+        QVERIFY(resources.contains("Bold=\"true\"") && resources.contains("Italic=\"true\""));
     }
 };
 

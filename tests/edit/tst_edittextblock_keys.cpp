@@ -377,6 +377,33 @@ private slots:
         QCOMPARE(rig.block->FindLineOfChar(rig.Caret()->GetAnchorChar()), rig.block->FindLineOfChar(chars[3]));
     }
 
+    // Home and End go to the ends of the caret's own line; with Shift they select up to there.
+    void HomeAndEndGoToTheEndsOfTheLine()
+    {
+        EditBlockRig rig;
+        rig.ClickAt(0, 0);
+        rig.Type(QStringLiteral("abc"));
+        rig.Key(Qt::Key_Return);
+        rig.Type(QStringLiteral("def"));
+        const auto chars = rig.Chars();
+        rig.Key(Qt::Key_Up);
+        rig.Key(Qt::Key_Home);
+        QCOMPARE(rig.Caret()->GetCharAfter(), chars[0]);
+        QVERIFY(!rig.Caret()->GetCharBefore());
+        QCOMPARE(rig.Caret()->GetX(), chars[0]->GetX());
+        rig.Key(Qt::Key_End);
+        QCOMPARE(rig.Caret()->GetCharBefore(), chars[2]);
+        QVERIFY(!rig.Caret()->GetCharAfter());
+        QCOMPARE(rig.Caret()->GetX(), chars[2]->GetRight());
+        rig.Key(Qt::Key_Left);
+        rig.Key(Qt::Key_Home, Qt::ShiftModifier);
+        QCOMPARE(rig.block->GetSelection()->GetText(), QStringLiteral("ab"));
+        rig.Key(Qt::Key_End);
+        QVERIFY(rig.block->IsSelectionEmpty());
+        rig.Type(QStringLiteral("x"));
+        QCOMPARE(rig.LineTexts(), (QStringList{QStringLiteral("abcx"), QStringLiteral("def")}));
+    }
+
     void ToolbarCommandsRunAsTheirKeys()
     {
         EditBlockRig rig;

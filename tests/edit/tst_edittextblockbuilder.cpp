@@ -2,6 +2,8 @@
 
 #include "edit/EditCharBlockLists.h"
 #include "edit/EditCharInfoExist.h"
+#include "edit/EditCursorInfo.h"
+#include "edit/EditKeyInput.h"
 #include "edit/EditLineCell.h"
 #include "edit/EditTextBlock.h"
 #include "edit/EditTextBlockBuilder.h"
@@ -10,6 +12,8 @@
 #include "render/OfdGraphicsTextInfo.h"
 #include "support/EditCharRows.h"
 #include "support/TestMain.h"
+
+#include <QKeyEvent>
 
 #include <algorithm>
 
@@ -239,6 +243,43 @@ private slots:
         }
         QCOMPARE(AbsolutePositions(chars), before);
         QCOMPARE(chars.first()->GetPos(), QPointF(0, 0));
+    }
+
+    // A paragraph read from the page keeps its lines through edits: deleting in the short
+    // first line pulls nothing up, typing past the block's edge wraps nothing down; the block
+    // widens instead.
+    void EditsInABuiltParagraphLeaveItsOtherLines_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("firstLine");
+        QTest::newRow("deleting") << int(Qt::Key_Backspace) << QString() << "ab";
+        QTest::newRow("typing past the edge") << int(Qt::Key_X) << "xxxxxxxx" << "abcxxxxxxxx";
+    }
+
+    void EditsInABuiltParagraphLeaveItsOtherLines()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, text);
+        QFETCH(QString, firstLine);
+        const EditCharList first = EditCharRow(0, 0, 3, 12, 12, 0, U'a');
+        const EditCharList second = EditCharRow(0, 14, 5, 12, 12, 0, U'm');
+        const Blocks blocks = Build(first + second, 0);
+        QCOMPARE(Describe(blocks), QStringLiteral("abc|mnopq"));
+        const QSharedPointer<EditTextBlock> block = blocks.first();
+        const QVector<QPointF> kept = AbsolutePositions(second);
+        auto caret = QSharedPointer<EditCursorInfo>::create();
+        caret->SetPos(first.last()->GetRight(), 0);
+        block->PlaceCaret(caret);
+        QCOMPARE(caret->GetCharBefore(), first.last());
+        const int presses = text.isEmpty() ? 1 : text.size();
+        for (int i = 0; i < presses; ++i) {
+            const QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text.mid(i, 1));
+            block->DealKeyInput(caret, EditKeyInput::FromKeyEvent(press));
+        }
+        QCOMPARE(Describe(blocks), firstLine + QStringLiteral("|mnopq"));
+        QCOMPARE(AbsolutePositions(block->GetLines().last()->GetChars()), kept);
+        QVERIFY(block->GetBlockRect().right() >= block->GetLines().first()->LastChar()->GetAbsoluteRect().right());
     }
 
     void RebuiltBlocksGroupLikeFreshCharacters()

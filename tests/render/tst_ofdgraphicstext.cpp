@@ -433,8 +433,10 @@ private slots:
         QCOMPARE(item->GetEditCharInfos()->size(), 1);
         QCOMPARE(item->GetEditCharInfos()->first(), second);
         item->RemoveEditCharInfo(1);
-        QVERIFY(item->GetEditCharInfos()->isEmpty());
+        // Without records the item holds no list: it paints as the page has it again.
+        QVERIFY(!item->GetEditCharInfos());
         item->RemoveEditCharInfo(7);
+        QVERIFY(!item->GetEditCharInfos());
     }
 
     void MeasuringAnEditedCharacterMeasuresItAgain()
