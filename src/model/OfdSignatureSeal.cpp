@@ -186,6 +186,11 @@ QString OfdSignatureSeal::GetNodeInt(const QString &nodeId) const
     return QString::number(value->GetInt());
 }
 
+QDateTime OfdSignatureSeal::GetCreateDateTime() const
+{
+    return GetDateTime(CreateDateIndex);
+}
+
 QDateTime OfdSignatureSeal::GetValidStartTime() const
 {
     return GetDateTime(ValidStartIndex);

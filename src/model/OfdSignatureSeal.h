@@ -40,6 +40,7 @@ public:
     // The type integer as decimal text.
     QString GetSealType() const;
     // The validity as times; invalid when unread.
+    QDateTime GetCreateDateTime() const;
     QDateTime GetValidStartTime() const;
     QDateTime GetValidEndTime() const;
 
