@@ -30,13 +30,16 @@ struct ChildDiversion
 };
 
 // The common tree builder. Skipped subtrees are read token by token so that the depth
-// limit holds for them too. On any error the root is cleared. Reading ends, with the tree
-// built so far, at the first root child named stopName (none when empty).
+// limit holds for them too. On any error the root is cleared, except that once the first
+// root child named skipName (none when empty) begins, an error keeps the root children
+// built before it: that child is skipped unbuilt and the root's later children are read.
 bool BuildTree(XmlNodePtr &root, QXmlStreamReader &reader, const QStringList &filter, bool quiet,
-               const ChildDiversion *diversion = nullptr, const QString &stopName = QString())
+               const ChildDiversion *diversion = nullptr, const QString &skipName = QString())
 {
     root.reset();
     XmlNodePtr current;
+    // The root children built before the skipped one, once it began (-1 before).
+    int keptOnError = -1;
     // The element whose children are diverted, once found, and whether one was.
     XmlNode *divertedParent = nullptr;
     bool diverted = false;
@@ -58,8 +61,11 @@ bool BuildTree(XmlNodePtr &root, QXmlStreamReader &reader, const QStringList &fi
                 skipFromDepth = depth;
                 break;
             }
-            if (current == root && current && !stopName.isEmpty() && reader.name() == stopName)
-                return true;
+            if (current == root && current && keptOnError < 0 && !skipName.isEmpty() && reader.name() == skipName) {
+                keptOnError = current->GetChildren().size();
+                skipFromDepth = depth;
+                break;
+            }
             const XmlNodePtr node = XmlNode::Create();
             if (!current) {
                 root = node;
@@ -107,6 +113,12 @@ bool BuildTree(XmlNodePtr &root, QXmlStreamReader &reader, const QStringList &fi
                 qCDebug(lcCore) << "[XmlNodeParse] Unexpected token type:" << static_cast<int>(token);
             break;
         }
+    }
+    if (reader.hasError() && keptOnError >= 0 && root) {
+        qCDebug(lcCore).noquote() << "[XmlNodeParse] kept the head before the broken part:" << reader.errorString();
+        while (root->GetChildren().size() > keptOnError)
+            root->GetChildren().last()->RemoveFromParent();
+        return true;
     }
     if (reader.hasError()) {
         if (quiet)
@@ -183,7 +195,7 @@ XmlNodePtr ParseXmlTree(const QByteArray &bytes, const QStringList &filter)
     return ParseXmlHead(bytes, filter, QString());
 }
 
-XmlNodePtr ParseXmlHead(const QByteArray &bytes, const QStringList &filter, const QString &stopName)
+XmlNodePtr ParseXmlHead(const QByteArray &bytes, const QStringList &filter, const QString &skipName)
 {
     XmlNodePtr root;
     if (bytes.isEmpty())
@@ -192,7 +204,7 @@ XmlNodePtr ParseXmlHead(const QByteArray &bytes, const QStringList &filter, cons
     source.setData(bytes);
     QXmlStreamReader reader;
     InitOfdXmlReader(reader, source);
-    BuildTree(root, reader, filter, false, nullptr, stopName);
+    BuildTree(root, reader, filter, false, nullptr, skipName);
     return root;
 }
 

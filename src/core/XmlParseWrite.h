@@ -22,9 +22,10 @@ XmlNodePtr ParseXml(const QByteArray &bytes);
 XmlNodePtr ParseXmlKeepChild(const QByteArray &bytes, const QString &childName);
 XmlNodePtr ParseXmlKeepChildren(const QByteArray &bytes, const QString &childName, const QString &otherChildName);
 XmlNodePtr ParseXmlTree(const QByteArray &bytes, const QStringList &filter);
-// As ParseXmlTree, reading no further than the first root child named stopName: a large part
-// costs no more than its head.
-XmlNodePtr ParseXmlHead(const QByteArray &bytes, const QStringList &filter, const QString &stopName);
+// As ParseXmlTree, with the first root child named skipName passed over unbuilt (a large
+// part costs no tree beyond its kept children), and the children kept before it still
+// given when the part breaks inside or after it.
+XmlNodePtr ParseXmlHead(const QByteArray &bytes, const QStringList &filter, const QString &skipName);
 // The tree of ParseXml without the child elements of the first element named parentName
 // among the root and its children (nor the text between them): each such child is handed
 // to take, with the reader on its start element, and its subtree skipped.

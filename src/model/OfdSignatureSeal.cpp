@@ -44,6 +44,25 @@ const QString CertListKindNode2020 = QStringLiteral("0.0*1.0*2.2*3.2");
 const QString CertListNode2020 = QStringLiteral("0.0*1.0*2.2*3.3");
 const QString SealInfoNode = QStringLiteral("0.0*1.0");
 
+constexpr char SequenceTag = 0x30;
+
+// A DER SEQUENCE holding the content (definite length, short or long form).
+QByteArray DerSequence(const QByteArray &content)
+{
+    QByteArray length;
+    int size = content.size();
+    if (size < 0x80) {
+        length.append(char(size));
+    } else {
+        while (size > 0) {
+            length.prepend(char(size & 0xFF));
+            size >>= 8;
+        }
+        length.prepend(char(0x80 | length.size()));
+    }
+    return QByteArray(1, SequenceTag) + length + content;
+}
+
 constexpr int CreateDateIndex = 3;
 constexpr int ValidStartIndex = 4;
 constexpr int ValidEndIndex = 5;
@@ -167,6 +186,11 @@ QString OfdSignatureSeal::GetNodeInt(const QString &nodeId) const
     return QString::number(value->GetInt());
 }
 
+QDateTime OfdSignatureSeal::GetCreateDateTime() const
+{
+    return GetDateTime(CreateDateIndex);
+}
+
 QDateTime OfdSignatureSeal::GetValidStartTime() const
 {
     return GetDateTime(ValidStartIndex);
@@ -223,4 +247,14 @@ QByteArray OfdSignatureSeal::GetSealInfo() const
 {
     const QSharedPointer<Asn1Node> info = parser.GetNode(SealInfoNode);
     return info ? info->GetEncoded() : QByteArray();
+}
+
+QByteArray OfdSignatureSeal::GetSealInfoWithMaker() const
+{
+    const QSharedPointer<Asn1Node> info = parser.GetNode(SealInfoNode);
+    const QSharedPointer<Asn1Node> certificate = parser.GetNode(MakerNode(0));
+    const QSharedPointer<Asn1Node> algorithm = parser.GetNode(MakerNode(1));
+    if (!info || !certificate || !algorithm)
+        return {};
+    return DerSequence(info->GetEncoded() + certificate->GetEncoded() + algorithm->GetEncoded());
 }

@@ -40,6 +40,7 @@ public:
     // The type integer as decimal text.
     QString GetSealType() const;
     // The validity as times; invalid when unread.
+    QDateTime GetCreateDateTime() const;
     QDateTime GetValidStartTime() const;
     QDateTime GetValidEndTime() const;
 
@@ -51,8 +52,11 @@ public:
     // The seal maker's certificate and signature bits; empty when absent.
     QByteArray GetMakerCertificate() const;
     QByteArray GetMakerSignature() const;
-    // The encoded seal information, which the maker's signature covers.
+    // The encoded seal information, which a GB/T 38540 maker's signature covers.
     QByteArray GetSealInfo() const;
+    // SEQUENCE of the seal information, the maker's certificate and the algorithm, as
+    // encoded, which a GM/T 0031 maker's signature covers; empty when one is absent.
+    QByteArray GetSealInfoWithMaker() const;
 
     static constexpr double BitmapDpi = 600.0;
 

@@ -451,6 +451,11 @@ QDateTime OfdSignedValue::GetCertValidFrom() const
     return certificate->GetValidFrom();
 }
 
+QByteArray OfdSignedValue::GetSignerPublicKey() const
+{
+    return certificate->GetPublicKey();
+}
+
 QDateTime OfdSignedValue::GetCertValidTo() const
 {
     return certificate->GetValidTo();

@@ -74,6 +74,8 @@ public:
     // The common name of the certificate's subject; empty when unread.
     QString GetSignerName() const;
     QDateTime GetCertValidFrom() const;
+    // The signer's public point from the certificate; empty when unread.
+    QByteArray GetSignerPublicKey() const;
     QDateTime GetCertValidTo() const;
 
     // The signature as raw r||s: 64 octets as they are, a DER SEQUENCE of r and s unpacked,

@@ -116,7 +116,8 @@ void OfdXmlPage::DropReaderCopy() const
 
 XmlNodePtr OfdXmlPage::ParseArea() const
 {
-    // Area and Template come before Content: the objects are never read for the boxes.
+    // Area and Template stand before or after Content (producers write both orders); the
+    // objects are passed over unbuilt, and a break inside them keeps the head already read.
     return ParseXmlHead(rawBytes, {Vocabulary::Area, Vocabulary::Template}, Vocabulary::Content);
 }
 

@@ -81,16 +81,27 @@ public:
     int GetSignedValueState() const { return signedValueState.load(); }
     // Why the last check failed, for the user; empty while nothing failed.
     QString GetVerifyFailure() const;
+    // Which digest form the last passed digest check matched, where the CheckMethod
+    // allows two (1.2.156.10197.1.401.2: plain SM3, or SM3 over the signer's Z_A and the
+    // file); empty otherwise.
+    QString GetDigestFormNote() const;
 
 private:
     enum class DigestOutcome { Passed, Failed, Cancelled };
+    // How the references' check values were made.
+    enum class DigestForm { Plain, SignerPrefixed };
     // The digest the References name, the digests one run took (base64, by package path)
-    // and the bytes they covered.
+    // and the bytes they covered; where the method allows both forms, the signer's Z_A, the
+    // files' digests in that form, and the form the first checked reference settled.
     struct DigestMemo
     {
         DigestAlgorithm algorithm;
         QHash<QString, QString> digests;
         qint64 bytes = 0;
+        bool bothForms = false;
+        QByteArray signerPrefix;
+        QHash<QString, QString> prefixedDigests;
+        int settledForm = -1;
     };
 
     DigestOutcome RunDigestCheck(const SignatureCheck &check);
@@ -98,6 +109,8 @@ private:
     DigestOutcome CheckReference(const XmlNodePtr &reference, const SignatureCheck &check, DigestMemo &memo);
     DigestOutcome DigestFile(const QString &path, const QString &fileRef, const SignatureCheck &check,
                              DigestMemo &memo);
+    // Whether the check value matches the file's digest in a form the method allows; settles the form.
+    bool MatchesCheckValue(const QString &path, const QString &checkValue, DigestMemo &memo);
     void ParseSignedInfo(const XmlNodePtr &signedInfo);
     void ParseSeal();
     QSharedPointer<OfdSignedValue> LoadSignedValue();
@@ -111,6 +124,8 @@ private:
     QByteArray rawXml;
     std::atomic<int> digestState{StateUnknown};
     std::atomic<int> signedValueState{StateUnknown};
+    // The DigestForm the last passed digest check matched with two forms allowed; -1 for none.
+    std::atomic<int> matchedDigestForm{-1};
     QString signedValuePath;
     QSharedPointer<SignatureProvider> provider;
     QString signatureMethod;

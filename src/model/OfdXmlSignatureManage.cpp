@@ -72,6 +72,8 @@ QPair<bool, QString> OfdXmlSignatureManage::VerifySignatures(const QList<QShared
                                                              const SignatureCheck &check)
 {
     QStringList lines;
+    // The passed signatures whose digests could match in two forms, with the form matched.
+    QStringList notes;
     bool allPassed = true;
     for (const QSharedPointer<OfdXmlSignature> &signature : signatures) {
         if (!signature)
@@ -80,13 +82,18 @@ QPair<bool, QString> OfdXmlSignatureManage::VerifySignatures(const QList<QShared
         if (check.IsCancelled())
             return {false, QStringLiteral("验证已取消。")};
         allPassed = allPassed && passed;
-        lines.append(QStringLiteral("第%1个签章：%2")
-                         .arg(QString::number(signature->GetIndex() + 1),
-                              passed ? QStringLiteral("通过") : signature->GetVerifyFailure()));
+        const QString note = passed ? signature->GetDigestFormNote() : QString();
+        const QString verdict = passed ? QStringLiteral("通过") : signature->GetVerifyFailure();
+        const QString line = QStringLiteral("第%1个签章：%2")
+                                 .arg(QString::number(signature->GetIndex() + 1),
+                                      note.isEmpty() ? verdict : QStringLiteral("%1（%2）").arg(verdict, note));
+        lines.append(line);
+        if (!note.isEmpty())
+            notes.append(line);
     }
     if (lines.isEmpty())
         return {false, QStringLiteral("文件中没有签章信息！")};
     if (allPassed)
-        return {true, QStringLiteral("验证成功！")};
+        return {true, (QStringList(QStringLiteral("验证成功！")) + notes).join(QLatin1Char('\n'))};
     return {false, QStringLiteral("验证失败！\n") + lines.join(QLatin1Char('\n'))};
 }

@@ -4,6 +4,8 @@
 #include "model/OfdSignedValue.h"
 #include "model/ModelLog.h"
 #include "model/SignatureCheck.h"
+#include "model/Sm2.h"
+#include "core/OfdContentCrypto.h"
 
 
 namespace {
@@ -15,6 +17,9 @@ const QString CheckValueName = QStringLiteral("CheckValue");
 const QString CheckMethodName = QStringLiteral("CheckMethod");
 
 constexpr qint64 BytesPerMib = 1024 * 1024;
+// Producers write references under this method as plain SM3 digests or as SM3 over the
+// signer's Z_A and the file; both are read.
+const QString Sm3EitherFormMethod = QStringLiteral("1.2.156.10197.1.401.2");
 
 } // namespace
 
@@ -64,6 +69,7 @@ OfdXmlSignature::DigestOutcome OfdXmlSignature::RunDigestCheck(const SignatureCh
         digestState.store(StateFailed);
         return DigestOutcome::Failed;
     }
+    matchedDigestForm.store(-1);
     const DigestOutcome outcome = CheckSm3(check);
     if (outcome != DigestOutcome::Cancelled)
         digestState.store(outcome == DigestOutcome::Passed ? StatePassed : StateFailed);
@@ -92,7 +98,9 @@ OfdXmlSignature::DigestOutcome OfdXmlSignature::CheckSm3(const SignatureCheck &c
                              .arg(check.GetMaxReferences()));
         return DigestOutcome::Failed;
     }
-    DigestMemo memo{DigestAlgorithm::FromName(references->GetAttribute(CheckMethodName)), {}, 0};
+    const QString method = references->GetAttribute(CheckMethodName);
+    DigestMemo memo{DigestAlgorithm::FromName(method), {}, 0};
+    memo.bothForms = method.trimmed() == Sm3EitherFormMethod;
     if (!memo.algorithm.IsSupported()) {
         qCWarning(lcModel) << "[OfdXmlSignature::CheckSm3] unsupported CheckMethod" << memo.algorithm.GetName();
         SetVerifyFailure(QStringLiteral("不支持的摘要算法：%1").arg(memo.algorithm.GetName()));
@@ -105,6 +113,8 @@ OfdXmlSignature::DigestOutcome OfdXmlSignature::CheckSm3(const SignatureCheck &c
         if (outcome != DigestOutcome::Passed)
             return outcome;
     }
+    if (memo.bothForms)
+        matchedDigestForm.store(memo.settledForm);
     return DigestOutcome::Passed;
 }
 
@@ -134,7 +144,7 @@ OfdXmlSignature::DigestOutcome OfdXmlSignature::CheckReference(const XmlNodePtr 
         if (taken != DigestOutcome::Passed)
             return taken;
     }
-    if (memo.digests.value(path) != checkValue->GetText()) {
+    if (!MatchesCheckValue(path, checkValue->GetText(), memo)) {
         SetVerifyFailure(QStringLiteral("文件在签名后被修改：%1").arg(fileRef));
         return DigestOutcome::Failed;
     }
@@ -161,6 +171,46 @@ OfdXmlSignature::DigestOutcome OfdXmlSignature::DigestFile(const QString &path, 
         return DigestOutcome::Cancelled;
     memo.digests.insert(path, QString::fromLatin1(digest.toBase64()));
     return DigestOutcome::Passed;
+}
+
+bool OfdXmlSignature::MatchesCheckValue(const QString &path, const QString &checkValue, DigestMemo &memo)
+{
+    const int plain = int(DigestForm::Plain);
+    const int prefixed = int(DigestForm::SignerPrefixed);
+    if (memo.settledForm != prefixed && memo.digests.value(path) == checkValue) {
+        memo.settledForm = plain;
+        return true;
+    }
+    if (!memo.bothForms || memo.settledForm == plain)
+        return false;
+    if (memo.signerPrefix.isEmpty()) {
+        const QSharedPointer<OfdSignedValue> signedValue = GetSignedValue();
+        memo.signerPrefix = signedValue ? ofd::Sm2::SignerIdentityDigest(signedValue->GetSignerPublicKey()) : QByteArray();
+        if (memo.signerPrefix.isEmpty()) {
+            qCWarning(lcModel) << "[OfdXmlSignature::MatchesCheckValue] no signer key for the Z_A form of" << path;
+            return false;
+        }
+    }
+    if (!memo.prefixedDigests.contains(path)) {
+        // The file was read once already, within the limits; it is read again only for this form.
+        memo.prefixedDigests.insert(path, QString::fromLatin1(Sm3Digest(memo.signerPrefix + ReadFile(path)).toBase64()));
+    }
+    if (memo.prefixedDigests.value(path) != checkValue)
+        return false;
+    memo.settledForm = prefixed;
+    return true;
+}
+
+QString OfdXmlSignature::GetDigestFormNote() const
+{
+    switch (matchedDigestForm.load()) {
+    case int(DigestForm::Plain):
+        return QStringLiteral("引用摘要按SM3核对");
+    case int(DigestForm::SignerPrefixed):
+        return QStringLiteral("引用摘要按含签章人Z值的SM3核对");
+    default:
+        return {};
+    }
 }
 
 QString OfdXmlSignature::SignedValueFailure()

@@ -63,7 +63,13 @@ bool SealBindingCheck::MakerSignatureHolds(const OfdSignatureSeal &seal)
         return false;
     }
     const QByteArray rs = OfdSignedValue::AdjustSignValue(seal.GetMakerSignature());
-    if (OfdSignedValue::VerifySm2Signature(seal.GetSealInfo(), rs, maker.GetPublicKey()))
+    // GB/T 38540 makers sign the seal information, GM/T 0031 makers that with their
+    // certificate and algorithm; either way the maker vouches for the seal information.
+    const bool v1 = seal.GetLayout() == OfdSignatureSeal::LayoutGmt0031;
+    const QByteArray standard = v1 ? seal.GetSealInfoWithMaker() : seal.GetSealInfo();
+    const QByteArray other = v1 ? seal.GetSealInfo() : seal.GetSealInfoWithMaker();
+    if (OfdSignedValue::VerifySm2Signature(standard, rs, maker.GetPublicKey())
+        || (!other.isEmpty() && OfdSignedValue::VerifySm2Signature(other, rs, maker.GetPublicKey())))
         return true;
     qCWarning(lcModel, "[SealBindingCheck::MakerSignatureHolds] the seal maker's signature does not hold");
     return false;

@@ -129,6 +129,32 @@ OfdSignatureList SignatureSaveCheck::BrokenBy(const QSet<QString> &changedParts)
     return broken;
 }
 
+OfdSignatureList SignatureSaveCheck::BrokenByNewSignature()
+{
+    OfdSignatureList broken;
+    const QString listPath = SignaturesListPath();
+    if (listPath.isEmpty())
+        return broken;
+    for (const QSharedPointer<OfdXmlSignature> &signature : qAsConst(signatures)) {
+        if (signature && SignedParts(signature).contains(listPath))
+            broken.append(signature);
+    }
+    return broken;
+}
+
+QString SignatureSaveCheck::NewSignatureQuestion(const OfdSignatureList &broken)
+{
+    QStringList lines{QObject::tr("新的签章将使文档中已有的 %1 个签章失效：").arg(broken.size())};
+    for (const QSharedPointer<OfdXmlSignature> &signature : broken) {
+        const QSharedPointer<OfdSignedValue> value = signature->GetSignedValue();
+        const QString signer = value ? value->GetSignerName() : QString();
+        const QString number = QObject::tr("第%1个签章").arg(signature->GetIndex() + 1);
+        lines.append(signer.isEmpty() ? number : QObject::tr("%1（签章人：%2）").arg(number, signer));
+    }
+    lines.append(QObject::tr("它们的签名覆盖了签章列表，新增签章会改变该列表。是否继续签章？"));
+    return lines.join(QLatin1Char('\n'));
+}
+
 bool SignatureSaveCheck::IsSignedByKept(const QString &part, const OfdSignatureList &dropped)
 {
     for (const QSharedPointer<OfdXmlSignature> &signature : qAsConst(signatures)) {

@@ -23,6 +23,10 @@ public:
 
     OfdSignatureList GetSignatures() const { return signatures; }
     OfdSignatureList BrokenBy(const QSet<QString> &changedParts);
+    // The signatures a new signature breaks: those that sign the signature list it extends.
+    OfdSignatureList BrokenByNewSignature();
+    // "新的签章将使文档中已有的 %1 个签章失效：" with a line per signature, then the question.
+    static QString NewSignatureQuestion(const OfdSignatureList &broken);
     // True when a signature outside the dropped ones signs the part.
     bool IsSignedByKept(const QString &part, const OfdSignatureList &dropped);
     // Records the removal in the document's changed parts: the signatures' own files and their

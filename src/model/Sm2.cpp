@@ -1,5 +1,6 @@
 #include "model/Sm2.h"
 
+#include "core/OfdContentCrypto.h"
 #include "model/ModelLog.h"
 
 #include <QByteArray>
@@ -108,7 +109,29 @@ QByteArray RsHexToDerSignature(const char *hex)
     return i2d_ECDSA_SIG(signature.get(), &out) == length ? der : QByteArray();
 }
 
+// The curve's a, b and base point, as the identity digest takes them.
+const char CurveParametersHex[] = "FFFFFFFEFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF00000000FFFFFFFFFFFFFFFC"
+                                  "28E9FA9E9D9F5E344D5A9E4BCF6509A7F39789F515AB8F92DDBCBD414D940E93"
+                                  "32C4AE2C1F1981195F9904466A39C9948FE30BBFF2660BE1715A4589334C74C7"
+                                  "BC3736A2F4F6779C59BDCEE36B692153D0A9877CC62A474002DF32E52139F0A0";
+constexpr int CoordinateBytes = 32;
+constexpr int MaxUserIdBits = 0xFFFF;
+
 } // namespace
+
+QByteArray Sm2::SignerIdentityDigest(const QByteArray &publicPoint, const QByteArray &userId)
+{
+    QByteArray point = publicPoint;
+    if (point.size() == 2 * CoordinateBytes + 1 && point.at(0) == '\x04')
+        point.remove(0, 1);
+    const int idBits = userId.size() * 8;
+    if (point.size() != 2 * CoordinateBytes || idBits > MaxUserIdBits)
+        return {};
+    QByteArray input;
+    input.append(char(idBits >> 8)).append(char(idBits & 0xFF)).append(userId);
+    input.append(QByteArray::fromHex(CurveParametersHex)).append(point);
+    return ::Sm3Digest(input);
+}
 
 Sm2 &Sm2::Instance()
 {

@@ -1,6 +1,8 @@
 #ifndef SM2_H
 #define SM2_H
 
+#include <QByteArray>
+
 namespace ofd {
 
 // The SM2 verifier (SM2 with SM3, the signer's user id mixed into the digest). One
@@ -23,6 +25,10 @@ public:
     // An empty or null user id verifies without one. False for every failure, bad input included.
     bool VerifyEx(const char *publicKeyHex, const char *userId, const char *signatureHex,
                   const unsigned char *message, int messageLength) const;
+
+    // The signer's identity digest Z_A = SM3(ENTL || ID || a || b || xG || yG || xA || yA) of the
+    // point 04||X||Y (or bare X||Y); empty for a point of another size or an id too long.
+    static QByteArray SignerIdentityDigest(const QByteArray &publicPoint, const QByteArray &userId = DefaultUserId);
 
     // Called on the verifying thread as every verification starts; null for none. Lets tests
     // see where the SM2 work runs.

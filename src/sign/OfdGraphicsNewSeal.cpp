@@ -105,6 +105,15 @@ void OfdGraphicsNewSeal::MoveCenterTo(double x, double y)
     ClampPosition();
     ComputeSealRect();
     update();
+    ForwardGroupEvent(NewSealEvent_Moved, 0, 0);
+}
+
+void OfdGraphicsNewSeal::Drop()
+{
+    if (!placing)
+        return;
+    SetPlacingMode(false);
+    ForwardGroupEvent(NewSealEvent_Dropped, 0, 0);
 }
 
 void OfdGraphicsNewSeal::SyncGroupPosition(const NewSealEvent &event)
@@ -121,6 +130,22 @@ void OfdGraphicsNewSeal::SyncGroupPosition(const NewSealEvent &event)
     ClampPosition();
     ComputeSealRect();
     update();
+    if (event.type == NewSealEvent_Dropped)
+        SetPlacingMode(false);
+}
+
+void OfdGraphicsNewSeal::ForwardGroupEvent(NewSealEventType type, double dx, double dy)
+{
+    OfdPageScene *pageScene = GetPageScene();
+    if (!placement || !placement->Config || !placement->Config->Grouped || !pageScene)
+        return;
+    auto event = QSharedPointer<NewSealEvent>::create();
+    event->type = type;
+    event->seal = this;
+    event->placement = placement;
+    event->dx = dx;
+    event->dy = dy;
+    pageScene->ForwardSealPlaceEvent(event);
 }
 
 OfdPageScene *OfdGraphicsNewSeal::GetPageScene() const
@@ -140,16 +165,7 @@ void OfdGraphicsNewSeal::MoveBy(double dx, double dy)
     ClampPosition();
     ComputeSealRect();
     update();
-    OfdPageScene *pageScene = GetPageScene();
-    if (!config.Grouped || !pageScene)
-        return;
-    auto event = QSharedPointer<NewSealEvent>::create();
-    event->type = NewSealEvent_Moved;
-    event->seal = this;
-    event->placement = placement;
-    event->dx = dx;
-    event->dy = dy;
-    pageScene->ForwardSealPlaceEvent(event);
+    ForwardGroupEvent(NewSealEvent_Moved, dx, dy);
 }
 
 QString OfdGraphicsNewSeal::KindName(SealPlacementKind kind)
@@ -206,7 +222,7 @@ void OfdGraphicsNewSeal::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
     if (placing) {
         if (event->button() == Qt::LeftButton) {
-            SetPlacingMode(false);
+            Drop();
             event->accept();
         }
         return;

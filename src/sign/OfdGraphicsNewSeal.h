@@ -30,6 +30,7 @@ public:
     bool IsPlacing() const override { return placing; }
     // Only while placing.
     void MoveCenterTo(double x, double y) override;
+    void Drop() override;
     void SyncGroupPosition(const NewSealEvent &event) override;
     OfdPageScene *GetPageScene() const;
 
@@ -53,6 +54,8 @@ protected:
     void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override;
 
 private:
+    // Sends the group's other seals, on every page, the event of this seal (grouped seals only).
+    void ForwardGroupEvent(NewSealEventType type, double dx, double dy);
     void InitPlacement(OfdPageScene *scene);
     void ComputeSealRect();
     void ClampPosition();

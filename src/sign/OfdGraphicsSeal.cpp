@@ -5,6 +5,7 @@
 #include "core/OfdValueReaders.h"
 #include "model/OfdFileManage.h"
 #include "model/OfdFileManageBase.h"
+#include "render/OfdPageSceneContext.h"
 #include "render/PageLayerSelectInfo.h"
 #include "sign/OfdGraphicsSealTip.h"
 #include "model/OfdSignatureSeal.h"
@@ -20,7 +21,9 @@
 #include <QGraphicsScene>
 #include <QLineF>
 #include <QPainter>
+#include <QThread>
 #include <QThreadPool>
+#include <QTimeZone>
 #include <QtConcurrent>
 
 namespace {
@@ -60,6 +63,33 @@ QSharedPointer<OfdPageScene> SealPictureScene(const QByteArray &package)
         OfdPageRenderer::BuildPageScene(document, document->GetPageIdAt(0), OfdPageSceneContext::ImageRenderPage);
     scene->setBackgroundBrush(QBrush(Qt::transparent));
     return scene;
+}
+
+const QColor FailureRed(220, 20, 60);
+
+// A time as the machine's zone shows it, with its offset there (the zone itself is named on a
+// line of its own); the stored text when the time is unknown.
+QString ShownTime(const QDateTime &time, const QString &storedText)
+{
+    if (!time.isValid())
+        return storedText;
+    const QDateTime local = time.toLocalTime();
+    const int offset = local.offsetFromUtc();
+    return QStringLiteral("%1 UTC%2%3:%4")
+        .arg(local.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")))
+        .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+        .arg(qAbs(offset) / 3600, 2, 10, QLatin1Char('0'))
+        .arg(qAbs(offset) % 3600 / 60, 2, 10, QLatin1Char('0'));
+}
+
+// The seal types both seal standards define; others by their number.
+QString SealTypeName(const QString &number)
+{
+    if (number == QLatin1String("1"))
+        return QStringLiteral("单位印章");
+    if (number == QLatin1String("2"))
+        return QStringLiteral("个人印章");
+    return number.isEmpty() ? number : QStringLiteral("其他（%1）").arg(number);
 }
 
 } // namespace
@@ -148,6 +178,52 @@ void OfdGraphicsSeal::paint(QPainter *painter, const QStyleOptionGraphicsItem *,
         PaintVectorSeal(painter);
     else
         PaintBitmapSeal(painter);
+    if (!IsShownInDocumentView())
+        return;
+    // A seal shown to the reader is checked without waiting for a hover, so a broken one
+    // never looks valid.
+    if (!verifyStarted && QThread::currentThread() == thread())
+        EnsureSealVerifyStarted();
+    if (IsKnownFailed())
+        PaintFailureMark(painter);
+}
+
+bool OfdGraphicsSeal::IsShownInDocumentView() const
+{
+    const OfdPageSceneContext *context = OfdPageSceneContext::Of(this);
+    return context && context->GetPageUsage() == OfdPageSceneContext::DocumentViewPage && !context->IsMarksHidden();
+}
+
+bool OfdGraphicsSeal::IsKnownFailed() const
+{
+    if (verifyFinished)
+        return !verifyPassed;
+    return signature
+           && (signature->GetDigestState() == OfdXmlSignature::StateFailed
+               || signature->GetSignedValueState() == OfdXmlSignature::StateFailed);
+}
+
+// A red badge with a white cross at the seal's top right corner, ringed in white so it shows
+// on the red of the seal.
+void OfdGraphicsSeal::PaintFailureMark(QPainter *painter) const
+{
+    const QRectF rect = GetSealRect();
+    if (rect.isEmpty())
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    const double side = qMin(qMax(14.0, qMin(rect.width(), rect.height()) / 3), qMin(rect.width(), rect.height()));
+    const QRectF badge(rect.right() - side, rect.top(), side, side);
+    const double ring = qMax(1.0, side / 14);
+    painter->setPen(QPen(Qt::white, ring));
+    painter->setBrush(FailureRed);
+    painter->drawEllipse(badge.adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2));
+    const double inset = side * 0.3;
+    painter->setPen(QPen(Qt::white, qMax(1.5, side / 8), Qt::SolidLine, Qt::RoundCap));
+    const QRectF cross = badge.adjusted(inset, inset, -inset, -inset);
+    painter->drawLine(cross.topLeft(), cross.bottomRight());
+    painter->drawLine(cross.topRight(), cross.bottomLeft());
+    painter->restore();
 }
 
 bool OfdGraphicsSeal::PrepareVectorSeal()
@@ -259,6 +335,8 @@ void OfdGraphicsSeal::OnVerifyFinished(QFutureWatcher<bool> *watcher)
         verifyWatcher = nullptr;
     watcher->deleteLater();
     RefreshTip();
+    update();
+    RepaintPage();
 }
 
 void OfdGraphicsSeal::hoverEnterEvent(QGraphicsSceneHoverEvent *event)
@@ -321,7 +399,7 @@ OfdGraphicsSealTip *OfdGraphicsSeal::CreateSealTip()
     sealTip->SetAnchor(rect.x() + rect.width() / 2, rect.y() + 2 * rect.height() / 3);
     sealTip->SetTitle(QStringLiteral("电子印章信息"));
     const QColor black(Qt::black);
-    const QColor red(220, 20, 60);
+    const QColor red = FailureRed;
     if (!verifyFinished) {
         sealTip->AddLine(QStringLiteral("验证:"), QStringLiteral("正在验证..."), black, Qt::gray);
     } else if (verifyPassed) {
@@ -337,6 +415,9 @@ OfdGraphicsSealTip *OfdGraphicsSeal::CreateSealTip()
     }
     sealTip->AddLine(QStringLiteral("签章标准:"), signature ? signature->GetSealStandardName() : QString(), black,
                      black);
+    const QString digestForm = verifyFinished && signature ? signature->GetDigestFormNote() : QString();
+    if (!digestForm.isEmpty())
+        sealTip->AddLine(QStringLiteral("摘要:"), digestForm, black, black);
     sealTip->SetMaxValueLength(30);
     // Fields only: the signed value is checked on the pool.
     const QSharedPointer<OfdSignedValue> signedValue = signature ? signature->GetSignedValue() : nullptr;
@@ -348,18 +429,24 @@ OfdGraphicsSealTip *OfdGraphicsSeal::CreateSealTip()
     const QSharedPointer<OfdSignatureSeal> seal = signature ? signature->GetSeal() : nullptr;
     if (seal) {
         sealTip->AddLine(QStringLiteral("厂商ID:"), seal->GetVendorId(), black, black);
-        sealTip->AddLine(QStringLiteral("印章类型:"), seal->GetSealType(), black, black);
+        sealTip->AddLine(QStringLiteral("印章类型:"), SealTypeName(seal->GetSealType()), black, black);
         sealTip->AddLine(QStringLiteral("印章标识:"), seal->GetEsId(), black, black);
         sealTip->AddLine(QStringLiteral("印章名称:"), seal->GetSealName(), black, black);
         addSigner();
-        sealTip->AddLine(QStringLiteral("制作日期:"), seal->GetCreateDate(), black, black);
-        sealTip->AddLine(QStringLiteral("有效起始日期:"), seal->GetValidStart(), black, black);
-        sealTip->AddLine(QStringLiteral("有效结束日期:"), seal->GetValidEnd(), black, black);
+        sealTip->AddLine(QStringLiteral("制作日期:"), ShownTime(seal->GetCreateDateTime(), seal->GetCreateDate()), black,
+                         black);
+        sealTip->AddLine(QStringLiteral("有效起始日期:"), ShownTime(seal->GetValidStartTime(), seal->GetValidStart()),
+                         black, black);
+        sealTip->AddLine(QStringLiteral("有效结束日期:"), ShownTime(seal->GetValidEndTime(), seal->GetValidEnd()), black,
+                         black);
     } else {
         addSigner();
     }
     if (signedValue)
-        sealTip->AddLine(QStringLiteral("签章时间:"), signedValue->GetSignTimeText(), black, black);
+        sealTip->AddLine(QStringLiteral("签章时间:"),
+                         ShownTime(signedValue->GetSignTime(), signedValue->GetSignTimeText()), black, black);
+    if (seal || signedValue)
+        sealTip->AddLine(QStringLiteral("时区:"), QString::fromUtf8(QTimeZone::systemTimeZoneId()), black, black);
     return sealTip;
 }
 

@@ -17,8 +17,9 @@ class StampAnnot;
 
 // The seal of one stamp of a signature on its page: the seal picture drawn into the
 // stamp's Boundary (cut to its Clip), as vectors when the picture is an OFD document,
-// else as a bitmap with white made transparent. The first hover starts the signature's
-// verification on the global pool and shows a tip with the seal's data and the verdict.
+// else as a bitmap with white made transparent. Its first paint in a document view (or the
+// first hover) starts the signature's verification on the global pool; a failed verdict is
+// marked on the seal, and the hover tip shows the seal's data and the verdict.
 // Its coordinates are page-scene pixels. GUI thread only.
 class SealPicture;
 
@@ -36,6 +37,8 @@ public:
     bool IsVerifyStarted() const { return verifyStarted; }
     bool IsVerifyFinished() const { return verifyFinished; }
     bool IsVerifyPassed() const { return verifyPassed; }
+    // The signature is known to have failed: this item's check or another one said so.
+    bool IsKnownFailed() const;
 
     void ShowTip();
     void RefreshTip();
@@ -66,6 +69,9 @@ protected:
 
 private:
     void OnVerifyFinished(QFutureWatcher<bool> *watcher);
+    // Shown on a page of the document view, where the verdict is marked.
+    bool IsShownInDocumentView() const;
+    void PaintFailureMark(QPainter *painter) const;
     // The part of the Clip in the Boundary, as fractions of the Boundary; the whole
     // Boundary without a Clip.
     QRectF ClipFraction() const;

@@ -466,8 +466,11 @@ public:
     // The placements waiting on every page, in page order.
     QVector<QSharedPointer<SealPlacement>> CollectSealPlacements() const;
     // Signs every waiting placement and writes the signed package over the save path
-    // through a temporary file; the page asking is not used further.
+    // through a temporary file; the page asking is not used further. Asks first when the
+    // new signature breaks earlier ones; a refusal writes nothing and keeps the seals.
     void WriteSignedFile(FormOfdPage *page);
+    // True when no earlier signature breaks, or the user goes on knowing which do.
+    bool ConfirmSignaturesBrokenBySigning();
 
 signals:
     void SignalPageIndexChanged(FormPageManage *formOfd);

@@ -4,6 +4,7 @@
 #include "core/OfdFileReader.h"
 #include "core/OfdNotifier.h"
 #include "model/OfdFileManage.h"
+#include "model/SignatureSaveCheck.h"
 #include "view/FormOfdPage.h"
 #include "view/ViewLog.h"
 
@@ -96,6 +97,20 @@ QVector<QSharedPointer<SealPlacement>> FormPageManage::CollectSealPlacements() c
     return placements;
 }
 
+bool FormPageManage::ConfirmSignaturesBrokenBySigning()
+{
+    SignatureSaveCheck check(_ofdFileManage);
+    const OfdSignatureList broken = check.BrokenByNewSignature();
+    if (broken.isEmpty())
+        return true;
+    const bool goOn = OfdNotifier::Instance()->Question(this, tr("签章"), SignatureSaveCheck::NewSignatureQuestion(broken))
+                      == QMessageBox::Yes;
+    if (!goOn)
+        qCInfo(lcView) << "[FormPageManage::WriteSignedFile] stopped: the new signature would break" << broken.size()
+                       << "signatures";
+    return goOn;
+}
+
 void FormPageManage::WriteSignedFile(FormOfdPage *page)
 {
     Q_UNUSED(page)
@@ -104,7 +119,7 @@ void FormPageManage::WriteSignedFile(FormOfdPage *page)
     if (placements.isEmpty() || !reader)
         return;
     const QString path = _savePathProvider ? _savePathProvider() : reader->GetPath();
-    if (path.isEmpty())
+    if (path.isEmpty() || !ConfirmSignaturesBrokenBySigning())
         return;
     QString error = tr("签章服务不可用。");
     const QByteArray bytes =

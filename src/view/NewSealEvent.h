@@ -14,9 +14,11 @@ enum NewSealEventType : int {
     NewSealEvent_Delete = 2,
     NewSealEvent_DeleteGroup = 3,
     NewSealEvent_DeleteAll = 4,
+    // A seal being placed was dropped: its group ends placing where it went.
+    NewSealEvent_Dropped = 5,
 };
 
-// A seal item's request to its scene; group moves and group or page-wide deletions travel
+// A seal item's request to its scene; group moves and drops and group or page-wide deletions travel
 // through the page view to every page of the document.
 struct NewSealEvent
 {

@@ -258,7 +258,7 @@ bool OfdPageScene::MovePlacingSeals(QGraphicsSceneMouseEvent *event, bool drop)
             continue;
         seal->MoveCenterTo(event->scenePos().x(), event->scenePos().y());
         if (drop)
-            seal->SetPlacingMode(false);
+            seal->Drop();
         moved = true;
     }
     if (moved) {

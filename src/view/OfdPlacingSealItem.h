@@ -23,9 +23,11 @@ public:
     // Placing: the item follows the pointer until a press drops it.
     virtual void SetPlacingMode(bool on) = 0;
     virtual bool IsPlacing() const = 0;
-    // Centres the seal on the scene point.
+    // Centres the seal on the scene point; the other seals of its group follow.
     virtual void MoveCenterTo(double x, double y) = 0;
-    // Takes over the position of a moved seal of its group.
+    // Ends placing where the seal stands, and the other seals of its group end theirs there.
+    virtual void Drop() = 0;
+    // Takes over the position of a moved or dropped seal of its group (dropped with it).
     virtual void SyncGroupPosition(const NewSealEvent &event) = 0;
 };
 

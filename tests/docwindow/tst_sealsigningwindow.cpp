@@ -9,6 +9,8 @@
 #include "support/ModalDialogDriver.h"
 #include "support/OesDriverFolder.h"
 #include "support/SealPlacementFixture.h"
+#include "support/SignedPackage.h"
+#include "support/Sm2TestSigner.h"
 #include "support/TestMain.h"
 
 #include "model/OfdXmlSignature.h"
@@ -23,6 +25,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -89,7 +92,10 @@ class TestSealSigningWindow : public QObject
     // two seals when withDriver, nothing otherwise.
     void UseDriverBackend(bool withDriver)
     {
-        const QString base = folder.path() + QLatin1Char('/') + QTest::currentTestFunction();
+        QString base = folder.path() + QLatin1Char('/') + QTest::currentTestFunction();
+        // A folder of its own for each row of a table.
+        if (QTest::currentDataTag())
+            base += QLatin1Char('/') + QString::fromUtf8(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
         const QString program = base + QStringLiteral("/program");
         QVERIFY(QDir().mkpath(program));
         SetSealConfigFolders(program, base + QStringLiteral("/user"));
@@ -132,6 +138,21 @@ class TestSealSigningWindow : public QObject
             || !hosted.WaitOpenReady(PagedDocumentWindow::OpenTimeoutMs))
             return QString();
         // The fit that follows the first page is queued.
+        QCoreApplication::processEvents();
+        return path;
+    }
+
+    // The package written in the test's folder, open in the window.
+    QString OpenPackage(HostedDocumentWindow &hosted, const QByteArray &package)
+    {
+        const QString path = folder.path() + QLatin1Char('/') + QTest::currentTestFunction() + QLatin1Char('/')
+                             + QTest::currentDataTag() + QStringLiteral(".ofd");
+        QFile file(path);
+        if (!QDir().mkpath(QFileInfo(path).path()) || !file.open(QIODevice::WriteOnly) || file.write(package) != package.size())
+            return QString();
+        file.close();
+        if (!hosted.window->OpenFile(path) || !hosted.WaitOpenReady(PagedDocumentWindow::OpenTimeoutMs))
+            return QString();
         QCoreApplication::processEvents();
         return path;
     }
@@ -337,6 +358,70 @@ private slots:
         QCOMPARE(DocumentSignatures(hosted.window), 2);
         const QString report = CheckSignaturesThroughWindow(hosted.window);
         QVERIFY2(report.startsWith(QStringLiteral("验证成功！")), qPrintable(report));
+    }
+
+    // An earlier signature that signs the signature list breaks when a new one extends the
+    // list: the window names it and asks first; stopping writes nothing and keeps the seal,
+    // going on writes a document whose first signature then fails for the list.
+    void SigningAsksBeforeBreakingEarlierSignatures_data()
+    {
+        QTest::addColumn<bool>("signsList");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("list signed, stop") << true << int(QMessageBox::No);
+        QTest::newRow("list signed, go on") << true << int(QMessageBox::Yes);
+        QTest::newRow("list not signed") << false << int(QMessageBox::No);
+    }
+
+    void SigningAsksBeforeBreakingEarlierSignatures()
+    {
+        QFETCH(bool, signsList);
+        QFETCH(int, answer);
+        UseDriverBackend(true);
+        const Sm2TestSigner signer;
+        const Sm2TestSigner maker;
+        SignedPackage::Signature earlier = SignedPackage::Valid(signer, maker);
+        earlier.signedEntries = QStringList{QStringLiteral("Doc_0/Document.xml"), QStringLiteral("Doc_0/Pages/Page_0/Content.xml")};
+        if (signsList)
+            earlier.signedEntries.append(QStringLiteral("Doc_0/Signs/Signatures.xml"));
+        HostedDocumentWindow hosted;
+        QVERIFY(hosted.exposed);
+        const QString path = OpenPackage(hosted, SignedPackage::Build({earlier}));
+        QVERIFY(!path.isEmpty());
+        QVERIFY(CheckSignaturesThroughWindow(hosted.window).startsWith(QStringLiteral("验证成功！")));
+        RecordingNotifier::Current()->messages.clear();
+        const QByteArray original = ReadFileBytes(path);
+
+        const QPointF spot(150, 200);
+        OfdGraphicsNewSeal *seal = PlaceSealThroughWindow(hosted.window, ChooseSeal(QStringLiteral("测试公章"), false), spot);
+        QVERIFY(seal);
+        QSignalSpy opened(hosted.window.data(), &FormOfdView::SignalDocumentOpened);
+        RecordingNotifier::Current()->answer = QMessageBox::StandardButton(answer);
+        const auto restore = qScopeGuard([] { RecordingNotifier::Current()->answer = QMessageBox::Ok; });
+        QVERIFY(ChooseFromSealMenu(hosted.window, seal, QStringLiteral("确认签章")));
+        if (!signsList || answer == QMessageBox::Yes) {
+            QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 1, 30000);
+            QVERIFY(hosted.WaitOpenReady(PagedDocumentWindow::OpenTimeoutMs));
+        }
+        const auto messages = RecordingNotifier::Current()->messages;
+        QCOMPARE(messages.size(), signsList ? 1 : 0);
+        if (!signsList) {
+            QCOMPARE(DocumentSignatures(hosted.window), 2);
+            QVERIFY(CheckSignaturesThroughWindow(hosted.window).startsWith(QStringLiteral("验证成功！")));
+            return;
+        }
+        QCOMPARE(messages.first().icon, QMessageBox::Question);
+        QVERIFY2(messages.first().text.startsWith(QStringLiteral("新的签章将使文档中已有的 1 个签章失效：\n"
+                                                                 "第1个签章（签章人：测试签章人）")),
+                 qPrintable(messages.first().text));
+        if (answer == QMessageBox::No) {
+            QCOMPARE(ReadFileBytes(path), original);
+            QCOMPARE(opened.count(), 0);
+            QCOMPARE(PlacingSeals(hosted.window->GetPageManage(), 0), QList<OfdGraphicsNewSeal *>{seal});
+            return;
+        }
+        QCOMPARE(DocumentSignatures(hosted.window), 2);
+        QCOMPARE(CheckSignaturesThroughWindow(hosted.window),
+                 QStringLiteral("验证失败！\n第1个签章：文件在签名后被修改：/Doc_0/Signs/Signatures.xml\n第2个签章：通过"));
     }
 
     // The driver loses the signer's key after the login: signing fails with the driver's

@@ -199,6 +199,7 @@ private slots:
             const QString layout = layout2014 ? "GM/T 0031-2014: " : "GB/T 38540-2020: ";
             const auto row = [&](const char *name) { return &QTest::newRow(qPrintable(layout + name)); };
             *row("the seal's own signer") << layout2014 << "" << "";
+            *row("maker signed what the other standard signs") << layout2014 << "other form" << "";
             *row("re-signed by another key keeping the seal")
                 << layout2014 << "forger" << "签章人证书不在电子印章的证书列表中，印章不属于签章人";
             *row("seal renamed after it was made")
@@ -223,6 +224,7 @@ private slots:
         const Sm2TestSigner forger;
         SealDer::SealFields seal;
         seal.listDigests = change.startsWith("digests");
+        seal.makerSignsOtherForm = change == "other form";
         if (change == "expired")
             seal.validEnd = Fields().signTime.addSecs(-1);
         if (change == "early")

@@ -273,6 +273,56 @@ private slots:
         QVERIFY(plain->GetTemplates().isNull());
     }
 
+    void AreaAndTemplatesWhereverTheyStand_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QRectF>("physicalBox");
+        QTest::addColumn<QList<int>>("templates");
+        const QString area = QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:Area>");
+        const QString frame = QStringLiteral("<ofd:Template TemplateID=\"7\"/>");
+        const QString content = QStringLiteral("<ofd:Content>%1</ofd:Content>").arg(PathLayer(5, 6));
+        const QRectF a4(0, 0, 210, 297);
+        QTest::newRow("area, template, content") << area + frame + content << a4 << QList<int>{7};
+        QTest::newRow("area, content, template") << area + content + frame << a4 << QList<int>{7};
+        QTest::newRow("content, template, area") << content + frame + area << a4 << QList<int>{7};
+        QTest::newRow("template each side") << frame + content + QStringLiteral("<ofd:Template TemplateID=\"8\"/>")
+                                            << QRectF() << QList<int>{7, 8};
+    }
+
+    // Producers write Area and Template after Content too: the boxes and the template
+    // frame are read in every order, before and after the full parse, with the objects.
+    void AreaAndTemplatesWhereverTheyStand()
+    {
+        QFETCH(QString, body);
+        QFETCH(QRectF, physicalBox);
+        QFETCH(QList<int>, templates);
+        QSharedPointer<OfdXmlPage> page;
+        const auto document = OpenFirstPage(Wrap(body), &page);
+        QCOMPARE(page->GetPageBox(0), physicalBox);
+        QVERIFY(page->GetTemplates());
+        QCOMPARE(TemplateIds(page->GetTemplates()), templates);
+        page->EnsureParsed();
+        const auto block = page->GetLayers().value(0);
+        QVERIFY(block);
+        QCOMPARE(block->GetArea() ? block->GetArea()->PhysicalBox : QRectF(), physicalBox);
+        QCOMPARE(block->GetTemplates().size(), templates.size());
+        QCOMPARE(ItemIds(page->GetAllPageItems()), QList<int>{6});
+    }
+
+    // A part that breaks after Content keeps the head read before it and nothing built after it.
+    void BreakAfterContentKeepsTheHead()
+    {
+        const QString body = QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 100 50</ofd:PhysicalBox></ofd:Area>"
+                                            "<ofd:Template TemplateID=\"2\"/><ofd:Content>%1</ofd:Content>"
+                                            "<ofd:Template TemplateID=\"3\"><ofd:Broken")
+                                 .arg(PathLayer(5, 6));
+        QSharedPointer<OfdXmlPage> page;
+        const auto document = OpenFirstPage(Wrap(QString()).replace(QStringLiteral("</ofd:Page>"), body), &page);
+        QCOMPARE(page->GetPageBox(0), QRectF(0, 0, 100, 50));
+        page->EnsureParsed();
+        QCOMPARE(TemplateIds(page->GetTemplates()), QList<int>{2});
+    }
+
     void RootNodeAfterFullParseReadsAgain()
     {
         QSharedPointer<OfdXmlPage> page;

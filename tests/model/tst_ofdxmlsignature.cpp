@@ -10,6 +10,9 @@
 #include "support/DebugCapture.h"
 #include "support/FakeFileManage.h"
 #include "support/OfdPackageBuilder.h"
+#include "support/SealDerBuilder.h"
+#include "support/Sm2TestSigner.h"
+#include "model/Sm2.h"
 #include "support/TestMain.h"
 
 #include <QCryptographicHash>
@@ -210,6 +213,61 @@ private slots:
         const Fixture fixture = Open(SignedPackage(SignatureXml(References(references, method))));
         QCOMPARE(fixture.signature->CheckDigests(), reason.isEmpty());
         QCOMPARE(fixture.signature->GetVerifyFailure(), reason);
+    }
+
+    // Under 1.2.156.10197.1.401.2 producers write plain SM3 or SM3 over the signer's Z_A and
+    // the file; either passes, one form for all references, and the verdict names it.
+    void Sm3WithOrWithoutTheSignersZ_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("forms"); // per reference: p plain, z the signer's Z_A, o another key's
+        QTest::addColumn<QString>("note");
+        const QString plainNote = QStringLiteral("引用摘要按SM3核对");
+        const QString zNote = QStringLiteral("引用摘要按含签章人Z值的SM3核对");
+        QTest::newRow("plain SM3") << "1.2.156.10197.1.401.2" << "pp" << plainNote;
+        QTest::newRow("with the signer's Z") << "1.2.156.10197.1.401.2" << "zz" << zNote;
+        QTest::newRow("another key's Z") << "1.2.156.10197.1.401.2" << "oo" << QString();
+        QTest::newRow("forms mixed") << "1.2.156.10197.1.401.2" << "pz" << QString();
+        QTest::newRow("Z under the plain SM3 method") << "1.2.156.10197.1.401" << "zz" << QString();
+    }
+
+    void Sm3WithOrWithoutTheSignersZ()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, forms);
+        QFETCH(QString, note);
+        const Sm2TestSigner signer;
+        const Sm2TestSigner maker;
+        const Sm2TestSigner other;
+        const auto digest = [&](const QByteArray &bytes, QChar form) {
+            const QByteArray prefix = form == 'p' ? QByteArray()
+                                                  : ofd::Sm2::SignerIdentityDigest((form == 'z' ? signer : other).PublicPoint());
+            return QString::fromLatin1(Sm3Digest(prefix + bytes).toBase64());
+        };
+        const QString xml = SignatureXml(References(
+            Reference("/Doc_0/Document.xml", digest(DocumentBytes, forms.at(0)))
+                + Reference("../../Pages/Page_0/Content.xml", digest(ContentBytes, forms.at(1))),
+            method));
+        SealDer::SignedValueFields fields;
+        fields.signatureXml = xml.toUtf8();
+        SealDer::SealFields seal;
+        seal.maker = &maker;
+        seal.certificates = {SealDer::SignerCertificate(signer, fields)};
+        fields.seal = SealDer::Seal2020(seal);
+        OfdPackageBuilder builder = SignedPackage(xml);
+        builder.SetEntry("Doc_0/Signs/Sign_0/SignedValue.dat", SealDer::SignedValue2020(signer, fields));
+        const Fixture fixture = Open(builder);
+        fixture.signature->SetIndex(0);
+        const QPair<bool, QString> verdict = OfdXmlSignatureManage::VerifySignatures({fixture.signature});
+        QCOMPARE(verdict.first, !note.isEmpty());
+        QCOMPARE(fixture.signature->GetDigestFormNote(), note);
+        if (note.isEmpty()) {
+            QCOMPARE(fixture.signature->GetVerifyFailure(),
+                     QStringLiteral("文件在签名后被修改：%1").arg(forms.at(0) == 'p' ? "../../Pages/Page_0/Content.xml"
+                                                                             : "/Doc_0/Document.xml"));
+        } else {
+            QCOMPARE(verdict.second, QStringLiteral("验证成功！\n第1个签章：通过（%1）").arg(note));
+        }
     }
 
     void BlankSealLocationLeavesNoSealPath()

@@ -1,3 +1,4 @@
+#include "core/OfdContentCrypto.h"
 #include "model/Sm2.h"
 #include "support/Sm2TestSigner.h"
 #include "support/TestMain.h"
@@ -114,6 +115,27 @@ private slots:
         QFETCH(QString, message);
         QTest::ignoreMessage(QtCriticalMsg, qPrintable(message));
         QVERIFY(!Verify(key, ofd::Sm2::DefaultUserId, signature, "m"));
+    }
+
+    // Z_A is what OpenSSL mixes into the digest it signs: the signature holds over
+    // SM3(Z_A || message) for the id signed with, and not for another id or key.
+    void IdentityDigestIsWhatSignersDigest()
+    {
+        const Sm2TestSigner signer;
+        const Sm2TestSigner other;
+        const QByteArray message("a signed file");
+        for (const QByteArray &id : {QByteArray(ofd::Sm2::DefaultUserId), QByteArray("ALICE123@YAHOO.COM")}) {
+            const QByteArray signature = signer.SignDer(message, id);
+            const QByteArray za = ofd::Sm2::SignerIdentityDigest(signer.PublicPoint(), id);
+            QCOMPARE(za.size(), 32);
+            QVERIFY(signer.VerifiesDigest(Sm3Digest(za + message), signature));
+            // The bare point gives the same digest.
+            QCOMPARE(ofd::Sm2::SignerIdentityDigest(signer.PublicPoint().mid(1), id), za);
+            QVERIFY(!signer.VerifiesDigest(Sm3Digest(message), signature));
+            const QByteArray otherKey = ofd::Sm2::SignerIdentityDigest(other.PublicPoint(), id);
+            QVERIFY(!signer.VerifiesDigest(Sm3Digest(otherKey + message), signature));
+        }
+        QVERIFY(ofd::Sm2::SignerIdentityDigest(signer.PublicPoint().left(40)).isEmpty());
     }
 
     void ManyThreadsVerifyAtOnce()

@@ -68,6 +68,7 @@ private slots:
     void draggedSealsKeepToTheirPage();
     void textSealsStayCentredOnTheirRuns();
     void sealFollowsPointerDropsAndDragsItsGroup();
+    void droppingASealDropsItsGroupOnEveryPage();
     void contextMenuDeletes_data();
     void contextMenuDeletes();
     void embedTurnsTheSealIntoAStamp();
@@ -244,6 +245,42 @@ void TestOfdGraphicsNewSeal::sealFollowsPointerDropsAndDragsItsGroup()
     QCOMPARE(other->GetPlacement()->Config->X, moved.X);
     QCOMPARE(other->GetPlacement()->Config->Y, moved.Y);
     QCOMPARE(ungrouped->GetSealRect(), ungroupedBefore);
+}
+
+// A seal placed on several pages follows the pointer on one page; the click that drops it
+// drops the whole group at the same place, and an ungrouped seal keeps following.
+void TestOfdGraphicsNewSeal::droppingASealDropsItsGroupOnEveryPage()
+{
+    ShownPageView shown(OpenThreePages(), QSize(900, 1000));
+    QVERIFY(shown.exposed);
+    QVERIFY(shown.WaitFirstPage());
+    const QSharedPointer<SealInfo> sealInfo = MakeSeal();
+    for (int page = 1; page <= 3; ++page)
+        shown.view.PlaceSeals(MakePlacement(SealPlacementKind::SinglePage, page, sealInfo, QStringLiteral("g2"), true));
+    shown.view.PlaceSeals(MakePlacement(SealPlacementKind::SinglePage, 3, sealInfo, QStringLiteral("g3"), false));
+    QList<OfdGraphicsNewSeal *> group;
+    for (int page = 0; page < 3; ++page) {
+        QTRY_VERIFY(!SealsOn(shown.view, page).isEmpty());
+        group.append(SealsOn(shown.view, page).first());
+        QVERIFY(group.last()->IsPlacing());
+    }
+    OfdGraphicsNewSeal *alone = SealsOn(shown.view, 2).last();
+    QVERIFY(alone != group.last());
+    const QRectF aloneBefore = alone->GetSealRect();
+    OfdPageScene *scene = SceneOf(shown.view, 0);
+
+    MovePointerOnPage(shown.DocView(), scene, QPointF(300, 400));
+    QTRY_VERIFY(Near(group.first()->GetSealRect().center(), QPointF(300, 400), 2));
+    ClickOnPage(shown.DocView(), scene, QPointF(320, 420), Qt::LeftButton);
+    const SealPlacementConfig &dropped = *group.first()->GetPlacement()->Config;
+    for (OfdGraphicsNewSeal *seal : group) {
+        QVERIFY(!seal->IsPlacing());
+        QVERIFY(Near(seal->GetSealRect().center(), QPointF(320, 420), 2));
+        QCOMPARE(seal->GetPlacement()->Config->X, dropped.X);
+        QCOMPARE(seal->GetPlacement()->Config->Y, dropped.Y);
+    }
+    QVERIFY(alone->IsPlacing());
+    QCOMPARE(alone->GetSealRect(), aloneBefore);
 }
 
 void TestOfdGraphicsNewSeal::contextMenuDeletes_data()

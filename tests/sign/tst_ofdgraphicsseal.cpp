@@ -267,7 +267,7 @@ private slots:
         QVERIFY(lines.at(1).startsWith(QStringLiteral("原因:")));
         QVERIFY(lines.contains(QStringLiteral("签章标准:未知的签章标准")));
         QVERIFY(lines.contains(QStringLiteral("印章名称:测试印章")));
-        QVERIFY(lines.contains(QStringLiteral("印章类型:3")));
+        QVERIFY(lines.contains(QStringLiteral("印章类型:其他（3）")));
         QVERIFY(lines.contains(QStringLiteral("印章标识:esid-0001")));
         QVERIFY(lines.contains(QStringLiteral("厂商ID:PELMORA-VID")));
 

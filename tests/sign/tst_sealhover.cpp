@@ -1,3 +1,4 @@
+#include "core/OfdContentCrypto.h"
 #include "model/OfdXmlSignature.h"
 #include "model/Sm2.h"
 #include "sign/OfdGraphicsSeal.h"
@@ -8,12 +9,14 @@
 #include "support/SignedPackage.h"
 #include "support/Sm2TestSigner.h"
 #include "support/TestMain.h"
+#include "support/TimeZoneScope.h"
 #include "view/OfdDocumentView.h"
 #include "view/OfdPageCanvasItem.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QScopeGuard>
 #include <QThreadPool>
 
@@ -49,6 +52,25 @@ QPoint ViewportPoint(ShownPageView &shown, const QPointF &pagePoint)
 // SM2 verifications seen, on the GUI thread and elsewhere.
 std::atomic<int> guiVerifications{0};
 std::atomic<int> poolVerifications{0};
+
+QImage RenderScene(QGraphicsScene &scene)
+{
+    QImage image(scene.sceneRect().size().toSize(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    scene.render(&painter, QRectF(QPointF(0, 0), scene.sceneRect().size()), scene.sceneRect());
+    return image;
+}
+
+int DifferingPixels(const QImage &one, const QImage &other, const QRect &area)
+{
+    int differing = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            differing += one.pixel(x, y) != other.pixel(x, y) ? 1 : 0;
+    }
+    return differing;
+}
 
 void CountVerification()
 {
@@ -95,8 +117,90 @@ private slots:
         QTRY_VERIFY(!seal->GetTip()->isVisible());
     }
 
+    // A seal shown in the document view is checked without a hover; a failed one carries a
+    // mark at its top right corner, which pictures of the page (print, export) leave out.
+    void FailedSealIsMarkedOnThePage_data()
+    {
+        QTest::addColumn<bool>("tampered");
+        QTest::newRow("intact") << false;
+        QTest::newRow("signed files changed") << true;
+    }
+
+    void FailedSealIsMarkedOnThePage()
+    {
+        QFETCH(bool, tampered);
+        const Sm2TestSigner signer;
+        const Sm2TestSigner maker;
+        SignedPackage::Signature signature = SignedPackage::Valid(signer, maker);
+        if (tampered)
+            signature.digest = [](const QByteArray &bytes) { return Sm3Digest(bytes + "changed"); };
+        ShownPageView shown(ShownPageView::Open(SignedPackage::Build({signature})), QSize(1000, 800));
+        QVERIFY(shown.exposed);
+        QTRY_VERIFY(SealOf(shown.view.GetPageScene(0)));
+        const QSharedPointer<OfdPageScene> scene = shown.view.GetPageScene(0);
+        OfdGraphicsSeal *seal = SealOf(scene);
+        shown.PaintAll();
+        QTRY_VERIFY(seal->IsVerifyFinished());
+        QCOMPARE(seal->IsVerifyPassed(), !tampered);
+        QCOMPARE(seal->IsKnownFailed(), tampered);
+
+        const QImage onScreen = RenderScene(*scene);
+        scene->SetPageUsage(OfdPageSceneContext::ImageRenderPage);
+        const QImage picture = RenderScene(*scene);
+        scene->SetPageUsage(OfdPageSceneContext::DocumentViewPage);
+        const QRect rect = seal->GetSealRect().toAlignedRect();
+        const QRect topRight(rect.center().x() + 1, rect.top(), rect.width() / 2, rect.height() / 2);
+        const QRect bottomLeft(rect.left(), rect.center().y() + 1, rect.width() / 2, rect.height() / 2);
+        QCOMPARE(DifferingPixels(onScreen, picture, topRight) > rect.width(), tampered);
+        QCOMPARE(DifferingPixels(onScreen, picture, bottomLeft), 0);
+    }
+
+    // The tip names the seal's type and shows its times in the machine's zone, which it names.
+    void TipNamesTheTypeAndTheZone_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QString>("typeName");
+        QTest::addColumn<QString>("signTime");
+        QTest::addColumn<QString>("validEnd");
+        QTest::newRow("organisation seal, New York")
+            << 1 << QByteArray("America/New_York") << "单位印章" << "2022-06-06 21:02:03 UTC-04:00"
+            << "2030-01-01 19:00:00 UTC-05:00";
+        QTest::newRow("personal seal, Shanghai")
+            << 2 << QByteArray("Asia/Shanghai") << "个人印章" << "2022-06-07 09:02:03 UTC+08:00"
+            << "2030-01-02 08:00:00 UTC+08:00";
+        QTest::newRow("other type, Kolkata") << 5 << QByteArray("Asia/Kolkata") << "其他（5）"
+                                             << "2022-06-07 06:32:03 UTC+05:30" << "2030-01-02 05:30:00 UTC+05:30";
+    }
+
+    void TipNamesTheTypeAndTheZone()
+    {
+        QFETCH(int, type);
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, typeName);
+        QFETCH(QString, signTime);
+        QFETCH(QString, validEnd);
+        const TimeZoneScope scope(zone);
+        const Sm2TestSigner signer;
+        const Sm2TestSigner maker;
+        SignedPackage::Signature signature = SignedPackage::Valid(signer, maker);
+        signature.seal.type = type;
+        ShownPageView shown(ShownPageView::Open(SignedPackage::Build({signature})), QSize(1000, 800));
+        QTRY_VERIFY(SealOf(shown.view.GetPageScene(0)));
+        OfdGraphicsSeal *seal = SealOf(shown.view.GetPageScene(0));
+        seal->ShowTip();
+        QTRY_VERIFY(seal->IsVerifyFinished());
+        QStringList lines;
+        for (const QSharedPointer<SealTipLine> &line : seal->GetTip()->GetLines())
+            lines.append(line->label + line->value);
+        QVERIFY2(lines.contains(QStringLiteral("印章类型:") + typeName), qPrintable(lines.join('|')));
+        QVERIFY2(lines.contains(QStringLiteral("签章时间:") + signTime), qPrintable(lines.join('|')));
+        QVERIFY2(lines.contains(QStringLiteral("有效结束日期:") + validEnd), qPrintable(lines.join('|')));
+        QVERIFY2(lines.contains(QStringLiteral("时区:") + QString::fromLatin1(zone)), qPrintable(lines.join('|')));
+    }
+
     // Seals kept inside their signed values are shown, and their tips built, with no SM2 work
-    // on the GUI thread; the signatures are verified on the pool once the pointer is on a seal.
+    // on the GUI thread; the signatures are verified on the pool once their seals are shown.
     void SealsInSignedValuesAreVerifiedOnThePoolOnly()
     {
         const Sm2TestSigner signer;
@@ -111,19 +215,16 @@ private slots:
         ShownPageView shown(ShownPageView::Open(package), QSize(1000, 800));
         QVERIFY(shown.exposed);
         QTRY_VERIFY(SealOf(shown.view.GetPageScene(0)));
-        shown.PaintAll();
         OfdGraphicsSeal *seal = SealOf(shown.view.GetPageScene(0));
         QVERIFY(seal->GetSignature()->GetSeal());
-        QCOMPARE(guiVerifications.load(), 0);
-        QCOMPARE(poolVerifications.load(), 0);
-
-        seal->ShowTip();
-        QCOMPARE(seal->GetTip()->GetLines().first()->value, QStringLiteral("正在验证..."));
+        shown.PaintAll();
+        QVERIFY(seal->IsVerifyStarted());
         QTRY_VERIFY(seal->IsVerifyFinished());
         QVERIFY(seal->IsVerifyPassed());
+        seal->ShowTip();
+        QCOMPARE(seal->GetTip()->GetLines().first()->value, QStringLiteral("通过"));
+        QTRY_COMPARE(poolVerifications.load(), 4);
         QCOMPARE(guiVerifications.load(), 0);
-        // The signed value, then the seal maker's signature.
-        QCOMPARE(poolVerifications.load(), 2);
     }
 };
 

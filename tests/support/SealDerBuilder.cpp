@@ -49,9 +49,15 @@ QByteArray MakerCertificate(const SealFields &fields)
                             QDateTime(QDate(2040, 1, 1), QTime(0, 0), Qt::UTC));
 }
 
-QByteArray MakerSignature(const SealFields &fields, const QByteArray &info)
+// The maker's signature of a seal of the version (4 or 1) over its information.
+QByteArray MakerSignature(const SealFields &fields, const QByteArray &info, int version)
 {
-    return fields.maker ? fields.maker->SignDer(info) : QByteArray(64, '\x02');
+    if (!fields.maker)
+        return QByteArray(64, '\x02');
+    const bool withMaker = (version == 1) != fields.makerSignsOtherForm;
+    const QByteArray signedPart =
+        withMaker ? Der::Sequence({info, Der::OctetString(MakerCertificate(fields)), Der::Oid(Sm2WithSm3)}) : info;
+    return fields.maker->SignDer(signedPart);
 }
 
 } // namespace
@@ -75,7 +81,7 @@ QByteArray Seal2020(const SealFields &fields)
     const QByteArray info =
         Der::Sequence({Header(fields, 4), Der::Ia5String(fields.esId), property, Picture(fields)});
     return Der::Sequence({info, Der::OctetString(MakerCertificate(fields)), Der::Oid(Sm2WithSm3),
-                          Der::BitString(MakerSignature(fields, info))});
+                          Der::BitString(MakerSignature(fields, info, 4))});
 }
 
 QByteArray Seal2014(const SealFields &fields)
@@ -91,7 +97,7 @@ QByteArray Seal2014(const SealFields &fields)
     const QByteArray info =
         Der::Sequence({Header(fields, 1), Der::Ia5String(fields.esId), property, Picture(fields)});
     const QByteArray signInfo = Der::Sequence({Der::OctetString(MakerCertificate(fields)), Der::Oid(Sm2WithSm3),
-                                               Der::BitString(MakerSignature(fields, info))});
+                                               Der::BitString(MakerSignature(fields, info, 1))});
     return Der::Sequence({info, signInfo});
 }
 

@@ -28,8 +28,12 @@ struct SealFields
     QList<QByteArray> certificates;
     // Lists SM3 digests of the certificates instead of the certificates (GB/T 38540-2020 only).
     bool listDigests = false;
-    // Signs the seal information as the seal's maker; a placeholder signature without one.
+    // Signs the seal as the seal's maker; a placeholder signature without one. GB/T 38540-2020
+    // makers sign the seal information, GM/T 0031-2014 makers the SEQUENCE of it with their
+    // certificate and algorithm.
     const Sm2TestSigner *maker = nullptr;
+    // The maker signs what the other standard signs.
+    bool makerSignsOtherForm = false;
 };
 
 // GB/T 38540-2020: seal information, certificate, algorithm, signature BIT STRING.

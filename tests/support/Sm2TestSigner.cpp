@@ -53,6 +53,19 @@ QByteArray Sm2TestSigner::SignDer(const QByteArray &message, const QByteArray &u
     return signature;
 }
 
+bool Sm2TestSigner::VerifiesDigest(const QByteArray &digest, const QByteArray &derSignature) const
+{
+    EVP_PKEY_CTX *context = EVP_PKEY_CTX_new(key, nullptr);
+    const bool holds = context && EVP_PKEY_verify_init(context) > 0
+                       && EVP_PKEY_verify(context, reinterpret_cast<const unsigned char *>(derSignature.constData()),
+                                          size_t(derSignature.size()),
+                                          reinterpret_cast<const unsigned char *>(digest.constData()),
+                                          size_t(digest.size()))
+                              == 1;
+    EVP_PKEY_CTX_free(context);
+    return holds;
+}
+
 QByteArray Sm2TestSigner::SignRaw(const QByteArray &message, const QByteArray &userId) const
 {
     return DerToRaw(SignDer(message, userId));

@@ -22,6 +22,9 @@ public:
     // r||s, 32 octets each.
     QByteArray SignRaw(const QByteArray &message, const QByteArray &userId = "1234567812345678") const;
 
+    // Whether the DER signature holds over the digest e itself (SM2 signs e = SM3(Z_A || message)).
+    bool VerifiesDigest(const QByteArray &digest, const QByteArray &derSignature) const;
+
     // The private key as PKCS#8 PEM encrypted with the passphrase; empty on failure.
     QByteArray EncryptedPrivateKeyPem(const QByteArray &passphrase) const;
 
