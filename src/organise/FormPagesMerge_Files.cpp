@@ -7,8 +7,8 @@
 #include "core/OfdNotifier.h"
 #include "core/ShellServices.h"
 #include "creator/ExportPageList.h"
-#include "creator/ModifiedPackageZip.h"
 #include "creator/OrganisedDocumentParts.h"
+#include "package/OfdPackageWriter.h"
 #include "model/OfdChangedPart.h"
 #include "organise/DialogFileMerge.h"
 #include "organise/DocSource.h"
@@ -17,7 +17,6 @@
 #include "organise/PageExportFlow.h"
 #include "print/PageRangeSpec.h"
 #include "model/OfdFileManage.h"
-#include "model/SignatureSaveCheck.h"
 #include "view/LastSavePath.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
@@ -101,7 +100,7 @@ bool FormPagesMerge::SaveFileInner(const QString &path)
         document->AddChangedPart(part);
     if (bytes.isEmpty())
         return false;
-    return WriteFileThroughTemp(path, bytes, &saveError);
+    return OfdPackageWriter::WriteFile(path, bytes, &saveError);
 }
 
 QByteArray FormPagesMerge::BuildOrganisedPackage(const QSharedPointer<OfdFileManage> &document,
@@ -122,34 +121,26 @@ QByteArray FormPagesMerge::BuildOrganisedPackage(const QSharedPointer<OfdFileMan
         return QByteArray();
     }
     parts.Store();
-    // The same question and clean removal as every other save.
-    SignatureSaveCheck check(document);
-    const OfdSignatureList broken = check.BrokenBy(SignatureSaveCheck::ChangedPartPaths(*document));
-    if (!broken.isEmpty()) {
-        const QString question = SignatureSaveCheck::RemovalQuestion(broken.size());
-        if (OfdNotifier::Instance()->Question(this, tr("警告"), question) != QMessageBox::Yes) {
-            saveCancelled = true;
-            saveError = QStringLiteral("签章保留，文档没有保存。");
-            return QByteArray();
-        }
-        if (!check.RecordRemoval(broken)) {
-            saveError = QStringLiteral("无法移除被破坏的签章，原文件未改动。");
-            return QByteArray();
-        }
-    }
     if (!document->ApplyEncryptIni(encryptIniText)) {
         saveError = QStringLiteral("页面内容无法加密，原文件未改动。");
         return QByteArray();
     }
-    ModifiedPackageZip zip(*document);
+    // The same question, clean removal and date stamp as every other save.
+    OfdPackageWriter writer(document);
+    if (!writer.Prepare(this)) {
+        saveCancelled = writer.IsDeclined();
+        saveError = writer.IsDeclined() ? QStringLiteral("签章保留，文档没有保存。")
+                                        : writer.GetErrorText() + QStringLiteral("原文件未改动。");
+        return QByteArray();
+    }
     QByteArray bytes;
-    RunWithProgress(1, [&zip, &bytes](const std::atomic<bool> &, std::atomic<int> &done) {
-        bytes = zip.Zip();
+    RunWithProgress(1, [&writer, &bytes](const std::atomic<bool> &, std::atomic<int> &done) {
+        bytes = writer.Zip();
         done.store(1);
         return true;
     });
     if (bytes.isEmpty())
-        saveError = QStringLiteral("无法生成新的文档，原文件未改动：") + zip.GetErrorText();
+        saveError = QStringLiteral("无法生成新的文档，原文件未改动：") + writer.GetErrorText();
     return bytes;
 }
 

@@ -3,6 +3,7 @@
 #include "core/FileReplace.h"
 #include "core/OfdFileReader.h"
 #include "edit/EditCharInfo.h"
+#include "package/OfdPackageWriter.h"
 #include "model/OfdFileManage.h"
 #include "save/FileSaveContext.h"
 #include "save/SaveLog.h"
@@ -115,7 +116,7 @@ QString EditFileSave::WithOfdSuffix(const QString &target)
 
 bool WriteRebuiltPackage(const QString &target, const QByteArray &bytes, QString *error)
 {
-    if (!WriteFileThroughTemp(target, bytes, error)) {
+    if (!OfdPackageWriter::WriteFile(target, bytes, error)) {
         qCWarning(lcSave) << "[WriteRebuiltPackage] cannot write" << target << ":" << *error;
         return false;
     }

@@ -1,7 +1,7 @@
 #ifndef FILESAVEUNREFERENCEDPARTS_H
 #define FILESAVEUNREFERENCEDPARTS_H
 
-#include "creator/PackageEntry.h"
+#include "package/PackageEntry.h"
 
 class OfdFileReader;
 

@@ -4,6 +4,7 @@
 #include "core/OfdFileReader.h"
 #include "core/OfdNotifier.h"
 #include "model/OfdFileManage.h"
+#include "package/OfdPackageWriter.h"
 #include "view/FormOfdPage.h"
 #include "view/ViewLog.h"
 
@@ -116,7 +117,7 @@ void FormPageManage::WriteSignedFile(FormOfdPage *page)
         return;
     }
     QString writeError;
-    if (!WriteFileThroughTemp(path, bytes, &writeError)) {
+    if (!OfdPackageWriter::WriteFile(path, bytes, &writeError)) {
         qCWarning(lcView) << "[FormPageManage::WriteSignedFile] write FAILED:" << path << writeError;
         OfdNotifier::Instance()->Warning(this, tr("警告"),
                                          tr("写入签章文件失败！%1").arg(path) + QLatin1Char('\n')

@@ -1,7 +1,7 @@
 #include "core/DpiScope.h"
 #include "core/OfdCommon.h"
 #include "core/OfdFileReader.h"
-#include "creator/OfdZipWriter.h"
+#include "package/OfdZipWriter.h"
 #include "model/OfdFileManage.h"
 #include "model/OfdXmlAnnotation.h"
 #include "print/OfdToImage.h"
