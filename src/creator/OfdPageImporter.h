@@ -42,6 +42,9 @@ public:
     int FindNewObjectId(int oldId) const { return FindRecorded(oldId, NewIdList::IdKind_Object); }
     // Points every page destination (Dest PageID) of the subtree at the imported page.
     void RemapPageRefs(const XmlNodePtr &node);
+    // After Import: every resource the source document's own resource parts declare that no
+    // imported page used, so that a rebuild of the whole document keeps what it declared.
+    void ImportUnusedResources();
 
 private:
     bool OpenSourceDocument();
@@ -70,6 +73,8 @@ private:
     void RecordNewId(int oldId, int newId, int kind);
     int FindRecorded(int oldId, int kind) const;
     int MapObjectId(int oldId);
+    void ImportDeclared(const QString &kind, int oldId);
+    int ImportFontById(int oldId);
     int ImportDrawParam(int oldId);
     int ImportMultiMedia(int oldId);
     int ImportCompositeUnit(int oldId);

@@ -27,6 +27,7 @@ bool EditFileReader::SavePages(ImportPageSource *source)
     }
     importer.SetPageSource(source);
     importer.Import();
+    importer.ImportUnusedResources();
     for (const QSharedPointer<ImportPageRef> &page : qAsConst(group->pages)) {
         if (page->newPageId <= 0) {
             qCWarning(lcSave) << "[EditFileReader::SavePages] save page failed" << page->oldPageId;

@@ -187,6 +187,7 @@ QByteArray FileSaveContext::GenerateFileData()
     // What the rebuild does not read it cannot write anew: such parts go as they are.
     if (const QSharedPointer<OfdFileReader> original = document->GetFileReader())
         files += FileSaveUnreferencedParts::Collect(*original, files);
+    files += FileSaveUnreferencedParts::CollectMisplacedResourceFiles(*document, files);
     if (!creator.encryptIniText.isEmpty()) {
         auto marker = PackageEntryPtr::create();
         marker->Path = OfdPackageNames::EncryptMarker;
