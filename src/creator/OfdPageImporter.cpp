@@ -66,8 +66,14 @@ void OfdPageImporter::ImportPages()
 {
     ReservePageIds();
     const QVector<QSharedPointer<ImportPageRef>> pages = source->pages;
-    for (const QSharedPointer<ImportPageRef> &page : pages)
+    int done = 0;
+    for (const QSharedPointer<ImportPageRef> &page : pages) {
+        if (cancel && cancel->load())
+            return;
         ImportPage(*page);
+        if (progress)
+            progress(++done);
+    }
 }
 
 void OfdPageImporter::ReservePageIds()

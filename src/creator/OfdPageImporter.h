@@ -11,6 +11,9 @@
 #include <QSharedPointer>
 #include <QVector>
 
+#include <atomic>
+#include <functional>
+
 class ImportPageSource;
 class IOfdCreatorCallback;
 class OfdCreator;
@@ -34,6 +37,13 @@ public:
     // The page scenes whose annotations (drawn, changed, watermarks) are written with the stored
     // ones, as an annotate-only save writes them; not owned. Without it the stored ones alone.
     void SetSceneSource(IOfdCreatorCallback *value) { scenes = value; }
+    // Polled between pages: once set, no further page is imported. Progress gets the number of
+    // pages done. Either may be null.
+    void SetProgress(const std::atomic<bool> *cancelFlag, const std::function<void(int)> &pageDone)
+    {
+        cancel = cancelFlag;
+        progress = pageDone;
+    }
     void Import();
     // The new ID of a source colour space, copied on first use; 0 when the source has none.
     int ImportColorSpaceById(int oldId);
@@ -85,6 +95,8 @@ private:
     OfdCreator *creator = nullptr;
     ImportPageSource *pageSource = nullptr;
     IOfdCreatorCallback *scenes = nullptr;
+    const std::atomic<bool> *cancel = nullptr;
+    std::function<void(int)> progress;
     QSharedPointer<ImportSourceGroup> source;
     QSharedPointer<OfdFileManage> document;
     QHash<int, QSharedPointer<NewIdList>> idMap;

@@ -5,6 +5,7 @@
 #include "core/OfdFileReader.h"
 #include "core/OfdFileDialogs.h"
 #include "core/OfdNotifier.h"
+#include "core/PoolTaskProgress.h"
 #include "core/ShellServices.h"
 #include "creator/ExportPageList.h"
 #include "creator/OrganisedDocumentParts.h"
@@ -21,14 +22,9 @@
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
 
-#include <QEventLoop>
 #include <QFile>
-#include <QFutureWatcher>
 #include <QHash>
 #include <QMessageBox>
-#include <QProgressDialog>
-#include <QTimer>
-#include <QtConcurrent>
 
 QByteArray FormPagesMerge::ReadPackageFile(const QString &path)
 {
@@ -148,25 +144,11 @@ QByteArray FormPagesMerge::BuildOrganisedPackage(const QSharedPointer<OfdFileMan
 // asks the work to stop, and the window stays usable.
 bool FormPagesMerge::RunWithProgress(int steps, const std::function<bool(const std::atomic<bool> &, std::atomic<int> &)> &work)
 {
-    std::atomic<bool> cancel(false);
-    std::atomic<int> done(0);
-    QFutureWatcher<bool> watcher;
-    QEventLoop loop;
-    connect(&watcher, &QFutureWatcher<bool>::finished, &loop, &QEventLoop::quit);
-    QProgressDialog progress(tr("正在保存文档..."), tr("取消"), 0, steps, this);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
-    connect(&progress, &QProgressDialog::canceled, &loop, [&cancel] { cancel.store(true); });
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, &progress, [&progress, &done] { progress.setValue(done.load()); });
-    poll.start(50);
-    watcher.setFuture(QtConcurrent::run([&work, &cancel, &done] { return work(cancel, done); }));
-    if (!watcher.isFinished())
-        loop.exec();
-    poll.stop();
-    if (cancel.load())
+    bool cancelled = false;
+    const bool done = PoolTaskProgress::Run(this, tr("正在保存文档..."), steps, work, &cancelled);
+    if (cancelled)
         saveCancelled = true;
-    return watcher.result() && !cancel.load();
+    return done;
 }
 
 void FormPagesMerge::InsertFile()

@@ -5,6 +5,7 @@
 #include "core/OfdFileReader.h"
 #include "core/OfdNotifier.h"
 #include "core/OfdPathHelper.h"
+#include "core/PoolTaskProgress.h"
 #include "core/XmlNode.h"
 #include "creator/ExportPageList.h"
 #include "creator/OfdPageExportJob.h"
@@ -96,9 +97,22 @@ bool DocumentSaver::EditFileSave(const QString &target)
     }
     if (!HandPagesToEditor(save))
         return false;
+    // Built on the pool behind a progress dialog that can cancel; the file is written here.
+    save.CollectShownAnnotations();
+    QByteArray bytes;
+    bool cancelled = false;
+    const int steps = document->GetPageCount();
+    PoolTaskProgress::Run(&view, QObject::tr("正在保存文档..."), steps,
+                          [&save, &bytes](const std::atomic<bool> &cancel, std::atomic<int> &done) {
+                              save.SetProgress(&cancel, [&done](int pages) { done.store(pages); });
+                              bytes = save.BuildPackage();
+                              return !bytes.isEmpty();
+                          },
+                          &cancelled);
     QString path = target;
-    if (save.Save(path) != ::EditFileSave::Outcome::Saved) {
-        errorText = save.GetErrorText();
+    if (bytes.isEmpty() || cancelled || save.Write(path, bytes) != ::EditFileSave::Outcome::Saved) {
+        errorText = cancelled ? QStringLiteral("保存已取消，原文件未改动。") : save.GetErrorText();
+        report.declined = cancelled;
         return false;
     }
     ClearModified();

@@ -42,6 +42,19 @@ void EditFileSave::SetNewChars(int pageId, const QVector<QSharedPointer<EditChar
         context->SetNewChars(pageId, chars);
 }
 
+void EditFileSave::CollectShownAnnotations()
+{
+    if (context)
+        context->CollectShownAnnotations();
+}
+
+void EditFileSave::SetProgress(const std::atomic<bool> *cancelFlag, const std::function<void(int)> &pageDone)
+{
+    cancel = cancelFlag;
+    if (context)
+        context->SetProgress(cancelFlag, pageDone);
+}
+
 int EditFileSave::SignatureCount() const
 {
     OfdSignatureList signatures;
@@ -63,7 +76,12 @@ QByteArray EditFileSave::BuildPackage()
     }
     // A run writes its pages once: a second build would list every page twice.
     const QSharedPointer<FileSaveContext> run = std::exchange(context, {});
-    if (!run->SavePages()) {
+    const bool pagesSaved = run->SavePages();
+    if (cancel && cancel->load()) {
+        errorText = QStringLiteral("保存已取消，原文件未改动。");
+        return QByteArray();
+    }
+    if (!pagesSaved) {
         qCWarning(lcSave) << "FormPageManage::EditFileSave - save page failed";
         errorText = QStringLiteral("有页面无法保存。");
         return QByteArray();
@@ -86,12 +104,16 @@ QByteArray EditFileSave::BuildPackage()
 
 EditFileSave::Outcome EditFileSave::Save(QString &target)
 {
-    target = WithOfdSuffix(target);
     const QByteArray bytes = BuildPackage();
     if (bytes.isEmpty())
         return outcome;
-    if (!WriteClosingReader(target, bytes))
-        outcome = Outcome::Failed;
+    return Write(target, bytes);
+}
+
+EditFileSave::Outcome EditFileSave::Write(QString &target, const QByteArray &bytes)
+{
+    target = WithOfdSuffix(target);
+    outcome = WriteClosingReader(target, bytes) ? Outcome::Saved : Outcome::Failed;
     return outcome;
 }
 

@@ -33,6 +33,13 @@
 #include "view/OfdViewStatus.h"
 
 #include <QFileInfo>
+#include <QFuture>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QThreadPool>
+#include <QTimer>
+#include <QtConcurrent>
 #include <QGraphicsView>
 #include <QLabel>
 #include <QPainter>
@@ -325,6 +332,60 @@ class TestEditCorpusWindow : public QObject, MainWindowRig
 private slots:
     void init() { QVERIFY(Show()); }
     void cleanup() { QVERIFY(Close()); }
+
+    // The rebuild runs on the pool behind a progress dialog: its cancel leaves the file as it
+    // was and the change pending, and the next Ctrl+S writes it.
+    void CancelledRebuildLeavesTheFile()
+    {
+        const QString path = Copy(InTreeCorpusFile(QStringLiteral("ofdrw_converter_signout.ofd")), QStringLiteral("document.ofd"));
+        const QByteArray original = FileBytes(path);
+        QVERIFY(Open(path));
+        QVERIFY(EnterEditTab());
+        QTRY_VERIFY(Scene(0) && Editor()->FindEditPage(Pages()->GetPageAt(0)));
+        QPointF at;
+        OfdGraphicsPath *picked = PickablePath(0, &at);
+        QVERIFY(picked);
+        QString failure;
+        QVERIFY2(Recolour(picked, at, 0, &failure).isValid(), qPrintable(failure));
+
+        // The pool kept busy until the dialog is up, so the dialog is sure to show.
+        QSemaphore hold;
+        const int threads = QThreadPool::globalInstance()->maxThreadCount();
+        QVector<QFuture<void>> busy;
+        for (int i = 0; i < threads; ++i)
+            busy.append(QtConcurrent::run([&hold] { hold.acquire(); }));
+        bool cancelled = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto *dialog = window->findChild<QProgressDialog *>();
+            if (cancelled || !dialog || !dialog->isVisible())
+                return;
+            QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
+            cancelled = true;
+            hold.release(threads);
+        });
+        watch.start(20);
+        RecordingNotifier::Current()->messages.clear();
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keySequence(focus ? focus : static_cast<QWidget *>(window.get()), QKeySequence::Save);
+        QTRY_VERIFY_WITH_TIMEOUT(cancelled, OpenTimeoutMs);
+        watch.stop();
+        for (QFuture<void> &future : busy)
+            future.waitForFinished();
+        QTRY_VERIFY(!window->findChild<QProgressDialog *>());
+        QCOMPARE(FileBytes(path), original);
+        QVERIFY(view->GetViewStatus()->IsFileModified());
+        // A stopped save is no failure to report.
+        QVERIFY(RecordingNotifier::Current()->messages.isEmpty());
+
+        // The window manager gives the window back its focus once the dialog is gone; offscreen, the test does.
+        QApplication::setActiveWindow(window.get());
+        focus = QApplication::focusWidget();
+        QTest::keySequence(focus ? focus : static_cast<QWidget *>(window.get()), QKeySequence::Save);
+        QTRY_VERIFY_WITH_TIMEOUT(FileBytes(path) != original, OpenTimeoutMs);
+        QTRY_VERIFY(!view->GetViewStatus()->IsFileModified());
+        QCOMPARE(CreatedPackageCheck::UnzipTestProblems(FileBytes(path)), QString());
+    }
 
     void NothingButAgreedSignaturesIsDropped_data()
     {
