@@ -1,5 +1,6 @@
 #include "package/PageDestinationRepair.h"
 
+#include "core/OfdFileReader.h"
 #include "core/OfdPathHelper.h"
 #include "core/XmlParseWrite.h"
 #include "model/OfdChangedPart.h"
@@ -72,21 +73,42 @@ int PageDestinationRepair::Repair()
     int repaired = RepairTree(current);
     if (repaired > 0)
         Record(documentKey, current);
+    repaired += RepairPages(documentKey, current);
     const XmlNodePtr listed = current->GetChild(QStringLiteral("Annotations"));
     const QString indexKey = listed ? Key(OfdPathHelper::Resolve(documentKey, listed->GetText().trimmed())) : QString();
     const XmlNodePtr index = indexKey.isEmpty() ? XmlNodePtr() : ParseXml(document.ReadCurrentFile(indexKey));
     for (const XmlNodePtr &page : index ? index->GetChildrenByName(QStringLiteral("Page")) : XmlNodeList()) {
-        for (const XmlNodePtr &file : page->GetChildrenByName(QStringLiteral("FileLoc"))) {
-            const QString fileKey = Key(OfdPathHelper::Resolve(indexKey, file->GetText().trimmed()));
-            const XmlNodePtr annotations = ParseXml(document.ReadCurrentFile(fileKey));
-            const int count = annotations ? RepairTree(annotations) : 0;
-            if (count > 0)
-                Record(fileKey, annotations);
-            repaired += count;
-        }
+        for (const XmlNodePtr &file : page->GetChildrenByName(QStringLiteral("FileLoc")))
+            repaired += RepairPart(Key(OfdPathHelper::Resolve(indexKey, file->GetText().trimmed())));
     }
     if (repaired > 0)
         qCInfo(lcPackage) << "[PageDestinationRepair::Repair]" << repaired << "destinations of removed pages moved";
+    return repaired;
+}
+
+// The actions of the pages' own objects: only parts that name a destination are read as trees.
+// The content of an encrypted package is left as it is: it is encrypted before this runs.
+int PageDestinationRepair::RepairPages(const QString &documentKey, const XmlNodePtr &current)
+{
+    const QSharedPointer<OfdFileReader> reader = document.GetFileReader();
+    if (!reader || reader->hasEncryptIni())
+        return 0;
+    int repaired = 0;
+    const XmlNodePtr pages = current->GetChild(QStringLiteral("Pages"));
+    for (const XmlNodePtr &page : pages ? pages->GetChildrenByName(QStringLiteral("Page")) : XmlNodeList())
+        repaired += RepairPart(Key(OfdPathHelper::Resolve(documentKey, page->GetAttribute(QStringLiteral("BaseLoc")).trimmed())));
+    return repaired;
+}
+
+int PageDestinationRepair::RepairPart(const QString &key)
+{
+    const QByteArray bytes = document.ReadCurrentFile(key);
+    if (!bytes.contains("Dest"))
+        return 0;
+    const XmlNodePtr root = ParseXml(bytes);
+    const int repaired = root ? RepairTree(root) : 0;
+    if (repaired > 0)
+        Record(key, root);
     return repaired;
 }
 

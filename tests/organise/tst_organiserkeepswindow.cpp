@@ -87,8 +87,8 @@ bool LooksAlike(const QImage &expected, const QImage &drawn, QString *why)
     return far * 100 < width * height;
 }
 
-// Three pages (IDs 1 to 3) with outline entries, bookmarks and page-1 links that go to pages 2
-// and 3.
+// Three pages (IDs 1 to 3) with outline entries, bookmarks, page-1 links and page-1 paths whose
+// actions go to pages 2 and 3.
 QByteArray DestinationsPackage()
 {
     const QString dest = QStringLiteral("<ofd:Dest Type=\"XYZ\" PageID=\"%1\"/>");
@@ -99,7 +99,11 @@ QByteArray DestinationsPackage()
     QString outlines;
     QString bookmarks;
     QString links;
+    QString paths;
     for (int page : {2, 3}) {
+        paths += QStringLiteral("<ofd:PathObject ID=\"%1\" Boundary=\"20 %2 100 1\">%3<ofd:AbbreviatedData>M 0 0 L 100 0"
+                                "</ofd:AbbreviatedData></ofd:PathObject>")
+                     .arg(5 + page).arg(page * 30).arg(action(page));
         outlines += QStringLiteral("<ofd:OutlineElem Title=\"p%1\">%2</ofd:OutlineElem>").arg(page).arg(action(page));
         bookmarks += QStringLiteral("<ofd:Bookmark Name=\"b%1\">%2</ofd:Bookmark>").arg(page).arg(dest.arg(page));
         links += QStringLiteral("<ofd:Annot ID=\"%1\" Type=\"Link\">%2<ofd:Appearance Boundary=\"10 %3 40 10\"/></ofd:Annot>")
@@ -113,7 +117,10 @@ QByteArray DestinationsPackage()
                      QStringLiteral("</ofd:Pages><ofd:Outlines>%1</ofd:Outlines><ofd:Bookmarks>%2</ofd:Bookmarks>"
                                     "<ofd:Annotations>Annots/Annotations.xml</ofd:Annotations>")
                          .arg(outlines, bookmarks));
+    QString linked = QString::fromUtf8(content);
+    linked.replace(QStringLiteral("</ofd:Layer>"), paths + QStringLiteral("</ofd:Layer>"));
     return builder.SetXml(QStringLiteral("Doc_0/Document.xml"), document)
+        .SetXml(QStringLiteral("Doc_0/Pages/Page_0/Content.xml"), linked)
         .SetEntry(QStringLiteral("Doc_0/Pages/Page_1/Content.xml"), content)
         .SetEntry(QStringLiteral("Doc_0/Pages/Page_2/Content.xml"), content)
         .SetXml(QStringLiteral("Doc_0/Annots/Annotations.xml"),
@@ -264,7 +271,7 @@ private slots:
             QVERIFY2(LooksAlike(turned, drawn, &why), qPrintable(why));
     }
 
-    // A deleted page's outline entries, bookmarks and links go to the page that took its place
+    // A deleted page's outline entries, bookmarks, links and object actions go to the page that took its place
     // (the next one, or the one before for the last page), and none of them is lost.
     void DestinationsOfDeletedPageFollow_data()
     {
@@ -292,7 +299,8 @@ private slots:
             return pages;
         };
         const QByteArray original = DestinationsPackage();
-        for (const QString &part : {QStringLiteral("Doc_0/Document.xml"), QStringLiteral("Doc_0/Annots/Page_0/Annotation.xml")}) {
+        for (const QString &part : {QStringLiteral("Doc_0/Document.xml"), QStringLiteral("Doc_0/Annots/Page_0/Annotation.xml"),
+                                    QStringLiteral("Doc_0/Pages/Page_0/Content.xml")}) {
             const QList<int> before = DestinationPages(CreatedPackageCheck::EntryTree(original, part));
             QCOMPARE(before.size(), part.endsWith("Document.xml") ? 4 : 2);
             QCOMPARE(DestinationPages(CreatedPackageCheck::EntryTree(saved, part)), followed(before));
