@@ -11,7 +11,7 @@
 #include "creator/OfdCreatorSignatures.h"
 #include "creator/OfdPageImporter.h"
 #include "core/OfdSchemaOrder.h"
-#include "creator/OfdZipWriter.h"
+#include "package/OfdPackageWriter.h"
 
 OfdCreator::OfdCreator()
 {
@@ -164,20 +164,19 @@ QByteArray OfdCreator::SaveToBuffer()
 {
     Init();
     ImportSources();
-    OfdZipWriter writer;
+    PackageEntryList files;
     for (const QSharedPointer<OfdCreatorFile> &part : qAsConst(parts))
-        writer.AddFiles(part->GetFiles());
+        files += part->GetFiles();
     if (!encryptIniText.isEmpty()) {
         auto ini = PackageEntryPtr::create();
         ini->Path = OfdPackageNames::EncryptMarker;
         ini->Data = encryptIniText.toUtf8();
-        writer.AddFile(ini);
+        files.append(ini);
     }
     const PackageEntryList documentFiles = DocumentFiles();
     if (documentFiles.isEmpty()) {
         qCWarning(lcCreator) << "[OfdCreator::SaveToBuffer] the document parts could not be written";
         return QByteArray();
     }
-    writer.AddFiles(documentFiles);
-    return writer.Finish();
+    return OfdPackageWriter::ZipEntries(files + documentFiles);
 }

@@ -2,7 +2,7 @@
 #define OFDCREATOR_H
 
 #include "creator/ImportSourceGroup.h"
-#include "creator/PackageEntry.h"
+#include "package/PackageEntry.h"
 
 #include <QByteArray>
 #include <QSharedPointer>

@@ -97,6 +97,7 @@ XmlNodePtr OfdCreatorDocument::AddPageEntry(const QString &idText, const QString
     const XmlNodePtr page = GetPages()->CreateChild(QStringLiteral("Page"), true);
     page->AddAttribute(IdName, idText);
     page->AddAttribute(BaseLocName, baseLoc);
+    pageEntries.insert(idText, page);
     return page;
 }
 
@@ -112,7 +113,10 @@ QString OfdCreatorDocument::GetPagePathById(const QString &idText) const
     const XmlNodePtr pagesNode = root->GetChild(PagesName);
     if (!pagesNode)
         return QString();
-    const XmlNodePtr page = pagesNode->FindChildById(QStringLiteral("Page"), idText);
+    XmlNodePtr page = pageEntries.value(idText);
+    // An entry moved or renumbered since it was made is looked up in the list.
+    if (!page || page->GetParent() != pagesNode || page->GetAttribute(IdName) != idText)
+        page = pagesNode->FindChildById(QStringLiteral("Page"), idText);
     return page ? ResolvePath(page->GetAttribute(BaseLocName)) : QString();
 }
 

@@ -5,6 +5,7 @@
 #include "creator/CreatorTemplateRecord.h"
 #include "creator/OfdCreatorFile.h"
 
+#include <QHash>
 #include <QSharedPointer>
 #include <QVector>
 
@@ -57,6 +58,8 @@ private:
     QString encryptText;
     PageEncryptor pageEncryptor;
     int pageCounter = 0;
+    // The page entries this part made, by ID, so that a long page list is not searched per page.
+    QHash<QString, XmlNodePtr> pageEntries;
     QVector<QSharedPointer<CreatorPageRecord>> pages;
     QVector<QSharedPointer<CreatorTemplateRecord>> templates;
 };

@@ -2,7 +2,7 @@
 #define OFDCREATORFILE_H
 
 #include "core/XmlNode.h"
-#include "creator/PackageEntry.h"
+#include "package/PackageEntry.h"
 
 #include <QString>
 

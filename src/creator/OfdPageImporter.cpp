@@ -66,8 +66,14 @@ void OfdPageImporter::ImportPages()
 {
     ReservePageIds();
     const QVector<QSharedPointer<ImportPageRef>> pages = source->pages;
-    for (const QSharedPointer<ImportPageRef> &page : pages)
+    int done = 0;
+    for (const QSharedPointer<ImportPageRef> &page : pages) {
+        if (cancel && cancel->load())
+            return;
         ImportPage(*page);
+        if (progress)
+            progress(++done);
+    }
 }
 
 void OfdPageImporter::ReservePageIds()
@@ -331,19 +337,11 @@ void OfdPageImporter::RemapFont(const XmlNodePtr &element)
         element->SetAttribute(QStringLiteral("Font"), QStringLiteral("%1").arg(font->ID));
         return;
     }
-    const int recorded = FindRecorded(oldId, NewIdList::IdKind_Font);
-    if (recorded > 0) {
-        element->SetAttributeInt(QStringLiteral("Font"), recorded);
-        return;
-    }
-    const QSharedPointer<OfdTypeFont> font = document->GetFont(oldId);
-    if (!font) {
+    const int newId = ImportFontById(oldId);
+    if (newId == 0)
         element->RemoveAttribute(QStringLiteral("Font"));
-        return;
-    }
-    const int newId = creator->AddFont(font, true);
-    RecordNewId(oldId, newId, NewIdList::IdKind_Font);
-    element->SetAttributeInt(QStringLiteral("Font"), newId);
+    else
+        element->SetAttributeInt(QStringLiteral("Font"), newId);
 }
 
 void OfdPageImporter::RemapResourceId(const XmlNodePtr &element, const QString &attributeName)
@@ -416,6 +414,50 @@ int OfdPageImporter::MapObjectId(int oldId)
 {
     const int newId = creator->NextImportId();
     RecordNewId(oldId, newId, NewIdList::IdKind_Object);
+    return newId;
+}
+
+void OfdPageImporter::ImportUnusedResources()
+{
+    const QSharedPointer<OfdXmlDocument> part = document ? document->GetXmlDocument() : nullptr;
+    if (!part)
+        return;
+    currentPage.reset();
+    for (const QString &path : part->GetPublicResPaths() + part->GetDocumentResPaths()) {
+        const XmlNodePtr root = ParseXml(document->ReadCurrentFile(path));
+        for (const XmlNodePtr &group : root ? root->GetChildren() : XmlNodeList()) {
+            for (const XmlNodePtr &resource : group->GetChildren())
+                ImportDeclared(resource->GetName(), resource->GetAttributeInt(QStringLiteral("ID"), 0));
+        }
+    }
+}
+
+void OfdPageImporter::ImportDeclared(const QString &kind, int oldId)
+{
+    if (oldId <= 0)
+        return;
+    if (kind == QLatin1String("Font"))
+        ImportFontById(oldId);
+    else if (kind == QLatin1String("MultiMedia") && document->GetMultiMedia(oldId, 0))
+        ImportMultiMedia(oldId);
+    else if (kind == QLatin1String("ColorSpace"))
+        ImportColorSpaceById(oldId);
+    else if (kind == QLatin1String("DrawParam"))
+        ImportDrawParam(oldId);
+    else if (kind == QLatin1String("CompositeGraphicUnit"))
+        ImportCompositeUnit(oldId);
+}
+
+int OfdPageImporter::ImportFontById(int oldId)
+{
+    const int recorded = FindRecorded(oldId, NewIdList::IdKind_Font);
+    if (recorded > 0)
+        return recorded;
+    const QSharedPointer<OfdTypeFont> font = document->GetFont(oldId);
+    if (!font)
+        return 0;
+    const int newId = creator->AddFont(font, true);
+    RecordNewId(oldId, newId, NewIdList::IdKind_Font);
     return newId;
 }
 

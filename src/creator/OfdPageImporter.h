@@ -11,6 +11,9 @@
 #include <QSharedPointer>
 #include <QVector>
 
+#include <atomic>
+#include <functional>
+
 class ImportPageSource;
 class IOfdCreatorCallback;
 class OfdCreator;
@@ -34,6 +37,13 @@ public:
     // The page scenes whose annotations (drawn, changed, watermarks) are written with the stored
     // ones, as an annotate-only save writes them; not owned. Without it the stored ones alone.
     void SetSceneSource(IOfdCreatorCallback *value) { scenes = value; }
+    // Polled between pages: once set, no further page is imported. Progress gets the number of
+    // pages done. Either may be null.
+    void SetProgress(const std::atomic<bool> *cancelFlag, const std::function<void(int)> &pageDone)
+    {
+        cancel = cancelFlag;
+        progress = pageDone;
+    }
     void Import();
     // The new ID of a source colour space, copied on first use; 0 when the source has none.
     int ImportColorSpaceById(int oldId);
@@ -42,6 +52,9 @@ public:
     int FindNewObjectId(int oldId) const { return FindRecorded(oldId, NewIdList::IdKind_Object); }
     // Points every page destination (Dest PageID) of the subtree at the imported page.
     void RemapPageRefs(const XmlNodePtr &node);
+    // After Import: every resource the source document's own resource parts declare that no
+    // imported page used, so that a rebuild of the whole document keeps what it declared.
+    void ImportUnusedResources();
 
 private:
     bool OpenSourceDocument();
@@ -70,6 +83,8 @@ private:
     void RecordNewId(int oldId, int newId, int kind);
     int FindRecorded(int oldId, int kind) const;
     int MapObjectId(int oldId);
+    void ImportDeclared(const QString &kind, int oldId);
+    int ImportFontById(int oldId);
     int ImportDrawParam(int oldId);
     int ImportMultiMedia(int oldId);
     int ImportCompositeUnit(int oldId);
@@ -80,6 +95,8 @@ private:
     OfdCreator *creator = nullptr;
     ImportPageSource *pageSource = nullptr;
     IOfdCreatorCallback *scenes = nullptr;
+    const std::atomic<bool> *cancel = nullptr;
+    std::function<void(int)> progress;
     QSharedPointer<ImportSourceGroup> source;
     QSharedPointer<OfdFileManage> document;
     QHash<int, QSharedPointer<NewIdList>> idMap;

@@ -3,7 +3,7 @@
 
 #include "core/XmlNode.h"
 #include "creator/ExportPageList.h"
-#include "creator/PackageEntry.h"
+#include "package/PackageEntry.h"
 #include "view/PageAnnotations.h"
 
 #include <QHash>

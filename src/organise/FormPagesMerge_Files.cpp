@@ -5,10 +5,11 @@
 #include "core/OfdFileReader.h"
 #include "core/OfdFileDialogs.h"
 #include "core/OfdNotifier.h"
+#include "core/PoolTaskProgress.h"
 #include "core/ShellServices.h"
 #include "creator/ExportPageList.h"
-#include "creator/ModifiedPackageZip.h"
 #include "creator/OrganisedDocumentParts.h"
+#include "package/OfdPackageWriter.h"
 #include "model/OfdChangedPart.h"
 #include "organise/DialogFileMerge.h"
 #include "organise/DocSource.h"
@@ -17,19 +18,13 @@
 #include "organise/PageExportFlow.h"
 #include "print/PageRangeSpec.h"
 #include "model/OfdFileManage.h"
-#include "model/SignatureSaveCheck.h"
 #include "view/LastSavePath.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
 
-#include <QEventLoop>
 #include <QFile>
-#include <QFutureWatcher>
 #include <QHash>
 #include <QMessageBox>
-#include <QProgressDialog>
-#include <QTimer>
-#include <QtConcurrent>
 
 QByteArray FormPagesMerge::ReadPackageFile(const QString &path)
 {
@@ -101,7 +96,7 @@ bool FormPagesMerge::SaveFileInner(const QString &path)
         document->AddChangedPart(part);
     if (bytes.isEmpty())
         return false;
-    return WriteFileThroughTemp(path, bytes, &saveError);
+    return OfdPackageWriter::WriteFile(path, bytes, &saveError);
 }
 
 QByteArray FormPagesMerge::BuildOrganisedPackage(const QSharedPointer<OfdFileManage> &document,
@@ -122,34 +117,26 @@ QByteArray FormPagesMerge::BuildOrganisedPackage(const QSharedPointer<OfdFileMan
         return QByteArray();
     }
     parts.Store();
-    // The same question and clean removal as every other save.
-    SignatureSaveCheck check(document);
-    const OfdSignatureList broken = check.BrokenBy(SignatureSaveCheck::ChangedPartPaths(*document));
-    if (!broken.isEmpty()) {
-        const QString question = SignatureSaveCheck::RemovalQuestion(broken.size());
-        if (OfdNotifier::Instance()->Question(this, tr("警告"), question) != QMessageBox::Yes) {
-            saveCancelled = true;
-            saveError = QStringLiteral("签章保留，文档没有保存。");
-            return QByteArray();
-        }
-        if (!check.RecordRemoval(broken)) {
-            saveError = QStringLiteral("无法移除被破坏的签章，原文件未改动。");
-            return QByteArray();
-        }
-    }
     if (!document->ApplyEncryptIni(encryptIniText)) {
         saveError = QStringLiteral("页面内容无法加密，原文件未改动。");
         return QByteArray();
     }
-    ModifiedPackageZip zip(*document);
+    // The same question, clean removal and date stamp as every other save.
+    OfdPackageWriter writer(document);
+    if (!writer.Prepare(this)) {
+        saveCancelled = writer.IsDeclined();
+        saveError = writer.IsDeclined() ? QStringLiteral("签章保留，文档没有保存。")
+                                        : writer.GetErrorText() + QStringLiteral("原文件未改动。");
+        return QByteArray();
+    }
     QByteArray bytes;
-    RunWithProgress(1, [&zip, &bytes](const std::atomic<bool> &, std::atomic<int> &done) {
-        bytes = zip.Zip();
+    RunWithProgress(1, [&writer, &bytes](const std::atomic<bool> &, std::atomic<int> &done) {
+        bytes = writer.Zip();
         done.store(1);
         return true;
     });
     if (bytes.isEmpty())
-        saveError = QStringLiteral("无法生成新的文档，原文件未改动：") + zip.GetErrorText();
+        saveError = QStringLiteral("无法生成新的文档，原文件未改动：") + writer.GetErrorText();
     return bytes;
 }
 
@@ -157,25 +144,11 @@ QByteArray FormPagesMerge::BuildOrganisedPackage(const QSharedPointer<OfdFileMan
 // asks the work to stop, and the window stays usable.
 bool FormPagesMerge::RunWithProgress(int steps, const std::function<bool(const std::atomic<bool> &, std::atomic<int> &)> &work)
 {
-    std::atomic<bool> cancel(false);
-    std::atomic<int> done(0);
-    QFutureWatcher<bool> watcher;
-    QEventLoop loop;
-    connect(&watcher, &QFutureWatcher<bool>::finished, &loop, &QEventLoop::quit);
-    QProgressDialog progress(tr("正在保存文档..."), tr("取消"), 0, steps, this);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
-    connect(&progress, &QProgressDialog::canceled, &loop, [&cancel] { cancel.store(true); });
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, &progress, [&progress, &done] { progress.setValue(done.load()); });
-    poll.start(50);
-    watcher.setFuture(QtConcurrent::run([&work, &cancel, &done] { return work(cancel, done); }));
-    if (!watcher.isFinished())
-        loop.exec();
-    poll.stop();
-    if (cancel.load())
+    bool cancelled = false;
+    const bool done = PoolTaskProgress::Run(this, tr("正在保存文档..."), steps, work, &cancelled);
+    if (cancelled)
         saveCancelled = true;
-    return watcher.result() && !cancel.load();
+    return done;
 }
 
 void FormPagesMerge::InsertFile()

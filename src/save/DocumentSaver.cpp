@@ -5,14 +5,13 @@
 #include "core/OfdFileReader.h"
 #include "core/OfdNotifier.h"
 #include "core/OfdPathHelper.h"
-#include "core/OfdSchemaOrder.h"
+#include "core/PoolTaskProgress.h"
 #include "core/XmlNode.h"
 #include "creator/ExportPageList.h"
 #include "creator/OfdPageExportJob.h"
-#include "creator/ModifiedPackageZip.h"
 #include "model/OfdFileManage.h"
-#include "model/OfdXmlRoot.h"
 #include "model/SignatureSaveCheck.h"
+#include "package/OfdPackageWriter.h"
 #include "save/EditFileSave.h"
 #include "save/SaveLog.h"
 #include "view/FormOfdPage.h"
@@ -27,19 +26,9 @@
 
 
 namespace {
-const QString RootPartName = QStringLiteral("OFD.xml");
-
 QString NoDocumentText()
 {
     return QStringLiteral("没有打开的文档。");
-}
-
-PackageEntryPtr MakeEntry(const QString &path, const QByteArray &bytes)
-{
-    auto entry = PackageEntryPtr::create();
-    entry->Path = path;
-    entry->Data = bytes;
-    return entry;
 }
 } // namespace
 
@@ -108,9 +97,22 @@ bool DocumentSaver::EditFileSave(const QString &target)
     }
     if (!HandPagesToEditor(save))
         return false;
+    // Built on the pool behind a progress dialog that can cancel; the file is written here.
+    save.CollectShownAnnotations();
+    QByteArray bytes;
+    bool cancelled = false;
+    const int steps = document->GetPageCount();
+    PoolTaskProgress::Run(&view, QObject::tr("正在保存文档..."), steps,
+                          [&save, &bytes](const std::atomic<bool> &cancel, std::atomic<int> &done) {
+                              save.SetProgress(&cancel, [&done](int pages) { done.store(pages); });
+                              bytes = save.BuildPackage();
+                              return !bytes.isEmpty();
+                          },
+                          &cancelled);
     QString path = target;
-    if (save.Save(path) != ::EditFileSave::Outcome::Saved) {
-        errorText = save.GetErrorText();
+    if (bytes.isEmpty() || cancelled || save.Write(path, bytes) != ::EditFileSave::Outcome::Saved) {
+        errorText = cancelled ? QStringLiteral("保存已取消，原文件未改动。") : save.GetErrorText();
+        report.declined = cancelled;
         return false;
     }
     ClearModified();
@@ -151,44 +153,17 @@ bool DocumentSaver::ModifyFileSave(const QString &target)
         errorText = QStringLiteral("页面内容无法加密。");
         return false;
     }
-    if (!RemoveBrokenSignatures(document))
-        return false;
-    ModifiedPackageZip zip(*document);
-    const QByteArray bytes = zip.Zip();
-    if (bytes.isEmpty()) {
-        errorText = zip.GetErrorText();
+    OfdPackageWriter writer(document);
+    const bool written = writer.Write(&view, target);
+    report.declined = writer.IsDeclined();
+    report.signaturesRemoved = writer.RemovedSignatures();
+    if (!written) {
+        errorText = writer.GetErrorText();
         return false;
     }
-    const QSet<QString> writtenParts = zip.GetWrittenParts();
-    SaveStepReached("package-zipped");
-    if (!WriteFileThroughTemp(target, bytes, &errorText))
-        return false;
+    const QSet<QString> writtenParts = writer.GetWrittenParts();
     AdoptSavedFile(*document, target, writtenParts);
     ClearModified();
-    return true;
-}
-
-bool DocumentSaver::RemoveBrokenSignatures(const QSharedPointer<OfdFileManage> &document)
-{
-    SignatureSaveCheck check(document);
-    const OfdSignatureList broken = check.BrokenBy(SignatureSaveCheck::ChangedPartPaths(*document));
-    if (!broken.isEmpty()) {
-        if (!AskToRemoveSignatures(broken.size()))
-            return false;
-        if (!check.RecordRemoval(broken)) {
-            errorText = QStringLiteral("无法移除被破坏的签章。");
-            return false;
-        }
-        report.signaturesRemoved = true;
-    }
-    if (!check.IsSignedByKept(RootPartName, broken)) {
-        UpdateDocInfo();
-        return true;
-    }
-    // A date stamp of an earlier save elsewhere goes too: OFD.xml stays as signed.
-    const QSharedPointer<OfdChangedPart> stamp = document->GetChangedPart(RootPartName);
-    if (stamp && stamp->Kind == OfdChangedPart::NotSpecified)
-        document->RemoveChangedPart(RootPartName);
     return true;
 }
 
@@ -244,17 +219,7 @@ bool DocumentSaver::CopyFileSave(const QString &target)
 bool DocumentSaver::UpdateDocInfo()
 {
     const QSharedPointer<OfdFileManage> document = view.GetOfdFileManage();
-    const QSharedPointer<OfdXmlRoot> root = document ? document->GetXmlRoot() : nullptr;
-    const XmlNodePtr rootNode = root ? root->GetRootNode() : nullptr;
-    if (!rootNode)
-        return false;
-    const XmlNodePtr docBody = rootNode->GetOrCreateChild(QStringLiteral("DocBody"));
-    const XmlNodePtr docInfo = OfdSchemaOrder::GetOrCreateChild(docBody, QStringLiteral("DocInfo"));
-    OfdSchemaOrder::GetOrCreateChild(docInfo, QStringLiteral("ModDate"))->SetText(OfdSchemaOrder::CurrentDateText());
-    auto part = MakeEntry(RootPartName, rootNode->ToXml().toUtf8());
-    part->Kind = OfdChangedPart::NotSpecified;
-    document->AddChangedPart(part);
-    return true;
+    return document && OfdPackageWriter::StampModDate(*document);
 }
 
 bool DocumentSaver::WritePagesIntoDocument()

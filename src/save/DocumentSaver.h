@@ -1,7 +1,7 @@
 #ifndef DOCUMENTSAVER_H
 #define DOCUMENTSAVER_H
 
-#include "creator/PackageEntry.h"
+#include "package/PackageEntry.h"
 #include "view/OfdSaveHandler.h"
 
 #include <QSet>
@@ -45,10 +45,6 @@ private:
     // Whether the target is the document's own path and another file stands there now than the
     // one opened; sets the error then.
     bool OwnFileWasReplaced(const QString &target);
-    // Asks before a save breaks signatures and records their clean removal; false when the
-    // user declines or the removal cannot be recorded. Then stamps the modification date
-    // unless a signature the save keeps signs OFD.xml.
-    bool RemoveBrokenSignatures(const QSharedPointer<OfdFileManage> &document);
     bool AskToRemoveSignatures(int count);
     // Every page hands its edits to the run through the page editor; false when one cannot.
     bool HandPagesToEditor(::EditFileSave &save);

@@ -1,12 +1,15 @@
 #include "save/EditFileReader.h"
 
 #include "model/OfdFileManage.h"
+#include "view/IOfdCreatorCallback.h"
+#include "view/OfdPageScene.h"
 #include "save/SaveLog.h"
 
 EditFileReader::EditFileReader(OfdCreator *creator, const QSharedPointer<OfdFileManage> &document,
                                IOfdCreatorCallback *scenes)
     : document(document)
     , group(QSharedPointer<ImportSourceGroup>::create())
+    , scenes(scenes)
 {
     group->document = document;
     // The key the scenes know the document by.
@@ -27,6 +30,7 @@ bool EditFileReader::SavePages(ImportPageSource *source)
     }
     importer.SetPageSource(source);
     importer.Import();
+    importer.ImportUnusedResources();
     for (const QSharedPointer<ImportPageRef> &page : qAsConst(group->pages)) {
         if (page->newPageId <= 0) {
             qCWarning(lcSave) << "[EditFileReader::SavePages] save page failed" << page->oldPageId;
@@ -34,6 +38,19 @@ bool EditFileReader::SavePages(ImportPageSource *source)
         }
     }
     return true;
+}
+
+void EditFileReader::CollectShownAnnotations()
+{
+    group->shownCollected = true;
+    group->shownAnnotations.clear();
+    if (!scenes)
+        return;
+    for (int index = 0; index < document->GetPageCount(); ++index) {
+        const int pageId = document->GetPageIdAt(index);
+        if (const QSharedPointer<OfdPageScene> scene = scenes->GetCreatorPage(group->docKey, pageId))
+            group->shownAnnotations.insert(pageId, scene->GetPageAnnotations());
+    }
 }
 
 void EditFileReader::RemapObjectRefs(const XmlNodePtr &node) const

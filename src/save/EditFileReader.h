@@ -24,6 +24,12 @@ public:
 
     // Every page in document order, taken from the source; false when one could not be written.
     bool SavePages(ImportPageSource *source);
+    // GUI thread, before SavePages runs on another: the scenes' unsaved annotations of every page.
+    void CollectShownAnnotations();
+    void SetProgress(const std::atomic<bool> *cancel, const std::function<void(int)> &pageDone)
+    {
+        importer.SetProgress(cancel, pageDone);
+    }
     int FindPageNewId(int oldPageId) const { return importer.FindNewPageId(oldPageId); }
     int FindObjectNewId(int oldId) const { return importer.FindNewObjectId(oldId); }
     // Every Dest PageID of the subtree.
@@ -36,6 +42,7 @@ private:
 
     QSharedPointer<OfdFileManage> document;
     QSharedPointer<ImportSourceGroup> group;
+    IOfdCreatorCallback *scenes = nullptr;
     OfdPageImporter importer;
 };
 

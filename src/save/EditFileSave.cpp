@@ -3,6 +3,7 @@
 #include "core/FileReplace.h"
 #include "core/OfdFileReader.h"
 #include "edit/EditCharInfo.h"
+#include "package/OfdPackageWriter.h"
 #include "model/OfdFileManage.h"
 #include "save/FileSaveContext.h"
 #include "save/SaveLog.h"
@@ -41,6 +42,19 @@ void EditFileSave::SetNewChars(int pageId, const QVector<QSharedPointer<EditChar
         context->SetNewChars(pageId, chars);
 }
 
+void EditFileSave::CollectShownAnnotations()
+{
+    if (context)
+        context->CollectShownAnnotations();
+}
+
+void EditFileSave::SetProgress(const std::atomic<bool> *cancelFlag, const std::function<void(int)> &pageDone)
+{
+    cancel = cancelFlag;
+    if (context)
+        context->SetProgress(cancelFlag, pageDone);
+}
+
 int EditFileSave::SignatureCount() const
 {
     OfdSignatureList signatures;
@@ -62,7 +76,12 @@ QByteArray EditFileSave::BuildPackage()
     }
     // A run writes its pages once: a second build would list every page twice.
     const QSharedPointer<FileSaveContext> run = std::exchange(context, {});
-    if (!run->SavePages()) {
+    const bool pagesSaved = run->SavePages();
+    if (cancel && cancel->load()) {
+        errorText = QStringLiteral("保存已取消，原文件未改动。");
+        return QByteArray();
+    }
+    if (!pagesSaved) {
         qCWarning(lcSave) << "FormPageManage::EditFileSave - save page failed";
         errorText = QStringLiteral("有页面无法保存。");
         return QByteArray();
@@ -85,12 +104,16 @@ QByteArray EditFileSave::BuildPackage()
 
 EditFileSave::Outcome EditFileSave::Save(QString &target)
 {
-    target = WithOfdSuffix(target);
     const QByteArray bytes = BuildPackage();
     if (bytes.isEmpty())
         return outcome;
-    if (!WriteClosingReader(target, bytes))
-        outcome = Outcome::Failed;
+    return Write(target, bytes);
+}
+
+EditFileSave::Outcome EditFileSave::Write(QString &target, const QByteArray &bytes)
+{
+    target = WithOfdSuffix(target);
+    outcome = WriteClosingReader(target, bytes) ? Outcome::Saved : Outcome::Failed;
     return outcome;
 }
 
@@ -115,7 +138,7 @@ QString EditFileSave::WithOfdSuffix(const QString &target)
 
 bool WriteRebuiltPackage(const QString &target, const QByteArray &bytes, QString *error)
 {
-    if (!WriteFileThroughTemp(target, bytes, error)) {
+    if (!OfdPackageWriter::WriteFile(target, bytes, error)) {
         qCWarning(lcSave) << "[WriteRebuiltPackage] cannot write" << target << ":" << *error;
         return false;
     }

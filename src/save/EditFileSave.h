@@ -6,6 +6,9 @@
 #include <QString>
 #include <QVector>
 
+#include <atomic>
+#include <functional>
+
 class EditCharInfo;
 class FileSaveContext;
 class FileSaveContextBase;
@@ -41,6 +44,11 @@ public:
     // The characters typed on the page of this ID, in the order of their blocks and lines.
     void SetNewChars(int pageId, const QVector<QSharedPointer<EditCharInfo>> &chars);
     void SetDropSignatures(bool allowed) { dropSignatures = allowed; }
+    // GUI thread, so that BuildPackage may then run on another: the annotations the scenes hold
+    // unsaved are taken now.
+    void CollectShownAnnotations();
+    // Polled between pages by BuildPackage, which then gives up; progress gets the pages done.
+    void SetProgress(const std::atomic<bool> *cancel, const std::function<void(int)> &pageDone);
     // How many signatures the rebuilt package would leave out.
     int SignatureCount() const;
 
@@ -52,6 +60,8 @@ public:
     // package numbers everything afresh, so after a save over the document's own file its
     // models no longer match the file: the caller opens the document again.
     Outcome Save(QString &target);
+    // A package BuildPackage made, written as Save writes it. GUI thread.
+    Outcome Write(QString &target, const QByteArray &bytes);
     Outcome GetOutcome() const { return outcome; }
     // Why the last build or save failed, for the user.
     QString GetErrorText() const { return errorText; }
@@ -65,6 +75,7 @@ private:
     QSharedPointer<OfdFileManage> document;
     QSharedPointer<FileSaveContext> context;
     bool dropSignatures = false;
+    const std::atomic<bool> *cancel = nullptr;
     Outcome outcome = Outcome::Failed;
     QString errorText;
 };

@@ -16,6 +16,9 @@
 #include "save/PathExtent.h"
 #include "save/SaveLog.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include <functional>
 
 namespace {
@@ -74,9 +77,26 @@ void EditPageReader::SetNewChars(int pageId, const NewCharList &chars)
     newChars.insert(pageId, chars);
 }
 
+// The page editor's records read its page items, which live on the GUI thread: a page with
+// edits is written there while the rebuild waits.
 void EditPageReader::FinishPageContent(const QSharedPointer<OfdPageEntry> &entry, const XmlNodePtr &content)
 {
     const int pageId = entry->ID.toInt();
+    QCoreApplication *application = QCoreApplication::instance();
+    if (HasEdits(pageId) && application && QThread::currentThread() != application->thread()) {
+        QMetaObject::invokeMethod(application, [&] { WritePageEdits(pageId, content); }, Qt::BlockingQueuedConnection);
+        return;
+    }
+    WritePageEdits(pageId, content);
+}
+
+bool EditPageReader::HasEdits(int pageId) const
+{
+    return indexes.contains(pageId) || newChars.contains(pageId) || newImages.contains(pageId) || newPaths.contains(pageId);
+}
+
+void EditPageReader::WritePageEdits(int pageId, const XmlNodePtr &content)
+{
     const QSharedPointer<PageObjectIndex> index = indexes.value(pageId);
     if (index && reader)
         WriteObjectEdits(content, *index);

@@ -44,6 +44,8 @@ private:
     struct TextRun;
     using NewCharList = QVector<QSharedPointer<EditCharInfo>>;
 
+    bool HasEdits(int pageId) const;
+    void WritePageEdits(int pageId, const XmlNodePtr &content);
     void WriteObjectEdits(const XmlNodePtr &content, const PageObjectIndex &index);
     XmlNodePtr FindObject(const XmlNodePtr &content, const QString &name, int oldId) const;
     // The page's objects stored without an ID, by element name in content order, taken

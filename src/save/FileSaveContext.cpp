@@ -7,7 +7,7 @@
 #include "creator/OfdCreatorDocument.h"
 #include "creator/OfdCreatorFile.h"
 #include "creator/OfdCreatorRoot.h"
-#include "creator/OfdZipWriter.h"
+#include "package/OfdPackageWriter.h"
 #include "model/OfdFileManage.h"
 #include "model/OfdXmlAttachment.h"
 #include "model/OfdXmlCustomTagManage.h"
@@ -187,15 +187,14 @@ QByteArray FileSaveContext::GenerateFileData()
     // What the rebuild does not read it cannot write anew: such parts go as they are.
     if (const QSharedPointer<OfdFileReader> original = document->GetFileReader())
         files += FileSaveUnreferencedParts::Collect(*original, files);
-    OfdZipWriter writer;
-    writer.AddFiles(files);
+    files += FileSaveUnreferencedParts::CollectMisplacedResourceFiles(*document, files);
     if (!creator.encryptIniText.isEmpty()) {
         auto marker = PackageEntryPtr::create();
         marker->Path = OfdPackageNames::EncryptMarker;
         marker->Data = creator.encryptIniText.toUtf8();
-        writer.AddFile(marker);
+        files.append(marker);
     }
-    return writer.Finish();
+    return OfdPackageWriter::ZipEntries(files);
 }
 
 QSharedPointer<FileSaveAttachments> FileSaveContext::GetAttachmentsWriter()

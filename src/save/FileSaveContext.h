@@ -46,6 +46,11 @@ public:
 
     // Pages, their templates, resources and annotations; false when a page could not be written.
     bool SavePages();
+    void CollectShownAnnotations() { reader.CollectShownAnnotations(); }
+    void SetProgress(const std::atomic<bool> *cancel, const std::function<void(int)> &pageDone)
+    {
+        reader.SetProgress(cancel, pageDone);
+    }
     void SaveDocInfo();
     void SaveDocumentEntries();
     void SaveAttachments();

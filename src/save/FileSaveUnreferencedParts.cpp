@@ -2,6 +2,10 @@
 
 #include "core/OfdFileReader.h"
 #include "core/OfdPackageNames.h"
+#include "core/OfdPathHelper.h"
+#include "core/XmlParseWrite.h"
+#include "model/OfdFileManage.h"
+#include "model/OfdXmlDocument.h"
 #include "save/SaveLog.h"
 
 #include <QHash>
@@ -75,9 +79,74 @@ QSet<QString> ReachedEntries(OfdFileReader &reader, const QStringList &entries)
     return reached;
 }
 
+QString Key(const QString &path)
+{
+    return OfdPathHelper::Normalize(OfdPathHelper::StripLeadingSlash(path));
+}
+
+// The file names the document's resource parts declare at a path the package lacks.
+QSet<QString> MisplacedNames(OfdFileManage &document, const QSet<QString> &stored)
+{
+    QSet<QString> names;
+    const QSharedPointer<OfdXmlDocument> part = document.GetXmlDocument();
+    for (const QString &path : part ? part->GetPublicResPaths() + part->GetDocumentResPaths() : QStringList()) {
+        const XmlNodePtr root = ParseXml(document.ReadCurrentFile(path));
+        if (!root)
+            continue;
+        QString base = root->GetAttribute(QStringLiteral("BaseLoc")).trimmed();
+        if (!base.isEmpty() && !base.endsWith(QLatin1Char('/')))
+            base += QLatin1Char('/');
+        for (const XmlNodePtr &group : root->GetChildren()) {
+            for (const XmlNodePtr &resource : group->GetChildren()) {
+                for (const QString &element : {QStringLiteral("MediaFile"), QStringLiteral("FontFile")}) {
+                    const XmlNodePtr file = resource->GetChild(element);
+                    const QString name = file ? file->GetText().trimmed() : QString();
+                    if (name.isEmpty())
+                        continue;
+                    const QString reference = name.startsWith(QLatin1Char('/')) ? name : base + name;
+                    if (!stored.contains(Key(OfdPathHelper::Resolve(Key(path), reference)).toLower()))
+                        names.insert(FileNameKey(name));
+                }
+            }
+        }
+    }
+    return names;
+}
+
 } // namespace
 
 namespace FileSaveUnreferencedParts {
+
+PackageEntryList CollectMisplacedResourceFiles(OfdFileManage &document, const PackageEntryList &rebuilt)
+{
+    const QSharedPointer<OfdFileReader> reader = document.GetFileReader();
+    if (!reader)
+        return {};
+    QSet<QString> stored;
+    for (const QString &entry : reader->GetEntryNames())
+        stored.insert(Key(entry).toLower());
+    const QSet<QString> names = MisplacedNames(document, stored);
+    if (names.isEmpty())
+        return {};
+    QSet<QByteArray> rebuiltBytes;
+    QSet<QString> taken;
+    for (const PackageEntryPtr &entry : rebuilt) {
+        rebuiltBytes.insert(entry->Data);
+        taken.insert(Key(entry->Path).toLower());
+    }
+    PackageEntryList carried;
+    for (const QString &entry : reader->GetEntryNames()) {
+        if (!names.contains(FileNameKey(entry)) || taken.contains(Key(entry).toLower()))
+            continue;
+        const QByteArray bytes = reader->GetFileContent(entry);
+        if (bytes.isEmpty() || rebuiltBytes.contains(bytes))
+            continue;
+        qCInfo(lcSave) << "[FileSaveUnreferencedParts::CollectMisplacedResourceFiles] carried as stored:" << entry;
+        carried << Entry(Key(entry), bytes);
+    }
+    return carried;
+}
+
 
 PackageEntryList Collect(OfdFileReader &original, const PackageEntryList &rebuilt)
 {

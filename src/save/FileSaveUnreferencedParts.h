@@ -1,8 +1,9 @@
 #ifndef FILESAVEUNREFERENCEDPARTS_H
 #define FILESAVEUNREFERENCEDPARTS_H
 
-#include "creator/PackageEntry.h"
+#include "package/PackageEntry.h"
 
+class OfdFileManage;
 class OfdFileReader;
 
 // The entries of a stored package that no part reached from its root names (a custom-tag
@@ -15,6 +16,11 @@ namespace FileSaveUnreferencedParts {
 // The unreferenced entries, each at its stored path, leaving out any whose path (in any
 // letter case) the rebuilt entries already take, and the encryption marker.
 PackageEntryList Collect(OfdFileReader &original, const PackageEntryList &rebuilt);
+
+// The stored files that a resource of the document names but that lie elsewhere than its
+// declaration says (a folder the package lacks): the rebuild cannot read them as resources, so
+// it carries them at their stored paths, unless a rebuilt entry holds the same bytes.
+PackageEntryList CollectMisplacedResourceFiles(OfdFileManage &document, const PackageEntryList &rebuilt);
 
 } // namespace FileSaveUnreferencedParts
 

@@ -1,7 +1,7 @@
 #include "sign/OfdSignatureWriter.h"
 
 #include "core/OfdFileReader.h"
-#include "creator/OfdZipWriter.h"
+#include "package/OfdPackageWriter.h"
 #include "sign/OfdSignBase.h"
 #include "sign/OfdSignFileCollector.h"
 #include "sign/OfdSignatureBuilder.h"
@@ -124,14 +124,14 @@ bool OfdSignatureWriter::SignGroups(const QVector<SealPlacementList> &groups, Of
 // The entries' bytes are shared with the records handed to the ZIP writer, not copied.
 QByteArray OfdSignatureWriter::ZipEntries(const OfdSignFileEntryList &entries)
 {
-    OfdZipWriter zip;
+    PackageEntryList records;
     for (const OfdSignFileEntryPtr &entry : entries) {
         auto record = PackageEntryPtr::create();
         record->Path = entry->Path;
         record->Data = entry->Content;
-        zip.AddFile(record);
+        records.append(record);
     }
-    return zip.Finish();
+    return OfdPackageWriter::ZipEntries(records);
 }
 
 bool OfdSignatureWriter::Fail(const QString &reason)

@@ -5,6 +5,7 @@
 #include "core/OfdNotifier.h"
 #include "model/OfdFileManage.h"
 #include "model/SignatureSaveCheck.h"
+#include "package/OfdPackageWriter.h"
 #include "view/FormOfdPage.h"
 #include "view/ViewLog.h"
 
@@ -131,7 +132,7 @@ void FormPageManage::WriteSignedFile(FormOfdPage *page)
         return;
     }
     QString writeError;
-    if (!WriteFileThroughTemp(path, bytes, &writeError)) {
+    if (!OfdPackageWriter::WriteFile(path, bytes, &writeError)) {
         qCWarning(lcView) << "[FormPageManage::WriteSignedFile] write FAILED:" << path << writeError;
         OfdNotifier::Instance()->Warning(this, tr("警告"),
                                          tr("写入签章文件失败！%1").arg(path) + QLatin1Char('\n')

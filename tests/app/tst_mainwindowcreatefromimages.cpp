@@ -2,7 +2,7 @@
 #include "app/MyTabButton.h"
 #include "app/PageTabBar.h"
 #include "core/OfdFileDialogs.h"
-#include "creator/OfdZipWriter.h"
+#include "package/OfdZipWriter.h"
 #include "docwindow/FormOfdView.h"
 #include "docwindow/OfdViewFile.h"
 #include "model/OfdFileManage.h"

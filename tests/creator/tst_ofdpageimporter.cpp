@@ -3,7 +3,7 @@
 #include "core/XmlParseWrite.h"
 #include "creator/ExportPageList.h"
 #include "creator/OfdPageExportJob.h"
-#include "creator/OfdZipWriter.h"
+#include "package/OfdZipWriter.h"
 #include "model/OfdChangedPart.h"
 #include "model/OfdFileManage.h"
 #include "model/OfdXmlAnnotation.h"

@@ -3,6 +3,7 @@
 #include "support/CreatedPackageCheck.h"
 #include "support/OrganiserWindowRig.h"
 #include "support/ModalDialogDriver.h"
+#include "support/OfdPackageBuilder.h"
 #include "support/PackageChecks.h"
 #include "support/RecordingNotifier.h"
 #include "support/SignedPackage.h"
@@ -86,6 +87,62 @@ bool LooksAlike(const QImage &expected, const QImage &drawn, QString *why)
     return far * 100 < width * height;
 }
 
+// Three pages (IDs 1 to 3) with outline entries, bookmarks, page-1 links and page-1 paths whose
+// actions go to pages 2 and 3.
+QByteArray DestinationsPackage()
+{
+    const QString dest = QStringLiteral("<ofd:Dest Type=\"XYZ\" PageID=\"%1\"/>");
+    const auto action = [&](int page) {
+        return QStringLiteral("<ofd:Actions><ofd:Action Event=\"CLICK\"><ofd:Goto>%1</ofd:Goto></ofd:Action></ofd:Actions>")
+            .arg(dest.arg(page));
+    };
+    QString outlines;
+    QString bookmarks;
+    QString links;
+    QString paths;
+    for (int page : {2, 3}) {
+        paths += QStringLiteral("<ofd:PathObject ID=\"%1\" Boundary=\"20 %2 100 1\">%3<ofd:AbbreviatedData>M 0 0 L 100 0"
+                                "</ofd:AbbreviatedData></ofd:PathObject>")
+                     .arg(5 + page).arg(page * 30).arg(action(page));
+        outlines += QStringLiteral("<ofd:OutlineElem Title=\"p%1\">%2</ofd:OutlineElem>").arg(page).arg(action(page));
+        bookmarks += QStringLiteral("<ofd:Bookmark Name=\"b%1\">%2</ofd:Bookmark>").arg(page).arg(dest.arg(page));
+        links += QStringLiteral("<ofd:Annot ID=\"%1\" Type=\"Link\">%2<ofd:Appearance Boundary=\"10 %3 40 10\"/></ofd:Annot>")
+                     .arg(10 + page).arg(action(page)).arg(page * 20);
+    }
+    OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
+    const QByteArray content = builder.Entry(QStringLiteral("Doc_0/Pages/Page_0/Content.xml"));
+    builder.SetDocumentXml(20, OfdPackageBuilder::PageEntry(1, 0) + OfdPackageBuilder::PageEntry(2, 1) + OfdPackageBuilder::PageEntry(3, 2));
+    QString document = QString::fromUtf8(builder.Entry(QStringLiteral("Doc_0/Document.xml")));
+    document.replace(QStringLiteral("</ofd:Pages>"),
+                     QStringLiteral("</ofd:Pages><ofd:Outlines>%1</ofd:Outlines><ofd:Bookmarks>%2</ofd:Bookmarks>"
+                                    "<ofd:Annotations>Annots/Annotations.xml</ofd:Annotations>")
+                         .arg(outlines, bookmarks));
+    QString linked = QString::fromUtf8(content);
+    linked.replace(QStringLiteral("</ofd:Layer>"), paths + QStringLiteral("</ofd:Layer>"));
+    return builder.SetXml(QStringLiteral("Doc_0/Document.xml"), document)
+        .SetXml(QStringLiteral("Doc_0/Pages/Page_0/Content.xml"), linked)
+        .SetEntry(QStringLiteral("Doc_0/Pages/Page_1/Content.xml"), content)
+        .SetEntry(QStringLiteral("Doc_0/Pages/Page_2/Content.xml"), content)
+        .SetXml(QStringLiteral("Doc_0/Annots/Annotations.xml"),
+                OfdPackageBuilder::Part(QStringLiteral("Annotations"),
+                                        QStringLiteral("<ofd:Page PageID=\"1\"><ofd:FileLoc>Page_0/Annotation.xml</ofd:FileLoc></ofd:Page>")))
+        .SetXml(QStringLiteral("Doc_0/Annots/Page_0/Annotation.xml"), OfdPackageBuilder::Part(QStringLiteral("PageAnnot"), links))
+        .Build();
+}
+
+// The PageID of every Dest of the tree, in document order.
+QList<int> DestinationPages(const XmlNodePtr &root)
+{
+    QList<int> pages;
+    if (!root)
+        return pages;
+    if (root->GetName() == QLatin1String("Dest"))
+        pages.append(root->GetAttributeInt(QStringLiteral("PageID"), 0));
+    for (const XmlNodePtr &child : root->GetChildren())
+        pages += DestinationPages(child);
+    return pages;
+}
+
 QList<int> PageIds(const QSharedPointer<OfdFileManage> &document)
 {
     QList<int> ids;
@@ -133,8 +190,9 @@ private slots:
     void init() { QVERIFY(Show()); }
     void cleanup() { QVERIFY(Close()); }
 
-    // One page turned: that page's content (and its annotations) change; a signature over it
-    // goes only when the user agrees, with the reference to it; everything else stays as stored.
+    // One page turned: that page's content (and its annotations) change and OFD.xml takes the
+    // day's ModDate; a signature over it goes only when the user agrees, with the reference to
+    // it; everything else stays as stored.
     void TurnedPageKeepsTheRest_data()
     {
         QTest::addColumn<QString>("file");
@@ -152,13 +210,13 @@ private slots:
                                  "Doc_0/Document.xml"};
         QTest::newRow("signed, signature kept") << "ofdrw_converter_999.ofd" << 1 << false << QStringList();
         QTest::newRow("attachment") << "ofdrw_layout_AddAttachment.ofd" << 0 << true
-                                    << QStringList{"Doc_0/Pages/Page_0/Content.xml"};
+                                    << QStringList{"Doc_0/Pages/Page_0/Content.xml", "OFD.xml"};
         QTest::newRow("custom tags, template, signature let go")
             << "itl_bank_receipt_1.ofd" << 0 << true
             << QStringList{"Doc_0/Document.xml", "Doc_0/Pages/Page_0/Content.xml", "Doc_0/Signs/Sign_0/Signature.xml",
                            "Doc_0/Signs/Sign_0/SignedValue.dat", "Doc_0/Signs/Signatures.xml", "OFD.xml"};
         QTest::newRow("eleven pages, fonts") << "ofdrw_sign_doc1File.ofd" << 3 << true
-                                             << QStringList{"Doc_1/Pages/Page_143/Content.xml"};
+                                             << QStringList{"Doc_1/Pages/Page_143/Content.xml", "OFD.xml"};
     }
     void TurnedPageKeepsTheRest()
     {
@@ -190,6 +248,10 @@ private slots:
             return;
         }
         QCOMPARE(Differences(original, saved).join(' '), Sorted(changed).join(' '));
+        const XmlNodePtr root = CreatedPackageCheck::EntryTree(saved, QStringLiteral("OFD.xml"));
+        const XmlNodePtr docInfo = root ? root->GetGrandchild(QStringLiteral("DocBody"), QStringLiteral("DocInfo")) : XmlNodePtr();
+        QVERIFY(docInfo && docInfo->GetChild(QStringLiteral("ModDate")));
+        QCOMPARE(docInfo->GetChild(QStringLiteral("ModDate"))->GetText(), QDate::currentDate().toString(Qt::ISODate));
         // Nothing the stored file did not have already.
         const QStringList problems = PackageChecks::Problems(saved);
         const QStringList stored = PackageChecks::Problems(original);
@@ -207,6 +269,43 @@ private slots:
         QString why;
         if (!signedFile)
             QVERIFY2(LooksAlike(turned, drawn, &why), qPrintable(why));
+    }
+
+    // A deleted page's outline entries, bookmarks, links and object actions go to the page that took its place
+    // (the next one, or the one before for the last page), and none of them is lost.
+    void DestinationsOfDeletedPageFollow_data()
+    {
+        QTest::addColumn<int>("card");
+        QTest::addColumn<int>("standIn");
+        QTest::newRow("middle page") << 1 << 3;
+        QTest::newRow("last page") << 2 << 2;
+    }
+    void DestinationsOfDeletedPageFollow()
+    {
+        QFETCH(int, card);
+        QFETCH(int, standIn);
+        const QString path = folder.filePath(QStringLiteral("destinations.ofd"));
+        QVERIFY(WriteFileBytes(path, DestinationsPackage()));
+        QVERIFY(Open(path));
+        QVERIFY(EnterOrganiser());
+        ClickCard(card);
+        ClickPanel(&OfdViewPage::Form::btnPageDelete);
+        QTRY_COMPARE(Organiser()->GetEntries().size(), 2);
+        QVERIFY(SaveAndReopen(QMessageBox::Yes));
+        const QByteArray saved = FileBytes(path);
+        const int deleted = card + 1;
+        const auto followed = [&](QList<int> pages) {
+            std::replace(pages.begin(), pages.end(), deleted, standIn);
+            return pages;
+        };
+        const QByteArray original = DestinationsPackage();
+        for (const QString &part : {QStringLiteral("Doc_0/Document.xml"), QStringLiteral("Doc_0/Annots/Page_0/Annotation.xml"),
+                                    QStringLiteral("Doc_0/Pages/Page_0/Content.xml")}) {
+            const QList<int> before = DestinationPages(CreatedPackageCheck::EntryTree(original, part));
+            QCOMPARE(before.size(), part.endsWith("Document.xml") ? 4 : 2);
+            QCOMPARE(DestinationPages(CreatedPackageCheck::EntryTree(saved, part)), followed(before));
+        }
+        QCOMPARE(PageIds(Pages()->GetOfdFileManage()).size(), 2);
     }
 
     // Every sample document with its first page turned: the page's content, its annotation

@@ -2,6 +2,7 @@
 #include "core/OfdFileReader.h"
 #include "model/OfdFileManage.h"
 #include "save/EditFileSave.h"
+#include "support/BenchWorkload.h"
 #include "support/CorpusFiles.h"
 #include "support/OfdPackageBuilder.h"
 #include "support/OpenedDocument.h"
@@ -14,11 +15,10 @@
 #include <QtTest>
 
 // A whole-package rebuild (every page written back from its model, IDs renumbered from 1)
-// of the largest sample document and of a generated document of 1,000 pages: the time of
-// one rebuild and how far the process's peak memory rises meanwhile.
+// of the largest sample document and of generated documents of 1,000 and 10,000 pages (a few
+// dozen in a smoke round): the time of one rebuild and how far the process's peak memory rises
+// meanwhile.
 namespace {
-
-const int GeneratedPages = 1000;
 
 QString LargestSample()
 {
@@ -27,13 +27,13 @@ QString LargestSample()
 
 // Each page with a text, a path with an action to the next page and an image of one
 // shared resource.
-QByteArray GeneratedPackage()
+QByteArray GeneratedPackage(int generatedPages)
 {
     OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
     QString pages;
     const int firstPageId = 10;
-    const int objectsFrom = firstPageId + GeneratedPages;
-    for (int index = 0; index < GeneratedPages; ++index) {
+    const int objectsFrom = firstPageId + generatedPages;
+    for (int index = 0; index < generatedPages; ++index) {
         pages += OfdPackageBuilder::PageEntry(firstPageId + index, index);
         const int id = objectsFrom + index * 4;
         builder.SetXml(QStringLiteral("Doc_0/Pages/Page_%1/Content.xml").arg(index),
@@ -52,9 +52,9 @@ QByteArray GeneratedPackage()
                                .arg(id + 2)
                                .arg(id + 3)
                                .arg(index + 1)
-                               .arg(firstPageId + (index + 1) % GeneratedPages)));
+                               .arg(firstPageId + (index + 1) % generatedPages)));
     }
-    builder.SetDocumentXml(objectsFrom + GeneratedPages * 4, pages, QStringLiteral("0 0 210 297"),
+    builder.SetDocumentXml(objectsFrom + generatedPages * 4, pages, QStringLiteral("0 0 210 297"),
                            QStringLiteral("<ofd:DocumentRes>DocumentRes.xml</ofd:DocumentRes>"));
     builder.SetXml(QStringLiteral("Doc_0/DocumentRes.xml"),
                    OfdPackageBuilder::Part(QStringLiteral("Res"),
@@ -103,7 +103,8 @@ class BenchWholePackageRebuild : public QObject
 
 private slots:
     void largestSample();
-    void generatedThousandPages();
+    void generatedPages_data();
+    void generatedPages();
 };
 
 void BenchWholePackageRebuild::largestSample()
@@ -114,9 +115,21 @@ void BenchWholePackageRebuild::largestSample()
     Measure(QFileInfo(path).fileName(), OfdFileManage::OpenParsed(reader, 0), int(QFileInfo(path).size()));
 }
 
-void BenchWholePackageRebuild::generatedThousandPages()
+void BenchWholePackageRebuild::generatedPages_data()
 {
-    const QByteArray package = GeneratedPackage();
+    QTest::addColumn<int>("pages");
+    if (BenchWorkload::IsSmoke()) {
+        QTest::newRow("40 pages") << 40;
+        return;
+    }
+    QTest::newRow("1,000 pages") << 1000;
+    QTest::newRow("10,000 pages") << 10000;
+}
+
+void BenchWholePackageRebuild::generatedPages()
+{
+    QFETCH(int, pages);
+    const QByteArray package = GeneratedPackage(pages);
     Measure(QStringLiteral("generated"), OpenOfdDocument(package), package.size());
 }
 

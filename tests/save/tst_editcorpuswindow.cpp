@@ -33,6 +33,13 @@
 #include "view/OfdViewStatus.h"
 
 #include <QFileInfo>
+#include <QFuture>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QThreadPool>
+#include <QTimer>
+#include <QtConcurrent>
 #include <QGraphicsView>
 #include <QLabel>
 #include <QPainter>
@@ -95,38 +102,14 @@ QString SignatureFolder(const QByteArray &zip)
     return path.isEmpty() ? QString() : path.section(QLatin1Char('/'), 0, -2) + QLatin1Char('/');
 }
 
-// A picture or font file that a resource part declares under an ID no other part uses.
-bool IsUnusedResource(const QByteArray &zip, const QString &name)
-{
-    const QRegularExpression declared(QStringLiteral("ID=\"(\\d+)\"[^<]*>\\s*<[^>]*(MediaFile|FontFile)>\\s*")
-                                      + QRegularExpression::escape(name.section(QLatin1Char('/'), -1)) + QLatin1Char('<'));
-    QString id;
-    QString others;
-    for (const QString &entry : CreatedPackageCheck::EntryNames(zip)) {
-        const XmlNodePtr root = entry.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive)
-                                    ? CreatedPackageCheck::EntryTree(zip, entry)
-                                    : XmlNodePtr();
-        const QString text = QString::fromUtf8(CreatedPackageCheck::Entry(zip, entry));
-        if (!root)
-            continue;
-        if (root->GetName() != QLatin1String("Res"))
-            others += text;
-        else if (const QRegularExpressionMatch match = declared.match(text); match.hasMatch())
-            id = match.captured(1);
-    }
-    const QRegularExpression used(QStringLiteral("\"%1\"|>\\s*%1\\s*<").arg(id));
-    return !id.isEmpty() && !used.match(others).hasMatch();
-}
-
 struct Dropped
 {
     QStringList unagreed;
     QStringList signatureParts;
-    QStringList unusedResources;
 };
 
 // The original's entries that the saved package holds nowhere, byte for byte, beyond the parts
-// the rebuild writes anew: signatures, resources nothing used, and the rest (which must not be).
+// the rebuild writes anew: signatures, and the rest (which must not be: resources nothing uses too).
 Dropped DroppedParts(const QByteArray &original, const QByteArray &saved)
 {
     QSet<QByteArray> savedBytes;
@@ -163,8 +146,6 @@ Dropped DroppedParts(const QByteArray &original, const QByteArray &saved)
         else if (IsRewrittenPart(original, name) || tagFiles.contains(fileName(name))
                  || listedIndexes.contains(fileName(name)))
             continue;
-        else if (IsUnusedResource(original, name))
-            dropped.unusedResources << name;
         else
             dropped.unagreed << name;
     }
@@ -352,6 +333,60 @@ private slots:
     void init() { QVERIFY(Show()); }
     void cleanup() { QVERIFY(Close()); }
 
+    // The rebuild runs on the pool behind a progress dialog: its cancel leaves the file as it
+    // was and the change pending, and the next Ctrl+S writes it.
+    void CancelledRebuildLeavesTheFile()
+    {
+        const QString path = Copy(InTreeCorpusFile(QStringLiteral("ofdrw_converter_signout.ofd")), QStringLiteral("document.ofd"));
+        const QByteArray original = FileBytes(path);
+        QVERIFY(Open(path));
+        QVERIFY(EnterEditTab());
+        QTRY_VERIFY(Scene(0) && Editor()->FindEditPage(Pages()->GetPageAt(0)));
+        QPointF at;
+        OfdGraphicsPath *picked = PickablePath(0, &at);
+        QVERIFY(picked);
+        QString failure;
+        QVERIFY2(Recolour(picked, at, 0, &failure).isValid(), qPrintable(failure));
+
+        // The pool kept busy until the dialog is up, so the dialog is sure to show.
+        QSemaphore hold;
+        const int threads = QThreadPool::globalInstance()->maxThreadCount();
+        QVector<QFuture<void>> busy;
+        for (int i = 0; i < threads; ++i)
+            busy.append(QtConcurrent::run([&hold] { hold.acquire(); }));
+        bool cancelled = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto *dialog = window->findChild<QProgressDialog *>();
+            if (cancelled || !dialog || !dialog->isVisible())
+                return;
+            QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
+            cancelled = true;
+            hold.release(threads);
+        });
+        watch.start(20);
+        RecordingNotifier::Current()->messages.clear();
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keySequence(focus ? focus : static_cast<QWidget *>(window.get()), QKeySequence::Save);
+        QTRY_VERIFY_WITH_TIMEOUT(cancelled, OpenTimeoutMs);
+        watch.stop();
+        for (QFuture<void> &future : busy)
+            future.waitForFinished();
+        QTRY_VERIFY(!window->findChild<QProgressDialog *>());
+        QCOMPARE(FileBytes(path), original);
+        QVERIFY(view->GetViewStatus()->IsFileModified());
+        // A stopped save is no failure to report.
+        QVERIFY(RecordingNotifier::Current()->messages.isEmpty());
+
+        // The window manager gives the window back its focus once the dialog is gone; offscreen, the test does.
+        QApplication::setActiveWindow(window.get());
+        focus = QApplication::focusWidget();
+        QTest::keySequence(focus ? focus : static_cast<QWidget *>(window.get()), QKeySequence::Save);
+        QTRY_VERIFY_WITH_TIMEOUT(FileBytes(path) != original, OpenTimeoutMs);
+        QTRY_VERIFY(!view->GetViewStatus()->IsFileModified());
+        QCOMPARE(CreatedPackageCheck::UnzipTestProblems(FileBytes(path)), QString());
+    }
+
     void NothingButAgreedSignaturesIsDropped_data()
     {
         QTest::addColumn<QString>("source");
@@ -431,7 +466,7 @@ private slots:
                 .arg(std::count_if(names.cbegin(), names.cend(), [](const QString &name) { return !name.endsWith('/'); }));
         };
         qInfo().noquote() << QStringLiteral("%1 | entries %2 -> %3 | signatures %4 -> %5 | path %6 | signature parts %7 | "
-                                            "unused resources %8 | dropped: %9")
+                                            "dropped: %8")
                                  .arg(QFileInfo(source).fileName())
                                  .arg(files(original))
                                  .arg(files(saved))
@@ -443,11 +478,7 @@ private slots:
                                                              .arg(colour.name())
                                                        : QStringLiteral("none"))
                                  .arg(dropped.signatureParts.size())
-                                 .arg(dropped.unusedResources.join(QLatin1Char(' ')))
                                  .arg((dropped.unagreed + docInfo).join(QLatin1Char(' ')));
-        QEXPECT_FAIL("ofdrw_converter_testImageNotFound.ofd",
-                     "a picture whose resource names a folder the package lacks is dropped with its reference",
-                     Continue);
         QVERIFY2(dropped.unagreed.isEmpty(), qPrintable(dropped.unagreed.join(QLatin1Char(' '))));
         QVERIFY2(docInfo.isEmpty(), qPrintable(docInfo.join(QLatin1Char(' '))));
         QCOMPARE(countsAfter, countsBefore);

@@ -1,5 +1,5 @@
 #include "core/OfdFileReader.h"
-#include "creator/OfdZipWriter.h"
+#include "package/OfdZipWriter.h"
 #include "save/FileSaveUnreferencedParts.h"
 #include "support/TestMain.h"
 

@@ -1,7 +1,7 @@
 #include "core/DpiScope.h"
 #include "core/OfdUnits.h"
 #include "core/XmlNode.h"
-#include "creator/OfdZipWriter.h"
+#include "package/OfdZipWriter.h"
 #include "edit/EditCharInfo.h"
 #include "edit/EditCharInfoExist.h"
 #include "edit/EditImageManage.h"

@@ -1,7 +1,7 @@
 #include "core/DpiScope.h"
 #include "core/OfdCommon.h"
 #include "core/OfdFileReader.h"
-#include "creator/OfdZipWriter.h"
+#include "package/OfdZipWriter.h"
 #include "model/OfdFileManage.h"
 #include "model/OfdXmlAnnotation.h"
 #include "print/OfdToImage.h"
@@ -11,13 +11,16 @@
 #include "support/CreatedPackageCheck.h"
 #include "support/FileSizeLimit.h"
 #include "support/ImageDump.h"
+#include "support/OfdPackageBuilder.h"
 #include "support/PackageWithoutSignatures.h"
 #include "support/PagePixelCompare.h"
 #include "support/RebuiltPackageRefs.h"
 #include "support/TestMain.h"
 #include "support/TestSourcePath.h"
 
+#include <QBuffer>
 #include <QFileInfo>
+#include <QImage>
 #include <QtTest>
 
 // Whole sample documents rebuilt as the page editor's save rebuilds them, every page written
@@ -96,6 +99,31 @@ PagePixelCompare::PageDifference WorstPage(const QByteArray &original, const QBy
     return worst;
 }
 
+QByteArray PngBytes(const QColor &colour)
+{
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The entry of the rebuilt package whose MediaFile some resource part names, resolved by file name.
+bool DeclaresMediaFile(const QByteArray &zip, const QString &fileName)
+{
+    for (const QString &name : CreatedPackageCheck::EntryNames(zip)) {
+        const XmlNodePtr root = name.endsWith(QLatin1String(".xml")) ? CreatedPackageCheck::EntryTree(zip, name) : XmlNodePtr();
+        const XmlNodePtr media = root && root->GetName() == QLatin1String("Res")
+                                     ? root->FindDescendant(QStringLiteral("MediaFile"), XmlSearchDepth::Any())
+                                     : XmlNodePtr();
+        if (media && media->GetText().trimmed().section(QLatin1Char('/'), -1) == fileName)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 class TstWholePackageRebuild : public QObject
@@ -107,6 +135,7 @@ private slots:
     void everyPartSurvivesTheRebuild();
     void signaturesAreDroppedOnlyWithLeave();
     void theTargetIsReplacedWhole();
+    void declaredResourcesSurviveTheRebuild();
 };
 
 void TstWholePackageRebuild::everyPartSurvivesTheRebuild_data()
@@ -210,6 +239,42 @@ void TstWholePackageRebuild::theTargetIsReplacedWhole()
     QCOMPARE(CreatedPackageCheck::UnzipTestProblems(written), QString());
     QVERIFY(RebuiltPackageRefs::CarriedCounts(written).contains(QLatin1String("Attachments=1")));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("doc.ofd")});
+}
+
+// A picture the document declares but no page shows is rebuilt with its declaration; one whose
+// declaration names a folder the package lacks keeps its stored file.
+void TstWholePackageRebuild::declaredResourcesSurviveTheRebuild()
+{
+    const QByteArray unused = PngBytes(Qt::red);
+    const QByteArray misplaced = PngBytes(Qt::blue);
+    OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
+    builder.SetDocumentXml(20, OfdPackageBuilder::PageEntry(1, 0), QStringLiteral("0 0 210 297"),
+                           QStringLiteral("<ofd:DocumentRes>DocumentRes.xml</ofd:DocumentRes>"));
+    builder.SetXml(QStringLiteral("Doc_0/DocumentRes.xml"),
+                   OfdPackageBuilder::Part(QStringLiteral("Res"),
+                                           QStringLiteral("<ofd:MultiMedias>"
+                                                          "<ofd:MultiMedia ID=\"10\" Type=\"Image\"><ofd:MediaFile>unused.png</ofd:MediaFile></ofd:MultiMedia>"
+                                                          "<ofd:MultiMedia ID=\"11\" Type=\"Image\"><ofd:MediaFile>/Doc_0/Lost/lost.png</ofd:MediaFile></ofd:MultiMedia>"
+                                                          "</ofd:MultiMedias>"),
+                                           QStringLiteral(" BaseLoc=\"Res\"")));
+    builder.SetEntry(QStringLiteral("Doc_0/Res/unused.png"), unused);
+    builder.SetEntry(QStringLiteral("Doc_0/Res/lost.png"), misplaced);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("resources.ofd"));
+    QVERIFY(builder.WriteTo(path));
+    const QSharedPointer<OfdFileManage> source = OpenPath(path);
+    QVERIFY(source);
+    EditFileSave save(source);
+    const QByteArray rebuilt = save.BuildPackage();
+    QVERIFY(!rebuilt.isEmpty());
+    QString unusedEntry;
+    for (const QString &name : CreatedPackageCheck::EntryNames(rebuilt)) {
+        if (CreatedPackageCheck::Entry(rebuilt, name) == unused)
+            unusedEntry = name;
+    }
+    QVERIFY(!unusedEntry.isEmpty());
+    QVERIFY(DeclaresMediaFile(rebuilt, unusedEntry.section(QLatin1Char('/'), -1)));
+    QCOMPARE(CreatedPackageCheck::Entry(rebuilt, QStringLiteral("Doc_0/Res/lost.png")), misplaced);
 }
 
 OFD_TEST_MAIN(TstWholePackageRebuild)

@@ -1,7 +1,7 @@
 #include "core/OfdCommon.h"
 #include "core/OfdFileReader.h"
 #include "core/XmlParseWrite.h"
-#include "creator/OfdZipWriter.h"
+#include "package/OfdZipWriter.h"
 #include "model/OfdSignatureSeal.h"
 #include "model/OfdSignedValue.h"
 #include "model/OfdXmlSignature.h"

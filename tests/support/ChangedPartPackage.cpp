@@ -2,7 +2,7 @@
 
 #include "CreatedPackageCheck.h"
 #include "core/OfdPathHelper.h"
-#include "creator/OfdZipWriter.h"
+#include "package/OfdZipWriter.h"
 #include "model/OfdChangedPart.h"
 #include "model/OfdFileManage.h"
 

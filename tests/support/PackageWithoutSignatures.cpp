@@ -1,7 +1,7 @@
 #include "support/PackageWithoutSignatures.h"
 
 #include "core/XmlParseWrite.h"
-#include "creator/OfdZipWriter.h"
+#include "package/OfdZipWriter.h"
 #include "support/CreatedPackageCheck.h"
 
 QByteArray PackageWithoutSignatures(const QByteArray &package)

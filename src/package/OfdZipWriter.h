@@ -1,7 +1,7 @@
 #ifndef OFDZIPWRITER_H
 #define OFDZIPWRITER_H
 
-#include "creator/PackageEntry.h"
+#include "package/PackageEntry.h"
 
 #include <QBuffer>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "creator/ZipStreamCheck.h"
+#include "package/ZipStreamCheck.h"
 
 #include <zlib.h>
 

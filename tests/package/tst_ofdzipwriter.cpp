@@ -1,5 +1,5 @@
 #include "core/OfdFileReader.h"
-#include "creator/OfdZipWriter.h"
+#include "package/OfdZipWriter.h"
 #include "support/CreatedPackageCheck.h"
 #include "support/TestMain.h"
 

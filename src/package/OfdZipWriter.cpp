@@ -1,7 +1,7 @@
-#include "creator/OfdZipWriter.h"
+#include "package/OfdZipWriter.h"
 
-#include "creator/CreatorLog.h"
-#include "creator/ZipStreamCheck.h"
+#include "package/PackageLog.h"
+#include "package/ZipStreamCheck.h"
 #include "core/OfdFileReader.h"
 
 #include <QDateTime>
@@ -141,7 +141,7 @@ bool OfdZipWriter::CopyRawEntry(QuaZip &source, const QString &name)
         return false;
     QuaZipFileInfo64 stored;
     if (!SeekEntry(source, name) || !source.getCurrentFileInfo(&stored) || stored.isEncrypted()) {
-        qCWarning(lcCreator) << "[OfdZipWriter::CopyRawEntry] cannot find a readable entry" << name;
+        qCWarning(lcPackage) << "[OfdZipWriter::CopyRawEntry] cannot find a readable entry" << name;
         return false;
     }
     QuaZipFile in(&source);
@@ -168,7 +168,7 @@ bool OfdZipWriter::CopyRawEntry(QuaZip &source, const QString &name)
     }
     in.close();
     if (copied != qint64(stored.compressedSize) || !check.Matches() || in.getZipError() != UNZ_OK) {
-        qCWarning(lcCreator) << "[OfdZipWriter::CopyRawEntry] damaged entry, not copied:" << name;
+        qCWarning(lcPackage) << "[OfdZipWriter::CopyRawEntry] damaged entry, not copied:" << name;
         return false;
     }
     out.close();
@@ -179,13 +179,13 @@ QByteArray OfdZipWriter::Finish()
 {
     for (const PackageEntryPtr &entry : qAsConst(entries)) {
         if (!WriteEntry(*entry)) {
-            qCWarning(lcCreator) << "[OfdZipWriter::Finish] cannot write entry" << entry->Path;
+            qCWarning(lcPackage) << "[OfdZipWriter::Finish] cannot write entry" << entry->Path;
             return QByteArray();
         }
     }
     archive->close();
     if (archive->getZipError() != ZIP_OK) {
-        qCWarning(lcCreator) << "[OfdZipWriter::Finish] cannot close the archive";
+        qCWarning(lcPackage) << "[OfdZipWriter::Finish] cannot close the archive";
         return QByteArray();
     }
     return buffer.data();

@@ -1,0 +1,37 @@
+#ifndef PAGEDESTINATIONREPAIR_H
+#define PAGEDESTINATIONREPAIR_H
+
+#include "core/XmlNode.h"
+
+#include <QHash>
+#include <QString>
+
+class OfdFileManage;
+
+// Destinations (outline entries, bookmarks, link annotations, actions of Document.xml and of
+// the kept pages' objects) that
+// point at a page the document's changed Document.xml no longer lists follow the page that took
+// its place: the next kept page of the stored order, else the last kept one before it. A
+// destination with no page left loses its action (a bookmark goes with it). GUI thread.
+class PageDestinationRepair
+{
+public:
+    explicit PageDestinationRepair(OfdFileManage &document);
+    // Records the repaired parts in the document's changed parts; the number of destinations
+    // changed.
+    int Repair();
+
+private:
+    bool FindRemovedPages(const XmlNodePtr &stored, const XmlNodePtr &current);
+    int RepairPages(const QString &documentKey, const XmlNodePtr &current);
+    // One part's destinations; the number changed.
+    int RepairPart(const QString &key);
+    int RepairTree(const XmlNodePtr &root);
+    void Record(const QString &key, const XmlNodePtr &root);
+
+    OfdFileManage &document;
+    // Removed page ID -> the kept page that stands for it, or 0.
+    QHash<int, int> replacement;
+};
+
+#endif // PAGEDESTINATIONREPAIR_H
