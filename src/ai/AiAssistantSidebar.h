@@ -62,6 +62,9 @@ public:
     void setCitationMatchResult(int pageNumber, const QString &statusKey, int status, const QString &detailText,
                                 int currentIndex, int totalCount, const QStringList &matchSummaries);
 
+    // The request watchdog (silence between pieces) and the client's silence limit.
+    void setRequestTimeouts(int watchdogMs, int silenceLimitMs);
+
     const AiDocumentState &state() const { return docState; }
     bool isBusy() const { return busy; }
 
@@ -192,6 +195,7 @@ private:
     // The id of the request in flight: what the client sends for any other id is dropped.
     quint64 activeRequestId = 0;
     quint64 lastRequestId = 0;
+    int watchdogMs = 30000;
     DeepSeekApi *chatClient = nullptr;
     QThread *networkThread = nullptr;
     QTimer *watchdogTimer = nullptr;

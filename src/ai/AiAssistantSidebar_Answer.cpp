@@ -18,8 +18,6 @@
 
 namespace {
 
-// Without a piece for this long the answer is given up; every piece restarts it.
-const int WatchdogMs = 30000;
 const int PlainAnswerWidth = 328;
 const int CardWidth = 336;
 const int MaxHistoryEntries = 12;
@@ -38,6 +36,12 @@ QLabel *CardLabel(const QString &text, const char *style, QWidget *parent)
 }
 
 } // namespace
+
+void AiAssistantSidebar::setRequestTimeouts(int watchdog, int silenceLimit)
+{
+    watchdogMs = watchdog;
+    QMetaObject::invokeMethod(chatClient, "setSilenceLimitMs", Qt::QueuedConnection, Q_ARG(int, silenceLimit));
+}
 
 void AiAssistantSidebar::onSendClicked()
 {
@@ -145,7 +149,7 @@ void AiAssistantSidebar::sendQuestion(const QString &question)
     busy = true;
     refreshSendState();
     beginAnswerView();
-    watchdogTimer->start(WatchdogMs);
+    watchdogTimer->start(watchdogMs);
     const QString userMessage = AiPromptBuilder::buildUserMessage(docState, q);
     const QString systemPrompt = AiPromptBuilder::buildSystemPrompt(docState, q);
     dispatchToClient(systemPrompt, userMessage);
@@ -249,7 +253,7 @@ void AiAssistantSidebar::appendAnswerChunk(quint64 requestId, const QString &pie
     if (!busy || requestId != activeRequestId)
         return;
     beginAnswerView();
-    watchdogTimer->start(WatchdogMs);
+    watchdogTimer->start(watchdogMs);
     answerText += piece;
     if (!answerView)
         return;
@@ -312,6 +316,9 @@ void AiAssistantSidebar::showRequestError(const QString &message)
 {
     watchdogTimer->stop();
     QPointer<QTextEdit> view = answerView;
+    // The failed question comes back into the input, so that the user can send it again.
+    if (!pendingQuestion.isEmpty() && inputEdit->text().trimmed().isEmpty())
+        inputEdit->setText(pendingQuestion);
     endRequest();
     if (view) {
         view->setHtml(AiAnswerHtml::errorBoxHtml(message));

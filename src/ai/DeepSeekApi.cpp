@@ -154,7 +154,7 @@ void DeepSeekApi::sendMessage(quint64 requestId, const QString &systemPrompt, co
     currentReply = reply;
     connect(reply, &QNetworkReply::readyRead, this, &DeepSeekApi::onReadyRead);
     connect(reply, &QNetworkReply::finished, this, &DeepSeekApi::onFinished);
-    requestTimer->start(SilenceLimitMs);
+    requestTimer->start(silenceLimitMs);
 }
 
 void DeepSeekApi::abort()
@@ -167,8 +167,14 @@ void DeepSeekApi::abort()
         reply->deleteLater();
     }
     pendingBuffer.clear();
+    responseHead.clear();
     receivedContent = false;
     sawBadData = false;
+}
+
+void DeepSeekApi::setSilenceLimitMs(int ms)
+{
+    silenceLimitMs = ms;
 }
 
 void DeepSeekApi::onReadyRead()
@@ -179,8 +185,10 @@ void DeepSeekApi::onReadyRead()
     if (bytes.isEmpty())
         return;
     // The limit is for silence: a long answer that keeps streaming is not cut.
-    requestTimer->start(SilenceLimitMs);
+    requestTimer->start(silenceLimitMs);
     pendingBuffer.append(bytes);
+    if (responseHead.size() < ErrorBodyBytes)
+        responseHead.append(bytes.left(ErrorBodyBytes - responseHead.size()));
     if (pendingBuffer.size() > MaxPendingBytes) {
         failRequest(QStringLiteral("AI 服务返回数据异常：响应过大或缺少流式换行分隔。"));
         return;
@@ -262,8 +270,9 @@ void DeepSeekApi::onFinished()
     const QNetworkReply::NetworkError code = reply->error();
     const QString errorText = reply->errorString();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    pendingBuffer.append(reply->readAll());
-    const QByteArray body = pendingBuffer.left(ErrorBodyBytes);
+    const QByteArray rest = reply->readAll();
+    pendingBuffer.append(rest);
+    const QByteArray body = (responseHead + rest).left(ErrorBodyBytes);
     if (pendingBuffer.size() <= MaxPendingBytes)
         processBufferedLines(true);
     else
@@ -274,6 +283,7 @@ void DeepSeekApi::onFinished()
     currentReply = nullptr;
     reply->deleteLater();
     pendingBuffer.clear();
+    responseHead.clear();
     receivedContent = false;
     sawBadData = false;
 
@@ -286,7 +296,9 @@ void DeepSeekApi::onFinished()
             emit signalError(id, QStringLiteral("AI 服务没有返回有效内容，请稍后重试。"));
         return;
     }
-    if (code == QNetworkReply::NoError) {
+    // The HTTP status, when the service sent one, is the real cause: the network layer reports
+    // every status from 400 on with an error code of its own (500 as 401, 429 as 299).
+    if (status >= 400) {
         QString message = statusMessage(status);
         const QString detail = errorDetail(body);
         if (!detail.isEmpty())

@@ -61,6 +61,8 @@ public slots:
     void sendMessage(quint64 requestId, const QString &systemPrompt, const QString &userMsg,
                      const DeepSeekApi::ProviderConfig &config);
     void abort();
+    // How long the wire may stay silent before the request ends (45 s unless set).
+    void setSilenceLimitMs(int ms);
 
 private slots:
     void onReadyRead();
@@ -78,7 +80,10 @@ private:
     QPointer<QNetworkReply> currentReply;
     QTimer *requestTimer = nullptr;
     QByteArray pendingBuffer;
+    // The first bytes of the response, kept whole for the error detail of a failed status.
+    QByteArray responseHead;
     quint64 currentId = 0;
+    int silenceLimitMs = SilenceLimitMs;
     bool receivedContent = false;
     bool sawBadData = false;
 };
