@@ -297,19 +297,27 @@ void AiAssistantSidebar::setDocumentInfo(const QString &path, const QString &tit
 
 void AiAssistantSidebar::setDocumentPages(const QStringList &texts)
 {
+    // The first texts of the document arrive while a question asked without them (about a
+    // selection) runs or has been answered: that conversation goes on rather than vanish.
+    const bool keepConversation = docState.pageTexts.isEmpty() && !texts.isEmpty()
+                                  && (busy || !docState.conversationHistory.isEmpty());
     docState.pageTexts = texts;
     docState.currentPageIndex = texts.size() <= 1 ? 0 : qBound(0, docState.currentPageIndex, texts.size() - 1);
-    docState.selectionText.clear();
-    docState.selectionFirstPage = -1;
-    docState.selectionLastPage = -1;
-    docState.questionScope = ScopeDocument;
+    if (!keepConversation) {
+        docState.selectionText.clear();
+        docState.selectionFirstPage = -1;
+        docState.selectionLastPage = -1;
+        docState.questionScope = ScopeDocument;
+    }
     docState.documentCharCount = 0;
     for (const QString &text : texts)
         docState.documentCharCount += text.trimmed().size();
     docState.documentDigest = AiPageRelevance::buildDocumentDigest(texts, AiPromptBuilder::ContextCap);
     docState.documentKind = AiDocumentProfile::detectDocumentKind(docState.documentDigest);
-    resetConversation();
-    inputEdit->clear();
+    if (!keepConversation) {
+        resetConversation();
+        inputEdit->clear();
+    }
     if (texts.isEmpty()) {
         refreshQuickTasks();
         appendAssistantMessage(QStringLiteral("当前文档暂未提取到可分析文本，请稍后再试。"));

@@ -15,6 +15,7 @@
 void FormOfdView::ConnectAiSignals()
 {
     connect(ui->btnAIAssistant, &QPushButton::clicked, this, &FormOfdView::ToggleAiSidebar, Qt::UniqueConnection);
+    ui->btnAIAssistant->setEnabled(true);
 }
 
 void FormOfdView::EnsureAiSidebar()
@@ -119,6 +120,8 @@ void FormOfdView::StartPageTextExtraction(const QString &path)
         aiTextThread = nullptr;
     }
     aiTextSourcePath = path;
+    // The worker's texts cross threads in a queued signal.
+    qRegisterMetaType<QList<QString>>("QList<QString>");
     auto *thread = new QThread(this);
     aiTextThread = thread;
     auto *worker = new OfdTextWorker(path);
