@@ -82,7 +82,8 @@ const char *const DefaultTaskRows[][2] = {
 } // namespace
 
 AiAssistantSidebar::AiAssistantSidebar(QWidget *parent)
-    : QWidget(parent), chatClient(new DeepSeekApi), networkThread(new QThread(this)), watchdogTimer(new QTimer(this))
+    : QWidget(parent), chatClient(new DeepSeekApi), networkThread(new QThread(this)), watchdogTimer(new QTimer(this)),
+      renderTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("aiSidebar"));
     setAttribute(Qt::WA_StyledBackground);
@@ -95,6 +96,9 @@ AiAssistantSidebar::AiAssistantSidebar(QWidget *parent)
     networkThread->start();
     watchdogTimer->setSingleShot(true);
     connect(watchdogTimer, &QTimer::timeout, this, &AiAssistantSidebar::onWatchdogTimeout);
+    renderTimer->setSingleShot(true);
+    renderTimer->setInterval(30);
+    connect(renderTimer, &QTimer::timeout, this, &AiAssistantSidebar::renderStreamedAnswer);
     buildUi();
     connect(chatClient, &DeepSeekApi::signalChunk, this, &AiAssistantSidebar::appendAnswerChunk);
     connect(chatClient, &DeepSeekApi::signalFinished, this, &AiAssistantSidebar::finishAnswer);
@@ -601,6 +605,7 @@ void AiAssistantSidebar::postAbort()
 void AiAssistantSidebar::resetConversation()
 {
     watchdogTimer->stop();
+    renderTimer->stop();
     postAbort();
     answerView = nullptr;
     answerText.clear();
@@ -668,6 +673,21 @@ QFrame *AiAssistantSidebar::createDocumentReadyCard()
     }
     tasks->addStretch();
     layout->addWidget(taskRow);
+    if (!docState.otherDocuments.isEmpty()) {
+        QString comparePrompt;
+        for (int i = 0; i < qMin(labels.size(), prompts.size()) && comparePrompt.isEmpty(); ++i) {
+            if (labels.at(i).contains(QStringLiteral("对比")))
+                comparePrompt = prompts.at(i);
+        }
+        if (!comparePrompt.isEmpty()) {
+            QPushButton *compare = makeChip(docState.documentKind == QStringLiteral("合同/协议")
+                                                ? QStringLiteral("多合同对比")
+                                                : QStringLiteral("多文档对比"),
+                                            card);
+            connect(compare, &QPushButton::clicked, this, [this, comparePrompt] { onShortcutSelected(comparePrompt); });
+            layout->addWidget(compare);
+        }
+    }
     layout->addWidget(StyledLabel(QStringLiteral("可直接操作"), "color: #0f766e; font-size: 12px; font-weight: 700;", card));
     auto *grid = new QWidget(card);
     grid->setObjectName(QStringLiteral("aiReadyActions"));

@@ -128,6 +128,7 @@ private:
     void showSelectionHistoryCard();
     QString translatePrompt() const;
     void appendAnswerChunk(quint64 requestId, const QString &piece);
+    void renderStreamedAnswer();
     void finishAnswer(quint64 requestId);
     void onClientError(quint64 requestId, const QString &message);
     void onWatchdogTimeout();
@@ -199,6 +200,8 @@ private:
     DeepSeekApi *chatClient = nullptr;
     QThread *networkThread = nullptr;
     QTimer *watchdogTimer = nullptr;
+    // Pieces arriving close together are drawn together: one render of the whole answer per turn.
+    QTimer *renderTimer = nullptr;
     AiDocumentState docState;
     QStringList quickTaskPrompts;
     bool busy = false;

@@ -255,7 +255,13 @@ void AiAssistantSidebar::appendAnswerChunk(quint64 requestId, const QString &pie
     beginAnswerView();
     watchdogTimer->start(watchdogMs);
     answerText += piece;
-    if (!answerView)
+    if (!renderTimer->isActive())
+        renderTimer->start();
+}
+
+void AiAssistantSidebar::renderStreamedAnswer()
+{
+    if (!busy || !answerView)
         return;
     answerView->setHtml(AiAnswerHtml::linkifyCitations(answerText));
     fitToDocument(answerView, 40, 16);
@@ -267,7 +273,11 @@ void AiAssistantSidebar::finishAnswer(quint64 requestId)
     if (!busy || requestId != activeRequestId)
         return;
     watchdogTimer->stop();
+    renderTimer->stop();
     const QString answer = answerText.trimmed();
+    // An answer of blanks stays as streamed; any other is drawn finished below.
+    if (answer.isEmpty())
+        renderStreamedAnswer();
     if (answerView && !answer.isEmpty()) {
         QString html;
         if (docState.selectionTaskKind != 0)
@@ -315,6 +325,7 @@ void AiAssistantSidebar::onClientError(quint64 requestId, const QString &message
 void AiAssistantSidebar::showRequestError(const QString &message)
 {
     watchdogTimer->stop();
+    renderTimer->stop();
     QPointer<QTextEdit> view = answerView;
     // The failed question comes back into the input, so that the user can send it again.
     if (!pendingQuestion.isEmpty() && inputEdit->text().trimmed().isEmpty())
