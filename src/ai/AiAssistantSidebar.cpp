@@ -325,6 +325,8 @@ void AiAssistantSidebar::setDocumentPages(const QStringList &texts)
     if (texts.isEmpty()) {
         refreshQuickTasks();
         appendAssistantMessage(QStringLiteral("当前文档暂未提取到可分析文本，请稍后再试。"));
+        // The scope row too: a page scope without pages would otherwise stay offered.
+        refreshScopeButtons();
         refreshSelectionPreview();
         refreshSendState();
         return;

@@ -241,6 +241,69 @@ private slots:
         QVERIFY(!rig.sidebar->findChild<QLabel *>(QStringLiteral("aiCitationDetail"))->isVisible());
     }
 
+    // The scope buttons follow the page, the selection and the user's clicks; a page or a
+    // selection outside the document is clamped.
+    void ScopesFollowPageAndSelection()
+    {
+        SidebarRig rig;
+        QVERIFY(rig.Start({AiStreamServer::Stream(QStringLiteral("答"))}));
+        auto *page = rig.sidebar->findChild<QPushButton *>(QStringLiteral("aiCurrentPageScope"));
+        auto *selection = rig.sidebar->findChild<QPushButton *>(QStringLiteral("aiSelectionScope"));
+        auto *document = rig.sidebar->findChild<QPushButton *>(QStringLiteral("aiDocumentScope"));
+        rig.sidebar->setCurrentPage(99);
+        QCOMPARE(page->text(), QStringLiteral("当前页 3"));
+        QTest::mouseClick(selection, Qt::LeftButton);
+        QVERIFY(document->isChecked() && !selection->isChecked());
+        QTRY_VERIFY(LastAnswer(rig.sidebar.get()).startsWith(QStringLiteral("还没有检测到文档选区。")));
+        rig.sidebar->setSelectionContext(QStringLiteral(" 逾期\t付款\n违约金 "), 7, 1);
+        QCOMPARE(selection->text(), QStringLiteral("选区 第2-3页"));
+        QVERIFY(selection->isChecked());
+        QCOMPARE(rig.sidebar->state().selectionPreviewText(140), QStringLiteral("逾期 付款 违约金"));
+        rig.sidebar->clearSelectionContext();
+        QVERIFY(page->isChecked());
+        QCOMPARE(rig.Input()->placeholderText(), QStringLiteral("只针对第 3 页提问；适合问当前页条款、结论或细节"));
+        rig.sidebar->setDocumentPages({});
+        QVERIFY(!page->isEnabled());
+        QCOMPARE(page->text(), QStringLiteral("当前页"));
+        QVERIFY(document->isChecked());
+    }
+
+    // A selection question asked while an answer runs waits in the input; the translate button
+    // asks about the selection first.
+    void SelectionQuestionsAndTranslation()
+    {
+        SidebarRig rig;
+        QVERIFY(rig.Start({AiStreamServer::Stream(QStringLiteral("慢慢回答"), 1, 80), AiStreamServer::Stream(QStringLiteral("译文"))}));
+        Ask(rig.sidebar.get(), QStringLiteral("第一问"));
+        rig.sidebar->askAboutSelection(QStringLiteral("每日按千分之一支付违约金"), 2, 2, QString());
+        QCOMPARE(rig.Input()->text(), QStringLiteral("请解释我选中的这段内容，并说明它在全文中的作用或风险点。"));
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.server.Requests().size(), 1);
+        rig.Input()->clear();
+        QTest::mouseClick(rig.sidebar->findChild<QPushButton *>(QStringLiteral("aiTranslateButton")), Qt::LeftButton);
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.server.Requests().size(), 2);
+        const QString message = rig.server.Requests().last().UserMessage();
+        QVERIFY(message.contains(QStringLiteral("【当前选区】\n每日按千分之一支付违约金")));
+        QVERIFY(message.contains(QStringLiteral("【当前问题】\n请翻译当前提问范围（选区 第3页）。")));
+    }
+
+    // Other open documents: those without pages and the open document itself are left out, a
+    // blank title is named for what it is.
+    void OtherDocumentsAreSorted()
+    {
+        SidebarRig rig;
+        QVERIFY(rig.Start({AiStreamServer::Stream(QStringLiteral("答"))}));
+        rig.sidebar->setOtherDocuments({{QStringLiteral("/tmp/a.ofd"), QStringLiteral("甲"), {}},
+                                        {QStringLiteral(" /tmp/设备采购合同.ofd "), QStringLiteral("自己"), {QStringLiteral("x")}},
+                                        {QStringLiteral("/tmp/c.ofd"), QStringLiteral("  "), {QStringLiteral("y")}},
+                                        {QStringLiteral("/tmp/d.ofd"), QStringLiteral("丁"), {QStringLiteral("z")}}});
+        const QList<AiOtherDocument> others = rig.sidebar->state().otherDocuments;
+        QCOMPARE(others.size(), 2);
+        QCOMPARE(others.at(0).title, QStringLiteral("对比文档"));
+        QCOMPARE(others.at(1).title, QStringLiteral("丁"));
+    }
+
     // Six exchanges are remembered, oldest dropped first.
     void HistoryKeepsSixExchanges()
     {
