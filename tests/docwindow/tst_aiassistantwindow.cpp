@@ -1,6 +1,7 @@
 #include "support/AiSidebarDriver.h"
 #include "support/AiStreamServer.h"
 #include "support/FixtureTextPages.h"
+#include "support/ImageDump.h"
 #include "support/MainWindowRig.h"
 #include "support/ModalDialogDriver.h"
 #include "support/SaveDialogAnswers.h"
@@ -8,6 +9,7 @@
 
 #include "ai/AiAssistantSidebar.h"
 #include "ai/AiSettings.h"
+#include "app/MainWindow.h"
 #include "annot/AnnotSelectionToolbars.h"
 #include "annot/TextMarkToolbar.h"
 #include "docwindow/FormOfdView.h"
@@ -127,6 +129,7 @@ private slots:
         QVERIFY(ClickLink(rig.Sidebar(), QStringLiteral("page://open?page=2")));
         QTRY_COMPARE_WITH_TIMEOUT(rig.Pages()->GetCurrentPageIndex(), 1, WaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(rig.LastStatus(), QStringLiteral("已跳到对应页，但未命中高亮，请先参考上方摘录"), WaitMs);
+        QVERIFY(ImageDump::Keep(rig.window->grab().toImage(), QStringLiteral("ai_sidebar_citations")));
         QVERIFY(rig.Close());
     }
 
