@@ -165,6 +165,8 @@ void AiAssistantSidebar::buildUi()
     chatLayout = new QVBoxLayout(chatContainer);
     chatLayout->setContentsMargins(8, 8, 8, 8);
     chatLayout->setSpacing(8);
+    // The conversation is never squeezed below what its rows need: the scroll area scrolls.
+    chatLayout->setSizeConstraint(QLayout::SetMinimumSize);
     chatLayout->addStretch();
     chatScrollArea->setWidget(chatContainer);
     layout->addWidget(chatScrollArea, 1);
@@ -584,6 +586,8 @@ QTextBrowser *AiAssistantSidebar::createAnswerView(const QString &html)
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setMinimumHeight(40);
+    // As tall as its text asks, never more: spare room goes to the stretch below the rows.
+    view->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     view->document()->setDocumentMargin(0);
     view->setHtml(html);
     connect(view, &QTextBrowser::anchorClicked, this, &AiAssistantSidebar::handleAnswerLink);

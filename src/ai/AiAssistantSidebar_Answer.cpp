@@ -245,7 +245,11 @@ void AiAssistantSidebar::showSelectionHistoryCard()
 
 void AiAssistantSidebar::fitToDocument(QTextEdit *view, int minimum, int extra)
 {
-    view->setMinimumHeight(qMax(minimum, qRound(view->document()->size().height()) + extra));
+    // Measured at the width the view will have, not the one it has before its first layout.
+    const int padding = view->objectName() == QLatin1String("selectionResultBody") ? 0 : 24;
+    view->document()->setTextWidth(qMin(view->maximumWidth(), PlainAnswerWidth) - padding);
+    // Fixed: a text view's own size hint is far taller than a short answer.
+    view->setFixedHeight(qMax(minimum, qRound(view->document()->size().height()) + extra));
 }
 
 void AiAssistantSidebar::appendAnswerChunk(quint64 requestId, const QString &piece)

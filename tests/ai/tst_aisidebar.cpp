@@ -1,5 +1,6 @@
 #include "support/AiSidebarDriver.h"
 #include "support/AiStreamServer.h"
+#include "support/ImageDump.h"
 #include "support/TestMain.h"
 
 #include "ai/AiAssistantSidebar.h"
@@ -235,6 +236,7 @@ private slots:
         QCOMPARE(steps.size(), 1);
         QCOMPARE(steps.first(), (QList<QVariant>{3, hint, 4}));
         QTRY_VERIFY(Button(row, QStringLiteral("5. 每日按千分之一...")));
+        QVERIFY(ImageDump::Keep(rig.sidebar->grab().toImage(), QStringLiteral("ai_citation_card")));
         rig.sidebar->setCitationMatchResult(3, hint, 7, QStringLiteral("  "), -1, 0, {});
         QCOMPARE(chip->text(), QStringLiteral("已跳到对应页，但未命中高亮，请先参考上方摘录"));
         QVERIFY(rig.sidebar->findChild<QWidget *>(QStringLiteral("aiCitationFallback"))->isVisible());
