@@ -8,6 +8,7 @@
 #include "ai/AiSettingsDialog.h"
 #include "ai/DeepSeekApi.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -27,6 +28,7 @@ const int SidebarWidth = 360;
 const int BubbleWidth = 312;
 const int BubbleTextWidth = 288;
 const int CardWidth = 336;
+const int ChipTextWidth = 76;
 
 const char *const SidebarStyle = "QWidget#aiSidebar {  background: #ffffff;  border-left: 1px solid #e5e7eb;}";
 const char *const HeaderStyle = "background: #ffffff;border-bottom: 1px solid #f1f5f9;";
@@ -532,6 +534,14 @@ void AiAssistantSidebar::setQuickTasks(const QStringList &labels, const QStringL
 QPushButton *AiAssistantSidebar::makeChip(const QString &text, QWidget *parent) const
 {
     auto *chip = new QPushButton(text, parent);
+    // Three chips share a row: a long task is cut with an ellipsis and named whole in its tip.
+    QFont font = chip->font();
+    font.setPixelSize(12);
+    const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, ChipTextWidth);
+    if (shown != text) {
+        chip->setText(shown);
+        chip->setToolTip(text);
+    }
     chip->setStyleSheet(QLatin1String(ChipStyle));
     chip->setCursor(Qt::PointingHandCursor);
     return chip;
