@@ -93,7 +93,7 @@ public:
     int IndexOfFileId(int fileId) const;
     // Null when the current page is no document window.
     FormOfdView *CurrentDocumentView() const;
-    QList<FormOfdView *> GetDocumentViews() const;
+    QList<FormOfdView *> GetDocumentViews() const override;
     void RefreshCurrentViewActions();
     MyTabButton *AddTabButton(const QString &path, int fileId);
     // The view's tab shows its display title.

@@ -22,6 +22,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QThread>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -71,7 +72,7 @@ FormOfdView::FormOfdView(QWidget *parent)
     ui->leftBarEnum->setFixedWidth(SideColumnWidth);
     // Only the button column shows until a side panel opens.
     ui->leftBarView->hide();
-    // Side panels come alive with SetupSideButtons; the AI side bar is not part of the program yet.
+    // Side panels come alive with SetupSideButtons, the AI side bar with BuildViewModeMenu.
     for (QWidget *missing : {ui->btnOutline, ui->btnThumb, ui->btnCustomFlag, ui->btnPageBookmark, ui->btnAnnotation,
                              ui->btnPageLayer, ui->btnAttachment, ui->btnAIAssistant})
         missing->setEnabled(false);
@@ -86,6 +87,11 @@ FormOfdView::FormOfdView(QWidget *parent)
 
 FormOfdView::~FormOfdView()
 {
+    // A page-text extraction still running ends first: its thread is a child of the window.
+    if (aiTextThread) {
+        aiTextThread->quit();
+        aiTextThread->wait();
+    }
     // The commands go before the page view whose scenes and items they point to.
     delete commandStack;
     commandStack = nullptr;

@@ -20,6 +20,7 @@
 
 #include <functional>
 
+class AiAssistantSidebar;
 class DocPageList;
 class OfdViewFile;
 class CustomtagItem;
@@ -74,6 +75,7 @@ class QSpacerItem;
 class QSplitter;
 class QStackedWidget;
 class QTabBar;
+class QThread;
 class QTimer;
 class QVariantAnimation;
 class QToolButton;
@@ -221,6 +223,10 @@ public:
     bool RemoveWatermark(const QString &watermarkId);
     // Commands requested by name ("export_pdf"); false for a name it does not know.
     bool RunNamedCommand(const QString &name);
+    // The AI side bar; null until first used.
+    AiAssistantSidebar *GetAiSidebar() const { return aiSidebar; }
+    // The page texts of this document for the AI side bar; empty while not yet extracted.
+    QStringList GetAiPageTexts();
     void SearchFromBox();
     void SearchText(const QString &text);
     // The seal password the last accepted login took; empty without one. The page view
@@ -407,6 +413,7 @@ signals:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
@@ -546,6 +553,23 @@ private:
     // Closes the pane and drops every panel of the document shown before.
     void DropSidePanels();
 
+    // The AI assistant side bar (FormOfdView_Ai.cpp).
+    void EnsureAiSidebar();
+    void ToggleAiSidebar();
+    void DockAiSidebar();
+    void RefreshAiDocuments();
+    void SetAiPageTexts(const QStringList &texts);
+    void StartPageTextExtraction(const QString &path);
+    void ApplyAiSelection();
+    void ConnectAiSignals();
+    void OnAiPageRequested(int pageNumber, const QString &hintText, const QString &statusKey);
+    void OnAiCitationMatchRequested(int pageNumber, const QString &statusKey, int step);
+    void OnAiSelectionChanged(const QString &text, int startPage, int endPage);
+    void OnAiSelectionAskRequested(const QString &text, int startPage, int endPage);
+    void OnAiCitationRevealState(int pageNumber, const QString &statusKey, int status, const QString &detailText,
+                                 int currentIndex, int totalCount, const QStringList &matchSummaries);
+    int AiPageIndex(int pageNumber) const;
+
     // Page navigation, view modes and zoom (FormOfdView_Navigation.cpp).
     void InitViewControls();
     void InitPageButtons();
@@ -654,6 +678,15 @@ private:
     int floatingTool = 1; // the hand
     // The copy of the picture being placed that follows the pointer; null otherwise.
     QPointer<SignatureFloatWidget> signatureFloat;
+
+    // The AI side bar, a child of the document area once made, and what it is fed.
+    AiAssistantSidebar *aiSidebar = nullptr;
+    QThread *aiTextThread = nullptr;
+    QStringList aiContextTexts;
+    QString aiTextSourcePath;
+    QString aiSelectionText;
+    int aiSelectionStartPage = -1;
+    int aiSelectionEndPage = -1;
 };
 
 #endif // FORMOFDVIEW_H

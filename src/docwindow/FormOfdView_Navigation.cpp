@@ -1,5 +1,6 @@
 #include "docwindow/FormOfdView.h"
 
+#include "ai/AiAssistantSidebar.h"
 #include "core/DeferredIconEngine.h"
 #include "docwindow/LeftAlignMenu.h"
 #include "panels/FormOfdThumbnail.h"
@@ -44,7 +45,7 @@ int NormalizedRotation(int degrees)
 void FormOfdView::BuildViewModeMenu()
 {
     SetupSideButtons();
-    // Later: the AI assistant toggle ToggleAiSidebar on btnAIAssistant, with the AI side bar.
+    ConnectAiSignals();
     InitViewControls();
 }
 
@@ -294,7 +295,8 @@ void FormOfdView::OnPageIndexChanged()
     RefreshPageNavigation();
     if (thumbnailPanel && currentSidePanel == SidePanel_Thumbnails)
         thumbnailPanel->SetCurrentPage(GetCurrentPageIndex());
-    // Later: telling the AI side bar, with the AI side bar.
+    if (aiSidebar)
+        aiSidebar->setCurrentPage(GetCurrentPageIndex());
 }
 
 void FormOfdView::ShowPageView(bool fullScreen)

@@ -121,7 +121,12 @@ void FormOfdView::StartDeferredOpen(const QSharedPointer<OfdFileReader> &reader)
 
 void FormOfdView::ResetForOpen()
 {
-    // Later: forgetting the AI selection, with the AI side bar.
+    // The selection and the page texts belonged to the document shown before.
+    aiSelectionText.clear();
+    aiSelectionStartPage = -1;
+    aiSelectionEndPage = -1;
+    aiContextTexts.clear();
+    ApplyAiSelection();
     DropSidePanels();
     docPageLists->clear();
     document.reset();
@@ -189,6 +194,9 @@ bool FormOfdView::FinalizeOpen(const QSharedPointer<OfdFileManage> &parsed)
     connect(pageManage, &FormPageManage::SignalPageIndexChanged, this, &FormOfdView::OnPageIndexChanged);
     connect(pageManage, &FormPageManage::SignalPageViewChanged, this, &FormOfdView::OnPageViewChanged);
     connect(pageManage, &FormPageManage::SignalLeaveFullScreen, this, [this] { ShowPageView(false); });
+    connect(pageManage, &FormPageManage::SignalAiSelectionChanged, this, &FormOfdView::OnAiSelectionChanged);
+    connect(pageManage, &FormPageManage::SignalAiSelectionAskRequested, this, &FormOfdView::OnAiSelectionAskRequested);
+    connect(pageManage, &FormPageManage::SignalAiCitationRevealState, this, &FormOfdView::OnAiCitationRevealState);
     auto *searchState = new SearchStateLabel(pageManage);
     connect(pageManage, &FormPageManage::SignalSearchState, searchState, &SearchStateLabel::ShowState);
     openState = OpenState_Shown;

@@ -24,3 +24,8 @@ QString OfdViewHost::FindOtherTabOf(const QString &, const FormOfdView *) const
 {
     return QString();
 }
+
+QList<FormOfdView *> OfdViewHost::GetDocumentViews() const
+{
+    return {};
+}

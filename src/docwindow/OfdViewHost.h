@@ -1,6 +1,7 @@
 #ifndef OFDVIEWHOST_H
 #define OFDVIEWHOST_H
 
+#include <QList>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
@@ -43,6 +44,8 @@ public:
     virtual CloseAnswer AskClose(QWidget *parent, const QString &fileName, const QString &tipText) = 0;
     // The title of a tab other than the asker's whose document is the file; empty when none.
     virtual QString FindOtherTabOf(const QString &path, const FormOfdView *asker) const;
+    // The open document windows, in tab order; none without a shell.
+    virtual QList<FormOfdView *> GetDocumentViews() const;
 
 protected:
     // The shell registers itself while it lives.
