@@ -63,6 +63,9 @@ class OfdSignBase;
 class SignatureFloatWidget;
 class OfdViewStatus;
 class QAbstractButton;
+class QPixmap;
+class QPoint;
+class QShortcut;
 class QAction;
 class QFontMetrics;
 class QFrame;
@@ -523,7 +526,11 @@ private:
     OfdPageScene *RestyleSelectedAnnots(const QColor &color, float width);
     // Pictures being placed (FormOfdView_Picture.cpp).
     void OnPictureViewTypeChanged(EN_OfdViewType oldType, EN_OfdViewType newType);
+    QPixmap PlacingPicture(int viewType, const QString &path, QPoint &hotSpot) const;
+    void EnablePlacingEscape(bool enable);
     void DropSignatureFloat();
+    // The deactivation of every tool.
+    void LeaveTool();
 
     // Side panels (FormOfdView_SidePanels.cpp).
     void SetupSideButtons();
@@ -654,6 +661,8 @@ private:
     int floatingTool = 1; // the hand
     // The copy of the picture being placed that follows the pointer; null otherwise.
     QPointer<SignatureFloatWidget> signatureFloat;
+    // Escape ends the placing of a picture; enabled only while one is placed.
+    QShortcut *placingEscape = nullptr;
 };
 
 #endif // FORMOFDVIEW_H
