@@ -272,10 +272,10 @@ void FloatingToolBar::OnToolSelected(ToolType tool)
             if (button->HasTool(tool))
                 button->setChecked(true);
         }
+        emit toolChanged(tool);
+    } else {
+        emit toolChosenAgain(tool);
     }
-    // Chosen again, the tool still counts: it ends what another control started, such as a
-    // picture being placed while the bar shows "选择".
-    emit toolChanged(tool);
     ApplyToolStyle(tool);
 }
 
