@@ -163,6 +163,7 @@ bool FormPagesMerge::RunWithProgress(int steps, const std::function<bool(const s
     QEventLoop loop;
     connect(&watcher, &QFutureWatcher<bool>::finished, &loop, &QEventLoop::quit);
     QProgressDialog progress(tr("正在保存文档..."), tr("取消"), 0, steps, this);
+    progress.setWindowTitle(tr("保存文档"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
     connect(&progress, &QProgressDialog::canceled, &loop, [&cancel] { cancel.store(true); });

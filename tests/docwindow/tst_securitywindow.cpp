@@ -327,7 +327,10 @@ private slots:
             QVERIFY(attribute->GetSecurityPage()->isVisible());
             QTRY_VERIFY(!attribute->GetSecurityPage()->GetForm()->labelData->visibleRegion().isEmpty());
             ImageDump::Keep(dialog->grab().toImage(), QStringLiteral("securitywindow-properties-security"));
-            attribute->GetSecurityPage()->GetForm()->comboBox->setCurrentIndex(FormDocSafe::SecurityMode_Password);
+            // Behind its permission password the document is shown as such; "更改设置" changes it.
+            const FormDocSafe::Form *safe = attribute->GetSecurityPage()->GetForm();
+            QCOMPARE(safe->comboBox->currentIndex(), int(FormDocSafe::SecurityMode_Password));
+            QTest::mouseClick(safe->pushButtonChangeSet, Qt::LeftButton);
             QTest::keyClick(dialog, Qt::Key_Escape);
         });
         driver.Then("DialogVerifyKey", [key](QDialog *dialog) {
