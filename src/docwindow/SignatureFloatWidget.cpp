@@ -16,7 +16,9 @@ const double Opacity = 0.85;
 } // namespace
 
 SignatureFloatWidget::SignatureFloatWidget(const QPixmap &picture, const QPoint &hotSpotInPicture, QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput)
+    // A tool-tip window is never activated: the document window keeps its keys (Escape, Ctrl+Z).
+    : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput
+                          | Qt::WindowDoesNotAcceptFocus)
     , timer(new QTimer(this))
     , hotSpot(hotSpotInPicture)
 {

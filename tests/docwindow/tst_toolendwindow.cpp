@@ -16,6 +16,7 @@
 #include "docwindow/FormOfdView.h"
 #include "docwindow/SignatureFloatWidget.h"
 #include "view/FormPageManage.h"
+#include "view/MainToolbarAction.h"
 #include "view/OfdDocumentView.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
@@ -137,11 +138,20 @@ private slots:
         QVERIFY(qAbs(FloatWidget()->width() - StampSize.width() * zoom) <= 1);
         QVERIFY(qAbs(FloatWidget()->height() - StampSize.height() * zoom) <= 1);
         QCOMPARE(FloatWidget()->HotSpot(), QPoint());
+        // Zoomed while placing, the copy follows the page's size.
+        view->DealMainToolbarAction(MainToolbarAction::Create(ToolbarAction_ZoomTo, 2 * zoom));
+        QTRY_COMPARE(double(view->GetViewStatus()->GetZoom()), 2 * zoom);
+        QTRY_VERIFY(FloatWidget() && qAbs(FloatWidget()->width() - StampSize.width() * 2 * zoom) <= 1);
+        view->DealMainToolbarAction(MainToolbarAction::Create(ToolbarAction_ZoomTo, zoom));
+        QTRY_VERIFY(FloatWidget() && qAbs(FloatWidget()->width() - StampSize.width() * zoom) <= 1);
 
         Click(QPointF(150, 120));
         QCOMPARE(StampCount(), 1);
-        if (end == QLatin1String("escape"))
+        if (end == QLatin1String("escape")) {
+            // The copy following the pointer never took the window's keys.
+            QCOMPARE(QApplication::activeWindow(), static_cast<QWidget *>(window.get()));
             QTest::keyClick(Viewport(), Qt::Key_Escape);
+        }
         else if (end == QLatin1String("right"))
             QTest::mouseClick(Viewport(), Qt::RightButton, Qt::NoModifier, ViewportPoint(QPointF(300, 300)));
         else
