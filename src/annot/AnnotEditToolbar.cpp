@@ -6,6 +6,7 @@
 #include "annot/OfdGraphicsAnnot.h"
 #include "annot/OfdGraphicsAnnotText.h"
 #include "annot/OfdGraphicsTextEdit.h"
+#include "core/DesktopCompositing.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -43,6 +44,8 @@ QIcon DeleteIcon()
     return QIcon(pixmap);
 }
 
+const int OpaqueMargin = 6;
+
 bool IsStrokedKind(int kind)
 {
     return (kind >= AnnotKindLine && kind <= AnnotKindPen) || (kind >= AnnotKindPolyline && kind <= AnnotKindCloud);
@@ -67,10 +70,12 @@ QToolButton *TextButton(QWidget *parent, const QString &text, const QString &too
 AnnotEditToolbar::AnnotEditToolbar(QWidget *parent) : QWidget(parent)
 {
     setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
     // The window keeps its shortcuts (undo, save) and the page its Delete key.
     setAttribute(Qt::WA_ShowWithoutActivating);
     InitUi();
+    // Without a compositor the shadow's clear pixels would show black: a plain framed bar then.
+    if (!DesktopCompositing::ApplyTranslucency(this))
+        _layout->setContentsMargins(OpaqueMargin, OpaqueMargin, OpaqueMargin, OpaqueMargin);
 }
 
 AnnotEditToolbar::~AnnotEditToolbar() = default;
@@ -123,6 +128,12 @@ void AnnotEditToolbar::keyPressEvent(QKeyEvent *event)
 void AnnotEditToolbar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    if (!testAttribute(Qt::WA_TranslucentBackground)) {
+        painter.fillRect(rect(), Qt::white);
+        painter.setPen(QColor(200, 200, 200));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        return;
+    }
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     const int alphas[] = {12, 9, 6, 3};

@@ -125,6 +125,9 @@ void AnnotPageLayer::FinishDrawAnnot()
         return;
     OfdPageScene *scene = Scene();
     OfdGraphicsAnnot *annot = _drawingAnnot.data();
+    // A polygon or polyline left open when the tool changes ends as it stands.
+    if (!annot->IsFinished())
+        annot->CloseDraw(annot->pos());
     annot->ClearPendingPoint();
     _drawingAnnot = nullptr;
     emit scene->SignalDrawAnnotEnd(scene, annot);

@@ -14,45 +14,6 @@
 
 #include <memory>
 
-namespace {
-
-// Pixels this opaque or more are the picture's ink.
-const int InkAlpha = 10;
-
-// The bounding box of the ink; the whole picture when it has none.
-QImage CropToInk(const QImage &image)
-{
-    int left = image.width(), top = image.height(), right = -1, bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        const QRgb *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(row[x]) <= InkAlpha)
-                continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
-    }
-    if (right < 0)
-        return image;
-    return image.copy(QRect(QPoint(left, top), QPoint(right, bottom)));
-}
-
-// A picture without alpha loses its white background; then it is cut to its ink.
-QPixmap SignaturePixmap(const QString &path)
-{
-    const QImage loaded(path);
-    if (loaded.isNull())
-        return QPixmap();
-    const QImage clear =
-        loaded.hasAlphaChannel() ? loaded.convertToFormat(QImage::Format_ARGB32) : RemoveWhiteBackground(loaded);
-    return QPixmap::fromImage(CropToInk(clear.convertToFormat(QImage::Format_ARGB32)).convertToFormat(
-        QImage::Format_ARGB32_Premultiplied));
-}
-
-} // namespace
-
 bool AnnotPageLayer::PlaceSignaturePicture(const QPointF &scenePos)
 {
     OfdPageScene *scene = Scene();
@@ -60,7 +21,7 @@ bool AnnotPageLayer::PlaceSignaturePicture(const QPointF &scenePos)
     if (!status)
         return false;
     const QString path = status->GetAnnotText();
-    const QPixmap pixmap = path.isEmpty() ? QPixmap() : SignaturePixmap(path);
+    const QPixmap pixmap = path.isEmpty() ? QPixmap() : OfdGraphicsSignature::LoadPicture(path);
     if (pixmap.isNull()) {
         qCWarning(lcAnnot) << "[AnnotPageLayer::PlaceSignaturePicture] no picture in" << path;
         return false;

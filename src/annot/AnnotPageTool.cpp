@@ -185,6 +185,13 @@ PageTextEditor *AnnotPageTool::ActiveTextEditor(const OfdPageScene *scene) const
 
 bool AnnotPageTool::ContextClick(OfdPageScene *scene, QGraphicsSceneMouseEvent *event)
 {
+    // The right button ends the placing of a picture.
+    const QSharedPointer<OfdViewStatus> status = scene->GetViewStatus();
+    if (status && (status->GetViewType() == OfdViewType_Picture || status->GetViewType() == OfdViewType_Blank)) {
+        status->SetViewType(OfdViewType_TextSelect);
+        event->accept();
+        return true;
+    }
     OfdGraphicsAnnotText *box = TextBoxAt(scene, event->scenePos());
     if (!box || !box->GetEditor())
         return false;

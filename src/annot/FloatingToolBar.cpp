@@ -273,6 +273,8 @@ void FloatingToolBar::OnToolSelected(ToolType tool)
                 button->setChecked(true);
         }
         emit toolChanged(tool);
+    } else {
+        emit toolChosenAgain(tool);
     }
     ApplyToolStyle(tool);
 }

@@ -77,6 +77,9 @@ signals:
     void toolChanged(FloatingToolBar::ToolType tool);
     void colorWidthChanged(QColor color, float width);
     void fillColorChanged(QColor color);
+    // The user chose the tool the bar already shows: it still ends what another control
+    // started, such as a picture being placed while the bar shows "选择".
+    void toolChosenAgain(FloatingToolBar::ToolType tool);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

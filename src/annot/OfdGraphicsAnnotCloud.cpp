@@ -13,6 +13,9 @@
 
 namespace {
 
+// A press and release this far apart (in both directions, scene pixels) are a drag.
+const double DragAtLeast = 4;
+
 // How far a scallop's control points stand off its chord, relative to its length.
 const double bulgeFactor = 0.3;
 
@@ -100,6 +103,23 @@ void ForEachEdge(const QList<QPointF> &points, const std::function<void(bool, co
 }
 
 } // namespace
+
+void OfdGraphicsAnnotCloud::FinishDraw(const QPointF &scenePos)
+{
+    // The press placed the first point; a release far from it is the drag's other corner.
+    const bool onlyThePress = strokes.size() == 1 && strokes.constFirst()->points.size() == 1;
+    const QRectF dragged =
+        onlyThePress ? QRectF(strokes.constFirst()->points.constFirst(), scenePos).normalized() : QRectF();
+    if (dragged.width() < DragAtLeast || dragged.height() < DragAtLeast) {
+        OfdGraphicsAnnotPointList::FinishDraw(scenePos);
+        return;
+    }
+    strokes.constFirst()->points.clear();
+    for (const QPointF &corner : {dragged.topLeft(), dragged.topRight(), dragged.bottomRight(), dragged.bottomLeft()})
+        AddPoint(corner);
+    finished = true;
+    CloseDraw(scenePos);
+}
 
 void OfdGraphicsAnnotCloud::BuildPath(QPainterPath &target, const QList<QPointF> &points) const
 {

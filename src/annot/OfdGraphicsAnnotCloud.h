@@ -15,6 +15,9 @@ public:
     QString GetType() const override { return QStringLiteral("Path"); }
     QString GetSubtype() const override { return QStringLiteral("Cloud"); }
     XmlNodePtr CreateAnnotNode() const override;
+    // A drag before any vertex is placed draws a closed cloud round the dragged rectangle;
+    // clicks place vertices as for a polygon.
+    void FinishDraw(const QPointF &scenePos) override;
     // 0 inside a scallop; else the distance to the nearest vertex, control point or scallop end.
     double DistanceTo(const QPointF &scenePos) const override;
 

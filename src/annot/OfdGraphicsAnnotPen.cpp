@@ -1,6 +1,7 @@
 #include "annot/OfdGraphicsAnnotPen.h"
 
 #include "annot/AnnotGeometry.h"
+#include "annot/AnnotXmlWriter.h"
 
 #include <QLineF>
 
@@ -72,6 +73,22 @@ QRectF OfdGraphicsAnnotPen::boundingRect() const
     if (path && !path->isEmpty())
         return path->boundingRect().adjusted(-4, -4, 4, 4);
     return QRectF();
+}
+
+// The same segments as AddSmoothedStroke, so that the stroke reopens as smooth as it was drawn.
+QString OfdGraphicsAnnotPen::StrokePathText(const QList<QPointF> &relative) const
+{
+    const int n = relative.size();
+    QString text = QStringLiteral("M ") + AnnotXmlWriter::PointText(relative.constFirst());
+    int next = 1;
+    for (int i = 3; i < n; i += 3) {
+        text += QStringLiteral(" B ") + AnnotXmlWriter::PointText(relative.at(i - 2)) + QLatin1Char(' ')
+            + AnnotXmlWriter::PointText(relative.at(i - 1)) + QLatin1Char(' ') + AnnotXmlWriter::PointText(relative.at(i));
+        next = i + 1;
+    }
+    for (int i = next; i < n; ++i)
+        text += QStringLiteral(" L ") + AnnotXmlWriter::PointText(relative.at(i));
+    return text;
 }
 
 XmlNodePtr OfdGraphicsAnnotPen::CreateAnnotNode() const

@@ -21,6 +21,8 @@ public:
 
 protected:
     void RebuildPath() override;
+    // The stroke as it is painted: its points in threes as cubic Bezier segments.
+    QString StrokePathText(const QList<QPointF> &relative) const override;
 };
 
 #endif // OFDGRAPHICSANNOTPEN_H

@@ -9,11 +9,15 @@
 #include "view/OfdPageScene.h"
 
 #include <QFontMetricsF>
+#include <QAbstractTextDocumentLayout>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -21,34 +25,100 @@ namespace {
 const double TextInsetMm = 0.6;
 const double BaselineExtraMm = 0.1;
 
-// The lines as the editor shows them: a paragraph wrapped at the box width is written as
-// its wrapped lines, not as one line running past the box.
-QString ShownLines(const QTextDocument &document)
+bool IsTab(QChar unit)
 {
-    QStringList lines;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const QTextLayout *layout = block.layout();
-        if (!layout || layout->lineCount() == 0) {
-            lines.append(block.text());
-            continue;
-        }
-        for (int i = 0; i < layout->lineCount(); ++i) {
-            const QTextLine line = layout->lineAt(i);
-            lines.append(block.text().mid(line.textStart(), line.textLength()));
-        }
-    }
-    return lines.join(QLatin1Char('\n'));
+    return unit == QLatin1Char('\t');
 }
 
-// Centred and right-aligned lines keep their place in the box.
-double AlignedX(const TextLineLayout &line, double width, Qt::Alignment alignment)
+// Every character of the text the font draws itself (blanks and tabs need no glyph).
+bool Covers(const QRawFont &font, const QString &text)
 {
-    const double room = std::max(0.0, width - line.xOffset - line.width);
-    if (alignment & Qt::AlignHCenter)
-        return line.xOffset + room * 0.5;
-    if (alignment & Qt::AlignRight)
-        return line.xOffset + room;
-    return line.xOffset;
+    if (!font.isValid())
+        return false;
+    for (const uint code : text.toUcs4()) {
+        if (!QChar::isSpace(code) && !font.supportsCharacter(code))
+            return false;
+    }
+    return true;
+}
+
+// The family the text is written in: the box's own when it has every character, else the
+// family the text engine takes the missing characters from, so that the page shows them too.
+QString WrittenFamily(const QString &text, const QFont &font, const QString &chosen)
+{
+    if (Covers(QRawFont::fromFont(font), text))
+        return chosen;
+    QTextLayout probe(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')), font);
+    probe.beginLayout();
+    probe.createLine();
+    probe.endLayout();
+    QString most;
+    int mostGlyphs = 0;
+    for (const QGlyphRun &run : probe.glyphRuns()) {
+        if (Covers(run.rawFont(), text))
+            return run.rawFont().familyName();
+        if (run.glyphIndexes().size() > mostGlyphs) {
+            mostGlyphs = run.glyphIndexes().size();
+            most = run.rawFont().familyName();
+        }
+    }
+    return most.isEmpty() ? chosen : most;
+}
+
+// One line as the editor shows it: its characters (a code point each, tabs left out) and
+// where each one starts, in millimetres from the text's left.
+struct ShownLine
+{
+    QStringList characters;
+    QList<double> xs;
+};
+
+// The lines as the editor shows them, a wrapped paragraph as its wrapped lines, each
+// character where the editor draws it: the positions come from the editor's layout, with
+// its fonts' own advances, its alignment and its tab stops.
+QList<ShownLine> ShownLines(const QTextDocument &document)
+{
+    const double margin = document.documentMargin();
+    // Laid out in full, as shown, also before the box was painted.
+    document.documentLayout()->documentSize();
+    QList<ShownLine> lines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        const QString text = block.text();
+        for (int l = 0; layout && l < layout->lineCount(); ++l) {
+            const QTextLine line = layout->lineAt(l);
+            const double left = layout->position().x() - margin;
+            ShownLine shown;
+            const int end = line.textStart() + line.textLength();
+            for (int i = line.textStart(); i < end; ++i) {
+                const QChar unit = text.at(i);
+                if (unit.isLowSurrogate() || IsTab(unit) || unit == QChar::LineSeparator)
+                    continue;
+                const int next = unit.isHighSurrogate() && i + 1 < end ? i + 2 : i + 1;
+                shown.characters.append(text.mid(i, next - i));
+                shown.xs.append((left + line.cursorToX(i)) * MmPerPixel());
+            }
+            lines.append(shown);
+        }
+    }
+    return lines;
+}
+
+// The steps between the starts of the characters first to last - 1, equal ones grouped.
+QString DeltaX(const QList<double> &xs, int first, int last)
+{
+    QList<double> steps;
+    for (int i = first + 1; i < last; ++i)
+        steps.append(std::round((xs.at(i) - xs.at(i - 1)) * 1000) / 1000);
+    QString text;
+    for (int i = 0; i < steps.size();) {
+        int j = i;
+        while (j < steps.size() && steps.at(j) == steps.at(i))
+            ++j;
+        AppendDeltaXRun(text, j - i, steps.at(i));
+        i = j;
+    }
+    return text;
 }
 
 } // namespace
@@ -69,33 +139,54 @@ XmlNodePtr OfdGraphicsAnnotText::CreateAnnotNode() const
     const QFontMetricsF metrics(editor->font());
     const double baseline = (metrics.ascent() + metrics.leading() * 0.5) * MmPerPixel() + BaselineExtraMm;
     const double pitch = metrics.lineSpacing() * MmPerPixel();
-    const QSharedPointer<OfdTypeFont> font = GetFontRecord();
-    font->ID = writer.NewObjectId();
+    // The box's font writes the characters it has; the rest are written in the family the
+    // editor drew them with, as one text object per run of characters of one font.
+    const QRawFont own = QRawFont::fromFont(editor->font());
+    const QSharedPointer<OfdTypeFont> ownFont = GetFontRecord();
+    const QSharedPointer<OfdTypeFont> otherFont = GetFontRecord();
+    otherFont->FontName = WrittenFamily(editor->toPlainText(), editor->font(), ownFont->FontName);
+    otherFont->FamilyName = otherFont->FontName;
     const QSharedPointer<OfdFileManage> document = pageScene ? pageScene->GetOfdFileManage() : nullptr;
-    const int fontId = document ? document->AddFont(font) : font->ID;
+    const auto fontIdOf = [&writer, &document](const QSharedPointer<OfdTypeFont> &font) {
+        font->ID = writer.NewObjectId();
+        return document ? document->AddFont(font) : font->ID;
+    };
+    int ownId = -1;
+    int otherId = -1;
     const QString colorValue = AnnotXmlWriter::ColorValue(editor->GetTextColor());
 
-    const QList<TextLineLayout> lines = LayoutTextLines(ShownLines(*editor->document()), sizeMm);
+    const auto isOwn = [&own](const QString &character) {
+        const uint code = character.toUcs4().value(0);
+        return QChar::isSpace(code) || (own.isValid() && own.supportsCharacter(code));
+    };
+    const QList<ShownLine> lines = ShownLines(*editor->document());
     for (int i = 0; i < lines.size(); ++i) {
-        const TextLineLayout &line = lines.at(i);
-        if (line.text.isEmpty())
-            continue;
-        const XmlNodePtr object = AnnotXmlWriter::AppendElement(appearance, QStringLiteral("TextObject"));
-        object->AddAttribute(QStringLiteral("ID"), QString::number(writer.NewObjectId()));
-        object->AddAttribute(QStringLiteral("Boundary"), QStringLiteral("0 %1 %2 %3")
-                                                             .arg(AnnotXmlWriter::Number(i * pitch),
-                                                                  AnnotXmlWriter::Number(box.width()),
-                                                                  AnnotXmlWriter::Number(pitch)));
-        object->AddAttribute(QStringLiteral("Font"), QString::number(fontId));
-        object->AddAttribute(QStringLiteral("Size"), AnnotXmlWriter::Number(sizeMm));
-        AnnotXmlWriter::AppendElement(object, QStringLiteral("FillColor"))
-            ->AddAttribute(QStringLiteral("Value"), colorValue);
-        const XmlNodePtr code = AnnotXmlWriter::AppendElement(object, QStringLiteral("TextCode"));
-        code->AddAttribute(QStringLiteral("X"),
-                           AnnotXmlWriter::Number(AlignedX(line, box.width(), editor->GetAlignment())));
-        code->AddAttribute(QStringLiteral("Y"), AnnotXmlWriter::Number(baseline));
-        code->AddAttribute(QStringLiteral("DeltaX"), line.deltaX);
-        code->SetText(line.text);
+        const ShownLine &line = lines.at(i);
+        for (int first = 0; first < line.characters.size();) {
+            const bool ownRun = isOwn(line.characters.at(first));
+            int last = first + 1;
+            while (last < line.characters.size() && (isOwn(line.characters.at(last)) == ownRun || line.characters.at(last).at(0).isSpace()))
+                ++last;
+            int &fontId = ownRun ? ownId : otherId;
+            if (fontId < 0)
+                fontId = fontIdOf(ownRun ? ownFont : otherFont);
+            const XmlNodePtr object = AnnotXmlWriter::AppendElement(appearance, QStringLiteral("TextObject"));
+            object->AddAttribute(QStringLiteral("ID"), QString::number(writer.NewObjectId()));
+            object->AddAttribute(QStringLiteral("Boundary"), QStringLiteral("0 %1 %2 %3")
+                                                                 .arg(AnnotXmlWriter::Number(i * pitch),
+                                                                      AnnotXmlWriter::Number(box.width()),
+                                                                      AnnotXmlWriter::Number(pitch)));
+            object->AddAttribute(QStringLiteral("Font"), QString::number(fontId));
+            object->AddAttribute(QStringLiteral("Size"), AnnotXmlWriter::Number(sizeMm));
+            AnnotXmlWriter::AppendElement(object, QStringLiteral("FillColor"))
+                ->AddAttribute(QStringLiteral("Value"), colorValue);
+            const XmlNodePtr code = AnnotXmlWriter::AppendElement(object, QStringLiteral("TextCode"));
+            code->AddAttribute(QStringLiteral("X"), AnnotXmlWriter::Number(line.xs.at(first)));
+            code->AddAttribute(QStringLiteral("Y"), AnnotXmlWriter::Number(baseline));
+            code->AddAttribute(QStringLiteral("DeltaX"), DeltaX(line.xs, first, last));
+            code->SetText(line.characters.mid(first, last - first).join(QString()));
+            first = last;
+        }
     }
     return root;
 }

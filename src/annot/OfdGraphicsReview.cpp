@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextDocument>
 
@@ -44,6 +45,11 @@ const qreal memoWidth = 250;
 const qreal memoHeight = 100;
 const qreal pageMargin = 10;
 const qreal pointerBase = 10;
+// The caption's text height in pixels, and the room beside it in the bar.
+const int captionPixelSize = 12;
+const qreal captionPadding = 8;
+// The steps a memo box moves by while it looks for a free place.
+const qreal searchStep = 20;
 const QColor markColor(255, 128, 0);
 const QColor captionColor(192, 192, 192);
 const QColor captionSelectedColor(192, 192, 255);
@@ -269,7 +275,64 @@ QRectF OfdGraphicsReview::RemarkBoxRect() const
 QRectF OfdGraphicsReview::InitialRemarkRect() const
 {
     const QSizeF page = pageScene ? QSizeF(pageScene->GetPageWidth(), pageScene->GetPageHeight()) : QSizeF();
-    return PlaceRemarkRect(markRect, page);
+    QRectF preferred = PlaceRemarkRect(markRect, page);
+    // As wide as its caption, so that the bar shows it whole.
+    const qreal captionWidth = QFontMetricsF(CaptionFont()).horizontalAdvance(caption) + captionPadding;
+    if (captionWidth > preferred.width()) {
+        if (preferred.left() > page.width() / 2)
+            preferred.moveRight(page.width() - pageMargin);
+        preferred.setWidth(captionWidth);
+    }
+    return pageScene ? FreeRemarkRect(preferred, page) : preferred;
+}
+
+QFont OfdGraphicsReview::CaptionFont()
+{
+    QFont font;
+    font.setPixelSize(captionPixelSize);
+    return font;
+}
+
+// Rows nearest the preferred one first, on the preferred side, then on the other side.
+QRectF OfdGraphicsReview::FreeRemarkRect(const QRectF &preferred, const QSizeF &page) const
+{
+    const qreal otherX = preferred.left() > page.width() / 2 ? pageMargin : page.width() - preferred.width() - pageMargin;
+    const qreal lowest = captionHeight + pageMargin;
+    const qreal highest = page.height() - preferred.height() - pageMargin;
+    QRectF best = preferred;
+    int fewest = -1;
+    for (const qreal x : {preferred.left(), otherX}) {
+        for (qreal offset = 0; offset <= page.height(); offset += searchStep) {
+            for (const qreal y : {preferred.top() - offset, preferred.top() + offset}) {
+                if (y < lowest || y > highest)
+                    continue;
+                const QRectF memo(x, y, preferred.width(), preferred.height());
+                const int covered = CoveredBy(memo.adjusted(0, -captionHeight, 0, 0));
+                if (covered == 0)
+                    return memo;
+                if (covered > 0 && (fewest < 0 || covered < fewest)) {
+                    fewest = covered;
+                    best = memo;
+                }
+            }
+        }
+    }
+    return best;
+}
+
+int OfdGraphicsReview::CoveredBy(const QRectF &box) const
+{
+    if (box.intersects(markRect))
+        return -1;
+    for (QGraphicsItem *item : pageScene->items(box, Qt::IntersectsItemBoundingRect)) {
+        const auto *other = dynamic_cast<const OfdGraphicsReview *>(item);
+        if (other && other != this && other->remarkEdit && other->isVisible()
+            && other->RemarkBoxRect().translated(other->pos()).intersects(box))
+            return -1;
+    }
+    QList<QRectF> text;
+    pageScene->CollectCharRectsInRect(box, text);
+    return text.size();
 }
 
 QRectF OfdGraphicsReview::PlaceRemarkRect(const QRectF &mark, const QSizeF &page)
@@ -359,9 +422,13 @@ void OfdGraphicsReview::paint(QPainter *painter, const QStyleOptionGraphicsItem 
     if (remarkEdit) {
         const bool selected = IsAnnotSelected();
         const QRectF captionRect = CaptionRect();
+        // The memo is read on white, whatever the page holds below it.
+        painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter->fillRect(RemarkBoxRect(), Qt::white);
         painter->fillRect(captionRect, selected ? captionSelectedColor : captionColor);
         painter->setPen(QColor(0, 0, 0));
-        painter->drawText(captionRect, Qt::AlignLeft | Qt::AlignVCenter, caption);
+        painter->setFont(CaptionFont());
+        painter->drawText(captionRect.adjusted(captionPadding / 2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, caption);
         painter->setPen(QPen(selected ? outlineSelectedColor : outlineColor, 1.0));
         painter->setBrush(Qt::NoBrush);
         painter->drawPolygon(CalloutPolygon());

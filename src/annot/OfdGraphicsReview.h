@@ -3,6 +3,8 @@
 
 #include "annot/OfdGraphicsAnnot.h"
 
+#include <QFont>
+
 #include <QList>
 #include <QPolygonF>
 #include <QRectF>
@@ -64,6 +66,8 @@ public:
     QPolygonF CalloutPolygon() const;
     // Where a new memo box goes beside the marked area on a page of that size.
     static QRectF PlaceRemarkRect(const QRectF &mark, const QSizeF &page);
+    // The caption's font: small enough for the bar's height.
+    static QFont CaptionFont();
     // The outline of the box with a pointer to the nearest corner of the marked area;
     // the plain outline when they overlap.
     static QPolygonF CalloutFor(const QRectF &box, const QRectF &mark);
@@ -74,6 +78,12 @@ public:
 private:
     void BuildCaption();
     void CreateRemarkEdit();
+    // The preferred memo area, or the nearest one on the page whose box covers neither page
+    // text, the marked text nor another mark's memo box; on a page without such room, the
+    // one covering the fewest characters.
+    QRectF FreeRemarkRect(const QRectF &preferred, const QSizeF &page) const;
+    // The characters of page text the box covers; -1 when it covers the marked text or a memo box.
+    int CoveredBy(const QRectF &box) const;
 
     int kind = AnnotKindReviewFirst;
     QList<QRectF> textRects;

@@ -2,10 +2,12 @@
 
 #include "annot/AnnotPageLayer.h"
 #include "annot/AnnotSelectItem.h"
+#include "model/ImageDecoding.h"
 #include "view/OfdPageScene.h"
 
 #include <QCursor>
 #include <QGraphicsSceneMouseEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -36,7 +38,52 @@ QSize FittedSize(const QSize &size)
     return QSize(std::max(1, int(std::lround(w * s))), std::max(1, int(std::lround(h * s))));
 }
 
+// Pixels this opaque or more are the picture's ink.
+const int InkAlpha = 10;
+
+// The bounding box of the ink; the whole picture when it has none.
+QImage CropToInk(const QImage &image)
+{
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(row[x]) <= InkAlpha)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0)
+        return image;
+    return image.copy(QRect(QPoint(left, top), QPoint(right, bottom)));
+}
+
+// A picture without alpha loses its white background; then it is cut to its ink.
+QPixmap SignaturePixmap(const QString &path)
+{
+    const QImage loaded(path);
+    if (loaded.isNull())
+        return QPixmap();
+    const QImage clear =
+        loaded.hasAlphaChannel() ? loaded.convertToFormat(QImage::Format_ARGB32) : RemoveWhiteBackground(loaded);
+    return QPixmap::fromImage(CropToInk(clear.convertToFormat(QImage::Format_ARGB32)).convertToFormat(
+        QImage::Format_ARGB32_Premultiplied));
+}
+
 } // namespace
+
+QPixmap OfdGraphicsSignature::LoadPicture(const QString &path)
+{
+    return SignaturePixmap(path);
+}
+
+QSize OfdGraphicsSignature::PlacedSize(const QSize &pictureSize)
+{
+    return FittedSize(pictureSize);
+}
 
 OfdGraphicsSignature::OfdGraphicsSignature(const QPixmap &image, const QString &path)
     : picture(image)

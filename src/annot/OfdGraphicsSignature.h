@@ -20,6 +20,11 @@ public:
     // The picture at its own size, made smaller to fit 300 x 200.
     OfdGraphicsSignature(const QPixmap &picture, const QString &filePath);
 
+    // The picture of the file without its white background, cut to its ink; null when unreadable.
+    static QPixmap LoadPicture(const QString &path);
+    // The size a picture of that size takes on the page.
+    static QSize PlacedSize(const QSize &pictureSize);
+
     void SetActive(bool active);
     bool IsActive() const { return active; }
     QPixmap GetPicture() const { return picture; }

@@ -1,6 +1,7 @@
 #include "annot/TextMarkToolbar.h"
 
 #include "annot/KeepOnScreen.h"
+#include "core/DesktopCompositing.h"
 
 #include <QGuiApplication>
 #include <QWindow>
@@ -100,6 +101,8 @@ QIcon CopyIcon()
     return QIcon(pixmap);
 }
 
+const int OpaqueMargin = 6;
+
 const char ButtonStyle[] = "QToolButton {  border: none;  border-radius: 4px;  background: transparent;}"
                            "QToolButton:hover {  background: #E5E5E5;}"
                            "QToolButton:pressed {  background: #D4D4D4;}";
@@ -112,10 +115,12 @@ const char AiStyle[] = "QToolButton {  border: none;  border-radius: 16px;  back
 TextMarkToolbar::TextMarkToolbar(QWidget *parent) : QWidget(parent)
 {
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
     // The selection keeps the keyboard (Ctrl+C) while the bar shows beside it.
     setAttribute(Qt::WA_ShowWithoutActivating);
     InitUi();
+    // Without a compositor the shadow's clear pixels would show black: a plain framed bar then.
+    if (!DesktopCompositing::ApplyTranslucency(this))
+        _layout->setContentsMargins(OpaqueMargin, OpaqueMargin, OpaqueMargin, OpaqueMargin);
     connect(_highlight, &QToolButton::clicked, this, &TextMarkToolbar::signalHighlight);
     connect(_underline, &QToolButton::clicked, this, &TextMarkToolbar::signalUnderline);
     connect(_strikeOut, &QToolButton::clicked, this, &TextMarkToolbar::signalStrikeOut);
@@ -166,6 +171,12 @@ void TextMarkToolbar::focusOutEvent(QFocusEvent *event)
 void TextMarkToolbar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    if (!testAttribute(Qt::WA_TranslucentBackground)) {
+        painter.fillRect(rect(), Qt::white);
+        painter.setPen(QColor(200, 200, 200));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        return;
+    }
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     const int alphas[] = {12, 9, 6, 3};

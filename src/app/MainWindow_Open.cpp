@@ -405,6 +405,7 @@ bool MainWindow::OpenImagesAsDocument(const QStringList &imagePaths)
     // Decoding photos and zipping them takes seconds for a long list: off the GUI thread.
     auto *watcher = new QFutureWatcher<ImagesPackage>(this);
     auto *progress = new QProgressDialog(tr("正在从图像创建文档……"), tr("取消"), 0, 0, this);
+    progress->setWindowTitle(tr("从图像创建"));
     progress->setWindowModality(Qt::WindowModal);
     progress->setMinimumDuration(ImagesProgressDelayMs);
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -433,6 +434,9 @@ bool MainWindow::OpenImagesPackage(const ImagesPackage &package)
         OfdNotifier::Instance()->Warning(this, tr("警告"), tr("从图像创建文档失败！"));
         return false;
     }
+    // The new document exists nowhere on disk yet: closing it asks to save it.
+    if (FormOfdView *view = CurrentDocumentView())
+        view->GetViewStatus()->SetFileModified(true);
     if (!names.isEmpty())
         OfdNotifier::Instance()->Warning(this, tr("警告"), tr("以下图像无法读取，已跳过：%1").arg(names));
     return true;

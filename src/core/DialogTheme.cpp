@@ -30,11 +30,15 @@ QString StyleSheetClassName(const QWidget *widget)
                                                                            QLatin1String("--"));
 }
 
+// A dialog whose white frame covers it is left unpainted; one without such a frame paints
+// itself white, as an opaque window left unpainted shows black on an X11 desktop.
 QString DialogBackgroundRules(const QWidget *dialog)
 {
-    QString rules = QStringLiteral(" %1 { background: transparent; border: none; } ").arg(StyleSheetClassName(dialog));
+    const bool framed = dialog->findChild<QFrame *>(QStringLiteral("dialogBg")) != nullptr;
+    const QString background = framed ? QStringLiteral("transparent") : QStringLiteral("#FFFFFF");
+    QString rules = QStringLiteral(" %1 { background: %2; border: none; } ").arg(StyleSheetClassName(dialog), background);
     if (!dialog->objectName().isEmpty())
-        rules += QStringLiteral(" #%1 { background: transparent; border: none; } ").arg(dialog->objectName());
+        rules += QStringLiteral(" #%1 { background: %2; border: none; } ").arg(dialog->objectName(), background);
     return rules
         + QStringLiteral(" QFrame#dialogBg {      background-color: #FFFFFF;      border: 1px solid #D8DDE6;  } ");
 }

@@ -13,7 +13,6 @@ OpenFileChooser &OpenChooser()
     return chooser;
 }
 
-const QString Caption = QStringLiteral("文件对话框！");
 
 SaveFileChooser &SaveChooser()
 {
@@ -34,6 +33,16 @@ OfdFilesChooser &OfdChooser()
 }
 
 } // namespace
+
+QString OpenOfdCaption()
+{
+    return QStringLiteral("打开 OFD 文件");
+}
+
+QString ChooseImageCaption()
+{
+    return QStringLiteral("选择图片");
+}
 
 QString OfdFileFilter()
 {
@@ -65,12 +74,13 @@ QString OpenDialogStartFolder(const QString &folder)
 
 QString ChooseOfdFile(const QString &startFolder)
 {
-    return QFileDialog::getOpenFileName(nullptr, Caption, OpenDialogStartFolder(startFolder), OfdFileFilter());
+    return QFileDialog::getOpenFileName(nullptr, OpenOfdCaption(), OpenDialogStartFolder(startFolder), OfdFileFilter());
 }
 
 QString ChoosePdfFile(const QString &startFolder)
 {
-    return QFileDialog::getOpenFileName(nullptr, Caption, OpenDialogStartFolder(startFolder), PdfFileFilter());
+    return QFileDialog::getOpenFileName(nullptr, QStringLiteral("打开 PDF 文件"), OpenDialogStartFolder(startFolder),
+                                        PdfFileFilter());
 }
 
 void SetImageFilesChooser(const ImageFilesChooser &chooser)
@@ -82,13 +92,13 @@ QStringList ChooseImageFiles(const QString &startFolder)
 {
     if (ImageChooser())
         return ImageChooser()(startFolder);
-    return QFileDialog::getOpenFileNames(nullptr, Caption, OpenDialogStartFolder(startFolder),
+    return QFileDialog::getOpenFileNames(nullptr, ChooseImageCaption(), OpenDialogStartFolder(startFolder),
                                          ImageFileFilter());
 }
 
 QStringList ChooseOfdFiles(const QString &startFolder)
 {
-    return ChooseOfdFiles(ShellServices::GetMainWidget(), QStringLiteral("文件对话框"), startFolder);
+    return ChooseOfdFiles(ShellServices::GetMainWidget(), OpenOfdCaption(), startFolder);
 }
 
 QStringList ChooseOfdFiles(QWidget *parent, const QString &caption, const QString &startFolder)

@@ -8,6 +8,9 @@
 
 class QWidget;
 
+// The titles of the dialogs that open documents and that choose pictures.
+QString OpenOfdCaption();
+QString ChooseImageCaption();
 // Filters in the file dialogs' form: "name(*.a *.b)", patterns apart by blanks.
 QString OfdFileFilter();
 QString PdfFileFilter();

@@ -9,7 +9,7 @@
 
 namespace PoolTaskProgress {
 
-bool Run(QWidget *parent, const QString &label, int steps, const Work &work, bool *cancelled)
+bool Run(QWidget *parent, const QString &title, const QString &label, int steps, const Work &work, bool *cancelled)
 {
     std::atomic<bool> cancel(false);
     std::atomic<int> done(0);
@@ -17,6 +17,7 @@ bool Run(QWidget *parent, const QString &label, int steps, const Work &work, boo
     QEventLoop loop;
     QObject::connect(&watcher, &QFutureWatcher<bool>::finished, &loop, &QEventLoop::quit);
     QProgressDialog progress(label, QObject::tr("取消"), 0, qMax(1, steps), parent);
+    progress.setWindowTitle(title);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
     QObject::connect(&progress, &QProgressDialog::canceled, &loop, [&cancel] { cancel.store(true); });

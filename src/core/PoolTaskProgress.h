@@ -15,7 +15,7 @@ namespace PoolTaskProgress {
 using Work = std::function<bool(const std::atomic<bool> &cancel, std::atomic<int> &done)>;
 
 // The work's result; false when it failed or was cancelled (then *cancelled is set).
-bool Run(QWidget *parent, const QString &label, int steps, const Work &work, bool *cancelled = nullptr);
+bool Run(QWidget *parent, const QString &title, const QString &label, int steps, const Work &work, bool *cancelled = nullptr);
 
 } // namespace PoolTaskProgress
 

@@ -4,6 +4,7 @@
 #include "docwindow/PageFeatures.h"
 #include "view/OfdCommandStack.h"
 #include "docwindow/OfdToolManager.h"
+#include "docwindow/SignatureFloatWidget.h"
 #include "view/DocPageList.h"
 #include "view/FormPageManage.h"
 #include "view/MainToolbarAction.h"
@@ -51,6 +52,11 @@ FormOfdView::FormOfdView(QWidget *parent)
     connect(viewStatus.data(), &OfdViewStatus::SignalOfdViewTypeChange, this,
             [this](EN_OfdViewType oldType, EN_OfdViewType newType) { OnViewTypeChanged(oldType, newType); });
     connect(viewStatus.data(), &OfdViewStatus::SignalOfdViewTypeChange, this, &FormOfdView::OnPictureViewTypeChanged);
+    // The copy of a picture being placed keeps the size the page would give it.
+    connect(viewStatus.data(), &OfdViewStatus::SignalZoomChange, this, [this] {
+        if (signatureFloat)
+            OnPictureViewTypeChanged(EN_OfdViewType(viewStatus->GetViewType()), EN_OfdViewType(viewStatus->GetViewType()));
+    });
     connect(viewStatus.data(), &OfdViewStatus::SignalOfdModelTypeChange, this,
             [this](EN_OfdModelType, EN_OfdModelType newType) {
                 if (pageManage)

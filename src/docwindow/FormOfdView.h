@@ -64,6 +64,9 @@ class OfdSignBase;
 class SignatureFloatWidget;
 class OfdViewStatus;
 class QAbstractButton;
+class QPixmap;
+class QPoint;
+class QShortcut;
 class QAction;
 class QFontMetrics;
 class QFrame;
@@ -530,7 +533,11 @@ private:
     OfdPageScene *RestyleSelectedAnnots(const QColor &color, float width);
     // Pictures being placed (FormOfdView_Picture.cpp).
     void OnPictureViewTypeChanged(EN_OfdViewType oldType, EN_OfdViewType newType);
+    QPixmap PlacingPicture(int viewType, const QString &path, QPoint &hotSpot) const;
+    void EnablePlacingEscape(bool enable);
     void DropSignatureFloat();
+    // The deactivation of every tool.
+    void LeaveTool();
 
     // Side panels (FormOfdView_SidePanels.cpp).
     void SetupSideButtons();
@@ -687,6 +694,8 @@ private:
     QString aiSelectionText;
     int aiSelectionStartPage = -1;
     int aiSelectionEndPage = -1;
+    // Escape ends the placing of a picture; enabled only while one is placed.
+    QShortcut *placingEscape = nullptr;
 };
 
 #endif // FORMOFDVIEW_H

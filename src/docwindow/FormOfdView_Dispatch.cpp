@@ -19,6 +19,7 @@
 #include "view/OfdViewStatus.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QHash>
 #include <QLineEdit>
 #include <QPointer>
@@ -197,7 +198,10 @@ void FormOfdView::OnSignedFileWritten(const QString &path)
     // The signed package is the document now: show it with its new seals.
     displayPath = path;
     viewStatus->SetFileModified(false);
-    OpenFile(path);
+    const bool opened = OpenFile(path);
+    // A signing that worked says so; a failed one has said why already.
+    if (opened)
+        OfdNotifier::Instance()->Information(this, tr("提示"), tr("签章成功，已保存到：%1").arg(QDir::toNativeSeparators(path)));
 }
 
 bool FormOfdView::DealPickPicture(int actionId)

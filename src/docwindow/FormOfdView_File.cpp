@@ -144,7 +144,8 @@ bool FormOfdView::SaveFile(bool saveAs)
 
 bool FormOfdView::ReportSaveFailure(const QString &target, const QString &cause)
 {
-    const QString text = tr("保存文件失败！请检查文件是否被占用！") + QLatin1Char('\n')
+    // The headline guesses nothing: the cause below is the real one.
+    const QString text = tr("保存文件失败！") + QLatin1Char('\n')
                          + tr("文件：%1").arg(QDir::toNativeSeparators(target)) + QLatin1Char('\n')
                          + tr("原因：%1").arg(cause.isEmpty() ? tr("未知（详见日志）") : cause)
                          + QStringLiteral("\n\n") + tr("是否另存为其他位置？");

@@ -142,6 +142,10 @@ void FormOfdView::CreateFloatingToolBar()
     floatingToolBar->raise();
     connect(floatingToolBar, &FloatingToolBar::toolChanged, this,
             [this](FloatingToolBar::ToolType tool) { OnFloatingToolChanged(tool); });
+    connect(floatingToolBar, &FloatingToolBar::toolChosenAgain, this, [this](FloatingToolBar::ToolType tool) {
+        if (viewStatus && (viewStatus->GetViewType() == OfdViewType_Picture || viewStatus->GetViewType() == OfdViewType_Blank))
+            OnFloatingToolChanged(tool);
+    });
     connect(floatingToolBar, &FloatingToolBar::colorWidthChanged, this, &FormOfdView::OnFloatingColorWidthChanged);
     if (viewStatus)
         SyncFloatingToolBar(viewStatus->GetViewType());

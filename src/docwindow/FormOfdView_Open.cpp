@@ -105,6 +105,7 @@ bool FormOfdView::OpenFileReader(const QSharedPointer<OfdFileReader> &reader)
 void FormOfdView::StartDeferredOpen(const QSharedPointer<OfdFileReader> &reader)
 {
     StartupTrace(QStringLiteral("document_deferred_open_begin"));
+    LeaveTool();
     ResetForOpen();
     // The page editor of the page view just dropped is left; the next page view enters anew.
     if (editView)

@@ -486,12 +486,14 @@ void FormOfdView::AddBookmarkAtCurrentPage()
 {
     if (!pageManage || !document || !bookmarkPanel)
         return;
-    const FormOfdPage *page = pageManage->GetPageAt(GetCurrentPageIndex());
+    // The view as it stands: the first page shown and the point of it at the view's top left.
+    const int index = qMax(0, pageManage->GetFirstVisiblePageIndex());
+    const FormOfdPage *page = pageManage->GetPageAt(index);
     if (!page)
         return;
     OfdBookmarkEditor editor(document);
-    const QSharedPointer<OfdBookmarkItem> bookmark =
-        editor.AddBookmark(tr("新建的书签"), page->GetPageId(), viewStatus->GetZoom());
+    const QSharedPointer<OfdBookmarkItem> bookmark = editor.AddBookmark(
+        tr("新建的书签"), page->GetPageId(), viewStatus->GetZoom(), pageManage->GetScrollPositionInPage(index));
     if (!bookmark)
         return;
     bookmarkPanel->AddBookmarkItem(bookmark);

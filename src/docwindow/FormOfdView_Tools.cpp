@@ -40,7 +40,7 @@ void FormOfdView::InitTools()
     toolManager = new OfdToolManager(this);
     const auto add = [this](const char *id, OfdLambdaTool::Step activate) {
         toolManager->registerTool(
-            QSharedPointer<OfdLambdaTool>::create(QLatin1String(id), std::move(activate), OfdLambdaTool::Step()));
+            QSharedPointer<OfdLambdaTool>::create(QLatin1String(id), std::move(activate), [this] { LeaveTool(); }));
     };
     add("pan", [this] { ShowMainToolPanel(); });
     add("edit", [this] { ShowEditPanel(); });
@@ -48,7 +48,10 @@ void FormOfdView::InitTools()
     add("merge", [this] { ShowPageToolPanel(); });
     add("sign", [this] { ShowSignPanel(); });
     toolManager->registerTool(QSharedPointer<OfdLambdaTool>::create(
-        QStringLiteral("review"), [this] { ShowReviewPanel(); }, [this] { LeaveReviewPanel(); }));
+        QStringLiteral("review"), [this] { ShowReviewPanel(); }, [this] {
+            LeaveTool();
+            LeaveReviewPanel();
+        }));
 }
 
 void FormOfdView::ShowMainToolPanel()

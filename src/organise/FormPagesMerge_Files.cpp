@@ -145,7 +145,7 @@ QByteArray FormPagesMerge::BuildOrganisedPackage(const QSharedPointer<OfdFileMan
 bool FormPagesMerge::RunWithProgress(int steps, const std::function<bool(const std::atomic<bool> &, std::atomic<int> &)> &work)
 {
     bool cancelled = false;
-    const bool done = PoolTaskProgress::Run(this, tr("正在保存文档..."), steps, work, &cancelled);
+    const bool done = PoolTaskProgress::Run(this, tr("保存文档"), tr("正在保存文档..."), steps, work, &cancelled);
     if (cancelled)
         saveCancelled = true;
     return done;

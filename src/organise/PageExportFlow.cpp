@@ -133,6 +133,7 @@ void PageExportFlow::ExportPdf(const QList<int> &indexes) const
     // The writer builds each page anew at the PDF's resolution: no organiser scene is needed.
     const int count = EntriesOf(indexes).size();
     QProgressDialog progress(QStringLiteral("正在导出 PDF…"), QStringLiteral("取消"), 0, count, parent);
+    progress.setWindowTitle(QStringLiteral("提取页面"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(400);
     QString error;

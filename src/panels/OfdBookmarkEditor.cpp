@@ -45,7 +45,8 @@ OfdBookmarkEditor::OfdBookmarkEditor(const QSharedPointer<OfdFileManage> &docume
 {
 }
 
-QSharedPointer<OfdBookmarkItem> OfdBookmarkEditor::AddBookmark(const QString &name, int pageId, double zoom)
+QSharedPointer<OfdBookmarkItem> OfdBookmarkEditor::AddBookmark(const QString &name, int pageId, double zoom,
+                                                                const QPointF &leftTop)
 {
     const QSharedPointer<OfdXmlDocument> part = document ? document->GetXmlDocument() : nullptr;
     const XmlNodePtr root = part ? part->GetRootNode() : nullptr;
@@ -59,8 +60,10 @@ QSharedPointer<OfdBookmarkItem> OfdBookmarkEditor::AddBookmark(const QString &na
     const XmlNodePtr dest = MakeElement(root, OfdXmlVocabulary::Dest);
     dest->AddAttribute(OfdXmlVocabulary::Type, QStringLiteral("XYZ"));
     dest->AddAttributeInt(OfdXmlVocabulary::PageID, pageId);
-    dest->AddAttribute(QStringLiteral("Left"), QStringLiteral("0"));
-    dest->AddAttribute(QStringLiteral("Top"), QStringLiteral("0"));
+    if (leftTop.x() != 0)
+        dest->AddAttribute(QStringLiteral("Left"), QString::number(leftTop.x()));
+    if (leftTop.y() != 0)
+        dest->AddAttribute(QStringLiteral("Top"), QString::number(leftTop.y()));
     dest->AddAttribute(QStringLiteral("Zoom"), QString::number(zoom > 0 ? zoom : 1.0));
     node->AppendChild(dest);
     BookmarksNodeOf(root)->AppendChild(node);

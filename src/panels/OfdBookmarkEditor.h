@@ -2,6 +2,7 @@
 #define OFDBOOKMARKEDITOR_H
 
 #include <QList>
+#include <QPointF>
 #include <QSharedPointer>
 #include <QString>
 
@@ -17,7 +18,9 @@ public:
 
     // A bookmark going to the top of the page at the zoom; null when the document
     // has no Document.xml tree.
-    QSharedPointer<OfdBookmarkItem> AddBookmark(const QString &name, int pageId, double zoom);
+    // leftTop: the point of the page in millimetres; a coordinate of 0 is left out.
+    QSharedPointer<OfdBookmarkItem> AddBookmark(const QString &name, int pageId, double zoom,
+                                                const QPointF &leftTop = QPointF());
     // True when any of them was part of the document.
     bool RemoveBookmarks(const QList<QSharedPointer<OfdBookmarkItem>> &bookmarks);
     // False when the name is unchanged or the bookmark is not the document's.

@@ -1,5 +1,6 @@
 #include "print/FormTextView.h"
 
+#include "core/FileReplace.h"
 #include "core/OfdCommon.h"
 #include "core/OfdFileDialogs.h"
 #include "core/OfdNotifier.h"
@@ -8,6 +9,7 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QDir>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QShortcut>
@@ -113,10 +115,17 @@ bool FormTextView::SaveText()
     if (path.isEmpty())
         return false;
     const QString text = ui->plainTextEdit->toPlainText();
-    if (!WriteFileText(path, text)) {
-        qCWarning(lcPrint) << "[FormTextView::SaveText] cannot write" << path;
-        OfdNotifier::Instance()->Warning(this, tr("警告"), tr("保存文本文件失败！请检查文件夹是否可写：\n%1").arg(path));
-        return false;
+    // Through a temporary file: a failed save leaves an existing file as it was.
+    QString error;
+    if (!WriteFileThroughTemp(path, text.toUtf8(), &error)) {
+        qCWarning(lcPrint) << "[FormTextView::SaveText] cannot write" << path << error;
+        const QString message = tr("保存文本文件失败！") + QLatin1Char('\n')
+                                + tr("文件：%1").arg(QDir::toNativeSeparators(path)) + QLatin1Char('\n')
+                                + tr("原因：%1").arg(error.isEmpty() ? tr("未知（详见日志）") : error)
+                                + QStringLiteral("\n\n") + tr("是否另存为其他位置？");
+        const QMessageBox::StandardButton answer = OfdNotifier::Instance()->Show(
+            QMessageBox::Warning, this, tr("警告"), message, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+        return answer == QMessageBox::Yes && SaveText();
     }
     savedText = text;
     return true;

@@ -102,7 +102,7 @@ bool DocumentSaver::EditFileSave(const QString &target)
     QByteArray bytes;
     bool cancelled = false;
     const int steps = document->GetPageCount();
-    PoolTaskProgress::Run(&view, QObject::tr("正在保存文档..."), steps,
+    PoolTaskProgress::Run(&view, QObject::tr("保存文档"), QObject::tr("正在保存文档..."), steps,
                           [&save, &bytes](const std::atomic<bool> &cancel, std::atomic<int> &done) {
                               save.SetProgress(&cancel, [&done](int pages) { done.store(pages); });
                               bytes = save.BuildPackage();

@@ -31,6 +31,11 @@ const char *const LabelTable[][2] = {
     {"CreationDate", QT_TRANSLATE_NOOP("FormCustomData", "生成时间")},
     {"Title", QT_TRANSLATE_NOOP("FormCustomData", "标题")},
     {"ModDate", QT_TRANSLATE_NOOP("FormCustomData", "修改时间")},
+    // The other document information fields, so that no raw element name shows.
+    {"Subject", QT_TRANSLATE_NOOP("FormCustomData", "主题")},
+    {"Abstract", QT_TRANSLATE_NOOP("FormCustomData", "摘要")},
+    {"DocUsage", QT_TRANSLATE_NOOP("FormCustomData", "文档用途")},
+    {"CreatorVersion", QT_TRANSLATE_NOOP("FormCustomData", "生成程序版本")},
 };
 
 const QString CreatorKey = QStringLiteral("Creator");

@@ -1,5 +1,6 @@
 #include "security/FormDocSafe.h"
 
+#include "core/OfdFileReader.h"
 #include "core/OfdNotifier.h"
 #include "model/OfdFileManageBase.h"
 #include "model/OfdPermissionRecord.h"
@@ -11,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
@@ -127,6 +129,7 @@ void FormDocSafe::SetFileManage(const QSharedPointer<OfdFileManageBase> &newDocu
 void FormDocSafe::ShowPermissions()
 {
     const QSharedPointer<OfdPermissionRecord> record = CurrentOf(document);
+    ShowSecurityMode(record);
     if (!record)
         return;
     ui->labelSignature->setText(Allowed(record->Signature));
@@ -138,6 +141,16 @@ void FormDocSafe::ShowPermissions()
     ui->labelCustomData->setText(Allowed(true));
     const bool permanent = record->StartDate.isEmpty() && record->EndDate.isEmpty();
     ui->labelData->setText(permanent ? tr("永久有效") : record->StartDate + tr(" 到 ") + record->EndDate);
+}
+
+// A document behind a password (the opening one or the permission one) says so; choosing the
+// entry here is no change and opens nothing.
+void FormDocSafe::ShowSecurityMode(const QSharedPointer<OfdPermissionRecord> &record)
+{
+    const QSharedPointer<OfdFileReader> reader = document ? document->GetFileReader() : nullptr;
+    const bool protectedByPassword = (reader && reader->hasEncryptIni()) || (record && !record->PasswordText.isEmpty());
+    const QSignalBlocker quiet(ui->comboBox);
+    ui->comboBox->setCurrentIndex(protectedByPassword ? SecurityMode_Password : SecurityMode_None);
 }
 
 void FormDocSafe::ResetPermissions()

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class OfdFileManageBase;
+class OfdPermissionRecord;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -62,6 +63,7 @@ private:
                           const QString &caption, const char *valueName);
     // False when the user did not confirm the stored permission password.
     bool VerifyPassword(const QString &storedKey);
+    void ShowSecurityMode(const QSharedPointer<OfdPermissionRecord> &record);
     void ChangeSettings();
     void ClearSettings();
 

@@ -245,6 +245,9 @@ public:
     QVector<VisiblePageEntry> GetVisiblePages() const;
     int GetCurrentPageFromScroll() const;
     int GetFirstVisiblePageIndex() const;
+    // Where the view's top left stands in the page, in millimetres of the page: the point a
+    // bookmark of the current view goes back to.
+    QPointF GetScrollPositionInPage(int pageIndex) const;
     void UpdateCurrentPageFromScroll();
     void OnKnownPageViewVary(int page);
     // Shows the point (left, top) of the page, measured from its top-left corner, at the

@@ -41,8 +41,10 @@ QString JoinNumbers(const QList<int> &numbers)
     return texts.join(QStringLiteral(", "));
 }
 
-void SetupProgress(QProgressDialog &dialog, int pageCount)
+void SetupProgress(QProgressDialog &dialog, int pageCount, const QString &title)
 {
+    // Without a title the box would be named after the program's file.
+    dialog.setWindowTitle(title);
     dialog.setCancelButtonText(QStringLiteral("取消"));
     dialog.setRange(0, pageCount);
     dialog.setWindowModality(Qt::WindowModal);
@@ -256,7 +258,7 @@ FormPageManage::ImageExportResult FormPageManage::SaveToImage(const QString &pat
     result.basePath = (dot < 0 ? path : path.left(dot)) + QLatin1Char('.') + result.format;
 
     QProgressDialog dialog(QStringLiteral("正在导出图片…"), QString(), 0, result.pageCount, this);
-    SetupProgress(dialog, result.pageCount);
+    SetupProgress(dialog, result.pageCount, QStringLiteral("导出图片"));
     const int total = result.pageCount + pageNumberOffset;
     // Enough pages in flight to keep the pool busy while this thread records the next one.
     const int maxPending = 2 * qMax(1, TileRasterizer::Pool()->maxThreadCount());
@@ -334,7 +336,7 @@ FormPageManage::PdfExportResult FormPageManage::SaveToPdfInner(const QString &ta
         pages.append(page);
     }
     QProgressDialog dialog(QStringLiteral("正在导出 PDF…"), QString(), 0, pages.size(), this);
-    SetupProgress(dialog, pages.size());
+    SetupProgress(dialog, pages.size(), QStringLiteral("导出 PDF"));
     const PdfExportResult result = PdfPagesWriter::Write(targetPath, pages, [&dialog](int index) {
         dialog.setValue(index);
         QApplication::processEvents();

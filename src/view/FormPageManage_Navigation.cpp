@@ -171,6 +171,18 @@ int FormPageManage::GetFirstVisiblePageIndex() const
     return first;
 }
 
+QPointF FormPageManage::GetScrollPositionInPage(int pageIndex) const
+{
+    const FormOfdPage *page = GetPageAt(pageIndex);
+    const QAbstractScrollArea *area = _docView ? static_cast<const QAbstractScrollArea *>(_docView) : ui->scrollArea;
+    const double zoom = page && page->GetZoom() > 0 ? page->GetZoom() : 1.0;
+    if (!page || !area)
+        return QPointF();
+    const double left = area->horizontalScrollBar()->value() / zoom;
+    const double top = (area->verticalScrollBar()->value() - page->GetPageRect().top()) / zoom;
+    return QPointF(left, top) * MmPerPixel();
+}
+
 void FormPageManage::UpdateCurrentPageFromScroll()
 {
     // The pages' rectangles are those of the old zoom until the layout follows the picture.

@@ -1,6 +1,7 @@
 #include "view/FormPageManage.h"
 
 #include "core/FileReplace.h"
+#include "core/OfdFileDialogs.h"
 #include "core/OfdFileReader.h"
 #include "core/OfdNotifier.h"
 #include "model/OfdFileManage.h"
@@ -119,7 +120,7 @@ void FormPageManage::WriteSignedFile(FormOfdPage *page)
     const QSharedPointer<OfdFileReader> reader = _ofdFileManage ? _ofdFileManage->GetFileReader() : nullptr;
     if (placements.isEmpty() || !reader)
         return;
-    const QString path = _savePathProvider ? _savePathProvider() : reader->GetPath();
+    QString path = _savePathProvider ? _savePathProvider() : reader->GetPath();
     if (path.isEmpty() || !ConfirmSignaturesBrokenBySigning())
         return;
     QString error = tr("签章服务不可用。");
@@ -131,13 +132,20 @@ void FormPageManage::WriteSignedFile(FormOfdPage *page)
         OfdNotifier::Instance()->Warning(this, tr("警告"), error);
         return;
     }
+    // A target that cannot be written is named with its cause, and the signed package may go elsewhere.
     QString writeError;
-    if (!OfdPackageWriter::WriteFile(path, bytes, &writeError)) {
+    while (!OfdPackageWriter::WriteFile(path, bytes, &writeError)) {
         qCWarning(lcView) << "[FormPageManage::WriteSignedFile] write FAILED:" << path << writeError;
-        OfdNotifier::Instance()->Warning(this, tr("警告"),
-                                         tr("写入签章文件失败！%1").arg(path) + QLatin1Char('\n')
-                                             + tr("原因：%1").arg(writeError));
-        return;
+        const QMessageBox::StandardButton answer = OfdNotifier::Instance()->Show(
+            QMessageBox::Warning, this, tr("警告"),
+            tr("写入签章文件失败！%1").arg(path) + QLatin1Char('\n') + tr("原因：%1").arg(writeError)
+                + QStringLiteral("\n\n") + tr("是否另存为其他位置？"),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+        if (answer != QMessageBox::Yes)
+            return;
+        path = ChooseSaveFile(this, tr("另存为"), path, OfdFileFilter());
+        if (path.isEmpty())
+            return;
     }
     // The reader must not keep reading the replaced file until the window opens it again.
     if (IsSameSaveFile(reader->GetPath(), path) && !reader->ReopenReplaced())

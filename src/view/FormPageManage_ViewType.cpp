@@ -54,8 +54,12 @@ void FormPageManage::ResetForViewTypeChange(int oldType, int newType)
     // Leaving the picture and signature tools drops the seals still following the pointer.
     const bool leaving = IsSealTool(oldType) && !IsSealTool(newType);
     for (FormOfdPage *page : BuiltPages()) {
-        if (page)
-            page->CancelPendingSeals(leaving, "view-type-change");
+        if (!page)
+            continue;
+        page->CancelPendingSeals(leaving, "view-type-change");
+        // An open polygon or polyline is finished by the tool change, not extended by the next tool.
+        if (const QSharedPointer<OfdPageScene> scene = page->GetPageScene())
+            scene->FinishDrawAnnot();
     }
     if (_docView)
         _docView->EndHandDrag();

@@ -597,7 +597,7 @@ void FormWatermarkDesign::ChooseTextColor()
 
 void FormWatermarkDesign::ChooseImage()
 {
-    const QString path = ChooseOpenFile(nullptr, Tr("文件对话框！"), QString(), Tr("图片 (*.png *.bmp *.jpg)"));
+    const QString path = ChooseOpenFile(nullptr, ChooseImageCaption(), QString(), Tr("图片 (*.png *.bmp *.jpg)"));
     if (path.isEmpty() || QPixmap(path).isNull())
         return;
     auto item = QSharedPointer<WartermarkImageInfo>::create();

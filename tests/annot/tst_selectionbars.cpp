@@ -5,6 +5,7 @@
 #include "annot/FormAnnotColor.h"
 #include "annot/OfdGraphicsAnnot.h"
 #include "annot/TextMarkToolbar.h"
+#include "core/DesktopCompositing.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -17,8 +18,41 @@ class TestSelectionBars : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup() { DesktopCompositing::SetForTests(-1); }
+
+    // With a compositor the bar has its soft shadow round a white body; without one its
+    // clear pixels would show black, so it is a white framed bar, opaque to its corners.
+    void BarsWithAndWithoutCompositor_data()
+    {
+        QTest::addColumn<int>("compositing");
+        QTest::newRow("compositor") << 1;
+        QTest::newRow("no compositor") << 0;
+    }
+    void BarsWithAndWithoutCompositor()
+    {
+        QFETCH(int, compositing);
+        DesktopCompositing::SetForTests(compositing);
+        TextMarkToolbar textBar;
+        AnnotEditToolbar annotBar;
+        for (QWidget *bar : {static_cast<QWidget *>(&textBar), static_cast<QWidget *>(&annotBar)}) {
+            QCOMPARE(bar->testAttribute(Qt::WA_TranslucentBackground), compositing == 1);
+            bar->adjustSize();
+            QImage picture(bar->size(), QImage::Format_ARGB32);
+            picture.fill(Qt::transparent);
+            bar->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+            const QColor corner = picture.pixelColor(1, 1);
+            if (compositing) {
+                QVERIFY(corner.alpha() < 40);
+            } else {
+                QCOMPARE(corner.alpha(), 255);
+                QVERIFY(qGray(corner.rgb()) > 150);
+            }
+        }
+    }
+
     void TextBarPlacementAndSize()
     {
+        DesktopCompositing::SetForTests(1);
         TextMarkToolbar bar;
         QVERIFY(!bar.isVisible());
         bar.ShowAt(QPoint(100, 200));

@@ -18,6 +18,8 @@
 #include <QInputMethodEvent>
 #include <QTextCursor>
 #include <QToolButton>
+#include <QFontMetricsF>
+#include <QRawFont>
 #include <QtTest>
 
 #include <memory>
@@ -342,8 +344,8 @@ private slots:
         QCOMPARE(lines.first().deltaX, deltaX);
     }
 
-    // Text, colour, font, size, bold, italic and the lines: one text object per line, empty
-    // lines skipped, the font a resource of the document.
+    // Text, colour, font, size, bold, italic and the lines: one text object per run of one
+    // font in a line, empty lines skipped, the fonts resources of the document.
     void WritesFreeText()
     {
         Page page;
@@ -364,27 +366,45 @@ private slots:
         QCOMPARE(boundary.size(), 4);
         QVERIFY(qAbs(boundary.at(0).toDouble() - 10.6) < 0.01);
         QVERIFY(qAbs(boundary.at(1).toDouble() - 20) < 0.01);
+        // "ab" in the box's font, "中", which that font lacks, in the one the editor drew it with.
         const XmlNodeList objects = Appearance(annot)->GetChildrenByName("TextObject");
-        QCOMPARE(objects.size(), 2);
+        QCOMPARE(objects.size(), 3);
         const XmlNodePtr first = objects.first();
         QCOMPARE(first->GetAttribute("Size").toDouble(), 4.0);
         QCOMPARE(first->GetChild("FillColor")->GetAttribute("Value"), QString("10 20 30"));
         const XmlNodePtr code = first->GetChild("TextCode");
-        QCOMPARE(code->GetText(), QString("ab中"));
+        QCOMPARE(code->GetText(), QString("ab"));
         QCOMPARE(code->GetAttribute("X"), QString("0"));
-        QCOMPARE(code->GetAttribute("DeltaX"), QString("g 2 2"));
+        // The steps are the box font's own advances, not half an em per Latin letter.
+        const QFontMetricsF metrics(editor->font());
+        const double a = metrics.horizontalAdvance('a') * MmPerPixel();
+        const double b = metrics.horizontalAdvance('b') * MmPerPixel();
+        QVERIFY2(qAbs(code->GetAttribute("DeltaX").toDouble() - a) < 0.05, qPrintable(code->GetAttribute("DeltaX")));
+        const XmlNodePtr wide = objects.at(1)->GetChild("TextCode");
+        QCOMPARE(wide->GetText(), QString("中"));
+        QVERIFY(qAbs(wide->GetAttribute("X").toDouble() - (a + b)) < 0.05);
         const double pitch = first->GetAttribute("Boundary").split(' ').at(3).toDouble();
-        QVERIFY(qAbs(objects.at(1)->GetAttribute("Boundary").split(' ').at(1).toDouble() - 2 * pitch) < 1e-4);
-        QCOMPARE(objects.at(1)->GetChild("TextCode")->GetText(), QString("b"));
+        QCOMPARE(objects.at(1)->GetAttribute("Boundary"), first->GetAttribute("Boundary"));
+        QVERIFY(qAbs(objects.at(2)->GetAttribute("Boundary").split(' ').at(1).toDouble() - 2 * pitch) < 1e-4);
+        QCOMPARE(objects.at(2)->GetChild("TextCode")->GetText(), QString("b"));
         const int fontId = first->GetAttribute("Font").toInt();
+        QCOMPARE(objects.at(2)->GetAttribute("Font").toInt(), fontId);
+        const int wideFontId = objects.at(1)->GetAttribute("Font").toInt();
+        QVERIFY(wideFontId != fontId);
         const QList<QSharedPointer<OfdTypeFont>> fonts = page.document->GetAddedFonts();
-        QCOMPARE(fonts.size(), 1);
-        QCOMPARE(fonts.first()->ID, fontId);
-        QVERIFY(fonts.first()->Bold && fonts.first()->Italic);
-        QCOMPARE(fonts.first()->FamilyName, editor->GetFontFamily());
-        // Written twice, the same font is not added again.
+        QCOMPARE(fonts.size(), 2);
+        for (const QSharedPointer<OfdTypeFont> &font : fonts) {
+            QVERIFY(font->Bold && font->Italic);
+            QVERIFY(font->ID == fontId || font->ID == wideFontId);
+            // Each family has the characters written in it.
+            QFont written(font->FamilyName);
+            written.setPixelSize(20);
+            for (const QChar character : font->ID == fontId ? QStringLiteral("ab") : QStringLiteral("中"))
+                QVERIFY2(QRawFont::fromFont(written).supportsCharacter(character), qPrintable(font->FamilyName));
+        }
+        // Written twice, the same fonts are not added again.
         QCOMPARE(box->CreateAnnotNode()->GetChild("Appearance")->GetChild("TextObject")->GetAttribute("Font").toInt(), fontId);
-        QCOMPARE(page.document->GetAddedFonts().size(), 1);
+        QCOMPARE(page.document->GetAddedFonts().size(), 2);
     }
 
     // What the box shows is what is written: a wrapped paragraph as its shown lines, a

@@ -209,7 +209,7 @@ private slots:
         QCOMPARE(answers.asked, QStringList({"modified|"}));
         QCOMPARE(TabCount(window), closed ? 0 : 1);
         if (answer == DialogCloseTip::Answer_Save) {
-            QVERIFY(RecordingNotifier::Current()->messages.last().text.startsWith(QStringLiteral("保存文件失败！请检查文件是否被占用！\n文件：")));
+            QVERIFY(RecordingNotifier::Current()->messages.last().text.startsWith(QStringLiteral("保存文件失败！\n文件：")));
             QVERIFY(view->GetViewStatus()->IsFileModified());
         }
         if (closed)

@@ -1,3 +1,4 @@
+#include "app/DialogCloseTip.h"
 #include "app/MainWindow.h"
 #include "app/MyTabButton.h"
 #include "app/PageTabBar.h"
@@ -106,7 +107,8 @@ void TestMainWindowCreateFromImages::threePicturesBecomeAThreePageTab()
     QTRY_COMPARE_WITH_TIMEOUT(window.GetDocumentViews().size(), 2, OpenTimeoutMs);
     FormOfdView *created = window.CurrentDocumentView();
     QVERIFY(created != source);
-    QCOMPARE(CurrentTabText(window), QStringLiteral("未命名"));
+    // Nowhere on disk yet: marked as changed, so closing it asks to save it.
+    QCOMPARE(CurrentTabText(window), QStringLiteral("未命名*"));
     QTRY_COMPARE_WITH_TIMEOUT(created->GetPageCount(), 3, OpenTimeoutMs);
     QVERIFY(!source->GetFilePanel()->isVisible());
     QVERIFY(RecordingNotifier::Current()->messages.isEmpty());
@@ -123,6 +125,17 @@ void TestMainWindowCreateFromImages::threePicturesBecomeAThreePageTab()
              qPrintable(shown.name()));
     QTest::qWait(0);
     ImageDump::Keep(window.grab().toImage(), QStringLiteral("create_from_images_window"));
+    // Closing its tab asks before the new document goes; cancelled, it stays.
+    int asked = 0;
+    DialogCloseTip::SetAskHook([&asked](const QString &, const QString &) {
+        ++asked;
+        return DialogCloseTip::Answer_Cancel;
+    });
+    QVERIFY(!window.RequestTabClose(created->property("fileId").toInt()));
+    DialogCloseTip::SetAskHook({});
+    QCOMPARE(asked, 1);
+    QCOMPARE(window.GetDocumentViews().size(), 2);
+    QCOMPARE(window.CurrentDocumentView(), created);
 }
 
 void TestMainWindowCreateFromImages::failedWriteOpensNothingAndSaysSo()

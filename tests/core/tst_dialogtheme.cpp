@@ -64,8 +64,9 @@ private slots:
         QDialog dialog;
         dialog.setAttribute(Qt::WA_TranslucentBackground, true);
         DialogTheme::Apply(&dialog);
+        // Nothing covers it: it paints itself white, never leaving its pixels to the desktop.
         QCOMPARE(dialog.styleSheet(),
-                 QStringLiteral(" QDialog { background: transparent; border: none; } ") + WhiteFrameRule
+                 QStringLiteral(" QDialog { background: #FFFFFF; border: none; } ") + WhiteFrameRule
                      + FrameBorderRule);
         QVERIFY(!dialog.testAttribute(Qt::WA_TranslucentBackground));
     }
@@ -75,7 +76,7 @@ private slots:
         pelmoratest::SealDialog dialog;
         DialogTheme::Apply(&dialog);
         QVERIFY(dialog.styleSheet().startsWith(
-            QStringLiteral(" pelmoratest--SealDialog { background: transparent; border: none; } ")));
+            QStringLiteral(" pelmoratest--SealDialog { background: #FFFFFF; border: none; } ")));
     }
 
     void TitleCloseButtons_data()

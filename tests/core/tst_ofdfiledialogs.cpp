@@ -68,7 +68,7 @@ private slots:
         DialogProbe ofdProbe({folder.filePath("a.ofd")});
         QCOMPARE(ChooseOfdFile(folder.path()), folder.filePath("a.ofd"));
         QVERIFY(ofdProbe.found);
-        QCOMPARE(ofdProbe.caption, QString("文件对话框！"));
+        QCOMPARE(ofdProbe.caption, QString("打开 OFD 文件"));
         QCOMPARE(ofdProbe.filters, QStringList("OFD文件(*.ofd)"));
         QCOMPARE(ofdProbe.fileMode, QFileDialog::ExistingFile);
         QCOMPARE(ofdProbe.parent, nullptr);
@@ -76,7 +76,7 @@ private slots:
 
         DialogProbe pdfProbe({folder.filePath("c.pdf")});
         QCOMPARE(ChoosePdfFile(folder.path()), folder.filePath("c.pdf"));
-        QCOMPARE(pdfProbe.caption, QString("文件对话框！"));
+        QCOMPARE(pdfProbe.caption, QString("打开 PDF 文件"));
         QCOMPARE(pdfProbe.filters, QStringList("PDF文件(*.pdf)"));
         QCOMPARE(pdfProbe.fileMode, QFileDialog::ExistingFile);
     }
@@ -95,7 +95,7 @@ private slots:
     {
         DialogProbe imagesProbe({folder.filePath("d.png")});
         QCOMPARE(ChooseImageFiles(folder.path()), QStringList(folder.filePath("d.png")));
-        QCOMPARE(imagesProbe.caption, QString("文件对话框！"));
+        QCOMPARE(imagesProbe.caption, QString("选择图片"));
         QCOMPARE(imagesProbe.filters, QStringList("图片文件(*.png *.jpg *.bmp)"));
         QCOMPARE(imagesProbe.fileMode, QFileDialog::ExistingFiles);
         QCOMPARE(imagesProbe.parent, nullptr);
@@ -103,7 +103,7 @@ private slots:
         MainWindow mainWindow;
         DialogProbe ofdProbe({folder.filePath("b.ofd")});
         QCOMPARE(ChooseOfdFiles(folder.path()), QStringList(folder.filePath("b.ofd")));
-        QCOMPARE(ofdProbe.caption, QString("文件对话框"));
+        QCOMPARE(ofdProbe.caption, QString("打开 OFD 文件"));
         QCOMPARE(ofdProbe.filters, QStringList("OFD文件(*.ofd)"));
         QCOMPARE(ofdProbe.fileMode, QFileDialog::ExistingFiles);
         QCOMPARE(ofdProbe.parent, &mainWindow);
@@ -118,7 +118,7 @@ private slots:
         SetOfdFilesChooser([](QWidget *, const QString &caption, const QString &start) {
             return QStringList(caption + '|' + start);
         });
-        QCOMPARE(ChooseOfdFiles("/start"), QStringList("文件对话框|/start"));
+        QCOMPARE(ChooseOfdFiles("/start"), QStringList("打开 OFD 文件|/start"));
         SetOfdFilesChooser({});
     }
 

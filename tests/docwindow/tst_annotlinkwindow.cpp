@@ -140,10 +140,21 @@ private slots:
         QVERIFY(Open(Copy(InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd")))));
         const int before = Scene()->GetAnnotItems().size();
         Tool(OfdViewType_Link);
-        WhenLinkDialogShows([](DialogAnnotLink *dialog) {
+        // The dialog paints every pixel of its window: none is left to the desktop, which
+        // shows such pixels black when no compositing manager runs.
+        QList<QColor> corners;
+        WhenLinkDialogShows([&corners](DialogAnnotLink *dialog) {
+            QImage picture(dialog->size(), QImage::Format_ARGB32);
+            picture.fill(Qt::transparent);
+            dialog->render(&picture);
+            corners = {picture.pixelColor(2, 2), picture.pixelColor(picture.width() - 3, picture.height() - 3),
+                       picture.pixelColor(2, picture.height() / 2)};
             QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("pushButtonClose")), Qt::LeftButton);
         });
         Drag(QPointF(120, 140), QPointF(300, 200));
+        QCOMPARE(corners.size(), 3);
+        for (const QColor &corner : qAsConst(corners))
+            QCOMPARE(corner.alpha(), 255);
         QCOMPARE(Scene()->GetAnnotItems().size(), before);
         QVERIFY(!view->findChild<QPushButton *>(QStringLiteral("btnUndo"))->isEnabled());
         // The tool stays: the next rectangle asks again.

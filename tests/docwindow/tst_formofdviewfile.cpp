@@ -39,7 +39,7 @@
 
 namespace {
 const int OpenTimeoutMs = 30000;
-const QString SaveFailedText = QStringLiteral("保存文件失败！请检查文件是否被占用！");
+const QString SaveFailedText = QStringLiteral("保存文件失败！");
 
 QString TempPath(const QString &name)
 {

@@ -25,6 +25,9 @@
 #include "panels/OfdThumbnailPage.h"
 #include "view/OfdViewStatus.h"
 
+#include "view/OfdDocumentView.h"
+
+#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -245,6 +248,11 @@ private slots:
         QVERIFY(panel);
         side.View()->MoveToPage(3, true);
         QTRY_COMPARE(side.View()->GetCurrentPageIndex(), 3);
+        // Scrolled a little into the page: the bookmark keeps that position, not the page's top.
+        QScrollBar *scroll = side.View()->findChild<OfdDocumentView *>()->verticalScrollBar();
+        scroll->setValue(scroll->value() + 120);
+        const int shown = scroll->value();
+        QCOMPARE(side.View()->GetFirstVisiblePageIndex(), 3);
         QVERIFY(!side.window->GetViewStatus()->IsFileModified());
         panel->GetAddButton()->click();
         QCOMPARE(panel->GetRowItems().size(), 1);
@@ -255,11 +263,12 @@ private slots:
         QCOMPARE(bookmarks->GetItems().at(0)->GetName(), QStringLiteral("新建的书签"));
         QCOMPARE(bookmarks->GetItems().at(0)->GetDest()->PageID, 14);
 
-        // Choosing the bookmark goes back to its page.
+        // Choosing the bookmark goes back to its page, where the view was.
         side.View()->MoveToPage(0, false);
         QTRY_COMPARE(side.View()->GetCurrentPageIndex(), 0);
         panel->OnItemClicked(panel->GetRowItems().at(0), 0);
         QTRY_COMPARE(side.View()->GetCurrentPageIndex(), 3);
+        QTRY_VERIFY2(qAbs(scroll->value() - shown) <= 2, qPrintable(QStringLiteral("%1 %2").arg(scroll->value()).arg(shown)));
     }
 
     // The layer panel's changes reach the window's pages; pressing a page goes there.

@@ -592,7 +592,7 @@ private slots:
             QTreeWidget *tree = attribute->GetForm()->treeWidget;
             QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
                               tree->visualItemRect(tree->topLevelItem(3)).center());
-            attribute->GetSecurityPage()->GetForm()->comboBox->setCurrentIndex(FormDocSafe::SecurityMode_Password);
+            QTest::mouseClick(attribute->GetSecurityPage()->GetForm()->pushButtonChangeSet, Qt::LeftButton);
             QTest::keyClick(dialog, Qt::Key_Escape);
         });
         driver.Then("DialogVerifyKey", [key](QDialog *dialog) {

@@ -90,8 +90,8 @@ private slots:
         QCOMPARE(view->GetViewStatus()->GetViewType(), int(OfdViewType_Blank));
         QTRY_VERIFY(FloatWidget());
         QVERIFY(FloatWidget()->testAttribute(Qt::WA_TransparentForMouseEvents));
-        // Beside the pointer.
-        QTRY_COMPARE(FloatWidget()->pos(), QCursor::pos() + QPoint(18, 10));
+        // Where a click would drop it: the mark centred on the pointer.
+        QTRY_COMPARE(FloatWidget()->pos(), QCursor::pos() - FloatWidget()->HotSpot());
 
         const QPointF at(300, 200);
         Click(at);

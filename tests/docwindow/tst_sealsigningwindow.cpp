@@ -19,6 +19,7 @@
 #include "view/OfdPageScene.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -335,8 +336,10 @@ private slots:
         QVERIFY(seal);
         QSignalSpy opened(hosted.window.data(), &FormOfdView::SignalDocumentOpened);
         QVERIFY(ChooseFromSealMenu(hosted.window, seal, QStringLiteral("确认签章")));
-        QVERIFY2(RecordingNotifier::Current()->messages.isEmpty(),
-                 qPrintable(RecordingNotifier::Current()->messages.value(0).text));
+        // The signing says it worked, and where the signed file is.
+        QCOMPARE(RecordingNotifier::Current()->messages.size(), 1);
+        QCOMPARE(RecordingNotifier::Current()->messages.first().text,
+                 QStringLiteral("签章成功，已保存到：") + QDir::toNativeSeparators(path));
         QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 1, 30000);
         QVERIFY(hosted.WaitOpenReady(PagedDocumentWindow::OpenTimeoutMs));
         const QByteArray once = ReadFileBytes(path);

@@ -22,6 +22,7 @@
 #include "security/DialogOfdEncrypt.h"
 #include "security/DialogVerifyKey.h"
 #include "security/FormCustomData.h"
+#include "security/FormCustomDataItem.h"
 #include "security/FormDocSafe.h"
 #include "security/FormDocSafeSet.h"
 #include "security/PermissionPassword.h"
@@ -312,6 +313,33 @@ private slots:
         QCOMPARE(owner, static_cast<QWidget *>(view));
     }
 
+    // A document opened behind its password says so under "安全设置", not "无安全设置".
+    void ProtectedDocumentShowsItsPasswordSetting()
+    {
+        const QString path = Write(QStringLiteral("protected.ofd"), SecuredPackages::ProtectedPackage(Password));
+        {
+            ModalDialogDriver driver;
+            driver.Then("DialogOfdEncrypt", [](QDialog *dialog) { Answer(dialog, Password); });
+            QVERIFY(Open(path));
+            QVERIFY(driver.Done());
+        }
+        int shown = -1;
+        ModalDialogDriver driver;
+        driver.Then("DialogAttribute", [&shown](QDialog *dialog) {
+            auto *attribute = static_cast<DialogAttribute *>(dialog);
+            QTreeWidget *tree = attribute->GetForm()->treeWidget;
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              tree->visualItemRect(tree->topLevelItem(3)).center());
+            QVERIFY(attribute->GetSecurityPage()->isVisible());
+            shown = attribute->GetSecurityPage()->GetForm()->comboBox->currentIndex();
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        QTest::mouseClick(view->findChild<QPushButton *>(QStringLiteral("btnDocProperty")), Qt::LeftButton);
+        QTRY_VERIFY(driver.Done());
+        QCOMPARE(shown, int(FormDocSafe::SecurityMode_Password));
+        QVERIFY(!view->GetViewStatus()->IsFileModified());
+    }
+
     // A permission changed in the properties marks the tab and is in the saved package.
     void PermissionChangesAreSaved()
     {
@@ -321,13 +349,23 @@ private slots:
         ModalDialogDriver driver;
         driver.Then("DialogAttribute", [](QDialog *dialog) {
             auto *attribute = static_cast<DialogAttribute *>(dialog);
+            // The description names every field in Chinese ("CreatorVersion" too).
+            QStringList labels;
+            for (const FormCustomDataItem *item : attribute->GetDescriptionPage()->GetItems())
+                labels.append(item->GetLabel());
+            QVERIFY2(labels.contains(QStringLiteral("生成程序版本")), qPrintable(labels.join(' ')));
+            for (const QString &label : qAsConst(labels))
+                QVERIFY2(!label.contains(QRegularExpression(QStringLiteral("^[A-Za-z]+$"))), qPrintable(label));
             QTreeWidget *tree = attribute->GetForm()->treeWidget;
             QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
                               tree->visualItemRect(tree->topLevelItem(3)).center());
             QVERIFY(attribute->GetSecurityPage()->isVisible());
             QTRY_VERIFY(!attribute->GetSecurityPage()->GetForm()->labelData->visibleRegion().isEmpty());
             ImageDump::Keep(dialog->grab().toImage(), QStringLiteral("securitywindow-properties-security"));
-            attribute->GetSecurityPage()->GetForm()->comboBox->setCurrentIndex(FormDocSafe::SecurityMode_Password);
+            // Behind its permission password the document is shown as such; "更改设置" changes it.
+            const FormDocSafe::Form *safe = attribute->GetSecurityPage()->GetForm();
+            QCOMPARE(safe->comboBox->currentIndex(), int(FormDocSafe::SecurityMode_Password));
+            QTest::mouseClick(safe->pushButtonChangeSet, Qt::LeftButton);
             QTest::keyClick(dialog, Qt::Key_Escape);
         });
         driver.Then("DialogVerifyKey", [key](QDialog *dialog) {

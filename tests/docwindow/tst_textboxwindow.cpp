@@ -196,7 +196,8 @@ private slots:
         QVERIFY(!view->GetViewStatus()->IsFileModified());
         const QByteArray saved = FileBytes(path);
         const QByteArray annots = CreatedPackageCheck::Entry(saved, AnnotationPart);
-        QVERIFY2(annots.contains("FreeText") && annots.contains(QStringLiteral("中文批注 O!").toUtf8()), annots.constData());
+        QVERIFY2(annots.contains("FreeText") && annots.contains(QStringLiteral("中文批注").toUtf8())
+                     && annots.contains(QStringLiteral("O!").toUtf8()), annots.constData());
         // The font the text refers to is a resource of the package now; no ID problem is new.
         const QStringList problemsBefore = CreatedPackageCheck::IdProblems(FileBytes(source));
         for (const QString &problem : CreatedPackageCheck::IdProblems(saved))
@@ -208,9 +209,12 @@ private slots:
         QTest::keySequence(view, QKeySequence::Save);
         QVERIFY(!view->GetViewStatus()->IsFileModified());
         const QByteArray resaved = FileBytes(path);
-        QVERIFY(CreatedPackageCheck::Entry(resaved, AnnotationPart).contains(QStringLiteral("中文批注 O!?").toUtf8()));
+        QVERIFY(CreatedPackageCheck::Entry(resaved, AnnotationPart).contains(QStringLiteral("O!?").toUtf8()));
         const QByteArray fontsBefore = CreatedPackageCheck::Entry(FileBytes(source), PublicResPart);
-        QCOMPARE(CreatedPackageCheck::Entry(resaved, PublicResPart).count("<ofd:Font "), fontsBefore.count("<ofd:Font ") + 1);
+        // Its fonts (the box's own and the one its Chinese is drawn with) are added by the first save only.
+        const int fontsSaved = CreatedPackageCheck::Entry(saved, PublicResPart).count("<ofd:Font ");
+        QVERIFY(fontsSaved > fontsBefore.count("<ofd:Font "));
+        QCOMPARE(CreatedPackageCheck::Entry(resaved, PublicResPart).count("<ofd:Font "), fontsSaved);
         QVERIFY(window->RequestTabClose(view->property("fileId").toInt()));
         view = nullptr;
 

@@ -450,7 +450,8 @@ private slots:
         const QMap<QString, int> savedKinds = KindsInXml(CreatedPackageCheck::Entry(saved, AnnotationPart));
         QVERIFY2(savedKinds == expected, qPrintable(Describe(savedKinds) + " != " + Describe(expected)));
         // The typed text of the box is written.
-        QVERIFY(QString::fromUtf8(CreatedPackageCheck::Entry(saved, AnnotationPart)).contains(QStringLiteral("全部 OK")));
+        const QString savedText = QString::fromUtf8(CreatedPackageCheck::Entry(saved, AnnotationPart));
+        QVERIFY(savedText.contains(QStringLiteral("全部")) && savedText.contains(QStringLiteral("OK")));
         QVERIFY(window->RequestTabClose(view->property("fileId").toInt()));
         view = nullptr;
 

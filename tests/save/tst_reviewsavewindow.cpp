@@ -1,5 +1,6 @@
 #include "support/CorpusFiles.h"
 #include "support/CreatedPackageCheck.h"
+#include "support/FixtureTextPages.h"
 #include "support/ImageDump.h"
 #include "support/MainWindowRig.h"
 #include "support/RecordingNotifier.h"
@@ -10,6 +11,7 @@
 #include "annot/OfdGraphicsReview.h"
 #include "annot/OfdGraphicsReviewEdit.h"
 #include "app/MainWindow.h"
+#include "core/OfdCommon.h"
 #include "docwindow/FormOfdView.h"
 #include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"
@@ -17,6 +19,7 @@
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
 
+#include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QTabBar>
 #include <QToolButton>
@@ -114,6 +117,42 @@ class TestReviewSaveWindow : public QObject, MainWindowRig
 private slots:
     void init() { QVERIFY(Show()); }
     void cleanup() { QVERIFY(Close()); }
+
+    // Two marks on neighbouring lines of a page with text in its upper part: each memo box
+    // finds a place of its own, off the page's text and the other memo, with its whole caption
+    // in view; on the dense invoice the two memos still keep apart.
+    void MemosKeepOffTheTextAndEachOther()
+    {
+        QStringList lines;
+        for (int i = 0; i < 6; ++i)
+            lines.append(FixtureTextPages::Line(100 + i, 20, 30 + 15 * i, QStringLiteral("ABABABAB中")));
+        const QString path = folder.filePath(QStringLiteral("lines.ofd"));
+        QVERIFY(WriteFileBytes(path, FixtureTextPages::Package({FixtureTextPages::PageContent(lines.join(QString()))})));
+        QVERIFY(Open(path));
+        ClickReviewTab();
+        // Over the second and the third line (baselines 45 and 60 mm).
+        ClickPanelButton("btnReview");
+        Drag(QPointF(70, 150), QPointF(520, 166));
+        ClickPanelButton("btnReview");
+        Drag(QPointF(70, 207), QPointF(520, 223));
+        const QList<OfdGraphicsReview *> marks = ReviewMarks(Scene());
+        QCOMPARE(marks.size(), 2);
+        bool settled = false;
+        ImageDump::Keep(WindowShots::SettledGrab(DocumentView()->viewport(), &settled, 300), QStringLiteral("review_memos_placed"));
+        QVERIFY(!marks.at(0)->GetTextRects().isEmpty() && !marks.at(1)->GetTextRects().isEmpty());
+        const QRectF first = marks.at(0)->RemarkBoxRect();
+        const QRectF second = marks.at(1)->RemarkBoxRect();
+        QVERIFY(!first.intersects(second));
+        const QFontMetricsF caption(OfdGraphicsReview::CaptionFont());
+        for (OfdGraphicsReview *mark : marks) {
+            QList<QRectF> covered;
+            Scene()->CollectCharRectsInRect(mark->RemarkBoxRect(), covered);
+            QVERIFY2(covered.isEmpty(), qPrintable(QString::number(covered.size())));
+            QVERIFY(!mark->RemarkBoxRect().intersects(mark->GetMarkRect()));
+            QVERIFY(caption.horizontalAdvance(mark->GetCaption()) < mark->CaptionRect().width());
+            QVERIFY(caption.height() <= mark->CaptionRect().height());
+        }
+    }
 
     void MarkAndMemoSurviveReopen()
     {

@@ -27,7 +27,7 @@ Q_DECLARE_METATYPE(std::function<void(const QString &)>)
 
 namespace {
 const QString DocumentPart = QStringLiteral("Doc_0/Document.xml");
-const QString SaveFailedText = QStringLiteral("保存文件失败！请检查文件是否被占用！");
+const QString SaveFailedText = QStringLiteral("保存文件失败！");
 
 QStringList TabTexts(const MainWindow &window)
 {

@@ -91,8 +91,9 @@ private slots:
         QVERIFY(!dialog->GetMetadataPage()->isVisible());
         QVERIFY(!dialog->GetForm()->pushButtonOk->isVisible());
         // Simple DocInfo elements in order; Creator, Keywords and CustomDatas give no row.
-        const QStringList description{"文档ID=a1b2c3", "标题=季度报告", "Subject=预算", "作者=张三",
-                                      "生成时间=2024-05-06", "DocUsage=EMagzine"};
+        // Every field under its Chinese name, none under its element's name.
+        const QStringList description{"文档ID=a1b2c3", "标题=季度报告", "主题=预算", "作者=张三",
+                                      "生成程序版本=3.1", "生成时间=2024-05-06", "文档用途=EMagzine"};
         QCOMPARE(Rows(dialog->GetDescriptionPage()), description);
         const QStringList metadata{"发文字号=国发〔2024〕1号", "Department=财务处", "CustomData=无名"};
         for (int click = 0; click < 2; ++click) {
@@ -167,7 +168,9 @@ private slots:
             QTest::mouseClick(exportBox, Qt::LeftButton, Qt::NoModifier, QPoint(5, exportBox->height() / 2));
             QTest::mouseClick(settings->GetForm()->pushButtonOk, Qt::LeftButton);
         });
-        page->GetForm()->comboBox->setCurrentIndex(FormDocSafe::SecurityMode_Password);
+        // A document behind a permission password says so; "更改设置" changes it.
+        QCOMPARE(page->GetForm()->comboBox->currentIndex(), int(FormDocSafe::SecurityMode_Password));
+        QTest::mouseClick(page->GetForm()->pushButtonChangeSet, Qt::LeftButton);
         QVERIFY(driver.Done());
         QVERIFY(status->IsFileModified());
         const QSharedPointer<OfdChangedPart> part = document->GetChangedPart(document->GetXmlDocument()->GetPath());

@@ -40,6 +40,7 @@ QByteArray SecuredPackages::PropertiesPackage(const QString &permissionPassword)
     const QString docInfo = QStringLiteral(
         "<ofd:DocInfo><ofd:DocID>a1b2c3</ofd:DocID><ofd:Title>季度报告</ofd:Title><ofd:Subject>预算</ofd:Subject>"
         "<ofd:Author>张三</ofd:Author><ofd:Creator>Pelmora</ofd:Creator>"
+        "<ofd:CreatorVersion>3.1</ofd:CreatorVersion>"
         "<ofd:CreationDate>2024-05-06</ofd:CreationDate><ofd:DocUsage>EMagzine</ofd:DocUsage>"
         "<ofd:Keywords><ofd:Keyword>k1</ofd:Keyword></ofd:Keywords>"
         "<ofd:CustomDatas><ofd:CustomData Name=\"FWZH\">国发〔2024〕1号</ofd:CustomData>"

@@ -543,7 +543,7 @@ private slots:
         Choose(design.Get<QComboBox>("comboBoxRotation"), FormWatermarkDesign::Rotation_None);
         Click(design.Get<QRadioButton>("radioButtonSourceImage"));
         Click(design.Get<QPushButton>("pushButtonBrowseImage"));
-        QCOMPARE(caption, QStringLiteral("文件对话框！|图片 (*.png *.bmp *.jpg)"));
+        QCOMPARE(caption, QStringLiteral("选择图片|图片 (*.png *.bmp *.jpg)"));
         QCOMPARE(design.Get<QLineEdit>("lineEditImageFile")->text(), path);
         QVERIFY(design.Get<QRadioButton>("radioButtonSourceImage")->isChecked());
 
