@@ -113,6 +113,7 @@ public:
     void PostActionMessage(const QSharedPointer<MainToolbarAction> &action) override;
     CloseAnswer AskClose(QWidget *parent, const QString &fileName, const QString &tipText) override;
     QString FindOtherTabOf(const QString &path, const FormOfdView *asker) const override;
+    bool OpenDocumentBytes(const QString &path, const QByteArray &bytes, int docKind) override;
     // Saves the current document window in place, or the current text tab; nothing without one.
     void SaveCurrentFile() override;
 

@@ -537,3 +537,8 @@ void MainWindow::FlushDeferredFileRecords()
         AppFileRecord::GetInstance()->AddRecord(path);
     StartupTrace(QStringLiteral("file_records_deferred_flushed"));
 }
+
+bool MainWindow::OpenDocumentBytes(const QString &path, const QByteArray &bytes, int docKind)
+{
+    return OpenFile(path, bytes, docKind);
+}

@@ -61,6 +61,7 @@ struct PageMergeAction;
 class FormSealSelect;
 class OfdSignBase;
 class SignatureFloatWidget;
+class OcrRun;
 class OfdViewStatus;
 class QAbstractButton;
 class QAction;
@@ -508,6 +509,11 @@ private:
     // The page view signs through the writer and saves where the window saves.
     void ConnectSigning();
     void OnSignedFileWritten(const QString &path);
+
+    // Text recognition of the document (FormOfdView_Ocr.cpp): the result opens in a new tab
+    // and/or a text tab, as the settings choose.
+    void RecognizeDocument(const QString &path);
+    void OpenOcrResult(const QString &path, const QByteArray &bytes);
     bool DealPickPicture(int actionId);
     bool DealAddWatermark();
     bool DealClearWatermarks();
@@ -654,6 +660,8 @@ private:
     int floatingTool = 1; // the hand
     // The copy of the picture being placed that follows the pointer; null otherwise.
     QPointer<SignatureFloatWidget> signatureFloat;
+    // The recognition under way; it ends when this window closes.
+    QPointer<OcrRun> ocrRun;
 };
 
 #endif // FORMOFDVIEW_H

@@ -24,3 +24,8 @@ QString OfdViewHost::FindOtherTabOf(const QString &, const FormOfdView *) const
 {
     return QString();
 }
+
+bool OfdViewHost::OpenDocumentBytes(const QString &, const QByteArray &, int)
+{
+    return false;
+}

@@ -1,6 +1,7 @@
 #ifndef OFDVIEWHOST_H
 #define OFDVIEWHOST_H
 
+#include <QByteArray>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
@@ -43,6 +44,9 @@ public:
     virtual CloseAnswer AskClose(QWidget *parent, const QString &fileName, const QString &tipText) = 0;
     // The title of a tab other than the asker's whose document is the file; empty when none.
     virtual QString FindOtherTabOf(const QString &path, const FormOfdView *asker) const;
+    // Opens the package bytes in a new tab under the path, as the kind of document given;
+    // false when it could not be opened (the shell has said why).
+    virtual bool OpenDocumentBytes(const QString &path, const QByteArray &bytes, int docKind);
 
 protected:
     // The shell registers itself while it lives.

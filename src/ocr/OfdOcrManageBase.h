@@ -1,0 +1,36 @@
+#ifndef OFDOCRMANAGEBASE_H
+#define OFDOCRMANAGEBASE_H
+
+#include <QByteArray>
+#include <QObject>
+#include <QSharedPointer>
+#include <QString>
+
+class OfdFileManage;
+
+// One recognition run of an OFD file: start it, ask whether every answer is in, check the
+// answers and take the searchable package. The defaults do nothing. GUI thread.
+class OfdOcrManageBase : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit OfdOcrManageBase(QObject *parent = nullptr);
+    ~OfdOcrManageBase() override;
+
+    // False with the reason when nothing was sent.
+    virtual bool StartOcr(const QString &path, QString &error);
+    virtual bool IsFinished();
+    virtual bool CheckResult(QString &error);
+    // Empty when no page could be built.
+    virtual QByteArray GetResultOfd();
+    // Pages answered and pages asked for, for the progress shown.
+    virtual int PagesDone() const;
+    virtual int PagesTotal() const;
+
+protected:
+    QString path;
+    QSharedPointer<OfdFileManage> document;
+};
+
+#endif // OFDOCRMANAGEBASE_H
