@@ -53,7 +53,7 @@ void OcrRun::Tick()
         return;
     }
     UpdateProgress();
-    if (manager->IsFinished() || ++polls >= MaxPolls)
+    if (manager->IsFinished() || ++polls >= pollLimit)
         Finish();
 }
 

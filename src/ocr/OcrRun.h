@@ -32,6 +32,8 @@ public:
     // Starts the run for the file; its end is signalled (a failure is also shown).
     void Start(const QString &path);
     QProgressDialog *GetProgressDialog() const { return dialog; }
+    // How many polls before the run stops waiting (tests); MaxPolls by default.
+    void SetPollLimit(int polls) { pollLimit = polls; }
     // "OCR识别失败!" and the reason, in a box titled "警告".
     static void ShowOcrFailure(const QString &reason);
 
@@ -59,6 +61,7 @@ private:
     QString path;
     QString serviceUrl;
     int polls = 0;
+    int pollLimit = MaxPolls;
 };
 
 #endif // OCRRUN_H

@@ -1,0 +1,204 @@
+#include "creator/OfdCreator.h"
+#include "creator/OfdCreatorPage.h"
+#include "ocr/OcrRun.h"
+#include "ocr/OfdOcrManageTzHttp.h"
+#include "ocr/TanzhiOcr.h"
+#include "support/FakeInferenceServer.h"
+#include "support/FontFixtures.h"
+#include "support/ScannedPages.h"
+#include "support/TestMain.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+// A recognition run on bad input: each ends in "OCR识别失败!" with its reason in one box,
+// sends nothing when the file is unfit, opens nothing and leaves the file as it was.
+namespace {
+
+enum Fixture { NotAPackage, PictureAndText, TextOnly, Scanned };
+
+QByteArray TinyPng()
+{
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QByteArray MakeFixture(Fixture fixture)
+{
+    if (fixture == NotAPackage)
+        return "this is no package";
+    OfdCreator creator;
+    creator.SetCreateNew(1);
+    const QSharedPointer<OfdCreatorPage> page = creator.AddPage();
+    page->SetPageArea(QRectF(0, 0, 100, 50));
+    if (fixture != TextOnly)
+        page->AddImage(TinyPng(), QStringLiteral("png"), 0, 0, 100, 50);
+    if (fixture != Scanned)
+        page->AddText(QStringLiteral("字"), true, 10, 10, 5, 5);
+    return creator.SaveToBuffer();
+}
+
+} // namespace
+
+class TestOcrRun : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir folder;
+
+private slots:
+    void badInputFailsWithItsReason_data();
+    void badInputFailsWithItsReason();
+    void answersOfAnEarlierRunAreDropped();
+    void requestsCarryTheMediaFileNameAndConsecutiveIds();
+};
+
+void TestOcrRun::badInputFailsWithItsReason_data()
+{
+    QTest::addColumn<int>("fixture");
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<int>("posts");
+
+    QTest::newRow("not a package") << int(NotAPackage) << "answers" << "解析ofd文件失败！" << 0;
+    QTest::newRow("picture and text") << int(PictureAndText) << "answers" << "ofd文件不符合要求，不能ocr！" << 0;
+    QTest::newRow("no picture") << int(TextOnly) << "answers" << "ofd文件中未包含图片！" << 0;
+    QTest::newRow("refused") << int(Scanned) << "refused" << "网络错误：ConnectionRefusedError" << 0;
+    QTest::newRow("silent") << int(Scanned) << "silent" << "超时未返回！" << 1;
+    QTest::newRow("garbage") << int(Scanned) << "garbage" << "识别结果中没有可用的页面！" << 1;
+    QTest::newRow("no pages") << int(Scanned) << "answers" << "识别结果中没有可用的页面！" << 1;
+    QTest::newRow("missing") << int(Scanned) << "404" << "网络错误：ContentNotFoundError" << 1;
+}
+
+void TestOcrRun::badInputFailsWithItsReason()
+{
+    QFETCH(int, fixture);
+    QFETCH(QString, service);
+    QFETCH(QString, reason);
+    QFETCH(int, posts);
+    FakeInferenceServer server;
+    QVERIFY(server.Listen());
+    QTemporaryDir urlFolder;
+    server.hold = service == QLatin1String("silent");
+    server.answer = service == QLatin1String("garbage") ? QByteArray("<html>busy</html>") : QByteArray("{\"result\":[]}");
+    server.status = service == QLatin1String("404") ? 404 : 200;
+    if (service == QLatin1String("refused")) {
+        QFile file(QDir(urlFolder.path()).filePath(QStringLiteral("tanzhiurl.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("http://127.0.0.1:%1/inference/x/raw/sync").arg(ScannedPages::FreePort()).toUtf8());
+    } else {
+        QVERIFY(server.WriteUrlFile(urlFolder.path()));
+    }
+    TanzhiOcr::SetUrlFolder(urlFolder.path());
+    const QString path = folder.filePath(QStringLiteral("input.ofd"));
+    const QByteArray original = MakeFixture(Fixture(fixture));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(original) == original.size());
+    file.close();
+
+    RecordingNotifier::Current()->messages.clear();
+    QWidget owner;
+    auto *run = new OcrRun(&owner, QSharedPointer<OfdOcrManageBase>(new OfdOcrManageTzHttp));
+    run->SetPollLimit(5);
+    QSignalSpy succeeded(run, &OcrRun::SignalSucceeded);
+    QSignalSpy ended(run, &OcrRun::SignalEnded);
+    if (fixture == NotAPackage)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[OcrImageCollector::Collect\\]")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[OcrRun::Fail\\]")));
+    if (service == QLatin1String("garbage") || service == QLatin1String("answers")) {
+        if (fixture == Scanned) {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[OcrOfdBuilder::AddTanzhiPage\\]")));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[OfdOcrManageTzHttp::GetResultOfd\\]")));
+        }
+    }
+    run->Start(path);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 20000);
+    QCOMPARE(succeeded.size(), 0);
+    QCOMPARE(RecordingNotifier::Current()->messages.size(), 1);
+    QCOMPARE(RecordingNotifier::Current()->messages.first().title, QStringLiteral("警告"));
+    QCOMPARE(RecordingNotifier::Current()->messages.first().text, QStringLiteral("OCR识别失败!") + reason);
+    QCOMPARE(server.bodies.size(), posts);
+    QVERIFY(!run->GetProgressDialog() || !run->GetProgressDialog()->isVisible());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), original);
+}
+
+// Replies that come after the client was emptied belong to no current request: they neither
+// finish the new run early nor reach the builder.
+void TestOcrRun::answersOfAnEarlierRunAreDropped()
+{
+    FakeInferenceServer server;
+    QVERIFY(server.Listen());
+    server.hold = true;
+    QTemporaryDir urlFolder;
+    QVERIFY(server.WriteUrlFile(urlFolder.path()));
+    TanzhiOcr::SetUrlFolder(urlFolder.path());
+    const QString path = folder.filePath(QStringLiteral("scanned.ofd"));
+    QFile file(path);
+    const QByteArray package = MakeFixture(Scanned);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(package) == package.size());
+    file.close();
+
+    TanzhiOcr ocr;
+    QString error;
+    QVERIFY(ocr.StartOcr(path, error));
+    QTRY_COMPARE(server.bodies.size(), 1);
+    ocr.ClearRequests();
+    QVERIFY(ocr.StartOcr(path, error));
+    QTRY_COMPARE(server.bodies.size(), 2);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("answers no current request; dropped$")));
+    server.Release();
+    QTRY_COMPARE(ocr.ResultCount(), 1);
+    QTest::qWait(200);
+    QCOMPARE(ocr.ResultCount(), 1);
+    QVERIFY(ocr.GetResults().first()->request);
+    QVERIFY(ocr.IsFinished());
+}
+
+void TestOcrRun::requestsCarryTheMediaFileNameAndConsecutiveIds()
+{
+    FakeInferenceServer server;
+    QVERIFY(server.Listen());
+    server.hold = true;
+    QTemporaryDir urlFolder;
+    QVERIFY(server.WriteUrlFile(urlFolder.path()));
+    TanzhiOcr::SetUrlFolder(urlFolder.path());
+    const QString family = ScannedPages::LoadFamily(FontFixtures::NotoSansCjkPath());
+    const ScannedPages::DrawnPage page = ScannedPages::Draw({QStringLiteral("页")}, family, 12, 100);
+    const QString path = folder.filePath(QStringLiteral("three.ofd"));
+    QVERIFY(ScannedPages::WritePackage({page, page, page}, path));
+
+    TanzhiOcr ocr;
+    QString error;
+    QVERIFY(ocr.StartOcr(path, error));
+    QCOMPARE(ocr.RequestCount(), 3);
+    QTRY_COMPARE(server.bodies.size(), 3);
+    QSet<QString> ids;
+    for (const QByteArray &body : qAsConst(server.bodies)) {
+        const QJsonArray data = QJsonDocument::fromJson(body).object().value("inferenceData").toArray();
+        QCOMPARE(data.size(), 1);
+        const QString imageId = data.first().toObject().value("imageId").toString();
+        QVERIFY2(!imageId.contains(QLatin1Char('/')) && imageId.endsWith(QLatin1String(".png")), qPrintable(imageId));
+        QCOMPARE(QByteArray::fromBase64(data.first().toObject().value("imageContent").toString().toLatin1()).left(4),
+                 QByteArray("\x89PNG"));
+        ids.insert(imageId);
+    }
+    QVERIFY(!ocr.IsFinished());
+    server.Release();
+    QTRY_VERIFY(ocr.IsFinished());
+    const TanzhiResultList results = ocr.GetResults();
+    QList<int> requestIds;
+    for (const QSharedPointer<TanzhiResult> &result : results)
+        requestIds.append(result->request->id);
+    std::sort(requestIds.begin(), requestIds.end());
+    QCOMPARE(requestIds.last() - requestIds.first(), 2);
+    QVERIFY(ocr.CheckReplies(error));
+}
+
+OFD_TEST_MAIN(TestOcrRun)
+#include "tst_ocrrun.moc"
