@@ -16,34 +16,8 @@
 namespace {
 
 const int RecognitionTimeoutMs = 120000;
-const double MmPerInch = 25.4;
 
 const QStringList Lines{QStringLiteral("扫描合同第三条"), QStringLiteral("Invoice 2024")};
-
-// The recognised box, in millimetres, that the text object's Boundary was made from.
-QRectF RecognisedBox(const ScannedPages::LayerChar &ch)
-{
-    const double w = (ch.boundary.width() - 10) / 2;
-    const double h = (ch.boundary.height() - 10) / 2;
-    return QRectF(ch.boundary.x() - 0.2 * w, ch.boundary.y() - 0.2 * h, w / 0.8, h / 0.8);
-}
-
-// The share of recognised characters whose box centre lies within 1 mm of a drawn one's.
-double PlacedShare(const ScannedPages::DrawnPage &drawn, const QVector<ScannedPages::LayerChar> &chars)
-{
-    int placed = 0;
-    for (const ScannedPages::LayerChar &ch : chars) {
-        const QPointF centre = RecognisedBox(ch).center();
-        for (const ScannedPages::DrawnChar &d : drawn.chars) {
-            const QPointF drawnCentre = d.box.center() * MmPerInch / drawn.dpi;
-            if (d.text == ch.text && QLineF(centre, drawnCentre).length() <= 1.0) {
-                ++placed;
-                break;
-            }
-        }
-    }
-    return chars.isEmpty() ? 0 : double(placed) / chars.size();
-}
 
 using RecognizeFile = int (*)(const char *, const char *, int, void *, int, const char *);
 using Initialize = int (*)(void **);
@@ -95,7 +69,7 @@ void TestOcrRecognition::serviceReadsTheDrawnPageIntoAnInvisibleLayer()
     QVERIFY2(accuracy >= 0.9, qPrintable(QStringLiteral("%1: %2").arg(accuracy).arg(text)));
     for (const ScannedPages::LayerChar &ch : pages.first().chars)
         QVERIFY(!ch.filled);
-    const double placed = PlacedShare(drawn, pages.first().chars);
+    const double placed = ScannedPages::PlacedShare(drawn, ScannedPages::RecognisedChars(pages.first()));
     QVERIFY2(placed >= 0.9, qPrintable(QString::number(placed)));
 }
 

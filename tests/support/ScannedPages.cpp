@@ -234,3 +234,40 @@ QVector<LayerPage> ReadLayers(const QByteArray &package)
 }
 
 } // namespace ScannedPages
+
+namespace ScannedPages {
+
+QRectF RecognisedBoxMm(const LayerChar &ch)
+{
+    const double w = (ch.boundary.width() - 10) / 2;
+    const double h = (ch.boundary.height() - 10) / 2;
+    return QRectF(ch.boundary.x() - 0.2 * w, ch.boundary.y() - 0.2 * h, w / 0.8, h / 0.8);
+}
+
+QVector<DrawnChar> RecognisedChars(const LayerPage &page)
+{
+    QVector<DrawnChar> chars;
+    for (const LayerChar &ch : page.chars)
+        chars.append({ch.text, RecognisedBoxMm(ch)});
+    return chars;
+}
+
+double PlacedShare(const DrawnPage &drawn, const QVector<DrawnChar> &recognisedMm)
+{
+    int placed = 0;
+    for (const DrawnChar &ch : recognisedMm) {
+        // A misread character is looked for among all drawn ones.
+        const bool drawnText = std::any_of(drawn.chars.begin(), drawn.chars.end(),
+                                           [&ch](const DrawnChar &d) { return d.text == ch.text; });
+        for (const DrawnChar &d : drawn.chars) {
+            const QPointF drawnCentre = d.box.center() * MmPerInch / drawn.dpi;
+            if ((d.text == ch.text || !drawnText) && QLineF(ch.box.center(), drawnCentre).length() <= 1.0) {
+                ++placed;
+                break;
+            }
+        }
+    }
+    return recognisedMm.isEmpty() ? 0 : double(placed) / recognisedMm.size();
+}
+
+} // namespace ScannedPages

@@ -96,3 +96,15 @@ struct LayerPage
 QVector<LayerPage> ReadLayers(const QByteArray &package);
 
 } // namespace ScannedPages
+
+namespace ScannedPages {
+
+// The recognised box (millimetres) a text object's Boundary was written from: the builder
+// shrinks the box to 0.8, moves it in by a fifth, and writes twice the size plus 10.
+QRectF RecognisedBoxMm(const LayerChar &ch);
+QVector<DrawnChar> RecognisedChars(const LayerPage &page);
+// The share of recognised characters (boxes in millimetres) whose centre lies within 1 mm of
+// the centre of a drawn character of the same text.
+double PlacedShare(const DrawnPage &drawn, const QVector<DrawnChar> &recognisedMm);
+
+} // namespace ScannedPages
