@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "core/OfdFileDialogs.h"
 #include "core/RarEvuzurConfig.h"
 #include "docwindow/FormOfdView.h"
 #include "ocr/TanzhiOcr.h"
@@ -104,6 +105,7 @@ private slots:
     void ocrOpensASearchableDoubleLayerTab();
     void closingTheTabEndsTheRunSafely();
     void cancellingEndsTheRunWithoutATab();
+    void homePageCommandRecognisesAChosenFile();
 };
 
 void TestOcrWindow::initTestCase()
@@ -218,6 +220,28 @@ void TestOcrWindow::cancellingEndsTheRunWithoutATab()
     QTRY_VERIFY(!dialog);
     QTest::qWait(300);
     QCOMPARE(window->GetDocumentViews().size(), 1);
+    QVERIFY(RecordingNotifier::Current()->messages.isEmpty());
+}
+
+// The main window's command: the home page's "OCR" asks for a file and opens its result.
+void TestOcrWindow::homePageCommandRecognisesAChosenFile()
+{
+    QStringList asked;
+    SetOfdFilesChooser([this, &asked](QWidget *, const QString &caption, const QString &) {
+        asked.append(caption);
+        return QStringList{scanned};
+    });
+    // The home tab, as a click on it shows it.
+    window->ShowHomePage();
+    QPushButton *button = nullptr;
+    QTRY_VERIFY((button = window->findChild<QPushButton *>(QStringLiteral("btnOcr"))) && button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    SetOfdFilesChooser({});
+    QCOMPARE(asked, QStringList{QStringLiteral("OCR")});
+    QTRY_COMPARE_WITH_TIMEOUT(window->GetDocumentViews().size(), 1, RecognitionTimeoutMs);
+    view = window->CurrentDocumentView();
+    QVERIFY2(view->GetDisplayTitle().startsWith(QStringLiteral(" 双层: ")), qPrintable(view->GetDisplayTitle()));
+    QTRY_COMPARE_WITH_TIMEOUT(view->GetPageCount(), 1, OpenTimeoutMs);
     QVERIFY(RecordingNotifier::Current()->messages.isEmpty());
 }
 
