@@ -4,7 +4,6 @@
 #include "core/OfdFileDialogs.h"
 #include "core/RarEvuzurConfig.h"
 #include "ocr/OcrRun.h"
-#include "ocr/OfdOcrManageTzHttp.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -16,7 +15,7 @@ bool MainWindow::RecognizeFileFromDialog()
     const QStringList chosen = ChooseOfdFiles(this, tr("OCR"), AppFileRecord::GetInstance()->GetLastOpenDir());
     if (chosen.isEmpty())
         return false;
-    ocrRun = new OcrRun(this, QSharedPointer<OfdOcrManageBase>(new OfdOcrManageTzHttp));
+    ocrRun = new OcrRun(this, OcrRun::CreateManager());
     connect(ocrRun, &OcrRun::SignalSucceeded, this, [this](const QString &path, const QByteArray &bytes) {
         RarEvuzurConfig *config = RarEvuzurConfig::Instance();
         if (config->IsWriteTestData()) {

@@ -4,7 +4,6 @@
 #include "core/ShellServices.h"
 #include "docwindow/OfdViewHost.h"
 #include "ocr/OcrRun.h"
-#include "ocr/OfdOcrManageTzHttp.h"
 #include "print/OfdTextExtractor.h"
 
 #include <QProgressDialog>
@@ -22,7 +21,7 @@ void FormOfdView::RecognizeDocument(const QString &path)
             dialog->raise();
         return;
     }
-    ocrRun = new OcrRun(this, QSharedPointer<OfdOcrManageBase>(new OfdOcrManageTzHttp));
+    ocrRun = new OcrRun(this, OcrRun::CreateManager());
     connect(ocrRun, &OcrRun::SignalSucceeded, this, &FormOfdView::OpenOcrResult);
     connect(ocrRun, &OcrRun::SignalEnded, ocrRun, &QObject::deleteLater);
     ocrRun->Start(path);

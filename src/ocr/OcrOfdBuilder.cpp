@@ -19,6 +19,9 @@ namespace {
 // The recognised box is shrunk to this share and moved in by a fifth of the shrunken size.
 const double BoxShare = 0.8;
 const double BoxShift = 0.2;
+// The engine server's boxes are enlarged to this share and raised by a tenth of that.
+const double HanwangBoxShare = 1.2;
+const double HanwangRaise = 0.1;
 
 int FirstPageIndex(const QSharedPointer<TanzhiResult> &result)
 {
@@ -71,33 +74,46 @@ void OcrOfdBuilder::AddTanzhiPage(const QSharedPointer<TanzhiResult> &result)
     WriteTanzhiPage(image->pageIndex, bytes, QFileInfo(image->mediaFile).fileName(), reply->result.first());
 }
 
-void OcrOfdBuilder::WriteTanzhiPage(int pageIndex, const QByteArray &bytes, const QString &name,
-                                    const QSharedPointer<TanzhiResultItem> &item)
+QSharedPointer<OfdCreatorPage> OcrOfdBuilder::AddPageFrame(int pageIndex, const QByteArray &bytes,
+                                                          const QString &format, QSizeF &pageSize)
 {
-    const QSharedPointer<OfdPageEntry> entry = sourceDocument ? sourceDocument->GetPageEntry(pageIndex) : nullptr;
+    const QSharedPointer<OfdPageEntry> entry =
+        sourceDocument ? sourceDocument->GetPageEntry(pageIndex) : QSharedPointer<OfdPageEntry>();
     if (!entry)
-        return;
+        return nullptr;
     const QRectF area = sourceDocument->GetPageArea(entry->ID.toInt(), 0);
-    const QSizeF pageSize = area.size();
+    pageSize = area.size();
     const QSharedPointer<OfdCreatorPage> page = creator->AddPage();
     page->SetPageArea(area);
     ++writtenPages;
-    RarEvuzurConfig *config = RarEvuzurConfig::Instance();
-    if (config->IsOcrShowImage())
-        page->AddImage(bytes, QFileInfo(name).suffix(), 0, 0, pageSize.width(), pageSize.height());
-    const QList<QSharedPointer<TanzhiCharInfo>> chars = CollectTanzhiChars(item);
-    if (chars.isEmpty())
-        return;
-    QSizeF imageSize = TanzhiImageSize(item);
+    if (RarEvuzurConfig::Instance()->IsOcrShowImage())
+        page->AddImage(bytes, format, 0, 0, pageSize.width(), pageSize.height());
+    return page;
+}
+
+QSizeF OcrOfdBuilder::UsableImageSize(const QSizeF &answered, const QByteArray &bytes, int pageIndex)
+{
+    if (answered.width() > 0 && answered.height() > 0)
+        return answered;
     // A size the answer left out would divide by zero or put the text off the page.
-    if (imageSize.width() <= 0 || imageSize.height() <= 0) {
-        imageSize = DecodedSize(bytes);
-        qWarning("[OcrOfdBuilder::WriteTanzhiPage] page %d: no picture size in the answer; the picture's own is %dx%d",
-                 pageIndex + 1, int(imageSize.width()), int(imageSize.height()));
-        if (imageSize.width() <= 0 || imageSize.height() <= 0)
-            return;
-    }
-    const bool visible = config->IsOcrShowText();
+    const QSizeF own = DecodedSize(bytes);
+    qWarning("[OcrOfdBuilder::UsableImageSize] page %d: no picture size in the answer; the picture's own is %dx%d",
+             pageIndex + 1, int(own.width()), int(own.height()));
+    return own.width() > 0 && own.height() > 0 ? own : QSizeF();
+}
+
+void OcrOfdBuilder::WriteTanzhiPage(int pageIndex, const QByteArray &bytes, const QString &name,
+                                    const QSharedPointer<TanzhiResultItem> &item)
+{
+    QSizeF pageSize;
+    const QSharedPointer<OfdCreatorPage> page = AddPageFrame(pageIndex, bytes, QFileInfo(name).suffix(), pageSize);
+    const QList<QSharedPointer<TanzhiCharInfo>> chars = CollectTanzhiChars(item);
+    if (!page || chars.isEmpty())
+        return;
+    const QSizeF imageSize = UsableImageSize(TanzhiImageSize(item), bytes, pageIndex);
+    if (imageSize.isEmpty())
+        return;
+    const bool visible = RarEvuzurConfig::Instance()->IsOcrShowText();
     for (const QSharedPointer<TanzhiCharInfo> &info : chars) {
         double left = 0, top = 0, width = 0, height = 0;
         if (info->charContent.isEmpty() || !QuadBounds(info->charLocation, left, top, width, height))
@@ -107,6 +123,65 @@ void OcrOfdBuilder::WriteTanzhiPage(int pageIndex, const QByteArray &bytes, cons
         const double h = BoxShare * height * pageSize.height() / imageSize.height();
         page->AddText(info->charContent.first(), visible, at.x() + BoxShift * w, at.y() + BoxShift * h, w, h);
     }
+}
+
+QByteArray OcrOfdBuilder::BuildHanwangOfd()
+{
+    creator = QSharedPointer<OfdCreator>::create();
+    creator->SetCreateNew(1);
+    writtenPages = 0;
+    HanwangResultList sorted;
+    for (const QSharedPointer<HanwangResult> &result : qAsConst(hanwangResults)) {
+        if (result && result->request && !result->request->images.isEmpty() && result->response)
+            sorted.append(result);
+    }
+    std::stable_sort(sorted.begin(), sorted.end(), HanwangResultBefore);
+    for (const QSharedPointer<HanwangResult> &result : qAsConst(sorted)) {
+        for (const QSharedPointer<HanwangImage> &image : qAsConst(result->request->images)) {
+            if (const QSharedPointer<HanwangPageResult> page = result->response->FindPage(image->pageIndex))
+                WriteHanwangPage(image->pageIndex, QByteArray::fromBase64(image->content.toUtf8()), image->format, page);
+        }
+    }
+    return creator->SaveToBuffer();
+}
+
+void OcrOfdBuilder::WriteHanwangPage(int pageIndex, const QByteArray &bytes, const QString &format,
+                                     const QSharedPointer<HanwangPageResult> &result)
+{
+    QSizeF pageSize;
+    const QSharedPointer<OfdCreatorPage> page = AddPageFrame(pageIndex, bytes, format, pageSize);
+    if (!page || result->chars.isEmpty())
+        return;
+    const QSizeF imageSize = UsableImageSize(QSizeF(result->imageWidth, result->imageHeight), bytes, pageIndex);
+    if (imageSize.isEmpty())
+        return;
+    const bool visible = RarEvuzurConfig::Instance()->IsOcrShowText();
+    for (const QSharedPointer<HanwangChar> &ch : qAsConst(result->chars)) {
+        double left = 0, top = 0, width = 0, height = 0;
+        if (ch->text.isEmpty() || !PositionToRect(ch->position, left, top, width, height))
+            continue;
+        const QPointF at = ScaleToPage(imageSize, pageSize, left, top);
+        // Enlarged and raised by a tenth of the enlarged height.
+        const double w = HanwangBoxShare * width * pageSize.width() / imageSize.width();
+        const double h = HanwangBoxShare * height * pageSize.height() / imageSize.height();
+        page->AddText(ch->text, visible, at.x(), at.y() - HanwangRaise * h, w, h);
+    }
+}
+
+bool HanwangResultBefore(const QSharedPointer<HanwangResult> &a, const QSharedPointer<HanwangResult> &b)
+{
+    return a->request->images.first()->pageIndex < b->request->images.first()->pageIndex;
+}
+
+bool PositionToRect(const QVector<int> &position, double &left, double &top, double &width, double &height)
+{
+    if (position.size() != 4)
+        return false;
+    left = position[0];
+    top = position[1];
+    width = double(position[2]) - position[0];
+    height = double(position[3]) - position[1];
+    return true;
 }
 
 bool TanzhiResultBefore(const QSharedPointer<TanzhiResult> &a, const QSharedPointer<TanzhiResult> &b)

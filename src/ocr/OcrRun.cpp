@@ -3,7 +3,9 @@
 #include "core/OfdNotifier.h"
 #include "ocr/OcrServiceLauncher.h"
 #include "ocr/OfdOcrManageBase.h"
-#include "ocr/TanzhiOcr.h"
+#include "core/RarEvuzurConfig.h"
+#include "ocr/OfdOcrManageHwHttp.h"
+#include "ocr/OfdOcrManageTzHttp.h"
 
 #include <QProgressDialog>
 
@@ -23,6 +25,13 @@ OcrRun::~OcrRun()
     delete dialog.data();
 }
 
+QSharedPointer<OfdOcrManageBase> OcrRun::CreateManager()
+{
+    if (RarEvuzurConfig::Instance()->GetOcrCallType() == 1)
+        return QSharedPointer<OfdOcrManageBase>(new OfdOcrManageHwHttp);
+    return QSharedPointer<OfdOcrManageBase>(new OfdOcrManageTzHttp);
+}
+
 void OcrRun::Start(const QString &filePath)
 {
     path = filePath;
@@ -35,7 +44,7 @@ void OcrRun::Start(const QString &filePath)
     dialog->setMinimumDuration(0);
     connect(dialog, &QProgressDialog::canceled, this, &OcrRun::Cancel);
     dialog->show();
-    serviceUrl = TanzhiOcr::ServiceUrl();
+    serviceUrl = manager->ServiceUrl();
     if (OcrServiceLauncher::StartIfNeeded(serviceUrl)) {
         stage = Stage::WaitingForService;
         polls = 0;

@@ -27,6 +27,9 @@ public:
     static constexpr int ServiceStartPolls = 150;
 
     OcrRun(QWidget *owner, const QSharedPointer<OfdOcrManageBase> &manager);
+    // The manager of the road the settings choose: the engine server over HTTP for call type 1,
+    // else the inference service.
+    static QSharedPointer<OfdOcrManageBase> CreateManager();
     ~OcrRun() override;
 
     // Starts the run for the file; its end is signalled (a failure is also shown).

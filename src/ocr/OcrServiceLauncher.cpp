@@ -1,5 +1,6 @@
 #include "ocr/OcrServiceLauncher.h"
 
+#include "core/RarEvuzurConfig.h"
 #include "ocr/TanzhiOcr.h"
 
 #include <QCoreApplication>
@@ -17,7 +18,9 @@ QString programFolder;
 
 bool OcrServiceLauncher::StartIfNeeded(const QString &url)
 {
-    if (url != TanzhiOcr::DefaultServiceUrl() || IsListening(url, 200))
+    // The built-in addresses are the project's own service; others are someone else's.
+    const bool builtIn = url == TanzhiOcr::DefaultServiceUrl() || url == QLatin1String(RarEvuzurConfig::DefaultOcrServerUrlHw);
+    if (!builtIn || IsListening(url, 200))
         return false;
     const QString folder = programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder;
     const QString program = QDir(folder).filePath(QLatin1String(ProgramName));

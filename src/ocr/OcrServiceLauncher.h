@@ -3,7 +3,7 @@
 
 #include <QString>
 
-// Starts the project's recognition service when a run is to use the built-in address and
+// Starts the project's recognition service when a run is to use a built-in address and
 // nothing listens there. GUI thread.
 class OcrServiceLauncher
 {

@@ -1,6 +1,9 @@
 #ifndef OFDOCRMANAGEBASE_H
 #define OFDOCRMANAGEBASE_H
 
+#include "ocr/HanwangRecords.h"
+#include "ocr/OcrPageImages.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QSharedPointer>
@@ -27,8 +30,15 @@ public:
     // Pages answered and pages asked for, for the progress shown.
     virtual int PagesDone() const;
     virtual int PagesTotal() const;
+    // The address the run sends to; empty for a run without a service.
+    virtual QString ServiceUrl() const;
 
 protected:
+    // Opens and checks the file for the engine-server roads and makes one request per page
+    // picture; false with the reason.
+    bool PrepareImages(const QString &filePath, QString &error, QList<QSharedPointer<HanwangRequest>> &requests);
+    static QList<QSharedPointer<HanwangRequest>> BuildHanwangRequests(const OcrPageList &pages);
+
     QString path;
     QSharedPointer<OfdFileManage> document;
 };

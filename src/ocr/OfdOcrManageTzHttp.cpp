@@ -51,3 +51,8 @@ int OfdOcrManageTzHttp::PagesTotal() const
 {
     return ocr->RequestCount();
 }
+
+QString OfdOcrManageTzHttp::ServiceUrl() const
+{
+    return TanzhiOcr::ServiceUrl();
+}

@@ -20,6 +20,7 @@ public:
     QByteArray GetResultOfd() override;
     int PagesDone() const override;
     int PagesTotal() const override;
+    QString ServiceUrl() const override;
 
 private:
     QSharedPointer<TanzhiOcr> ocr;

@@ -85,6 +85,12 @@ private slots:
     void pagesFollowThePageIndexAndUnusableAnswersAreLeftOut();
     void missingImageSizeFallsBackToThePicture_data();
     void missingImageSizeFallsBackToThePicture();
+    void engineServerAnswersReadLeniently_data();
+    void engineServerAnswersReadLeniently();
+    void engineServerRecordsWriteAndReadBack();
+    void engineServerPositions_data();
+    void engineServerPositions();
+    void engineServerAnswersBuildPagesInOrder();
 };
 
 void TestOcrBuilder::initTestCase()
@@ -281,7 +287,7 @@ void TestOcrBuilder::missingImageSizeFallsBackToThePicture()
     QFETCH(int, chars);
     // The picture is 2480 pixels wide: the character at 1240 lands at the middle of the page.
     const QJsonArray one{Char(QStringLiteral("中"), {1240, 1754, 1290, 1754, 1290, 1814, 1240, 1814})};
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[OcrOfdBuilder::WriteTanzhiPage\\] page 1: no picture size")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[OcrOfdBuilder::UsableImageSize\\] page 1: no picture size")));
     const QVector<ScannedPages::LayerPage> pages =
         Build({Result(0, Answer(one, imageSize), picture ? Png(2480, 3508) : QByteArray("no picture"))});
     QCOMPARE(pages.size(), 1);
@@ -291,6 +297,167 @@ void TestOcrBuilder::missingImageSizeFallsBackToThePicture()
         const double middle = pages.first().sizeMm.width() / 2;
         QVERIFY2(x > middle && x < middle + 1, qPrintable(QString::number(x)));
     }
+}
+
+void TestOcrBuilder::engineServerAnswersReadLeniently_data()
+{
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QVector<int>>("firstPosition");
+
+    QTest::newRow("array") << "[]" << false << 0 << 0 << QStringList() << QVector<int>();
+    QTest::newRow("bare string") << "\"x\"" << false << 0 << 0 << QStringList() << QVector<int>();
+    QTest::newRow("broken") << "{\"Error\":" << false << 0 << 0 << QStringList() << QVector<int>();
+    QTest::newRow("empty object") << "{}" << true << 0 << 0 << QStringList() << QVector<int>();
+    QTest::newRow("error as text") << "{\"Error\":\"1\"}" << true << 0 << 0 << QStringList() << QVector<int>();
+    QTest::newRow("error 1") << "{\"Error\":1,\"Message\":\"busy\"}" << true << 1 << 0 << QStringList() << QVector<int>();
+    QTest::newRow("empty page object") << "{\"OcrResult\":[{}, 3]}" << true << 0 << 2 << QStringList() << QVector<int>();
+    QTest::newRow("half a pixel") << "{\"OcrResult\":[{\"ListChar\":[{\"Text\":\"字\",\"Position\":[10,20,30,40.5]}]}]}"
+                                  << true << 0 << 1 << QStringList{"字"} << QVector<int>{10, 20, 30, 0};
+    QTest::newRow("members missing or odd")
+        << "{\"OcrResult\":[{\"ListChar\":[{\"Text\":\"a\"},{\"Position\":[1]},{\"Text\":5,\"Position\":\"x\"}]}]}" << true << 0
+        << 1 << QStringList{""} << QVector<int>();
+}
+
+void TestOcrBuilder::engineServerAnswersReadLeniently()
+{
+    QFETCH(QString, json);
+    QFETCH(bool, read);
+    QFETCH(int, error);
+    QFETCH(int, pages);
+    QFETCH(QStringList, texts);
+    QFETCH(QVector<int>, firstPosition);
+    const QSharedPointer<HanwangResponse> response = HanwangResponse::FromJson(json.toUtf8());
+    QCOMPARE(bool(response), read);
+    if (!response)
+        return;
+    QCOMPARE(response->error, error);
+    QCOMPARE(response->pages.size(), pages);
+    QStringList chars;
+    for (const QSharedPointer<HanwangPageResult> &page : response->pages) {
+        for (const QSharedPointer<HanwangChar> &ch : page->chars)
+            chars.append(ch->text);
+    }
+    QCOMPARE(chars, texts);
+    if (!texts.isEmpty())
+        QCOMPARE(response->pages.first()->chars.first()->position, firstPosition);
+}
+
+void TestOcrBuilder::engineServerRecordsWriteAndReadBack()
+{
+    HanwangRequest request;
+    request.id = 7;
+    auto image = QSharedPointer<HanwangImage>::create();
+    image->format = QStringLiteral("png");
+    image->content = QStringLiteral("iVBO");
+    request.images.append(image);
+    const QByteArray written = request.ToJson();
+    QVERIFY(written.indexOf("\"ImageContent\"") < written.indexOf("\"ImageType\""));
+    QVERIFY(written.indexOf("\"ImageType\"") < written.indexOf("\"PageIndex\""));
+    const QSharedPointer<HanwangRequest> read = HanwangRequest::FromJson(written);
+    QVERIFY(read);
+    QCOMPARE(read->id, 7);
+    QCOMPARE(read->images.size(), 1);
+    QCOMPARE(read->images.first()->format, QStringLiteral("png"));
+    QCOMPARE(HanwangRequest::FromJson("{\"DataId\":1,\"ListImage\":[{\"PageIndex\":0}]}")->images.size(), 0);
+
+    HanwangResponse response;
+    response.dataId = 3;
+    response.error = 2;
+    response.message = QStringLiteral("忙");
+    response.httpTimespan = 12.5;
+    for (int index : {1, 1}) {
+        auto page = QSharedPointer<HanwangPageResult>::create();
+        page->pageIndex = index;
+        page->imageWidth = 100 + response.pages.size();
+        page->ocrTotalTimespan = 3.25;
+        auto ch = QSharedPointer<HanwangChar>::create();
+        ch->text = QStringLiteral("字");
+        ch->position = {1, 2, 3, 4};
+        page->chars.append(ch);
+        response.pages.append(page);
+    }
+    const QSharedPointer<HanwangResponse> back = HanwangResponse::FromJson(response.ToJson());
+    QVERIFY(back);
+    QCOMPARE(back->ToJson(), response.ToJson());
+    QCOMPARE(back->message, response.message);
+    // Two results for one page: the first is found.
+    QCOMPARE(back->FindPage(1)->imageWidth, 100);
+    QVERIFY(!back->FindPage(0));
+}
+
+void TestOcrBuilder::engineServerPositions_data()
+{
+    QTest::addColumn<QVector<int>>("position");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QRectF>("box");
+
+    QTest::newRow("worked example") << QVector<int>{248, 350, 298, 410} << true << QRectF(248, 350, 50, 60);
+    QTest::newRow("right of left") << QVector<int>{30, 10, 20, 15} << true << QRectF(30, 10, -10, 5);
+    QTest::newRow("three numbers") << QVector<int>{1, 2, 3} << false << QRectF();
+    QTest::newRow("eight numbers") << QVector<int>(8, 1) << false << QRectF();
+}
+
+void TestOcrBuilder::engineServerPositions()
+{
+    QFETCH(QVector<int>, position);
+    QFETCH(bool, ok);
+    QFETCH(QRectF, box);
+    double left = -5, top = -5, width = -5, height = -5;
+    QCOMPARE(PositionToRect(position, left, top, width, height), ok);
+    QCOMPARE(QRectF(left, top, width, height), ok ? box : QRectF(-5, -5, -5, -5));
+}
+
+// Worked example: 210 x 297 mm, 2480 x 3508 pixels, a character at 248, 350, 298, 410 is added
+// at x' 21, y' 29.0227 with w' 5.0806 and h' 6.0958, enlarged and raised.
+void TestOcrBuilder::engineServerAnswersBuildPagesInOrder()
+{
+    const auto result = [](int pageIndex, int error, bool withPage, const QVector<int> &position) {
+        auto image = QSharedPointer<HanwangImage>::create();
+        image->pageIndex = pageIndex;
+        image->format = QStringLiteral("png");
+        image->content = QString::fromLatin1(Png(20, 20).toBase64());
+        auto request = QSharedPointer<HanwangRequest>::create();
+        request->images.append(image);
+        auto response = QSharedPointer<HanwangResponse>::create();
+        response->error = error;
+        if (withPage) {
+            auto page = QSharedPointer<HanwangPageResult>::create();
+            page->pageIndex = pageIndex;
+            page->imageWidth = 2480;
+            page->imageHeight = 3508;
+            for (const QVector<int> &at : {position, QVector<int>{1, 2, 3}}) {
+                auto ch = QSharedPointer<HanwangChar>::create();
+                ch->text = QStringLiteral("合");
+                ch->position = at;
+                page->chars.append(ch);
+            }
+            response->pages.append(page);
+        }
+        auto made = QSharedPointer<HanwangResult>::create();
+        made->request = request;
+        made->response = response;
+        return made;
+    };
+    auto unanswered = result(1, 0, true, {248, 350, 298, 410});
+    unanswered->response.reset();
+    OcrOfdBuilder builder;
+    builder.SetSourceDocument(source);
+    builder.SetHanwangResults({result(2, 0, true, {248, 350, 298, 410}), result(1, 1, false, {}), unanswered,
+                               result(0, 0, true, {248, 350, 298, 410})});
+    const QVector<ScannedPages::LayerPage> pages = ScannedPages::ReadLayers(builder.BuildHanwangOfd());
+    QCOMPARE(pages.size(), 2);
+    QCOMPARE(qRound(pages.at(0).sizeMm.width()), 210);
+    QCOMPARE(qRound(pages.at(1).sizeMm.width()), 150);
+    QCOMPARE(pages.at(0).chars.size(), 1);
+    const QRectF boundary = pages.at(0).chars.first().boundary;
+    const QRectF expected(21, 29.0227, 2 * 5.0806 + 10, 2 * 6.0958 + 10);
+    QVERIFY2(qAbs(boundary.x() - expected.x()) < 1e-3 && qAbs(boundary.y() - expected.y()) < 1e-3
+                 && qAbs(boundary.width() - expected.width()) < 1e-3 && qAbs(boundary.height() - expected.height()) < 1e-3,
+             qPrintable(QStringLiteral("%1 %2 %3 %4").arg(boundary.x()).arg(boundary.y()).arg(boundary.width()).arg(boundary.height())));
 }
 
 OFD_TEST_MAIN(TestOcrBuilder)
