@@ -1,3 +1,5 @@
+#include "core/RarEvuzurConfig.h"
+#include "ocr/OfdOcrManageHwHttp.h"
 #include "ocr/OfdOcrManageTzHttp.h"
 #include "ocr/TanzhiOcr.h"
 #include "support/FontFixtures.h"
@@ -37,6 +39,7 @@ private slots:
     void initTestCase();
     void serviceReadsTheDrawnPageIntoAnInvisibleLayer();
     void engineLibraryWritesItsResultInGb18030();
+    void engineServerRoadReadsTheSamePage();
 };
 
 void TestOcrRecognition::initTestCase()
@@ -107,6 +110,25 @@ void TestOcrRecognition::engineLibraryWritesItsResultInGb18030()
             }
         }
     }
+    QVERIFY2(ScannedPages::CharacterAccuracy(drawn.text, text) >= 0.9, qPrintable(text));
+}
+
+// The same service answering the engine-server form at "/imageocr".
+void TestOcrRecognition::engineServerRoadReadsTheSamePage()
+{
+    const QString path = folder.filePath(QStringLiteral("scanned_hw.ofd"));
+    QVERIFY(ScannedPages::WritePackage({drawn}, path));
+    RarEvuzurConfig::Instance()->SetOcrServerUrlHw(service.EngineServerUrl());
+    OfdOcrManageHwHttp manager;
+    QString error;
+    QVERIFY2(manager.StartOcr(path, error), qPrintable(error));
+    QTRY_VERIFY_WITH_TIMEOUT(manager.IsFinished(), RecognitionTimeoutMs);
+    QVERIFY2(manager.CheckResult(error), qPrintable(error));
+    QCOMPARE(manager.GetResults().size(), 1);
+    QVERIFY(manager.GetResults().first()->response->httpTimespan > 0);
+    const QVector<ScannedPages::LayerPage> pages = ScannedPages::ReadLayers(manager.GetResultOfd());
+    QCOMPARE(pages.size(), 1);
+    const QString text = pages.first().Text();
     QVERIFY2(ScannedPages::CharacterAccuracy(drawn.text, text) >= 0.9, qPrintable(text));
 }
 

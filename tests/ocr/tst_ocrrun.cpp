@@ -1,5 +1,6 @@
 #include "creator/OfdCreator.h"
 #include "creator/OfdCreatorPage.h"
+#include "core/RarEvuzurConfig.h"
 #include "ocr/OcrRun.h"
 #include "ocr/OfdOcrManageTzHttp.h"
 #include "ocr/TanzhiOcr.h"
@@ -54,6 +55,8 @@ class TestOcrRun : public QObject
 private slots:
     void badInputFailsWithItsReason_data();
     void badInputFailsWithItsReason();
+    void engineServerFailuresAreReported_data();
+    void engineServerFailuresAreReported();
     void answersOfAnEarlierRunAreDropped();
     void requestsCarryTheMediaFileNameAndConsecutiveIds();
 };
@@ -126,6 +129,56 @@ void TestOcrRun::badInputFailsWithItsReason()
     QVERIFY(!run->GetProgressDialog() || !run->GetProgressDialog()->isVisible());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), original);
+}
+
+void TestOcrRun::engineServerFailuresAreReported_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("hold");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("server error") << 200 << QByteArray("{\"Error\":1,\"Message\":\"engine busy\"}") << false << "engine busy";
+    QTest::newRow("missing") << 404 << QByteArray() << false << "网络错误：ContentNotFoundError";
+    QTest::newRow("garbage") << 200 << QByteArray("<html>") << false << "识别服务的回答无法读取！";
+    QTest::newRow("never answered") << 200 << QByteArray() << true << "超时未返回！";
+}
+
+// Call type 1 takes the engine-server road; a page that failed or never answered fails the
+// run with its reason instead of passing as success.
+void TestOcrRun::engineServerFailuresAreReported()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, hold);
+    QFETCH(QString, reason);
+    FakeInferenceServer server;
+    QVERIFY(server.Listen());
+    server.status = status;
+    server.answer = answer;
+    server.hold = hold;
+    RarEvuzurConfig *config = RarEvuzurConfig::Instance();
+    config->SetOcrServerUrlHw(server.Url());
+    config->SetOcrCallType(1);
+    const QString path = folder.filePath(QStringLiteral("engine.ofd"));
+    QFile file(path);
+    const QByteArray package = MakeFixture(Scanned);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(package) == package.size());
+    file.close();
+
+    RecordingNotifier::Current()->messages.clear();
+    QWidget owner;
+    auto *run = new OcrRun(&owner, OcrRun::CreateManager());
+    config->SetOcrCallType(0);
+    run->SetPollLimit(5);
+    QSignalSpy ended(run, &OcrRun::SignalEnded);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[OcrRun::Fail\\]")));
+    run->Start(path);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 20000);
+    QCOMPARE(server.bodies.size(), 1);
+    QVERIFY(server.bodies.first().contains("\"ListImage\""));
+    QCOMPARE(RecordingNotifier::Current()->messages.size(), 1);
+    QCOMPARE(RecordingNotifier::Current()->messages.first().text, QStringLiteral("OCR识别失败!") + reason);
 }
 
 // Replies that come after the client was emptied belong to no current request: they neither
