@@ -5,6 +5,7 @@
 #include "ocr/OfdOcrManageBase.h"
 #include "core/RarEvuzurConfig.h"
 #include "ocr/OfdOcrManageHwHttp.h"
+#include "ocr/OfdOcrManageHwLocal.h"
 #include "ocr/OfdOcrManageTzHttp.h"
 
 #include <QProgressDialog>
@@ -45,11 +46,18 @@ void OcrRun::Start(const QString &filePath)
     connect(dialog, &QProgressDialog::canceled, this, &OcrRun::Cancel);
     dialog->show();
     serviceUrl = manager->ServiceUrl();
-    if (OcrServiceLauncher::StartIfNeeded(serviceUrl)) {
+    const OcrServiceLauncher::Launch launch = OcrServiceLauncher::StartIfNeeded(serviceUrl);
+    if (launch == OcrServiceLauncher::Launch::Started) {
         stage = Stage::WaitingForService;
         polls = 0;
         timer.start();
         return;
+    }
+    // Call type 0 asks for the engine library: it stands in when the service cannot be had.
+    if (launch == OcrServiceLauncher::Launch::Unavailable && RarEvuzurConfig::Instance()->GetOcrCallType() == 0) {
+        qInfo("[OcrRun::Start] no recognition service at %s: the engine library recognises in this process",
+              qUtf8Printable(serviceUrl));
+        manager.reset(new OfdOcrManageHwLocal);
     }
     BeginRecognition();
 }

@@ -28,7 +28,8 @@ public:
 
     OcrRun(QWidget *owner, const QSharedPointer<OfdOcrManageBase> &manager);
     // The manager of the road the settings choose: the engine server over HTTP for call type 1,
-    // else the inference service.
+    // else the inference service (for call type 0 the engine library in this process when the
+    // built-in service cannot be started).
     static QSharedPointer<OfdOcrManageBase> CreateManager();
     ~OcrRun() override;
 

@@ -16,27 +16,27 @@ QString programFolder;
 
 } // namespace
 
-bool OcrServiceLauncher::StartIfNeeded(const QString &url)
+OcrServiceLauncher::Launch OcrServiceLauncher::StartIfNeeded(const QString &url)
 {
     // The built-in addresses are the project's own service; others are someone else's.
     const bool builtIn = url == TanzhiOcr::DefaultServiceUrl() || url == QLatin1String(RarEvuzurConfig::DefaultOcrServerUrlHw);
     if (!builtIn || IsListening(url, 200))
-        return false;
+        return Launch::NotNeeded;
     const QString folder = programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder;
     const QString program = QDir(folder).filePath(QLatin1String(ProgramName));
     if (!QFileInfo(program).isExecutable()) {
         qWarning("[OcrServiceLauncher::StartIfNeeded] %s not found", qUtf8Printable(program));
-        return false;
+        return Launch::Unavailable;
     }
     const QString port = QString::number(QUrl(url).port());
     qint64 pid = 0;
     if (!QProcess::startDetached(program, {QStringLiteral("--port"), port}, folder, &pid)) {
         qWarning("[OcrServiceLauncher::StartIfNeeded] %s could not be started", qUtf8Printable(program));
-        return false;
+        return Launch::Unavailable;
     }
     qInfo("[OcrServiceLauncher::StartIfNeeded] nothing listened at %s: started %s --port %s (process %lld)",
           qUtf8Printable(url), qUtf8Printable(program), qUtf8Printable(port), pid);
-    return true;
+    return Launch::Started;
 }
 
 bool OcrServiceLauncher::IsListening(const QString &url, int waitMs)

@@ -10,8 +10,16 @@ class OcrServiceLauncher
 public:
     static constexpr const char *ProgramName = "pelmora-ocr-service";
 
-    // True when the service was started (the caller then waits for it to listen).
-    static bool StartIfNeeded(const QString &url);
+    enum class Launch {
+        // Not a built-in address, or something listens there already.
+        NotNeeded,
+        // Started: the caller waits for it to listen.
+        Started,
+        // Nothing listens at the built-in address and the program could not be started.
+        Unavailable,
+    };
+
+    static Launch StartIfNeeded(const QString &url);
     // True when something accepts connections at the URL's host and port, within waitMs.
     static bool IsListening(const QString &url, int waitMs);
     // The folder the service program is taken from; empty: the application's folder.

@@ -1,5 +1,7 @@
 #include "core/RarEvuzurConfig.h"
+#include "ocr/HwOcrEngine.h"
 #include "ocr/OfdOcrManageHwHttp.h"
+#include "ocr/OfdOcrManageHwLocal.h"
 #include "ocr/OfdOcrManageTzHttp.h"
 #include "ocr/TanzhiOcr.h"
 #include "support/FontFixtures.h"
@@ -40,6 +42,8 @@ private slots:
     void serviceReadsTheDrawnPageIntoAnInvisibleLayer();
     void engineLibraryWritesItsResultInGb18030();
     void engineServerRoadReadsTheSamePage();
+    void localEngineReadsTheSamePage();
+    void localEngineStopsWhenItsRunIsDropped();
 };
 
 void TestOcrRecognition::initTestCase()
@@ -78,6 +82,8 @@ void TestOcrRecognition::serviceReadsTheDrawnPageIntoAnInvisibleLayer()
 
 void TestOcrRecognition::engineLibraryWritesItsResultInGb18030()
 {
+    // Read by the OpenMP runtime when the library brings it in.
+    qputenv("OMP_THREAD_LIMIT", "1");
     QLibrary library(ScannedPages::EngineLibrary());
     QVERIFY2(library.load(), qPrintable(library.errorString()));
     const auto initialize = reinterpret_cast<Initialize>(library.resolve("HWOCR_SDKInitialize"));
@@ -130,6 +136,39 @@ void TestOcrRecognition::engineServerRoadReadsTheSamePage()
     QCOMPARE(pages.size(), 1);
     const QString text = pages.first().Text();
     QVERIFY2(ScannedPages::CharacterAccuracy(drawn.text, text) >= 0.9, qPrintable(text));
+}
+
+void TestOcrRecognition::localEngineReadsTheSamePage()
+{
+    HwOcrEngine::SetLibraryFolder(QFileInfo(ScannedPages::EngineLibrary()).path());
+    const QString path = folder.filePath(QStringLiteral("scanned_local.ofd"));
+    QVERIFY(ScannedPages::WritePackage({drawn}, path));
+    OfdOcrManageHwLocal manager;
+    QString error;
+    QVERIFY2(manager.StartOcr(path, error), qPrintable(error));
+    QTRY_VERIFY_WITH_TIMEOUT(manager.IsFinished(), RecognitionTimeoutMs);
+    QVERIFY2(manager.CheckResult(error), qPrintable(error));
+    const QVector<ScannedPages::LayerPage> pages = ScannedPages::ReadLayers(manager.GetResultOfd());
+    QCOMPARE(pages.size(), 1);
+    const QString text = pages.first().Text();
+    QVERIFY2(ScannedPages::CharacterAccuracy(drawn.text, text) >= 0.9, qPrintable(text));
+    // The work files go once read.
+    QCOMPARE(QDir(RarEvuzurConfig::Instance()->WorkDir(QStringLiteral("ocr/hwlocal"))).entryList(QDir::Files).size(), 0);
+}
+
+// A run dropped while its worker recognises (its tab closed) waits for the page in hand and
+// takes no further one.
+void TestOcrRecognition::localEngineStopsWhenItsRunIsDropped()
+{
+    HwOcrEngine::SetLibraryFolder(QFileInfo(ScannedPages::EngineLibrary()).path());
+    const QString path = folder.filePath(QStringLiteral("scanned_four.ofd"));
+    QVERIFY(ScannedPages::WritePackage({drawn, drawn, drawn, drawn}, path));
+    auto manager = std::make_unique<OfdOcrManageHwLocal>();
+    QString error;
+    QVERIFY(manager->StartOcr(path, error));
+    QCOMPARE(manager->PagesTotal(), 4);
+    manager.reset();
+    QCOMPARE(QDir(RarEvuzurConfig::Instance()->WorkDir(QStringLiteral("ocr/hwlocal"))).entryList(QDir::Files).size(), 0);
 }
 
 OFD_TEST_MAIN(TestOcrRecognition)

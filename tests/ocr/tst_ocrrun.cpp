@@ -1,7 +1,9 @@
 #include "creator/OfdCreator.h"
 #include "creator/OfdCreatorPage.h"
 #include "core/RarEvuzurConfig.h"
+#include "ocr/HwOcrEngine.h"
 #include "ocr/OcrRun.h"
+#include "ocr/OcrServiceLauncher.h"
 #include "ocr/OfdOcrManageTzHttp.h"
 #include "ocr/TanzhiOcr.h"
 #include "support/FakeInferenceServer.h"
@@ -57,6 +59,7 @@ private slots:
     void badInputFailsWithItsReason();
     void engineServerFailuresAreReported_data();
     void engineServerFailuresAreReported();
+    void withoutServiceOrEngineLibraryTheRunSaysWhy();
     void answersOfAnEarlierRunAreDropped();
     void requestsCarryTheMediaFileNameAndConsecutiveIds();
 };
@@ -179,6 +182,36 @@ void TestOcrRun::engineServerFailuresAreReported()
     QVERIFY(server.bodies.first().contains("\"ListImage\""));
     QCOMPARE(RecordingNotifier::Current()->messages.size(), 1);
     QCOMPARE(RecordingNotifier::Current()->messages.first().text, QStringLiteral("OCR识别失败!") + reason);
+}
+
+// The built-in address with nothing listening and no service program beside the reader: call
+// type 0 turns to the engine library, and a missing library is the reason shown.
+void TestOcrRun::withoutServiceOrEngineLibraryTheRunSaysWhy()
+{
+    QTemporaryDir empty;
+    TanzhiOcr::SetUrlFolder(empty.path());
+    OcrServiceLauncher::SetProgramFolder(empty.path());
+    HwOcrEngine::SetLibraryFolder(empty.path());
+    QVERIFY2(!OcrServiceLauncher::IsListening(TanzhiOcr::DefaultServiceUrl(), 200), "the built-in port is taken here");
+    const QString path = folder.filePath(QStringLiteral("fallback.ofd"));
+    QFile file(path);
+    const QByteArray package = MakeFixture(Scanned);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(package) == package.size());
+    file.close();
+    RecordingNotifier::Current()->messages.clear();
+    QWidget owner;
+    auto *run = new OcrRun(&owner, OcrRun::CreateManager());
+    QSignalSpy ended(run, &OcrRun::SignalEnded);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[OcrServiceLauncher::StartIfNeeded\\] .* not found")));
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^\\[OcrRun::Start\\] no recognition service")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[HwOcrEngine::RecognizeFile\\]")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[OcrRun::Fail\\]")));
+    run->Start(path);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 20000);
+    QCOMPARE(RecordingNotifier::Current()->messages.size(), 1);
+    QVERIFY2(RecordingNotifier::Current()->messages.first().text.startsWith(QStringLiteral("OCR识别失败!识别引擎库无法加载：")),
+             qPrintable(RecordingNotifier::Current()->messages.first().text));
+    OcrServiceLauncher::SetProgramFolder(QString());
 }
 
 // Replies that come after the client was emptied belong to no current request: they neither
