@@ -20,6 +20,8 @@ const char *const Languages = "chi_sim+eng";
 const double TargetLineHeight = 32.0;
 const double MinScale = 0.25;
 const double MaxScale = 4.0;
+// An A3 page at 600 dpi has 70 million.
+const qint64 MaxPixels = 100 * 1000 * 1000;
 // Bands thinner than this are rules or specks, not text.
 const int MinLineHeight = 6;
 
@@ -368,5 +370,11 @@ OcrPageText TessPageReader::RecognizeBytes(const QByteArray &encoded)
     buffer.setData(encoded);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
+    // A picture that claims more pixels than any scan has is not decoded at all.
+    const QSize size = reader.size();
+    if (qint64(size.width()) * size.height() > MaxPixels) {
+        qWarning("[TessPageReader::RecognizeBytes] a picture of %dx%d pixels is refused", size.width(), size.height());
+        return OcrPageText();
+    }
     return Recognize(reader.read());
 }
