@@ -13,6 +13,7 @@
 namespace {
 
 QString programFolder;
+qint64 startedPid = 0;
 
 } // namespace
 
@@ -34,6 +35,7 @@ OcrServiceLauncher::Launch OcrServiceLauncher::StartIfNeeded(const QString &url)
         qWarning("[OcrServiceLauncher::StartIfNeeded] %s could not be started", qUtf8Printable(program));
         return Launch::Unavailable;
     }
+    startedPid = pid;
     qInfo("[OcrServiceLauncher::StartIfNeeded] nothing listened at %s: started %s --port %s (process %lld)",
           qUtf8Printable(url), qUtf8Printable(program), qUtf8Printable(port), pid);
     return Launch::Started;
@@ -52,4 +54,9 @@ bool OcrServiceLauncher::IsListening(const QString &url, int waitMs)
 void OcrServiceLauncher::SetProgramFolder(const QString &folder)
 {
     programFolder = folder;
+}
+
+qint64 OcrServiceLauncher::StartedProcessId()
+{
+    return startedPid;
 }

@@ -20,6 +20,8 @@ public:
     };
 
     static Launch StartIfNeeded(const QString &url);
+    // The process the last start made; 0 before any.
+    static qint64 StartedProcessId();
     // True when something accepts connections at the URL's host and port, within waitMs.
     static bool IsListening(const QString &url, int waitMs);
     // The folder the service program is taken from; empty: the application's folder.

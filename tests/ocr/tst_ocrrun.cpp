@@ -12,6 +12,9 @@
 #include "support/TestMain.h"
 
 #include <QSignalSpy>
+
+#include <csignal>
+#include <sys/types.h>
 #include <QTemporaryDir>
 
 // A recognition run on bad input: each ends in "OCR识别失败!" with its reason in one box,
@@ -60,6 +63,7 @@ private slots:
     void engineServerFailuresAreReported_data();
     void engineServerFailuresAreReported();
     void withoutServiceOrEngineLibraryTheRunSaysWhy();
+    void runAtTheBuiltInAddressStartsTheService();
     void answersOfAnEarlierRunAreDropped();
     void requestsCarryTheMediaFileNameAndConsecutiveIds();
 };
@@ -212,6 +216,43 @@ void TestOcrRun::withoutServiceOrEngineLibraryTheRunSaysWhy()
     QVERIFY2(RecordingNotifier::Current()->messages.first().text.startsWith(QStringLiteral("OCR识别失败!识别引擎库无法加载：")),
              qPrintable(RecordingNotifier::Current()->messages.first().text));
     OcrServiceLauncher::SetProgramFolder(QString());
+}
+
+// Nothing listening at the built-in address: the run starts the project's service there, says
+// so in the log, and recognises through it.
+void TestOcrRun::runAtTheBuiltInAddressStartsTheService()
+{
+    QTemporaryDir empty;
+    TanzhiOcr::SetUrlFolder(empty.path());
+    OcrServiceLauncher::SetProgramFolder(QFileInfo(ScannedPages::ServiceProgram()).path());
+    QVERIFY2(!OcrServiceLauncher::IsListening(TanzhiOcr::DefaultServiceUrl(), 200), "the built-in port is taken here");
+    const QString path = folder.filePath(QStringLiteral("autostart.ofd"));
+    QFile file(path);
+    const QByteArray package = MakeFixture(Scanned);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(package) == package.size());
+    file.close();
+    RecordingNotifier::Current()->messages.clear();
+    QWidget owner;
+    auto *run = new OcrRun(&owner, OcrRun::CreateManager());
+    QSignalSpy succeeded(run, &OcrRun::SignalSucceeded);
+    QSignalSpy ended(run, &OcrRun::SignalEnded);
+    // The service started here is ended here, whatever the checks find.
+    const qint64 before = OcrServiceLauncher::StartedProcessId();
+    const auto endService = qScopeGuard([before] {
+        if (OcrServiceLauncher::StartedProcessId() != before)
+            ::kill(pid_t(OcrServiceLauncher::StartedProcessId()), SIGTERM);
+        OcrServiceLauncher::SetProgramFolder(QString());
+    });
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^\\[OcrServiceLauncher::StartIfNeeded\\] nothing listened at http://127.0.0.1:9241/")));
+    run->Start(path);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 60000);
+    QVERIFY(OcrServiceLauncher::StartedProcessId() > 0);
+    QVERIFY(OcrServiceLauncher::IsListening(TanzhiOcr::DefaultServiceUrl(), 1000));
+    QCOMPARE(succeeded.size(), 1);
+    QVERIFY(RecordingNotifier::Current()->messages.isEmpty());
+    const QVector<ScannedPages::LayerPage> pages = ScannedPages::ReadLayers(succeeded.first().at(1).toByteArray());
+    QCOMPARE(pages.size(), 1);
+    QCOMPARE(pages.first().imageCount, 1);
 }
 
 // Replies that come after the client was emptied belong to no current request: they neither
