@@ -64,11 +64,6 @@ bool OcrHttpService::Listen(quint16 port)
     return server->listen(QHostAddress::LocalHost, port);
 }
 
-quint16 OcrHttpService::Port() const
-{
-    return server->serverPort();
-}
-
 void OcrHttpService::OnConnection()
 {
     while (QTcpSocket *socket = server->nextPendingConnection()) {

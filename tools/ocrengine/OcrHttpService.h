@@ -18,7 +18,6 @@ class OcrHttpService : public QObject
 public:
     explicit OcrHttpService(QObject *parent = nullptr);
     bool Listen(quint16 port);
-    quint16 Port() const;
 
     // The answers, made on a pool thread.
     static QByteArray InferenceAnswer(const QByteArray &body, int *status);

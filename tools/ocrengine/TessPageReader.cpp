@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QMutex>
 #include <QtGlobal>
 
 #include <tesseract/baseapi.h>
@@ -24,9 +23,6 @@ const double MaxScale = 4.0;
 const qint64 MaxPixels = 100 * 1000 * 1000;
 // Bands thinner than this are rules or specks, not text.
 const int MinLineHeight = 6;
-
-QMutex folderLock;
-QString dataFolder;
 
 struct PixDeleter
 {
@@ -58,17 +54,10 @@ tesseract::TessBaseAPI *ThreadEngine()
     thread_local bool tried = false;
     if (!tried) {
         tried = true;
-        QString folder;
-        {
-            QMutexLocker locker(&folderLock);
-            folder = dataFolder;
-        }
         auto api = std::make_unique<tesseract::TessBaseAPI>();
-        const QByteArray path = folder.toUtf8();
-        if (api->Init(folder.isEmpty() ? nullptr : path.constData(), Languages, tesseract::OEM_LSTM_ONLY) == 0) {
+        // Tesseract's own data folder, where Debian's tesseract-ocr-chi-sim and -eng put it.
+        if (api->Init(nullptr, Languages, tesseract::OEM_LSTM_ONLY) == 0) {
             api->SetPageSegMode(tesseract::PSM_AUTO);
-            // Chinese text has no spaces between its characters.
-
             engine = std::move(api);
         } else {
             qWarning("[TessPageReader::Recognize] the trained data for %s was not found", Languages);
@@ -112,24 +101,6 @@ QRect InkRows(const QImage &gray, const QRect &band, int x0, int x1)
         }
     }
     return top < 0 ? QRect(x0, band.top(), x1 - x0 + 1, band.height()) : QRect(x0, top, x1 - x0 + 1, bottom - top + 1);
-}
-
-// The rows from the first to the last that hold ink between the columns, within the band.
-int InkHeight(const QImage &gray, const QRect &band, int x0, int x1)
-{
-    int top = -1, bottom = -1;
-    for (int y = qMax(0, band.top()); y <= qMin(band.bottom(), gray.height() - 1); ++y) {
-        const uchar *row = gray.constScanLine(y);
-        for (int x = x0; x <= x1; ++x) {
-            if (row[x] < 128) {
-                if (top < 0)
-                    top = y;
-                bottom = y;
-                break;
-            }
-        }
-    }
-    return top < 0 ? band.height() : bottom - top + 1;
 }
 
 // The ink of the columns as characters: runs of inked columns, neighbours joined while the
@@ -182,7 +153,7 @@ void PlaceWideRun(QVector<OcrGlyph> &glyphs, int start, int end, const QImage &g
     if (first < 0 || last <= first)
         return;
     // A character is about as wide as the run's ink is high.
-    QVector<QPair<int, int>> chars = InkCharacters(ink, first, last, 1.05 * InkHeight(gray, band, x0 + first, x0 + last));
+    QVector<QPair<int, int>> chars = InkCharacters(ink, first, last, 1.05 * InkRows(gray, band, x0 + first, x0 + last).height());
     if (chars.size() > count && cutRight && chars.last().second >= ink.size() - 1)
         chars.removeLast();
     if (chars.size() > count && cutLeft && chars.first().first == 0)
@@ -223,7 +194,7 @@ bool PlaceWideLine(QVector<OcrGlyph> &glyphs, int line, const QRect &lineBox, co
     const int last = ink.lastIndexOf(true);
     if (first < 0)
         return false;
-    const double width = 1.05 * InkHeight(gray, lineBox, x0 + first, x0 + last);
+    const double width = 1.05 * InkRows(gray, lineBox, x0 + first, x0 + last).height();
     QVector<QPair<int, int>> cells;
     for (const QPair<int, int> &cell : InkCharacters(ink, first, last, width)) {
         const int middle = x0 + (cell.first + cell.second) / 2;
@@ -271,12 +242,6 @@ double Median(QVector<int> values)
 void TessPageReader::LimitThreads()
 {
     qputenv("OMP_THREAD_LIMIT", "1");
-}
-
-void TessPageReader::SetDataFolder(const QString &folder)
-{
-    QMutexLocker locker(&folderLock);
-    dataFolder = folder;
 }
 
 double TessPageReader::ScaleForText(const QImage &gray)

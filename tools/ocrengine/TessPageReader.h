@@ -34,8 +34,6 @@ public:
     // The OpenMP runtime reads its limit when it is loaded: a program calls this before
     // anything loads Tesseract (or starts with the variable set).
     static void LimitThreads();
-    // The folder of the trained data; empty: Tesseract's own default.
-    static void SetDataFolder(const QString &folder);
     static OcrPageText Recognize(const QImage &image);
     static OcrPageText RecognizeBytes(const QByteArray &encoded);
 
