@@ -24,7 +24,7 @@ bool MainWindow::RecognizeFileFromDialog()
             if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
                 qWarning("[MainWindow::RecognizeFileFromDialog] cannot keep %s", qUtf8Printable(file.fileName()));
         }
-        OpenFile(path, bytes, DocKind_OcrDoubleLayer);
+        OpenDocumentBytes(path, bytes, DocKind_OcrDoubleLayer);
     });
     connect(ocrRun, &OcrRun::SignalEnded, ocrRun, &QObject::deleteLater);
     ocrRun->Start(chosen.first());

@@ -540,5 +540,10 @@ void MainWindow::FlushDeferredFileRecords()
 
 bool MainWindow::OpenDocumentBytes(const QString &path, const QByteArray &bytes, int docKind)
 {
-    return OpenFile(path, bytes, docKind);
+    if (!OpenFile(path, bytes, docKind))
+        return false;
+    // The tab names the kind, " 双层: " for a recognised document.
+    if (docKind != DocKind_Normal)
+        UpdateTabTitle(CurrentDocumentView());
+    return true;
 }

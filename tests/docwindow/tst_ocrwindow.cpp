@@ -1,10 +1,13 @@
 #include "app/MainWindow.h"
+#include "app/MyTabButton.h"
+#include "app/PageTabBar.h"
 #include "core/OfdFileDialogs.h"
 #include "core/RarEvuzurConfig.h"
 #include "docwindow/FormOfdView.h"
 #include "ocr/TanzhiOcr.h"
 #include "support/EventWait.h"
 #include "support/FontFixtures.h"
+#include "support/ImageDump.h"
 #include "support/MainWindowRig.h"
 #include "support/RenderedPage.h"
 #include "support/ScannedPages.h"
@@ -62,6 +65,15 @@ double MeanDifference(const QImage &a, const QImage &b)
             sum += qAbs(x.constScanLine(row)[col] - y.constScanLine(row)[col]);
     }
     return sum / (double(x.width()) * x.height());
+}
+
+QString CurrentTabText(const MainWindow &window)
+{
+    for (MyTabButton *tab : window.GetForm()->fileTitleBar->Tabs()) {
+        if (tab->isChecked())
+            return tab->GetTabText().trimmed();
+    }
+    return QString();
 }
 
 } // namespace
@@ -146,6 +158,7 @@ void TestOcrWindow::ocrOpensASearchableDoubleLayerTab()
     view = window->CurrentDocumentView();
     QVERIFY(view != source);
     QVERIFY2(view->GetDisplayTitle().startsWith(QStringLiteral(" 双层: ")), qPrintable(view->GetDisplayTitle()));
+    QCOMPARE(CurrentTabText(*window), QStringLiteral("双层:  scanned"));
     QVERIFY(EventWait::Until([this] { return Pages() && Pages()->GetPageAt(0) && Pages()->GetPageAt(0)->IsAllTextPainted(); },
                              OpenTimeoutMs));
 
@@ -180,6 +193,7 @@ void TestOcrWindow::ocrOpensASearchableDoubleLayerTab()
     QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
     QTRY_VERIFY2(QApplication::clipboard()->text().contains(QStringLiteral("合同第三")),
                  qPrintable(QApplication::clipboard()->text()));
+    ImageDump::Keep(window->grab().toImage(), QStringLiteral("ocr_double_layer_tab"));
 }
 
 void TestOcrWindow::closingTheTabEndsTheRunSafely()
@@ -241,6 +255,7 @@ void TestOcrWindow::homePageCommandRecognisesAChosenFile()
     QTRY_COMPARE_WITH_TIMEOUT(window->GetDocumentViews().size(), 1, RecognitionTimeoutMs);
     view = window->CurrentDocumentView();
     QVERIFY2(view->GetDisplayTitle().startsWith(QStringLiteral(" 双层: ")), qPrintable(view->GetDisplayTitle()));
+    QCOMPARE(CurrentTabText(*window), QStringLiteral("双层:  scanned"));
     QTRY_COMPARE_WITH_TIMEOUT(view->GetPageCount(), 1, OpenTimeoutMs);
     QVERIFY(RecordingNotifier::Current()->messages.isEmpty());
 }
