@@ -8,6 +8,7 @@ packages=(
   qtbase5-dev qtbase5-dev-tools libqt5svg5-dev qttranslations5-l10n
   libquazip1-qt5-dev libssl-dev libfreetype-dev
   fonts-noto-cjk fonts-arphic-uming fonts-arphic-ukai fonts-arphic-gbsn00lp fonts-wqy-zenhei fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 fonts-urw-base35 fonts-font-awesome
+  libtesseract-dev libleptonica-dev tesseract-ocr-chi-sim tesseract-ocr-eng
   libjbig2dec0-dev libdeflate-dev libjpeg62-turbo-dev liblcms2-dev libxcb1-dev libxml2-utils xvfb xauth poppler-utils
   python3 python3-fonttools
 )

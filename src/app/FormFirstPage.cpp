@@ -145,6 +145,17 @@ void FormFirstPage::BuildLeftColumn()
     ui->horizontalLayout_btnOpenFile->addWidget(ui->btnOpenFile);
     ui->horizontalLayout_btnOpenFile->addStretch();
     ui->verticalLayout_2->addLayout(ui->horizontalLayout_btnOpenFile);
+    // The OCR command: a scanned OFD file chosen here opens as a searchable double-layer tab.
+    ui->btnOcr = new QPushButton(tr("OCR"), ui->widgetLeft);
+    ui->btnOcr->setObjectName(QStringLiteral("btnOcr"));
+    ui->btnOcr->setToolTip(tr("识别扫描文档中的文字，生成可搜索的双层文档"));
+    ui->btnOcr->setFixedSize(192, 40);
+    ui->btnOcr->setCursor(Qt::PointingHandCursor);
+    connect(ui->btnOcr, &QPushButton::clicked, this, [] {
+        if (MainWindow *window = MainWindow::GetInstance())
+            window->RecognizeFileFromDialog();
+    });
+    ui->verticalLayout_2->addWidget(ui->btnOcr, 0, Qt::AlignHCenter);
     ui->verticalLayout_2->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
     ui->areaBottom->addWidget(ui->widgetLeft);
 }

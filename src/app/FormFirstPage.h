@@ -43,6 +43,7 @@ public:
         QWidget *widgetRightPanel = nullptr;
         QVBoxLayout *verticalLayout_RightPanel = nullptr;
         QLabel *labelToolsTitle = nullptr;
+        QPushButton *btnOcr = nullptr;
     };
 
     // The tools column shows from this width on.

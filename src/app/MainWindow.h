@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QSharedPointer>
 #include <QStringList>
 
@@ -17,6 +18,7 @@ class FormTextView;
 class FramelessHelper;
 class HTTPManger;
 class MsgInfo;
+class OcrRun;
 class MyTabButton;
 class PageTabBar;
 class ProcessData;
@@ -113,6 +115,7 @@ public:
     void PostActionMessage(const QSharedPointer<MainToolbarAction> &action) override;
     CloseAnswer AskClose(QWidget *parent, const QString &fileName, const QString &tipText) override;
     QString FindOtherTabOf(const QString &path, const FormOfdView *asker) const override;
+    bool OpenDocumentBytes(const QString &path, const QByteArray &bytes, int docKind) override;
     // Saves the current document window in place, or the current text tab; nothing without one.
     void SaveCurrentFile() override;
 
@@ -137,6 +140,9 @@ public:
     bool ActivateOpenPath(const QString &path);
     // A new text tab titled after the document title names, showing the page texts.
     FormTextView *ShowTextPages(const QString &title, const QStringList &pages);
+    // The OCR command (MainWindow_Ocr.cpp): recognises a chosen OFD file and opens the
+    // searchable result in a new " 双层: " tab; false when no file was chosen or a run is going.
+    bool RecognizeFileFromDialog();
     QString GetLinkUrl() const { return linkUrl; }
     QString GetSaveUrl() const { return saveUrl; }
     // The active link download, for its progress and cancel.
@@ -230,6 +236,8 @@ private:
     FormFirstPage *homePage = nullptr;
     QWidget *homePlaceholder = nullptr;
     QList<FormOfdView *> pendingClose;
+    // The recognition the OCR command runs; it ends with the window.
+    QPointer<OcrRun> ocrRun;
     QSharedPointer<QProgressDialog> progressDialog;
     HTTPManger *download = nullptr;
     UpdateNotifyBar *updateBanner = nullptr;

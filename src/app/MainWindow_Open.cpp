@@ -541,3 +541,13 @@ void MainWindow::FlushDeferredFileRecords()
         AppFileRecord::GetInstance()->AddRecord(path);
     StartupTrace(QStringLiteral("file_records_deferred_flushed"));
 }
+
+bool MainWindow::OpenDocumentBytes(const QString &path, const QByteArray &bytes, int docKind)
+{
+    if (!OpenFile(path, bytes, docKind))
+        return false;
+    // The tab names the kind, " 双层: " for a recognised document.
+    if (docKind != DocKind_Normal)
+        UpdateTabTitle(CurrentDocumentView());
+    return true;
+}

@@ -62,6 +62,7 @@ struct PageMergeAction;
 class FormSealSelect;
 class OfdSignBase;
 class SignatureFloatWidget;
+class OcrRun;
 class OfdViewStatus;
 class QAbstractButton;
 class QPixmap;
@@ -518,6 +519,11 @@ private:
     // The page view signs through the writer and saves where the window saves.
     void ConnectSigning();
     void OnSignedFileWritten(const QString &path);
+
+    // Text recognition of the document (FormOfdView_Ocr.cpp): the result opens in a new tab
+    // and/or a text tab, as the settings choose.
+    void RecognizeDocument(const QString &path);
+    void OpenOcrResult(const QString &path, const QByteArray &bytes);
     bool DealPickPicture(int actionId);
     bool DealAddWatermark();
     bool DealClearWatermarks();
@@ -696,6 +702,8 @@ private:
     int aiSelectionEndPage = -1;
     // Escape ends the placing of a picture; enabled only while one is placed.
     QShortcut *placingEscape = nullptr;
+    // The recognition under way; it ends when this window closes.
+    QPointer<OcrRun> ocrRun;
 };
 
 #endif // FORMOFDVIEW_H

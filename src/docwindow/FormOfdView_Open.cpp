@@ -191,6 +191,7 @@ bool FormOfdView::FinalizeOpen(const QSharedPointer<OfdFileManage> &parsed)
     pageManage->SetFilePath(filePath);
     InstallEditPageManageFactory();
     ConnectSigning();
+    connect(pageManage, &FormPageManage::SignalRecognizeDocument, this, &FormOfdView::RecognizeDocument);
     connect(pageManage, &FormPageManage::SignalFirstPageReady, this, &FormOfdView::OnFirstPageReady);
     connect(pageManage, &FormPageManage::SignalPageIndexChanged, this, &FormOfdView::OnPageIndexChanged);
     connect(pageManage, &FormPageManage::SignalPageViewChanged, this, &FormOfdView::OnPageViewChanged);

@@ -29,3 +29,8 @@ QList<FormOfdView *> OfdViewHost::GetDocumentViews() const
 {
     return {};
 }
+
+bool OfdViewHost::OpenDocumentBytes(const QString &, const QByteArray &, int)
+{
+    return false;
+}

@@ -2,6 +2,7 @@
 #define OFDVIEWHOST_H
 
 #include <QList>
+#include <QByteArray>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
@@ -46,6 +47,9 @@ public:
     virtual QString FindOtherTabOf(const QString &path, const FormOfdView *asker) const;
     // The open document windows, in tab order; none without a shell.
     virtual QList<FormOfdView *> GetDocumentViews() const;
+    // Opens the package bytes in a new tab under the path, as the kind of document given;
+    // false when it could not be opened (the shell has said why).
+    virtual bool OpenDocumentBytes(const QString &path, const QByteArray &bytes, int docKind);
 
 protected:
     // The shell registers itself while it lives.

@@ -42,6 +42,7 @@ const ToolEntry Tools[] = {
     {"btnAddWatermark", " 添加水印", "add_watermark", "add_watermark", ToolbarAction_AddWatermark, true},
     {"btnClearWatermark", " 去除水印", "clear_watermark", "clear_watermark", ToolbarAction_ClearWatermarks, true},
     {"btnEncrypt", " 加密", "encrypt", "encrypt", ToolbarAction_EncryptDocument, true},
+    {"btnOcr", " OCR", "export_image", "ocr", ToolbarAction_RecognizeText, true},
 };
 
 const char StyleSheet[] = R"(

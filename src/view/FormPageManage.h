@@ -493,6 +493,8 @@ signals:
     void SignalLeaveFullScreen();
     // The signed package was written to path: the document window opens it again.
     void SignalSignedFileWritten(QString path);
+    // The user asked for text recognition of the document's package file.
+    void SignalRecognizeDocument(QString path);
 
 public slots:
     void VerticalScrollBarValueChanged(int value);

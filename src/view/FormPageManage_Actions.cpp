@@ -133,8 +133,10 @@ void FormPageManage::ExecuteAction(const QSharedPointer<MainToolbarAction> &acti
             page->RefreshAnnotSelectItem();
     } else if (id == ToolbarAction_CheckSignatures) {
         DealCheckSign();
+    } else if (id == ToolbarAction_RecognizeText && _ofdFileManage) {
+        // Recognition lives above the page view: the document window runs it.
+        emit SignalRecognizeDocument(_ofdFileManage->GetFilePath());
     }
-    // Later: the document's text recognition, with the OCR.
 }
 
 bool FormPageManage::KeepsCurrentPage(int actionId)

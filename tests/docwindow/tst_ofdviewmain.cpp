@@ -87,6 +87,7 @@ void TestOfdViewMain::toolKeysReachTheirRequests_data()
     QTest::newRow("add watermark") << "add_watermark" << int(ToolbarAction_AddWatermark) << NoTab << 0;
     QTest::newRow("clear watermarks") << "clear_watermark" << int(ToolbarAction_ClearWatermarks) << NoTab << 0;
     QTest::newRow("encrypt") << "encrypt" << int(ToolbarAction_EncryptDocument) << NoTab << 0;
+    QTest::newRow("ocr") << "ocr" << int(ToolbarAction_RecognizeText) << NoTab << 0;
 }
 
 void TestOfdViewMain::toolKeysReachTheirRequests()
