@@ -1,0 +1,157 @@
+#include "docwindow/HostedDocumentWindow.h"
+#include "support/CorpusFiles.h"
+#include "support/DragOnPage.h"
+#include "support/TestMain.h"
+
+#include "annot/AnnotColorSelector.h"
+#include "annot/AnnotEditToolbar.h"
+#include "annot/AnnotSelectItem.h"
+#include "annot/AnnotSelectionToolbars.h"
+#include "annot/FormAnnotColor.h"
+#include "annot/OfdGraphicsAnnot.h"
+#include "docwindow/FormOfdView.h"
+#include "view/FormOfdPage.h"
+#include "view/FormPageManage.h"
+#include "view/MainToolbarAction.h"
+#include "view/OfdDocumentView.h"
+#include "view/OfdPageScene.h"
+
+#include <QThreadPool>
+#include <QtTest>
+
+namespace {
+
+const int OpenTimeoutMs = 30000;
+
+// What one rectangle annotation looks like after each action: in the scene or not, where it
+// stands, how wide it is and its colour.
+struct RectState
+{
+    bool shown = false;
+    QPointF position;
+    double width = 0;
+    QColor color;
+};
+
+// The invoice window driven as a user does: the mouse on its first page, the undo and redo
+// keys wherever the focus is.
+struct UndoWindow : HostedDocumentWindow
+{
+    OfdDocumentView *View() const { return window->GetPageManage()->findChild<OfdDocumentView *>(); }
+    OfdPageScene *Scene() const { return window->GetPageManage()->GetPageAt(0)->GetPageScene().data(); }
+    AnnotSelectionToolbars *Bars() const
+    {
+        return dynamic_cast<AnnotSelectionToolbars *>(window->GetPageManage()->GetSelectionToolbars());
+    }
+    void Tool(int viewType) const { window->DealMainToolbarAction(MainToolbarAction::CreateViewType(viewType)); }
+    void Drag(const QPointF &from, const QPointF &to) const { DragOnPage(View(), Scene(), from, to); }
+
+    // The key goes where the user's keyboard is: the focused widget, else the page view.
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers) const
+    {
+        QWidget *target = QApplication::focusWidget();
+        QTest::keyClick(target ? target : View()->viewport(), key, modifiers);
+    }
+
+    static RectState StateOf(const OfdGraphicsAnnot *rect, const OfdPageScene *scene)
+    {
+        return {rect->scene() == scene, rect->pos(), rect->GetBoundaryRect().width(), rect->GetColor()};
+    }
+};
+
+// A rectangle out of the scene has no look to compare.
+bool SameState(const RectState &a, const RectState &b)
+{
+    if (!a.shown || !b.shown)
+        return a.shown == b.shown;
+    return a.shown == b.shown && (a.position - b.position).manhattanLength() < 0.5 && qAbs(a.width - b.width) < 0.5
+        && a.color == b.color;
+}
+
+QString Describe(const RectState &s)
+{
+    return QStringLiteral("shown=%1 pos=(%2,%3) width=%4 color=%5")
+        .arg(s.shown)
+        .arg(s.position.x())
+        .arg(s.position.y())
+        .arg(s.width)
+        .arg(s.color.name());
+}
+
+} // namespace
+
+class TestAnnotUndoWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { QVERIFY(QThreadPool::globalInstance()->waitForDone(OpenTimeoutMs)); }
+
+    // Add, two moves, a resize, a recolour and a delete of one rectangle: each is exactly one
+    // Ctrl+Z, and Ctrl+Shift+Z and Ctrl+Y walk forward again through the same states.
+    void EachActionIsOneStep()
+    {
+        UndoWindow shot;
+        QVERIFY(shot.exposed);
+        QVERIFY(shot.window->OpenFile(InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd"))));
+        QVERIFY(shot.WaitOpenReady(OpenTimeoutMs));
+        QTRY_VERIFY(shot.window->GetPageManage()->GetPageAt(0)->GetPageScene());
+        OfdPageScene *scene = shot.Scene();
+
+        QList<RectState> states;
+        states.append(RectState());
+        shot.Tool(OfdViewType_Rect);
+        shot.Drag(QPointF(100, 120), QPointF(260, 200));
+        OfdGraphicsAnnot *rect = scene->GetAnnotItems().last();
+        QCOMPARE(rect->GetAnnotKind(), int(AnnotKindRect));
+        states.append(UndoWindow::StateOf(rect, scene));
+
+        shot.Tool(OfdViewType_AnnotSelect);
+        shot.Drag(QPointF(130, 120), QPointF(180, 170));
+        states.append(UndoWindow::StateOf(rect, scene));
+        shot.Drag(QPointF(200, 170), QPointF(230, 260));
+        states.append(UndoWindow::StateOf(rect, scene));
+        QCOMPARE(states.last().position, QPointF(80, 140));
+
+        QTRY_VERIFY(scene->GetAnnotSelectItem() && scene->GetAnnotSelectItem()->isVisible());
+        const QPointF corner = scene->GetAnnotSelectItem()->OuterRect().bottomRight();
+        shot.Drag(corner, corner + QPointF(60, 30));
+        states.append(UndoWindow::StateOf(rect, scene));
+        QVERIFY(qAbs(states.last().width - 220) < 2);
+
+        // Recolour from the edit bar's palette, as the user does after selecting.
+        shot.Drag(QPointF(200, 260), QPointF(200, 260));
+        QTRY_VERIFY(shot.Bars() && shot.Bars()->GetAnnotEditToolbar());
+        AnnotEditToolbar *bar = shot.Bars()->GetAnnotEditToolbar();
+        QTRY_VERIFY(bar->isVisible());
+        QTest::mouseClick(bar->ColorButton(), Qt::LeftButton);
+        FormAnnotColor *palette = bar->ColorPopup();
+        QVERIFY(palette && palette->isVisible());
+        AnnotColorSelector *swatch = palette->StandardSwatches().at(7);
+        QTest::mouseClick(palette->StandardView()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          palette->StandardView()->mapFromScene(swatch->sceneBoundingRect().center()));
+        QCOMPARE(rect->GetColor(), QColor(1, 112, 192));
+        states.append(UndoWindow::StateOf(rect, scene));
+
+        shot.Drag(QPointF(200, 260), QPointF(200, 260));
+        shot.Key(Qt::Key_Delete, Qt::NoModifier);
+        QVERIFY(rect->scene() == nullptr);
+        states.append(UndoWindow::StateOf(rect, scene));
+
+        for (int i = states.size() - 2; i >= 0; --i) {
+            shot.Key(Qt::Key_Z, Qt::ControlModifier);
+            const RectState now = UndoWindow::StateOf(rect, scene);
+            QVERIFY2(SameState(now, states.at(i)),
+                     qPrintable(QStringLiteral("undo to %1: %2, expected %3").arg(i).arg(Describe(now), Describe(states.at(i)))));
+        }
+        for (int i = 1; i < states.size(); ++i) {
+            shot.Key(i % 2 ? Qt::Key_Z : Qt::Key_Y, i % 2 ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+            const RectState now = UndoWindow::StateOf(rect, scene);
+            QVERIFY2(SameState(now, states.at(i)),
+                     qPrintable(QStringLiteral("redo to %1: %2, expected %3").arg(i).arg(Describe(now), Describe(states.at(i)))));
+        }
+    }
+};
+
+OFD_TEST_MAIN(TestAnnotUndoWindow)
+#include "tst_annotundowindow.moc"
