@@ -85,6 +85,8 @@ public:
     void DoubleClickDrawAnnot(QGraphicsSceneMouseEvent *event) override;
     void FinishDrawAnnot() override;
     void EraseAnnotsAt(const QPointF &scenePos) override;
+    // A press of the eraser starts a stroke: what it erases until the next press is one step.
+    void BeginEraseStroke();
     QSharedPointer<AnnotLinkParam> FindLinkAt(const QPointF &scenePos) const override;
     // A markup annotation of the tool's kind over the selected text.
     void CreateAnnotFromSelection(int viewType);
@@ -174,6 +176,7 @@ private:
     std::unique_ptr<OfdAnnotOpers> _ownAnnotOpers;
     QPointer<AnnotSelectItem> _annotSelectItem;
     bool _annotDragActive = false;
+    int _eraseStroke = 0;
     QPointF _annotDragOrigin;
     QPointer<OfdGraphicsAnnot> _drawingAnnot;
     // In placing order; a picture deleted with the scene's items drops out by itself.

@@ -151,6 +151,39 @@ private slots:
                      qPrintable(QStringLiteral("redo to %1: %2, expected %3").arg(i).arg(Describe(now), Describe(states.at(i)))));
         }
     }
+
+    // One stroke of the eraser over two rectangles is one step: one Ctrl+Z brings both back, the
+    // next takes away the last one drawn, Ctrl+Y erases both again.
+    void OneEraserStrokeIsOneStep()
+    {
+        UndoWindow shot;
+        QVERIFY(shot.exposed);
+        QVERIFY(shot.window->OpenFile(InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd"))));
+        QVERIFY(shot.WaitOpenReady(OpenTimeoutMs));
+        QTRY_VERIFY(shot.window->GetPageManage()->GetPageAt(0)->GetPageScene());
+        OfdPageScene *scene = shot.Scene();
+        shot.Tool(OfdViewType_Rect);
+        shot.Drag(QPointF(100, 300), QPointF(260, 360));
+        OfdGraphicsAnnot *first = scene->GetAnnotItems().last();
+        shot.Drag(QPointF(100, 400), QPointF(260, 460));
+        OfdGraphicsAnnot *second = scene->GetAnnotItems().last();
+        QVERIFY(first != second);
+
+        shot.Tool(OfdViewType_Eraser);
+        shot.Drag(QPointF(180, 330), QPointF(180, 430));
+        QVERIFY(first->scene() == nullptr && second->scene() == nullptr);
+        QVERIFY(!scene->GetAnnotItems().contains(first) && !scene->GetAnnotItems().contains(second));
+
+        shot.Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(first->scene(), scene);
+        QCOMPARE(second->scene(), scene);
+        shot.Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(first->scene(), scene);
+        QVERIFY(second->scene() == nullptr);
+        shot.Key(Qt::Key_Y, Qt::ControlModifier);
+        shot.Key(Qt::Key_Y, Qt::ControlModifier);
+        QVERIFY(first->scene() == nullptr && second->scene() == nullptr);
+    }
 };
 
 OFD_TEST_MAIN(TestAnnotUndoWindow)
