@@ -56,7 +56,8 @@ public:
     void AddNewAnnot(OfdGraphicsAnnot *annot) override;
     void ParseAnnot(const QSharedPointer<OfdXmlAnnotation> &annotations) override;
     QSharedPointer<OfdGraphicsItemParentAnnot> FindAnnotParent(int annotKey) const override;
-    bool RemoveWatermarkAnnots(const QString &watermarkId) override;
+    QList<QSharedPointer<OfdGraphicsItemParentAnnot>> RemoveWatermarkAnnots(const QString &watermarkId) override;
+    void RestoreRemovedContext(const QSharedPointer<OfdGraphicsItemParentAnnot> &context) override;
     void AddAnnotItem(OfdGraphicsAnnot *annot) override;
     void RemoveAnnotItem(OfdGraphicsAnnot *annot) override;
     void ForgetAnnot(OfdGraphicsAnnot *annot) override;

@@ -10,6 +10,7 @@
 #include "view/NewSealEvent.h"
 #include "view/OfdSaveHandler.h"
 #include "view/PagePressTracker.h"
+#include "view/PageWatermarkRemoval.h"
 #include "view/PdfPagesWriter.h"
 
 #include <QHash>
@@ -369,9 +370,10 @@ public:
     // page that has none yet.
     // Puts the template on the pages its range selects and takes it off the others.
     void SetWatermarkOnPages(const QSharedPointer<WatermarkTemplate> &watermark);
-    // True when any page had the watermark of that ID.
-    bool RemoveWatermarkFromPages(const QString &watermarkId);
-    void ClearWatermarks();
+    // Takes the watermark of that ID (every one for an empty ID) off every page; what each page
+    // lost, by page index, for RestoreWatermarksOnPages. Empty when no page had it.
+    QHash<int, PageWatermarkRemoval> TakeWatermarksFromPages(const QString &watermarkId);
+    void RestoreWatermarksOnPages(const QHash<int, PageWatermarkRemoval> &removals);
 
     // View type and text selection across pages.
     // Reaction to a tool change; old = new re-applies hand mode and cursor only.
