@@ -246,6 +246,9 @@ private slots:
         QVERIFY(shows(states.at(1)));
         QTest::mouseClick(window->GetForm()->btnFileSave, Qt::LeftButton);
         QVERIFY(hosted.WaitOpenReady(OpenTimeoutMs));
+        // The saved pages are the new start: nothing to take back into the old file.
+        QVERIFY(WaitOrganiser(window, 3));
+        QVERIFY(!window->GetForm()->btnUndo->isEnabled());
         OfdToImage saved;
         QVERIFY(saved.ParseOfdData(ReadFileBytes(path), 0));
         QCOMPARE(saved.GetPageCount(), 3);
