@@ -1,4 +1,5 @@
 #include "docwindow/HostedDocumentWindow.h"
+#include "support/ColouredPagesPackage.h"
 #include "support/CorpusFiles.h"
 #include "support/DragOnPage.h"
 #include "support/TestMain.h"
@@ -9,13 +10,20 @@
 #include "annot/AnnotSelectionToolbars.h"
 #include "annot/FormAnnotColor.h"
 #include "annot/OfdGraphicsAnnot.h"
+#include "core/OfdCommon.h"
 #include "docwindow/FormOfdView.h"
+#include "model/OfdFileManage.h"
+#include "model/OfdXmlAnnotation.h"
+#include "print/OfdToImage.h"
 #include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"
 #include "view/MainToolbarAction.h"
 #include "view/OfdDocumentView.h"
 #include "view/OfdPageScene.h"
 
+#include <QFile>
+#include <QTabBar>
+#include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtTest>
 
@@ -76,6 +84,21 @@ QString Describe(const RectState &s)
         .arg(s.position.y())
         .arg(s.width)
         .arg(s.color.name());
+}
+
+// The annotations of the first page of the file as another reading of it finds them.
+int AnnotsOnFirstPage(const QString &path)
+{
+    OfdToImage reader;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !reader.ParseOfdData(file.readAll(), 0))
+        return -1;
+    const QSharedPointer<OfdFileManage> document = reader.GetFileManage();
+    const QSharedPointer<OfdAnnotationList> files = document->GetPageAnnotations(document->GetPageIdAt(0));
+    int count = 0;
+    for (int i = 0; files && i < files->size(); ++i)
+        count += files->at(i) ? files->at(i)->GetAnnots().size() : 0;
+    return count;
 }
 
 } // namespace
@@ -183,6 +206,53 @@ private slots:
         shot.Key(Qt::Key_Y, Qt::ControlModifier);
         shot.Key(Qt::Key_Y, Qt::ControlModifier);
         QVERIFY(first->scene() == nullptr && second->scene() == nullptr);
+    }
+
+    // Visiting "编辑" and "整理页面" without changing anything there keeps the reading steps:
+    // back on the first tab, Ctrl+Z takes back the move, then the rectangle; redone, Ctrl+S writes it.
+    void StepsOutliveAVisitToTheOtherModes()
+    {
+        // An unsigned document: the save has nothing to ask.
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("pages.ofd"));
+        QVERIFY(WriteFileBytes(path, ColouredPagesPackage::Build({QSizeF(210, 297)})));
+        QCOMPARE(AnnotsOnFirstPage(path), 0);
+        UndoWindow shot;
+        QVERIFY(shot.exposed);
+        QVERIFY(shot.window->OpenFile(path));
+        QVERIFY(shot.WaitOpenReady(OpenTimeoutMs));
+        QTRY_VERIFY(shot.window->GetPageManage()->GetPageAt(0)->GetPageScene());
+        OfdPageScene *scene = shot.Scene();
+        shot.Tool(OfdViewType_Rect);
+        shot.Drag(QPointF(100, 120), QPointF(260, 200));
+        OfdGraphicsAnnot *rect = scene->GetAnnotItems().last();
+        shot.Tool(OfdViewType_AnnotSelect);
+        shot.Drag(QPointF(130, 120), QPointF(180, 170));
+        QCOMPARE(rect->pos(), QPointF(50, 50));
+
+        QTabBar *tabs = shot.window->GetForm()->mainTabBar;
+        for (int tab : {int(FormOfdView::MainTab_Edit), int(FormOfdView::MainTab_OrganisePages),
+                        int(FormOfdView::MainTab_AllTools)}) {
+            QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(tab).center());
+            QTRY_COMPARE(tabs->currentIndex(), tab);
+        }
+        QVERIFY(shot.window->GetViewStatus()->IsFileModified());
+        QVERIFY(shot.window->GetForm()->btnUndo->isEnabled());
+        QCOMPARE(shot.Scene(), scene);
+        shot.Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(rect->pos(), QPointF(0, 0));
+        QCOMPARE(rect->scene(), scene);
+        shot.Key(Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(rect->scene() == nullptr);
+
+        shot.Key(Qt::Key_Y, Qt::ControlModifier);
+        shot.Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(rect->scene(), scene);
+        QCOMPARE(rect->pos(), QPointF(50, 50));
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keySequence(focus ? focus : shot.window.data(), QKeySequence::Save);
+        QTRY_VERIFY(!shot.window->GetViewStatus()->IsFileModified());
+        QCOMPARE(AnnotsOnFirstPage(path), 1);
     }
 };
 
