@@ -360,7 +360,7 @@ public:
     void ScrollToPageObject(int pageIndex, int objectId);
 
     // Review marks on the built pages (FormPageManage_Review.cpp).
-    // Every page deletes its review marks, each page as one undoable step.
+    // Every built page deletes its review marks, all of them one undoable step.
     void DeleteAllReviewMarks();
     // Shows or hides the review marks of the page with that ID, or of every page, those
     // built later included, for an ID below 1.
