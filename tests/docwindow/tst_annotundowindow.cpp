@@ -11,7 +11,9 @@
 #include "annot/FormAnnotColor.h"
 #include "annot/OfdGraphicsAnnot.h"
 #include "core/OfdCommon.h"
+#include "core/OfdFileDialogs.h"
 #include "docwindow/FormOfdView.h"
+#include "docwindow/SignatureFloatWidget.h"
 #include "model/OfdFileManage.h"
 #include "model/OfdXmlAnnotation.h"
 #include "print/OfdToImage.h"
@@ -25,6 +27,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -84,6 +87,16 @@ QString Describe(const RectState &s)
         .arg(s.position.y())
         .arg(s.width)
         .arg(s.color.name());
+}
+
+// The copy of a picture being placed, shown following the pointer.
+bool FollowingCopyShown()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<SignatureFloatWidget *>(widget) && widget->isVisible())
+            return true;
+    }
+    return false;
 }
 
 // The annotations of the first page of the file as another reading of it finds them.
@@ -253,6 +266,54 @@ private slots:
         QTest::keySequence(focus ? focus : shot.window.data(), QKeySequence::Save);
         QTRY_VERIFY(!shot.window->GetViewStatus()->IsFileModified());
         QCOMPARE(AnnotsOnFirstPage(path), 1);
+    }
+
+    // A picture stamp takes its steps like any shape: placed, then moved twice, each one Ctrl+Z.
+    void StampStepsOneByOne()
+    {
+        UndoWindow shot;
+        QVERIFY(shot.exposed);
+        QVERIFY(shot.window->OpenFile(InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd"))));
+        QVERIFY(shot.WaitOpenReady(OpenTimeoutMs));
+        QTRY_VERIFY(shot.window->GetPageManage()->GetPageAt(0)->GetPageScene());
+        OfdPageScene *scene = shot.Scene();
+        QTemporaryDir folder;
+        const QString picture = folder.filePath(QStringLiteral("stamp.png"));
+        QImage ink(60, 40, QImage::Format_ARGB32);
+        ink.fill(QColor(200, 0, 0));
+        QVERIFY(ink.save(picture));
+        SetImageFilesChooser([picture](const QString &) { return QStringList{picture}; });
+        auto *button = shot.window->findChild<QToolButton *>(QStringLiteral("btnAddAnnotImgSeal"));
+        QVERIFY(button && button->isVisible() && button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+        SetImageFilesChooser({});
+        QCOMPARE(shot.window->GetViewStatus()->GetViewType(), int(OfdViewType_Picture));
+        const int before = scene->GetAnnotItems().size();
+        shot.Drag(QPointF(150, 120), QPointF(150, 120));
+        QCOMPARE(scene->GetAnnotItems().size(), before + 1);
+        OfdGraphicsAnnot *stamp = scene->GetAnnotItems().last();
+        QCOMPARE(stamp->GetAnnotKind(), int(AnnotKindImage));
+        shot.Tool(OfdViewType_AnnotSelect);
+        // The copy that followed the pointer is gone and the window has the keys again, as a
+        // window manager gives them back (the off-screen platform activates every shown window).
+        QTRY_VERIFY(!FollowingCopyShown());
+        shot.host.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&shot.host));
+        QList<QPointF> positions{stamp->pos()};
+        const QPointF centre = stamp->mapToScene(stamp->GetBoundaryRect().center());
+        shot.Drag(centre, centre + QPointF(40, 30));
+        positions.append(stamp->pos());
+        shot.Drag(centre + QPointF(40, 30), centre + QPointF(100, 90));
+        positions.append(stamp->pos());
+        QCOMPARE(positions.last() - positions.first(), QPointF(100, 90));
+
+        shot.Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(stamp->pos(), positions.at(1));
+        shot.Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(stamp->pos(), positions.at(0));
+        QCOMPARE(stamp->scene(), scene);
+        shot.Key(Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(stamp->scene() == nullptr);
     }
 };
 
