@@ -267,7 +267,8 @@ QSharedPointer<OfdGraphicsItemParentAnnot> GraphicsItemLayerManage::FindAnnotPar
     return _annotLayer ? _annotLayer->FindAnnotParent(annotKey) : nullptr;
 }
 
-QList<QSharedPointer<OfdGraphicsItemParentAnnot>> GraphicsItemLayerManage::RemoveWatermarkAnnots(const QString &watermarkId)
+QList<QSharedPointer<OfdGraphicsItemParentAnnot>>
+GraphicsItemLayerManage::RemoveWatermarkAnnots(const QString &watermarkId)
 {
     return _annotLayer ? _annotLayer->RemoveWatermarkAnnots(watermarkId)
                        : QList<QSharedPointer<OfdGraphicsItemParentAnnot>>();

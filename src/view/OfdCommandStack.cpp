@@ -147,10 +147,11 @@ bool OfdCommandStack::RemoveCommandsOfScene(CommandList &list, const OfdPageScen
         if (auto *macro = dynamic_cast<OfdMacroCmd *>(command.get()))
             macroChanged = macro->RemoveCommandsOfScene(scene) || macroChanged;
     }
-    const auto firstRemoved = std::stable_partition(list.begin(), list.end(), [scene](const std::unique_ptr<OfdCommand> &command) {
+    const auto kept = [scene](const std::unique_ptr<OfdCommand> &command) {
         const auto *macro = dynamic_cast<const OfdMacroCmd *>(command.get());
         return command->Scene() != scene && !(macro && macro->IsEmpty());
-    });
+    };
+    const auto firstRemoved = std::stable_partition(list.begin(), list.end(), kept);
     const bool removed = firstRemoved != list.end();
     list.erase(firstRemoved, list.end());
     return removed || macroChanged;

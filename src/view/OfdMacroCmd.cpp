@@ -19,8 +19,8 @@ void OfdMacroCmd::Append(std::unique_ptr<OfdCommand> command)
 
 bool OfdMacroCmd::RemoveCommandsOfScene(const OfdPageScene *scene)
 {
-    const auto kept = std::stable_partition(_commands.begin(), _commands.end(),
-                                            [scene](const std::unique_ptr<OfdCommand> &command) { return command->Scene() != scene; });
+    const auto ofOtherScene = [scene](const std::unique_ptr<OfdCommand> &command) { return command->Scene() != scene; };
+    const auto kept = std::stable_partition(_commands.begin(), _commands.end(), ofOtherScene);
     const auto keptCount = std::size_t(kept - _commands.begin());
     const bool removed = keptCount < _commands.size();
     while (_commands.size() > keptCount)

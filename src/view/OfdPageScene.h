@@ -357,8 +357,8 @@ public:
     void LiftWatermarkItems();
     // The stored watermark annotations of the page with that ID (every one for an empty ID),
     // taken out of the document's annotation files, each changed file recorded for saving.
-    static QList<QSharedPointer<OfdXmlAnnot>> RemoveWatermarkAnnotsFromModel(const QSharedPointer<OfdFileManage> &document,
-                                                                           int pageId, const QString &watermarkId);
+    static QList<QSharedPointer<OfdXmlAnnot>>
+    RemoveWatermarkAnnotsFromModel(const QSharedPointer<OfdFileManage> &document, int pageId, const QString &watermarkId);
 
 signals:
     void SignalSelectPageText(OfdPageScene *sender);

@@ -140,8 +140,9 @@ void OfdPageScene::DeleteWatermarkItems()
     }
 }
 
-QList<QSharedPointer<OfdXmlAnnot>> OfdPageScene::RemoveWatermarkAnnotsFromModel(const QSharedPointer<OfdFileManage> &document,
-                                                                              int pageId, const QString &watermarkId)
+QList<QSharedPointer<OfdXmlAnnot>>
+OfdPageScene::RemoveWatermarkAnnotsFromModel(const QSharedPointer<OfdFileManage> &document, int pageId,
+                                             const QString &watermarkId)
 {
     QList<QSharedPointer<OfdXmlAnnot>> removed;
     const QSharedPointer<OfdAnnotationList> files = document ? document->GetPageAnnotations(pageId) : nullptr;

@@ -20,7 +20,8 @@ class OfdWatermarkCmd : public OfdCommand
 {
 public:
     // Puts the watermark on the pages its range selects, in place of any of its ID.
-    static std::unique_ptr<OfdWatermarkCmd> Apply(FormPageManage *pages, const QSharedPointer<WatermarkTemplate> &watermark);
+    static std::unique_ptr<OfdWatermarkCmd> Apply(FormPageManage *pages,
+                                                  const QSharedPointer<WatermarkTemplate> &watermark);
     // Takes the watermark of that ID off every page, every one for an empty ID; null when no
     // page had any.
     static std::unique_ptr<OfdWatermarkCmd> Take(FormPageManage *pages, const QString &watermarkId);
@@ -31,7 +32,8 @@ public:
     bool IsObsolete() const override;
 
 private:
-    OfdWatermarkCmd(FormPageManage *pages, const QSharedPointer<WatermarkTemplate> &watermark, const QString &watermarkId);
+    OfdWatermarkCmd(FormPageManage *pages, const QSharedPointer<WatermarkTemplate> &watermark,
+                    const QString &watermarkId);
     void Do();
     void Changed();
 

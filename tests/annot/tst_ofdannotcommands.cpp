@@ -326,10 +326,11 @@ private slots:
         page.stack->Undo();
         QVERIFY(page.status->IsFileModified());
         QVERIFY(annot->IsEdited());
-        QVERIFY2((annot->GetBoundaryRect().topLeft() - drawn.topLeft()).manhattanLength() < 0.01
-                     && (annot->GetBoundaryRect().bottomRight() - drawn.bottomRight()).manhattanLength() < 0.01,
-                 qPrintable(QString("undone to %1,%2 %3x%4").arg(annot->GetBoundaryRect().x()).arg(annot->GetBoundaryRect().y())
-                                .arg(annot->GetBoundaryRect().width()).arg(annot->GetBoundaryRect().height())));
+        const QRectF undone = annot->GetBoundaryRect();
+        QVERIFY2((undone.topLeft() - drawn.topLeft()).manhattanLength() < 0.01
+                     && (undone.bottomRight() - drawn.bottomRight()).manhattanLength() < 0.01,
+                 qPrintable(QString("undone to %1,%2 %3x%4").arg(undone.x()).arg(undone.y()).arg(undone.width())
+                                .arg(undone.height())));
         QVERIFY((annot->StartPoint() - start).manhattanLength() < 0.01);
         QVERIFY((annot->EndPoint() - end).manhattanLength() < 0.01);
         page.stack->Redo();

@@ -177,8 +177,9 @@ private slots:
         for (int i = states.size() - 2; i >= 0; --i) {
             shot.Key(Qt::Key_Z, Qt::ControlModifier);
             const RectState now = UndoWindow::StateOf(rect, scene);
+            const QString expected = Describe(states.at(i));
             QVERIFY2(SameState(now, states.at(i)),
-                     qPrintable(QStringLiteral("undo to %1: %2, expected %3").arg(i).arg(Describe(now), Describe(states.at(i)))));
+                     qPrintable(QStringLiteral("undo to %1: %2, expected %3").arg(i).arg(Describe(now), expected)));
         }
         for (int i = 1; i < states.size(); ++i) {
             shot.Key(i % 2 ? Qt::Key_Z : Qt::Key_Y, i % 2 ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
