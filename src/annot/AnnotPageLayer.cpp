@@ -235,7 +235,7 @@ void AnnotPageLayer::RemoveParentAnnot(const QSharedPointer<OfdGraphicsItemParen
     KeepSourceInModel(context->GetAnnot(), false);
 }
 
-bool AnnotPageLayer::RemoveWatermarkAnnots(const QString &watermarkId)
+QList<QSharedPointer<OfdGraphicsItemParentAnnot>> AnnotPageLayer::RemoveWatermarkAnnots(const QString &watermarkId)
 {
     QVector<QSharedPointer<OfdGraphicsItemParentAnnot>> found;
     for (const QSharedPointer<OfdGraphicsItemParentAnnot> &context : qAsConst(_annotParents)) {
@@ -245,7 +245,23 @@ bool AnnotPageLayer::RemoveWatermarkAnnots(const QString &watermarkId)
     }
     for (const QSharedPointer<OfdGraphicsItemParentAnnot> &context : qAsConst(found))
         RemoveParentAnnot(context);
-    return !found.isEmpty();
+    return QList<QSharedPointer<OfdGraphicsItemParentAnnot>>(found.cbegin(), found.cend());
+}
+
+// A context whose items went with an unload would be listed with nothing to show, and listed
+// twice once the page is built again from the document.
+void AnnotPageLayer::RestoreRemovedContext(const QSharedPointer<OfdGraphicsItemParentAnnot> &context)
+{
+    if (!context || _annotParents.contains(context))
+        return;
+    const auto ofContext = [&context](QGraphicsItem *retired) {
+        const auto *item = dynamic_cast<OfdGraphicsItem *>(retired);
+        return item && item->HasParentContext(context);
+    };
+    if (std::any_of(_retiredItems.cbegin(), _retiredItems.cend(), ofContext))
+        RestoreAnnotContext(context);
+    else
+        KeepSourceInModel(context->GetAnnot(), true);
 }
 
 bool AnnotPageLayer::SetAnnotVisible(const QSharedPointer<AnnotSummary> &summary, int visible)

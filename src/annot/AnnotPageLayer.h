@@ -56,7 +56,8 @@ public:
     void AddNewAnnot(OfdGraphicsAnnot *annot) override;
     void ParseAnnot(const QSharedPointer<OfdXmlAnnotation> &annotations) override;
     QSharedPointer<OfdGraphicsItemParentAnnot> FindAnnotParent(int annotKey) const override;
-    bool RemoveWatermarkAnnots(const QString &watermarkId) override;
+    QList<QSharedPointer<OfdGraphicsItemParentAnnot>> RemoveWatermarkAnnots(const QString &watermarkId) override;
+    void RestoreRemovedContext(const QSharedPointer<OfdGraphicsItemParentAnnot> &context) override;
     void AddAnnotItem(OfdGraphicsAnnot *annot) override;
     void RemoveAnnotItem(OfdGraphicsAnnot *annot) override;
     void ForgetAnnot(OfdGraphicsAnnot *annot) override;
@@ -85,6 +86,8 @@ public:
     void DoubleClickDrawAnnot(QGraphicsSceneMouseEvent *event) override;
     void FinishDrawAnnot() override;
     void EraseAnnotsAt(const QPointF &scenePos) override;
+    // A press of the eraser starts a stroke: what it erases until the next press is one step.
+    void BeginEraseStroke();
     QSharedPointer<AnnotLinkParam> FindLinkAt(const QPointF &scenePos) const override;
     // A markup annotation of the tool's kind over the selected text.
     void CreateAnnotFromSelection(int viewType);
@@ -174,6 +177,7 @@ private:
     std::unique_ptr<OfdAnnotOpers> _ownAnnotOpers;
     QPointer<AnnotSelectItem> _annotSelectItem;
     bool _annotDragActive = false;
+    int _eraseStroke = 0;
     QPointF _annotDragOrigin;
     QPointer<OfdGraphicsAnnot> _drawingAnnot;
     // In placing order; a picture deleted with the scene's items drops out by itself.

@@ -2,6 +2,7 @@
 
 #include "annot/AnnotLog.h"
 #include "annot/OfdAnnotAddCmd.h"
+#include "annot/OfdAnnotDeleteCmd.h"
 #include "annot/OfdAnnotOpers.h"
 #include "annot/OfdGraphicsAnnot.h"
 #include "model/OfdFileManage.h"
@@ -13,6 +14,8 @@
 #include <QDebug>
 #include <QGraphicsSceneMouseEvent>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -142,19 +145,32 @@ void AnnotPageLayer::FinishDrawAnnot()
     scene->RequestRepaint();
 }
 
+void AnnotPageLayer::BeginEraseStroke()
+{
+    ++_eraseStroke;
+}
+
+// What one stroke of the eraser takes away is one undo step.
 void AnnotPageLayer::EraseAnnotsAt(const QPointF &scenePos)
 {
     OfdPageScene *scene = Scene();
-    bool erased = false;
+    QList<OfdGraphicsAnnot *> erased;
     for (QGraphicsItem *item : scene->items(scenePos, Qt::IntersectsItemShape, Qt::DescendingOrder, QTransform())) {
-        if (auto *annot = dynamic_cast<OfdGraphicsAnnot *>(item)) {
+        // Only the page's listed annotations: parts of them (memo boxes) are not erased alone.
+        auto *annot = dynamic_cast<OfdGraphicsAnnot *>(item);
+        if (annot && _annotItems.contains(annot)) {
             annot->SetPageScene(scene);
-            annot->DeleteFromScene();
-            erased = true;
+            erased.append(annot);
         }
     }
-    if (!erased)
+    if (erased.isEmpty())
         return;
+    if (OfdCommandStack *stack = scene->GetCommandStack()) {
+        stack->Push(new OfdAnnotDeleteCmd(scene, erased, std::max(_eraseStroke, 1)));
+        return;
+    }
+    for (OfdGraphicsAnnot *annot : qAsConst(erased))
+        annot->DeleteFromScene();
     scene->SetFileModified();
     scene->update();
 }

@@ -83,6 +83,7 @@ bool AnnotPageTool::MousePress(OfdPageScene *scene, QGraphicsSceneMouseEvent *ev
     } else if (status->IsTextSelectView()) {
         layer->PressTextSelect(event);
     } else if (status->GetViewType() == OfdViewType_Eraser) {
+        layer->BeginEraseStroke();
         scene->EraseAnnotsAt(event->scenePos());
     } else {
         return false;

@@ -1,6 +1,9 @@
 #include "annot/AnnotSelectItem.h"
 
+#include "annot/OfdAnnotResizeCmd.h"
 #include "annot/OfdGraphicsAnnot.h"
+#include "view/OfdCommandStack.h"
+#include "view/OfdPageScene.h"
 
 #include <QCursor>
 #include <QGraphicsSceneHoverEvent>
@@ -165,6 +168,19 @@ void AnnotSelectItem::ApplyResize(const QPointF &scenePos)
     UpdateGeometry();
 }
 
+// The finished drag becomes one undo step; without the window's stack it stays as done.
+void AnnotSelectItem::PushResize()
+{
+    if (!target)
+        return;
+    target->SetFileModified(true);
+    OfdPageScene *scene = target->GetPageScene();
+    const QRectF resized = target->GetBoundaryRect();
+    if (!scene || !scene->GetCommandStack() || resized == startBoundary)
+        return;
+    scene->GetCommandStack()->Push(new OfdAnnotResizeCmd(scene, target.data(), startBoundary, resized));
+}
+
 void AnnotSelectItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton) {
@@ -176,6 +192,7 @@ void AnnotSelectItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
         activeHandle = handle;
         pressPoint = event->scenePos();
         startRect = TargetGeometry();
+        startBoundary = target->GetBoundaryRect();
         event->accept();
         return;
     }
@@ -206,9 +223,8 @@ void AnnotSelectItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
     }
     if (activeHandle >= 0) {
         ApplyResize(event->scenePos());
-        if (target)
-            target->SetFileModified(true);
         activeHandle = -1;
+        PushResize();
         event->accept();
         return;
     }

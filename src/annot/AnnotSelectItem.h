@@ -45,6 +45,7 @@ private:
     // The annotation's own geometry in the scene, without the margin of its bounding rect.
     QRectF TargetGeometry() const;
     void ApplyResize(const QPointF &scenePos);
+    void PushResize();
     QList<QPointF> HandlePoints() const;
 
     QPointer<OfdGraphicsAnnot> target;
@@ -52,6 +53,8 @@ private:
     int activeHandle = -1;
     QPointF pressPoint;
     QRectF startRect;
+    // The target's own boundary (item coordinates) when the handle was pressed.
+    QRectF startBoundary;
     bool deleteHovered = false;
     bool deletePressed = false;
 };

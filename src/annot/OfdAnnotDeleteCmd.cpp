@@ -3,7 +3,8 @@
 #include "annot/OfdGraphicsAnnot.h"
 #include "view/OfdPageScene.h"
 
-OfdAnnotDeleteCmd::OfdAnnotDeleteCmd(OfdPageScene *scene, const QList<OfdGraphicsAnnot *> &items) : _scene(scene)
+OfdAnnotDeleteCmd::OfdAnnotDeleteCmd(OfdPageScene *scene, const QList<OfdGraphicsAnnot *> &items, int eraseStroke)
+    : _scene(scene), _eraseStroke(eraseStroke)
 {
     for (OfdGraphicsAnnot *item : items) {
         if (item)
@@ -69,6 +70,29 @@ bool OfdAnnotDeleteCmd::IsObsolete() const
         if (IsUsable(entry))
             return false;
     }
+    return true;
+}
+
+int OfdAnnotDeleteCmd::Id() const
+{
+    return _eraseStroke > 0 ? int(OfdCommandId_EraseStroke) : int(OfdCommandId_NoMerge);
+}
+
+bool OfdAnnotDeleteCmd::MergeWith(const OfdCommand *other)
+{
+    const auto *erase = dynamic_cast<const OfdAnnotDeleteCmd *>(other);
+    if (!erase || _eraseStroke <= 0 || erase->_eraseStroke != _eraseStroke || erase->_scene != _scene || !_removed
+        || erase->_removed)
+        return false;
+    for (const Entry &entry : erase->_entries) {
+        if (!entry.item || entry.item->scene() != _scene.data())
+            continue;
+        _scene->RemoveAnnotItem(entry.item);
+        _entries.append({entry.item, entry.position, true});
+    }
+    _scene->SetFileModified();
+    _scene->ClearAnnotSelection();
+    _scene->update();
     return true;
 }
 

@@ -23,29 +23,6 @@ QString OfdAnnotMoveCmd::Text() const
     return QStringLiteral("移动批注");
 }
 
-// The merged step keeps this command's old positions, so one undo leads back to where
-// the items stood before the first drag.
-bool OfdAnnotMoveCmd::MergeWith(const OfdCommand *other)
-{
-    if (!other || other->Id() != Id())
-        return false;
-    const auto *move = dynamic_cast<const OfdAnnotMoveCmd *>(other);
-    if (!move || move->_entries.size() != _entries.size())
-        return false;
-    for (int i = 0; i < _entries.size(); ++i) {
-        if (_entries.at(i).item.data() != move->_entries.at(i).item.data())
-            return false;
-    }
-    for (int i = 0; i < _entries.size(); ++i)
-        _entries[i].newPosition = move->_entries.at(i).newPosition;
-    return true;
-}
-
-int OfdAnnotMoveCmd::Id() const
-{
-    return OfdCommandId_AnnotMove;
-}
-
 OfdPageScene *OfdAnnotMoveCmd::Scene() const
 {
     return _scene.data();

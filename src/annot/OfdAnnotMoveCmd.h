@@ -17,8 +17,8 @@ struct OfdAnnotMoveEntry
     QPointF newPosition;
 };
 
-// Annotation items dragged to new positions. Never owns the items. Successive drags of
-// the same items in the same order merge into one step.
+// Annotation items dragged to new positions. Never owns the items. Each drag is its own
+// undo step, as the user made it.
 class OfdAnnotMoveCmd : public OfdCommand
 {
 public:
@@ -27,8 +27,6 @@ public:
     void Undo() override;
     void Redo() override;
     QString Text() const override;
-    bool MergeWith(const OfdCommand *other) override;
-    int Id() const override;
     OfdPageScene *Scene() const override;
     bool IsObsolete() const override;
 

@@ -323,6 +323,7 @@ public:
     bool SwitchMainTab(int index);
     // Every panel refreshes its buttons.
     void UpdateActionStates();
+    OfdCommandStack *CurrentUndoStack() const;
     void UpdateUndoRedoButtons();
     void OnUndo();
     void OnRedo();

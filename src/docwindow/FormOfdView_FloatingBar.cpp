@@ -3,12 +3,14 @@
 #include "annot/AnnotPageTool.h"
 #include "annot/FloatingToolBar.h"
 #include "annot/OfdAnnotOpers.h"
+#include "annot/OfdAnnotStyleCmd.h"
 #include "annot/OfdGraphicsAnnot.h"
 #include "docwindow/DocwindowLog.h"
 #include "docwindow/OfdViewMain.h"
 #include "docwindow/OfdViewSign.h"
 #include "view/FormPageManage.h"
 #include "view/MainToolbarAction.h"
+#include "view/OfdCommandStack.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
 
@@ -253,12 +255,14 @@ void FormOfdView::OnFloatingColorWidthChanged(const QColor &color, float width)
     }
 }
 
+// All the selection takes the style in one undo step.
 OfdPageScene *FormOfdView::RestyleSelectedAnnots(const QColor &color, float width)
 {
     OfdAnnotOpers *opers = annotTool ? annotTool->GetAnnotOpers() : nullptr;
     if (!opers || !opers->HasSelection())
         return nullptr;
     OfdPageScene *first = nullptr;
+    commandStack->BeginMacro(QStringLiteral("修改批注样式"));
     for (OfdGraphicsAnnot *annot : opers->GetSelectedAnnots()) {
         auto *scene = dynamic_cast<OfdPageScene *>(annot->scene());
         if (!scene) {
@@ -267,12 +271,11 @@ OfdPageScene *FormOfdView::RestyleSelectedAnnots(const QColor &color, float widt
                                    << (floatingToolBar ? int(floatingToolBar->GetCurrentTool()) : 0);
             continue;
         }
-        annot->SetColor(color);
-        annot->SetLineWidth(width);
-        annot->update();
+        commandStack->Push(new OfdAnnotStyleCmd(scene, annot, color, width));
         if (!first)
             first = scene;
     }
+    commandStack->EndMacro();
     return first;
 }
 

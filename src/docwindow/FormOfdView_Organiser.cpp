@@ -5,6 +5,7 @@
 #include "organise/FormPagesMerge.h"
 #include "organise/PageMergeAction.h"
 #include "view/FormPageManage.h"
+#include "view/OfdCommandStack.h"
 #include "view/OfdViewStatus.h"
 
 #include <QStackedWidget>
@@ -23,6 +24,8 @@ void FormOfdView::ShowPagesMerge()
         if (pageManage)
             source->scenes = pageManage->GetAllPageScenes();
         pagesMerge->SetFileManage(source);
+        connect(pagesMerge->GetUndoStack(), &OfdCommandStack::SignalIndexChanged, this,
+                &FormOfdView::UpdateUndoRedoButtons);
         ui->stackedWidgetPage->addWidget(pagesMerge);
     }
     ui->stackedWidgetPage->setCurrentWidget(pagesMerge);
@@ -68,4 +71,5 @@ void FormOfdView::DropPagesMerge()
     ui->stackedWidgetPage->removeWidget(pagesMerge);
     pagesMerge->deleteLater();
     pagesMerge = nullptr;
+    UpdateUndoRedoButtons();
 }

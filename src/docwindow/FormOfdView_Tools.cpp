@@ -14,6 +14,7 @@
 #include "docwindow/OfdViewMain.h"
 #include "docwindow/OfdViewPage.h"
 #include "docwindow/OfdViewSign.h"
+#include "organise/FormPagesMerge.h"
 #include "organise/PageMergeAction.h"
 #include "view/FormPageManage.h"
 #include "view/MainToolbarAction.h"
@@ -176,8 +177,8 @@ void FormOfdView::ShowToolPanel(OfdViewBase *panel)
         width = FallbackToolColumnWidth;
     ui->topToolWidget->setFixedWidth(width);
     PlaceFloatingToolBar(panel);
-    // Signing and organising pages keep no undo steps of the window.
-    const bool ownUndo = panel == signPanel || panel == pageToolView;
+    // Signing keeps no undo steps; the organiser shows its own.
+    const bool ownUndo = panel == signPanel;
     ui->frameUndoSep->setHidden(ownUndo);
     ui->frameUndoRedoWrap->setHidden(ownUndo);
     if (panel == pageToolView)
@@ -244,32 +245,47 @@ void FormOfdView::InitUndoRedo()
     UpdateUndoRedoButtons();
 }
 
+// The organiser's steps while it is shown, the annotations' otherwise.
+OfdCommandStack *FormOfdView::CurrentUndoStack() const
+{
+    if (currentToolTab == MainTab_OrganisePages)
+        return pagesMerge ? pagesMerge->GetUndoStack() : nullptr;
+    return commandStack;
+}
+
 void FormOfdView::UpdateUndoRedoButtons()
 {
-    if (!commandStack || !ui || !ui->btnUndo || !ui->btnRedo)
+    if (!ui || !ui->btnUndo || !ui->btnRedo)
         return;
+    const OfdCommandStack *stack = CurrentUndoStack();
     // The page editor keeps its own undo list while the edit tab is current.
     const bool editing = currentToolTab == MainTab_Edit;
-    const bool canUndo = commandStack->CanUndo();
-    const bool canRedo = commandStack->CanRedo();
+    const bool canUndo = stack && stack->CanUndo();
+    const bool canRedo = stack && stack->CanRedo();
     ui->btnUndo->setEnabled(!editing && canUndo);
     ui->btnRedo->setEnabled(!editing && canRedo);
     QString undoTip = tr("撤销");
-    if (canUndo && !commandStack->UndoText().isEmpty())
-        undoTip += QStringLiteral(": ") + commandStack->UndoText();
+    if (canUndo && !stack->UndoText().isEmpty())
+        undoTip += QStringLiteral(": ") + stack->UndoText();
     QString redoTip = tr("重做");
-    if (canRedo && !commandStack->RedoText().isEmpty())
-        redoTip += QStringLiteral(": ") + commandStack->RedoText();
+    if (canRedo && !stack->RedoText().isEmpty())
+        redoTip += QStringLiteral(": ") + stack->RedoText();
     ui->btnUndo->setToolTip(undoTip + QStringLiteral("  (Ctrl+Z)"));
     ui->btnRedo->setToolTip(redoTip + QStringLiteral("  (Ctrl+Y)"));
 }
 
-// On the edit tab the page editor undoes its own edits; the annotation stack waits.
+// On the edit tab the page editor undoes its own edits, in the organiser the organiser its
+// page actions; the annotation stack waits, as its changes are not on screen there.
 void FormOfdView::OnUndo()
 {
     if (currentToolTab == MainTab_Edit) {
         if (editView)
             SendEditAction(QSharedPointer<EditActionEvent_Toolbar>::create(EditActionEvent_Toolbar::Undo));
+        return;
+    }
+    if (currentToolTab == MainTab_OrganisePages) {
+        if (pagesMerge)
+            pagesMerge->Undo();
         return;
     }
     if (commandStack)
@@ -281,6 +297,11 @@ void FormOfdView::OnRedo()
     if (currentToolTab == MainTab_Edit) {
         if (editView)
             SendEditAction(QSharedPointer<EditActionEvent_Toolbar>::create(EditActionEvent_Toolbar::Redo));
+        return;
+    }
+    if (currentToolTab == MainTab_OrganisePages) {
+        if (pagesMerge)
+            pagesMerge->Redo();
         return;
     }
     if (commandStack)

@@ -4,7 +4,9 @@
 
 #include "docwindow/DocwindowLog.h"
 #include "view/FormPageManage.h"
+#include "view/OfdCommandStack.h"
 #include "view/OfdViewStatus.h"
+#include "watermark/OfdWatermarkCmd.h"
 #include "watermark/FormWatermarkDesign.h"
 
 #include <QDebug>
@@ -26,30 +28,27 @@ bool FormOfdView::DealAddWatermark()
     return true;
 }
 
+// Each is one undo step of the window.
 bool FormOfdView::DealClearWatermarks()
 {
     if (!pageManage)
         return false;
-    pageManage->ClearWatermarks();
-    viewStatus->SetFileModified(true);
-    pageManage->RepaintAllPages();
+    if (std::unique_ptr<OfdWatermarkCmd> step = OfdWatermarkCmd::Take(pageManage, QString()))
+        commandStack->Push(step.release());
     return true;
 }
 
 void FormOfdView::SetWatermark(const QSharedPointer<WatermarkTemplate> &watermark)
 {
-    if (!watermark || !pageManage)
-        return;
-    pageManage->SetWatermarkOnPages(watermark);
-    viewStatus->SetFileModified(true);
-    pageManage->RepaintAllPages();
+    if (std::unique_ptr<OfdWatermarkCmd> step = OfdWatermarkCmd::Apply(pageManage, watermark))
+        commandStack->Push(step.release());
 }
 
 bool FormOfdView::RemoveWatermark(const QString &watermarkId)
 {
-    if (!pageManage || !pageManage->RemoveWatermarkFromPages(watermarkId))
+    std::unique_ptr<OfdWatermarkCmd> step = OfdWatermarkCmd::Take(pageManage, watermarkId);
+    if (!step)
         return false;
-    viewStatus->SetFileModified(true);
-    pageManage->RepaintAllPages();
+    commandStack->Push(step.release());
     return true;
 }

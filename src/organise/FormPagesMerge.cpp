@@ -5,8 +5,10 @@
 #include "organise/FormDropLine.h"
 #include "organise/FormMergeItem.h"
 #include "organise/OrganiseLog.h"
+#include "organise/OrganisePagesCmd.h"
 #include "organise/PageMergeAction.h"
 #include "model/OfdFileManage.h"
+#include "view/OfdCommandStack.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
 
@@ -28,7 +30,8 @@ int Div(int a, int b)
 }
 } // namespace
 
-FormPagesMerge::FormPagesMerge(QWidget *parent) : QWidget(parent)
+FormPagesMerge::FormPagesMerge(QWidget *parent)
+    : QWidget(parent), undoStack(new OfdCommandStack(this, OfdCommandStack::DocumentWindowLimit))
 {
     SetupUi();
     indexTimer.setSingleShot(true);
@@ -94,12 +97,62 @@ void FormPagesMerge::SetFileManage(const QSharedPointer<DocSource> &source)
         list.append(entry);
     }
     entries = list;
+    loadedEntries = list;
     selection.clear();
     Relayout();
     RefreshVisibleCards();
     if (!entries.isEmpty())
         SetEntrySelected(0, true);
     loaded = true;
+}
+
+// ---- undo steps
+
+void FormPagesMerge::BeginStep()
+{
+    if (stepDepth++ == 0)
+        stepBefore = entries;
+}
+
+void FormPagesMerge::EndStep()
+{
+    if (--stepDepth > 0)
+        return;
+    const QList<PageEntry> before = std::move(stepBefore);
+    stepBefore.clear();
+    if (loaded && !OrganisePagesCmd::SamePages(before, entries))
+        undoStack->Push(new OrganisePagesCmd(this, before, entries));
+}
+
+// A renumbering still waiting would mark the tab after the step was taken back.
+void FormPagesMerge::Undo()
+{
+    FlushIndexUpdate();
+    undoStack->Undo();
+}
+
+void FormPagesMerge::Redo()
+{
+    FlushIndexUpdate();
+    undoStack->Redo();
+}
+
+void FormPagesMerge::ApplyPageList(const QList<PageEntry> &list)
+{
+    indexTimer.stop();
+    pendingIndexFirst = -1;
+    pendingIndexLast = -1;
+    ReleaseAllCards();
+    entries = list;
+    selection.clear();
+    for (int i = 0; i < entries.size(); ++i) {
+        entries[i].index = i;
+        entries[i].selected = false;
+    }
+    Relayout();
+    RefreshVisibleCards();
+    if (viewStatus)
+        viewStatus->SetOrganiseModified(!OrganisePagesCmd::SamePages(entries, loadedEntries));
 }
 
 QSharedPointer<OfdPageScene> FormPagesMerge::GetCreatorPage(int docKey, int pageId)

@@ -30,6 +30,7 @@ class PageRangeSpec;
 class QDropEvent;
 class QMimeData;
 class QHBoxLayout;
+class OfdCommandStack;
 class QScrollArea;
 struct DelayedLayoutRequest;
 struct InsertPosition;
@@ -114,6 +115,14 @@ public:
                           const QVector<QSharedPointer<PageRangeSpec>> &specs);
     void InsertEntriesAtPosition(const QSharedPointer<InsertPosition> &position, const QList<PageEntry> &list);
     void MoveEntry(int from, int to, bool before);
+    // The organiser's own undo steps, one for each page action; the window's keys and buttons
+    // use them while the organiser is shown.
+    OfdCommandStack *GetUndoStack() const { return undoStack; }
+    void Undo();
+    void Redo();
+    // Shows the page list as given (an undo or redo step): no card selected, the tab's mark
+    // kept only while the list differs from the document's own pages.
+    void ApplyPageList(const QList<PageEntry> &list);
     // Renumbers the moved pages and marks the tab now, not on the event loop: before a save
     // or a leave, which must see every change.
     void FlushIndexUpdate();
@@ -145,6 +154,17 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // Makes the page actions done while it lives one undo step; nested actions join the outer one.
+    struct StepScope
+    {
+        explicit StepScope(FormPagesMerge *organiser) : organiser(organiser) { organiser->BeginStep(); }
+        ~StepScope() { organiser->EndStep(); }
+        StepScope(const StepScope &) = delete;
+        StepScope &operator=(const StepScope &) = delete;
+        FormPagesMerge *organiser;
+    };
+    void BeginStep();
+    void EndStep();
     void SetupUi();
     FormMergeItem *CreateCard();
     void ConnectCard(FormMergeItem *card);
@@ -210,6 +230,11 @@ private:
     bool saveCancelled = false;
     // The scenes by document key and page ID while a save asks for them, one look-up each.
     QHash<QPair<int, int>, QSharedPointer<OfdPageScene>> sceneIndex;
+    OfdCommandStack *undoStack = nullptr;
+    // The document's pages as opened, and the list before the action being recorded.
+    QList<PageEntry> loadedEntries;
+    QList<PageEntry> stepBefore;
+    int stepDepth = 0;
 };
 
 #endif // FORMPAGESMERGE_H

@@ -116,6 +116,7 @@ void FormPagesMerge::CopySelected()
 
 void FormPagesMerge::CutSelected()
 {
+    const StepScope step(this);
     CopySelected();
     DeleteSelected();
 }
@@ -130,6 +131,7 @@ QList<PageEntry> FormPagesMerge::ClipboardEntries() const
 
 void FormPagesMerge::PasteAt(const QSharedPointer<PageMenuInfo> &info, bool before)
 {
+    const StepScope step(this);
     const int index = info ? FindCardIndex(info->card) : -1;
     if (clipboard.isEmpty() || index < 0)
         return;
@@ -141,6 +143,7 @@ void FormPagesMerge::PasteAt(const QSharedPointer<PageMenuInfo> &info, bool befo
 
 void FormPagesMerge::ReplaceWithClipboard(const QSharedPointer<PageMenuInfo> &info)
 {
+    const StepScope step(this);
     const int index = info ? FindCardIndex(info->card) : -1;
     if (index < 0)
         return;
@@ -207,6 +210,7 @@ void FormPagesMerge::DeleteEntries(const QList<int> &descendingIndexes)
 
 void FormPagesMerge::DeleteSelected()
 {
+    const StepScope step(this);
     QList<int> indexes = GetSelectedIndexes();
     if (indexes.isEmpty())
         return;
@@ -218,6 +222,7 @@ void FormPagesMerge::DeleteSelected()
 
 void FormPagesMerge::RotateSelected(int kind)
 {
+    const StepScope step(this);
     const int turn = kind == PageMerge_RotateLeft ? -90 : 90;
     for (int index : GetSelectedIndexes()) {
         if (index >= entries.size())
@@ -248,6 +253,7 @@ bool FormPagesMerge::IsContiguous(const QList<int> &sortedIndexes)
 
 bool FormPagesMerge::MoveSelected(int kind)
 {
+    const StepScope step(this);
     const QList<int> selected = GetSelectedIndexes();
     const int k = selected.size();
     const int n = entries.size();
@@ -278,6 +284,7 @@ bool FormPagesMerge::MoveSelected(int kind)
 
 void FormPagesMerge::MoveSelectedPages(int kind)
 {
+    const StepScope step(this);
     // Released before the move, so that no card writes its state into another page's entry.
     ReleaseAllCards();
     if (MoveSelected(kind))
@@ -333,6 +340,7 @@ QList<PageEntry> FormPagesMerge::BuildEntriesFromRangeSpec(const PageRangeSpec &
 void FormPagesMerge::AddDocumentPages(const QSharedPointer<InsertPosition> &position,
                                       const QVector<QSharedPointer<PageRangeSpec>> &specs)
 {
+    const StepScope step(this);
     QList<PageEntry> list;
     QStringList unreadable;
     for (const QSharedPointer<PageRangeSpec> &spec : specs) {
@@ -356,6 +364,7 @@ void FormPagesMerge::AddDocumentPages(const QSharedPointer<InsertPosition> &posi
 void FormPagesMerge::InsertEntriesAtPosition(const QSharedPointer<InsertPosition> &position,
                                              const QList<PageEntry> &list)
 {
+    const StepScope step(this);
     if (list.isEmpty())
         return;
     const int index = entries.isEmpty() ? 0 : GetInsertIndex(position, entries.size());
@@ -381,6 +390,7 @@ void FormPagesMerge::InsertBlankPage()
 
 void FormPagesMerge::AddFile(const QString &path)
 {
+    const StepScope step(this);
     const QByteArray bytes = ReadPackageFile(path);
     if (bytes.isEmpty())
         return;

@@ -156,6 +156,7 @@ void FormPagesMerge::dropEvent(QDropEvent *event)
 
 void FormPagesMerge::MoveEntry(int from, int to, bool before)
 {
+    const StepScope step(this);
     const int n = entries.size();
     if (from < 0 || to < 0 || std::max(from, to) >= n)
         return;
@@ -186,6 +187,7 @@ void FormPagesMerge::MoveEntry(int from, int to, bool before)
 
 void FormPagesMerge::InsertDroppedPage(const PageDragData &payload, FormMergeItem *card)
 {
+    const StepScope step(this);
     // Foreign payloads are untrusted: a page number past the int range would wrap.
     if (payload.pageIndex < 0 || payload.pageIndex >= std::numeric_limits<int>::max()) {
         qCWarning(lcOrganise) << "[FormPagesMerge::InsertDroppedPage] page index out of range" << payload.pageIndex;

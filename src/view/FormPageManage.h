@@ -10,6 +10,7 @@
 #include "view/NewSealEvent.h"
 #include "view/OfdSaveHandler.h"
 #include "view/PagePressTracker.h"
+#include "view/PageWatermarkRemoval.h"
 #include "view/PdfPagesWriter.h"
 
 #include <QHash>
@@ -362,7 +363,7 @@ public:
     void ScrollToPageObject(int pageIndex, int objectId);
 
     // Review marks on the built pages (FormPageManage_Review.cpp).
-    // Every page deletes its review marks, each page as one undoable step.
+    // Every built page deletes its review marks, all of them one undoable step.
     void DeleteAllReviewMarks();
     // Shows or hides the review marks of the page with that ID, or of every page, those
     // built later included, for an ID below 1.
@@ -372,9 +373,10 @@ public:
     // page that has none yet.
     // Puts the template on the pages its range selects and takes it off the others.
     void SetWatermarkOnPages(const QSharedPointer<WatermarkTemplate> &watermark);
-    // True when any page had the watermark of that ID.
-    bool RemoveWatermarkFromPages(const QString &watermarkId);
-    void ClearWatermarks();
+    // Takes the watermark of that ID (every one for an empty ID) off every page; what each page
+    // lost, by page index, for RestoreWatermarksOnPages. Empty when no page had it.
+    QHash<int, PageWatermarkRemoval> TakeWatermarksFromPages(const QString &watermarkId);
+    void RestoreWatermarksOnPages(const QHash<int, PageWatermarkRemoval> &removals);
 
     // View type and text selection across pages.
     // Reaction to a tool change; old = new re-applies hand mode and cursor only.

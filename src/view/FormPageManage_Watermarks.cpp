@@ -22,21 +22,27 @@ void FormPageManage::SetWatermarkOnPages(const QSharedPointer<WatermarkTemplate>
     }
 }
 
-bool FormPageManage::RemoveWatermarkFromPages(const QString &watermarkId)
+QHash<int, PageWatermarkRemoval> FormPageManage::TakeWatermarksFromPages(const QString &watermarkId)
 {
-    bool removed = false;
-    for (FormOfdPage *page : GetPageList()) {
-        const QSharedPointer<OfdPageScene> scene = page ? page->GetOrCreatePageScene() : nullptr;
-        if (scene && scene->RemoveWatermark(watermarkId))
-            removed = true;
+    QHash<int, PageWatermarkRemoval> removals;
+    const QVector<FormOfdPage *> pages = GetPageList();
+    for (int index = 0; index < pages.size(); ++index) {
+        const QSharedPointer<OfdPageScene> scene = pages.at(index) ? pages.at(index)->GetOrCreatePageScene() : nullptr;
+        if (!scene)
+            continue;
+        const PageWatermarkRemoval removal = scene->TakeWatermarks(watermarkId);
+        if (!removal.IsEmpty())
+            removals.insert(index, removal);
     }
-    return removed;
+    return removals;
 }
 
-void FormPageManage::ClearWatermarks()
+void FormPageManage::RestoreWatermarksOnPages(const QHash<int, PageWatermarkRemoval> &removals)
 {
-    for (FormOfdPage *page : GetPageList()) {
+    const QVector<FormOfdPage *> pages = GetPageList();
+    for (auto it = removals.cbegin(); it != removals.cend(); ++it) {
+        FormOfdPage *page = it.key() < pages.size() ? pages.at(it.key()) : nullptr;
         if (const QSharedPointer<OfdPageScene> scene = page ? page->GetOrCreatePageScene() : nullptr)
-            scene->ClearWatermarks();
+            scene->RestoreWatermarks(it.value());
     }
 }

@@ -267,9 +267,17 @@ QSharedPointer<OfdGraphicsItemParentAnnot> GraphicsItemLayerManage::FindAnnotPar
     return _annotLayer ? _annotLayer->FindAnnotParent(annotKey) : nullptr;
 }
 
-bool GraphicsItemLayerManage::RemoveWatermarkAnnots(const QString &watermarkId)
+QList<QSharedPointer<OfdGraphicsItemParentAnnot>>
+GraphicsItemLayerManage::RemoveWatermarkAnnots(const QString &watermarkId)
 {
-    return _annotLayer && _annotLayer->RemoveWatermarkAnnots(watermarkId);
+    return _annotLayer ? _annotLayer->RemoveWatermarkAnnots(watermarkId)
+                       : QList<QSharedPointer<OfdGraphicsItemParentAnnot>>();
+}
+
+void GraphicsItemLayerManage::RestoreRemovedContext(const QSharedPointer<OfdGraphicsItemParentAnnot> &context)
+{
+    if (_annotLayer)
+        _annotLayer->RestoreRemovedContext(context);
 }
 
 PageAnnotations GraphicsItemLayerManage::CollectAnnotNodes() const

@@ -104,8 +104,9 @@ public:
     // Builds the items of every annotation of one annotation file of the page.
     void ParseAnnot(const QSharedPointer<OfdXmlAnnotation> &annotations);
     QSharedPointer<OfdGraphicsItemParentAnnot> FindAnnotParent(int annotKey) const;
-    // The watermark annotations with that ID, all of them for an empty ID; true when any.
-    bool RemoveWatermarkAnnots(const QString &watermarkId);
+    // The watermark annotations with that ID, all of them for an empty ID; the contexts taken.
+    QList<QSharedPointer<OfdGraphicsItemParentAnnot>> RemoveWatermarkAnnots(const QString &watermarkId);
+    void RestoreRemovedContext(const QSharedPointer<OfdGraphicsItemParentAnnot> &context);
     // What an annotate-only save writes of the page (the annotation layer's CollectNodes).
     PageAnnotations CollectAnnotNodes() const;
 

@@ -10,6 +10,7 @@ enum OfdCommandId
 {
     OfdCommandId_NoMerge = -1,
     OfdCommandId_AnnotMove = 1003,
+    OfdCommandId_EraseStroke = 1004,
 };
 
 // One undoable change on one page scene. Owned by the command stack once pushed.

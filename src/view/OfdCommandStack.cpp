@@ -1,6 +1,7 @@
 #include "OfdCommandStack.h"
 
 #include "view/OfdCommand.h"
+#include "view/OfdMacroCmd.h"
 
 #include <algorithm>
 
@@ -18,6 +19,11 @@ void OfdCommandStack::Push(OfdCommand *command)
         return;
     std::unique_ptr<OfdCommand> pushed(command);
     ClearRedo();
+    if (_macro) {
+        pushed->Redo();
+        _macro->Append(std::move(pushed));
+        return;
+    }
     // A command whose items are gone must not absorb the new one.
     DropObsoleteTail(_undoList);
     if (!_undoList.empty() && pushed->Id() != OfdCommandId_NoMerge && pushed->Id() == _undoList.back()->Id()
@@ -27,6 +33,25 @@ void OfdCommandStack::Push(OfdCommand *command)
     }
     pushed->Redo();
     _undoList.push_back(std::move(pushed));
+    TrimToLimit();
+    emit SignalIndexChanged();
+}
+
+void OfdCommandStack::BeginMacro(const QString &text)
+{
+    if (_macroDepth++ == 0)
+        _macro = std::make_unique<OfdMacroCmd>(text);
+}
+
+void OfdCommandStack::EndMacro()
+{
+    if (_macroDepth == 0 || --_macroDepth > 0)
+        return;
+    std::unique_ptr<OfdMacroCmd> macro = std::move(_macro);
+    if (macro->IsEmpty())
+        return;
+    DropObsoleteTail(_undoList);
+    _undoList.push_back(std::move(macro));
     TrimToLimit();
     emit SignalIndexChanged();
 }
@@ -69,6 +94,8 @@ void OfdCommandStack::RemoveCommandsOfScene(OfdPageScene *scene)
 {
     if (!scene)
         return;
+    if (_macro)
+        _macro->RemoveCommandsOfScene(scene);
     const bool undoChanged = RemoveCommandsOfScene(_undoList, scene);
     const bool redoChanged = RemoveCommandsOfScene(_redoList, scene);
     if (undoChanged || redoChanged)
@@ -112,13 +139,22 @@ void OfdCommandStack::DeleteFromLast(CommandList &list)
         list.pop_back();
 }
 
+// A step of several pages loses only that scene's part; once empty it goes too.
 bool OfdCommandStack::RemoveCommandsOfScene(CommandList &list, const OfdPageScene *scene)
 {
-    const auto firstRemoved = std::stable_partition(
-        list.begin(), list.end(), [scene](const std::unique_ptr<OfdCommand> &command) { return command->Scene() != scene; });
+    bool macroChanged = false;
+    for (const std::unique_ptr<OfdCommand> &command : list) {
+        if (auto *macro = dynamic_cast<OfdMacroCmd *>(command.get()))
+            macroChanged = macro->RemoveCommandsOfScene(scene) || macroChanged;
+    }
+    const auto kept = [scene](const std::unique_ptr<OfdCommand> &command) {
+        const auto *macro = dynamic_cast<const OfdMacroCmd *>(command.get());
+        return command->Scene() != scene && !(macro && macro->IsEmpty());
+    };
+    const auto firstRemoved = std::stable_partition(list.begin(), list.end(), kept);
     const bool removed = firstRemoved != list.end();
     list.erase(firstRemoved, list.end());
-    return removed;
+    return removed || macroChanged;
 }
 
 bool OfdCommandStack::MoveLastCommand(CommandList &from, CommandList &to, bool undo)

@@ -8,6 +8,7 @@
 #include <vector>
 
 class OfdCommand;
+class OfdMacroCmd;
 class OfdPageScene;
 
 // The undo and redo lists of one document window. Owns every command it holds.
@@ -27,6 +28,10 @@ public:
 
     // Takes ownership; a null command is ignored.
     void Push(OfdCommand *command);
+    // The commands pushed until the matching EndMacro are one step (one action over several
+    // pages); a pair inside another joins the outer one. An empty step is not kept.
+    void BeginMacro(const QString &text);
+    void EndMacro();
     void Undo();
     void Redo();
     // Obsolete commands do not count: they are dropped when reached.
@@ -57,6 +62,8 @@ private:
     CommandList _undoList;
     CommandList _redoList;
     int _limit = DocumentWindowLimit;
+    std::unique_ptr<OfdMacroCmd> _macro;
+    int _macroDepth = 0;
 };
 
 #endif // OFDCOMMANDSTACK_H

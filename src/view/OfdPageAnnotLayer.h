@@ -39,8 +39,12 @@ public:
     // Builds the items of every annotation of one annotation file of the page.
     virtual void ParseAnnot(const QSharedPointer<OfdXmlAnnotation> &annotations) = 0;
     virtual QSharedPointer<OfdGraphicsItemParentAnnot> FindAnnotParent(int annotKey) const = 0;
-    // The watermark annotations with that ID, all of them for an empty ID; true when any.
-    virtual bool RemoveWatermarkAnnots(const QString &watermarkId) = 0;
+    // Takes the watermark annotations with that ID (all of them for an empty ID) off the page
+    // and out of the document; the contexts taken, for RestoreAnnotContext.
+    virtual QList<QSharedPointer<OfdGraphicsItemParentAnnot>> RemoveWatermarkAnnots(const QString &watermarkId) = 0;
+    // Puts a stored annotation taken by RemoveWatermarkAnnots back into the document, and shows
+    // it again while the layer still holds its items; after an unload the next build shows it.
+    virtual void RestoreRemovedContext(const QSharedPointer<OfdGraphicsItemParentAnnot> &context) = 0;
     // A new annotation put into the scene, which owns it then (undo and redo).
     virtual void AddAnnotItem(OfdGraphicsAnnot *annot) = 0;
     // Takes the item out of the scene without deleting it; the caller owns it then.

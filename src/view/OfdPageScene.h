@@ -7,6 +7,7 @@
 #include "model/SealPlacement.h"
 #include "view/NewSealEvent.h"
 #include "view/PageAnnotations.h"
+#include "view/PageWatermarkRemoval.h"
 #include "view/SceneMosueEvent.h"
 #include "view/TextSearchManage.h"
 #include "view/SceneDragInfo.h"
@@ -341,8 +342,11 @@ public:
     // Takes the item of that ID off the page and the stored watermark annotations of that ID
     // out of the document; true when either went.
     bool RemoveWatermark(const QString &watermarkId);
-    // Every watermark item and every stored watermark annotation of the page.
-    void ClearWatermarks();
+    // As RemoveWatermark, every watermark for an empty ID; what went, to restore it.
+    PageWatermarkRemoval TakeWatermarks(const QString &watermarkId);
+    // Puts back what TakeWatermarks took: the items, and the stored annotations into the page
+    // and the document.
+    void RestoreWatermarks(const PageWatermarkRemoval &removal);
     // The first item whose template has that ID; null without one.
     OfdGraphicsWatermark *FindWatermarkItem(const QString &watermarkId) const;
     const QList<OfdGraphicsWatermark *> &GetWatermarkItems() const { return _watermarkItems; }
@@ -353,8 +357,8 @@ public:
     void LiftWatermarkItems();
     // The stored watermark annotations of the page with that ID (every one for an empty ID),
     // taken out of the document's annotation files, each changed file recorded for saving.
-    static bool RemoveWatermarkAnnotsFromModel(const QSharedPointer<OfdFileManage> &document, int pageId,
-                                               const QString &watermarkId);
+    static QList<QSharedPointer<OfdXmlAnnot>>
+    RemoveWatermarkAnnotsFromModel(const QSharedPointer<OfdFileManage> &document, int pageId, const QString &watermarkId);
 
 signals:
     void SignalSelectPageText(OfdPageScene *sender);

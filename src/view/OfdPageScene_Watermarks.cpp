@@ -36,34 +36,46 @@ void OfdPageScene::SetWatermark(const QSharedPointer<WatermarkTemplate> &waterma
 
 bool OfdPageScene::RemoveWatermark(const QString &watermarkId)
 {
-    OfdGraphicsWatermark *item = FindWatermarkItem(watermarkId);
-    if (item)
+    return !TakeWatermarks(watermarkId).IsEmpty();
+}
+
+PageWatermarkRemoval OfdPageScene::TakeWatermarks(const QString &watermarkId)
+{
+    PageWatermarkRemoval removal;
+    for (OfdGraphicsWatermark *item : QList<OfdGraphicsWatermark *>(_watermarkItems)) {
+        const QSharedPointer<WatermarkTemplate> watermark = item->GetWatermarkTemplate();
+        if (!watermarkId.isEmpty() && (!watermark || watermark->WatermarkId != watermarkId))
+            continue;
+        if (watermark)
+            removal.added.append(watermark);
         RetireWatermarkItem(item);
-    const bool annotsRetired = _layerManage->RemoveWatermarkAnnots(watermarkId);
-    const bool annotsRemoved = RemoveWatermarkAnnotsFromModel(_fileManage, GetPageIdFromModel(), watermarkId);
-    if (annotsRetired || annotsRemoved) {
+    }
+    removal.shown = _layerManage->RemoveWatermarkAnnots(watermarkId);
+    removal.stored = RemoveWatermarkAnnotsFromModel(_fileManage, GetPageIdFromModel(), watermarkId);
+    if (!removal.shown.isEmpty() || !removal.stored.isEmpty()) {
         InvalidateTiles();
         // The annotation list and the page-turn picture showed the stored ones.
         emit SignalAnnotChanged(this);
-        return true;
-    }
-    if (item)
+    } else if (!removal.added.isEmpty()) {
         RequestRepaint();
-    return item;
+    }
+    return removal;
 }
 
-void OfdPageScene::ClearWatermarks()
+void OfdPageScene::RestoreWatermarks(const PageWatermarkRemoval &removal)
 {
-    const bool hadItems = !_watermarkItems.isEmpty();
-    for (OfdGraphicsWatermark *item : QList<OfdGraphicsWatermark *>(_watermarkItems))
-        RetireWatermarkItem(item);
-    const bool annotsRetired = _layerManage->RemoveWatermarkAnnots(QString());
-    const bool annotsRemoved = RemoveWatermarkAnnotsFromModel(_fileManage, GetPageIdFromModel(), QString());
-    if (annotsRetired || annotsRemoved) {
+    for (const QSharedPointer<WatermarkTemplate> &watermark : removal.added)
+        SetWatermark(watermark);
+    for (const QSharedPointer<OfdGraphicsItemParentAnnot> &context : removal.shown)
+        _layerManage->RestoreRemovedContext(context);
+    for (const QSharedPointer<OfdXmlAnnot> &annot : removal.stored) {
+        const QSharedPointer<OfdXmlAnnotation> file = annot ? annot->GetOwner() : nullptr;
+        if (file && file->RestoreAnnot(annot))
+            file->RecordChanged();
+    }
+    if (!removal.shown.isEmpty() || !removal.stored.isEmpty()) {
         InvalidateTiles();
         emit SignalAnnotChanged(this);
-    } else if (hadItems) {
-        RequestRepaint();
     }
 }
 
@@ -128,13 +140,14 @@ void OfdPageScene::DeleteWatermarkItems()
     }
 }
 
-bool OfdPageScene::RemoveWatermarkAnnotsFromModel(const QSharedPointer<OfdFileManage> &document, int pageId,
-                                                  const QString &watermarkId)
+QList<QSharedPointer<OfdXmlAnnot>>
+OfdPageScene::RemoveWatermarkAnnotsFromModel(const QSharedPointer<OfdFileManage> &document, int pageId,
+                                             const QString &watermarkId)
 {
+    QList<QSharedPointer<OfdXmlAnnot>> removed;
     const QSharedPointer<OfdAnnotationList> files = document ? document->GetPageAnnotations(pageId) : nullptr;
     if (!files)
-        return false;
-    bool removed = false;
+        return removed;
     for (const QSharedPointer<OfdXmlAnnotation> &file : qAsConst(*files)) {
         if (!file)
             continue;
@@ -142,15 +155,16 @@ bool OfdPageScene::RemoveWatermarkAnnotsFromModel(const QSharedPointer<OfdFileMa
         bool fileChanged = false;
         for (int index = annots.size() - 1; index >= 0; --index) {
             const QSharedPointer<OfdXmlAnnot> &annot = annots.at(index);
-            if (annot && annot->IsWatermark() && (watermarkId.isEmpty() || annot->GetID() == watermarkId))
-                fileChanged = file->RemoveAnnot(annot) || fileChanged;
+            if (annot && annot->IsWatermark() && (watermarkId.isEmpty() || annot->GetID() == watermarkId)
+                && file->RemoveAnnot(annot)) {
+                removed.append(annot);
+                fileChanged = true;
+            }
         }
-        if (fileChanged) {
+        if (fileChanged)
             file->RecordChanged();
-            removed = true;
-        }
     }
-    if (removed)
+    if (!removed.isEmpty())
         qCInfo(lcView) << "[OfdPageScene::RemoveWatermarkAnnotsFromModel] page" << pageId << "id" << watermarkId;
     return removed;
 }

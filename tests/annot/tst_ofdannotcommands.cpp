@@ -4,6 +4,7 @@
 #include "annot/OfdAnnotAddCmd.h"
 #include "annot/OfdAnnotDeleteCmd.h"
 #include "annot/OfdAnnotMoveCmd.h"
+#include "annot/OfdAnnotResizeCmd.h"
 #include "view/OfdCommandStack.h"
 #include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"
@@ -259,7 +260,9 @@ private slots:
         QCOMPARE(page.destroyed, 1);
     }
 
-    void SuccessiveDragsOfTheSameItemsMerge()
+    // Each drag is one step, even of the same items: the first undo goes back to where the
+    // second drag started, the second to where the first one started.
+    void SuccessiveDragsOfTheSameItemsAreSeparateSteps()
     {
         Page page;
         const auto [first, second] = page.DrawTwoDragged();
@@ -268,13 +271,71 @@ private slots:
         QCOMPARE(page.stack->UndoText(), QString("移动批注"));
         page.status->SetFileModified(false);
         page.stack->Undo();
+        QVERIFY(page.stack->CanUndo());
+        QCOMPARE(first->pos(), QPointF(10, 10));
+        QCOMPARE(second->pos(), QPointF(20, 20));
+        QVERIFY(page.status->IsFileModified());
+        page.stack->Undo();
         QVERIFY(!page.stack->CanUndo());
         QCOMPARE(first->pos(), QPointF(0, 0));
         QCOMPARE(second->pos(), QPointF(5, 5));
-        QVERIFY(page.status->IsFileModified());
+        page.stack->Redo();
         page.stack->Redo();
         QCOMPARE(first->pos(), QPointF(11, 11));
         QCOMPARE(second->pos(), QPointF(21, 21));
+    }
+
+    void ResizeUndoRestoresTheDrawnGeometry_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QPointF>("from");
+        QTest::addColumn<QPointF>("to");
+        QTest::newRow("rectangle") << int(AnnotKindRect) << QPointF(10, 20) << QPointF(90, 60);
+        QTest::newRow("ellipse") << int(AnnotKindEllipse) << QPointF(10, 20) << QPointF(90, 60);
+        // Drawn from the lower left: the direction must come back too.
+        QTest::newRow("line rising") << int(AnnotKindLine) << QPointF(10, 60) << QPointF(90, 20);
+        QTest::newRow("arrow leftwards") << int(AnnotKindArrow) << QPointF(90, 40) << QPointF(10, 20);
+        QTest::newRow("flat line") << int(AnnotKindLine) << QPointF(10, 40) << QPointF(90, 40);
+        QTest::newRow("pen stroke") << int(AnnotKindPen) << QPointF(10, 20) << QPointF(90, 60);
+    }
+
+    // A resize drag is one step: undo puts the shape's own points back, redo the resized ones.
+    void ResizeUndoRestoresTheDrawnGeometry()
+    {
+        QFETCH(int, kind);
+        QFETCH(QPointF, from);
+        QFETCH(QPointF, to);
+        Page page;
+        OfdGraphicsAnnot *annot = CreateAnnotItem(kind);
+        QVERIFY(annot);
+        annot->BeginDraw(from);
+        annot->UpdateDraw(true, (from + to) / 2 + QPointF(0, 7));
+        annot->UpdateDraw(true, to);
+        annot->FinishDraw(to);
+        page.scene->AddAnnotItem(annot);
+        const QRectF drawn = annot->GetBoundaryRect();
+        const QPointF start = annot->StartPoint();
+        const QPointF end = annot->EndPoint();
+        const QRectF resized = drawn.adjusted(-5, -8, 40, 25);
+        annot->SetGeometryFromRect(resized);
+        page.status->SetFileModified(false);
+
+        page.stack->Push(new OfdAnnotResizeCmd(page.scene.get(), annot, drawn, annot->GetBoundaryRect()));
+        QCOMPARE(page.stack->UndoText(), QString("调整批注大小"));
+        const QRectF after = annot->GetBoundaryRect();
+        page.stack->Undo();
+        QVERIFY(page.status->IsFileModified());
+        QVERIFY(annot->IsEdited());
+        const QRectF undone = annot->GetBoundaryRect();
+        QVERIFY2((undone.topLeft() - drawn.topLeft()).manhattanLength() < 0.01
+                     && (undone.bottomRight() - drawn.bottomRight()).manhattanLength() < 0.01,
+                 qPrintable(QString("undone to %1,%2 %3x%4").arg(undone.x()).arg(undone.y()).arg(undone.width())
+                                .arg(undone.height())));
+        QVERIFY((annot->StartPoint() - start).manhattanLength() < 0.01);
+        QVERIFY((annot->EndPoint() - end).manhattanLength() < 0.01);
+        page.stack->Redo();
+        QVERIFY((annot->GetBoundaryRect().bottomRight() - after.bottomRight()).manhattanLength() < 0.01);
+        QVERIFY(!page.stack->CanRedo());
     }
 
     void OtherDragsAreSeparateSteps_data()

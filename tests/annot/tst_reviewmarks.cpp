@@ -6,8 +6,11 @@
 #include "model/OfdXmlAnnot.h"
 #include "model/OfdXmlAnnotation.h"
 #include "support/AnnotParseBack.h"
+#include "support/BlankPagesPackage.h"
 #include "support/OfdPackageBuilder.h"
+#include "support/ShownPageView.h"
 #include "support/TestMain.h"
+#include "view/FormOfdPage.h"
 #include "view/GraphicsItemLayerManage.h"
 #include "view/OfdCommandStack.h"
 #include "view/OfdPageScene.h"
@@ -43,14 +46,20 @@ struct Page
     // A mark drawn over the text lines and finished, as the review tool leaves it.
     OfdGraphicsReview *Draw(int kind, const QList<QRectF> &lines = TextLines)
     {
+        OfdGraphicsReview *mark = DrawMark(scene.get(), kind, lines);
+        status->SetFileModified(false);
+        return mark;
+    }
+
+    static OfdGraphicsReview *DrawMark(OfdPageScene *scene, int kind, const QList<QRectF> &lines = TextLines)
+    {
         auto *mark = static_cast<OfdGraphicsReview *>(CreateAnnotItem(kind));
-        mark->SetPageScene(scene.get());
+        mark->SetPageScene(scene);
         scene->AddAnnotItem(mark);
         mark->BeginDraw(lines.first().topLeft());
         mark->SetTextRect(lines);
         mark->UpdateDraw(true, lines.last().bottomRight());
         mark->FinishDraw(lines.last().bottomRight());
-        status->SetFileModified(false);
         return mark;
     }
 
@@ -309,6 +318,33 @@ private slots:
         Page empty;
         empty.scene->DeleteReviewMarks();
         QVERIFY(!empty.stack.CanUndo());
+    }
+
+    // "清除修订" over two pages is one step: one undo brings both pages' marks back.
+    void ClearingEveryPageIsOneUndoStep()
+    {
+        ShownPageView shown(ShownPageView::Open(BlankPagesPackage(QVector<QSizeF>(2, QSizeF(210, 297)), 30, 40)));
+        OfdCommandStack stack;
+        shown.view.SetCommandStack(&stack);
+        QList<QPair<OfdPageScene *, OfdGraphicsReview *>> marks;
+        for (FormOfdPage *formPage : shown.view.GetPageList()) {
+            const QSharedPointer<OfdPageScene> scene = formPage->GetOrCreatePageScene();
+            QVERIFY(scene);
+            scene->SetCommandStack(&stack);
+            marks.append({scene.data(), Page::DrawMark(scene.data(), AnnotKindReviewFirst)});
+        }
+        QCOMPARE(marks.size(), 2);
+        shown.view.DeleteAllReviewMarks();
+        for (const auto &mark : marks)
+            QVERIFY(!mark.first->GetAnnotItems().contains(mark.second));
+        QCOMPARE(stack.UndoText(), QString("清除修订"));
+        stack.Undo();
+        for (const auto &mark : marks)
+            QVERIFY(mark.first->GetAnnotItems().contains(mark.second));
+        QVERIFY(!stack.CanUndo());
+        stack.Redo();
+        for (const auto &mark : marks)
+            QVERIFY(!mark.first->GetAnnotItems().contains(mark.second));
     }
 
     void ShownFlagShowsAndHidesEveryMark()

@@ -133,6 +133,42 @@ private slots:
             QVERIFY(onPage.isEmpty());
         QVERIFY(!view->GetViewStatus()->IsFileModified());
     }
+
+    // An accepted design and "去除水印" are one Ctrl+Z each, and Ctrl+Y puts them back.
+    void AddAndClearAreUndoneOneStepEach()
+    {
+        QVERIFY(OpenSample());
+        const QVector<QStringList> none = WatermarksOnPages(Pages());
+        ModalDialogDriver driver;
+        driver.Then("FormWatermarkDesign", [](QDialog *dialog) { Press(Child<QPushButton>(dialog, "pushButtonOk")); });
+        ClickAddWatermark();
+        QVERIFY(driver.Done());
+        const QVector<QStringList> added = WatermarksOnPages(Pages());
+        QVERIFY(added != none);
+        QVERIFY(!added.first().isEmpty());
+
+        // The window is active again once the dialog closed, as a window manager makes it.
+        view->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(view->window()));
+        const auto key = [this](Qt::Key key) {
+            QWidget *focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : view, key, Qt::ControlModifier);
+        };
+        key(Qt::Key_Z);
+        QCOMPARE(WatermarksOnPages(Pages()), none);
+        key(Qt::Key_Y);
+        QCOMPARE(WatermarksOnPages(Pages()), added);
+
+        auto *clear = view->findChild<QToolButton *>(QStringLiteral("btnClearWatermark"));
+        QVERIFY(clear && clear->isVisible() && clear->isEnabled());
+        QTest::mouseClick(clear, Qt::LeftButton);
+        QCOMPARE(WatermarksOnPages(Pages()), none);
+        key(Qt::Key_Z);
+        QCOMPARE(WatermarksOnPages(Pages()), added);
+        key(Qt::Key_Z);
+        QCOMPARE(WatermarksOnPages(Pages()), none);
+        QVERIFY(view->GetViewStatus()->IsFileModified());
+    }
 };
 
 OFD_TEST_MAIN(TestAddWatermarkWindow)

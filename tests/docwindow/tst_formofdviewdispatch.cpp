@@ -1,4 +1,5 @@
 #include "docwindow/PagedDocumentWindow.h"
+#include "support/WatermarkFixtures.h"
 #include "support/TestMain.h"
 
 #include "core/OfdFileDialogs.h"
@@ -151,6 +152,7 @@ private slots:
         // The picture chosen becomes the picture tool's.
         row(46) << toNone << Act(46) << Probe_ViewType << QVariant("15|stamp.png");
         // 48 runs the design dialog: tst_addwatermarkwindow drives it.
+        // A page carries a watermark for it to take away (set in the test body).
         row(49) << ActionPtr() << Act(49) << Probe_Modified << QVariant();
         row(51) << toNone << Act(51, 0, 0, "sig.png") << Probe_ViewType << QVariant("16|sig.png");
         QTest::newRow("51 without a picture") << toNone << Act(51) << Probe_ViewType << QVariant("4|");
@@ -171,6 +173,10 @@ private slots:
             paged.ApplyInView(setup);
         if (probe == Probe_Page)
             QTRY_COMPARE(view->GetCurrentPageIndex(), 2);
+        if (action->type == ToolbarAction_ClearWatermarks) {
+            window->SetWatermark(WatermarkFixtures::Text(QStringLiteral("A")));
+            status->SetFileModified(false);
+        }
         const double fitZoom = view->ComputeFitZoom(action->type);
         int captures = 0;
         ShellServices::Register(&paged.host, {}, [&captures](QWidget *, bool) { ++captures; });

@@ -223,6 +223,10 @@ private slots:
         QVERIFY(rect->scene() == nullptr);
         shot.window->GetPageManage()->GetCommandStack()->Undo();
         QCOMPARE(rect->scene(), scene);
+        // The colour picked for the selection was a step of its own.
+        shot.window->GetPageManage()->GetCommandStack()->Undo();
+        QCOMPARE(rect->GetColor(), QColor(QStringLiteral("#1179EE")));
+        QCOMPARE(rect->scene(), scene);
     }
 
     // A view type set elsewhere shows on the bar without coming back as a choice.

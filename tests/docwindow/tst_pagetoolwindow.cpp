@@ -46,7 +46,7 @@ class TestPageToolWindow : public QObject
 private slots:
     void cleanup() { QVERIFY(QThreadPool::globalInstance()->waitForDone(OpenTimeoutMs)); }
 
-    // The tab "整理页面" shows the page-organise panel without the window's undo buttons;
+    // The tab "整理页面" shows the page-organise panel with the undo buttons on its own steps;
     // its requests reach the window, and the first tab brings everything back.
     void OrganiseTabShowsThePagePanel()
     {
@@ -58,13 +58,15 @@ private slots:
         QVERIFY(hosted.Shows(panel));
         QCOMPARE(hosted.Tools()->CurrentToolId(), QStringLiteral("merge"));
         QVERIFY(hosted.window->findChild<OfdViewMain *>()->isHidden());
-        QVERIFY(!hosted.Form()->frameUndoRedoWrap->isVisible());
-        QVERIFY(!hosted.Form()->frameUndoSep->isVisible());
+        QVERIFY(hosted.Form()->frameUndoRedoWrap->isVisible());
+        QVERIFY(!hosted.Form()->btnUndo->isEnabled());
 
         auto *organiser = qobject_cast<FormPagesMerge *>(hosted.Form()->stackedWidgetPage->currentWidget());
         QVERIFY(organiser);
         QTest::mouseClick(panel->GetForm()->btnPageInsertBlank, Qt::LeftButton);
         QCOMPARE(organiser->GetEntries().size(), 1);
+        QVERIFY(hosted.Form()->btnUndo->isEnabled());
+        QCOMPARE(hosted.Form()->btnUndo->toolTip(), QStringLiteral("撤销: 整理页面  (Ctrl+Z)"));
 
         // The inserted page is a change: leaving at once asks about it all the same.
         QStringList tips;

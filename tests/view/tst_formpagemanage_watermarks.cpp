@@ -74,15 +74,17 @@ private slots:
         const auto second = WatermarkFixtures::Text(QStringLiteral("B"), {-1});
         view.SetWatermarkOnPages(first);
         view.SetWatermarkOnPages(second);
-        QVERIFY(!view.RemoveWatermarkFromPages(QStringLiteral("unknown")));
+        QVERIFY(view.TakeWatermarksFromPages(QStringLiteral("unknown")).isEmpty());
         QCOMPARE(PagesWith(view, first->WatermarkId), (QList<int>{1, 3}));
-        QVERIFY(view.RemoveWatermarkFromPages(first->WatermarkId));
+        const QHash<int, PageWatermarkRemoval> taken = view.TakeWatermarksFromPages(first->WatermarkId);
+        QCOMPARE(QSet<int>(taken.keyBegin(), taken.keyEnd()), (QSet<int>{1, 3}));
         QVERIFY(PagesWith(view, first->WatermarkId).isEmpty());
         QCOMPARE(PagesWith(view, second->WatermarkId).size(), PageCount);
-        QVERIFY(!view.RemoveWatermarkFromPages(first->WatermarkId));
+        QVERIFY(view.TakeWatermarksFromPages(first->WatermarkId).isEmpty());
+        view.RestoreWatermarksOnPages(taken);
+        QCOMPARE(PagesWith(view, first->WatermarkId), (QList<int>{1, 3}));
 
-        view.SetWatermarkOnPages(first);
-        view.ClearWatermarks();
+        QCOMPARE(view.TakeWatermarksFromPages(QString()).size(), PageCount);
         for (int index = 0; index < PageCount; ++index)
             QVERIFY(view.GetPageScene(index)->GetWatermarkItems().isEmpty());
     }

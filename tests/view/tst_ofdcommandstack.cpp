@@ -265,6 +265,58 @@ private slots:
         QCOMPARE(log, QStringList({"~b", "~a", "~c", "~d"}));
         QCOMPARE(changed.count(), 0);
     }
+
+    // The commands pushed between BeginMacro and EndMacro run at once and are one step
+    // afterwards; an inner pair joins the outer one, an empty one leaves no step.
+    void MacroIsOneStep()
+    {
+        QStringList log;
+        OfdCommandStack stack;
+        stack.Push(new LoggingCommand("before", &log));
+        QSignalSpy changed(&stack, &OfdCommandStack::SignalIndexChanged);
+        stack.BeginMacro("all pages");
+        stack.Push(new LoggingCommand("a", &log));
+        stack.BeginMacro("inner");
+        stack.Push(new LoggingCommand("b", &log));
+        stack.EndMacro();
+        QCOMPARE(changed.count(), 0);
+        stack.EndMacro();
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(stack.UndoText(), QString("all pages"));
+        log.clear();
+        stack.Undo();
+        QCOMPARE(log, QStringList({"undo b", "undo a"}));
+        QCOMPARE(stack.UndoText(), QString("before"));
+        log.clear();
+        stack.Redo();
+        QCOMPARE(log, QStringList({"redo a", "redo b"}));
+
+        stack.BeginMacro("nothing");
+        stack.EndMacro();
+        QCOMPARE(stack.UndoText(), QString("all pages"));
+    }
+
+    // A scene unloading takes its part out of a step of several pages; the last part takes the step.
+    void MacroLosesOnlyTheUnloadedScenesPart()
+    {
+        QStringList log;
+        OfdPageScene first;
+        OfdPageScene second;
+        OfdCommandStack stack;
+        stack.BeginMacro("all pages");
+        stack.Push(new LoggingCommand("on first", &log, OfdCommandId_NoMerge, &first));
+        stack.Push(new LoggingCommand("on second", &log, OfdCommandId_NoMerge, &second));
+        stack.EndMacro();
+        log.clear();
+        stack.RemoveCommandsOfScene(&first);
+        QCOMPARE(log, QStringList({"~on first"}));
+        QVERIFY(stack.CanUndo());
+        log.clear();
+        stack.Undo();
+        QCOMPARE(log, QStringList({"undo on second"}));
+        stack.RemoveCommandsOfScene(&second);
+        QVERIFY(!stack.CanUndo() && !stack.CanRedo());
+    }
 };
 
 OFD_TEST_MAIN(TestOfdCommandStack)

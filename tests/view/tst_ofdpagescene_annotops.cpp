@@ -341,7 +341,7 @@ private slots:
         QFETCH(QString, watermarkId);
         QFETCH(bool, found);
         QFETCH(QStringList, savedIds);
-        QCOMPARE(scene->GetLayerManage()->RemoveWatermarkAnnots(watermarkId), found);
+        QCOMPARE(!scene->GetLayerManage()->RemoveWatermarkAnnots(watermarkId).isEmpty(), found);
         QCOMPARE(SavedIds(document), savedIds);
         QCOMPARE(AppearanceItems(*scene), savedIds.size() - 1);
     }

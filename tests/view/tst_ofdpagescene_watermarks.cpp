@@ -200,7 +200,9 @@ private slots:
             QCOMPARE(CountIds(part->Data, annot), 1);
     }
 
-    void ClearWatermarksTakesItemsAndStoredOnes()
+    // Taking every watermark takes the added items and the stored annotations; putting back what
+    // was taken (undo) brings both back, the stored one into its file again.
+    void TakeAllWatermarksAndPutThemBack()
     {
         const QSharedPointer<OfdFileManage> document =
             OpenPage(AnnotListPackage::Stamp(1, 10, 10, "甲") + AnnotListPackage::Stamp(3, 30, 30, "乙", "0 0 255", "Watermark"));
@@ -208,7 +210,11 @@ private slots:
         scene->TryCreateScene(true);
         scene->SetWatermark(WatermarkFixtures::Text(QStringLiteral("A")));
         scene->SetWatermark(WatermarkFixtures::Text(QStringLiteral("B")));
-        scene->ClearWatermarks();
+        const int paintedBefore = RedPixels(Painted(*scene, OfdPageRenderer::Purpose::View));
+        QVERIFY(paintedBefore > 50);
+        const PageWatermarkRemoval removal = scene->TakeWatermarks(QString());
+        QCOMPARE(removal.added.size(), 2);
+        QCOMPARE(removal.shown.size() + removal.stored.size(), 1);
         QVERIFY(scene->GetWatermarkItems().isEmpty());
         QVERIFY(scene->GetPageAnnotations().added.isEmpty());
         const QSharedPointer<OfdChangedPart> part = document->GetChangedPart(PageAnnotFile);
@@ -216,6 +222,13 @@ private slots:
         QCOMPARE(CountIds(part->Data, "3"), 0);
         QCOMPARE(CountIds(part->Data, "1"), 1);
         QCOMPARE(RedPixels(Painted(*scene, OfdPageRenderer::Purpose::View)), 0);
+
+        scene->RestoreWatermarks(removal);
+        QCOMPARE(scene->GetWatermarkItems().size(), 2);
+        const QSharedPointer<OfdChangedPart> restored = document->GetChangedPart(PageAnnotFile);
+        QCOMPARE(CountIds(restored->Data, "3"), 1);
+        QCOMPARE(CountIds(restored->Data, "1"), 1);
+        QCOMPARE(RedPixels(Painted(*scene, OfdPageRenderer::Purpose::View)), paintedBefore);
     }
 
     void ClearWatermarksOnAPageWithoutThemDoesNothing()
@@ -225,7 +238,7 @@ private slots:
         scene->TryCreateScene(true);
         QSignalSpy repaints(scene.data(), &OfdPageScene::SignalSceneNeedsRepaint);
         const int items = scene->items().size();
-        scene->ClearWatermarks();
+        QVERIFY(scene->TakeWatermarks(QString()).IsEmpty());
         QCOMPARE(repaints.count(), 0);
         QCOMPARE(scene->items().size(), items);
         QVERIFY(document->GetChangedParts().isEmpty());
