@@ -15,6 +15,8 @@
 #include "model/OfdXmlSignature.h"
 #include "print/FormOfdPrint.h"
 #include "print/PrintPreviewGraphicsView.h"
+#include "sign/OfdGraphicsSeal.h"
+#include "view/OfdPageScene.h"
 #include "view/FormPageManage.h"
 #include "view/LastSavePath.h"
 #include "view/MainToolbarAction.h"
@@ -38,6 +40,21 @@
 #include <memory>
 
 namespace {
+
+// Whether a seal's own check, which its first showing starts, has yet to end.
+bool SealChecksPending(FormOfdView *window)
+{
+    FormPageManage *pages = window->GetPageManage();
+    for (int index = 0; index < pages->GetPageCount(); ++index) {
+        const QSharedPointer<OfdPageScene> scene = pages->GetPageScene(index);
+        for (QGraphicsItem *item : scene ? scene->items() : QList<QGraphicsItem *>()) {
+            const auto *seal = dynamic_cast<OfdGraphicsSeal *>(item);
+            if (seal && !seal->IsVerifyFinished())
+                return true;
+        }
+    }
+    return false;
+}
 const int OpenTimeoutMs = 30000;
 const QString SaveFailedText = QStringLiteral("保存文件失败！");
 
@@ -708,6 +725,9 @@ private slots:
         OpenedWindow opened(InvoiceCopy(QStringLiteral("checking.ofd")));
         QVERIFY(opened.ready);
         const QSharedPointer<OfdFileManage> document = opened.window->GetDocument();
+        // The check a shown seal starts of its own ends first: only the window's check is held.
+        QTRY_VERIFY_WITH_TIMEOUT(!SealChecksPending(opened.window), OpenTimeoutMs);
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(OpenTimeoutMs));
         const auto blocking = BlockingFileManage::HoldSignatureReads(document);
         QVERIFY(blocking);
         const auto release = qScopeGuard([&] {

@@ -405,7 +405,11 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 1, 30000);
             QVERIFY(hosted.WaitOpenReady(PagedDocumentWindow::OpenTimeoutMs));
         }
-        const auto messages = RecordingNotifier::Current()->messages;
+        // The questions only: a signature written is also announced.
+        auto messages = RecordingNotifier::Current()->messages;
+        messages.erase(std::remove_if(messages.begin(), messages.end(),
+                                      [](const auto &message) { return message.icon != QMessageBox::Question; }),
+                       messages.end());
         QCOMPARE(messages.size(), signsList ? 1 : 0);
         if (!signsList) {
             QCOMPARE(DocumentSignatures(hosted.window), 2);
