@@ -567,10 +567,17 @@ void AiAssistantSidebar::appendUserMessage(const QString &text)
     bubble->setReadOnly(true);
     bubble->setStyleSheet(QLatin1String(UserBubbleStyle));
     bubble->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    bubble->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     bubble->setMinimumHeight(40);
     bubble->setPlainText(text);
     bubble->setFixedWidth(BubbleWidth);
-    bubble->document()->setTextWidth(BubbleTextWidth);
+    // Wrapped at the width measured below (inside the padding and the border), not at a
+    // width the layout picks later.
+    const int textWidth = BubbleTextWidth - 2;
+    bubble->document()->setDocumentMargin(0);
+    bubble->setLineWrapMode(QTextEdit::FixedPixelWidth);
+    bubble->setLineWrapColumnOrWidth(textWidth);
+    bubble->document()->setTextWidth(textWidth);
     bubble->setFixedHeight(qMax(40, qRound(bubble->document()->size().height()) + 20));
     addChatRow(bubble, true);
 }
@@ -579,6 +586,8 @@ void AiAssistantSidebar::appendAssistantMessage(const QString &text)
 {
     QTextBrowser *view = createAnswerView(AiAnswerHtml::linkifyCitations(text));
     view->setFixedWidth(BubbleWidth);
+    view->setLineWrapMode(QTextEdit::FixedPixelWidth);
+    view->setLineWrapColumnOrWidth(BubbleTextWidth);
     view->document()->setTextWidth(BubbleTextWidth);
     view->setFixedHeight(qMax(40, qRound(view->document()->size().height()) + 20));
     addChatRow(view, false);
