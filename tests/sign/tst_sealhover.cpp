@@ -217,8 +217,8 @@ private slots:
         QTRY_VERIFY(SealOf(shown.view.GetPageScene(0)));
         OfdGraphicsSeal *seal = SealOf(shown.view.GetPageScene(0));
         QVERIFY(seal->GetSignature()->GetSeal());
-        shown.PaintAll();
-        QVERIFY(seal->IsVerifyStarted());
+        // Painted again until the scene itself is drawn: a busy machine shows the page's picture first.
+        QTRY_VERIFY_WITH_TIMEOUT((shown.PaintAll(), seal->IsVerifyStarted()), 20000);
         QTRY_VERIFY(seal->IsVerifyFinished());
         QVERIFY(seal->IsVerifyPassed());
         seal->ShowTip();
