@@ -19,6 +19,10 @@
 #include <algorithm>
 #include <memory>
 
+#if defined(Q_OS_LINUX)
+#include <sched.h>
+#endif
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -48,6 +52,18 @@ void ReadBand(FontScanCache::ScannedFile *files, int begin, int end)
         FT_Done_FreeType(library);
 }
 
+// The cores the scheduler lets this process use: fewer than the machine has when pinned.
+int UsableCores()
+{
+#if defined(Q_OS_LINUX)
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        return CPU_COUNT(&allowed);
+#endif
+    return std::max(1, QThread::idealThreadCount());
+}
+
 bool IsInsideAny(const QString &folder, const QStringList &roots)
 {
     for (const QString &root : roots) {
@@ -73,16 +89,21 @@ void ScannedFontIndex::StartInBackground()
             return;
     }
     std::shared_ptr<ScannedFontIndex> self = shared_from_this();
-    QThreadPool::globalInstance()->start([self] { self->WaitUntilScanned(); });
+    QThreadPool::globalInstance()->start([self] { self->ScanOrWait(true); });
 }
 
 void ScannedFontIndex::WaitUntilScanned()
+{
+    ScanOrWait(false);
+}
+
+void ScannedFontIndex::ScanOrWait(bool background)
 {
     QMutexLocker locker(&stateMutex);
     if (state == State::NotStarted) {
         state = State::Running;
         locker.unlock();
-        Scan();
+        Scan(background);
         locker.relock();
         state = State::Done;
         scanFinished.wakeAll();
@@ -145,14 +166,14 @@ bool ScannedFontIndex::FindFileFaces(const QString &path, QVector<FontFileFace> 
     return true;
 }
 
-void ScannedFontIndex::Scan()
+void ScannedFontIndex::Scan(bool background)
 {
     StartupTrace(QStringLiteral("installed_fonts_index_begin"));
     const QStringList walked = WalkedDirectories();
     const FontScanCache cache(walked, fileLimit);
     const bool kept = cache.Load(scanResult);
     if (!kept) {
-        scanResult = Walk(walked);
+        scanResult = Walk(walked, WalkThreads(background));
         cache.Save(scanResult);
     }
     StartupTrace(kept ? QStringLiteral("installed_fonts_index_loaded") : QStringLiteral("installed_fonts_walked"));
@@ -179,7 +200,7 @@ QStringList ScannedFontIndex::WalkedDirectories() const
     return walked;
 }
 
-FontScanCache::ScanResult ScannedFontIndex::Walk(const QStringList &walked) const
+FontScanCache::ScanResult ScannedFontIndex::Walk(const QStringList &walked, int maxThreads) const
 {
     walkCount.ref();
     QSet<QString> indexedPaths;
@@ -190,7 +211,7 @@ FontScanCache::ScanResult ScannedFontIndex::Walk(const QStringList &walked) cons
             break;
         }
     }
-    ReadFaces(result.files);
+    ReadFaces(result.files, maxThreads);
     return result;
 }
 
@@ -215,9 +236,9 @@ bool ScannedFontIndex::WalkDirectory(const QString &directory, QSet<QString> &in
 // with a FreeType library of its own (the resolver loads faces beside them), in walk order.
 // The caller takes bands too and waits only for bands a pool thread has taken: a walk begun on
 // a pool thread while the other threads wait for it would never end waiting for a free thread.
-void ScannedFontIndex::ReadFaces(QVector<FontScanCache::ScannedFile> &files)
+void ScannedFontIndex::ReadFaces(QVector<FontScanCache::ScannedFile> &files, int maxThreads)
 {
-    const int wanted = FaceBandsPerThread * std::max(1, QThread::idealThreadCount());
+    const int wanted = FaceBandsPerThread * std::max(1, maxThreads);
     const int bandFiles = std::max(1, int((files.size() + wanted - 1) / wanted));
     const int bandCount = int((files.size() + bandFiles - 1) / bandFiles);
     const auto bands = std::make_shared<FaceBands>();
@@ -232,12 +253,18 @@ void ScannedFontIndex::ReadFaces(QVector<FontScanCache::ScannedFile> &files)
                 bands->finished.wakeAll();
         }
     };
-    for (int helper = 1; helper < std::min(bandCount, QThreadPool::globalInstance()->maxThreadCount()); ++helper)
+    for (int helper = 1; helper < std::min(bandCount, maxThreads); ++helper)
         QThreadPool::globalInstance()->start(readBands);
     readBands();
     QMutexLocker locker(&bands->lock);
     while (bands->done < bandCount)
         bands->finished.wait(&bands->lock);
+}
+
+int ScannedFontIndex::WalkThreads(bool background)
+{
+    const int poolThreads = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
+    return background ? std::max(1, std::min(poolThreads, UsableCores() - 1)) : poolThreads;
 }
 
 // Type 1 files are listed for the font lists only.

@@ -59,14 +59,21 @@ private:
     };
     enum class State { NotStarted, Running, Done };
 
-    void Scan();
+    // Runs the scan unless it has started, else waits for it to end.
+    void ScanOrWait(bool background);
+
+    // background: the walk leaves one core to the threads getting the first page ready.
+    void Scan(bool background);
     // The folders to walk: each tree once, although the folders nest.
     QStringList WalkedDirectories() const;
-    FontScanCache::ScanResult Walk(const QStringList &walked) const;
+    FontScanCache::ScanResult Walk(const QStringList &walked, int maxThreads) const;
     // Lists the font files without their faces; false when the file cap stopped the walk.
     // indexedPaths keeps linked files to one visit.
     bool WalkDirectory(const QString &directory, QSet<QString> &indexedPaths, FontScanCache::ScanResult &result) const;
-    static void ReadFaces(QVector<FontScanCache::ScannedFile> &files);
+    static void ReadFaces(QVector<FontScanCache::ScannedFile> &files, int maxThreads);
+    // Threads a walk reads faces on: every pool thread, or in the background all but one of the
+    // cores this process may run on, and at least one.
+    static int WalkThreads(bool background);
     void IndexFile(const FontScanCache::ScannedFile &file);
 
     const QStringList directories;
