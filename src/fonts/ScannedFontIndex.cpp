@@ -9,6 +9,7 @@
 #include <QAtomicInt>
 #include <QDebug>
 #include <QDir>
+#include <QDateTime>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QMutexLocker>
@@ -171,9 +172,10 @@ void ScannedFontIndex::Scan(bool background)
     StartupTrace(QStringLiteral("installed_fonts_index_begin"));
     const QStringList walked = WalkedDirectories();
     const FontScanCache cache(walked, fileLimit);
-    const bool kept = cache.Load(scanResult);
+    FontScanCache::ScanResult earlier;
+    const bool kept = cache.Load(scanResult, &earlier);
     if (!kept) {
-        scanResult = Walk(walked, WalkThreads(background));
+        scanResult = Walk(walked, WalkThreads(background), earlier);
         cache.Save(scanResult);
     }
     StartupTrace(kept ? QStringLiteral("installed_fonts_index_loaded") : QStringLiteral("installed_fonts_walked"));
@@ -200,7 +202,8 @@ QStringList ScannedFontIndex::WalkedDirectories() const
     return walked;
 }
 
-FontScanCache::ScanResult ScannedFontIndex::Walk(const QStringList &walked, int maxThreads) const
+FontScanCache::ScanResult ScannedFontIndex::Walk(const QStringList &walked, int maxThreads,
+                                                 FontScanCache::ScanResult earlier) const
 {
     walkCount.ref();
     QSet<QString> indexedPaths;
@@ -211,7 +214,27 @@ FontScanCache::ScanResult ScannedFontIndex::Walk(const QStringList &walked, int 
             break;
         }
     }
-    ReadFaces(result.files, maxThreads);
+    // The kept faces carry their name tables, which the new cache writes again.
+    if (!FontScanCache::ReadNameTables(earlier.files, earlier.nameTables))
+        earlier.files.clear();
+    QHash<QString, int> earlierByPath;
+    for (int i = 0; i < earlier.files.size(); ++i)
+        earlierByPath.insert(earlier.files.at(i).path, i);
+    QVector<int> unread;
+    QVector<FontScanCache::ScannedFile> toRead;
+    for (int i = 0; i < result.files.size(); ++i) {
+        FontScanCache::ScannedFile &file = result.files[i];
+        const int found = earlierByPath.value(file.path, -1);
+        if (found >= 0 && file.IsUnchangedSince(earlier.files.at(found))) {
+            file.faces = earlier.files.at(found).faces;
+        } else {
+            unread.append(i);
+            toRead.append(file);
+        }
+    }
+    ReadFaces(toRead, maxThreads);
+    for (int i = 0; i < unread.size(); ++i)
+        result.files[unread.at(i)].faces = toRead.at(i).faces;
     return result;
 }
 
@@ -223,10 +246,15 @@ bool ScannedFontIndex::WalkDirectory(const QString &directory, QSet<QString> &in
         if (result.walkedFiles >= fileLimit)
             return false;
         ++result.walkedFiles;
-        const QString path = QFileInfo(it.next()).absoluteFilePath();
+        const QFileInfo info(it.next());
+        const QString path = info.absoluteFilePath();
         if (IsListedFontFileName(path) && !indexedPaths.contains(path)) {
             indexedPaths.insert(path);
-            result.files.append({path, {}});
+            FontScanCache::ScannedFile file;
+            file.path = path;
+            file.bytes = info.size();
+            file.modifiedMs = info.lastModified().toMSecsSinceEpoch();
+            result.files.append(file);
         }
     }
     return true;

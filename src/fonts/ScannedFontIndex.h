@@ -66,7 +66,8 @@ private:
     void Scan(bool background);
     // The folders to walk: each tree once, although the folders nest.
     QStringList WalkedDirectories() const;
-    FontScanCache::ScanResult Walk(const QStringList &walked, int maxThreads) const;
+    // Files unchanged since the earlier walk keep the faces it read.
+    FontScanCache::ScanResult Walk(const QStringList &walked, int maxThreads, FontScanCache::ScanResult earlier) const;
     // Lists the font files without their faces; false when the file cap stopped the walk.
     // indexedPaths keeps linked files to one visit.
     bool WalkDirectory(const QString &directory, QSet<QString> &indexedPaths, FontScanCache::ScanResult &result) const;
