@@ -110,6 +110,13 @@ void ScannedFontIndex::ScanOrWait(bool background)
         scanFinished.wakeAll();
         return;
     }
+    // A walk left to fewer threads in the background goes faster once someone waits for it.
+    const std::function<void()> join = background ? std::function<void()>() : joinWalk;
+    if (join) {
+        locker.unlock();
+        join();
+        locker.relock();
+    }
     while (state != State::Done)
         scanFinished.wait(&stateMutex);
 }
@@ -175,7 +182,7 @@ void ScannedFontIndex::Scan(bool background)
     FontScanCache::ScanResult earlier;
     const bool kept = cache.Load(scanResult, &earlier);
     if (!kept) {
-        scanResult = Walk(walked, WalkThreads(background), earlier);
+        scanResult = Walk(walked, WalkThreads(background), std::move(earlier));
         cache.Save(scanResult);
     }
     StartupTrace(kept ? QStringLiteral("installed_fonts_index_loaded") : QStringLiteral("installed_fonts_walked"));
@@ -203,7 +210,7 @@ QStringList ScannedFontIndex::WalkedDirectories() const
 }
 
 FontScanCache::ScanResult ScannedFontIndex::Walk(const QStringList &walked, int maxThreads,
-                                                 FontScanCache::ScanResult earlier) const
+                                                 FontScanCache::ScanResult earlier)
 {
     walkCount.ref();
     QSet<QString> indexedPaths;
@@ -281,9 +288,17 @@ void ScannedFontIndex::ReadFaces(QVector<FontScanCache::ScannedFile> &files, int
                 bands->finished.wakeAll();
         }
     };
+    {
+        const QMutexLocker locker(&stateMutex);
+        joinWalk = readBands;
+    }
     for (int helper = 1; helper < std::min(bandCount, maxThreads); ++helper)
         QThreadPool::globalInstance()->start(readBands);
     readBands();
+    {
+        const QMutexLocker locker(&stateMutex);
+        joinWalk = nullptr;
+    }
     QMutexLocker locker(&bands->lock);
     while (bands->done < bandCount)
         bands->finished.wait(&bands->lock);

@@ -11,6 +11,7 @@
 #include <QVector>
 #include <QWaitCondition>
 
+#include <functional>
 #include <memory>
 
 // The installed font files under a list of folders, walked once: file-name keys,
@@ -67,11 +68,12 @@ private:
     // The folders to walk: each tree once, although the folders nest.
     QStringList WalkedDirectories() const;
     // Files unchanged since the earlier walk keep the faces it read.
-    FontScanCache::ScanResult Walk(const QStringList &walked, int maxThreads, FontScanCache::ScanResult earlier) const;
+    FontScanCache::ScanResult Walk(const QStringList &walked, int maxThreads, FontScanCache::ScanResult earlier);
     // Lists the font files without their faces; false when the file cap stopped the walk.
     // indexedPaths keeps linked files to one visit.
     bool WalkDirectory(const QString &directory, QSet<QString> &indexedPaths, FontScanCache::ScanResult &result) const;
-    static void ReadFaces(QVector<FontScanCache::ScannedFile> &files, int maxThreads);
+    // Waiters may join in while it runs.
+    void ReadFaces(QVector<FontScanCache::ScannedFile> &files, int maxThreads);
     // Threads a walk reads faces on: every pool thread, or in the background all but one of the
     // cores this process may run on, and at least one.
     static int WalkThreads(bool background);
@@ -82,6 +84,8 @@ private:
     QMutex stateMutex;
     QWaitCondition scanFinished;
     State state = State::NotStarted;
+    // Reads bands of the running walk's faces until none is left; empty when none runs.
+    std::function<void()> joinWalk;
     // Filled by the scanning thread only, read after the scan is done.
     FontScanCache::ScanResult scanResult;
     QHash<QString, int> fileIndexByPath;
