@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QtConcurrent>
 
 #include <ctime>
 #include <memory>
@@ -166,6 +167,31 @@ private slots:
         QCOMPARE(files.size(), 2);
         for (const FontScanCache::ScannedFile &file : qAsConst(files))
             QVERIFY2(!file.faces.isEmpty() && !file.faces.first().nameRecords.isEmpty(), qPrintable(file.path));
+    }
+
+    // Threads that wait for a walk begun in the background read part of it: each file is read
+    // once and every one of them is in the index, whichever thread read it.
+    void waitersJoinAWalkBegunInTheBackground()
+    {
+        QTemporaryDir root;
+        const QString folder = root.filePath(QStringLiteral("fonts"));
+        const int files = 64;
+        for (int i = 0; i < files; ++i)
+            QVERIFY(CopyInto(i % 2 ? kDejaVuSerif : kDejaVuSans, folder + QStringLiteral("/f%1/Font%1.ttf").arg(i)));
+        const auto index = std::make_shared<ScannedFontIndex>(QStringList{folder}, kFileLimit);
+        index->StartInBackground();
+        QVector<QFuture<void>> waiters;
+        for (int i = 0; i < 3; ++i)
+            waiters.append(QtConcurrent::run([index] { index->WaitUntilScanned(); }));
+        index->WaitUntilScanned();
+        for (QFuture<void> &waiter : waiters)
+            waiter.waitForFinished();
+        const QVector<FontScanCache::ScannedFile> scanned = index->Files();
+        QCOMPARE(scanned.size(), files);
+        for (const FontScanCache::ScannedFile &file : scanned)
+            QVERIFY2(file.faces.size() == 1, qPrintable(file.path));
+        QVERIFY(HasFamily(index, QStringLiteral("DejaVu Sans")));
+        QVERIFY(HasFamily(index, QStringLiteral("DejaVu Serif")));
     }
 
     void unreadableCacheIsWalkedAgainAndReplaced_data()
