@@ -18,10 +18,11 @@
 // the family names of every face (collections included) and their whole name tables.
 // The walk is complete up to a cap on the number of files, so its answers do not
 // depend on how busy the machine is. Its result is kept on disk and taken again while
-// the folders are unchanged, so a run opens no font file to index them. It runs on the
-// global thread pool; whoever needs it first waits for it, or runs it when the
-// pool has not started it yet. The system font resolver and the font lists' indexes
-// of a process share one walk.
+// the folders are unchanged, so a run opens no font file to index them; after a change
+// only the files whose size or time changed are opened. It runs on the global thread
+// pool, leaving a core to the rest of the start; whoever needs it first joins in and
+// waits for it, or runs it when the pool has not started it yet. The system font
+// resolver and the font lists' indexes of a process share one walk.
 class ScannedFontIndex : public std::enable_shared_from_this<ScannedFontIndex>
 {
 public:
