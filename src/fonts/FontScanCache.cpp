@@ -16,7 +16,7 @@
 namespace {
 
 const quint32 kMagic = 0x50464E54;
-const quint32 kVersion = 3;
+const quint32 kVersion = 4;
 
 void WriteRecords(QDataStream &stream, const QVector<QSharedPointer<FontNameRecord>> &records)
 {
@@ -40,7 +40,7 @@ void WriteFiles(QDataStream &stream, const QVector<FontScanCache::ScannedFile> &
 {
     stream << qint32(files.size());
     for (const FontScanCache::ScannedFile &file : files) {
-        stream << file.path << qint32(file.faces.size());
+        stream << file.path << file.bytes << file.modifiedMs << qint32(file.faces.size());
         for (const FontFileFace &face : file.faces)
             stream << qint32(face.faceIndex) << face.familyNames << face.bold << face.italic << face.simplifiedChinese;
     }
@@ -67,7 +67,7 @@ void ReadFiles(QDataStream &stream, QVector<FontScanCache::ScannedFile> &files)
     for (qint32 i = 0; i < fileCount && stream.status() == QDataStream::Ok; ++i) {
         FontScanCache::ScannedFile file;
         qint32 faceCount = 0;
-        stream >> file.path >> faceCount;
+        stream >> file.path >> file.bytes >> file.modifiedMs >> faceCount;
         for (qint32 j = 0; j < faceCount && stream.status() == QDataStream::Ok; ++j) {
             FontFileFace face;
             qint32 faceIndex = 0;
@@ -136,7 +136,7 @@ void FontScanCache::TakeFolderStamp()
     settled = newest < now - kSettleMs;
 }
 
-bool FontScanCache::Load(ScanResult &result) const
+bool FontScanCache::Load(ScanResult &result, ScanResult *earlier) const
 {
     QFile file(filePath);
     if (filePath.isEmpty() || !file.open(QIODevice::ReadOnly))
@@ -149,7 +149,8 @@ bool FontScanCache::Load(ScanResult &result) const
     QByteArray payload;
     QByteArray checksum;
     stream >> magic >> version >> savedStamp >> payload >> checksum;
-    if (magic != kMagic || version != kVersion || savedStamp != stamp)
+    const bool fresh = savedStamp == stamp;
+    if (magic != kMagic || version != kVersion || (!fresh && !earlier))
         return false;
     // Lists read from a damaged file could ask for any size: only an intact payload is parsed.
     if (stream.status() != QDataStream::Ok || checksum != QCryptographicHash::hash(payload, QCryptographicHash::Sha1)) {
@@ -166,8 +167,8 @@ bool FontScanCache::Load(ScanResult &result) const
     if (fields.status() != QDataStream::Ok)
         return false;
     loaded.walkedFiles = walkedFiles;
-    result = loaded;
-    return true;
+    (fresh ? result : *earlier) = loaded;
+    return fresh;
 }
 
 bool FontScanCache::Save(const ScanResult &result) const

@@ -22,6 +22,15 @@ public:
     {
         QString path;
         QVector<FontFileFace> faces;
+        // The file's size and modification time when its faces were read; -1 when unknown.
+        qint64 bytes = -1;
+        qint64 modifiedMs = -1;
+        // Same path, size and time: the faces read before still hold.
+        bool IsUnchangedSince(const ScannedFile &earlier) const
+        {
+            return bytes >= 0 && modifiedMs >= 0 && path == earlier.path && bytes == earlier.bytes
+                && modifiedMs == earlier.modifiedMs;
+        }
     };
     struct ScanResult
     {
@@ -38,8 +47,9 @@ public:
     // cache lies in the user's cache folder.
     FontScanCache(const QStringList &directories, int fileLimit);
 
-    // False when there is no cache of these folders, it cannot be read or it is stale.
-    bool Load(ScanResult &result) const;
+    // False when there is no cache of these folders, it cannot be read or it is stale. A stale
+    // cache still goes to earlier when given: a new walk takes the faces of its unchanged files.
+    bool Load(ScanResult &result, ScanResult *earlier = nullptr) const;
     // False when it cannot be written or a folder changed moments ago; the stamp is the one
     // taken at construction.
     bool Save(const ScanResult &result) const;

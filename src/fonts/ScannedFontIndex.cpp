@@ -9,6 +9,7 @@
 #include <QAtomicInt>
 #include <QDebug>
 #include <QDir>
+#include <QDateTime>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QMutexLocker>
@@ -18,6 +19,10 @@
 
 #include <algorithm>
 #include <memory>
+
+#if defined(Q_OS_LINUX)
+#include <sched.h>
+#endif
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -48,6 +53,18 @@ void ReadBand(FontScanCache::ScannedFile *files, int begin, int end)
         FT_Done_FreeType(library);
 }
 
+// The cores the scheduler lets this process use: fewer than the machine has when pinned.
+int UsableCores()
+{
+#if defined(Q_OS_LINUX)
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        return CPU_COUNT(&allowed);
+#endif
+    return std::max(1, QThread::idealThreadCount());
+}
+
 bool IsInsideAny(const QString &folder, const QStringList &roots)
 {
     for (const QString &root : roots) {
@@ -73,20 +90,32 @@ void ScannedFontIndex::StartInBackground()
             return;
     }
     std::shared_ptr<ScannedFontIndex> self = shared_from_this();
-    QThreadPool::globalInstance()->start([self] { self->WaitUntilScanned(); });
+    QThreadPool::globalInstance()->start([self] { self->ScanOrWait(true); });
 }
 
 void ScannedFontIndex::WaitUntilScanned()
+{
+    ScanOrWait(false);
+}
+
+void ScannedFontIndex::ScanOrWait(bool background)
 {
     QMutexLocker locker(&stateMutex);
     if (state == State::NotStarted) {
         state = State::Running;
         locker.unlock();
-        Scan();
+        Scan(background);
         locker.relock();
         state = State::Done;
         scanFinished.wakeAll();
         return;
+    }
+    // A walk left to fewer threads in the background goes faster once someone waits for it.
+    const std::function<void()> join = background ? std::function<void()>() : joinWalk;
+    if (join) {
+        locker.unlock();
+        join();
+        locker.relock();
     }
     while (state != State::Done)
         scanFinished.wait(&stateMutex);
@@ -145,14 +174,15 @@ bool ScannedFontIndex::FindFileFaces(const QString &path, QVector<FontFileFace> 
     return true;
 }
 
-void ScannedFontIndex::Scan()
+void ScannedFontIndex::Scan(bool background)
 {
     StartupTrace(QStringLiteral("installed_fonts_index_begin"));
     const QStringList walked = WalkedDirectories();
     const FontScanCache cache(walked, fileLimit);
-    const bool kept = cache.Load(scanResult);
+    FontScanCache::ScanResult earlier;
+    const bool kept = cache.Load(scanResult, &earlier);
     if (!kept) {
-        scanResult = Walk(walked);
+        scanResult = Walk(walked, WalkThreads(background), std::move(earlier));
         cache.Save(scanResult);
     }
     StartupTrace(kept ? QStringLiteral("installed_fonts_index_loaded") : QStringLiteral("installed_fonts_walked"));
@@ -179,7 +209,8 @@ QStringList ScannedFontIndex::WalkedDirectories() const
     return walked;
 }
 
-FontScanCache::ScanResult ScannedFontIndex::Walk(const QStringList &walked) const
+FontScanCache::ScanResult ScannedFontIndex::Walk(const QStringList &walked, int maxThreads,
+                                                 FontScanCache::ScanResult earlier)
 {
     walkCount.ref();
     QSet<QString> indexedPaths;
@@ -190,7 +221,27 @@ FontScanCache::ScanResult ScannedFontIndex::Walk(const QStringList &walked) cons
             break;
         }
     }
-    ReadFaces(result.files);
+    // The kept faces carry their name tables, which the new cache writes again.
+    if (!FontScanCache::ReadNameTables(earlier.files, earlier.nameTables))
+        earlier.files.clear();
+    QHash<QString, int> earlierByPath;
+    for (int i = 0; i < earlier.files.size(); ++i)
+        earlierByPath.insert(earlier.files.at(i).path, i);
+    QVector<int> unread;
+    QVector<FontScanCache::ScannedFile> toRead;
+    for (int i = 0; i < result.files.size(); ++i) {
+        FontScanCache::ScannedFile &file = result.files[i];
+        const int found = earlierByPath.value(file.path, -1);
+        if (found >= 0 && file.IsUnchangedSince(earlier.files.at(found))) {
+            file.faces = earlier.files.at(found).faces;
+        } else {
+            unread.append(i);
+            toRead.append(file);
+        }
+    }
+    ReadFaces(toRead, maxThreads);
+    for (int i = 0; i < unread.size(); ++i)
+        result.files[unread.at(i)].faces = toRead.at(i).faces;
     return result;
 }
 
@@ -202,10 +253,15 @@ bool ScannedFontIndex::WalkDirectory(const QString &directory, QSet<QString> &in
         if (result.walkedFiles >= fileLimit)
             return false;
         ++result.walkedFiles;
-        const QString path = QFileInfo(it.next()).absoluteFilePath();
+        const QFileInfo info(it.next());
+        const QString path = info.absoluteFilePath();
         if (IsListedFontFileName(path) && !indexedPaths.contains(path)) {
             indexedPaths.insert(path);
-            result.files.append({path, {}});
+            FontScanCache::ScannedFile file;
+            file.path = path;
+            file.bytes = info.size();
+            file.modifiedMs = info.lastModified().toMSecsSinceEpoch();
+            result.files.append(file);
         }
     }
     return true;
@@ -215,9 +271,9 @@ bool ScannedFontIndex::WalkDirectory(const QString &directory, QSet<QString> &in
 // with a FreeType library of its own (the resolver loads faces beside them), in walk order.
 // The caller takes bands too and waits only for bands a pool thread has taken: a walk begun on
 // a pool thread while the other threads wait for it would never end waiting for a free thread.
-void ScannedFontIndex::ReadFaces(QVector<FontScanCache::ScannedFile> &files)
+void ScannedFontIndex::ReadFaces(QVector<FontScanCache::ScannedFile> &files, int maxThreads)
 {
-    const int wanted = FaceBandsPerThread * std::max(1, QThread::idealThreadCount());
+    const int wanted = FaceBandsPerThread * std::max(1, maxThreads);
     const int bandFiles = std::max(1, int((files.size() + wanted - 1) / wanted));
     const int bandCount = int((files.size() + bandFiles - 1) / bandFiles);
     const auto bands = std::make_shared<FaceBands>();
@@ -232,12 +288,26 @@ void ScannedFontIndex::ReadFaces(QVector<FontScanCache::ScannedFile> &files)
                 bands->finished.wakeAll();
         }
     };
-    for (int helper = 1; helper < std::min(bandCount, QThreadPool::globalInstance()->maxThreadCount()); ++helper)
+    {
+        const QMutexLocker locker(&stateMutex);
+        joinWalk = readBands;
+    }
+    for (int helper = 1; helper < std::min(bandCount, maxThreads); ++helper)
         QThreadPool::globalInstance()->start(readBands);
     readBands();
+    {
+        const QMutexLocker locker(&stateMutex);
+        joinWalk = nullptr;
+    }
     QMutexLocker locker(&bands->lock);
     while (bands->done < bandCount)
         bands->finished.wait(&bands->lock);
+}
+
+int ScannedFontIndex::WalkThreads(bool background)
+{
+    const int poolThreads = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
+    return background ? std::max(1, std::min(poolThreads, UsableCores() - 1)) : poolThreads;
 }
 
 // Type 1 files are listed for the font lists only.

@@ -11,16 +11,18 @@
 #include <QVector>
 #include <QWaitCondition>
 
+#include <functional>
 #include <memory>
 
 // The installed font files under a list of folders, walked once: file-name keys,
 // the family names of every face (collections included) and their whole name tables.
 // The walk is complete up to a cap on the number of files, so its answers do not
 // depend on how busy the machine is. Its result is kept on disk and taken again while
-// the folders are unchanged, so a run opens no font file to index them. It runs on the
-// global thread pool; whoever needs it first waits for it, or runs it when the
-// pool has not started it yet. The system font resolver and the font lists' indexes
-// of a process share one walk.
+// the folders are unchanged, so a run opens no font file to index them; after a change
+// only the files whose size or time changed are opened. It runs on the global thread
+// pool, leaving a core to the rest of the start; whoever needs it first joins in and
+// waits for it, or runs it when the pool has not started it yet. The system font
+// resolver and the font lists' indexes of a process share one walk.
 class ScannedFontIndex : public std::enable_shared_from_this<ScannedFontIndex>
 {
 public:
@@ -59,14 +61,23 @@ private:
     };
     enum class State { NotStarted, Running, Done };
 
-    void Scan();
+    // Runs the scan unless it has started, else waits for it to end.
+    void ScanOrWait(bool background);
+
+    // background: the walk leaves one core to the threads getting the first page ready.
+    void Scan(bool background);
     // The folders to walk: each tree once, although the folders nest.
     QStringList WalkedDirectories() const;
-    FontScanCache::ScanResult Walk(const QStringList &walked) const;
+    // Files unchanged since the earlier walk keep the faces it read.
+    FontScanCache::ScanResult Walk(const QStringList &walked, int maxThreads, FontScanCache::ScanResult earlier);
     // Lists the font files without their faces; false when the file cap stopped the walk.
     // indexedPaths keeps linked files to one visit.
     bool WalkDirectory(const QString &directory, QSet<QString> &indexedPaths, FontScanCache::ScanResult &result) const;
-    static void ReadFaces(QVector<FontScanCache::ScannedFile> &files);
+    // Waiters may join in while it runs.
+    void ReadFaces(QVector<FontScanCache::ScannedFile> &files, int maxThreads);
+    // Threads a walk reads faces on: every pool thread, or in the background all but one of the
+    // cores this process may run on, and at least one.
+    static int WalkThreads(bool background);
     void IndexFile(const FontScanCache::ScannedFile &file);
 
     const QStringList directories;
@@ -74,6 +85,8 @@ private:
     QMutex stateMutex;
     QWaitCondition scanFinished;
     State state = State::NotStarted;
+    // Reads bands of the running walk's faces until none is left; empty when none runs.
+    std::function<void()> joinWalk;
     // Filled by the scanning thread only, read after the scan is done.
     FontScanCache::ScanResult scanResult;
     QHash<QString, int> fileIndexByPath;

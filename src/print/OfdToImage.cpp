@@ -25,6 +25,7 @@ namespace {
 // Finished images wait for the sink in page order; past this many bytes in flight no new
 // page starts until the oldest is handed over.
 constexpr qint64 MaxBytesInFlight = qint64(128) * 1024 * 1024;
+constexpr int PagesInFlightPerThread = 4;
 
 QSize ImageSizeOf(const OfdPageRenderer &renderer, float scale)
 {
@@ -123,9 +124,10 @@ QPixmap OfdToImage::GetPageImage(int pageIndex, float scale) const
 
 int OfdToImage::RenderPageImages(const QVector<int> &pageIndexes, float scale, const PageImageSink &sink) const
 {
-    // Two pages per pool thread in flight: one painting, one waiting to start as soon as it is
-    // done, while this thread only hands images over.
-    const int maxPending = 2 * qMax(1, TileRasterizer::Pool()->maxThreadCount());
+    // Pages are handed over in order: a slow page (drawings, a scan) at the head holds every
+    // page behind it, so each pool thread has several pages in flight and keeps painting past
+    // it, within the bound on bytes; this thread only hands images over.
+    const int maxPending = PagesInFlightPerThread * qMax(1, TileRasterizer::Pool()->maxThreadCount());
     // One more for this thread: waiting for a job the pool has not started, it runs the job itself.
     OfdPageScenePool::Reserve(TileRasterizer::Pool()->maxThreadCount() + 1);
     QQueue<PendingPageImage> pending;

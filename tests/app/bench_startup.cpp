@@ -1,6 +1,7 @@
 #include "core/OfdCommon.h"
 #include "support/BenchWorkload.h"
 #include "support/CorpusFiles.h"
+#include "support/OfdPackageBuilder.h"
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -25,6 +26,52 @@ const char *const InTreeFiles[] = {"ofdrw_converter_invoice_sample.ofd", "itl_ba
                                    "ofdrw_converter_nonstandard_res_path.ofd"};
 // A scanned CMYK page of five megapixels, taken when PELMORA_CORPUS_DIR has it.
 const char *const ExtraFile = "ofdrw_layout_test001.ofd";
+// A long generated document: its first page must come as soon as a one-page file's.
+const int LongDocumentPages = BenchWorkload::Pick(100, 10000);
+const char *const LongDocumentRow = "generated long document";
+
+// A4 pages of a line of text and a box each, written whole so the package stays small.
+QByteArray LongDocument(int pageCount)
+{
+    OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
+    builder.RemoveEntry(QStringLiteral("Doc_0/Pages/Page_0/Content.xml"));
+    QString pages;
+    for (int index = 0; index < pageCount; ++index) {
+        const int id = 100 + index * 10;
+        pages += OfdPackageBuilder::PageEntry(id, index);
+        const QString objects
+            = QStringLiteral("<ofd:TextObject ID=\"%1\" Boundary=\"20 20 170 12\" Font=\"2\" Size=\"8\">"
+                             "<ofd:TextCode X=\"0\" Y=\"8\">第%3页 Page %3</ofd:TextCode></ofd:TextObject>"
+                             "<ofd:PathObject ID=\"%2\" Boundary=\"20 40 170 200\"><ofd:AbbreviatedData>"
+                             "M 0 0 L 170 0 L 170 200 L 0 200 C</ofd:AbbreviatedData></ofd:PathObject>")
+                  .arg(id + 1)
+                  .arg(id + 2)
+                  .arg(index + 1);
+        // Appended, not set: each name is new, and a lookup per page would make the build quadratic.
+        builder.AddEntry(QStringLiteral("Doc_0/Pages/Page_%1/Content.xml").arg(index),
+                         OfdPackageBuilder::Part(QStringLiteral("Page"),
+                                                 QStringLiteral("<ofd:Content><ofd:Layer ID=\"9\" Type=\"Body\">%1"
+                                                                "</ofd:Layer></ofd:Content>")
+                                                     .arg(objects))
+                             .toUtf8());
+    }
+    builder.SetDocumentXml(100 + pageCount * 10, pages);
+    return builder.Build();
+}
+
+// Processor time (user and system, all threads alive) the process has used so far; -1 when
+// unknown. Read from the scheduler's own count, finer than the tick counts of /proc/pid/stat.
+double CpuMs(qint64 pid)
+{
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    const QStringList threads = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (threads.isEmpty())
+        return -1;
+    qint64 nanoseconds = 0;
+    for (const QString &thread : threads)
+        nanoseconds += ReadFileText(tasks.filePath(thread + "/schedstat")).section(QLatin1Char(' '), 0, 0).toLongLong();
+    return nanoseconds / 1e6;
+}
 
 // The milliseconds of a mark in a start-up trace; -1 when it is missing.
 int MarkTime(const QString &trace, const char *mark)
@@ -53,6 +100,7 @@ struct Run
     int execToScreen = -1; // measured here, from the program's start to its mark
     int traceToScreen = -1; // the program's own clock, which starts in main
     int firstFrame = -1;
+    int cpuMs = -1; // processor time of the process when its first page was on screen
     QString trace;
 };
 } // namespace
@@ -70,6 +118,7 @@ private:
     QString floorProgram;
     QProcess xvfb;
     QString display;
+    QTemporaryDir generated;
 
     Run RunOnce(const QString &account, const QString &document)
     {
@@ -109,6 +158,7 @@ private:
             run.trace = ReadFileText(tracePath);
             if (MarkTime(run.trace, OnScreenMark) >= 0) {
                 run.execToScreen = int(clock.elapsed());
+                run.cpuMs = int(CpuMs(process.processId()));
                 break;
             }
         }
@@ -121,18 +171,20 @@ private:
 
     void MeasureFile(const QString &document)
     {
-        QVector<int> cold, warm, coldTrace, warmTrace, firstFrame, floor;
+        QVector<int> cold, warm, coldTrace, warmTrace, firstFrame, floor, coldCpu, warmCpu, floorCpu;
         for (int run = 0; run < RunsPerKind; ++run) {
             QTemporaryDir account;
             // In the same minutes as the program's runs, so both see the same load.
             const Run bare = RunOnce(floorProgram, account.path() + "/floor", {});
             QVERIFY2(bare.execToScreen >= 0, qPrintable(bare.trace));
             floor.append(bare.execToScreen);
+            floorCpu.append(bare.cpuMs);
             for (bool isCold : {true, false}) {
                 const Run measured = RunOnce(account.path(), document);
                 QVERIFY2(measured.execToScreen >= 0 && measured.firstFrame >= 0, qPrintable(measured.trace));
                 (isCold ? cold : warm).append(measured.execToScreen);
                 (isCold ? coldTrace : warmTrace).append(measured.traceToScreen);
+                (isCold ? coldCpu : warmCpu).append(measured.cpuMs);
                 if (isCold)
                     firstFrame.append(measured.firstFrame);
             }
@@ -150,6 +202,18 @@ private:
                                  .arg(Median(firstFrame))
                                  .arg(Median(floor))
                                  .arg(Join(floor));
+        // The machine's load moves the elapsed times; the processor time each needed moves less.
+        qInfo().noquote() << QStringLiteral("%1: processor time to first page on screen: cold median %2 ms (%3), warm "
+                                            "median %4 ms (%5); floor %6 ms (%7); over the floor: cold %8 ms, warm %9 ms")
+                                 .arg(FileNameOf(document))
+                                 .arg(Median(coldCpu))
+                                 .arg(Join(coldCpu))
+                                 .arg(Median(warmCpu))
+                                 .arg(Join(warmCpu))
+                                 .arg(Median(floorCpu))
+                                 .arg(Join(floorCpu))
+                                 .arg(Median(coldCpu) - Median(floorCpu))
+                                 .arg(Median(warmCpu) - Median(floorCpu));
     }
 
 private slots:
@@ -174,6 +238,10 @@ private slots:
         const QByteArray number = xvfb.readLine().trimmed();
         QVERIFY2(!number.isEmpty(), "Xvfb gave no display number");
         display = QStringLiteral(":") + QString::fromLatin1(number);
+        QVERIFY(generated.isValid());
+        QFile longFile(generated.filePath(QStringLiteral("long.ofd")));
+        const QByteArray longBytes = LongDocument(LongDocumentPages);
+        QVERIFY(!longBytes.isEmpty() && longFile.open(QIODevice::WriteOnly) && longFile.write(longBytes) == longBytes.size());
     }
 
     void cleanupTestCase()
@@ -191,6 +259,7 @@ private slots:
             if (FileNameOf(path) == QLatin1String(ExtraFile))
                 QTest::newRow(ExtraFile) << path;
         }
+        QTest::newRow(LongDocumentRow) << generated.filePath(QStringLiteral("long.ofd"));
     }
 
     void StartToFirstPageOnScreen()

@@ -4,9 +4,27 @@
 #include "support/TestMain.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <ctime>
+
+#include <sys/time.h>
+
+namespace {
+// Sets the folder's time that many seconds in the past: changed, and settled long enough ago
+// for the walk to be kept.
+bool AgeFolder(const QString &folder, int seconds)
+{
+    const time_t past = std::time(nullptr) - seconds;
+    const timeval times[2] = {{past, 0}, {past, 0}};
+    return ::utimes(QFile::encodeName(folder).constData(), times) == 0;
+}
+} // namespace
 
 // The installed-font index over the system font folders, as the first page of a run
-// waits for it: walked (every font file opened) and taken from the kept walk.
+// waits for it: walked (every font file opened), taken from the kept walk, and walked again
+// after a folder changed (only changed files opened).
 class BenchFontIndex : public QObject
 {
     Q_OBJECT
@@ -31,6 +49,27 @@ private slots:
         ScannedFontIndex(folders, kLimit).WaitUntilScanned();
         int families = 0;
         QBENCHMARK {
+            ScannedFontIndex index(folders, kLimit);
+            index.WaitUntilScanned();
+            families = index.FamilyNames().size();
+        }
+        QVERIFY(families > 0);
+    }
+
+    void walkedAfterAChange()
+    {
+        QTemporaryDir changing;
+        const QStringList folders = GetFontSearchDirectories() + QStringList{changing.path()};
+        QVERIFY(AgeFolder(changing.path(), 7200));
+        ScannedFontIndex(folders, kLimit).WaitUntilScanned();
+        int families = 0;
+        int round = 0;
+        QBENCHMARK {
+            ++round;
+            QFile note(changing.filePath(QStringLiteral("note%1.txt").arg(round)));
+            QVERIFY(note.open(QIODevice::WriteOnly));
+            note.close();
+            QVERIFY(AgeFolder(changing.path(), 3600 + round));
             ScannedFontIndex index(folders, kLimit);
             index.WaitUntilScanned();
             families = index.FamilyNames().size();

@@ -1,6 +1,7 @@
 #include "support/BenchWorkload.h"
 #include "support/BlankPagesPackage.h"
 #include "support/CorpusFiles.h"
+#include "support/MixedDocumentPackage.h"
 #include "support/PoolThreadScope.h"
 #include "support/ShownPageView.h"
 #include "support/TestMain.h"
@@ -58,14 +59,26 @@ class BenchFormOfdThumbnail : public QObject
     Q_OBJECT
 
 private slots:
-    // The thumbnails of the 11-page corpus file, made with the pools limited to one thread and
-    // to four; pages the view has not built are drawn from scenes of their own.
+    void ThumbnailsOnOneAndFourThreads_data()
+    {
+        QTest::addColumn<QByteArray>("package");
+        QTest::addColumn<int>("pageCount");
+        QTest::newRow("corpus, 11 pages") << ReadFileBytes(InTreeCorpusFile(QStringLiteral("ofdrw_sign_doc1File.ofd")))
+                                          << 11;
+        // Text in embedded and installed fonts, vector drawings and scans in turn.
+        const int mixedPages = BenchWorkload::Pick(8, 100);
+        QTest::newRow("mixed, 100 pages") << MixedDocumentPackage::Build(mixedPages) << mixedPages;
+    }
+
+    // A document's thumbnails, made with the pools limited to one thread and to four; pages the
+    // view has not built are drawn from scenes of their own.
     void ThumbnailsOnOneAndFourThreads()
     {
-        ShownPageView pages(ShownPageView::Open(
-            ReadFileBytes(InTreeCorpusFile(QStringLiteral("ofdrw_sign_doc1File.ofd")))));
+        QFETCH(QByteArray, package);
+        QFETCH(int, pageCount);
+        ShownPageView pages(ShownPageView::Open(package));
         const QVector<FormOfdPage *> list = pages.view.GetPageList();
-        QCOMPARE(list.size(), 11);
+        QCOMPARE(list.size(), pageCount);
         bool allReady = true;
         const auto makeAll = [&] {
             std::vector<std::unique_ptr<OfdThumbnailPage>> thumbnails;
@@ -92,7 +105,7 @@ private slots:
             fourMs = PoolThreadScope::MedianMs(4, Runs, makeAll, &fourCpuMs);
         }
         QVERIFY(allReady);
-        const QString what = QStringLiteral("thumbnails, 11 pages at 180 px");
+        const QString what = QStringLiteral("thumbnails, %1 pages at 180 px").arg(list.size());
         qInfo().noquote() << PoolThreadScope::RatioLine(what, list.size(), oneMs, fourMs);
         qInfo().noquote() << PoolThreadScope::CpuLine(what, list.size(), oneCpuMs, fourCpuMs);
     }

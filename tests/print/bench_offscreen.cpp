@@ -4,6 +4,7 @@
 #include "print/OfdToImage.h"
 #include "support/BenchWorkload.h"
 #include "support/BlankPagesPackage.h"
+#include "support/MixedDocumentPackage.h"
 #include "support/OfdPackageBuilder.h"
 #include "support/PoolThreadScope.h"
 #include "support/TestMain.h"
@@ -154,10 +155,20 @@ private slots:
                                  .arg(pooledMs.at(pooledMs.size() / 2), 0, 'f', 1);
     }
 
-    // The 11-page corpus file's page images on the pool, its threads limited to one and to four.
+    void PageImagesOnOneAndFourThreads_data()
+    {
+        QTest::addColumn<QByteArray>("package");
+        QTest::newRow("corpus, 11 pages")
+            << ReadFileBytes(InTreeCorpusFile(QStringLiteral("ofdrw_sign_doc1File.ofd")));
+        // Text in embedded and installed fonts, vector drawings and scans in turn.
+        QTest::newRow("mixed, 100 pages") << MixedDocumentPackage::Build(BenchWorkload::Pick(8, 100));
+    }
+
+    // A document's page images on the pool, its threads limited to one and to four.
     void PageImagesOnOneAndFourThreads()
     {
-        const QByteArray package = ReadFileBytes(InTreeCorpusFile(QStringLiteral("ofdrw_sign_doc1File.ofd")));
+        QFETCH(QByteArray, package);
+        QVERIFY(!package.isEmpty());
         DpiScope scope(150);
         OfdToImage toImage;
         QVERIFY(toImage.ParseOfdData(package, 0));
@@ -182,7 +193,7 @@ private slots:
             fourMs = PoolThreadScope::MedianMs(4, BenchWorkload::Pick(1, 7), renderAll, &fourCpuMs);
         }
         QCOMPARE(images % indexes.size(), 0);
-        const QString what = QStringLiteral("page images, 11 pages at 150 dpi");
+        const QString what = QStringLiteral("page images, %1 pages at 150 dpi").arg(indexes.size());
         qInfo().noquote() << PoolThreadScope::RatioLine(what, indexes.size(), oneMs, fourMs);
         qInfo().noquote() << PoolThreadScope::CpuLine(what, indexes.size(), oneCpuMs, fourCpuMs);
     }
