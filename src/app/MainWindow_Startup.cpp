@@ -7,6 +7,7 @@
 #include "core/StartupTrace.h"
 #include "fonts/AppFontMatcher.h"
 #include "fonts/AppFontmanage.h"
+#include "services/ErrorReporter.h"
 #include "services/UpdateManager.h"
 
 #include <QApplication>
@@ -200,7 +201,7 @@ void MainWindow::TriggerOnlineServices()
         return;
     onlineServicesTriggered = true;
     UpdateManager::instance()->checkForUpdates();
-    // Later: offering to upload pending crash and error reports, with the online services.
+    ErrorReporter::instance()->OfferPendingReports(this);
 }
 
 void MainWindow::EnsureDefaultConfigSavedAsync()
