@@ -28,7 +28,11 @@ bool IsZero(double code)
 void MainWindow::UploadCurrentFile(FormOfdView *view)
 {
     const QString temporary = MakeUploadFilePath(view->GetFilePath());
-    if (!view->SaveFileTo(temporary)) {
+    // Until the server has the document, its changes stay pending.
+    const bool wasModified = view->GetViewStatus()->IsFileModified();
+    const bool written = view->SaveFileTo(temporary);
+    view->GetViewStatus()->SetFileModified(wasModified);
+    if (!written) {
         QFile::remove(temporary);
         OfdNotifier::Instance()->Information(this, tr("错误"), tr("保存到文件失败!"));
         return;

@@ -19,6 +19,9 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace {
 // The service is not run yet: the address fails closed until it is set here.
 const char DefaultServiceBase[] = "https://errors.pelmoraofd.invalid";
@@ -43,12 +46,11 @@ QUrl ServiceUrl(const QString &path)
     return url;
 }
 
+// The login name of the account, whatever HOME and USER say.
 QString UserName()
 {
-    QString name = qEnvironmentVariable("USER");
-    if (name.isEmpty())
-        name = QDir::home().dirName();
-    return name;
+    const passwd *entry = getpwuid(getuid());
+    return entry && entry->pw_name ? QString::fromLocal8Bit(entry->pw_name) : qEnvironmentVariable("USER");
 }
 } // namespace
 

@@ -14,10 +14,12 @@
 namespace {
 enum class Fault { NullWrite, Abort };
 
+// Read at run time, so the compiler cannot see the write goes through a null pointer.
+volatile uintptr_t nullAddress = 0;
+
 Q_NEVER_INLINE void WriteThroughNull()
 {
-    volatile int *address = nullptr;
-    *address = 1;
+    *reinterpret_cast<volatile int *>(nullAddress) = 1;
 }
 
 // Forks a child that installs the handler for the folder, optionally deletes the folder,

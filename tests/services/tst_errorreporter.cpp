@@ -8,7 +8,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 // A crash file in the folder with the given size, its text naming the user's home.
@@ -18,9 +22,12 @@ QString WriteDump(const QString &dir, const QString &name, int bytes, qint64 age
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return QString();
-    QByteArray text = "Signal: 11\n" + QDir::homePath().toUtf8() + "/lib/libx.so(+0x10) [0x1]\n";
+    const passwd *account = getpwuid(getuid());
+    QByteArray text = "Signal: 11\n" + QDir::homePath().toUtf8() + "/lib/libx.so(+0x10) [0x1]\nuser "
+                      + QByteArray(account ? account->pw_name : "") + "\n";
     text += QByteArray(qMax(0, bytes - text.size()), 'f');
     file.write(text);
+    file.flush();
     file.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime);
     return path;
 }
@@ -176,6 +183,7 @@ void TestErrorReporter::acceptedReportIsAnonymisedAndRecorded()
         paths << WriteDump(dir, QStringLiteral("crash_%1.txt").arg(i), 1000, 100 * (5 - i));
     ErrorReporter reporter;
     reporter.reportError(2, 1, QStringLiteral("cannot read %1/doc.ofd").arg(QDir::homePath()), QString());
+    reporter.reportError(2, 1, QStringLiteral("/home/%1/x.ofd by %1").arg(QString::fromLocal8Bit(getpwuid(getuid())->pw_name)), QString());
     QSignalSpy done(&reporter, &ErrorReporter::sigUploadComplete);
     reporter.uploadPendingReports();
     reporter.uploadPendingReports(); // in flight: sends nothing more
@@ -193,16 +201,19 @@ void TestErrorReporter::acceptedReportIsAnonymisedAndRecorded()
     QCOMPARE(dumps.at(0).toObject().value(QStringLiteral("filename")).toString(), QStringLiteral("crash_4.txt"));
     const QByteArray sent = QByteArray::fromBase64(dumps.at(0).toObject().value(QStringLiteral("data_base64")).toString().toLatin1());
     const QJsonArray errors = report.value(QStringLiteral("errors")).toArray();
-    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.size(), 2);
+    QCOMPARE(errors.at(1).toObject().value(QStringLiteral("message")).toString(), QStringLiteral("/home/[USER]/x.ofd by [USER]"));
     const QString message = errors.at(0).toObject().value(QStringLiteral("message")).toString();
     QVERIFY(!errors.at(0).toObject().contains(QStringLiteral("context")));
     QCOMPARE(errors.at(0).toObject().value(QStringLiteral("category")).toString(), QStringLiteral("xml_parse"));
     // No home folder and no user name leave the machine.
-    const QString user = QDir::home().dirName();
+    const passwd *account = getpwuid(getuid());
+    QVERIFY(account);
+    const QString user = QString::fromLocal8Bit(account->pw_name);
     for (const QString &text : {QString::fromUtf8(sent), message}) {
         QVERIFY2(!text.contains(QDir::homePath()), qPrintable(text));
-        QVERIFY2(!text.contains(user), qPrintable(text));
-        QVERIFY(text.contains(QLatin1String("/home/[USER]")));
+        QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(user))), qPrintable(text));
+        QVERIFY2(text.contains(QLatin1String("/home/[USER]")), qPrintable(text + QDir::homePath()));
     }
     QCOMPARE(reporter.pendingErrorCount(), 0);
     for (int i = 2; i < 5; ++i)
@@ -287,11 +298,12 @@ void TestErrorReporter::oversizedDumpIsUnuploadable()
 void TestErrorReporter::recordsAreCappedAndCut()
 {
     ErrorReporter reporter;
-    QSignalSpy reported(&reporter, &ErrorReporter::sigErrorReported);
+    int reported = 0;
+    connect(&reporter, &ErrorReporter::sigErrorReported, this, [&reported] { ++reported; });
     reporter.reportError(0, 9, QString(5000, QLatin1Char('m')), QString(600, QLatin1Char('c')));
     for (int i = 1; i < 250; ++i)
         reporter.reportError(7, 1, QStringLiteral("error %1").arg(i), QString());
-    QCOMPARE(reported.size(), 250);
+    QCOMPARE(reported, 250);
     QCOMPARE(reporter.pendingErrorCount(), ErrorReporter::MaxRecords);
     const QJsonArray errors = reporter.buildReport({}, nullptr).value(QStringLiteral("errors")).toArray();
     QCOMPARE(errors.size(), ErrorReporter::MaxReportedRecords);
