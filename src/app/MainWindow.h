@@ -172,6 +172,8 @@ public:
     void ApplyFullTheme();
     void CreateBanners();
     void TriggerOnlineServices();
+    // The update banner follows the update manager; its buttons drive it.
+    void ConnectUpdateBanner();
     void EnsureDefaultConfigSavedAsync();
     bool IsPostStartupIdleDone() const { return postStartupIdleDone; }
     bool IsOnlineServicesTriggered() const { return onlineServicesTriggered; }

@@ -190,9 +190,23 @@ void MainWindow::CreateBanners()
     updateBanner = new UpdateNotifyBar(this);
     updateBanner->hide();
     layout->insertWidget(layout->indexOf(ui->topArea) + 1, updateBanner);
-    // Nothing to do on a failed download yet: the banner stays hidden.
-    connect(UpdateManager::instance(), &UpdateManager::sigDownloadFailed, this, [] {});
+    ConnectUpdateBanner();
     bannersCreated = true;
+}
+
+void MainWindow::ConnectUpdateBanner()
+{
+    UpdateManager *updates = UpdateManager::instance();
+    UpdateNotifyBar *banner = updateBanner;
+    connect(updates, &UpdateManager::sigUpdateAvailable, banner, [banner](const UpdateProtocol::UpdateInfo &info) {
+        banner->ShowUpdateAvailable({info.version, info.fileSize, info.forceUpdate});
+    });
+    connect(updates, &UpdateManager::sigDownloadProgress, banner, &UpdateNotifyBar::ShowDownloadProgress);
+    connect(updates, &UpdateManager::sigDownloadComplete, banner, &UpdateNotifyBar::ShowReadyToInstall);
+    connect(updates, &UpdateManager::sigDownloadFailed, banner, &UpdateNotifyBar::ShowError);
+    connect(banner, &UpdateNotifyBar::sigDownloadClicked, updates, &UpdateManager::DownloadUpdate);
+    // The package is installed when the program ends: closing asks about unsaved documents first.
+    connect(banner, &UpdateNotifyBar::sigInstallClicked, this, &QWidget::close);
 }
 
 void MainWindow::TriggerOnlineServices()

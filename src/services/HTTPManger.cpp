@@ -12,6 +12,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
+#include <QSharedPointer>
+#include <QTimer>
 
 HTTPManger::HTTPManger(QObject *parent)
     : QObject(parent)
@@ -105,23 +107,43 @@ bool HTTPManger::uploadFile(const QString &filePath, const QUrl &url)
     return true;
 }
 
-void HTTPManger::postJson(const QUrl &url, const QByteArray &json)
+void HTTPManger::postJson(const QUrl &url, const QByteArray &json, int deadlineMs)
 {
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    request.setTransferTimeout(TransferTimeoutMs);
+    request.setRawHeader("Accept-Encoding", "identity");
     QNetworkReply *posted = network->post(request, json);
-    // A JSON answer is small: a larger one is refused rather than held in memory.
-    connect(posted, &QNetworkReply::readyRead, this, [posted] {
-        if (posted->bytesAvailable() > ReadBufferBytes)
-            posted->abort();
+    posted->setReadBufferSize(ReadBufferBytes);
+    auto *deadline = new QTimer(posted);
+    deadline->setSingleShot(true);
+    // Why the reply was cut short, if it was.
+    auto refused = QSharedPointer<QString>::create();
+    const auto refuse = [posted, refused](const QString &reason) {
+        if (refused->isEmpty())
+            *refused = reason;
+        posted->abort();
+    };
+    connect(deadline, &QTimer::timeout, posted, [this, refuse, deadlineMs] {
+        refuse(tr("服务器在 %1 秒内没有完成答复").arg(deadlineMs / 1000.0));
     });
-    connect(posted, &QNetworkReply::finished, this, [this, posted] {
+    // A JSON answer is small: a larger one is refused rather than held in memory.
+    const auto checkSize = [this, posted, refuse] {
+        const qint64 announced = posted->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (announced > ReadBufferBytes || posted->bytesAvailable() >= ReadBufferBytes)
+            refuse(tr("服务器的答复超过 %1").arg(SizeText(ReadBufferBytes)));
+    };
+    connect(posted, &QNetworkReply::metaDataChanged, posted, checkSize);
+    connect(posted, &QNetworkReply::readyRead, posted, checkSize);
+    connect(posted, &QNetworkReply::finished, this, [this, posted, refused] {
         posted->deleteLater();
         const int status = posted->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QByteArray answer = posted->bytesAvailable() <= ReadBufferBytes ? posted->readAll() : QByteArray();
-        emit sigJsonFinished(status, posted->error(), UrlsForLog(posted->errorString()), answer);
+        if (!refused->isEmpty()) {
+            emit sigJsonFinished(status, QNetworkReply::TimeoutError, *refused, QByteArray());
+            return;
+        }
+        emit sigJsonFinished(status, posted->error(), UrlsForLog(posted->errorString()), posted->readAll());
     });
+    deadline->start(deadlineMs);
 }
 
 void HTTPManger::cancel()

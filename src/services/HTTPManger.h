@@ -37,9 +37,10 @@ public:
     bool uploadFile(const QString &filePath, const QUrl &url);
     // The file name a multipart part announces for the path.
     static QString UploadFileName(const QString &filePath);
-    // POSTs a JSON body; sigJsonFinished reports every outcome, a silent server included
-    // (after TransferTimeoutMs). Independent of the download and of cancel().
-    void postJson(const QUrl &url, const QByteArray &json);
+    // POSTs a JSON body; sigJsonFinished reports every outcome, within deadlineMs whatever the
+    // server does (TimeoutError then). Answers over ReadBufferBytes are refused. Independent of
+    // the download and of cancel().
+    void postJson(const QUrl &url, const QByteArray &json, int deadlineMs = TransferTimeoutMs);
     // Marks the transfer cancelled, aborts it and emits sigCanceled.
     void cancel();
 
