@@ -1,17 +1,24 @@
 #include "app/MainWindow.h"
 #include "core/OfdCommon.h"
 #include "docwindow/FormOfdView.h"
+#include "app/UpdateNotifyBar.h"
 #include "services/ErrorReporter.h"
+#include "services/UpdateManager.h"
 #include "support/BlankPagesPackage.h"
 #include "support/EventWait.h"
 #include "support/GatewayTestServer.h"
 #include "support/MainWindowRig.h"
 #include "support/TestMain.h"
+#include "support/UpdatePackages.h"
+#include "support/UpdateTestServer.h"
 #include "view/OfdViewStatus.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
 
 namespace {
 QStringList MessageTexts()
@@ -34,6 +41,7 @@ private slots:
     void crashReportAskedWhenWindowLosesFocus();
     void saveUploadsToLinkAddress_data();
     void saveUploadsToLinkAddress();
+    void updateBannerLeadsToHandOver();
 
 private:
     GatewayTestServer *server = nullptr;
@@ -153,6 +161,55 @@ void TestOnlineWindow::saveUploadsToLinkAddress()
     QCOMPARE(view->GetViewStatus()->IsFileModified(), !accepted);
     QVERIFY(!window->GetProgressDialog()->isVisible());
     QTRY_VERIFY(QDir(AppDataBaseDir()).entryList({QStringLiteral("linked_*.ofd")}, QDir::Files).isEmpty());
+}
+
+void TestOnlineWindow::updateBannerLeadsToHandOver()
+{
+    UpdateTestServer updates;
+    QVERIFY(updates.Listen());
+    updates.package = UpdatePackages::Package(QStringLiteral("6.1.55"), 60155, {{QStringLiteral("bin/app"), "new"}});
+    updates.checkBody = QJsonDocument(QJsonObject{{QStringLiteral("has_update"), true},
+                                                  {QStringLiteral("version"), QStringLiteral("6.1.55")},
+                                                  {QStringLiteral("version_code"), 60155},
+                                                  {QStringLiteral("download_url"), updates.Url(QStringLiteral("/pkg/p.zip"))},
+                                                  {QStringLiteral("file_size"), updates.package.size()},
+                                                  {QStringLiteral("sha256"), UpdatePackages::Sha256(updates.package)},
+                                                  {QStringLiteral("signature"), UpdatePackages::Signature(updates.package)}})
+                            .toJson();
+    qputenv("OFD_UPDATE_CHECK_URL", updates.Url(QStringLiteral("/v1/check")).toUtf8());
+    // A stand-in updater that records that it ran, on a folder of the test.
+    const QString record = folder.filePath(QStringLiteral("updater-ran"));
+    const QString script = folder.filePath(QStringLiteral("updater.sh"));
+    QFile file(script);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\necho \"$@\" > '" + record.toUtf8() + "'\n");
+    file.close();
+    QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner);
+    UpdateManager *manager = UpdateManager::instance();
+    manager->SetUpdaterProgram(script);
+    manager->SetInstallFolder(folder.filePath(QStringLiteral("install")));
+    qApp->setQuitOnLastWindowClosed(false);
+
+    QVERIFY(Show());
+    QTRY_VERIFY(window->findChild<QTimer *>(QStringLiteral("onlineServicesTimer")));
+    window->showMinimized();
+    QTRY_VERIFY(window->IsOnlineServicesTriggered());
+    window->showNormal();
+    UpdateNotifyBar *banner = window->GetUpdateBanner();
+    QVERIFY(banner);
+    QTRY_COMPARE_WITH_TIMEOUT(banner->GetMessageLabel()->text(),
+                              QStringLiteral("Update package verified and ready to install"), 20000);
+    QVERIFY(banner->isVisible());
+    QCOMPARE(banner->GetActionButton()->text(), QStringLiteral("Restart"));
+
+    // "Restart" ends the program the ordinary way; at its end the package goes to the updater.
+    QTest::mouseClick(banner->GetActionButton(), Qt::LeftButton);
+    QTRY_VERIFY(!window->isVisible());
+    manager->onApplicationAboutToQuit();
+    QCOMPARE(manager->GetStage(), int(UpdateManager::Stage_Installing));
+    QTRY_VERIFY(QFile::exists(record));
+    QVERIFY(MainWindowRig::FileBytes(record).startsWith("--zip "));
+    qApp->setQuitOnLastWindowClosed(true);
 }
 
 OFD_TEST_MAIN(TestOnlineWindow)
