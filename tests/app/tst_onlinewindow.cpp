@@ -2,6 +2,7 @@
 #include "core/OfdCommon.h"
 #include "docwindow/FormOfdView.h"
 #include "app/UpdateNotifyBar.h"
+#include "services/CrashHandler.h"
 #include "services/ErrorReporter.h"
 #include "services/UpdateManager.h"
 #include "support/BlankPagesPackage.h"
@@ -15,10 +16,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 QStringList MessageTexts()
@@ -75,13 +81,20 @@ void TestOnlineWindow::crashReportAskedWhenWindowLosesFocus()
 {
     QFETCH(int, answer);
     QFETCH(bool, sent);
+    // An earlier run of the program died of a fault.
     const QString dumps = ErrorReporter::crashDumpDir();
-    QVERIFY(QDir().mkpath(dumps));
-    const QString crash = QDir(dumps).filePath(QStringLiteral("crash_20250131_235959.txt"));
-    QFile file(crash);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("Signal: 11\nSI_Code: 1\nFault Address: (nil)\n\nBacktrace:\n");
-    file.close();
+    const pid_t child = fork();
+    if (child == 0) {
+        CrashHandler::Install(dumps);
+        raise(SIGSEGV);
+        _exit(0);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QCOMPARE(WEXITSTATUS(status), 128 + SIGSEGV);
+    const QStringList files = ErrorReporter::listCrashDumps(dumps);
+    QCOMPARE(files.size(), 1);
+    const QString crash = files.first();
     server->Script(QStringLiteral("/health"), {GatewayTestServer::Raw(200, QByteArray())});
     server->Script(QStringLiteral("/v1/error"), {GatewayTestServer::Json(200)});
     RecordingNotifier::Current()->answer = QMessageBox::StandardButton(answer);
@@ -100,6 +113,18 @@ void TestOnlineWindow::crashReportAskedWhenWindowLosesFocus()
     QCOMPARE(RecordingNotifier::Current()->messages.first().title, QStringLiteral("崩溃报告"));
     QTRY_VERIFY(!QFile::exists(crash));
     QTRY_COMPARE(server->RequestsTo(QStringLiteral("/v1/error")).size(), sent ? 1 : 0);
+    if (sent) {
+        const QJsonObject dump = server->RequestsTo(QStringLiteral("/v1/error"))
+                                     .first()
+                                     .Json()
+                                     .value(QStringLiteral("crash_dumps"))
+                                     .toArray()
+                                     .first()
+                                     .toObject();
+        QCOMPARE(dump.value(QStringLiteral("filename")).toString(), QFileInfo(crash).fileName());
+        QVERIFY(QByteArray::fromBase64(dump.value(QStringLiteral("data_base64")).toString().toLatin1())
+                    .startsWith("Signal: 11\n"));
+    }
     QVERIFY(ErrorReporter::pendingCrashDumps(dumps).isEmpty());
 }
 
