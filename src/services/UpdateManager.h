@@ -72,9 +72,6 @@ public:
     QString GetStageMessage() const { return stageMessage; }
     bool HasUpdate() const { return hasUpdate; }
     bool IsDownloading() const { return downloading; }
-    bool IsPendingHealthConfirmation() const { return pendingHealthConfirmation; }
-    UpdateProtocol::UpdateInfo GetInfo() const { return info; }
-    QString GetLocalPackagePath() const { return localPackagePath; }
     QString packageFilePath() const;
     QString partFilePath() const;
 

@@ -101,11 +101,6 @@ QString newInstallId()
     return QUuid::createUuid().toString(QUuid::WithoutBraces).remove(QLatin1Char('-'));
 }
 
-bool updateStateExists()
-{
-    return QFileInfo::exists(updateStatePath());
-}
-
 bool loadUpdateStateFrom(const QString &path, PendingUpdateState &state, QString *error)
 {
     QFile file(path);

@@ -95,7 +95,6 @@ void SetUpdateDataRoot(const QString &root);
 
 bool ensureUpdateDirs(QString *error);
 QString newInstallId();
-bool updateStateExists();
 bool loadUpdateState(PendingUpdateState &state, bool *exists, QString *error);
 bool saveUpdateState(const PendingUpdateState &state, QString *error);
 bool removeUpdateState(QString *error);

@@ -50,12 +50,3 @@ QUrl UpdateTrust::CheckUrl()
 #endif
     return QUrl(QString::fromLatin1(ReleaseCheckUrl), QUrl::TolerantMode);
 }
-
-bool UpdateTrust::IsTestBuild()
-{
-#ifdef PELMORA_UPDATE_TEST_BUILD
-    return true;
-#else
-    return false;
-#endif
-}

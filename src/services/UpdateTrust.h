@@ -15,7 +15,6 @@ public:
     static QByteArray PublicKeyPem();
     // The update service's check address.
     static QUrl CheckUrl();
-    static bool IsTestBuild();
 };
 
 #endif // UPDATETRUST_H

@@ -20,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 
 #include <csignal>
@@ -47,6 +48,7 @@ private slots:
     void crashReportAskedWhenWindowLosesFocus();
     void saveUploadsToLinkAddress_data();
     void saveUploadsToLinkAddress();
+    void cancelledUploadKeepsChanges();
     void updateBannerLeadsToHandOver();
 
 private:
@@ -186,6 +188,38 @@ void TestOnlineWindow::saveUploadsToLinkAddress()
     QCOMPARE(view->GetViewStatus()->IsFileModified(), !accepted);
     QVERIFY(!window->GetProgressDialog()->isVisible());
     QTRY_VERIFY(QDir(AppDataBaseDir()).entryList({QStringLiteral("linked_*.ofd")}, QDir::Files).isEmpty());
+}
+
+void TestOnlineWindow::cancelledUploadKeepsChanges()
+{
+    server->Script(QStringLiteral("/save"), {GatewayTestServer::Silence()});
+    const QString path = folder.filePath(QStringLiteral("cancelled.ofd"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(BlankPagesPackage({QSizeF(210, 297)}, 1, 10));
+    file.close();
+    QVERIFY(Show());
+    QVERIFY(window->OpenLink(QStringLiteral("ofd://xx") + path + QStringLiteral("&saveurl=")
+                             + QString::fromLatin1(QUrl::toPercentEncoding(server->BaseUrl() + QStringLiteral("/save")))));
+    view = window->CurrentDocumentView();
+    QVERIFY(view);
+    QVERIFY(EventWait::Until([this] { return view->GetOpenState() == FormOfdView::OpenState_Ready; }, OpenTimeoutMs));
+    view->GetViewStatus()->SetFileModified(true);
+    RecordingNotifier::Current()->messages.clear();
+
+    QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+    QProgressDialog *progress = window->GetProgressDialog();
+    QVERIFY(progress);
+    QTRY_VERIFY(progress->isVisible());
+    QCOMPARE(progress->windowTitle(), QStringLiteral("上传文件"));
+    QTRY_COMPARE(server->RequestsTo(QStringLiteral("/save")).size(), 1);
+    QPushButton *cancel = progress->findChild<QPushButton *>();
+    QVERIFY(cancel);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QTRY_VERIFY(!progress->isVisible());
+    QVERIFY(view->GetViewStatus()->IsFileModified());
+    QTRY_VERIFY(QDir(AppDataBaseDir()).entryList({QStringLiteral("cancelled_*.ofd")}, QDir::Files).isEmpty());
+    QVERIFY(RecordingNotifier::Current()->messages.isEmpty());
 }
 
 void TestOnlineWindow::updateBannerLeadsToHandOver()
