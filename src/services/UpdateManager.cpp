@@ -137,6 +137,9 @@ void UpdateManager::ParseCheckResponse(int status, const QByteArray &body)
         FailCheck(QStringLiteral("current build is too old for direct in-app update"));
         return;
     }
+    // A running download keeps the offer it was started for.
+    if (downloading || verifying)
+        return;
     info = offered;
     hasUpdate = true;
     updateTrace(QStringLiteral("update available version=%1 versionCode=%2 downloadUrl=%3")

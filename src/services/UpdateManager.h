@@ -129,6 +129,9 @@ private:
     qint64 resumeBytes = 0;
     qint64 downloadLimit = 0;
     QString refusedReason;
+    // The files of the running download, as they were when it started.
+    QString downloadPartPath;
+    QString downloadPackagePath;
     int stage = Stage_Idle;
     QString stageMessage;
     UpdateProtocol::UpdateInfo info;

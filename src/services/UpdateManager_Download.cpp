@@ -89,6 +89,8 @@ void UpdateManager::StartRequest()
 {
     resetDownload();
     const QString part = partFilePath();
+    downloadPartPath = part;
+    downloadPackagePath = packageFilePath();
     resumeBytes = QFileInfo::exists(part) ? QFileInfo(part).size() : 0;
     downloadStatusChecked = false;
     refusedReason.clear();
@@ -183,8 +185,8 @@ void UpdateManager::onDownloadFinished()
         packageFile->close();
     }
     QNetworkReply *finished = reply;
-    const QString part = partFilePath();
-    const QString package = packageFilePath();
+    const QString part = downloadPartPath;
+    const QString package = downloadPackagePath;
     if (!finished)
         return;
     if (!refusedReason.isEmpty() || finished->error() != QNetworkReply::NoError) {
