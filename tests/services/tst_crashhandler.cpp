@@ -8,23 +8,23 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
-enum class Fault { NullWrite, Abort };
+enum class Fault { ForbiddenWrite, Abort };
 
-// Read at run time, so the compiler cannot see the write goes through a null pointer.
-volatile uintptr_t nullAddress = 0;
-
-Q_NEVER_INLINE void WriteThroughNull()
+// A page the process may not touch: writing to it faults at a known address, with no undefined
+// behaviour the compiler or a sanitizer would act on first.
+void *ForbiddenPage()
 {
-    *reinterpret_cast<volatile int *>(nullAddress) = 1;
+    return mmap(nullptr, size_t(sysconf(_SC_PAGESIZE)), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
 }
 
 // Forks a child that installs the handler for the folder, optionally deletes the folder,
 // then faults; returns the child's wait status.
-int CrashChild(const QString &folder, Fault fault, bool removeFolder)
+int CrashChild(const QString &folder, Fault fault, bool removeFolder, void *page = nullptr)
 {
     const pid_t child = fork();
     if (child == 0) {
@@ -33,7 +33,7 @@ int CrashChild(const QString &folder, Fault fault, bool removeFolder)
             QDir(folder).removeRecursively();
         if (fault == Fault::Abort)
             abort();
-        WriteThroughNull();
+        *static_cast<volatile int *>(page) = 1;
         _exit(0);
     }
     int status = 0;
@@ -57,20 +57,20 @@ void TestCrashHandler::crashLeavesFileAndExitStatus_data()
 {
     QTest::addColumn<int>("fault");
     QTest::addColumn<int>("signal");
-    QTest::addColumn<QString>("addressLine");
-    QTest::newRow("null write") << int(Fault::NullWrite) << int(SIGSEGV) << QStringLiteral("Fault Address: (nil)");
-    QTest::newRow("abort") << int(Fault::Abort) << int(SIGABRT) << QString();
+    QTest::newRow("forbidden write") << int(Fault::ForbiddenWrite) << int(SIGSEGV);
+    QTest::newRow("abort") << int(Fault::Abort) << int(SIGABRT);
 }
 
 void TestCrashHandler::crashLeavesFileAndExitStatus()
 {
     QFETCH(int, fault);
     QFETCH(int, signal);
-    QFETCH(QString, addressLine);
     QTemporaryDir root;
     const QString folder = root.filePath(QStringLiteral("deep/crashdumps"));
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-    const int status = CrashChild(folder, Fault(fault), false);
+    void *page = ForbiddenPage();
+    QVERIFY(page != MAP_FAILED);
+    const int status = CrashChild(folder, Fault(fault), false, page);
     const QDateTime after = QDateTime::currentDateTime().addSecs(1);
     QVERIFY(WIFEXITED(status));
     QCOMPARE(WEXITSTATUS(status), 128 + signal);
@@ -90,8 +90,8 @@ void TestCrashHandler::crashLeavesFileAndExitStatus()
     QVERIFY(lines.size() > 6);
     QCOMPARE(lines.at(0), QStringLiteral("Signal: %1").arg(signal));
     QVERIFY(lines.at(1).startsWith(QLatin1String("SI_Code: ")));
-    if (!addressLine.isEmpty())
-        QCOMPARE(lines.at(2), addressLine);
+    if (signal == SIGSEGV)
+        QCOMPARE(lines.at(2), QString::asprintf("Fault Address: %p", page));
     QCOMPARE(lines.at(4), QStringLiteral("Backtrace:"));
     // Frames as backtrace_symbols_fd writes them, with their addresses in brackets.
     QVERIFY(lines.at(5).contains(QLatin1String("[0x")));
@@ -102,7 +102,9 @@ void TestCrashHandler::missingFolderStillExits()
 {
     QTemporaryDir root;
     const QString folder = root.filePath(QStringLiteral("crashdumps"));
-    const int status = CrashChild(folder, Fault::NullWrite, true);
+    void *page = ForbiddenPage();
+    QVERIFY(page != MAP_FAILED);
+    const int status = CrashChild(folder, Fault::ForbiddenWrite, true, page);
     QVERIFY(WIFEXITED(status));
     QCOMPARE(WEXITSTATUS(status), 128 + SIGSEGV);
     QVERIFY(!QDir(folder).exists());
