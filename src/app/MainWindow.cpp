@@ -424,9 +424,7 @@ void MainWindow::SaveCurrentFile()
     if (!view)
         return;
     if (!saveUrl.isEmpty()) {
-        // Later: writing to a temporary file and uploading it to the link's save address, with the online services.
-        qCWarning(lcApp) << "[MainWindow::SaveCurrentFile] upload not available yet";
-        OfdNotifier::Instance()->Warning(this, tr("错误"), tr("保存到文件失败!"));
+        UploadCurrentFile(view);
         return;
     }
     view->SaveFile(false);

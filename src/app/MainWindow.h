@@ -147,6 +147,17 @@ public:
     QString GetSaveUrl() const { return saveUrl; }
     // The active link download, for its progress and cancel.
     HTTPManger *GetDownload() const { return download; }
+    // Uploads (MainWindow_Upload.cpp): the file as a multipart form to url behind the progress
+    // dialog; the file is removed in every outcome. done (may be empty) gets the outcome in
+    // place of the message boxes. False when the upload could not start.
+    using UploadDone = std::function<void(bool success, const QByteArray &message)>;
+    // Saves the document to a temporary file and uploads it to the link's save address.
+    void UploadCurrentFile(FormOfdView *view);
+    bool UploadFile(const QString &filePath, const QString &url, const UploadDone &done);
+    // A new temporary file path in the application data folder for uploading the document.
+    static QString MakeUploadFilePath(const QString &documentPath);
+    // Whether an upload answer means success.
+    static bool IsUploadAccepted(const QByteArray &answer, QString *detail);
     void ShowProgress(const QString &title, const QString &label, bool stayOnTop);
     void UpdateProgress(qint64 done, qint64 total);
     void HideProgress();
@@ -161,6 +172,8 @@ public:
     void ApplyFullTheme();
     void CreateBanners();
     void TriggerOnlineServices();
+    // The update banner follows the update manager; its buttons drive it.
+    void ConnectUpdateBanner();
     void EnsureDefaultConfigSavedAsync();
     bool IsPostStartupIdleDone() const { return postStartupIdleDone; }
     bool IsOnlineServicesTriggered() const { return onlineServicesTriggered; }

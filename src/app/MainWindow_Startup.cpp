@@ -7,6 +7,7 @@
 #include "core/StartupTrace.h"
 #include "fonts/AppFontMatcher.h"
 #include "fonts/AppFontmanage.h"
+#include "services/ErrorReporter.h"
 #include "services/UpdateManager.h"
 
 #include <QApplication>
@@ -189,9 +190,23 @@ void MainWindow::CreateBanners()
     updateBanner = new UpdateNotifyBar(this);
     updateBanner->hide();
     layout->insertWidget(layout->indexOf(ui->topArea) + 1, updateBanner);
-    // Nothing to do on a failed download yet: the banner stays hidden.
-    connect(UpdateManager::instance(), &UpdateManager::sigDownloadFailed, this, [] {});
+    ConnectUpdateBanner();
     bannersCreated = true;
+}
+
+void MainWindow::ConnectUpdateBanner()
+{
+    UpdateManager *updates = UpdateManager::instance();
+    UpdateNotifyBar *banner = updateBanner;
+    connect(updates, &UpdateManager::sigUpdateAvailable, banner, [banner](const UpdateProtocol::UpdateInfo &info) {
+        banner->ShowUpdateAvailable({info.version, info.fileSize, info.forceUpdate});
+    });
+    connect(updates, &UpdateManager::sigDownloadProgress, banner, &UpdateNotifyBar::ShowDownloadProgress);
+    connect(updates, &UpdateManager::sigDownloadComplete, banner, &UpdateNotifyBar::ShowReadyToInstall);
+    connect(updates, &UpdateManager::sigDownloadFailed, banner, &UpdateNotifyBar::ShowError);
+    connect(banner, &UpdateNotifyBar::sigDownloadClicked, updates, &UpdateManager::DownloadUpdate);
+    // The package is installed when the program ends: closing asks about unsaved documents first.
+    connect(banner, &UpdateNotifyBar::sigInstallClicked, this, &QWidget::close);
 }
 
 void MainWindow::TriggerOnlineServices()
@@ -200,7 +215,7 @@ void MainWindow::TriggerOnlineServices()
         return;
     onlineServicesTriggered = true;
     UpdateManager::instance()->checkForUpdates();
-    // Later: offering to upload pending crash and error reports, with the online services.
+    ErrorReporter::instance()->OfferPendingReports(this);
 }
 
 void MainWindow::EnsureDefaultConfigSavedAsync()

@@ -13,6 +13,7 @@
 #include "print/PrintSmokeMode.h"
 #include "save/DocumentSaver.h"
 #include "services/CrashHandler.h"
+#include "services/UpdateManager.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -56,11 +57,14 @@ int RunSingleInstance(int &argc, char **argv)
     // Only the one running instance may remove what an unfinished save left.
     QStringList keptSaveFiles;
     PendingTempJournal::CleanStale(&keptSaveFiles);
-    // Later: the start-up health check (UpdateManager::RunStartupHealthCheck; false ends with 0), with the online services.
+    // An interrupted or unconfirmed update is rolled back before any window.
+    if (!UpdateManager::instance()->runStartupHealthCheck())
+        return 0;
     MainWindow window;
     StartupTrace(QStringLiteral("mainwindow_constructed"));
     app.SetMainWindow(&window);
-    // Later: aboutToQuit to UpdateManager::OnApplicationAboutToQuit, with the online services.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, UpdateManager::instance(),
+                     &UpdateManager::onApplicationAboutToQuit);
     // With more than one argument no document is opened at start-up.
     if (argc == 2)
         window.SetStartupArguments(QCoreApplication::arguments());
@@ -74,7 +78,7 @@ int RunSingleInstance(int &argc, char **argv)
                     + keptSaveFiles.join(QLatin1Char('\n')));
         });
     }
-    // Later: UpdateManager::ScheduleHealthConfirmation(10000), with the online services.
+    UpdateManager::instance()->scheduleHealthConfirmation(UpdateManager::HealthConfirmationMs);
     return app.exec();
 }
 

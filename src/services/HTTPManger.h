@@ -2,13 +2,13 @@
 #define HTTPMANGER_H
 
 #include <QByteArray>
+#include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
 
 class QNetworkAccessManager;
-class QNetworkReply;
 
 // One HTTP transfer at a time over the in-process network stack; its signals arrive on
 // the thread that owns it (the GUI thread). The body is asked for and taken only as it is
@@ -31,6 +31,16 @@ public:
     // Starts a GET of url; tag is kept for the caller. False when a transfer is running
     // or the url is not a valid http(s) address.
     bool download(const QUrl &url, const QString &tag);
+    // POSTs the file as a multipart form (one part "source" streamed from disk); the outcome is
+    // readFinished with the answer, sigHTTPError or sigCanceled. False when a transfer runs or
+    // the url is not http(s); a file that cannot be opened is reported through sigHTTPError.
+    bool uploadFile(const QString &filePath, const QUrl &url);
+    // The file name a multipart part announces for the path.
+    static QString UploadFileName(const QString &filePath);
+    // POSTs a JSON body; sigJsonFinished reports every outcome, within deadlineMs whatever the
+    // server does (TimeoutError then). Answers over ReadBufferBytes are refused. Independent of
+    // the download and of cancel().
+    void postJson(const QUrl &url, const QByteArray &json, int deadlineMs = TransferTimeoutMs);
     // Marks the transfer cancelled, aborts it and emits sigCanceled.
     void cancel();
 
@@ -43,9 +53,14 @@ public:
     static QString FileNameFromDisposition(const QByteArray &header);
 
 signals:
+    // A JSON request ended; statusCode 0 when no HTTP answer came.
+    void sigJsonFinished(int statusCode, QNetworkReply::NetworkError networkError, QString errorString,
+                         QByteArray body);
     void sigProgress(qlonglong done, qlonglong total);
     void sigCanceled();
     void sigHTTPError(QString error);
+    // An upload ended with an answer: its text, up to its first zero byte.
+    void readFinished(QString text);
     // Status 0 with the body, -1 when the body is empty.
     void sigReplyFinished(int statusCode, QString fileName, QByteArray data);
 
@@ -61,6 +76,8 @@ private:
     // True, after aborting, when the body comes in an encoding that would have to be inflated.
     bool RefuseEncodedBody(QNetworkReply *source);
     void Abort(AbortReason reason);
+    // Starts a transfer: the reply, its limits and its handlers.
+    void Track(QNetworkReply *started);
     QString AbortMessage() const;
 
     QNetworkAccessManager *network = nullptr;
@@ -70,6 +87,7 @@ private:
     QString encoding;
     qint64 maxBodyBytes;
     bool cancelled = false;
+    bool uploading = false;
     AbortReason aborted = Abort_None;
 };
 

@@ -104,7 +104,6 @@ private slots:
         QTRY_VERIFY(TraceMarks(tracePath).contains(QStringLiteral("renderer_warmup_finished")));
 
         // Minimising starts the online services at once, and only once.
-        QTest::ignoreMessage(QtWarningMsg, "[UpdateManager::checkForUpdates] not available yet");
         window.showMinimized();
         QTRY_VERIFY(window.IsOnlineServicesTriggered());
         window.showNormal();

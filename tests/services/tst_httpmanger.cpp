@@ -1,4 +1,5 @@
 #include "services/HTTPManger.h"
+#include "support/GatewayTestServer.h"
 #include "support/PeakResident.h"
 #include "support/TestMain.h"
 
@@ -222,6 +223,46 @@ private slots:
             for (const char *secret : {"alice", "s3cret", "tok123"})
                 QVERIFY2(!text.contains(QLatin1String(secret)), qPrintable(text));
         }
+    }
+
+    // The part's file name cannot break out of its header, and the file streams as it is.
+    void UploadAnnouncesASafeName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("announced");
+        QTest::newRow("plain") << QStringLiteral("报告.ofd") << QByteArray("filename=\"报告.ofd\"");
+        QTest::newRow("quote and breaks") << QStringLiteral("a\"b\rc\nd.ofd") << QByteArray("filename=\"a_b_c_d.ofd\"");
+    }
+    void UploadAnnouncesASafeName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, announced);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("PK-bytes");
+        file.close();
+        GatewayTestServer server;
+        QVERIFY(server.Listen());
+        server.Script(QStringLiteral("/up"), {GatewayTestServer::Raw(200, "{\"code\":0}")});
+        HTTPManger manager;
+        QSignalSpy answers(&manager, &HTTPManger::readFinished);
+        QVERIFY(manager.uploadFile(path, QUrl(server.BaseUrl() + QStringLiteral("/up"))));
+        QTRY_COMPARE(answers.count(), 1);
+        QCOMPARE(answers.first().first().toString(), QStringLiteral("{\"code\":0}"));
+        const QByteArray form = server.RequestsTo(QStringLiteral("/up")).first().body;
+        QVERIFY(form.contains("\r\n\r\nPK-bytes\r\n"));
+        QVERIFY2(form.contains("Content-Disposition: form-data; name=\"source\"; " + announced), form.constData());
+    }
+
+    void UploadOfAMissingFileSendsNothing()
+    {
+        HTTPManger manager;
+        QSignalSpy errors(&manager, &HTTPManger::sigHTTPError);
+        QVERIFY(manager.uploadFile(QStringLiteral("/nonexistent/x.ofd"), QUrl(QStringLiteral("http://127.0.0.1:9/up"))));
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(errors.first().first().toString(), QStringLiteral("/nonexistent/x.ofd open failed"));
     }
 
     void CancelIsReportedOnce()
