@@ -134,6 +134,17 @@ private slots:
         QCOMPARE(second.body, Reply(3, "invalid name"));
     }
 
+    // What the reader tells the host goes as a request that awaits no reply.
+    void NoticesReachTheHost()
+    {
+        window->SendToHost("notice", "{\"state\":1}");
+        const HostLinkPeer::Reply notice = host.Next();
+        QCOMPARE(notice.kind, quint16(ProcessComm::FrameKind_Request));
+        QCOMPARE(notice.id, 0u);
+        QCOMPARE(notice.head, QByteArray("notice"));
+        QCOMPARE(notice.body, QByteArray("{\"state\":1}"));
+    }
+
     // The host opens a document, stamps a watermark on it, hides the title row and names the
     // user whose annotations follow.
     void HostDrivesTheDocument()
