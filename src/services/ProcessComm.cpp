@@ -262,7 +262,7 @@ bool ProcessComm::ServeConnection(QTcpSocket *socket)
             partialSince.invalidate();
         else if (!partialSince.isValid())
             partialSince.start();
-        else if (partialSince.elapsed() > partialFrameTimeoutMs)
+        else if (partialSince.elapsed() > partialFrameTimeoutMs.loadAcquire())
             break;
         WriteQueued(socket);
     }

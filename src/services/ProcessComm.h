@@ -69,7 +69,7 @@ public:
     void Stop();
     int GetPort() const { return port.loadAcquire(); }
     // A partial frame not completed in this time ends the connection.
-    void SetPartialFrameTimeout(int ms) { partialFrameTimeoutMs = ms; }
+    void SetPartialFrameTimeout(int ms) { partialFrameTimeoutMs.storeRelease(ms); }
 
     bool SendRequest(const QByteArray &head, const QByteArray &body);
     bool SendReply(quint32 id, const QByteArray &head, const QByteArray &body);
@@ -95,7 +95,7 @@ private:
     QAtomicInt stopFlag;
     QAtomicInt port;
     bool serverMode = false;
-    int partialFrameTimeoutMs = 10000;
+    QAtomicInt partialFrameTimeoutMs{10000};
     QThread *worker = nullptr;
     QByteArray receiveBuffer;
     QList<QByteArray> sendList;
