@@ -8,16 +8,19 @@
 #include "annot/OfdGraphicsAnnot.h"
 #include "app/MainWindow.h"
 #include "app/ProcessData.h"
+#include "core/LaunchMode.h"
 #include "docwindow/FormOfdView.h"
 #include "model/WatermarkTemplate.h"
 #include "model/WartermarkTextInfo.h"
 #include "print/FormOfdPrint.h"
 #include "render/OfdGraphicsWatermark.h"
 #include "services/ProcessComm.h"
+#include "view/FormPageManage.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
 
 #include <QComboBox>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QTimer>
 
@@ -201,6 +204,37 @@ private slots:
         QCOMPARE(Command("print", QByteArray()), Reply(0, "print success: "));
         QCOMPARE(sidesWhenOk, 0);
         QVERIFY(!system->recording->sides.isEmpty());
+    }
+
+    // A document handed over by a link or a host is done once signed: its tab closes then.
+    void SignedDocumentTabClosesInExternalLaunches_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("normal") << int(LaunchMode::Normal) << false;
+        QTest::newRow("link") << int(LaunchMode::Link) << true;
+        QTest::newRow("plug-in") << int(LaunchMode::Plugin) << true;
+    }
+    void SignedDocumentTabClosesInExternalLaunches()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, closes);
+        const QString path = Copy(InTreeCorpusFile(QStringLiteral("itl_bank_receipt_1.ofd")));
+        QVERIFY(OpenByHost(path));
+        SetLaunchMode(LaunchMode(mode));
+        const auto restore = qScopeGuard([] { SetLaunchMode(LaunchMode::Normal); });
+        FormOfdView *signedView = view;
+        emit signedView->GetPageManage()->SignalSignedFileWritten(path);
+        QTRY_VERIFY(!RecordingNotifier::Current()->messages.isEmpty());
+        QVERIFY(RecordingNotifier::Current()->messages.last().text.startsWith(QStringLiteral("签章成功")));
+        if (closes) {
+            QTRY_COMPARE(window->CurrentDocumentView(), nullptr);
+            view = nullptr;
+            return;
+        }
+        QTRY_VERIFY(signedView->GetOpenState() == FormOfdView::OpenState_Ready);
+        QCoreApplication::processEvents();
+        QCOMPARE(window->CurrentDocumentView(), signedView);
     }
 
     // A broken frame ends that connection without quitting; the reader connects again and
