@@ -120,9 +120,8 @@ int AppStartup::RunPluginMode(int &argc, char **argv)
     SaveFileRecordsOnQuit(&app);
     CancelChecksOnQuit(&app);
     StartupTrace(QStringLiteral("plugin_mode_bootstrap"));
-    // Later: the link to the host program, with the plug-in link.
-    qCInfo(lcApp) << "[AppStartup::RunPluginMode] the host link is not available yet; running without it";
     MainWindow window;
+    window.InitHostLink(QCoreApplication::arguments());
     window.show();
     return app.exec();
 }

@@ -80,6 +80,7 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow()
 {
+    StopHostLink();
     if (instance == this)
         instance = nullptr;
     ShellServices::Unregister(this);

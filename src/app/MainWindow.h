@@ -21,6 +21,9 @@ class MsgInfo;
 class OcrRun;
 class MyTabButton;
 class PageTabBar;
+class ProcessComm;
+struct ProcessCommMessage;
+class QJsonObject;
 class ProcessData;
 class QHBoxLayout;
 class QProgressDialog;
@@ -125,6 +128,9 @@ public:
     bool OpenInNewView(const QString &path, const QByteArray &bytes, int docKind);
     // An "ofd://" link, a "file://" URL or a plain path.
     bool OpenLink(const QString &text);
+    // What follows the eight characters an "ofd://" link drops: a download address or a
+    // percent-encoded path, with an optional "&saveurl=" upload address.
+    bool OpenLinkTarget(const QString &target);
     // Starts the download of a linked document; false when it could not start.
     bool DownloadUrl(const QString &url);
     // The document to open after the first paint: argument 1, when it names one.
@@ -186,6 +192,28 @@ public:
     QString ChooseScreenshotPath(QWidget *parent);
     void SetScreenshotPathAsker(SavePathAsker asker) { screenshotPathAsker = std::move(asker); }
 
+    // The host link of the plug-in mode (MainWindow_Host.cpp).
+    // Connects to the host at the "processServerPort=" of the arguments (60000 when none);
+    // the host's commands are answered as they come, and the end of the host's connection quits.
+    void InitHostLink(const QStringList &arguments);
+    // Null until InitHostLink.
+    ProcessComm *GetHostLink() const { return hostLink; }
+    // A request to the host; nothing without a link.
+    void SendToHost(const QByteArray &kind, const QByteArray &body);
+    // {"code":code,"desp":message up to its first zero byte}, compact.
+    static QByteArray BuildHostReply(int code, const QByteArray &message);
+    // The flat text-watermark JSON applied to the current document; false without one or
+    // for text that is no such object.
+    bool ApplyWatermarkJson(const QString &json);
+    bool RemoveWatermarkById(const QString &watermarkId);
+    // "showTopArea:false" hides the title row; other keys change nothing.
+    void ApplyHostDisplayFlags(const QString &text);
+    // The file picker; true when a file was chosen.
+    bool PickAndOpenFile();
+    // A fresh "<base>_<uuid>.ofd" in the "upload" folder of the application data; empty
+    // when the folder cannot be made.
+    static QString MakeUploadPath(const QString &documentPath);
+
 public slots:
     void onBtnMax();
     // Asks what a modified page needs, then closes the page at index; cancelClose tells
@@ -206,6 +234,15 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    using HostReply = std::function<void(int code, const QByteArray &message)>;
+    void StopHostLink();
+    void OnHostRequests();
+    void HandleHostRequest(const ProcessCommMessage &request);
+    void HostOpen(const QJsonObject &body, const HostReply &reply);
+    void HostSave(const QJsonObject &body, const HostReply &reply);
+    void HostUserName(const QJsonObject &body, const HostReply &reply);
+    void HostWatermark(const QByteArray &head, const QJsonObject &body, const HostReply &reply);
+
     bool OpenImagesPackage(const ImagesPackage &package);
     // Construction (MainWindow_Form.cpp).
     void SetupUi();
@@ -255,6 +292,7 @@ private:
     HTTPManger *download = nullptr;
     UpdateNotifyBar *updateBanner = nullptr;
     SavePathAsker screenshotPathAsker;
+    ProcessComm *hostLink = nullptr;
 
     QString linkUrl;
     QString saveUrl;

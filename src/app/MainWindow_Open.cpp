@@ -270,26 +270,30 @@ bool MainWindow::OpenLink(const QString &text)
 {
     if (text.isEmpty())
         return false;
-    if (text.startsWith(QLatin1String(LinkPrefix), Qt::CaseInsensitive)) {
-        QString rest = text.mid(LinkPrefixLength);
-        linkUrl.clear();
-        saveUrl.clear();
-        const int marker = rest.indexOf(QLatin1String(SaveUrlMarker), 0, Qt::CaseInsensitive);
-        if (marker > 0) {
-            const QString address = rest.mid(marker + int(qstrlen(SaveUrlMarker)));
-            rest = rest.left(marker);
-            const QString decoded = PercentDecoded(address);
-            saveUrl = decoded.isEmpty() ? address : decoded;
-        }
-        if (rest.startsWith(QLatin1String("http"), Qt::CaseInsensitive)) {
-            linkUrl = rest;
-            return DownloadUrl(rest);
-        }
-        return OpenFile(PercentDecoded(rest));
-    }
+    if (text.startsWith(QLatin1String(LinkPrefix), Qt::CaseInsensitive))
+        return OpenLinkTarget(text.mid(LinkPrefixLength));
     QString rest = text;
     if (rest.startsWith(QLatin1String(FileUrlPrefix), Qt::CaseInsensitive))
         rest = rest.mid(int(qstrlen(FileUrlPrefix)));
+    return OpenFile(PercentDecoded(rest));
+}
+
+bool MainWindow::OpenLinkTarget(const QString &target)
+{
+    QString rest = target;
+    linkUrl.clear();
+    saveUrl.clear();
+    const int marker = rest.indexOf(QLatin1String(SaveUrlMarker), 0, Qt::CaseInsensitive);
+    if (marker > 0) {
+        const QString address = rest.mid(marker + int(qstrlen(SaveUrlMarker)));
+        rest = rest.left(marker);
+        const QString decoded = PercentDecoded(address);
+        saveUrl = decoded.isEmpty() ? address : decoded;
+    }
+    if (rest.startsWith(QLatin1String("http"), Qt::CaseInsensitive)) {
+        linkUrl = rest;
+        return DownloadUrl(rest);
+    }
     return OpenFile(PercentDecoded(rest));
 }
 

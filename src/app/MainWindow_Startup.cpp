@@ -3,10 +3,12 @@
 #include "app/AppLog.h"
 #include "app/UpdateNotifyBar.h"
 #include "core/LaunchMode.h"
+#include "core/OfdNotifier.h"
 #include "core/RarEvuzurConfig.h"
 #include "core/StartupTrace.h"
 #include "fonts/AppFontMatcher.h"
 #include "fonts/AppFontmanage.h"
+#include "print/WindowSrceenShot.h"
 #include "services/ErrorReporter.h"
 #include "services/UpdateManager.h"
 
@@ -14,8 +16,11 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
+#include <QScopedValueRollback>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QThreadPool>
@@ -240,16 +245,33 @@ QString MainWindow::ChooseScreenshotPath(QWidget *parent)
 
 void MainWindow::CaptureScreen(QWidget *window, bool interactive)
 {
-    if (interactive) {
-        // Later: the full-screen area capture, with the printing and page output.
-        qCWarning(lcApp) << "[MainWindow::CaptureScreen] interactive capture not available yet";
-        return;
-    }
     QWidget *target = window ? window : this;
-    const QPixmap shot = target->grab();
+    QPixmap shot;
+    if (interactive) {
+        // One capture at a time: a second one would cover the first.
+        static bool capturing = false;
+        if (capturing)
+            return;
+        QScopedValueRollback<bool> guard(capturing, true);
+        WindowSrceenShot capture;
+        QEventLoop loop;
+        connect(&capture, &WindowSrceenShot::signal_onCaptured, &loop, &QEventLoop::quit);
+        // Covering the screen also where no window manager makes it full screen.
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            capture.setGeometry(screen->virtualGeometry());
+        capture.showFullScreen();
+        loop.exec();
+        if (!capture.GetCapturedPixmap())
+            return;
+        shot = *capture.GetCapturedPixmap();
+    } else {
+        shot = target->grab();
+    }
     const QString path = ChooseScreenshotPath(target);
     if (path.isEmpty())
         return;
-    if (!shot.save(path))
+    if (!shot.save(path)) {
         qCWarning(lcApp) << "[MainWindow::CaptureScreen] cannot save" << path;
+        OfdNotifier::Instance()->Warning(target, tr("错误"), tr("截图保存失败：%1").arg(QDir::toNativeSeparators(path)));
+    }
 }

@@ -130,7 +130,7 @@ void FormOfdView::InitTabBar()
     bar->setUsesScrollButtons(true);
     bar->setElideMode(Qt::ElideNone);
     ui->searchText->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    for (const QString &text : {tr("所有工具"), tr("编辑"), tr("整理页面"), tr("电子签名"), tr("审阅")})
+    for (const QString &text : {tr("所有工具"), tr("编辑"), tr("整理页面"), tr("电子签名"), tr("审阅"), tr("转换")})
         bar->addTab(text);
     connect(bar, &QTabBar::currentChanged, this, &FormOfdView::SwitchMainTab);
     bar->setCurrentIndex(MainTab_AllTools);

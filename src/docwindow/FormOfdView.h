@@ -122,6 +122,7 @@ public:
         MainTab_OrganisePages = 2,
         MainTab_Sign = 3,
         MainTab_Review = 4,
+        MainTab_Convert = 5,
     };
 
     // The widgets of the form, named as style sheets select them.

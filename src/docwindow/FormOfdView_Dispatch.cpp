@@ -1,9 +1,12 @@
 #include "docwindow/FormOfdView.h"
 
+#include "core/LaunchMode.h"
+
 #include "core/OfdFileDialogs.h"
 #include "core/OfdUnits.h"
 #include "docwindow/DocwindowLog.h"
 #include "docwindow/FormSealSelect.h"
+#include "docwindow/OfdViewHost.h"
 #include "edit/EditActionEvent_Operation.h"
 #include "core/OfdNotifier.h"
 #include "sign/FormSealLogin.h"
@@ -200,8 +203,12 @@ void FormOfdView::OnSignedFileWritten(const QString &path)
     viewStatus->SetFileModified(false);
     const bool opened = OpenFile(path);
     // A signing that worked says so; a failed one has said why already.
-    if (opened)
-        OfdNotifier::Instance()->Information(this, tr("提示"), tr("签章成功，已保存到：%1").arg(QDir::toNativeSeparators(path)));
+    if (!opened)
+        return;
+    OfdNotifier::Instance()->Information(this, tr("提示"), tr("签章成功，已保存到：%1").arg(QDir::toNativeSeparators(path)));
+    // A document a link or a host program handed over is done once signed: its tab closes.
+    if (IsExternalLaunchMode() && host)
+        host->AddPendingClose(this);
 }
 
 bool FormOfdView::DealPickPicture(int actionId)

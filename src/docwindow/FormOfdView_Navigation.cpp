@@ -102,6 +102,14 @@ void FormOfdView::BuildViewModeEntries()
     AddViewModeEntry(tr("适合宽度"), "view_fit_width", false, [this] { SendViewAction(ToolbarAction_FitWidth); });
     viewModeMenu->addSeparator();
     AddViewModeEntry(tr("全屏"), "view_fullscreen", false, [this] { ShowPageView(true); });
+    viewModeMenu->addSeparator();
+    AddViewModeEntry(tr("显示为文本"), "view_text", false, [this] { SendViewAction(ToolbarAction_ShowText); });
+    // After the menu has closed, so that the picture of the screen does not hold it.
+    AddViewModeEntry(tr("区域截图"), "view_screenshot", false, [this] {
+        QTimer::singleShot(0, this, [this] {
+            DealMainToolbarAction(MainToolbarAction::CreateWithParam(ToolbarAction_Screenshot, 1));
+        });
+    });
 }
 
 void FormOfdView::AddViewModeEntry(const QString &text, const char *icon, bool checkable,

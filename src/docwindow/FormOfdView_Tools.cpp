@@ -32,7 +32,7 @@ namespace {
 const int FallbackToolColumnWidth = 240;
 
 // The tool each tab enters, by tab index.
-const char *const TabTools[] = {"pan", "edit", "merge", "sign", "review"};
+const char *const TabTools[] = {"pan", "edit", "merge", "sign", "review", "convert"};
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "docwindow/OfdViewFile.h"
 
 #include "core/FitToolButtonToText.h"
+#include "core/LaunchMode.h"
 #include "core/OfdFileDialogs.h"
 #include "docwindow/OfdViewHost.h"
 #include "core/ThemeSettings.h"
@@ -84,7 +85,11 @@ void OfdViewFile::BuildForm()
 void OfdViewFile::InitView()
 {
     InitButtons();
-    // Later: link and plug-in launches keep only the properties button, with the application shell.
+    // A document handed over by a link or a host program is theirs to open, save and close.
+    if (IsExternalLaunchMode()) {
+        for (QToolButton *button : qAsConst(buttons))
+            button->setEnabled(button->objectName() == QLatin1String("btnDocProperty"));
+    }
     InitCreateMenu();
     // The save button is present but takes no room.
     buttons[SaveButtonRow]->setMinimumWidth(0);

@@ -26,7 +26,14 @@ private slots:
         {
             MainWindow window;
             QCOMPARE(ShellServices::GetMainWidget(), &window);
-            QVERIFY(ShellServices::CaptureScreen(&window, true));
+            // The capture reaches the window, which asks where to save the grab.
+            int asked = 0;
+            window.SetScreenshotPathAsker([&asked](QWidget *, const QString &, const QString &) {
+                ++asked;
+                return QString();
+            });
+            QVERIFY(ShellServices::CaptureScreen(&window, false));
+            QCOMPARE(asked, 1);
         }
         QCOMPARE(ShellServices::GetMainWidget(), nullptr);
         QVERIFY(!ShellServices::CaptureScreen(nullptr, true));

@@ -63,7 +63,7 @@ private slots:
     {
         FormOfdView window;
         QTabBar *bar = window.GetForm()->mainTabBar;
-        const QStringList texts = {"所有工具", "编辑", "整理页面", "电子签名", "审阅"};
+        const QStringList texts = {"所有工具", "编辑", "整理页面", "电子签名", "审阅", "转换"};
         QCOMPARE(bar->count(), texts.size());
         QCOMPARE(bar->currentIndex(), int(FormOfdView::MainTab_AllTools));
         for (int i = 0; i < texts.size(); ++i) {

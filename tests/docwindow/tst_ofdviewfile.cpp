@@ -2,6 +2,7 @@
 #include "support/TestMain.h"
 #include "support/WindowShots.h"
 
+#include "core/LaunchMode.h"
 #include "core/OfdFileDialogs.h"
 #include "docwindow/OfdViewFile.h"
 #include "view/MainToolbarAction.h"
@@ -47,6 +48,8 @@ private slots:
     void saveButtonTakesNoRoomAndCannotBeClicked();
     void createButtonOpensItsMenuAndCreateFromImagesWaits();
     void refreshKeepsEveryButtonEnabled();
+    void externalLaunchKeepsOnlyTheProperties_data();
+    void externalLaunchKeepsOnlyTheProperties();
     void panelRendersItsButtons();
 };
 
@@ -177,6 +180,35 @@ void TestOfdViewFile::refreshKeepsEveryButtonEnabled()
     for (QToolButton *button : buttons) {
         QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
     }
+}
+
+void TestOfdViewFile::externalLaunchKeepsOnlyTheProperties_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("enabled");
+    const QStringList all = {"btnCreate", "btnOpen",        "btnSave",      "btnSaveAs",
+                             "btnClose",  "btnDocProperty", "btnRecentOpen"};
+    QTest::newRow("normal") << int(LaunchMode::Normal) << all;
+    QTest::newRow("link") << int(LaunchMode::Link) << QStringList{"btnDocProperty"};
+    QTest::newRow("plug-in") << int(LaunchMode::Plugin) << QStringList{"btnDocProperty"};
+}
+
+void TestOfdViewFile::externalLaunchKeepsOnlyTheProperties()
+{
+    QFETCH(int, mode);
+    QFETCH(QStringList, enabled);
+    SetLaunchMode(LaunchMode(mode));
+    FilePanel file;
+    SetLaunchMode(LaunchMode::Normal);
+    QStringList found;
+    for (QToolButton *button : file.panel.findChildren<QToolButton *>()) {
+        if (button->isEnabled())
+            found.append(button->objectName());
+    }
+    found.sort();
+    QStringList expected = enabled;
+    expected.sort();
+    QCOMPARE(found, expected);
 }
 
 void TestOfdViewFile::panelRendersItsButtons()
