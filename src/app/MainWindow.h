@@ -210,9 +210,6 @@ public:
     void ApplyHostDisplayFlags(const QString &text);
     // The file picker; true when a file was chosen.
     bool PickAndOpenFile();
-    // A fresh "<base>_<uuid>.ofd" in the "upload" folder of the application data; empty
-    // when the folder cannot be made.
-    static QString MakeUploadPath(const QString &documentPath);
 
 public slots:
     void onBtnMax();

@@ -13,9 +13,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStandardPaths>
 #include <QUrl>
-#include <QUuid>
 
 namespace {
 enum HostReplyCode {
@@ -127,17 +125,6 @@ bool MainWindow::PickAndOpenFile()
     return OpenFilesFromDialog();
 }
 
-QString MainWindow::MakeUploadPath(const QString &documentPath)
-{
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/upload");
-    if (!QDir().mkpath(folder))
-        return QString();
-    const QString name = QStringLiteral("%1_%2.ofd")
-                             .arg(QFileInfo(documentPath).completeBaseName(),
-                                  QUuid::createUuid().toString(QUuid::WithoutBraces));
-    return folder + QLatin1Char('/') + name;
-}
-
 void MainWindow::OnHostRequests()
 {
     if (!hostLink)
@@ -153,9 +140,10 @@ void MainWindow::OnHostRequests()
 
 void MainWindow::HandleHostRequest(const ProcessCommMessage &request)
 {
-    const auto reply = [this, &request](int code, const QByteArray &message) {
+    // Kept by value: a save replies once its upload has ended.
+    const auto reply = [this, id = request.id, head = request.head](int code, const QByteArray &message) {
         if (hostLink)
-            hostLink->SendReply(request.id, request.head, BuildHostReply(code, message));
+            hostLink->SendReply(id, head, BuildHostReply(code, message));
     };
     const QByteArray &head = request.head;
     if (head == "print") {
@@ -247,14 +235,18 @@ void MainWindow::HostSave(const QJsonObject &body, const HostReply &reply)
         reply(HostReply_NoDocument, "no current ofd file");
         return;
     }
-    const QString path = MakeUploadPath(view->GetFilePath());
+    const QString path = MakeUploadFilePath(view->GetFilePath());
     if (path.isEmpty() || !view->SaveFileTo(path)) {
         reply(HostReply_SaveFailed, "save file failed");
         return;
     }
-    // The copy is written; sending it on needs the upload of the online services.
-    qCWarning(lcApp) << "[MainWindow::HostSave] upload not available; saved copy kept at" << path;
-    reply(HostReply_UploadFailed, "upload not available: " + path.toUtf8());
+    // The host hears back once the upload has ended, with its failure text if it failed.
+    UploadFile(path, saveUrl, [reply](bool success, const QByteArray &message) {
+        if (success)
+            reply(HostReply_Success, "save success");
+        else
+            reply(HostReply_UploadFailed, message);
+    });
 }
 
 void MainWindow::HostUserName(const QJsonObject &body, const HostReply &reply)

@@ -1,5 +1,6 @@
 #include "support/CorpusFiles.h"
 #include "support/EventWait.h"
+#include "support/GatewayTestServer.h"
 #include "support/HostLinkPeer.h"
 #include "support/MainWindowRig.h"
 #include "support/RecordingPrintSystem.h"
@@ -182,6 +183,34 @@ private slots:
 
         QCOMPARE(Command("removewatermark", R"({"wartermarkid":"host-1"})"), Reply(0, "addwartermark success: result"));
         QTRY_COMPARE(Watermarks(Scene()).size(), 0);
+    }
+
+    void SaveAnswersOnceUploaded_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("accepted") << 200 << QByteArray("{\"code\":0}") << Reply(0, "save success");
+        QTest::newRow("refused") << 200 << QByteArray("{\"code\":\"1\",\"msg\":\"denied\"}")
+                                 << Reply(6, "Upload failed: denied");
+    }
+
+    // "save" writes a copy and uploads it to the host's address; the host hears back when the
+    // upload has ended, with its outcome.
+    void SaveAnswersOnceUploaded()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, answer);
+        QFETCH(QByteArray, reply);
+        GatewayTestServer server;
+        QVERIFY(server.Listen());
+        server.Script(QStringLiteral("/up"), {GatewayTestServer::Raw(status, answer)});
+        QVERIFY(OpenByHost(InTreeCorpusFile(QStringLiteral("itl_bank_receipt_1.ofd"))));
+        const QByteArray body = "{\"url\":\"" + server.BaseUrl().toUtf8() + "/up\"}";
+        QCOMPARE(Command("save", body), reply);
+        const QList<GatewayTestServer::Request> sent = server.RequestsTo(QStringLiteral("/up"));
+        QCOMPARE(sent.size(), 1);
+        QVERIFY(sent.first().body.contains("PK"));
     }
 
     // "print" opens the print dialog; the host hears back once the pages went to the printer.
