@@ -19,7 +19,7 @@ class DialogAddCustomSeal : public QDialog
     Q_OBJECT
 
 public:
-    static const qint64 MaxFileBytes = 2 * 1024 * 1024;
+    static constexpr qint64 MaxFileBytes = 2 * 1024 * 1024;
 
     explicit DialogAddCustomSeal(QWidget *parent = nullptr);
 

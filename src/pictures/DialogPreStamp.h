@@ -26,7 +26,7 @@ class DialogPreStamp : public QDialog
     Q_OBJECT
 
 public:
-    static const int MaxMm = 500;
+    static constexpr int MaxMm = 500;
 
     explicit DialogPreStamp(QWidget *parent = nullptr);
 
