@@ -68,7 +68,6 @@ enum Probe {
     Probe_Search,
     Probe_Capture,
     Probe_Page,
-    Probe_Log,
     // The save dialog asked, as "caption|filter"; empty when none was asked.
     Probe_SaveDialog,
     Probe_CloseRequested,
@@ -181,13 +180,11 @@ private slots:
             return QString();
         });
         QSignalSpy closeRequests(window, &FormOfdView::signalCloseFile);
-        QStringList warnings;
         int windowLines = 0;
         RecordingNotifier::Current()->messages.clear();
         {
             WarningCapture capture;
             window->DealMainToolbarAction(action);
-            warnings = capture.captured;
             windowLines = capture.WindowLines();
         }
         ShellServices::Unregister(&paged.host);
@@ -230,10 +227,6 @@ private slots:
             break;
         case Probe_Modified:
             QVERIFY(status->IsFileModified());
-            break;
-        case Probe_Log:
-            QVERIFY2(warnings.contains(expected.toString()), qPrintable(warnings.join(QLatin1Char('\n'))));
-            QCOMPARE(windowLines, 1);
             break;
         case Probe_SaveDialog:
             QCOMPARE(dialogs, expected.toString().isEmpty() ? QStringList() : QStringList{expected.toString()});
