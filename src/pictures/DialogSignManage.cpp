@@ -12,6 +12,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,17 +41,17 @@ DialogSignManage::DialogSignManage(QWidget *parent)
     : QDialog(parent)
     , fonts{QStringLiteral("Segoe Script"), QStringLiteral("Brush Script MT"), QStringLiteral("Comic Sans MS")}
 {
+    // Opaque: without a compositing manager a translucent border shows black.
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
     setObjectName(QStringLiteral("DialogSignManage"));
     setWindowTitle(tr("创建签名"));
     setMinimumSize(592, 512);
     resize(680, 556);
-    FramelessHelper::AttachMoveOnly(this, 72);
+    FramelessHelper::AttachMoveOnly(this, 56);
 
     auto *mainLayout = new QVBoxLayout(this);
     mainLayout->setSpacing(0);
-    mainLayout->setContentsMargins(16, 16, 16, 16);
+    mainLayout->setContentsMargins(0, 0, 0, 0);
     auto *frame = new QFrame(this);
     frame->setObjectName(QStringLiteral("signBgFrame"));
     frame->setStyleSheet(QStringLiteral("QFrame#signBgFrame { background: white; border: 1px solid #C0C0C0; border-radius: 6px; }"));
@@ -128,7 +130,13 @@ DialogSignManage::DialogSignManage(QWidget *parent)
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(createButton, &QPushButton::clicked, this, &DialogSignManage::Create);
     connect(tabGroup, QOverload<int>::of(&QButtonGroup::buttonClicked), this, &DialogSignManage::SwitchTab);
+    tabBar->setStyleSheet(QStringLiteral(
+        "QFrame#signTabBar { background: #EFEFEF; border-radius: 6px; } QToolButton#signTab { font-size: 13px; "
+        "color: #555555; border: none; border-radius: 4px; } QToolButton#signTab:checked { color: #1B5CE6; "
+        "font-weight: bold; background: #DCE8FF; } QToolButton#signTab:hover { background: #E3E3E3; }"));
     SwitchTab(Page_Draw);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 QWidget *DialogSignManage::BuildColorRow(QButtonGroup *&group, QColor &target)
