@@ -2,8 +2,8 @@
 #include "support/CreatedPackageCheck.h"
 #include "support/ImageDump.h"
 #include "support/MainWindowRig.h"
-#include "support/ModalDialogDriver.h"
 #include "support/PackageChecks.h"
+#include "support/StampPicker.h"
 #include "support/TestMain.h"
 #include "support/WindowShots.h"
 
@@ -14,7 +14,6 @@
 #include "core/OfdCommon.h"
 #include "docwindow/FormOfdView.h"
 #include "docwindow/SignatureFloatWidget.h"
-#include "pictures/DialogImgSealAnnot.h"
 #include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"
 #include "view/MainToolbarAction.h"
@@ -22,10 +21,7 @@
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
 
-#include <QDir>
 #include <QFile>
-#include <QListWidget>
-#include <QTabWidget>
 #include <QPainter>
 #include <QScrollBar>
 #include <QToolButton>
@@ -149,22 +145,9 @@ private slots:
         QTRY_COMPARE(double(view->GetViewStatus()->GetZoom()), zoom);
         // The all-tools panel's "添加图章" offers the user's stamps; a click on one chooses it.
         const QString picture = WriteMark(QStringLiteral("stamp.png"));
-        QVERIFY(QDir().mkpath(DialogImgSealAnnot::ImportFolder()));
-        const QString userStamp = DialogImgSealAnnot::ImportFolder() + QStringLiteral("/stamp.png");
-        QFile::remove(userStamp);
-        QVERIFY(QFile::copy(picture, userStamp));
-        ModalDialogDriver driver;
-        driver.Then("DialogImgSealAnnot", [](QDialog *dialog) {
-            QTRY_VERIFY(!static_cast<DialogImgSealAnnot *>(dialog)->IsLoading());
-            auto *list = dialog->findChild<QListWidget *>(QStringLiteral("listWidgetCustom"));
-            dialog->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentWidget(list);
-            QCOMPARE(list->count(), 1);
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
-        });
         auto *button = view->findChild<QToolButton *>(QStringLiteral("btnAddAnnotImgSeal"));
         QVERIFY(button && button->isVisible() && button->isEnabled());
-        QTest::mouseClick(button, Qt::LeftButton);
-        QVERIFY(driver.Done());
+        QVERIFY(PickStamp(button, picture));
         QCOMPARE(view->GetViewStatus()->GetViewType(), int(OfdViewType_Picture));
         QTRY_VERIFY(FloatWidget());
         const QPointF at(150, 120);
