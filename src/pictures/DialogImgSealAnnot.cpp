@@ -180,13 +180,14 @@ void DialogImgSealAnnot::LoadSeals()
 
 bool DialogImgSealAnnot::IsLoading() const
 {
-    return standardWatcher.isRunning() || customWatcher.isRunning();
+    return !loadingLists.isEmpty();
 }
 
 void DialogImgSealAnnot::LoadTab(QListWidget *list, const QStringList &folders, const QString &selectPath)
 {
     QFutureWatcher<QVector<Thumbnail>> &watcher = list == listWidgetStandard ? standardWatcher : customWatcher;
     watcher.waitForFinished();
+    loadingLists.insert(list);
     list->clear();
     if (list == listWidgetCustom) {
         // After an import the custom tab selects the new picture.
@@ -199,6 +200,7 @@ void DialogImgSealAnnot::LoadTab(QListWidget *list, const QStringList &folders, 
 
 void DialogImgSealAnnot::OnTabLoaded(QListWidget *list, const QVector<Thumbnail> &thumbnails, const QString &selectPath)
 {
+    loadingLists.remove(list);
     list->clear();
     for (int i = 0; i < thumbnails.size(); ++i) {
         auto *item = new QListWidgetItem(QIcon(QPixmap::fromImage(thumbnails[i].image)), QString());

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QFutureWatcher>
 #include <QImage>
+#include <QSet>
 #include <QVector>
 
 class QListWidget;
@@ -56,6 +57,8 @@ private:
     QFutureWatcher<QVector<Thumbnail>> standardWatcher;
     QFutureWatcher<QVector<Thumbnail>> customWatcher;
     QString _selectedImagePath;
+    // The lists whose thumbnails are still on their way.
+    QSet<QListWidget *> loadingLists;
 };
 
 #endif // DIALOGIMGSEALANNOT_H

@@ -285,7 +285,7 @@ private slots:
         QVERIFY(ink.save(picture));
         auto *button = shot.window->findChild<QToolButton *>(QStringLiteral("btnAddAnnotImgSeal"));
         QVERIFY(button && button->isVisible() && button->isEnabled());
-        QVERIFY(PickStamp(button, picture));
+        QVERIFY(!PickStamp(button, picture).isEmpty());
         QCOMPARE(shot.window->GetViewStatus()->GetViewType(), int(OfdViewType_Picture));
         const int before = scene->GetAnnotItems().size();
         shot.Drag(QPointF(150, 120), QPointF(150, 120));

@@ -147,7 +147,7 @@ private slots:
         const QString picture = WriteMark(QStringLiteral("stamp.png"));
         auto *button = view->findChild<QToolButton *>(QStringLiteral("btnAddAnnotImgSeal"));
         QVERIFY(button && button->isVisible() && button->isEnabled());
-        QVERIFY(PickStamp(button, picture));
+        QVERIFY(!PickStamp(button, picture).isEmpty());
         QCOMPARE(view->GetViewStatus()->GetViewType(), int(OfdViewType_Picture));
         QTRY_VERIFY(FloatWidget());
         const QPointF at(150, 120);

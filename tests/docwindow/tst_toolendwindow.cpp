@@ -129,7 +129,7 @@ private slots:
         QFETCH(QString, end);
         QVERIFY(OpenInvoice());
         const QString stamp = WriteStamp();
-        QVERIFY(PickStamp(view->findChild<QToolButton *>(QStringLiteral("btnAddAnnotImgSeal")), stamp));
+        QVERIFY(!PickStamp(view->findChild<QToolButton *>(QStringLiteral("btnAddAnnotImgSeal")), stamp).isEmpty());
         QCOMPARE(view->GetViewStatus()->GetViewType(), int(OfdViewType_Picture));
         QTRY_VERIFY(FloatWidget());
         const double zoom = view->GetViewStatus()->GetZoom();

@@ -11,12 +11,12 @@
 #include <QToolButton>
 #include <QtTest>
 
-bool PickStamp(QToolButton *button, const QString &picture)
+QString PickStamp(QToolButton *button, const QString &picture)
 {
     const QString folder = DialogImgSealAnnot::ImportFolder();
     const QString stamp = folder + QLatin1Char('/') + QFileInfo(picture).fileName();
     if (!button || !QDir().mkpath(folder) || (QFileInfo::exists(stamp) && !QFile::remove(stamp)) || !QFile::copy(picture, stamp))
-        return false;
+        return QString();
     bool clicked = false;
     ModalDialogDriver driver;
     driver.Then("DialogImgSealAnnot", [&clicked, stamp](QDialog *dialog) {
@@ -37,5 +37,5 @@ bool PickStamp(QToolButton *button, const QString &picture)
     QTest::mouseClick(button, Qt::LeftButton);
     // As a window manager does when the picker has gone: the window is active again.
     button->window()->activateWindow();
-    return driver.Done() && clicked && QTest::qWaitForWindowActive(button->window());
+    return driver.Done() && clicked && QTest::qWaitForWindowActive(button->window()) ? stamp : QString();
 }
