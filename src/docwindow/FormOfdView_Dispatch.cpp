@@ -14,6 +14,10 @@
 #include "sign/OfdSignBase.h"
 #include "sign/SignBackendFactory.h"
 #include "model/OfdFileManage.h"
+#include "pictures/DialogImgSealAnnot.h"
+#include "pictures/DialogPreSeal.h"
+#include "pictures/DialogSignSealAnnot.h"
+#include "pictures/DialogStampAnnot.h"
 #include "model/OfdOuline_ActionEventGoto.h"
 #include "model/OfdOutlineAction.h"
 #include "model/OfdOutlineElem.h"
@@ -213,16 +217,29 @@ void FormOfdView::OnSignedFileWritten(const QString &path)
 
 bool FormOfdView::DealPickPicture(int actionId)
 {
-    // The image stamp takes a picture file; the chosen picture then follows the pointer until it is placed.
-    if (actionId == ToolbarAction_AddImageStamp) {
-        const QString path = ChooseImageFiles(QString()).value(0);
-        if (!path.isEmpty())
-            DealMainToolbarAction(MainToolbarAction::CreateViewType(OfdViewType_Picture, path));
-        return !path.isEmpty();
+    // Each picture dialog hands back a picture file; it then follows the pointer until it is placed.
+    QString path;
+    if (actionId == ToolbarAction_AddStampPicture) {
+        DialogStampAnnot dialog(this);
+        if (dialog.exec() == QDialog::Accepted)
+            path = dialog.GetStampImagePath();
+    } else if (actionId == ToolbarAction_AddPreSeal) {
+        DialogPreSeal dialog(this);
+        if (dialog.exec() == QDialog::Accepted)
+            path = dialog.GetSealImagePath();
+    } else if (actionId == ToolbarAction_AddImageStamp) {
+        DialogImgSealAnnot dialog(this);
+        dialog.LoadSeals();
+        if (dialog.exec() == QDialog::Accepted)
+            path = dialog.GetSelectedImagePath();
+    } else if (actionId == ToolbarAction_AddSignatureSeal) {
+        DialogSignSealAnnot dialog(this);
+        if (dialog.exec() == QDialog::Accepted)
+            path = dialog.GetSelectedImagePath();
     }
-    // Later: the stamp, pre-seal and signature-seal picture dialogs, with the seal and stamp pictures.
-    qCWarning(lcDocwindow) << "[FormOfdView::DealPickPicture] not available yet:" << actionId;
-    return false;
+    if (!path.isEmpty())
+        DealMainToolbarAction(MainToolbarAction::CreateViewType(OfdViewType_Picture, path));
+    return !path.isEmpty();
 }
 
 bool FormOfdView::RunNamedCommand(const QString &name)

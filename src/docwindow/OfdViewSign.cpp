@@ -2,6 +2,7 @@
 
 #include "core/OfdNotifier.h"
 #include "docwindow/DocwindowLog.h"
+#include "pictures/DialogSignManage.h"
 #include "sign/SignImageDirs.h"
 #include "view/MainToolbarAction.h"
 #include "view/OfdViewStatus.h"
@@ -410,8 +411,11 @@ void OfdViewSign::HideSaveHint()
 
 void OfdViewSign::AddSignature()
 {
-    // Later: the create-signature dialog DialogSignManage, with the seal and stamp pictures.
-    qCWarning(lcDocwindow) << "[OfdViewSign::AddSignature] not available yet";
+    DialogSignManage dialog(this);
+    if (dialog.exec() != QDialog::Accepted || !QFileInfo::exists(dialog.GetSignImagePath()))
+        return;
+    LoadSignaturePaths();
+    RebuildSignList();
 }
 
 void OfdViewSign::DeleteSignature(const QString &path)

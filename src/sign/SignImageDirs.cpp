@@ -68,6 +68,12 @@ QString SignImageDirs::GetSymbolsDir(QString *error)
     return EnsureWritableDir(folder, error) ? folder : QString();
 }
 
+QString SignImageDirs::GetSignSaveDir(QString *error)
+{
+    const QString folder = UserConfigPath(QStringLiteral("sign"));
+    return EnsureWritableDir(folder, error) ? folder : QString();
+}
+
 QStringList SignImageDirs::ListSignImageDirs()
 {
     const QStringList candidates = {UserConfigPath(QStringLiteral("sign")),

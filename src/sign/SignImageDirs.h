@@ -23,6 +23,8 @@ public:
     static QStringList ListSignImageDirs();
     // The user's symbols folder, ready for writing; empty on failure, with the reason in error.
     static QString GetSymbolsDir(QString *error);
+    // The user's signature folder, ready for writing; empty on failure, with the reason in error.
+    static QString GetSignSaveDir(QString *error);
 };
 
 #endif // SIGNIMAGEDIRS_H

@@ -2,6 +2,7 @@
 #include "support/ColouredPagesPackage.h"
 #include "support/CorpusFiles.h"
 #include "support/DragOnPage.h"
+#include "support/StampPicker.h"
 #include "support/TestMain.h"
 
 #include "annot/AnnotColorSelector.h"
@@ -11,7 +12,6 @@
 #include "annot/FormAnnotColor.h"
 #include "annot/OfdGraphicsAnnot.h"
 #include "core/OfdCommon.h"
-#include "core/OfdFileDialogs.h"
 #include "docwindow/FormOfdView.h"
 #include "docwindow/SignatureFloatWidget.h"
 #include "model/OfdFileManage.h"
@@ -283,11 +283,9 @@ private slots:
         QImage ink(60, 40, QImage::Format_ARGB32);
         ink.fill(QColor(200, 0, 0));
         QVERIFY(ink.save(picture));
-        SetImageFilesChooser([picture](const QString &) { return QStringList{picture}; });
         auto *button = shot.window->findChild<QToolButton *>(QStringLiteral("btnAddAnnotImgSeal"));
         QVERIFY(button && button->isVisible() && button->isEnabled());
-        QTest::mouseClick(button, Qt::LeftButton);
-        SetImageFilesChooser({});
+        QVERIFY(!PickStamp(button, picture).isEmpty());
         QCOMPARE(shot.window->GetViewStatus()->GetViewType(), int(OfdViewType_Picture));
         const int before = scene->GetAnnotItems().size();
         shot.Drag(QPointF(150, 120), QPointF(150, 120));

@@ -68,7 +68,6 @@ enum Probe {
     Probe_Search,
     Probe_Capture,
     Probe_Page,
-    Probe_Log,
     // The save dialog asked, as "caption|filter"; empty when none was asked.
     Probe_SaveDialog,
     Probe_CloseRequested,
@@ -144,13 +143,7 @@ private slots:
             row(id) << ActionPtr() << Act(id) << Probe_SaveDialog
                     << QVariant(QStringLiteral("将OFD保存为图片|图片(*.%1)").arg(imageFormats[id - ToolbarAction_ExportBmp]));
         // 43 runs the signing dialogs: tst_sealsigningwindow drives them.
-        for (int id = ToolbarAction_AddStampPicture; id <= ToolbarAction_AddSignatureSeal; ++id) {
-            if (id != ToolbarAction_AddImageStamp)
-                row(id) << ActionPtr() << Act(id) << Probe_Log
-                        << QVariant(QStringLiteral("[FormOfdView::DealPickPicture] not available yet: %1").arg(id));
-        }
-        // The picture chosen becomes the picture tool's.
-        row(46) << toNone << Act(46) << Probe_ViewType << QVariant("15|stamp.png");
+        // 44 to 47 run the picture dialogs: tst_picturedialogswindow drives them.
         // 48 runs the design dialog: tst_addwatermarkwindow drives it.
         // A page carries a watermark for it to take away (set in the test body).
         row(49) << ActionPtr() << Act(49) << Probe_Modified << QVariant();
@@ -187,13 +180,11 @@ private slots:
             return QString();
         });
         QSignalSpy closeRequests(window, &FormOfdView::signalCloseFile);
-        QStringList warnings;
         int windowLines = 0;
         RecordingNotifier::Current()->messages.clear();
         {
             WarningCapture capture;
             window->DealMainToolbarAction(action);
-            warnings = capture.captured;
             windowLines = capture.WindowLines();
         }
         ShellServices::Unregister(&paged.host);
@@ -236,10 +227,6 @@ private slots:
             break;
         case Probe_Modified:
             QVERIFY(status->IsFileModified());
-            break;
-        case Probe_Log:
-            QVERIFY2(warnings.contains(expected.toString()), qPrintable(warnings.join(QLatin1Char('\n'))));
-            QCOMPARE(windowLines, 1);
             break;
         case Probe_SaveDialog:
             QCOMPARE(dialogs, expected.toString().isEmpty() ? QStringList() : QStringList{expected.toString()});

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QToolButton>
+#include <QPushButton>
 #include <QtTest>
 
 namespace {
@@ -61,10 +62,19 @@ private slots:
                                   QStringLiteral("invoice.ofd"))));
         QString title;
         ModalDialogDriver driver;
+        // "添加图章", then "上传图章" and "选择本地图片".
+        driver.Then("DialogImgSealAnnot", [](QDialog *dialog) {
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnAdd")), Qt::LeftButton);
+        });
+        driver.Then("DialogAddCustomSeal", [](QDialog *dialog) {
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("pushButtonLoadImage")), Qt::LeftButton);
+        });
         driver.Then("QFileDialog", [&title](QDialog *dialog) {
             title = dialog->windowTitle();
             dialog->reject();
         });
+        driver.Then("DialogAddCustomSeal", [](QDialog *dialog) { dialog->reject(); });
+        driver.Then("DialogImgSealAnnot", [](QDialog *dialog) { dialog->reject(); });
         QTest::mouseClick(view->findChild<QToolButton *>(QStringLiteral("btnAddAnnotImgSeal")), Qt::LeftButton);
         QTRY_VERIFY(driver.Done());
         QCOMPARE(title, QStringLiteral("选择图片"));

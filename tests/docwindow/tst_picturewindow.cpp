@@ -3,6 +3,7 @@
 #include "support/ImageDump.h"
 #include "support/MainWindowRig.h"
 #include "support/PackageChecks.h"
+#include "support/StampPicker.h"
 #include "support/TestMain.h"
 #include "support/WindowShots.h"
 
@@ -11,7 +12,6 @@
 #include "annot/OfdGraphicsSignature.h"
 #include "app/MainWindow.h"
 #include "core/OfdCommon.h"
-#include "core/OfdFileDialogs.h"
 #include "docwindow/FormOfdView.h"
 #include "docwindow/SignatureFloatWidget.h"
 #include "view/FormOfdPage.h"
@@ -143,13 +143,11 @@ private slots:
         QVERIFY(Open(CopyOfInvoice()));
         view->DealMainToolbarAction(MainToolbarAction::Create(ToolbarAction_ZoomTo, zoom));
         QTRY_COMPARE(double(view->GetViewStatus()->GetZoom()), zoom);
-        // The all-tools panel's "添加图章" asks for the picture.
+        // The all-tools panel's "添加图章" offers the user's stamps; a click on one chooses it.
         const QString picture = WriteMark(QStringLiteral("stamp.png"));
-        SetImageFilesChooser([picture](const QString &) { return QStringList{picture}; });
         auto *button = view->findChild<QToolButton *>(QStringLiteral("btnAddAnnotImgSeal"));
         QVERIFY(button && button->isVisible() && button->isEnabled());
-        QTest::mouseClick(button, Qt::LeftButton);
-        SetImageFilesChooser({});
+        QVERIFY(!PickStamp(button, picture).isEmpty());
         QCOMPARE(view->GetViewStatus()->GetViewType(), int(OfdViewType_Picture));
         QTRY_VERIFY(FloatWidget());
         const QPointF at(150, 120);

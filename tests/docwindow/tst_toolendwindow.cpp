@@ -1,5 +1,6 @@
 #include "support/CorpusFiles.h"
 #include "support/MainWindowRig.h"
+#include "support/StampPicker.h"
 #include "support/TestMain.h"
 
 #include "annot/AnnotPageLayer.h"
@@ -12,7 +13,6 @@
 #include "annot/PopupCloseTracker.h"
 #include "app/MainWindow.h"
 #include "core/DesktopCompositing.h"
-#include "core/OfdFileDialogs.h"
 #include "docwindow/FormOfdView.h"
 #include "docwindow/SignatureFloatWidget.h"
 #include "view/FormPageManage.h"
@@ -111,7 +111,6 @@ private slots:
     }
     void cleanup()
     {
-        SetImageFilesChooser({});
         DesktopCompositing::SetForTests(-1);
         QVERIFY(Close());
     }
@@ -130,8 +129,7 @@ private slots:
         QFETCH(QString, end);
         QVERIFY(OpenInvoice());
         const QString stamp = WriteStamp();
-        SetImageFilesChooser([stamp](const QString &) { return QStringList{stamp}; });
-        QTest::mouseClick(view->findChild<QToolButton *>(QStringLiteral("btnAddAnnotImgSeal")), Qt::LeftButton);
+        QVERIFY(!PickStamp(view->findChild<QToolButton *>(QStringLiteral("btnAddAnnotImgSeal")), stamp).isEmpty());
         QCOMPARE(view->GetViewStatus()->GetViewType(), int(OfdViewType_Picture));
         QTRY_VERIFY(FloatWidget());
         const double zoom = view->GetViewStatus()->GetZoom();

@@ -6,6 +6,7 @@
 #include "support/PackageWithoutSignatures.h"
 #include "support/PagePointInView.h"
 #include "support/RecordingNotifier.h"
+#include "support/StampPicker.h"
 #include "support/TestMain.h"
 
 #include "annot/AnnotPageLayer.h"
@@ -21,7 +22,6 @@
 #include "app/DialogCloseTip.h"
 #include "app/MainWindow.h"
 #include "core/OfdCommon.h"
-#include "core/OfdFileDialogs.h"
 #include "docwindow/FormOfdView.h"
 #include "model/OfdXmlAnnot.h"
 #include "view/AnnotLinkParam.h"
@@ -304,7 +304,6 @@ private slots:
         DialogCloseTip::SetAskHook([](const QString &, const QString &) { return DialogCloseTip::Answer_Discard; });
         window.reset();
         DialogCloseTip::SetAskHook({});
-        SetImageFilesChooser({});
         view = nullptr;
         QVERIFY(QThreadPool::globalInstance()->waitForDone(OpenTimeoutMs));
     }
@@ -408,16 +407,15 @@ private slots:
 
         // The picture stamp from the all-tools panel; its file is gone before the save.
         const QString picture = WritePicture();
-        SetImageFilesChooser([picture](const QString &) { return QStringList{picture}; });
-        ClickPanelButton("btnAddAnnotImgSeal");
-        SetImageFilesChooser({});
+        const QString chosen = PickStamp(view->findChild<QToolButton *>(QStringLiteral("btnAddAnnotImgSeal")), picture);
+        QVERIFY(!chosen.isEmpty());
         QCOMPARE(view->GetViewStatus()->GetViewType(), int(OfdViewType_Picture));
         before = Items();
         Click(cell(11).topLeft());
         OfdGraphicsAnnot *stamp = Added(before, AnnotKindImage);
         QVERIFY(stamp);
         const QRectF stampRect = stamp->sceneBoundingRect();
-        QVERIFY(QFile::remove(picture));
+        QVERIFY(QFile::remove(chosen));
         // The offscreen platform activates every window shown, the picture following the pointer
         // too; on a desktop it never takes the keys.
         window->activateWindow();
