@@ -242,7 +242,14 @@ private slots:
             auto *create = static_cast<DialogSignManage *>(dialog);
             SketchCanvas *canvas = create->Canvas();
             // The blue pen, to tell the signature from the page's text.
-            QTest::mouseClick(create->findChildren<QToolButton *>(QStringLiteral("signColorBtn")).at(1), Qt::LeftButton);
+            // The drawing page's own row: the typing page has one too, hidden.
+            QToolButton *blue = nullptr;
+            for (QToolButton *button : create->findChildren<QToolButton *>(QStringLiteral("signColorBtn"))) {
+                if (button->isVisible() && button->styleSheet().contains(QLatin1String("#2e5bcc")))
+                    blue = button;
+            }
+            QVERIFY(blue);
+            QTest::mouseClick(blue, Qt::LeftButton);
             QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(30, 60));
             for (int x = 40; x <= 160; x += 8) {
                 QMouseEvent move(QEvent::MouseMove, QPointF(x, 60 + (x % 32) - 16), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
@@ -273,8 +280,9 @@ private slots:
         ImageDump::Keep(DocumentView()->viewport()->grab().toImage(), QStringLiteral("picturedialogs-signature"));
 
         QCOMPARE(SaveAndReopen(path), QString());
-        QTRY_VERIFY_WITH_TIMEOUT(WindowShots::DarkPixels(DocumentView()->viewport()->grab().toImage(), shown) > pageInk + 40,
-                                 OpenTimeoutMs);
+        // Reopened in the colour it was drawn in (no selection frame is shown now to look blue).
+        QTRY_VERIFY_WITH_TIMEOUT(BluePixels(shown) > 20, OpenTimeoutMs);
+        QVERIFY(WindowShots::DarkPixels(DocumentView()->viewport()->grab().toImage(), shown) > pageInk);
         ImageDump::Keep(DocumentView()->viewport()->grab().toImage(), QStringLiteral("picturedialogs-signature-reopened"));
     }
 };
