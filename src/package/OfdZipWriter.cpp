@@ -33,11 +33,11 @@ OfdZipWriter::EntryWriteHook &WriteHook()
 // a search from the start, which would make a long package's copy quadratic.
 bool SeekEntry(QuaZip &source, const QString &name)
 {
-    if (source.hasCurrentFile() && source.getCurrentFileName() == name)
+    if (source.hasCurrentFile() && OfdFileReader::CurrentEntryName(source) == name)
         return true;
-    if (source.hasCurrentFile() && source.goToNextFile() && source.getCurrentFileName() == name)
+    if (source.hasCurrentFile() && source.goToNextFile() && OfdFileReader::CurrentEntryName(source) == name)
         return true;
-    return source.setCurrentFile(name);
+    return OfdFileReader::GoToEntry(source, name);
 }
 
 // The data as a raw deflate stream (the ZIP entry's body); null when zlib fails.

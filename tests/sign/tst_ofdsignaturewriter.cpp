@@ -346,6 +346,19 @@ private slots:
         QVERIFY(ReaderOf(again.package)->GetFileContent(QStringLiteral("OFD.xml")).contains("<ofd:DocRoot>"));
     }
 
+    // An entry whose name passes the archive library's 256-byte name buffer goes into the signed
+    // package whole.
+    void LongEntryNamesAreSigned()
+    {
+        const QString name = QStringLiteral("Doc_0/Attachs/") + QString(90, QChar(0x9644)) + ".txt";
+        const QByteArray package = OfdPackageBuilder::Minimal().AddEntry(name, "attached").Build();
+        const Signing signing = Sign(QSharedPointer<RecordingSignBackend>::create(), package, {Place(Seal("A"), 1)});
+        QVERIFY2(signing.signedOk, qPrintable(signing.failure));
+        const QSharedPointer<OfdFileReader> written = ReaderOf(signing.package);
+        QVERIFY(written->GetEntryNames().contains(name));
+        QCOMPARE(written->GetFileContent(name), QByteArray("attached"));
+    }
+
     void DriverSignedCorpusVerifies_data()
     {
         QTest::addColumn<QString>("file");
