@@ -45,11 +45,13 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, "[AnnotPageLayer::ParseAnnot] 2000 annotations left out (at most 10000 a page)");
         const PeakResident peak;
         QVERIFY(Open(path));
-        // Painted as the window paints it, through the scene's item lookup.
-        Viewport()->repaint();
-        const QImage shot = Viewport()->grab().toImage();
-        const QColor centre = shot.pixelColor(ViewportPoint(Scene()->sceneRect().center()));
-        QVERIFY2(centre.red() > 200 && centre.green() < 60, qPrintable(centre.name()));
+        // Painted as the window paints it, through the scene's item lookup, once the page is drawn.
+        const auto drawn = [this] {
+            Viewport()->repaint();
+            const QColor centre = Viewport()->grab().toImage().pixelColor(ViewportPoint(Scene()->sceneRect().center()));
+            return centre.red() > 200 && centre.green() < 60;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(drawn(), OpenTimeoutMs);
         // Whole-page items listed in every leaf of an index grown with their count took 1.4 GiB here.
         if (peak.IsActive())
             QVERIFY2(peak.GrowthMib() < 600, qPrintable(QString::number(peak.GrowthMib())));
