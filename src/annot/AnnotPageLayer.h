@@ -178,6 +178,8 @@ private:
     QPointer<AnnotSelectItem> _annotSelectItem;
     bool _annotDragActive = false;
     int _eraseStroke = 0;
+    // Annotations of the page read into items, against the page's budget.
+    int _annotsTaken = 0;
     QPointF _annotDragOrigin;
     QPointer<OfdGraphicsAnnot> _drawingAnnot;
     // In placing order; a picture deleted with the scene's items drops out by itself.

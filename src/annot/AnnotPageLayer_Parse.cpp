@@ -7,6 +7,7 @@
 #include "core/OfdValueReaders.h"
 #include "core/XmlNode.h"
 #include "model/OfdFileManage.h"
+#include "model/PageBudget.h"
 #include "model/OfdPageItem.h"
 #include "model/OfdPageItemImage.h"
 #include "model/OfdXmlAnnot.h"
@@ -169,6 +170,7 @@ void AnnotPageLayer::BuildPage(const QSharedPointer<OfdXmlPage> &page)
     const QSharedPointer<OfdFileManage> document = _layers->GetOfdFileManage();
     const QSharedPointer<OfdAnnotationList> files =
         document && page ? document->GetPageAnnotations(page->GetPageId()) : nullptr;
+    _annotsTaken = 0;
     if (!files)
         return;
     for (const QSharedPointer<OfdXmlAnnotation> &file : qAsConst(*files))
@@ -188,8 +190,20 @@ void AnnotPageLayer::ParseAnnot(const QSharedPointer<OfdXmlAnnotation> &annotati
 {
     if (!annotations)
         return;
-    for (const QSharedPointer<OfdXmlAnnot> &annot : annotations->GetAnnots())
+    // Past the page's budget the page shows what it took and the log says what it left out.
+    int leftOut = 0;
+    for (const QSharedPointer<OfdXmlAnnot> &annot : annotations->GetAnnots()) {
+        if (_annotsTaken >= PageBudget::MaxPageAnnotations) {
+            ++leftOut;
+            continue;
+        }
+        ++_annotsTaken;
         ParseOneAnnot(annot);
+    }
+    if (leftOut > 0)
+        qCWarning(lcAnnot).noquote() << QStringLiteral("[AnnotPageLayer::ParseAnnot] %1 annotations left out (at most %2 a page)")
+                                            .arg(leftOut)
+                                            .arg(PageBudget::MaxPageAnnotations);
 }
 
 void AnnotPageLayer::ParseOneAnnot(const QSharedPointer<OfdXmlAnnot> &annot)

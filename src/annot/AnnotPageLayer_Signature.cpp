@@ -3,8 +3,8 @@
 #include "annot/AnnotLog.h"
 #include "annot/OfdGraphicsAnnotImage.h"
 #include "annot/OfdGraphicsSignature.h"
-#include "model/ImageDecoding.h"
 #include "model/OfdFileManage.h"
+#include "model/SealPicture.h"
 #include "model/SealPlacement.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
@@ -13,6 +13,11 @@
 #include <QImage>
 
 #include <memory>
+
+namespace {
+// How many times its size on the page an embedded seal picture is kept at.
+const double EmbeddedSealZoom = 4;
+} // namespace
 
 bool AnnotPageLayer::PlaceSignaturePicture(const QPointF &scenePos)
 {
@@ -48,13 +53,16 @@ bool AnnotPageLayer::PlaceSignaturePicture(const QPointF &scenePos)
 bool AnnotPageLayer::EmbedSealPicture(const SealPlacement &placement, const QRectF &sceneRect)
 {
     OfdPageScene *scene = Scene();
-    const QImage decoded = placement.Seal ? QImage::fromData(placement.Seal->ImageData) : QImage();
-    if (!scene || decoded.isNull() || sceneRect.width() <= 0 || sceneRect.height() <= 0) {
+    // As the seal showed it, without its white background, under the seal-picture budget:
+    // sharp up to a few times the page's natural size.
+    const QSize painted = (sceneRect.size() * EmbeddedSealZoom).toSize();
+    const QImage clear = placement.Seal && !painted.isEmpty()
+                             ? SealPicture::DecodeImageData(placement.Seal->ImageData, painted)
+                             : QImage();
+    if (!scene || clear.isNull()) {
         qCWarning(lcAnnot) << "[AnnotPageLayer::EmbedSealPicture] no picture to embed";
         return false;
     }
-    // As the seal showed it: without its white background.
-    const QImage clear = RemoveWhiteBackground(decoded).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     auto *stamp = new OfdGraphicsAnnotImage;
     stamp->SetPixmap(QPixmap::fromImage(clear));
     if (const QSharedPointer<OfdFileManage> document = scene->GetOfdFileManage())

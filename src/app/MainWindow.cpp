@@ -8,6 +8,7 @@
 #include "app/MyTabButton.h"
 #include "app/PageTabBar.h"
 #include "app/ProcessData.h"
+#include "core/DocumentPasswordGate.h"
 #include "core/LaunchMode.h"
 #include "core/OfdCommon.h"
 #include "core/OfdNotifier.h"
@@ -75,6 +76,7 @@ MainWindow::MainWindow(QWidget *parent)
     ShellServices::SetTextPagesViewer(
         this, [this](const QString &title, const QStringList &pages) { ShowTextPages(title, pages); });
     ShellServices::SetLastOpenDirProvider(this, [] { return AppFileRecord::GetInstance()->GetLastOpenDir(); });
+    DocumentPasswordGate::SetAsker(&FormOfdView::AskPackagePassword);
     StartupTrace(QStringLiteral("mainwindow_shell_ready"));
 }
 

@@ -3,11 +3,13 @@
 #include "app/DiagnosticLog.h"
 #include "app/MainWindow.h"
 #include "app/SingleApplication.h"
+#include "core/DocumentPasswordGate.h"
 #include "core/LaunchMode.h"
 #include "core/OfdNotifier.h"
 #include "core/OfdUnits.h"
 #include "core/PendingTempJournal.h"
 #include "core/StartupTrace.h"
+#include "docwindow/FormOfdView.h"
 #include "docwindow/PageFeatures.h"
 #include "fonts/SystemFontDirectories.h"
 #include "print/PrintSmokeMode.h"
@@ -90,6 +92,7 @@ int RunPrintSmoke(int &argc, char **argv, const QStringList &arguments)
     AppStartup::ApplyDefaultCodecAndFont();
     AppStartup::ConfigureRuntime(false);
     InitScreenDpi();
+    DocumentPasswordGate::SetAsker(&FormOfdView::AskPackagePassword);
     QTextStream out(stdout);
     QTextStream err(stderr);
     return static_cast<int>(PrintSmokeMode::Run(arguments, out, err));

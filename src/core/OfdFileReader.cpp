@@ -65,6 +65,8 @@ quint32 ReadLittle(const QByteArray &bytes, int at, int width)
 }
 
 constexpr quint16 DeflatedMethod = 8;
+// From this many bytes on, the archive's own name calls cut an entry's name.
+constexpr int LongEntryNameBytes = QuaZip::MAX_FILE_NAME_LENGTH - 1;
 
 // Sizes known and within reach: the whole stream is inflated in one call.
 bool IsPlainDeflated(const QuaZipFileInfo64 &info)
@@ -250,7 +252,7 @@ void OfdFileReader::ListEntries()
     if (!ReadDirectoryNames(buffer ? static_cast<QIODevice *>(buffer.get()) : device.get(), &entries)) {
         entries.clear();
         for (bool more = archive->goToFirstFile(); more; more = archive->goToNextFile())
-            entries.append(archive->getCurrentFileName());
+            entries.append(CurrentEntryName(*archive));
     }
     archiveNames = QSet<QString>(entries.cbegin(), entries.cend());
     rejectedEntries.clear();
@@ -411,7 +413,7 @@ QByteArray OfdFileReader::GetFileContentInner(const QString &name)
         qCDebug(lcCore) << "[OfdFileReader] ZIP entry rejected before, not read again:" << name;
         return QByteArray();
     }
-    if (!archive->setCurrentFile(name))
+    if (!GoToEntry(*archive, name))
         return QByteArray();
     QuaZipFileInfo64 info;
     const bool known = archive->getCurrentFileInfo(&info);
@@ -513,6 +515,25 @@ QByteArray OfdFileReader::ReadPackageFile(const QString &path, OpenFailure *fail
         return QByteArray();
     }
     return bytes;
+}
+
+QString OfdFileReader::CurrentEntryName(QuaZip &archive)
+{
+    QuaZipFileInfo64 info;
+    return archive.getCurrentFileInfo(&info) ? info.name : QString();
+}
+
+bool OfdFileReader::GoToEntry(QuaZip &archive, const QString &name)
+{
+    // Names that fit the archive's name buffer are found by its own search; longer ones, which
+    // it cannot match, by walking the entries.
+    if (name.toUtf8().size() < LongEntryNameBytes)
+        return archive.setCurrentFile(name);
+    for (bool more = archive.goToFirstFile(); more; more = archive.goToNextFile()) {
+        if (CurrentEntryName(archive) == name)
+            return true;
+    }
+    return false;
 }
 
 OfdFileReader::OpenFailure OfdFileReader::OpenRegularFile(QFile *file, const QString &path)

@@ -91,6 +91,11 @@ public:
     // Opens path for reading only when it is a regular file: a FIFO or a device would block or
     // never end. None, NotRegularFile or Unreadable.
     static OpenFailure OpenRegularFile(QFile *file, const QString &path);
+    // The archive's current entry's whole name; the archive's own name call cuts names at its
+    // 256-byte buffer.
+    static QString CurrentEntryName(QuaZip &archive);
+    // Makes the named entry current, long names included; false when there is none.
+    static bool GoToEntry(QuaZip &archive, const QString &name);
 
 private:
     Q_DISABLE_COPY(OfdFileReader)

@@ -207,6 +207,9 @@ public:
     // False, with nothing changed, when the package's password is not given.
     bool CheckDocumentPassword(const QSharedPointer<OfdFileReader> &reader);
     static bool AskDocumentPassword(QWidget *parent, const QString &digest);
+    // The password question of a package another road reads (the gate's asker): a damaged
+    // record is refused with its reason.
+    static bool AskPackagePassword(QWidget *parent, const QString &fileName, const QByteArray &recordBytes);
     void ReportUndecryptablePages();
     // "打开文件失败！" with the file's name and the reason, under a warning icon.
     static void ReportOpenFailure(QWidget *parent, const QString &path, const QString &reason);

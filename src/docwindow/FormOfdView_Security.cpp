@@ -61,6 +61,17 @@ bool FormOfdView::AskDocumentPassword(QWidget *parent, const QString &digest)
     return dialog.exec() == QDialog::Accepted;
 }
 
+bool FormOfdView::AskPackagePassword(QWidget *parent, const QString &fileName, const QByteArray &recordBytes)
+{
+    const QString record = PasswordRecord::TextOf(recordBytes);
+    if (!PasswordRecord::IsWellFormed(record)) {
+        qCWarning(lcDocwindow) << "[FormOfdView::AskPackagePassword] damaged password record" << fileName;
+        ReportOpenFailure(parent, fileName, tr("文档的密码记录（encrypt.ini）为空或已损坏，无法验证密码"));
+        return false;
+    }
+    return AskDocumentPassword(parent, record);
+}
+
 void FormOfdView::ReportUndecryptablePages()
 {
     if (passwordDigest.isEmpty() || !document)

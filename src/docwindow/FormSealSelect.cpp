@@ -5,6 +5,8 @@
 #include "docwindow/CtrlListViewDelegate.h"
 #include "docwindow/DocwindowLog.h"
 #include "docwindow/FormOfdView.h"
+#include "model/ImageDecoding.h"
+#include "model/SealPicture.h"
 #include "print/PageRangeSpec.h"
 #include "sign/DialogSealConfig.h"
 #include "sign/FormSealLogin.h"
@@ -267,7 +269,9 @@ void FormSealSelect::ChooseSeal(const QModelIndex &index)
         return;
     currentSeal = sealList->at(n - 1);
     if (currentSeal->Pixmap.isNull()) {
-        const QImage image = QImage::fromData(currentSeal->ImageData);
+        const QSize preview = ReadDeclaredImageSize(currentSeal->ImageData, QString())
+                                  .scaled(PreviewSize, PreviewSize, Qt::KeepAspectRatio);
+        const QImage image = SealPicture::DecodeImageData(currentSeal->ImageData, preview);
         if (!image.isNull())
             currentSeal->Pixmap = QPixmap::fromImage(
                 image.scaled(PreviewSize, PreviewSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));

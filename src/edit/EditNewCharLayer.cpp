@@ -43,9 +43,9 @@ void EditNewCharLayer::UpdateItem()
         if (!scene)
             return;
         item = new EditGraphicsNewChar();
-        scene->setItemIndexMethod(QGraphicsScene::NoIndex);
+        scene->SetItemIndexed(false);
         scene->addItem(item);
-        scene->setItemIndexMethod(QGraphicsScene::BspTreeIndex);
+        scene->SetItemIndexed(true);
         item->SetLayer(this);
     }
     item->PrepareGeometryChange();

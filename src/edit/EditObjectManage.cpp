@@ -191,9 +191,9 @@ bool EditObjectManage::AddSceneItem(QGraphicsItem *item)
     item->setZValue(InsertedItemZ);
     // Adding to an indexed scene of a whole page is slow; the index comes back after.
     const QGraphicsScene::ItemIndexMethod method = scene->itemIndexMethod();
-    scene->setItemIndexMethod(QGraphicsScene::NoIndex);
+    scene->SetItemIndexed(false);
     scene->addItem(item);
-    scene->setItemIndexMethod(method);
+    scene->SetItemIndexed(method == QGraphicsScene::BspTreeIndex);
     MarkFileModified();
     return true;
 }

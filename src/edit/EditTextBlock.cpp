@@ -54,9 +54,9 @@ void EditTextBlock::CreateGraphicsBlock()
     UpdateFrameRect(_blockRect);
     // Adding one item must not rebuild the index of a page with thousands of glyph items.
     const QGraphicsScene::ItemIndexMethod indexMethod = _pageScene->itemIndexMethod();
-    _pageScene->setItemIndexMethod(QGraphicsScene::NoIndex);
+    _pageScene->SetItemIndexed(false);
     _pageScene->addItem(item);
-    _pageScene->setItemIndexMethod(indexMethod);
+    _pageScene->SetItemIndexed(indexMethod == QGraphicsScene::BspTreeIndex);
     item->EnsureCaretItem();
     connect(item, &EditGraphicsBlock::SignalEditStatus, this,
             [this](EditGraphicsBlock *, QSharedPointer<TextBlockEditInfo> editInfo) {

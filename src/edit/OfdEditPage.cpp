@@ -116,9 +116,9 @@ void OfdEditPage::AddSceneItem(QGraphicsItem *item) const
     }
     // Adding an item to an indexed scene of a whole page is slow; the index is restored after.
     const QGraphicsScene::ItemIndexMethod method = scene->itemIndexMethod();
-    scene->setItemIndexMethod(QGraphicsScene::NoIndex);
+    scene->SetItemIndexed(false);
     scene->addItem(item);
-    scene->setItemIndexMethod(method);
+    scene->SetItemIndexed(method == QGraphicsScene::BspTreeIndex);
 }
 
 void OfdEditPage::InitChars(int mode)

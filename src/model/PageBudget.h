@@ -20,6 +20,8 @@ public:
     static constexpr int MaxPathCommands = 250000;
     // Clip areas of one page; a clip path beyond the first of an area counts as one more.
     static constexpr int MaxPageClipAreas = 10000;
+    // Annotations shown on one page, over all its annotation files.
+    static constexpr int MaxPageAnnotations = 10000;
 
     enum Cut { ObjectsCut, GlyphsCut, PathCommandsCut, ClipAreasCut, CutKinds };
 

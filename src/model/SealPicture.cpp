@@ -29,6 +29,14 @@ bool SealPicture::IsOfd() const
     return type.toLower().contains(QLatin1String("ofd"));
 }
 
+QImage SealPicture::DecodeImageData(const QByteArray &bytes, const QSize &paintedSize)
+{
+    SealPicture picture;
+    picture.data = bytes;
+    picture.declaredSize = ReadDeclaredImageSize(bytes, QString());
+    return picture.DecodeBitmap(paintedSize).image;
+}
+
 DecodedImage SealPicture::DecodeBitmap(const QSize &paintedSize) const
 {
     DecodedImage decoded;

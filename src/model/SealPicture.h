@@ -24,6 +24,11 @@ public:
     // gave no declared size.
     DecodedImage DecodeBitmap(const QSize &paintedSize) const;
 
+    // Image bytes as a signing back-end delivers them, drawn as DecodeBitmap draws a seal read
+    // from a document, under the same budget: a null image when they do not decode or
+    // declare more pixels than the budget.
+    static QImage DecodeImageData(const QByteArray &bytes, const QSize &paintedSize);
+
     // The type text exactly as the seal holds it.
     QString type;
     int width = 0;

@@ -133,8 +133,12 @@ public:
     void AddLayoutRequest(int kind, int delayMs);
     void RemoveLayoutRequests(int kind);
 
-    // The entries of a range spec's pages; empty when its bytes are no OFD package.
-    static QList<PageEntry> BuildEntriesFromRangeSpec(const PageRangeSpec &spec);
+    // The entries of a range spec's pages; empty when its bytes are no OFD package or the
+    // user did not give a protected package's password (refused set then).
+    QList<PageEntry> BuildEntriesFromRangeSpec(const PageRangeSpec &spec, bool *refused = nullptr);
+    // A protected source's password, and leave to save its pages unprotected in a document
+    // without password; true for a source without password.
+    bool PassSourcePassword(const QSharedPointer<OfdFileManage> &source, const QString &path);
     static bool IsContiguous(const QList<int> &sortedIndexes);
     // A scene of the page whose items are built only when a card shows it.
     static QSharedPointer<OfdPageScene> MakePageScene(const QSharedPointer<OfdFileManage> &document, int pageIndex);

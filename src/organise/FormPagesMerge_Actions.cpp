@@ -1,6 +1,9 @@
 #include "organise/FormPagesMerge.h"
 
+#include "core/DocumentPasswordGate.h"
 #include "core/OfdCommon.h"
+#include "core/OfdFileReader.h"
+#include "core/OfdNotifier.h"
 #include "creator/OfdCreator.h"
 #include "creator/OfdCreatorPage.h"
 #include "organise/DelayedLayoutRequest.h"
@@ -18,6 +21,7 @@
 #include "view/OfdViewStatus.h"
 
 #include <QFileInfo>
+#include <QMessageBox>
 
 #include <algorithm>
 
@@ -308,12 +312,37 @@ int FormPagesMerge::GetInsertIndex(const QSharedPointer<InsertPosition> &positio
     return std::min(position->pageIndex, count);
 }
 
-QList<PageEntry> FormPagesMerge::BuildEntriesFromRangeSpec(const PageRangeSpec &spec)
+bool FormPagesMerge::PassSourcePassword(const QSharedPointer<OfdFileManage> &source, const QString &path)
+{
+    const QSharedPointer<OfdFileReader> reader = source->GetFileReader();
+    if (!reader || !DocumentPasswordGate::IsProtected(*reader))
+        return true;
+    const QString name = QFileInfo(path).fileName();
+    if (!DocumentPasswordGate::Pass(this, *reader, name))
+        return false;
+    // A protected document saves inserted pages encrypted with its own password.
+    if (!encryptIniText.isEmpty())
+        return true;
+    const QString text = QStringLiteral("“%1”受密码保护，本文档没有密码：插入的页面保存后将不再加密。是否继续插入？").arg(name);
+    const bool agreed = OfdNotifier::Instance()->Question(this, QStringLiteral("提示"), text,
+                                                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+                        == QMessageBox::Yes;
+    if (!agreed)
+        qCInfo(lcOrganise) << "[FormPagesMerge::PassSourcePassword] protected pages not inserted from" << name;
+    return agreed;
+}
+
+QList<PageEntry> FormPagesMerge::BuildEntriesFromRangeSpec(const PageRangeSpec &spec, bool *refused)
 {
     OfdToImage renderer;
     if (spec.sourceData.isEmpty() || !renderer.ParseOfdData(spec.sourceData, 0))
         return {};
     const QSharedPointer<OfdFileManage> document = renderer.GetFileManage();
+    if (!PassSourcePassword(document, spec.sourceName)) {
+        if (refused)
+            *refused = true;
+        return {};
+    }
     const int pageCount = document->GetPageCount();
     QList<int> indexes = spec.GetPageIndexes();
     if (spec.useRange == 0) {
@@ -346,8 +375,9 @@ void FormPagesMerge::AddDocumentPages(const QSharedPointer<InsertPosition> &posi
     for (const QSharedPointer<PageRangeSpec> &spec : specs) {
         if (!spec)
             continue;
-        const QList<PageEntry> pages = BuildEntriesFromRangeSpec(*spec);
-        if (pages.isEmpty()) {
+        bool refused = false;
+        const QList<PageEntry> pages = BuildEntriesFromRangeSpec(*spec, &refused);
+        if (pages.isEmpty() && !refused) {
             qCWarning(lcOrganise) << "[FormPagesMerge::AddDocumentPages] no pages read from" << spec->sourceName;
             unreadable.append(QFileInfo(spec->sourceName).fileName());
         }
@@ -400,9 +430,11 @@ void FormPagesMerge::AddFile(const QString &path)
     file->rangeSpec = QSharedPointer<PageRangeSpec>::create();
     file->rangeSpec->sourceName = path;
     file->rangeSpec->sourceData = bytes;
-    const QList<PageEntry> list = BuildEntriesFromRangeSpec(*file->rangeSpec);
+    bool refused = false;
+    const QList<PageEntry> list = BuildEntriesFromRangeSpec(*file->rangeSpec, &refused);
     if (list.isEmpty()) {
-        ReportUnreadableFiles({QFileInfo(path).fileName()});
+        if (!refused)
+            ReportUnreadableFiles({QFileInfo(path).fileName()});
         return;
     }
     file->rangeSpec->pageCount = list.size();

@@ -28,7 +28,7 @@ const QString RootPartName = QStringLiteral("OFD.xml");
 
 QString PartKey(const QString &path)
 {
-    return OfdPathHelper::StripLeadingSlash(path);
+    return OfdZipWriter::EntryName(path);
 }
 
 PackageEntryPtr MakeEntry(const QString &path, const QByteArray &bytes)
@@ -181,31 +181,51 @@ QByteArray OfdPackageWriter::Zip()
 
 // The package's entries in its own order, each changed part in place of its entry; one entry
 // per path, compared by path and never by bytes, so two parts with equal bytes are both kept.
-// Unchanged entries are copied still compressed; a damaged one fails the save.
+// Unchanged entries are copied still compressed; a damaged one fails the save. A name that
+// climbs out of the package ("../") is written inside it, after the others and only under a
+// name still free, so it never takes the place of a part the document reads.
 bool OfdPackageWriter::AddPackageEntries(QuaZip &source, OfdZipWriter &zip)
 {
     const QSharedPointer<OfdFileReader> reader = document->GetFileReader();
     source.goToFirstFile();
+    QStringList climbing;
     for (int i = 0; i < reader->EntryCount(); ++i) {
         const QString name = reader->EntryName(i);
-        const QString key = PartKey(name);
-        if (key.isEmpty() || key.endsWith(QLatin1Char('/')) || writtenParts.contains(key))
-            continue;
-        writtenParts.insert(key);
-        const QSharedPointer<OfdChangedPart> changed = document->GetChangedPart(key);
-        if (changed && changed->Kind == OfdChangedPart::Removed)
-            continue;
-        bool written = false;
-        if (changed)
-            written = zip.WriteEntry(*MakeEntry(key, changed->Data));
-        else if (reader->IsStoredEntry(name))
-            written = zip.CopyRawEntry(source, name);
-        else
-            written = zip.WriteEntry(*MakeEntry(key, reader->GetFileContent(name)));
-        if (!written) {
-            errorText = QStringLiteral("文档中的部件“%1”已损坏或缺失，无法写入。").arg(name);
+        if (OfdZipWriter::Climbs(name))
+            climbing.append(name);
+        else if (!AddPackageEntry(source, zip, name))
             return false;
-        }
+    }
+    for (const QString &name : qAsConst(climbing)) {
+        if (writtenParts.contains(OfdZipWriter::EntryName(name)))
+            qCWarning(lcPackage) << "[OfdPackageWriter::AddPackageEntries] entry climbing out of the package"
+                                 << "dropped, its name is taken:" << name;
+        if (!AddPackageEntry(source, zip, name))
+            return false;
+    }
+    return true;
+}
+
+bool OfdPackageWriter::AddPackageEntry(QuaZip &source, OfdZipWriter &zip, const QString &name)
+{
+    const QSharedPointer<OfdFileReader> reader = document->GetFileReader();
+    const QString key = OfdZipWriter::EntryName(name);
+    if (key.isEmpty() || key.endsWith(QLatin1Char('/')) || writtenParts.contains(key))
+        return true;
+    writtenParts.insert(key);
+    const QSharedPointer<OfdChangedPart> changed = document->GetChangedPart(key);
+    if (changed && changed->Kind == OfdChangedPart::Removed)
+        return true;
+    bool written = false;
+    if (changed)
+        written = zip.WriteEntry(*MakeEntry(key, changed->Data));
+    else if (reader->IsStoredEntry(name))
+        written = zip.CopyRawEntry(source, name);
+    else
+        written = zip.WriteEntry(*MakeEntry(key, reader->GetFileContent(name)));
+    if (!written) {
+        errorText = QStringLiteral("文档中的部件“%1”已损坏或缺失，无法写入。").arg(name);
+        return false;
     }
     return true;
 }

@@ -54,6 +54,7 @@ public:
 
 private:
     bool AddPackageEntries(QuaZip &source, OfdZipWriter &zip);
+    bool AddPackageEntry(QuaZip &source, OfdZipWriter &zip, const QString &name);
     bool RemoveBrokenSignatures(QWidget *parent);
 
     QSharedPointer<OfdFileManage> document;

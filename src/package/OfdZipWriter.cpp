@@ -3,8 +3,10 @@
 #include "package/PackageLog.h"
 #include "package/ZipStreamCheck.h"
 #include "core/OfdFileReader.h"
+#include "core/OfdPathHelper.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -31,11 +33,11 @@ OfdZipWriter::EntryWriteHook &WriteHook()
 // a search from the start, which would make a long package's copy quadratic.
 bool SeekEntry(QuaZip &source, const QString &name)
 {
-    if (source.hasCurrentFile() && source.getCurrentFileName() == name)
+    if (source.hasCurrentFile() && OfdFileReader::CurrentEntryName(source) == name)
         return true;
-    if (source.hasCurrentFile() && source.goToNextFile() && source.getCurrentFileName() == name)
+    if (source.hasCurrentFile() && source.goToNextFile() && OfdFileReader::CurrentEntryName(source) == name)
         return true;
-    return source.setCurrentFile(name);
+    return OfdFileReader::GoToEntry(source, name);
 }
 
 // The data as a raw deflate stream (the ZIP entry's body); null when zlib fails.
@@ -81,10 +83,22 @@ void OfdZipWriter::SetEntryWriteHook(const EntryWriteHook &hook)
     WriteHook() = hook;
 }
 
+QString OfdZipWriter::EntryName(const QString &path)
+{
+    if (Climbs(path))
+        return OfdPathHelper::Normalize(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')));
+    return path.startsWith(QLatin1Char('/')) ? path.mid(1) : path;
+}
+
+bool OfdZipWriter::Climbs(const QString &path)
+{
+    static const QRegularExpression dotDot(QStringLiteral("(^|[/\\\\])\\.\\.([/\\\\]|$)"));
+    return path.contains(dotDot);
+}
+
 void OfdZipWriter::AddFile(const PackageEntryPtr &entry)
 {
-    if (entry->Path.startsWith(QLatin1Char('/')))
-        entry->Path.remove(0, 1);
+    entry->Path = EntryName(entry->Path);
     entries.append(entry);
 }
 
@@ -153,9 +167,8 @@ bool OfdZipWriter::CopyRawEntry(QuaZip &source, const QString &name)
     // The source's extra fields may describe its own layout (ZIP64 sizes): the writer adds its own.
     info.extraLocal.clear();
     info.extraGlobal.clear();
-    // Written under the same name as queued entries: without a leading "/".
-    if (info.name.startsWith(QLatin1Char('/')))
-        info.name.remove(0, 1);
+    // Written under the same name as queued entries.
+    info.name = EntryName(info.name);
     QuaZipFile out(archive.get());
     if (!out.open(QIODevice::WriteOnly, info, nullptr, stored.crc, method, level, true))
         return false;

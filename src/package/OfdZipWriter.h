@@ -24,7 +24,13 @@ public:
     OfdZipWriter(const OfdZipWriter &) = delete;
     OfdZipWriter &operator=(const OfdZipWriter &) = delete;
 
-    // Drops one leading "/" of the entry's path, in the shared record itself.
+    // The name an entry is written under: without a leading "/", and with "." and ".."
+    // segments ("/" or "\\" separated) resolved inside the package, never above its root.
+    static QString EntryName(const QString &path);
+    // Whether the name holds a ".." segment, which could climb out of the folder it is unpacked into.
+    static bool Climbs(const QString &path);
+
+    // Writes the entry's path as EntryName, in the shared record itself.
     void AddFile(const PackageEntryPtr &entry);
     void AddFiles(const PackageEntryList &entries);
     // Whether a queued entry holds exactly these bytes; paths are not compared.

@@ -1,5 +1,8 @@
 #include "print/PrintSmokeMode.h"
 
+#include "core/DocumentPasswordGate.h"
+#include "core/OfdFileReader.h"
+#include "model/OfdFileManage.h"
 #include "print/FormOfdPrint.h"
 #include "print/OfdToImage.h"
 #include "view/OfdPageScene.h"
@@ -323,6 +326,12 @@ PrintSmokeMode::ExitCode PrintSmokeMode::Run(const QStringList &arguments, QText
     OfdToImage document;
     if (!document.ParseOfdData(file.readAll(), 0)) {
         err << Tag << "failed to parse OFD: " << input << Qt::endl;
+        return ExitCode::CheckFailed;
+    }
+    const QSharedPointer<OfdFileReader> reader =
+        document.GetFileManage() ? document.GetFileManage()->GetFileReader() : nullptr;
+    if (reader && !DocumentPasswordGate::Pass(nullptr, *reader, input)) {
+        err << Tag << "password-protected OFD, password not given: " << input << Qt::endl;
         return ExitCode::CheckFailed;
     }
     const int pageCount = document.GetPageCount();

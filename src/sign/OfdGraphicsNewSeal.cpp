@@ -1,7 +1,7 @@
 #include "sign/OfdGraphicsNewSeal.h"
 
 #include "core/OfdUnits.h"
-#include "model/ImageDecoding.h"
+#include "model/SealPicture.h"
 #include "sign/SignLog.h"
 #include "view/OfdPageScene.h"
 
@@ -12,6 +12,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QtMath>
 
 namespace {
 // Above annotations (20000 on), below signature pictures being placed (30000).
@@ -21,6 +22,8 @@ const double KeptOnPage = 20;
 // The empty item still claims an area, so that a paint comes to load its picture.
 const QRectF UnloadedBounds(0, 0, 2000, 2000);
 const int InfoFontPixels = 14;
+// How many times its size on the page at 100 % a seal picture is decoded at.
+const double SealPictureZoom = 4;
 const int InfoBoxWidth = 150;
 const int InfoOffset = 50;
 const int InfoReserveWithGroup = 80;
@@ -386,17 +389,18 @@ bool OfdGraphicsNewSeal::LoadSealImage()
 {
     if (!placement || !placement->Seal || !placement->Config)
         return false;
-    const QImage decoded = QImage::fromData(placement->Seal->ImageData);
+    // Sharp up to a few times the page's natural size, whatever the picture's own size.
+    const double ppm = PixelsPerMm() * SealPictureZoom;
+    const QSize painted(qCeil(ppm * placement->Seal->Width), qCeil(ppm * placement->Seal->Height));
+    const QImage decoded = SealPicture::DecodeImageData(placement->Seal->ImageData, painted);
     if (decoded.isNull()) {
         qCWarning(lcSign) << "[OfdGraphicsNewSeal::LoadSealImage] the seal picture does not decode:"
                           << placement->Seal->Name;
         return false;
     }
     prepareGeometryChange();
-    sealPicture = RemoveWhiteBackground(decoded);
-    if (sealPicture.format() != QImage::Format_ARGB32_Premultiplied)
-        sealPicture = sealPicture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    return !sealPicture.isNull();
+    sealPicture = decoded;
+    return true;
 }
 
 QSizeF OfdGraphicsNewSeal::PageSizePx() const

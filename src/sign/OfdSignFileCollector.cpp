@@ -4,6 +4,9 @@
 #include "core/OfdPackageNames.h"
 #include "core/OfdPathHelper.h"
 #include "core/XmlParseWrite.h"
+#include "sign/SignLog.h"
+
+#include <QDebug>
 
 namespace {
 
@@ -55,9 +58,19 @@ OfdSignFileEntryPtr OfdSignFileCollector::FindEntry(const QString &path) const
     return found == entryIndex.constEnd() ? OfdSignFileEntryPtr() : entries.at(found.value());
 }
 
-bool OfdSignFileCollector::MarkEntry(const QString &path, OfdSignFileKind kind, int docIndex)
+OfdSignFileEntryPtr OfdSignFileCollector::FindLabelable(const QString &path) const
 {
     const OfdSignFileEntryPtr entry = FindEntry(path);
+    if (entry && entry->Kind == OfdSignFileKind::OfdRoot) {
+        qCWarning(lcSign) << "[OfdSignFileCollector::FindLabelable] a part names the root part:" << path;
+        return OfdSignFileEntryPtr();
+    }
+    return entry;
+}
+
+bool OfdSignFileCollector::MarkEntry(const QString &path, OfdSignFileKind kind, int docIndex)
+{
+    const OfdSignFileEntryPtr entry = FindLabelable(path);
     if (!entry)
         return false;
     entry->Kind = kind;
@@ -174,7 +187,7 @@ void OfdSignFileCollector::ScanPages(const XmlNodePtr &pages, const QString &doc
 {
     int pageIndex = 0;
     for (const XmlNodePtr &page : Children(pages, QStringLiteral("Page"))) {
-        const OfdSignFileEntryPtr entry = FindEntry(ResolvePath(docPath, page->GetAttribute(QStringLiteral("BaseLoc"))));
+        const OfdSignFileEntryPtr entry = FindLabelable(ResolvePath(docPath, page->GetAttribute(QStringLiteral("BaseLoc"))));
         if (entry) {
             entry->Kind = OfdSignFileKind::PageContent;
             entry->DocIndex = docIndex;
@@ -240,7 +253,7 @@ void OfdSignFileCollector::ScanSignatures(const XmlNodePtr &signatures, int docI
     int signatureIndex = 0;
     for (const XmlNodePtr &signature : Children(ReadPart(sigsPath), QStringLiteral("Signature"))) {
         const QString sigPath = ResolvePath(sigsPath, signature->GetAttribute(QStringLiteral("BaseLoc")));
-        if (const OfdSignFileEntryPtr entry = FindEntry(sigPath)) {
+        if (const OfdSignFileEntryPtr entry = FindLabelable(sigPath)) {
             entry->Kind = OfdSignFileKind::SignaturePart;
             entry->DocIndex = docIndex;
             entry->SignatureIndex = signatureIndex;

@@ -22,7 +22,8 @@ public:
     // A copy of the list; the entries themselves are shared.
     OfdSignFileEntryList GetEntries() const;
     OfdSignFileEntryPtr FindEntry(const QString &path) const;
-    // Sets Kind and DocIndex of the entry of the path; false when none matches.
+    // Sets Kind and DocIndex of the entry of the path; false when none matches. The root part
+    // stays the root whatever another part names it as.
     bool MarkEntry(const QString &path, OfdSignFileKind kind, int docIndex);
     OfdSignFileEntryList GetEntriesOfKind(OfdSignFileKind kind) const;
     // Unreferenced entries that are not folders.
@@ -33,6 +34,8 @@ public:
     static bool IsSamePath(QString a, QString b);
 
 private:
+    // The entry of the path that a reference may label: null for none and for the root part.
+    OfdSignFileEntryPtr FindLabelable(const QString &path) const;
     void LoadEntries();
     void ScanRoot();
     void ScanDocBody(const XmlNodePtr &docBody, int docIndex);

@@ -124,6 +124,9 @@ bool OfdSignatureBuilder::BuildSignature()
         const QString path = EnsureSignaturesInRoot(root);
         if (path.isEmpty())
             return Fail(Tr("OFD.xml 中没有可以签章的文档。"));
+        // A signature list written over the root part would take the place of OFD.xml.
+        if (OfdSignFileCollector::IsSamePath(path, root->Path))
+            return Fail(Tr("OFD.xml 把签名列表指向了它自己（%1），无法签章。").arg(path));
         signatures = NewSignaturesEntry(path);
         entries.append(signatures);
     }

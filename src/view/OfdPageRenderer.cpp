@@ -192,7 +192,7 @@ SceneModes::~SceneModes()
 // Index off while many items change visibility: the tree would be rebuilt for each.
 void SceneModes::SwapTileForContent()
 {
-    scene.setItemIndexMethod(QGraphicsScene::NoIndex);
+    scene.SetItemIndexed(false);
     for (QGraphicsItem *item : scene.items(Qt::DescendingOrder)) {
         if (item != tileItem && PageTileScheduler::IsContentItem(item) && !item->isVisible()) {
             item->show();
@@ -201,17 +201,17 @@ void SceneModes::SwapTileForContent()
     }
     tileWasVisible = tileItem->isVisible();
     tileItem->hide();
-    scene.setItemIndexMethod(QGraphicsScene::BspTreeIndex);
+    scene.SetItemIndexed(true);
     tileSwapped = !shownContent.isEmpty() || tileWasVisible;
 }
 
 void SceneModes::SwapContentForTile()
 {
-    scene.setItemIndexMethod(QGraphicsScene::NoIndex);
+    scene.SetItemIndexed(false);
     for (QGraphicsItem *item : qAsConst(shownContent))
         item->hide();
     tileItem->setVisible(tileWasVisible);
-    scene.setItemIndexMethod(QGraphicsScene::BspTreeIndex);
+    scene.SetItemIndexed(true);
 }
 
 void SceneModes::HideOverlays()

@@ -27,6 +27,10 @@
 
 namespace {
 const double coverZ = 12000;
+// Qt deepens the item index with the item count, and an item covering the page is listed in
+// every leaf: thousands of page-wide annotations would cost memory and time by the square of
+// their number. 256 leaves keep lookups quick on the busiest pages.
+const int IndexTreeDepth = 8;
 // A picture covering more than this share of the page is a scanned page or a
 // backdrop: it sinks below the text built just before it, never below an earlier
 // drawing or picture, which would hide it.
@@ -59,6 +63,7 @@ OfdPageScene::OfdPageScene()
 {
     _layerManage->SetScene(this);
     _cover->setZValue(coverZ);
+    SetItemIndexed(true);
     ConnectTileScheduler();
 }
 
@@ -202,7 +207,7 @@ double OfdPageScene::StackValue(OfdGraphicsItem *item, int index, double pageAre
 // One bulk insertion with the index off; the BSP tree is built once afterwards.
 void OfdPageScene::AddItemsToScene(const QList<OfdGraphicsItem *> &items)
 {
-    setItemIndexMethod(QGraphicsScene::NoIndex);
+    SetItemIndexed(false);
     for (OfdGraphicsItem *item : items)
         addItem(item);
     QList<OfdGraphicsBatchLayer *> batchLayers;
@@ -211,7 +216,7 @@ void OfdPageScene::AddItemsToScene(const QList<OfdGraphicsItem *> &items)
         addItem(batchLayer);
     for (OfdGraphicsItem *item : items)
         item->Setup();
-    setItemIndexMethod(QGraphicsScene::BspTreeIndex);
+    SetItemIndexed(true);
 }
 
 void OfdPageScene::ExpandBatchLayers()
@@ -280,11 +285,11 @@ void OfdPageScene::InvalidateRenderCaches()
 {
     const ItemIndexMethod indexMethod = itemIndexMethod();
     if (indexMethod != QGraphicsScene::NoIndex)
-        setItemIndexMethod(QGraphicsScene::NoIndex);
+        SetItemIndexed(false);
     for (QGraphicsItem *item : items())
         DropItemCaches(item);
     if (indexMethod != QGraphicsScene::NoIndex)
-        setItemIndexMethod(indexMethod);
+        SetItemIndexed(true);
     InvalidateTiles();
 }
 
@@ -319,6 +324,14 @@ void OfdPageScene::UpdateSceneRect()
     _cover->SetWidth(width);
     _cover->SetHeight(height);
     setSceneRect(0, 0, width, height);
+}
+
+void OfdPageScene::SetItemIndexed(bool indexed)
+{
+    setItemIndexMethod(indexed ? QGraphicsScene::BspTreeIndex : QGraphicsScene::NoIndex);
+    // A new index takes Qt's depth, which grows with the item count.
+    if (indexed)
+        setBspTreeDepth(IndexTreeDepth);
 }
 
 const QList<OfdGraphicsAnnot *> &OfdPageScene::GetAnnotItems() const

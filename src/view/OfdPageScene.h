@@ -98,6 +98,9 @@ public:
     // The scene rectangle and cover follow the page size plus the page-offset width.
     void UpdateSceneRect();
     const QList<OfdGraphicsAnnot *> &GetAnnotItems() const;
+    // Turns the item index off (while many items come and go) or on again: always through
+    // here, so that the index keeps its fixed depth.
+    void SetItemIndexed(bool indexed);
     // Key handling for the page canvas when no scene item has focus.
     void HandleCanvasKeyPress(QKeyEvent *event);
     // In the edit models, the topmost item typed into (the page editor's text block) that takes

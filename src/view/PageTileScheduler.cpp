@@ -319,13 +319,13 @@ void PageTileScheduler::DeactivateTileMode()
 
 void PageTileScheduler::SetContentVisible(bool visible)
 {
-    _scene->setItemIndexMethod(QGraphicsScene::NoIndex);
+    _scene->SetItemIndexed(false);
     for (QGraphicsItem *item : _scene->items(Qt::DescendingOrder)) {
         // Text a search made visible stays above the tile.
         if (item != _tileItem && IsContentItem(item) && (visible || !_scene->IsTileSearchText(item)))
             item->setVisible(visible);
     }
-    _scene->setItemIndexMethod(QGraphicsScene::BspTreeIndex);
+    _scene->SetItemIndexed(true);
 }
 
 // Rotated or oversized pages paint directly: no tile, no fallback.

@@ -505,16 +505,27 @@ private slots:
         QVERIFY(window.isVisible());
     }
 
-    // A FIFO named *.ofd blocked the GUI thread until a writer came, for good.
-    void DroppedFifoSaysWhyWithoutBlocking()
+    // A FIFO named *.ofd blocked the GUI thread until a writer came, for good: dropped, or sent
+    // by a second start to the running instance (which opens it as its arguments).
+    void FifoSaysWhyWithoutBlocking_data()
     {
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("dropped") << true;
+        QTest::newRow("sent to the running instance") << false;
+    }
+    void FifoSaysWhyWithoutBlocking()
+    {
+        QFETCH(bool, dropped);
         const QString path = folder.filePath(QStringLiteral("管道.ofd"));
-        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        QVERIFY(QFile::exists(path) || ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
         MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         bool accepted = false;
-        SendDrop(window, {QUrl::fromLocalFile(path)}, &accepted);
+        if (dropped)
+            SendDrop(window, {QUrl::fromLocalFile(path)}, &accepted);
+        else
+            window.OpenArguments({QStringLiteral("ofd.exe"), path});
         const auto &messages = RecordingNotifier::Current()->messages;
         QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, OpenTimeoutMs);
         QCOMPARE(messages.first().text,

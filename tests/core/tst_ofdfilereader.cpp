@@ -544,6 +544,29 @@ private slots:
         QVERIFY(!reader.GetFileContent(ContentPart).isEmpty());
     }
 
+    // Names longer than the archive library's 256-byte name buffer are listed and read whole.
+    void LongNamesReadWhole_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("90 Chinese characters") << QStringLiteral("Doc_0/Attachs/") + QString(90, QChar(0x9644)) + ".txt";
+        QTest::newRow("300 ASCII characters") << QStringLiteral("Doc_0/Attachs/") + QString(300, 'a') + ".txt";
+        QTest::newRow("255 bytes") << QStringLiteral("Doc_0/") + QString(255 - 6, 'b');
+        QTest::newRow("256 bytes") << QStringLiteral("Doc_0/") + QString(256 - 6, 'c');
+    }
+    void LongNamesReadWhole()
+    {
+        QFETCH(QString, name);
+        const QByteArray package = OfdPackageBuilder::Minimal().AddEntry(name, "attached").AddEntry("Doc_0/z.bin", "z").Build();
+        OfdFileReader reader;
+        QVERIFY(reader.Open(package));
+        const QStringList names = reader.GetEntryNames();
+        QCOMPARE(names.size(), 6);
+        QCOMPARE(names.at(4), name);
+        QCOMPARE(names.at(5), QStringLiteral("Doc_0/z.bin"));
+        QCOMPARE(reader.GetFileContent(name), QByteArray("attached"));
+        QCOMPARE(reader.GetFileContent(QStringLiteral("Doc_0/z.bin")), QByteArray("z"));
+    }
+
     void NameLookup_data()
     {
         QTest::addColumn<QString>("request");

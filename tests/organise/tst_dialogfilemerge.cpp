@@ -20,6 +20,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 namespace {
 // Lends a last-open folder the way the main window does, while it lives.
 class ShellWithFolder : public QWidget
@@ -201,6 +203,7 @@ private slots:
         QByteArray damaged = BlankPagesPackage({QSizeF(210, 297)}, 100, 200).left(200);
         QTest::newRow("cut short") << "cut.ofd" << damaged << "文件包已损坏或不完整";
         QTest::newRow("missing") << "missing.ofd" << QByteArray("-") << "无法读取文件（没有读取权限或文件被占用）";
+        QTest::newRow("FIFO") << "pipe.ofd" << QByteArray("fifo") << "不是普通文件（可能是管道或设备），无法打开";
     }
     void UnreadableFilesAreShownAsErrorsAndLeftOut()
     {
@@ -208,7 +211,10 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, reason);
         const QString bad = folder.filePath(name);
-        if (bytes != "-")
+        // A FIFO no one writes to would hold a blocking read for good.
+        if (bytes == "fifo")
+            QVERIFY(QFile::exists(bad) || ::mkfifo(QFile::encodeName(bad).constData(), 0600) == 0);
+        else if (bytes != "-")
             QVERIFY(WriteFileBytes(bad, bytes));
         DialogFileMerge dialog;
         dialog.AddFiles({Document("good1.ofd", 1), bad, Document("good2.ofd", 2)});

@@ -1,3 +1,4 @@
+#include "core/DocumentPasswordGate.h"
 #include "core/OfdFileReader.h"
 #include "organise/DocSource.h"
 #include "organise/FormMergeItem.h"
@@ -5,6 +6,8 @@
 #include "organise/PageDragData.h"
 #include "support/BlankPagesPackage.h"
 #include "support/OrganiserDocument.h"
+#include "support/RecordingNotifier.h"
+#include "support/SecuredPackages.h"
 #include "support/TestMain.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
@@ -96,6 +99,8 @@ private slots:
     void foreignDropInsertsPageFromFile();
     void hostileForeignDropsChangeNothing_data();
     void hostileForeignDropsChangeNothing();
+    void protectedForeignDropAsksFirst_data();
+    void protectedForeignDropAsksFirst();
 };
 
 void TestFormPagesMergeDrop::foreignDrag_data()
@@ -271,6 +276,54 @@ void TestFormPagesMergeDrop::hostileForeignDropsChangeNothing()
     DragDriver missing(o.form, data);
     missing.Drop(o.AfterLine(1));
     QCOMPARE(o.form.GetEntries().size(), 3);
+}
+
+void TestFormPagesMergeDrop::protectedForeignDropAsksFirst_data()
+{
+    QTest::addColumn<bool>("shell");
+    QTest::addColumn<bool>("password");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("nobody to ask") << false << false << int(QMessageBox::Yes) << 3;
+    QTest::newRow("password not given") << true << false << int(QMessageBox::Yes) << 3;
+    QTest::newRow("unprotected copy declined") << true << true << int(QMessageBox::No) << 3;
+    QTest::newRow("password and leave") << true << true << int(QMessageBox::Yes) << 4;
+}
+
+void TestFormPagesMergeDrop::protectedForeignDropAsksFirst()
+{
+    QFETCH(bool, shell);
+    QFETCH(bool, password);
+    QFETCH(int, answer);
+    QFETCH(int, pages);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("locked.ofd"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(SecuredPackages::ProtectedPackage(QStringLiteral("Abc123")));
+    file.close();
+    QStringList asked;
+    if (shell)
+        DocumentPasswordGate::SetAsker([&](QWidget *, const QString &name, const QByteArray &record) {
+            asked.append(name + QLatin1Char('|') + QString::fromLatin1(record).left(8));
+            return password;
+        });
+    RecordingNotifier::Current()->messages.clear();
+    RecordingNotifier::Current()->answer = QMessageBox::StandardButton(answer);
+    Organiser o(3);
+    PageDragData data;
+    data.path = path;
+    data.index = 9;
+    data.pageIndex = 1;
+    DragDriver drag(o.form, data);
+    drag.Drop(o.AfterLine(0));
+    DocumentPasswordGate::SetAsker(DocumentPasswordGate::Asker());
+    QCOMPARE(o.form.GetEntries().size(), pages);
+    QCOMPARE(asked.size(), shell ? 1 : 0);
+    if (shell)
+        QVERIFY(asked.first().startsWith(QStringLiteral("locked.ofd|")) && asked.first().size() == 19);
+    // The leave to store them unprotected is asked only once the password was given.
+    QCOMPARE(RecordingNotifier::Current()->messages.size(), password ? 1 : 0);
 }
 
 OFD_TEST_MAIN(TestFormPagesMergeDrop)

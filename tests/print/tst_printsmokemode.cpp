@@ -1,3 +1,4 @@
+#include "core/DocumentPasswordGate.h"
 #include "core/DpiScope.h"
 #include "core/OfdCommon.h"
 #include "print/OfdToImage.h"
@@ -6,6 +7,7 @@
 #include "support/CorpusFiles.h"
 #include "support/PrintDialogFixture.h"
 #include "support/RecordingPrintSystem.h"
+#include "support/SecuredPackages.h"
 #include "support/TestMain.h"
 #include "view/FormOfdPage.h"
 
@@ -162,6 +164,48 @@ private slots:
         QCOMPARE(outcome.exitCode, exitCode);
         QVERIFY2(outcome.err.contains(message), qPrintable(outcome.err));
         QVERIFY(!outcome.out.contains("[print-smoke] 96dpi"));
+    }
+
+    // A protected document is printed only once its password was given.
+    void ProtectedDocumentAsksFirst_data()
+    {
+        QTest::addColumn<bool>("shell");
+        QTest::addColumn<bool>("password");
+        QTest::newRow("nobody to ask") << false << false;
+        QTest::newRow("password not given") << true << false;
+        QTest::newRow("password given") << true << true;
+    }
+    void ProtectedDocumentAsksFirst()
+    {
+        QFETCH(bool, shell);
+        QFETCH(bool, password);
+        const QString input = folder.filePath("locked.ofd");
+        const QString out = folder.filePath(QStringLiteral("locked-%1").arg(QTest::currentDataTag()));
+        QVERIFY(WriteFileBytes(input, SecuredPackages::ProtectedPackage(QStringLiteral("Abc123"))));
+        int asked = 0;
+        if (shell)
+            DocumentPasswordGate::SetAsker([&](QWidget *, const QString &, const QByteArray &) {
+                ++asked;
+                return password;
+            });
+        QString report;
+        QString errors;
+        QTextStream reportStream(&report);
+        QTextStream errorStream(&errors);
+        const PrintSmokeMode::ExitCode code =
+            PrintSmokeMode::Run({"pelmoraofd", "--print-smoke-pdf", input, out}, reportStream, errorStream);
+        DocumentPasswordGate::SetAsker(DocumentPasswordGate::Asker());
+        QCOMPARE(asked, shell ? 1 : 0);
+        const QStringList pdfs = QDir(out).entryList({"*.pdf"}, QDir::Files);
+        if (password) {
+            QCOMPARE(code, PrintSmokeMode::ExitCode::Passed);
+            QVERIFY(!pdfs.isEmpty());
+        } else {
+            QCOMPARE(code, PrintSmokeMode::ExitCode::CheckFailed);
+            QVERIFY2(errors.contains("[print-smoke] password-protected OFD, password not given: " + input),
+                     qPrintable(errors));
+            QVERIFY(pdfs.isEmpty());
+        }
     }
 
     // Every check passes on real documents; the PDFs hold every page on the chosen paper,

@@ -243,6 +243,66 @@ private slots:
         QCOMPARE(CreatedPackageCheck::EntryMethods(saved).value(index, -1), expectedMethod);
     }
 
+    // An entry whose name passes the archive library's 256-byte name buffer is kept whole.
+    void LongEntryNamesAreKept_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("compression");
+        QTest::newRow("90 Chinese characters")
+            << QStringLiteral("Doc_0/Attachs/") + QString(90, QChar(0x9644)) + ".txt" << int(OfdPackageBuilder::Deflated);
+        QTest::newRow("300 ASCII characters, stored")
+            << QStringLiteral("Doc_0/Attachs/") + QString(300, 'a') + ".txt" << int(OfdPackageBuilder::Stored);
+    }
+    void LongEntryNamesAreKept()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, compression);
+        const QByteArray package = OfdPackageBuilder::Minimal()
+                                       .AddEntry(name, "attached", OfdPackageBuilder::Compression(compression))
+                                       .Build();
+        const QString path = Fresh(QStringLiteral("long.ofd"), package);
+        SavedDocumentView opened(path);
+        QVERIFY(opened.IsOpen());
+        QVERIFY(opened.AddBookmark(QStringLiteral("长名")));
+        QVERIFY(opened.View().SaveDocument(path));
+        const QByteArray saved = ReadFileBytes(path);
+        QCOMPARE(PackageChecks::Problems(saved), QStringList());
+        OfdFileReader reader;
+        QVERIFY(reader.Open(saved));
+        QVERIFY(reader.GetEntryNames().contains(name));
+        QCOMPARE(reader.GetFileContent(name), QByteArray("attached"));
+    }
+
+    // A name that climbs out of the package is written inside it, and never over a part the
+    // document reads; no saved name climbs.
+    void ClimbingEntryNamesStayInside_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("savedAs");
+        QTest::newRow("above the root") << QStringLiteral("../../evil.txt") << QStringLiteral("evil.txt");
+        QTest::newRow("through a folder") << QStringLiteral("Doc_0/../../Doc_0/x.xml") << QStringLiteral("Doc_0/x.xml");
+        QTest::newRow("backslashes") << QStringLiteral("..\\..\\win.txt") << QStringLiteral("win.txt");
+        QTest::newRow("over the root part") << QStringLiteral("../OFD.xml") << QString();
+    }
+    void ClimbingEntryNamesStayInside()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, savedAs);
+        const QByteArray hostile("outside");
+        const QByteArray package = OfdPackageBuilder::Minimal().AddEntry(name, hostile).Build();
+        const QString path = Fresh(QStringLiteral("climb.ofd"), package);
+        SavedDocumentView opened(path);
+        QVERIFY(opened.IsOpen());
+        QVERIFY(opened.AddBookmark(QStringLiteral("内部")));
+        QVERIFY(opened.View().SaveDocument(path));
+        const QByteArray saved = ReadFileBytes(path);
+        for (const QString &entry : CreatedPackageCheck::EntryNames(saved))
+            QVERIFY2(!entry.contains(QLatin1String("..")), qPrintable(entry));
+        if (!savedAs.isEmpty())
+            QCOMPARE(CreatedPackageCheck::Entry(saved, savedAs), hostile);
+        QVERIFY(CreatedPackageCheck::Entry(saved, QStringLiteral("OFD.xml")).contains("<ofd:OFD"));
+    }
+
     // Bytes the reader holds over a stored entry, outside the changed parts, are what the save writes.
     void LaidOverEntryIsSavedWithItsNewBytes()
     {

@@ -1,18 +1,21 @@
 #include "support/FixtureTextPages.h"
 #include "support/DragOnPage.h"
 #include "support/PagePointInView.h"
+#include "support/PeakResident.h"
 #include "support/SealPlacementFixture.h"
 #include "support/ShownPageView.h"
 #include "support/TestMain.h"
 
 #include "core/OfdUnits.h"
 #include "annot/OfdGraphicsAnnot.h"
+#include "annot/OfdGraphicsAnnotImage.h"
 #include "sign/OfdGraphicsNewSeal.h"
 #include "view/FormOfdPage.h"
 #include "view/OfdDocumentView.h"
 #include "view/OfdPageScene.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QDir>
 #include <QScrollBar>
 #include <QMenu>
@@ -72,6 +75,7 @@ private slots:
     void contextMenuDeletes_data();
     void contextMenuDeletes();
     void embedTurnsTheSealIntoAStamp();
+    void largeSealPictureKeepsToTheBudget();
     void placedSealsKeepThePageLoaded();
     void leavingTheSignatureToolCancelsSealsOnTheirWay();
 };
@@ -339,6 +343,53 @@ void TestOfdGraphicsNewSeal::embedTurnsTheSealIntoAStamp()
     const QImage page = shown.view.GetPageAt(0)->GetPageImage(1).toImage();
     const QColor ring = page.pixelColor(sealRect.center().toPoint() - QPoint(0, int(sealRect.height() * 0.45)));
     QVERIFY2(ring.red() > 150 && ring.green() < 120, qPrintable(ring.name()));
+}
+
+// A back-end's seal picture of many pixels is decoded for the size it is drawn at, placed
+// and embedded alike: no page keeps it whole, however many pages it goes on.
+void TestOfdGraphicsNewSeal::largeSealPictureKeepsToTheBudget()
+{
+    // A red square of 8000 x 8000 one-bit pixels: a few kB of PNG, 244 MiB decoded whole.
+    QImage square(8000, 8000, QImage::Format_Mono);
+    square.setColorTable({qRgb(255, 255, 255), qRgb(220, 0, 0)});
+    square.fill(1);
+    QByteArray png;
+    QBuffer buffer(&png);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && square.save(&buffer, "PNG"));
+    square = QImage();
+    const QSharedPointer<SealInfo> seal = MakeSeal();
+    seal->ImageData = png;
+    ShownPageView shown(OpenThreePages(), QSize(900, 1000));
+    QVERIFY(shown.exposed);
+    QVERIFY(shown.WaitFirstPage());
+    for (int page = 0; page < 3; ++page)
+        SceneOf(shown.view, page);
+    const PeakResident peak;
+    for (int page = 1; page <= 3; ++page)
+        shown.view.PlaceSeals(MakePlacement(SealPlacementKind::SinglePage, page, seal, QStringLiteral("big"), true));
+    OfdPageScene *scene = SceneOf(shown.view, 0);
+    ClickOnPage(shown.DocView(), scene, QPointF(300, 400), Qt::LeftButton);
+    for (int page = 0; page < 3; ++page) {
+        QTRY_VERIFY(!SealsOn(shown.view, page).isEmpty());
+        const QRectF sealRect = SealsOn(shown.view, page).first()->GetSealRect();
+        const QImage image = shown.view.GetPageAt(page)->GetPageImage(1).toImage();
+        const QColor centre = image.pixelColor(sealRect.center().toPoint());
+        QVERIFY2(centre.red() > 180 && centre.green() < 60, qPrintable(centre.name()));
+    }
+    // One picture decoded at a time, none kept whole: three kept whole would pass 700 MiB.
+    if (peak.IsActive())
+        QVERIFY2(peak.GrowthMib() < 400, qPrintable(QString::number(peak.GrowthMib())));
+    const QRectF sealRect = SealsOn(shown.view, 0).first()->GetSealRect();
+    QMenu *menu = SealsOn(shown.view, 0).first()->BuildContextMenu();
+    QVERIFY(menu);
+    MenuAction(menu, QStringLiteral("嵌入"))->trigger();
+    delete menu;
+    QCOMPARE(scene->GetAnnotItems().size(), 1);
+    const auto *stamp = dynamic_cast<OfdGraphicsAnnotImage *>(scene->GetAnnotItems().first());
+    QVERIFY(stamp);
+    const QSize kept = stamp->GetPixmap().size();
+    QVERIFY2(!kept.isEmpty() && kept.width() <= 4 * sealRect.width() + 1 && kept.height() <= 4 * sealRect.height() + 1,
+             qPrintable(QStringLiteral("%1 x %2").arg(kept.width()).arg(kept.height())));
 }
 
 // A page holding seals being placed is not unloaded when it scrolls away.

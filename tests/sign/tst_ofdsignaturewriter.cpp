@@ -283,6 +283,82 @@ private slots:
         QVERIFY2(signing.failure.contains(reason), qPrintable(signing.failure));
     }
 
+    // Names written absolute, in the archive or in a part, are the same files the reader finds;
+    // a part that names the root part itself leaves it the root.
+    void AbsoluteNamesSign_data()
+    {
+        QTest::addColumn<QByteArray>("package");
+        QTest::addColumn<QString>("reason");
+        const QByteArray pages = ThreePages();
+        const QSharedPointer<OfdFileReader> reader = ReaderOf(pages);
+        const QString root = QString::fromUtf8(reader->GetFileContent(QStringLiteral("OFD.xml")));
+        OfdPackageBuilder slashed;
+        for (const QString &entry : reader->GetEntryNames())
+            slashed.AddEntry(QLatin1Char('/') + entry, reader->GetFileContent(entry));
+        QTest::newRow("archive names with a leading slash") << slashed.Build() << QString();
+        QTest::newRow("DocRoot absolute")
+            << WithEntry(pages, QStringLiteral("OFD.xml"),
+                         QString(root).replace("<ofd:DocRoot>Doc_0/", "<ofd:DocRoot>/Doc_0/").toUtf8())
+            << QString();
+        const auto withSignatures = [&](const QString &path) {
+            return QString(root).replace("</ofd:DocRoot>", "</ofd:DocRoot><ofd:Signatures>" + path + "</ofd:Signatures>");
+        };
+        QTest::newRow("Signatures absolute")
+            << OfdPackageBuilder(OfdPackageBuilder::Minimal())
+                   .SetXml(QStringLiteral("OFD.xml"), withSignatures(QStringLiteral("/Doc_0/Signs/Signatures.xml")))
+                   .SetXml(QStringLiteral("Doc_0/Signs/Signatures.xml"), OfdPackageBuilder::Part("Signatures", ""))
+                   .Build()
+            << QString();
+        const QString document = QString::fromUtf8(ReaderOf(OfdPackageBuilder::Minimal().Build())
+                                                       ->GetFileContent(QStringLiteral("Doc_0/Document.xml")));
+        QTest::newRow("an attachment named /OFD.xml")
+            << OfdPackageBuilder(OfdPackageBuilder::Minimal())
+                   .SetXml(QStringLiteral("Doc_0/Document.xml"),
+                           QString(document).replace("</ofd:Pages>",
+                                                     "</ofd:Pages><ofd:Attachments>Attachs.xml</ofd:Attachments>"))
+                   .SetXml(QStringLiteral("Doc_0/Attachs.xml"),
+                           OfdPackageBuilder::Part("Attachments", "<ofd:Attachment ID=\"9\"><ofd:FileLoc>/OFD.xml"
+                                                                  "</ofd:FileLoc></ofd:Attachment>"))
+                   .Build()
+            << QString();
+        QTest::newRow("Signatures named /OFD.xml")
+            << OfdPackageBuilder(OfdPackageBuilder::Minimal())
+                   .SetXml(QStringLiteral("OFD.xml"), withSignatures(QStringLiteral("/OFD.xml")))
+                   .Build()
+            << QStringLiteral("OFD.xml 把签名列表指向了它自己（/OFD.xml），无法签章。");
+    }
+    void AbsoluteNamesSign()
+    {
+        QFETCH(QByteArray, package);
+        QFETCH(QString, reason);
+        const Signing signing = Sign(QSharedPointer<RecordingSignBackend>::create(), package, {Place(Seal("A"), 1)});
+        if (!reason.isEmpty()) {
+            QVERIFY(!signing.signedOk);
+            QVERIFY2(signing.failure.contains(reason), qPrintable(signing.failure));
+            return;
+        }
+        QVERIFY2(signing.signedOk, qPrintable(signing.failure));
+        const Signing again = Sign(QSharedPointer<RecordingSignBackend>::create(), signing.package, {Place(Seal("B"), 1)});
+        QVERIFY2(again.signedOk, qPrintable(again.failure));
+        OpenedSignatures opened(again.package);
+        QVERIFY(opened.document);
+        QCOMPARE(opened.list.size(), 2);
+        QVERIFY(ReaderOf(again.package)->GetFileContent(QStringLiteral("OFD.xml")).contains("<ofd:DocRoot>"));
+    }
+
+    // An entry whose name passes the archive library's 256-byte name buffer goes into the signed
+    // package whole.
+    void LongEntryNamesAreSigned()
+    {
+        const QString name = QStringLiteral("Doc_0/Attachs/") + QString(90, QChar(0x9644)) + ".txt";
+        const QByteArray package = OfdPackageBuilder::Minimal().AddEntry(name, "attached").Build();
+        const Signing signing = Sign(QSharedPointer<RecordingSignBackend>::create(), package, {Place(Seal("A"), 1)});
+        QVERIFY2(signing.signedOk, qPrintable(signing.failure));
+        const QSharedPointer<OfdFileReader> written = ReaderOf(signing.package);
+        QVERIFY(written->GetEntryNames().contains(name));
+        QCOMPARE(written->GetFileContent(name), QByteArray("attached"));
+    }
+
     void DriverSignedCorpusVerifies_data()
     {
         QTest::addColumn<QString>("file");
