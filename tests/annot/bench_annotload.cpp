@@ -1,3 +1,4 @@
+#include "model/PageBudget.h"
 #include "core/DpiScope.h"
 #include "support/AnnotListPackage.h"
 #include "support/ShownPageView.h"
@@ -24,7 +25,8 @@ private slots:
 
     void tenThousandOnOnePage()
     {
-        const int count = 10000;
+        // Ten thousand in all, the most a page shows.
+        const int count = PageBudget::MaxPageAnnotations - 2;
         const QString annots = AnnotListPackage::ManyStamps(10, count, QStringLiteral("张三"))
                                + AnnotListPackage::Stamp(900000, 5, 5, "李四", "0 0 255", "Sticker")
                                + AnnotListPackage::StampWithoutBoundary(900010, 50, 50, "李四");
