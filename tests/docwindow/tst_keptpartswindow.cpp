@@ -11,14 +11,17 @@
 #include "support/TypeText.h"
 
 #include "app/DialogCloseTip.h"
+#include "app/MainWindow.h"
 #include "core/OfdCommon.h"
 #include "docwindow/FormOfdView.h"
+#include "docwindow/OfdViewFile.h"
 #include "docwindow/OfdViewPage.h"
 #include "edit/EditCharInfo.h"
 #include "edit/EditTextBlock.h"
 #include "edit/OfdEditPage.h"
 #include "itemedit/EditImageBase.h"
 #include "model/OfdFileManage.h"
+#include "model/OfdXmlAnnotation.h"
 #include "organise/FormMergeItem.h"
 #include "organise/FormPagesMerge.h"
 #include "panels/CustomtagItem.h"
@@ -76,12 +79,18 @@ QByteArray AllEntries(const QByteArray &zip)
     return all;
 }
 
-QByteArray AnnotationParts(const QByteArray &zip)
+// The annotation files the document lists, one after the other: parts left unlisted do not count.
+QByteArray ListedAnnotations(const QByteArray &zip)
 {
+    bool opened = false;
+    const QSharedPointer<OfdFileManage> document = OpenOfdDocument(zip, 0, &opened);
     QByteArray all;
-    for (const QString &name : CreatedPackageCheck::EntryNames(zip))
-        if (name.contains(QStringLiteral("Annot")))
-            all += CreatedPackageCheck::Entry(zip, name);
+    for (int index = 0; opened && index < document->GetPageCount(); ++index) {
+        const QSharedPointer<OfdAnnotationList> files = document->GetPageAnnotations(document->GetPageIdAt(index));
+        for (const QSharedPointer<OfdXmlAnnotation> &file : files ? *files : OfdAnnotationList())
+            if (file && file->GetRootNode())
+                all += file->GetRootNode()->ToXml().toUtf8();
+    }
     return all;
 }
 
@@ -383,11 +392,12 @@ class TestKeptPartsWindow : public QObject, MainWindowRig
             QVERIFY(entries.contains(TagName.toUtf8()));
             break;
         case Change_Drawn:
-            QCOMPARE(entries.count("<ofd:Annot "), AllEntries(original).count("<ofd:Annot ") + 1);
+            QCOMPARE(ListedAnnotations(saved).count("<ofd:Annot "), ListedAnnotations(original).count("<ofd:Annot ") + 1);
             break;
         case Change_AnnotMoved:
-            QCOMPARE(entries.count("<ofd:Annot "), AllEntries(original).count("<ofd:Annot ") + 1);
-            QVERIFY(AnnotationParts(saved) != AnnotationParts(before));
+            QCOMPARE(ListedAnnotations(saved).count("<ofd:Annot "), ListedAnnotations(original).count("<ofd:Annot ") + 1);
+            // The rectangle's new place was written over the saved one.
+            QVERIFY(ListedAnnotations(saved) != ListedAnnotations(before));
             break;
         case Change_Watermark:
             QVERIFY(entries.contains("Type=\"Watermark\""));
@@ -492,6 +502,7 @@ private slots:
         QTest::newRow("drawn, saved in 整理页面") << Change_Drawn << From_Organise;
         QTest::newRow("drawn, close prompt") << Change_Drawn << From_ClosePrompt;
         QTest::newRow("annotation moved, saved in 编辑") << Change_AnnotMoved << From_Edit;
+        QTest::newRow("annotation moved, saved in reading") << Change_AnnotMoved << From_Reading;
         QTest::newRow("watermark, saved as") << Change_Watermark << From_SaveAs;
         QTest::newRow("watermark, saved in 编辑") << Change_Watermark << From_Edit;
         QTest::newRow("password, saved in 整理页面") << Change_Password << From_Organise;
@@ -525,6 +536,8 @@ private slots:
         QVERIFY(!QTest::currentTestFailed());
 
         const QByteArray saved = FileBytes(path);
+        if (qEnvironmentVariableIsSet("KEPT_DUMP"))
+            WriteFileBytes(qEnvironmentVariable("KEPT_DUMP"), saved);
         bool opened = false;
         const QSharedPointer<OfdFileManage> reopened = OpenOfdDocument(saved, 0, &opened);
         QVERIFY(opened && reopened);
