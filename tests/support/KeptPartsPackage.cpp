@@ -31,7 +31,7 @@ const char DocumentXml[] = R"(<ofd:CommonData><ofd:MaxUnitID>40</ofd:MaxUnitID>
 <ofd:Extensions>Extensions.xml</ofd:Extensions>)";
 
 const char PageOne[] = R"(<ofd:Content><ofd:Layer ID="4" Type="Body">
-<ofd:TextObject ID="5" Boundary="20 120 100 10" Font="2" Size="6"><ofd:FillColor Value="0 0 0"/>
+<ofd:TextObject ID="5" Boundary="80 30 100 10" Font="2" Size="6"><ofd:FillColor Value="0 0 0"/>
 <ofd:TextCode X="0" Y="6" DeltaX="4 4 4 4">Hello</ofd:TextCode></ofd:TextObject>
 <ofd:ImageObject ID="6" ResourceID="3" CTM="40 0 0 40 0 0" Boundary="120 60 40 40"/>
 </ofd:Layer></ofd:Content>)";
