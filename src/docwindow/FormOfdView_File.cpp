@@ -13,8 +13,8 @@
 #include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"
 #include "view/LastSavePath.h"
-#include "view/OfdCommandStack.h"
 #include "view/MainToolbarAction.h"
+#include "view/OfdCommandStack.h"
 #include "view/OfdViewStatus.h"
 
 #include <QApplication>

@@ -122,15 +122,14 @@ void OfdCommandStack::TrimToLimit()
     const auto limit = CommandList::size_type(std::max(_limit, 0));
     if (_undoList.size() <= limit)
         return;
-    const auto kept = _undoList.end() - CommandList::difference_type(limit);
-    const CommandList::size_type keptFrom = CommandList::size_type(kept - _undoList.begin());
+    const auto firstKept = _undoList.end() - CommandList::difference_type(limit);
     // Saved with nothing done, or at a step trimmed away: that state cannot come back.
-    const bool savedStepKept = _cleanTop && std::any_of(kept, _undoList.end(), [this](const std::unique_ptr<OfdCommand> &command) {
+    const bool savedStepKept = _cleanTop && std::any_of(firstKept, _undoList.end(), [this](const std::unique_ptr<OfdCommand> &command) {
         return command.get() == _cleanTop;
     });
-    if (!savedStepKept && !Holds(_redoList, _cleanTop))
+    if (!savedStepKept)
         _cleanKnown = false;
-    _undoList.erase(_undoList.begin(), _undoList.begin() + CommandList::difference_type(keptFrom));
+    _undoList.erase(_undoList.begin(), firstKept);
 }
 
 void OfdCommandStack::SetClean()

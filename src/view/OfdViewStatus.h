@@ -101,7 +101,6 @@ public:
     void RecordChange(DocumentChangeRecord::ChangeKind kind, const QString &description);
     // The changes of the kind are gone: undone back to the state last saved.
     void ClearChanges(DocumentChangeRecord::ChangeKind kind);
-    const DocumentChangeRecord &GetChangeRecord() const { return _changes; }
 
     double GetZoom() const;
     // Stores the zoom through ClampZoom and returns the stored value.
