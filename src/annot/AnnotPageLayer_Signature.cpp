@@ -44,7 +44,8 @@ bool AnnotPageLayer::PlaceSignaturePicture(const QPointF &scenePos)
     scene->update();
     emit scene->SignalSceneNeedsRepaint(scene);
     status->SetViewType(OfdViewType_TextSelect);
-    scene->SetFileModified();
+    // Placed without an undo step: undoing back to the saved state leaves it pending.
+    scene->SetFileModified(false);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "annot/OfdGraphicsReviewEdit.h"
 
 #include "annot/OfdGraphicsReview.h"
+#include "view/OfdPageScene.h"
 
 #include <QCursor>
 #include <QGraphicsSceneMouseEvent>
@@ -46,7 +47,9 @@ void OfdGraphicsReviewEdit::SetFileModified()
 {
     if (annot) {
         annot->SetEdited(true);
-        annot->SetFileModified(true);
+        // Typing is no step of the undo stack: undoing back to the saved state leaves it pending.
+        if (annot->GetPageScene())
+            annot->GetPageScene()->SetFileModified(false);
     }
 }
 

@@ -46,8 +46,9 @@ void OfdGraphicsTextEdit::TrackDocument()
 
 void OfdGraphicsTextEdit::SetFileModified(bool modified)
 {
-    if (annot && annot->GetPageScene())
-        annot->SetFileModified(modified);
+    // Typing is no step of the undo stack: undoing back to the saved state leaves it pending.
+    if (modified && annot && annot->GetPageScene())
+        annot->GetPageScene()->SetFileModified(false);
 }
 
 void OfdGraphicsTextEdit::SetTyping(bool typing)

@@ -14,6 +14,7 @@
 #include "view/FormPageManage.h"
 #include "view/LastSavePath.h"
 #include "view/MainToolbarAction.h"
+#include "view/OfdCommandStack.h"
 #include "view/OfdViewStatus.h"
 
 #include <QApplication>
@@ -131,6 +132,8 @@ bool FormOfdView::SaveFile(bool saveAs)
     displayPath = target;
     // The file holds every pending change now.
     viewStatus->SetFileModified(false);
+    if (commandStack)
+        commandStack->SetClean();
     pendingBeforeSignTab = false;
     if (OfdViewHost *shell = OfdViewHost::Instance())
         shell->UpdateTabTitle(this);

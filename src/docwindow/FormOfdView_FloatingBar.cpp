@@ -250,7 +250,7 @@ void FormOfdView::OnFloatingColorWidthChanged(const QColor &color, float width)
     if (floatingToolBar && floatingToolBar->IsApplyingToolStyle())
         return;
     if (OfdPageScene *changed = RestyleSelectedAnnots(color, width)) {
-        viewStatus->SetFileModified(true);
+        viewStatus->RecordChange(DocumentChangeRecord::ChangeKind_Annotation, QStringLiteral("注释样式"));
         changed->update();
     }
 }

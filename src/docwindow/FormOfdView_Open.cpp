@@ -235,9 +235,13 @@ void FormOfdView::OnFirstPageReady()
     }
     emit SignalFirstPageReady(this);
     SetNavigationControlsReady(true);
-    // A document reopened while the organiser tab is current comes back into the organiser.
-    if (currentToolTab == MainTab_OrganisePages && !pagesMerge)
+    // A document reopened while the organiser tab is current comes back into the organiser; one
+    // made while the document was still loading (the tab clicked then) holds none of its pages.
+    if (currentToolTab == MainTab_OrganisePages && !IsPagesMergeShown()) {
+        if (!viewStatus->IsOrganiseModified())
+            DropPagesMerge();
         ShowPagesMerge();
+    }
 }
 
 void FormOfdView::ShowLoadingPage(const QString &detail)

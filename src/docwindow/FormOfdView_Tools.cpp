@@ -237,6 +237,11 @@ void FormOfdView::InitUndoRedo()
 {
     commandStack = new OfdCommandStack(this, OfdCommandStack::DocumentWindowLimit);
     connect(commandStack, &OfdCommandStack::SignalIndexChanged, this, &FormOfdView::UpdateUndoRedoButtons);
+    // Undone or redone back to the state last saved: no annotation change is pending.
+    connect(commandStack, &OfdCommandStack::SignalIndexChanged, this, [this] {
+        if (viewStatus && commandStack->IsClean())
+            viewStatus->ClearChanges(DocumentChangeRecord::ChangeKind_Annotation);
+    });
     connect(ui->btnUndo, &QPushButton::clicked, this, &FormOfdView::OnUndo);
     connect(ui->btnRedo, &QPushButton::clicked, this, &FormOfdView::OnRedo);
     AddShortcut(QKeySequence(Qt::CTRL + Qt::Key_Z), [this] { OnUndo(); });

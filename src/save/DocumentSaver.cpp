@@ -55,7 +55,9 @@ bool DocumentSaver::SaveDocument(const QString &target)
     if (OwnFileWasReplaced(target))
         return false;
     const QSharedPointer<OfdViewStatus> status = view.GetViewStatus();
-    if (status && status->IsEditModel())
+    // The page editor's rebuild renumbers the whole package: when only changes made outside the
+    // editor are pending, they are written over the stored package, which keeps every other part.
+    if (status && status->IsEditModel() && (status->IsEditModified() || !status->IsFileModified()))
         return EditFileSave(target);
     const QSharedPointer<OfdFileManage> document = view.GetOfdFileManage();
     // Changes kept after a save to another file still belong in the next one.

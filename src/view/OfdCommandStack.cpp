@@ -25,9 +25,13 @@ void OfdCommandStack::Push(OfdCommand *command)
         return;
     }
     // A command whose items are gone must not absorb the new one.
-    DropObsoleteTail(_undoList);
+    if (DropObsoleteTail(_undoList))
+        _cleanKnown = false;
     if (!_undoList.empty() && pushed->Id() != OfdCommandId_NoMerge && pushed->Id() == _undoList.back()->Id()
         && _undoList.back()->MergeWith(pushed.get())) {
+        // The saved step now holds more than was saved.
+        if (Top() == _cleanTop)
+            _cleanKnown = false;
         emit SignalIndexChanged();
         return;
     }
@@ -50,7 +54,8 @@ void OfdCommandStack::EndMacro()
     std::unique_ptr<OfdMacroCmd> macro = std::move(_macro);
     if (macro->IsEmpty())
         return;
-    DropObsoleteTail(_undoList);
+    if (DropObsoleteTail(_undoList))
+        _cleanKnown = false;
     _undoList.push_back(std::move(macro));
     TrimToLimit();
     emit SignalIndexChanged();
@@ -98,20 +103,51 @@ void OfdCommandStack::RemoveCommandsOfScene(OfdPageScene *scene)
         _macro->RemoveCommandsOfScene(scene);
     const bool undoChanged = RemoveCommandsOfScene(_undoList, scene);
     const bool redoChanged = RemoveCommandsOfScene(_redoList, scene);
-    if (undoChanged || redoChanged)
+    if (undoChanged || redoChanged) {
+        // The steps left no longer lead back to what was saved.
+        _cleanKnown = false;
         emit SignalIndexChanged();
+    }
 }
 
 void OfdCommandStack::ClearRedo()
 {
+    if (Holds(_redoList, _cleanTop))
+        _cleanKnown = false;
     DeleteFromLast(_redoList);
 }
 
 void OfdCommandStack::TrimToLimit()
 {
     const auto limit = CommandList::size_type(std::max(_limit, 0));
-    if (_undoList.size() > limit)
-        _undoList.erase(_undoList.begin(), _undoList.end() - CommandList::difference_type(limit));
+    if (_undoList.size() <= limit)
+        return;
+    const auto firstKept = _undoList.end() - CommandList::difference_type(limit);
+    // Saved with nothing done, or at a step trimmed away: that state cannot come back.
+    const bool savedStepKept = _cleanTop && std::any_of(firstKept, _undoList.end(), [this](const std::unique_ptr<OfdCommand> &command) {
+        return command.get() == _cleanTop;
+    });
+    if (!savedStepKept)
+        _cleanKnown = false;
+    _undoList.erase(_undoList.begin(), firstKept);
+}
+
+void OfdCommandStack::SetClean()
+{
+    _cleanTop = Top();
+    _cleanKnown = true;
+}
+
+bool OfdCommandStack::IsClean() const
+{
+    return _cleanKnown && Top() == _cleanTop;
+}
+
+bool OfdCommandStack::Holds(const CommandList &list, const OfdCommand *command) const
+{
+    return command && std::any_of(list.cbegin(), list.cend(), [command](const std::unique_ptr<OfdCommand> &held) {
+               return held.get() == command;
+           });
 }
 
 const OfdCommand *OfdCommandStack::LastLiveCommand(const CommandList &list)
@@ -160,6 +196,8 @@ bool OfdCommandStack::RemoveCommandsOfScene(CommandList &list, const OfdPageScen
 bool OfdCommandStack::MoveLastCommand(CommandList &from, CommandList &to, bool undo)
 {
     const bool dropped = DropObsoleteTail(from);
+    if (dropped)
+        _cleanKnown = false;
     if (from.empty())
         return dropped;
     std::unique_ptr<OfdCommand> command = std::move(from.back());

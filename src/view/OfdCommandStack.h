@@ -43,6 +43,12 @@ public:
     void RemoveCommandsOfScene(OfdPageScene *scene);
     void ClearRedo();
     void TrimToLimit();
+    // The document was saved with the steps done so far.
+    void SetClean();
+    // Undo and redo came back to the state last saved. Once a step of that state is dropped or
+    // changed (merged, trimmed, its scene unloaded, the redo it was in cleared), the state
+    // cannot be reached again until the next save.
+    bool IsClean() const;
 
 signals:
     void SignalIndexChanged();
@@ -56,6 +62,8 @@ private:
     // Deletes the list's commands from the last to the first.
     static void DeleteFromLast(CommandList &list);
     static bool RemoveCommandsOfScene(CommandList &list, const OfdPageScene *scene);
+    const OfdCommand *Top() const { return _undoList.empty() ? nullptr : _undoList.back().get(); }
+    bool Holds(const CommandList &list, const OfdCommand *command) const;
     // Takes the last live command of one list, runs it and appends it to the other.
     bool MoveLastCommand(CommandList &from, CommandList &to, bool undo);
 
@@ -64,6 +72,9 @@ private:
     int _limit = DocumentWindowLimit;
     std::unique_ptr<OfdMacroCmd> _macro;
     int _macroDepth = 0;
+    // The top of the undo list when last saved (null: nothing done), compared, never read.
+    const OfdCommand *_cleanTop = nullptr;
+    bool _cleanKnown = true;
 };
 
 #endif // OFDCOMMANDSTACK_H

@@ -239,7 +239,9 @@ public:
     // A click of the reading tools on a link hands its target to the page view, which asks
     // before following it; false when no link is there.
     bool FollowLinkAt(const QPointF &scenePos);
-    void SetFileModified();
+    // An annotation or watermark changed; undoable when a step of the undo stack covers it, so
+    // that undoing back to the saved state leaves nothing pending.
+    void SetFileModified(bool undoable = true);
     // The whole scene as SVG at the page's zoom-1 pixel size (truncated); always true.
     bool RenderToSvg(QByteArray &bytes);
     void ShowAllItems();

@@ -65,10 +65,11 @@ AnnotLinkParamCallback *OfdPageScene::GetAnnotLinkParamCallback() const
     return _formOfdPage ? _formOfdPage->GetAnnotLinkParamCallback() : nullptr;
 }
 
-void OfdPageScene::SetFileModified()
+void OfdPageScene::SetFileModified(bool undoable)
 {
     if (_viewStatus)
-        _viewStatus->SetFileModified(true);
+        _viewStatus->RecordChange(undoable ? DocumentChangeRecord::ChangeKind_Annotation : DocumentChangeRecord::ChangeKind_Document,
+                                  undoable ? QStringLiteral("注释") : QStringLiteral("注释文字"));
 }
 
 void OfdPageScene::ShowAllItems()

@@ -100,7 +100,7 @@ void OfdViewStatus::SetModelType(int modelType)
     }
     // The page editor starts with no edits of its own.
     if (IsEditModelType(modelType))
-        SetPendingFlag(_editModified, false);
+        SetEditModified(false);
     _modelType = newType;
 }
 
@@ -153,53 +153,66 @@ bool OfdViewStatus::IsAnnotDrawView() const
     return !IsTextMarkupView() && _viewType >= OfdViewType_Line && _viewType <= OfdViewType_ReviewLast;
 }
 
-void OfdViewStatus::SetPendingFlag(bool &flag, bool value)
+template <typename Change> void OfdViewStatus::ChangeRecord(Change change)
 {
     const bool wasModified = IsFileModified();
-    flag = value;
+    change(_changes);
     if (IsFileModified() != wasModified)
         emit SignalFileModifyStat(this);
 }
 
 void OfdViewStatus::SetFileModified(bool modified)
 {
-    if (modified) {
-        SetPendingFlag(_documentModified, true);
-        return;
-    }
-    _editModified = false;
-    _organiseModified = false;
-    SetPendingFlag(_documentModified, false);
+    if (modified)
+        RecordChange(DocumentChangeRecord::ChangeKind_Document, QString());
+    else
+        ChangeRecord([](DocumentChangeRecord &record) { record.ClearAll(); });
 }
 
 bool OfdViewStatus::IsFileModified() const
 {
-    return _documentModified || _editModified || _organiseModified;
+    return !_changes.IsEmpty();
 }
 
 bool OfdViewStatus::IsDocumentModified() const
 {
-    return _documentModified;
+    return _changes.Has(DocumentChangeRecord::ChangeKind_Document) || _changes.Has(DocumentChangeRecord::ChangeKind_Annotation);
 }
 
 void OfdViewStatus::SetEditModified(bool modified)
 {
-    SetPendingFlag(_editModified, modified);
+    if (modified)
+        RecordChange(DocumentChangeRecord::ChangeKind_PageEdit, QString());
+    else
+        ClearChanges(DocumentChangeRecord::ChangeKind_PageEdit);
 }
 
 bool OfdViewStatus::IsEditModified() const
 {
-    return _editModified;
+    return _changes.Has(DocumentChangeRecord::ChangeKind_PageEdit);
 }
 
 void OfdViewStatus::SetOrganiseModified(bool modified)
 {
-    SetPendingFlag(_organiseModified, modified);
+    if (modified)
+        RecordChange(DocumentChangeRecord::ChangeKind_Organise, QString());
+    else
+        ClearChanges(DocumentChangeRecord::ChangeKind_Organise);
 }
 
 bool OfdViewStatus::IsOrganiseModified() const
 {
-    return _organiseModified;
+    return _changes.Has(DocumentChangeRecord::ChangeKind_Organise);
+}
+
+void OfdViewStatus::RecordChange(DocumentChangeRecord::ChangeKind kind, const QString &description)
+{
+    ChangeRecord([&](DocumentChangeRecord &record) { record.Record(kind, description); });
+}
+
+void OfdViewStatus::ClearChanges(DocumentChangeRecord::ChangeKind kind)
+{
+    ChangeRecord([kind](DocumentChangeRecord &record) { record.Clear(kind); });
 }
 
 double OfdViewStatus::GetZoom() const

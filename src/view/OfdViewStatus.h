@@ -1,6 +1,8 @@
 #ifndef OFDVIEWSTATUS_H
 #define OFDVIEWSTATUS_H
 
+#include "model/DocumentChangeRecord.h"
+
 #include <QColor>
 #include <QMetaType>
 #include <QObject>
@@ -82,11 +84,11 @@ public:
     // An annotation-drawing tool is active (types 5 to 29 other than the text markups).
     bool IsAnnotDrawView() const;
 
-    // The document's pending changes, by where they were made: the document itself (annotations,
-    // watermarks, bookmarks, custom tags, properties, password), the page editor and the page
-    // organiser. Leaving a mode clears only that mode's own flag; true marks the document's own
-    // changes, false means everything was saved or dropped. SignalFileModifyStat follows
-    // IsFileModified.
+    // The document's pending changes, by where they were made (DocumentChangeRecord): the
+    // document itself (bookmarks, custom tags, properties, password), its annotations and
+    // watermarks, the page editor and the page organiser. Leaving a mode never clears them; true
+    // records a change of the document itself, false means everything was saved or dropped.
+    // SignalFileModifyStat follows IsFileModified.
     void SetFileModified(bool modified);
     // Anything pending: what the tab's "*" shows and every save writes.
     bool IsFileModified() const;
@@ -96,6 +98,9 @@ public:
     bool IsEditModified() const;
     void SetOrganiseModified(bool modified);
     bool IsOrganiseModified() const;
+    void RecordChange(DocumentChangeRecord::ChangeKind kind, const QString &description);
+    // The changes of the kind are gone: undone back to the state last saved.
+    void ClearChanges(DocumentChangeRecord::ChangeKind kind);
 
     double GetZoom() const;
     // Stores the zoom through ClampZoom and returns the stored value.
@@ -191,12 +196,10 @@ private:
     FormPageManage *_pageManage = nullptr;
     int _zoomMode = ZoomMode_ActualSize;
     EN_OfdViewType _viewType = OfdViewType_TextSelect;
-    // Sets one of the pending flags and announces a change of IsFileModified.
-    void SetPendingFlag(bool &flag, bool value);
+    // Changes the record and announces a change of IsFileModified.
+    template <typename Change> void ChangeRecord(Change change);
 
-    bool _documentModified = false;
-    bool _editModified = false;
-    bool _organiseModified = false;
+    DocumentChangeRecord _changes;
     float _lineWidth = 2.0f;
     QColor _annotColor = QColor(255, 0, 0);
     QString _fontName = QStringLiteral("Arial");

@@ -72,6 +72,6 @@ void OfdWatermarkCmd::Do()
 void OfdWatermarkCmd::Changed()
 {
     if (const QSharedPointer<OfdViewStatus> status = _pages->GetViewStatus())
-        status->SetFileModified(true);
+        status->RecordChange(DocumentChangeRecord::ChangeKind_Annotation, QStringLiteral("水印"));
     _pages->RepaintAllPages();
 }

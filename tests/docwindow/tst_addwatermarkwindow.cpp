@@ -165,9 +165,11 @@ private slots:
         QCOMPARE(WatermarksOnPages(Pages()), none);
         key(Qt::Key_Z);
         QCOMPARE(WatermarksOnPages(Pages()), added);
+        QVERIFY(view->GetViewStatus()->IsFileModified());
         key(Qt::Key_Z);
         QCOMPARE(WatermarksOnPages(Pages()), none);
-        QVERIFY(view->GetViewStatus()->IsFileModified());
+        // Back at the document as it was opened: nothing is pending.
+        QVERIFY(!view->GetViewStatus()->IsFileModified());
     }
 };
 

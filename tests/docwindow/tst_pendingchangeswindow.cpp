@@ -736,6 +736,44 @@ private slots:
         QCOMPARE(FileBytes(path), original);
     }
 
+    // Undoing every annotation step back to the saved state leaves nothing pending, before a save
+    // and after one; redoing away from it marks the tab again. A change without an undo step (a
+    // bookmark) stays pending through the undo, and the close still asks.
+    void UndoingBackToTheSavedStateLeavesNothingPending()
+    {
+        QVERIFY(OpenSample());
+        const auto key = [this](Qt::Key key) { QTest::keyClick(view->GetPageManage(), key, Qt::ControlModifier); };
+        DrawRect();
+        QVERIFY(Marked());
+        key(Qt::Key_Z);
+        QTRY_VERIFY(!view->GetViewStatus()->IsFileModified());
+        QVERIFY(!TabText().contains(QLatin1Char('*')));
+
+        DrawRect();
+        QTest::keySequence(view, QKeySequence::Save);
+        QTRY_VERIFY(!view->GetViewStatus()->IsFileModified());
+        key(Qt::Key_Z);
+        QTRY_VERIFY(Marked());
+        key(Qt::Key_Y);
+        QTRY_VERIFY(!view->GetViewStatus()->IsFileModified());
+        QVERIFY(!TabText().contains(QLatin1Char('*')));
+
+        QTest::mouseClick(view->GetForm()->btnPageBookmark, Qt::LeftButton);
+        QVERIFY(view->GetBookmarkPanel());
+        QTest::mouseClick(view->GetBookmarkPanel()->GetAddButton(), Qt::LeftButton);
+        DrawRect();
+        key(Qt::Key_Z);
+        QVERIFY(Marked());
+        int asked = 0;
+        DialogCloseTip::SetAskHook([&asked](const QString &, const QString &) {
+            ++asked;
+            return DialogCloseTip::Answer_Cancel;
+        });
+        QVERIFY(!CloseTab());
+        DialogCloseTip::SetAskHook({});
+        QCOMPARE(asked, 1);
+    }
+
     // Print and its preview show the drawn shape and the watermark before the save, and once
     // right after it.
     void PrintShowsUnsavedWorkAndOnceAfterASave()

@@ -103,8 +103,12 @@ private slots:
         DrawAndMark();
         // The editor's save asks before it drops the invoice's signature: the user agrees.
         RecordingNotifier::Current()->answer = QMessageBox::Yes;
-        if (inEditor)
+        if (inEditor) {
             QVERIFY(EnterEditTab());
+            // As after an edit of the page: the editor's save rebuilds the package (without one,
+            // the drawn work is written over the stored package as the reading save writes it).
+            view->GetViewStatus()->SetEditModified(true);
+        }
         Click(QPointF(5, 5));
         QTest::keySequence(inEditor ? static_cast<QWidget *>(DocumentView()) : QApplication::focusWidget(),
                            QKeySequence::Save);

@@ -137,6 +137,8 @@ bool MainWindowRig::EnterEditTab() const
 
 QSharedPointer<OfdEditPage> MainWindowRig::EditPage() const
 {
-    const auto editor = Pages()->GetEditPageManage().dynamicCast<OfdEditPageManage>();
-    return editor ? editor->FindEditPage(Pages()->GetPageAt(0)) : nullptr;
+    // No page view while the document comes back from a saved file.
+    FormPageManage *pages = Pages();
+    const auto editor = pages ? pages->GetEditPageManage().dynamicCast<OfdEditPageManage>() : nullptr;
+    return editor ? editor->FindEditPage(pages->GetPageAt(0)) : nullptr;
 }

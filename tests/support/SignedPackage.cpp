@@ -75,6 +75,21 @@ Signature Resigned(const Signature &original, const Sm2TestSigner &forger)
     return signature;
 }
 
+void AddSignatures(OfdPackageBuilder *builder, const QList<Signature> &signatures)
+{
+    // The list first, so a signature may sign it.
+    QString list;
+    for (int i = 0; i < signatures.size(); ++i)
+        list += QStringLiteral("<ofd:Signature ID=\"%1\" Type=\"Seal\" BaseLoc=\"Sign_%2/Signature.xml\"/>").arg(i + 1).arg(i);
+    builder->SetXml("Doc_0/Signs/Signatures.xml", OfdPackageBuilder::Part("Signatures", list));
+    for (int i = 0; i < signatures.size(); ++i) {
+        const QString folder = QStringLiteral("Doc_0/Signs/Sign_%1/").arg(i);
+        const QByteArray xml = SignatureXml(signatures.at(i), *builder, i).toUtf8();
+        builder->SetEntry(folder + "Signature.xml", xml);
+        builder->SetEntry(folder + "SignedValue.dat", SignedValue(signatures.at(i), xml));
+    }
+}
+
 QByteArray Build(const QList<Signature> &signatures)
 {
     OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
@@ -84,17 +99,7 @@ QByteArray Build(const QList<Signature> &signatures)
                                   "OFD", "<ofd:DocBody><ofd:DocInfo><ofd:DocID>5e2f</ofd:DocID></ofd:DocInfo>"
                                          "<ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot>"
                                          "<ofd:Signatures>Doc_0/Signs/Signatures.xml</ofd:Signatures></ofd:DocBody>"));
-    // The list first, so a signature may sign it.
-    QString list;
-    for (int i = 0; i < signatures.size(); ++i)
-        list += QStringLiteral("<ofd:Signature ID=\"%1\" Type=\"Seal\" BaseLoc=\"Sign_%2/Signature.xml\"/>").arg(i + 1).arg(i);
-    builder.SetXml("Doc_0/Signs/Signatures.xml", OfdPackageBuilder::Part("Signatures", list));
-    for (int i = 0; i < signatures.size(); ++i) {
-        const QString folder = QStringLiteral("Doc_0/Signs/Sign_%1/").arg(i);
-        const QByteArray xml = SignatureXml(signatures.at(i), builder, i).toUtf8();
-        builder.SetEntry(folder + "Signature.xml", xml);
-        builder.SetEntry(folder + "SignedValue.dat", SignedValue(signatures.at(i), xml));
-    }
+    AddSignatures(&builder, signatures);
     return builder.Build();
 }
 

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class OfdPackageBuilder;
 class Sm2TestSigner;
 
 // One-page packages (100 x 100 mm, filled blue) whose signatures are real: each signs the
@@ -40,6 +41,9 @@ Signature Valid(const Sm2TestSigner &signer, const Sm2TestSigner &maker);
 Signature Resigned(const Signature &original, const Sm2TestSigner &forger);
 
 QByteArray Build(const QList<Signature> &signatures);
+// Writes Doc_0/Signs/Signatures.xml and each signature's folder into a package of the caller's,
+// whose OFD.xml names that list; the entries a signature signs must be set first.
+void AddSignatures(OfdPackageBuilder *builder, const QList<Signature> &signatures);
 
 } // namespace SignedPackage
 

@@ -49,6 +49,75 @@ class TestOfdCommandStack : public QObject
     Q_OBJECT
 
 private slots:
+    // The saved state is reached again only by undo and redo; a step of it dropped or changed
+    // (merged, trimmed, unloaded with its scene, cleared with the redo list) makes it unreachable.
+    // p push, m push merging into a top pushed by m, P push on the unloading scene, x unload that scene,
+    // u undo, r redo, s save.
+    void CleanOnlyWhereTheSavedStateIs_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<bool>("clean");
+        const int limit = OfdCommandStack::DocumentWindowLimit;
+        QTest::newRow("opened") << "" << limit << true;
+        QTest::newRow("a step") << "p" << limit << false;
+        QTest::newRow("a step undone") << "pu" << limit << true;
+        QTest::newRow("saved") << "pps" << limit << true;
+        QTest::newRow("saved, undone") << "ppsu" << limit << false;
+        QTest::newRow("saved, undone, redone") << "ppsur" << limit << true;
+        QTest::newRow("saved, a step, undone") << "pspu" << limit << true;
+        QTest::newRow("undone below the save, a new step undone") << "psupu" << limit << false;
+        QTest::newRow("merged into the saved step") << "msm" << limit << false;
+        QTest::newRow("merged into the saved step, undone") << "msmu" << limit << false;
+        QTest::newRow("merged above the save, undone") << "psmmu" << limit << true;
+        QTest::newRow("the scene of a later step unloaded") << "sPx" << limit << false;
+        QTest::newRow("saved with nothing done, trimmed") << "spppuuu" << 2 << false;
+        QTest::newRow("the saved step kept by the trim") << "ppspppuuu" << 4 << true;
+        QTest::newRow("the saved step trimmed") << "ppspppuuu" << 3 << false;
+    }
+
+    void CleanOnlyWhereTheSavedStateIs()
+    {
+        QFETCH(QString, steps);
+        QFETCH(int, limit);
+        QFETCH(bool, clean);
+        QStringList log;
+        OfdCommandStack stack(nullptr, limit);
+        auto *unloading = reinterpret_cast<OfdPageScene *>(this);
+        int named = 0;
+        for (const QChar step : steps) {
+            const QString name = QString::number(named++);
+            switch (step.toLatin1()) {
+            case 'p':
+                stack.Push(new LoggingCommand(name, &log));
+                break;
+            case 'm': {
+                // Both merge: the second joins the first.
+                auto *command = new LoggingCommand(name, &log, OfdCommandId_AnnotMove);
+                command->acceptsMerge = true;
+                stack.Push(command);
+                break;
+            }
+            case 'P':
+                stack.Push(new LoggingCommand(name, &log, OfdCommandId_NoMerge, unloading));
+                break;
+            case 'x':
+                stack.RemoveCommandsOfScene(unloading);
+                break;
+            case 'u':
+                stack.Undo();
+                break;
+            case 'r':
+                stack.Redo();
+                break;
+            case 's':
+                stack.SetClean();
+                break;
+            }
+        }
+        QCOMPARE(stack.IsClean(), clean);
+    }
+
     void UndoAndRedoMoveTheLastCommandBetweenTheLists()
     {
         QStringList log;
