@@ -2,6 +2,7 @@
 
 #include "core/DpiScope.h"
 #include "core/FileReplace.h"
+#include "core/OfdUnits.h"
 #include "core/OfdNotifier.h"
 #include "model/OfdFileManage.h"
 #include "render/TileRasterizer.h"
@@ -32,6 +33,11 @@ namespace {
 const float ImageScale = 3.125f;
 const int ImageDotsPerMeter = 11811;
 const QString NoPagesText = QStringLiteral("当前文档没有可导出的页面。");
+// Pages are settled in order: a slow page at the head holds every page behind it, so each
+// pool thread has several pages in flight, and past this many image bytes no new page starts
+// until the oldest is settled.
+constexpr qint64 MaxBytesInFlight = qint64(128) * 1024 * 1024;
+constexpr int PagesInFlightPerThread = 4;
 
 QString JoinNumbers(const QList<int> &numbers)
 {
@@ -60,6 +66,8 @@ struct PendingPageImage
     FormOfdPage *page = nullptr;
     int index = 0;
     int number = 0;
+    // What its image takes, as far as the page size tells before it is built.
+    qint64 bytes = 0;
     QString file;
     bool pooled = false;
     QFuture<PageImageOutcome> job;
@@ -126,6 +134,11 @@ PendingPageImage StartPageImage(FormOfdPage *page, int index, int number, const 
     pending.index = index;
     pending.number = number;
     pending.file = file;
+    if (page && page->GetOfdFileManage()) {
+        const QRectF area = page->GetOfdFileManage()->GetKnownPageArea(page->GetPageId());
+        const double pixelsPerMm = PixelsPerMm() * ImageScale;
+        pending.bytes = qint64(area.width() * pixelsPerMm) * qint64(area.height() * pixelsPerMm) * 4;
+    }
     if (!QDir().mkpath(QFileInfo(file).absolutePath())) {
         qCWarning(lcView) << "SaveToImage: cannot create directory for" << file;
         return pending;
@@ -260,8 +273,9 @@ FormPageManage::ImageExportResult FormPageManage::SaveToImage(const QString &pat
     QProgressDialog dialog(QStringLiteral("正在导出图片…"), QString(), 0, result.pageCount, this);
     SetupProgress(dialog, result.pageCount, QStringLiteral("导出图片"));
     const int total = result.pageCount + pageNumberOffset;
-    // Enough pages in flight to keep the pool busy while this thread records the next one.
-    const int maxPending = 2 * qMax(1, TileRasterizer::Pool()->maxThreadCount());
+    // Enough pages in flight to keep the pool busy past a slow page while this thread records
+    // the next one.
+    const int maxPending = PagesInFlightPerThread * qMax(1, TileRasterizer::Pool()->maxThreadCount());
     // One more for this thread: waiting for a job the pool has not started, it runs the job itself.
     OfdPageScenePool::Reserve(TileRasterizer::Pool()->maxThreadCount() + 1);
     const QString written = result.format;
@@ -273,9 +287,11 @@ FormPageManage::ImageExportResult FormPageManage::SaveToImage(const QString &pat
                                                                                    : PageImageOutcome::WriteFailed;
     };
     QQueue<PendingPageImage> pending;
+    qint64 pendingBytes = 0;
     int settled = 0;
     const auto settleOldest = [&] {
         PendingPageImage oldest = pending.dequeue();
+        pendingBytes -= oldest.bytes;
         RecordPageImageOutcome(result, oldest, SettlePageImage(oldest, write));
         // The picture is all the export keeps: content parsed on the pool goes.
         if (oldest.page)
@@ -291,7 +307,8 @@ FormPageManage::ImageExportResult FormPageManage::SaveToImage(const QString &pat
         const int number = i + pageNumberOffset + 1;
         pending.enqueue(StartPageImage(GetPageAt(i), i, number,
                                        ImageFileName(result.basePath, number, total, result.format), write));
-        if (pending.size() >= maxPending)
+        pendingBytes += pending.last().bytes;
+        while (pending.size() >= maxPending || (pendingBytes > MaxBytesInFlight && !pending.isEmpty()))
             settleOldest();
     }
     // Pages already on the pool are written even after a cancel, and counted.
