@@ -5,9 +5,9 @@
 #include <QUrl>
 
 // What the self-update trusts: the public key update packages are signed for and the address of
-// the update check. A release build knows only its compiled-in values; a test build (the tests'
-// CMake file defines PELMORA_UPDATE_TEST_BUILD for this source alone) trusts the tests' key and
-// honours OFD_UPDATE_PUBLIC_KEY_PEM and OFD_UPDATE_CHECK_URL.
+// the update check. The program and its updater know only their compiled-in values; the library
+// the tests load and the tests' updater (PELMORA_UPDATE_TEST_BUILD, set by the tests' CMake file)
+// trust the tests' key and honour OFD_UPDATE_PUBLIC_KEY_PEM and OFD_UPDATE_CHECK_URL.
 class UpdateTrust
 {
 public:

@@ -83,6 +83,6 @@ QString Sha256(const QByteArray &bytes)
 
 QString UpdaterProgram()
 {
-    return QStringLiteral(PELMORA_TEST_BUILD_DIR "/rarUrorudu");
+    return QStringLiteral(PELMORA_TEST_BUILD_DIR "/rarUrorudu-tests");
 }
 } // namespace UpdatePackages
