@@ -423,8 +423,6 @@ class TestKeptPartsWindow : public QObject, MainWindowRig
             QVERIFY(reopened->GetPageCount() == 2);
             break;
         case Change_ImageMoved:
-            if (!savedAs)
-                QEXPECT_FAIL("", "the page editor's save over the opened file writes the picture where it was", Continue);
             QVERIFY(!CreatedPackageCheck::Entry(saved, PageOne).contains("Boundary=\"120 60 40 40\""));
             break;
         case Change_Turn:
