@@ -387,7 +387,7 @@ class TestKeptPartsWindow : public QObject, MainWindowRig
         }
     }
 
-    void CheckChangeSaved(Change change, bool savedAs, const QByteArray &original, const QByteArray &before,
+    void CheckChangeSaved(Change change, const QByteArray &original, const QByteArray &before,
                           const QSharedPointer<OfdFileManage> &reopened) const
     {
         const QByteArray saved = FileBytes(path);
@@ -552,7 +552,7 @@ private slots:
         bool opened = false;
         const QSharedPointer<OfdFileManage> reopened = OpenOfdDocument(saved, 0, &opened);
         QVERIFY(opened && reopened);
-        CheckChangeSaved(change, from == From_SaveAs, original, before, reopened);
+        CheckChangeSaved(change, original, before, reopened);
 
         const QStringList missing = MissingListItems(saved);
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
