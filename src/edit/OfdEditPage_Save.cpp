@@ -6,6 +6,7 @@
 #include "edit/EditImageManage.h"
 #include "edit/EditLog.h"
 #include "edit/EditPathManage.h"
+#include "render/EditImageInfo.h"
 #include "render/EditPathInfo.h"
 #include "model/OfdPageItem.h"
 #include "render/OfdGraphicsImage.h"
@@ -27,8 +28,14 @@ void AddObjectEdits(const OfdPageScene &scene, PageObjectIndex &index)
         if (!model || model->GetOwnerPageId() != scene.GetPageId())
             continue;
         if (auto *image = dynamic_cast<OfdGraphicsImage *>(object)) {
-            if (image->GetImageObjectId() != 0)
-                index.AddImage(image->GetImageObjectId(), image->GetImageInfo());
+            if (image->GetImageObjectId() == 0)
+                continue;
+            // A picture moved before it was ever painted holds no bytes yet, and a record
+            // without bytes would count as unchanged.
+            const QSharedPointer<EditImageInfo> info = image->GetImageInfo();
+            if (info->IsEdited() && !info->HasImage() && !image->CreateImage())
+                qCWarning(lcEdit) << "[OfdEditPage::SavePage] the moved picture cannot be read:" << image->GetImageObjectId();
+            index.AddImage(image->GetImageObjectId(), info);
         } else if (auto *path = dynamic_cast<OfdGraphicsPath *>(object)) {
             // A deleted path is hidden; only edited ones are asked for their (costly) record.
             if (!path->IsModified() && path->isVisible())

@@ -47,12 +47,15 @@ bool EditImageInfo::SetRotation(double degrees)
 
 bool EditImageInfo::IsUnchanged() const
 {
-    if (!hasImage)
-        return true;
+    return !hasImage || !IsEdited();
+}
+
+bool EditImageInfo::IsEdited() const
+{
     if (!replacedData.isEmpty() && replacedData != imageData)
-        return false;
-    return alpha == initialAlpha && rotation == 0 && offsetX == 0 && offsetY == 0 && scaleX == 1.0 && scaleY == 1.0
-        && !flipHorizontal && !flipVertical && !deleted;
+        return true;
+    return alpha != initialAlpha || rotation != 0 || offsetX != 0 || offsetY != 0 || scaleX != 1.0 || scaleY != 1.0
+        || flipHorizontal || flipVertical || deleted;
 }
 
 void EditImageInfo::ApplyOffset(QPainter *painter) const

@@ -59,6 +59,10 @@ public:
     // True when nothing differs from the image as loaded; a record that never held an
     // image has nothing to save and always counts as unchanged.
     bool IsUnchanged() const;
+    // Whether the editor changed the picture or its placement, whether or not its bytes
+    // were ever loaded.
+    bool IsEdited() const;
+    bool HasImage() const { return hasImage; }
 
     // Each combines its edit with the painter's transform, ahead of what it holds.
     void ApplyOffset(QPainter *painter) const;

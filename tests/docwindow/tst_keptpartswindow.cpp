@@ -387,7 +387,7 @@ class TestKeptPartsWindow : public QObject, MainWindowRig
         }
     }
 
-    void CheckChangeSaved(Change change, bool savedAs, const QByteArray &original, const QByteArray &before,
+    void CheckChangeSaved(Change change, const QByteArray &original, const QByteArray &before,
                           const QSharedPointer<OfdFileManage> &reopened) const
     {
         const QByteArray saved = FileBytes(path);
@@ -423,8 +423,6 @@ class TestKeptPartsWindow : public QObject, MainWindowRig
             QVERIFY(reopened->GetPageCount() == 2);
             break;
         case Change_ImageMoved:
-            if (!savedAs)
-                QEXPECT_FAIL("", "the page editor's save over the opened file writes the picture where it was", Continue);
             QVERIFY(!CreatedPackageCheck::Entry(saved, PageOne).contains("Boundary=\"120 60 40 40\""));
             break;
         case Change_Turn:
@@ -554,7 +552,7 @@ private slots:
         bool opened = false;
         const QSharedPointer<OfdFileManage> reopened = OpenOfdDocument(saved, 0, &opened);
         QVERIFY(opened && reopened);
-        CheckChangeSaved(change, from == From_SaveAs, original, before, reopened);
+        CheckChangeSaved(change, original, before, reopened);
 
         const QStringList missing = MissingListItems(saved);
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));

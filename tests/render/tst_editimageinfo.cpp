@@ -53,76 +53,80 @@ private slots:
     {
         QTest::addColumn<Edit>("edit");
         QTest::addColumn<bool>("unchanged");
+        QTest::addColumn<bool>("edited");
         const QByteArray bytes("loaded bytes");
         const auto loaded = [bytes](EditImageInfo &info) { info.SetImageData(bytes); };
-        QTest::newRow("fresh") << Edit([](EditImageInfo &) {}) << true;
-        QTest::newRow("loaded") << Edit(loaded) << true;
-        QTest::newRow("never held an image, moved") << Edit([](EditImageInfo &info) { info.SetOffsetX(3); }) << true;
+        QTest::newRow("fresh") << Edit([](EditImageInfo &) {}) << true << false;
+        QTest::newRow("loaded") << Edit(loaded) << true << false;
+        // A picture moved before it was ever painted: edited, though nothing can be saved yet.
+        QTest::newRow("never held an image, moved") << Edit([](EditImageInfo &info) { info.SetOffsetX(3); }) << true << true;
         QTest::newRow("source unreadable, moved") << Edit([](EditImageInfo &info) {
             info.SetImageData(QByteArray());
             info.SetOffsetY(2);
-        }) << false;
+        }) << false << true;
         QTest::newRow("source unreadable, flipped") << Edit([](EditImageInfo &info) {
             info.SetImageData(QByteArray());
             info.ToggleFlipVertical();
-        }) << false;
+        }) << false << true;
         QTest::newRow("source unreadable, deleted") << Edit([](EditImageInfo &info) {
             info.SetImageData(QByteArray());
             info.SetDeleted(true);
-        }) << false;
+        }) << false << true;
         QTest::newRow("replaced by the same bytes") << Edit([=](EditImageInfo &info) {
             loaded(info);
             info.SetReplacedData(bytes);
-        }) << true;
+        }) << true << false;
         QTest::newRow("replaced") << Edit([=](EditImageInfo &info) {
             loaded(info);
             info.SetReplacedData("other");
-        }) << false;
+        }) << false << true;
         QTest::newRow("flipped twice") << Edit([=](EditImageInfo &info) {
             loaded(info);
             info.ToggleFlipHorizontal();
             info.ToggleFlipHorizontal();
-        }) << true;
+        }) << true << false;
         QTest::newRow("flipped") << Edit([=](EditImageInfo &info) {
             loaded(info);
             info.ToggleFlipHorizontal();
-        }) << false;
+        }) << false << true;
         QTest::newRow("deleted and restored") << Edit([=](EditImageInfo &info) {
             loaded(info);
             info.SetDeleted(true);
             info.SetDeleted(false);
-        }) << true;
+        }) << true << false;
         QTest::newRow("loaded half transparent") << Edit([=](EditImageInfo &info) {
             loaded(info);
             info.InitAlpha(0.5);
             QVERIFY(!info.SetAlpha(0.5));
-        }) << true;
+        }) << true << false;
         QTest::newRow("alpha") << Edit([=](EditImageInfo &info) {
             loaded(info);
             QVERIFY(info.SetAlpha(0.4));
-        }) << false;
+        }) << false << true;
         QTest::newRow("rotation") << Edit([=](EditImageInfo &info) {
             loaded(info);
             QVERIFY(info.SetRotation(1));
             QVERIFY(!info.SetRotation(1));
-        }) << false;
+        }) << false << true;
         QTest::newRow("scale") << Edit([=](EditImageInfo &info) {
             loaded(info);
             info.SetScaleY(1.5);
-        }) << false;
+        }) << false << true;
         QTest::newRow("offset") << Edit([=](EditImageInfo &info) {
             loaded(info);
             info.SetOffsetX(-1);
-        }) << false;
+        }) << false << true;
     }
 
     void IsUnchanged()
     {
         QFETCH(Edit, edit);
         QFETCH(bool, unchanged);
+        QFETCH(bool, edited);
         EditImageInfo info;
         edit(info);
         QCOMPARE(info.IsUnchanged(), unchanged);
+        QCOMPARE(info.IsEdited(), edited);
     }
 
     void SavesLoadedBytesOrPng()

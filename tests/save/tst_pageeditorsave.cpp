@@ -15,6 +15,7 @@
 #include "model/OfdXmlAnnotation.h"
 #include "model/OfdXmlPage.h"
 #include "print/OfdToImage.h"
+#include "render/EditImageInfo.h"
 #include "render/OfdGraphicsImage.h"
 #include "render/OfdGraphicsPath.h"
 #include "render/OfdGraphicsText.h"
@@ -367,6 +368,53 @@ private slots:
         QCOMPARE(paths.size(), 1);
         QVERIFY2(qAbs(paths.first()->GetAttribute(QStringLiteral("LineWidth")).toDouble() - 2) < 0.01,
                  qPrintable(paths.first()->GetAttribute(QStringLiteral("LineWidth"))));
+    }
+
+    // A picture moved before the scene ever painted it holds no bytes yet: the save reads
+    // them and writes the picture, drawn as before, at its new place.
+    void APictureMovedBeforeItWasPaintedIsSavedMoved()
+    {
+        DpiScope dpi(RenderDpi);
+        PageEditorSession session(FileBytes(InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd"))));
+        QVERIFY(session.manage);
+        FormOfdPage *page = session.document->View().GetPageAt(0);
+        page->ShowViewReal();
+        session.manage->AddEditPage(page);
+        const QSharedPointer<OfdEditPage> edit = session.manage->FindEditPage(page);
+        QVERIFY(edit);
+        OfdGraphicsImage *image = SceneItem<OfdGraphicsImage>(
+            *page->GetPageScene(), [](OfdGraphicsImage *item) { return item->GetImageObjectId() == InvoiceImageId; });
+        QVERIFY(image && !image->GetImageInfo()->HasImage());
+        edit->GetImageManage()->SelectImage(image);
+        edit->GetImageManage()->MoveBy(30 * session.MmToScene(0), 0);
+
+        RecordingNotifier::Current()->answer = QMessageBox::Yes;
+        QVERIFY(session.Save());
+        const QByteArray saved = FileBytes(session.path);
+        const XmlNodeList images = ElementsOf(PageRoot(SavedDocumentView(session.path).document, 0), QStringLiteral("ImageObject"));
+        QCOMPARE(images.size(), 1);
+        const QString boundary = images.first()->GetAttribute(QStringLiteral("Boundary"));
+        QVERIFY2(qAbs(boundary.section(' ', 0, 0).toDouble() - 38.5) < 0.5, qPrintable(boundary));
+
+        // The picture's ink, 30 mm to the right of where the original draws it (a missing
+        // picture would leave the place white).
+        const QImage before = PageImage(PackageWithoutSignatures(session.original), 0);
+        const QImage after = PageImage(saved, 0);
+        QVERIFY(!before.isNull() && !after.isNull());
+        const QStringList box = boundary.split(QLatin1Char(' '));
+        const QRectF placeMm(8.5, box.value(1).toDouble(), box.value(2).toDouble(), box.value(3).toDouble());
+        const auto darkness = [](const QImage &image, const QRectF &mm) {
+            const QRect pixels(QPoint(qRound(mm.left() * RenderDpi / 25.4), qRound(mm.top() * RenderDpi / 25.4)),
+                               QPoint(qRound(mm.right() * RenderDpi / 25.4), qRound(mm.bottom() * RenderDpi / 25.4)));
+            double sum = 0;
+            for (int y = pixels.top(); y < pixels.bottom(); ++y)
+                for (int x = pixels.left(); x < pixels.right(); ++x)
+                    sum += 255 - qGray(image.pixel(x, y));
+            return sum / qMax(1, pixels.width() * pixels.height());
+        };
+        const double ink = darkness(before, placeMm);
+        const double moved = darkness(after, placeMm.translated(30, 0));
+        QVERIFY2(ink > 20 && qAbs(moved - ink) < ink / 10, qPrintable(QStringLiteral("%1 / %2").arg(moved).arg(ink)));
     }
 
     // Keeping the signatures leaves the file as it was.
