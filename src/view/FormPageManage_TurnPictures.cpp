@@ -101,7 +101,9 @@ void FormPageManage::OnTurnPictureReady(int index, const QImage &picture, const 
 void FormPageManage::OnTurnDraftReady(int index, const QImage &draft)
 {
     OfdPageCanvasItem *item = GetCanvasItem(index);
-    if (!item)
+    // A draft that comes after the picture or the tile would never be shown.
+    const QSharedPointer<OfdPageScene> scene = GetPageScene(index);
+    if (!item || !item->GetTurnPicture().isNull() || (scene && scene->IsSceneBuilt() && !scene->IsTileComing()))
         return;
     item->SetTurnDraft(draft);
     _draftedPages.removeAll(index);
