@@ -40,6 +40,7 @@ PageTurnPictures::Picture PaintPicture(const OfdPageRenderer::OffscreenPage &pag
     picture.fallback = TileRasterizer::FallbackImage(picture.image, PageTileScheduler::FallbackSide);
     return picture;
 }
+
 // The page is in the zoom map at the zoom.
 bool IsMarked(const QHash<int, double> &zooms, int index, double zoom)
 {

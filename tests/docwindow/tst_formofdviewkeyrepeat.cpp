@@ -28,7 +28,8 @@
 
 // Page Down held in the real window: the page each key turns to shows its content, the pages
 // the turns go on to are made ready before their keys (whole pictures of them made on the
-// pool stand for pages not built yet), the page shown once the keys stop is painted sharp,
+// pool stand for pages not built yet, and a quick draft for those slow to draw), the page
+// shown once the keys stop is painted sharp,
 // the pictures kept stay few, and a view zoomed far out draws every page it shows.
 namespace {
 
