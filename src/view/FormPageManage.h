@@ -602,6 +602,9 @@ private:
     void SetupTurnPictures();
     void WantTurnPictures(int page);
     void OnTurnPictureReady(int index, const QImage &picture, const QImage &fallback);
+    void OnTurnDraftReady(int index, const QImage &draft);
+    // Where in the list the page the turns are farthest from is: behind them first, then ahead.
+    int FarthestTurnPage(const QList<int> &pages, int index) const;
     // The page's scene, once built, takes its picture as its tile instead of recording one.
     void OfferTurnPicture(int index);
     // While the keys come, a page with a picture, made or on its way, waits for its scene.
@@ -661,6 +664,8 @@ private:
     PageTurnPictures *_turnPictures = nullptr;
     // Pages whose canvas item holds a turn picture, oldest first.
     QList<int> _picturedPages;
+    // The same for drafts.
+    QList<int> _draftedPages;
     OfdDocumentView *_docView = nullptr;
     QList<OfdPageCanvasItem *> _canvasItems;
     bool _firstPageReady = false;

@@ -75,6 +75,7 @@ void FormPageManage::ClearPages()
     _canvasItems.clear();
     _turnPictures->Reset();
     _picturedPages.clear();
+    _draftedPages.clear();
     ClearPagesLayout();
     _pageSlots.clear();
     _pageViewState = PageViewState();

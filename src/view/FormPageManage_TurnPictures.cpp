@@ -41,6 +41,7 @@ void FormPageManage::SetupTurnPictures()
         return true;
     });
     connect(_turnPictures, &PageTurnPictures::SignalPictureReady, this, &FormPageManage::OnTurnPictureReady);
+    connect(_turnPictures, &PageTurnPictures::SignalDraftReady, this, &FormPageManage::OnTurnDraftReady);
 }
 
 void FormPageManage::WantTurnPictures(int page)
@@ -56,6 +57,15 @@ void FormPageManage::WantTurnPictures(int page)
         }
         _turnPictures->Forget(*it);
         it = _picturedPages.erase(it);
+    }
+    for (auto it = _draftedPages.begin(); it != _draftedPages.end();) {
+        OfdPageCanvasItem *item = *it < _canvasItems.size() ? _canvasItems[*it] : nullptr;
+        if (item && !item->GetTurnDraft().isNull()) {
+            ++it;
+            continue;
+        }
+        _turnPictures->ForgetDraft(*it);
+        it = _draftedPages.erase(it);
     }
     const int direction = _turnDirection < 0 ? -1 : 1;
     QList<int> pages;
@@ -81,20 +91,42 @@ void FormPageManage::OnTurnPictureReady(int index, const QImage &picture, const 
     _picturedPages.append(index);
     if (_picturedPages.size() <= PageTurnPictures::MaxPictures)
         return;
-    // Pages the turns left behind go first, then the one farthest ahead: a picture just made
-    // for a page ahead is not let go to be made again at the next turn.
+    // A picture just made for a page ahead is not let go to be made again at the next turn.
+    const int farthest = _picturedPages.takeAt(FarthestTurnPage(_picturedPages, index));
+    if (OfdPageCanvasItem *dropped = farthest < _canvasItems.size() ? _canvasItems[farthest] : nullptr)
+        dropped->SetTurnPicture(QImage());
+    _turnPictures->Forget(farthest);
+}
+
+void FormPageManage::OnTurnDraftReady(int index, const QImage &draft)
+{
+    OfdPageCanvasItem *item = GetCanvasItem(index);
+    // A draft that comes after the picture or the tile would never be shown.
+    const QSharedPointer<OfdPageScene> scene = GetPageScene(index);
+    if (!item || !item->GetTurnPicture().isNull() || (scene && scene->IsSceneBuilt() && !scene->IsTileComing()))
+        return;
+    item->SetTurnDraft(draft);
+    _draftedPages.removeAll(index);
+    _draftedPages.append(index);
+    if (_draftedPages.size() <= PageTurnPictures::MaxPictures)
+        return;
+    const int farthest = _draftedPages.takeAt(FarthestTurnPage(_draftedPages, index));
+    if (OfdPageCanvasItem *dropped = farthest < _canvasItems.size() ? _canvasItems[farthest] : nullptr)
+        dropped->SetTurnDraft(QImage());
+    _turnPictures->ForgetDraft(farthest);
+}
+
+int FormPageManage::FarthestTurnPage(const QList<int> &pages, int index) const
+{
     const int current = _knownPageValid ? _knownPageIndex : index;
     const int direction = _turnDirection < 0 ? -1 : 1;
     const auto remoteness = [current, direction](int page) {
         const int ahead = (page - current) * direction;
         return ahead < 0 ? PageTurnPictures::MaxPictures - ahead : ahead;
     };
-    const auto farthest = std::max_element(_picturedPages.begin(), _picturedPages.end(),
+    const auto farthest = std::max_element(pages.begin(), pages.end(),
                                            [&](int a, int b) { return remoteness(a) < remoteness(b); });
-    if (OfdPageCanvasItem *dropped = *farthest < _canvasItems.size() ? _canvasItems[*farthest] : nullptr)
-        dropped->SetTurnPicture(QImage());
-    _turnPictures->Forget(*farthest);
-    _picturedPages.erase(farthest);
+    return int(farthest - pages.begin());
 }
 
 void FormPageManage::OfferTurnPicture(int index)

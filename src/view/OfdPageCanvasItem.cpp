@@ -84,7 +84,10 @@ void OfdPageCanvasItem::SetPageScene(const QSharedPointer<OfdPageScene> &pageSce
         disconnect(_pageScene.data(), nullptr, this, nullptr);
     _pageScene = pageScene;
     if (_pageScene) {
-        connect(_pageScene.data(), &OfdPageScene::SignalTileArrived, this, [this] { update(); });
+        connect(_pageScene.data(), &OfdPageScene::SignalTileArrived, this, [this] {
+            _turnDraft = QImage();
+            update();
+        });
         // Whatever changed on the page, the picture no longer shows it.
         connect(_pageScene.data(), &OfdPageScene::SignalSceneNeedsRepaint, this, [this] { SetTurnPicture(QImage()); });
         connect(_pageScene.data(), &OfdPageScene::SignalAnnotChanged, this, [this] { SetTurnPicture(QImage()); });
@@ -94,10 +97,19 @@ void OfdPageCanvasItem::SetPageScene(const QSharedPointer<OfdPageScene> &pageSce
 
 void OfdPageCanvasItem::SetTurnPicture(const QImage &picture, const QImage &fallback)
 {
-    if (picture.isNull() && _turnPicture.isNull())
+    if (picture.isNull() && _turnPicture.isNull() && _turnDraft.isNull())
         return;
+    _turnDraft = QImage();
     _turnPicture = picture;
     _turnFallback = picture.isNull() ? QImage() : fallback;
+    update();
+}
+
+void OfdPageCanvasItem::SetTurnDraft(const QImage &draft)
+{
+    if (draft.isNull() && _turnDraft.isNull())
+        return;
+    _turnDraft = draft;
     update();
 }
 
@@ -335,11 +347,14 @@ void OfdPageCanvasItem::paint(QPainter *painter, const QStyleOptionGraphicsItem 
     if (_pageScene && _pageScene->IsSceneBuilt()) {
         if (degrees != 0)
             PaintRotated(painter, exposed, degrees);
-        else if (!_pageScene->TileFastPath(painter, exposed, page) && !PaintTurnPicture(painter, exposed, degrees)
-                 && !WaitsForTile())
-            OfdPageRenderer(*_pageScene).Paint(painter, exposed, exposed, OfdPageRenderer::Purpose::View);
-    } else {
-        PaintTurnPicture(painter, exposed, degrees);
+        else if (!_pageScene->TileFastPath(painter, exposed, page) && !PaintTurnPicture(painter, exposed, degrees)) {
+            if (WaitsForTile())
+                PaintTurnImage(painter, exposed, degrees, _turnDraft);
+            else
+                OfdPageRenderer(*_pageScene).Paint(painter, exposed, exposed, OfdPageRenderer::Purpose::View);
+        }
+    } else if (!PaintTurnPicture(painter, exposed, degrees)) {
+        PaintTurnImage(painter, exposed, degrees, _turnDraft);
     }
     DrawBorder(painter, itemRect, exposed, degrees);
 }
@@ -348,16 +363,25 @@ void OfdPageCanvasItem::paint(QPainter *painter, const QStyleOptionGraphicsItem 
 // what it shows, edited or not.
 bool OfdPageCanvasItem::PaintTurnPicture(QPainter *painter, const QRectF &exposed, int degrees) const
 {
-    if (_turnPicture.isNull() || degrees != 0)
-        return false;
     if (_pageScene && _pageScene->IsSceneBuilt() && !_pageScene->IsTileComing())
         return false;
+    return PaintTurnImage(painter, exposed, degrees, _turnPicture);
+}
+
+bool OfdPageCanvasItem::PaintTurnImage(QPainter *painter, const QRectF &exposed, int degrees, const QImage &image) const
+{
+    if (image.isNull() || degrees != 0)
+        return false;
     const QRectF itemRect = boundingRect();
-    const double scaleX = _turnPicture.width() / itemRect.width();
-    const double scaleY = _turnPicture.height() / itemRect.height();
+    const double scaleX = image.width() / itemRect.width();
+    const double scaleY = image.height() / itemRect.height();
     const QRectF source(exposed.x() * scaleX, exposed.y() * scaleY, exposed.width() * scaleX,
                         exposed.height() * scaleY);
-    painter->drawImage(exposed, _turnPicture, source);
+    // A draft is stretched: smoothed, its lines stay lines.
+    painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, image.width() < itemRect.width());
+    painter->drawImage(exposed, image, source);
+    painter->restore();
     return true;
 }
 

@@ -39,6 +39,10 @@ public:
     void SetTurnPicture(const QImage &picture, const QImage &fallback = QImage());
     QImage GetTurnPicture() const { return _turnPicture; }
     QImage GetTurnFallback() const { return _turnFallback; }
+    // A coarse picture of the page shown where the turn picture would be while there is none;
+    // let go with the turn picture, when one comes and when the page's tile arrives.
+    void SetTurnDraft(const QImage &draft);
+    QImage GetTurnDraft() const { return _turnDraft; }
     void ForwardMouseEvent(QGraphicsSceneMouseEvent *event, QEvent::Type type);
     void ForwardHover(const QPointF &pos);
     // A left press and release at the point, as a click the page takes without a drag.
@@ -89,6 +93,8 @@ private:
     bool WaitsForTile();
     // Draws the turn picture when the page shows nothing better; false when it does or has none.
     bool PaintTurnPicture(QPainter *painter, const QRectF &exposed, int degrees) const;
+    // The image stretched over the page; false when it is null or the page is turned.
+    bool PaintTurnImage(QPainter *painter, const QRectF &exposed, int degrees, const QImage &image) const;
     void FillBackground(QPainter *painter, const QRectF &exposed, int degrees) const;
     void PaintRotated(QPainter *painter, const QRectF &exposed, int degrees) const;
     void DrawBorder(QPainter *painter, const QRectF &itemRect, const QRectF &exposed, int degrees) const;
@@ -98,6 +104,7 @@ private:
     QSharedPointer<OfdPageScene> _pageScene;
     QImage _turnPicture;
     QImage _turnFallback;
+    QImage _turnDraft;
     FormOfdPage *_formOfdPage = nullptr;
     double _width = 0;
     double _height = 0;

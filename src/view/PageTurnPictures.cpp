@@ -9,13 +9,18 @@
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace {
-// Pool thread: the page recorded as its tile would be, at the zoom, with the tile's fallback;
-// null when the GUI thread has to draw it.
-PageTurnPictures::Picture PaintPicture(const OfdPageRenderer::OffscreenPage &page, double zoom)
+std::atomic<PageTurnPictures::PaintHook> paintHook{nullptr};
+
+// Pool thread: the page recorded as its tile would be, at the zoom, with the tile's fallback
+// (none for a draft); null when the GUI thread has to draw it.
+PageTurnPictures::Picture PaintPicture(const OfdPageRenderer::OffscreenPage &page, double zoom, bool draft)
 {
+    if (const PageTurnPictures::PaintHook hook = paintHook.load())
+        hook(draft);
     const auto sizeOf = [zoom](const OfdPageRenderer &renderer) {
         const QRectF rect = renderer.PageRect();
         if (rect.width() <= 0 || rect.height() <= 0)
@@ -29,15 +34,29 @@ PageTurnPictures::Picture PaintPicture(const OfdPageRenderer::OffscreenPage &pag
         return {};
     PageTurnPictures::Picture picture;
     picture.image = TileRasterizer::RasterizeToImage(buffer);
+    if (draft)
+        return picture;
     // Shrunk here rather than on the GUI thread when the page takes the picture as its tile.
     picture.fallback = TileRasterizer::FallbackImage(picture.image, PageTileScheduler::FallbackSide);
     return picture;
+}
+
+// The page is in the zoom map at the zoom.
+bool IsMarked(const QHash<int, double> &zooms, int index, double zoom)
+{
+    const auto found = zooms.constFind(index);
+    return found != zooms.constEnd() && qFuzzyCompare(found.value(), zoom);
 }
 } // namespace
 
 int PageTurnPictures::MaxJobs()
 {
     return qBound(2, QThread::idealThreadCount() / 2, 4);
+}
+
+void PageTurnPictures::SetPaintHook(PaintHook hook)
+{
+    paintHook.store(hook);
 }
 
 PageTurnPictures::PageTurnPictures(QObject *parent) : QObject(parent)
@@ -62,12 +81,19 @@ void PageTurnPictures::Want(const QList<int> &pages, double zoom)
 void PageTurnPictures::Forget(int index)
 {
     _pictured.remove(index);
+    _drafted.remove(index);
+}
+
+void PageTurnPictures::ForgetDraft(int index)
+{
+    _drafted.remove(index);
 }
 
 void PageTurnPictures::Reset()
 {
     ++_generation;
     _pictured.clear();
+    _drafted.clear();
     _wanted.clear();
 }
 
@@ -87,33 +113,43 @@ bool PageTurnPictures::IsCurrent(const Job &job) const
 
 bool PageTurnPictures::IsPictured(int index, double zoom) const
 {
-    const auto found = _pictured.constFind(index);
-    return found != _pictured.constEnd() && qFuzzyCompare(found.value(), zoom);
+    return IsMarked(_pictured, index, zoom);
 }
 
+// Drafts of all the pages wanted first: they are quick, and a turn shows at least them.
 void PageTurnPictures::StartJobs()
 {
     if (!_source)
         return;
-    for (const int index : qAsConst(_wanted)) {
-        if (_jobs.size() >= MaxJobs())
-            return;
-        if (IsPictured(index, _zoom))
-            continue;
-        OfdPageRenderer::OffscreenPage page;
-        // Marked even without a page, so that it is not asked again at this zoom.
-        _pictured.insert(index, _zoom);
-        if (!_source(index, page))
-            continue;
-        // Beside the tile pool's own off-screen pages (thumbnails).
-        OfdPageScenePool::Reserve(TileRasterizer::Pool()->maxThreadCount() + MaxJobs());
-        const Job job{index, _zoom, _generation};
-        auto *watcher = new QFutureWatcher<Picture>(this);
-        connect(watcher, &QFutureWatcher<Picture>::finished, this, [this, watcher, job] { OnJobFinished(watcher, job); });
-        _jobs.insert(watcher, job);
-        // On the global pool, so that the tiles of pages shown never queue behind pictures.
-        watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), PaintPicture, page, _zoom));
+    for (const bool draft : {true, false}) {
+        for (const int index : qAsConst(_wanted)) {
+            const bool done = IsPictured(index, _zoom) || (draft && IsMarked(_drafted, index, _zoom));
+            if (!done && !StartJob(index, draft))
+                return;
+        }
     }
+}
+
+bool PageTurnPictures::StartJob(int index, bool draft)
+{
+    // One job more for drafts, so that pictures slow to make never hold them all back.
+    if (_jobs.size() >= MaxJobs() + (draft ? 1 : 0))
+        return false;
+    OfdPageRenderer::OffscreenPage page;
+    // Marked even without a page, so that it is not asked again at this zoom.
+    (draft ? _drafted : _pictured).insert(index, _zoom);
+    if (!_source(index, page))
+        return true;
+    // Beside the tile pool's own off-screen pages (thumbnails).
+    OfdPageScenePool::Reserve(TileRasterizer::Pool()->maxThreadCount() + MaxJobs() + 1);
+    const Job job{index, _zoom, _generation, draft};
+    auto *watcher = new QFutureWatcher<Picture>(this);
+    connect(watcher, &QFutureWatcher<Picture>::finished, this, [this, watcher, job] { OnJobFinished(watcher, job); });
+    _jobs.insert(watcher, job);
+    // On the global pool, so that the tiles of pages shown never queue behind pictures.
+    const double zoom = draft ? _zoom * DraftScale : _zoom;
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), PaintPicture, page, zoom, draft));
+    return true;
 }
 
 void PageTurnPictures::OnJobFinished(QFutureWatcher<Picture> *watcher, const Job &job)
@@ -122,7 +158,11 @@ void PageTurnPictures::OnJobFinished(QFutureWatcher<Picture> *watcher, const Job
     watcher->deleteLater();
     const Picture picture = watcher->future().resultCount() > 0 ? watcher->result() : Picture();
     // A picture of an earlier zoom is made again at the new one.
-    if (IsCurrent(job) && !picture.image.isNull())
-        emit SignalPictureReady(job.index, picture.image, picture.fallback);
+    if (IsCurrent(job) && !picture.image.isNull()) {
+        if (job.draft)
+            emit SignalDraftReady(job.index, picture.image);
+        else
+            emit SignalPictureReady(job.index, picture.image, picture.fallback);
+    }
     StartJobs();
 }

@@ -17,7 +17,9 @@ class QFutureWatcher;
 // pool at the view's zoom, so that a page turned to before its scene is built or its tile has
 // arrived shows its content at once, and the GUI thread builds nothing while the keys come.
 // Like tiles, pictures leave out seals and annotations, which the page's scene adds once built;
-// pages the pool cannot draw alone (fonts only the GUI thread has) get none. GUI thread only.
+// pages the pool cannot draw alone (fonts only the GUI thread has) get none. Each page first gets
+// a quick draft at a fraction of the zoom, so that a turn shows the page while its sharp picture
+// is still being made; a draft is never a page's tile. GUI thread only.
 class PageTurnPictures : public QObject
 {
     Q_OBJECT
@@ -26,8 +28,15 @@ public:
     // Pictures made at most; the view keeps no more than this many either.
     static constexpr int MaxPictures = 6;
     // Pictures being made at once, beside the preloader's tasks: half the cores, 2 to 4, so
-    // that the pictures keep ahead of keys repeating faster than one page draws.
+    // that the pictures keep ahead of keys repeating faster than one page draws; one more may
+    // be a draft.
     static int MaxJobs();
+    // A draft is drawn at this fraction of the zoom: a sixteenth of the pixels.
+    static constexpr double DraftScale = 0.25;
+    // Called on the pool thread before a picture (draft or not) is drawn, so tests can hold
+    // pictures back; null for none.
+    using PaintHook = void (*)(bool draft);
+    static void SetPaintHook(PaintHook hook);
 
     // A page drawn on the pool, with the shrunk copy its tile keeps (the page itself when small).
     struct Picture
@@ -48,6 +57,8 @@ public:
     void Want(const QList<int> &pages, double zoom);
     // The page's picture was let go: it is made again when wanted again.
     void Forget(int index);
+    // The same for the page's draft alone.
+    void ForgetDraft(int index);
     // Pages moved or changed: everything made or on its way is forgotten.
     void Reset();
     // A picture of the page at the zoom wanted last is being made or waits for a free job.
@@ -55,6 +66,8 @@ public:
 signals:
     // The fallback is the picture shrunk for the page's tile, or the picture when it is small.
     void SignalPictureReady(int index, const QImage &picture, const QImage &fallback);
+    // The page drawn at DraftScale of the zoom, before its picture.
+    void SignalDraftReady(int index, const QImage &draft);
 
 private:
     struct Job
@@ -62,7 +75,10 @@ private:
         int index = -1;
         double zoom = 0;
         int generation = 0;
+        bool draft = false;
     };
+    // Starts the job when a job is free; false when none is.
+    bool StartJob(int index, bool draft);
     void StartJobs();
     void OnJobFinished(QFutureWatcher<Picture> *watcher, const Job &job);
     bool IsPictured(int index, double zoom) const;
@@ -75,6 +91,8 @@ private:
     int _generation = 0;
     // The zoom each page was pictured or is being pictured at.
     QHash<int, double> _pictured;
+    // The same for drafts.
+    QHash<int, double> _drafted;
     QHash<QFutureWatcher<Picture> *, Job> _jobs;
 };
 

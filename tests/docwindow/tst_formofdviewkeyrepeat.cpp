@@ -14,10 +14,12 @@
 #include "view/OfdPageScene.h"
 #include "view/PageTurnPictures.h"
 #include "view/PageTurnProbe.h"
+#include "render/TileRasterizer.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QReadWriteLock>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QThreadPool>
@@ -26,7 +28,8 @@
 
 // Page Down held in the real window: the page each key turns to shows its content, the pages
 // the turns go on to are made ready before their keys (whole pictures of them made on the
-// pool stand for pages not built yet), the page shown once the keys stop is painted sharp,
+// pool stand for pages not built yet, and a quick draft for those slow to draw), the page
+// shown once the keys stop is painted sharp,
 // the pictures kept stay few, and a view zoomed far out draws every page it shows.
 namespace {
 
@@ -151,6 +154,47 @@ public:
 private:
     QSemaphore started;
     QSemaphore release;
+    bool released = false;
+};
+
+// Holds back the pool's sharp page-turn pictures and the tiles of pages while it lives: a page
+// drawn slowly. Drafts are let through.
+class SlowPages
+{
+public:
+    SlowPages()
+    {
+        Gate().lockForWrite();
+        PageTurnPictures::SetPaintHook([](bool draft) {
+            if (!draft)
+                Pass();
+        });
+        TileRasterizer::SetJobHook(&SlowPages::Pass);
+    }
+    ~SlowPages() { Release(); }
+
+    void Release()
+    {
+        if (released)
+            return;
+        released = true;
+        Gate().unlock();
+        PageTurnPictures::SetPaintHook(nullptr);
+        TileRasterizer::SetJobHook(nullptr);
+    }
+
+private:
+    static QReadWriteLock &Gate()
+    {
+        static QReadWriteLock gate;
+        return gate;
+    }
+    static void Pass()
+    {
+        Gate().lockForRead();
+        Gate().unlock();
+    }
+
     bool released = false;
 };
 
@@ -317,6 +361,48 @@ private slots:
         }
         blocker.Release();
         QVERIFY2(opened.WaitSharp(last), "the page the keys stopped at did not show sharp");
+    }
+
+    // A page turned to before its picture and its tile are drawn shows a draft of its content
+    // meanwhile, not blank paper; the draft is never taken for the page's tile.
+    void PageSlowToDrawShowsItsDraft_data()
+    {
+        QTest::addColumn<int>("last");
+        QTest::newRow("embedded-font text") << 8;
+        QTest::newRow("installed-font text") << 9;
+        QTest::newRow("vector") << 10;
+        QTest::newRow("scanned image") << 7;
+    }
+
+    void PageSlowToDrawShowsItsDraft()
+    {
+        QFETCH(int, last);
+        OpenedWindow opened;
+        QVERIFY(opened.Open(12));
+        FormPageManage *pages = opened.pages;
+        QVERIFY(opened.WaitSharp(0));
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(ReadyTimeoutMs));
+        QVERIFY(opened.TurnPicture(last).isNull());
+        SlowPages slow;
+        for (int turn = 1; turn <= last; ++turn)
+            QTest::keyClick(opened.view, Qt::Key_PageDown);
+        QCOMPARE(pages->GetCurrentPageIndex(), last);
+        OfdPageCanvasItem *item = pages->GetCanvasItem(last);
+        QVERIFY(item);
+        QTRY_VERIFY_WITH_TIMEOUT(!item->GetTurnDraft().isNull(), ReadyTimeoutMs);
+        QVERIFY(opened.TurnPicture(last).isNull());
+        QVERIFY(!ViewportProbe::IsPageSharp(pages, last));
+        // Still within the turn: the page waits for its tile rather than drawing itself here.
+        PageTurnProbe::Instance().clickTimer.restart();
+        opened.view->viewport()->repaint();
+        const QImage shown = ViewportProbe::Shown(opened.view->viewport());
+        QVERIFY(!ViewportProbe::IsPageSharp(pages, last));
+        slow.Release();
+        QVERIFY(opened.WaitSharp(last));
+        const QImage tile = pages->GetPageScene(last)->GetTurnTile();
+        QVERIFY2(tile.isNull() || tile.width() >= 0.9 * item->boundingRect().width(),
+                 qPrintable(QStringLiteral("a tile %1 wide for a page %2 wide").arg(tile.width()).arg(item->boundingRect().width())));
+        QVERIFY2(ViewportProbe::ShowsContent(shown, opened.Settled(last)), "the page showed blank paper");
     }
 
     // Pictures are made for the pages ahead of every turn, yet only a few pages keep one.
