@@ -1,4 +1,5 @@
 #include "pictures/DialogPreSeal.h"
+#include "pictures/DialogTitleRow.h"
 
 #include "core/FramelessHelper.h"
 #include "core/OfdNotifier.h"
@@ -36,20 +37,7 @@ void DialogPreSeal::BuildForm()
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    auto *title = new QWidget(this);
-    title->setObjectName(QStringLiteral("widgetTitle"));
-    auto *titleRow = new QHBoxLayout(title);
-    titleRow->setContentsMargins(9, 3, 9, 3);
-    titleRow->addWidget(new QLabel(tr("预盖章"), title));
-    titleRow->addStretch();
-    auto *close = new QPushButton(QStringLiteral("×"), title);
-    close->setObjectName(QStringLiteral("pushButtonClose"));
-    close->setFixedSize(32, 32);
-    close->setFlat(true);
-    close->setFocusPolicy(Qt::NoFocus);
-    close->setAutoDefault(false);
-    titleRow->addWidget(close);
-    layout->addWidget(title);
+    DialogTitleRow::Add(this, layout, tr("预盖章"));
 
     auto *content = new QVBoxLayout;
     content->setContentsMargins(6, 0, 6, 10);
@@ -121,7 +109,6 @@ void DialogPreSeal::BuildForm()
     connect(treeWidget, &QTreeWidget::itemClicked, this, &DialogPreSeal::treewidgetItemclicked);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void DialogPreSeal::ShowDetails(const QString &id, const QString &width, const QString &height)

@@ -1,4 +1,5 @@
 #include "pictures/DialogPreStamp.h"
+#include "pictures/DialogTitleRow.h"
 
 #include "core/FramelessHelper.h"
 #include "core/OfdFileDialogs.h"
@@ -32,20 +33,7 @@ void DialogPreStamp::BuildForm()
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    auto *title = new QWidget(this);
-    title->setObjectName(QStringLiteral("widgetTitle"));
-    auto *titleRow = new QHBoxLayout(title);
-    titleRow->setContentsMargins(9, 3, 9, 3);
-    titleRow->addWidget(new QLabel(tr("添加印模"), title));
-    titleRow->addStretch();
-    auto *close = new QPushButton(QStringLiteral("×"), title);
-    close->setObjectName(QStringLiteral("pushButtonClose"));
-    close->setFixedSize(32, 32);
-    close->setFlat(true);
-    close->setFocusPolicy(Qt::NoFocus);
-    close->setAutoDefault(false);
-    titleRow->addWidget(close);
-    layout->addWidget(title);
+    DialogTitleRow::Add(this, layout, tr("添加印模"));
 
     auto *content = new QVBoxLayout;
     content->setContentsMargins(9, 9, 9, 12);
@@ -108,7 +96,6 @@ void DialogPreStamp::BuildForm()
     layout->addLayout(content, 1);
 
     connect(ok, &QPushButton::clicked, this, &DialogPreStamp::on_pushButtonOk);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void DialogPreStamp::on_pushButtonLoadImage_clicked()

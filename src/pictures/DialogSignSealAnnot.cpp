@@ -1,4 +1,5 @@
 #include "pictures/DialogSignSealAnnot.h"
+#include "pictures/DialogTitleRow.h"
 
 #include "core/FramelessHelper.h"
 #include "core/OfdNotifier.h"
@@ -49,20 +50,7 @@ void DialogSignSealAnnot::BuildForm()
     resize(725, 523);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *title = new QWidget(this);
-    title->setObjectName(QStringLiteral("widgetTitle"));
-    auto *titleRow = new QHBoxLayout(title);
-    titleRow->setContentsMargins(9, 3, 9, 3);
-    titleRow->addWidget(new QLabel(tr("署名章管理"), title));
-    titleRow->addStretch();
-    auto *close = new QPushButton(QStringLiteral("×"), title);
-    close->setObjectName(QStringLiteral("pushButtonClose"));
-    close->setFixedSize(32, 32);
-    close->setFlat(true);
-    close->setFocusPolicy(Qt::NoFocus);
-    close->setAutoDefault(false);
-    titleRow->addWidget(close);
-    layout->addWidget(title);
+    DialogTitleRow::Add(this, layout, tr("署名章管理"));
 
     auto *content = new QVBoxLayout;
     content->setContentsMargins(8, 0, 8, 10);
@@ -142,7 +130,6 @@ void DialogSignSealAnnot::BuildForm()
     connect(treeWidget, &QTreeWidget::itemClicked, this, &DialogSignSealAnnot::treewidgetItemclicked);
     connect(ok, &QPushButton::clicked, this, &DialogSignSealAnnot::OnOk);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(lineEditWidth, &QLineEdit::textEdited, this, [this] { OnSizeEdited(true); });
     connect(lineEditHeight, &QLineEdit::textEdited, this, [this] { OnSizeEdited(false); });
 }

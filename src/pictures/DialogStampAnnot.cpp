@@ -1,4 +1,5 @@
 #include "pictures/DialogStampAnnot.h"
+#include "pictures/DialogTitleRow.h"
 
 #include "core/FramelessHelper.h"
 #include "core/OfdNotifier.h"
@@ -60,20 +61,7 @@ void DialogStampAnnot::BuildForm()
     resize(666, 587);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *title = new QWidget(this);
-    title->setObjectName(QStringLiteral("widgetTitle"));
-    auto *titleRow = new QHBoxLayout(title);
-    titleRow->setContentsMargins(9, 3, 9, 3);
-    titleRow->addWidget(new QLabel(tr(" 戳记"), title));
-    titleRow->addStretch();
-    auto *close = new QPushButton(QStringLiteral("×"), title);
-    close->setObjectName(QStringLiteral("pushButtonClose"));
-    close->setFixedSize(32, 32);
-    close->setFlat(true);
-    close->setFocusPolicy(Qt::NoFocus);
-    close->setAutoDefault(false);
-    titleRow->addWidget(close);
-    layout->addWidget(title);
+    DialogTitleRow::Add(this, layout, tr(" 戳记"));
 
     auto *content = new QVBoxLayout;
     content->setContentsMargins(8, 5, 8, 8);
@@ -181,7 +169,6 @@ void DialogStampAnnot::BuildForm()
     content->addLayout(bottom);
     layout->addLayout(content, 1);
 
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ok, &QPushButton::clicked, this, &DialogStampAnnot::OnOk);
     connect(colourButton, &QToolButton::clicked, this, &DialogStampAnnot::ChooseColor);
