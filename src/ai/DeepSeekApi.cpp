@@ -1,4 +1,5 @@
 #include "ai/DeepSeekApi.h"
+#include "ai/AiTestEndpoint.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -33,16 +34,6 @@ const int ErrorDetailChars = 300;
 const ProviderRow &Row(int provider)
 {
     return ProviderTable[provider >= 0 && provider < ProviderCount ? provider : 0];
-}
-
-// The tests' streaming server: only with the marker their CMake sets, and only on loopback, so
-// no setting can send a document anywhere but to the provider the user chose.
-QUrl TestEndpoint()
-{
-    if (qgetenv("PELMORA_AI_LOOPBACK_TESTS") != "1")
-        return QUrl();
-    const QUrl url(QString::fromUtf8(qgetenv("PELMORA_AI_TEST_ENDPOINT")));
-    return url.isValid() && url.host() == QLatin1String("127.0.0.1") ? url : QUrl();
 }
 
 } // namespace
@@ -96,7 +87,7 @@ int DeepSeekApi::providerFromString(const QString &name)
 
 QUrl DeepSeekApi::requestUrl(int provider)
 {
-    const QUrl test = TestEndpoint();
+    const QUrl test = AiTestEndpoint::Url();
     return test.isValid() ? test : QUrl(providerEndpoint(provider));
 }
 
@@ -135,7 +126,7 @@ void DeepSeekApi::sendMessage(quint64 requestId, const QString &systemPrompt, co
         emit signalError(requestId, QStringLiteral("发送内容为空，请输入问题后重试。"));
         return;
     }
-    const bool loopback = url == TestEndpoint();
+    const bool loopback = url == AiTestEndpoint::Url();
     if (!url.isValid() || (url.scheme().toLower() != QLatin1String("https") && !loopback)) {
         emit signalError(requestId, QStringLiteral("AI 服务地址配置不正确，请检查供应商设置。"));
         return;
