@@ -88,9 +88,14 @@ private slots:
         QCOMPARE(rig.ErrorLabels().size(), 1);
         QVERIFY(rig.ErrorLabels().first().contains(QStringLiteral("Kimi")));
         QCOMPARE(rig.Input()->text(), QStringLiteral("付款期限是什么"));
-        QTest::qWait(200);
-        QVERIFY(rig.server.Requests().isEmpty());
         QVERIFY(rig.sidebar->findChildren<QTextEdit *>(QStringLiteral("aiUserBubble")).isEmpty());
+        // With a key, a second question is the first request the server ever sees.
+        SetApiKey(1, QStringLiteral("sk-loopback"));
+        Ask(rig.sidebar.get(), QStringLiteral("验收标准是什么"));
+        QVERIFY(rig.WaitIdle());
+        QCOMPARE(rig.server.Requests().size(), 1);
+        QVERIFY(rig.server.Requests().first().UserMessage().contains(QStringLiteral("验收标准是什么")));
+        QVERIFY(!rig.server.Requests().first().UserMessage().contains(QStringLiteral("付款期限是什么")));
     }
 
     // A typed question streams its answer into the side bar; the question is shown as typed
@@ -149,9 +154,14 @@ private slots:
         QVERIFY2(shown.startsWith(QStringLiteral("请求失败")) && shown.contains(sentence), qPrintable(shown));
         QCOMPARE(rig.Input()->text(), QStringLiteral("违约金怎么算"));
         QVERIFY(rig.Send()->isEnabled());
-        QTest::qWait(200);
-        QVERIFY(rig.server.Requests().size() <= (reply.status == 0 ? 2 : 1));
         QVERIFY(rig.sidebar->state().conversationHistory.isEmpty());
+        // A later question is the next request the server sees: nothing was sent again before it.
+        const int sent = rig.server.Requests().size();
+        QVERIFY(sent <= (reply.status == 0 ? 2 : 1));
+        Ask(rig.sidebar.get(), QStringLiteral("验收标准是什么"));
+        QVERIFY(rig.WaitIdle());
+        QVERIFY(rig.server.Requests().size() > sent);
+        QVERIFY(rig.server.Requests().at(sent).UserMessage().contains(QStringLiteral("验收标准是什么")));
     }
 
     // The watchdog measures silence: a long answer that keeps streaming is not cut, a silent
@@ -180,7 +190,8 @@ private slots:
         rig.sidebar->setDocumentPages(ContractPages());
         Ask(rig.sidebar.get(), QStringLiteral("第二问"));
         QVERIFY(rig.WaitIdle());
-        QTest::qWait(300);
+        // The first answer's connection is closed: nothing of it can come any more.
+        QTRY_COMPARE(rig.server.OpenConnections(), 0);
         QCOMPARE(LastAnswer(rig.sidebar.get()).trimmed(), QStringLiteral("新的回答"));
         QCOMPARE(rig.sidebar->state().conversationHistory.last().content, QStringLiteral("新的回答"));
     }
@@ -211,8 +222,8 @@ private slots:
         QSignalSpy steps(rig.sidebar.get(), &AiAssistantSidebar::signalCitationMatchRequested);
         Ask(rig.sidebar.get(), QStringLiteral("违约金是多少"));
         QVERIFY(rig.WaitIdle());
-        QTest::qWait(100);
-        QVERIFY(ClickLink(rig.sidebar.get(), QStringLiteral("page://open?page=3")));
+        // Clicked once, as soon as the answer is drawn with its link.
+        QVERIFY(QTest::qWaitFor([&rig] { return ClickLink(rig.sidebar.get(), QStringLiteral("page://open?page=3")); }));
         QCOMPARE(pages.size(), 1);
         const QString hint = QStringLiteral("逾期付款的每日按千分之一支付违约金");
         QCOMPARE(pages.first(), (QList<QVariant>{3, hint, hint}));

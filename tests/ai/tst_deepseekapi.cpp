@@ -3,6 +3,7 @@
 
 #include "ai/DeepSeekApi.h"
 
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QtTest>
@@ -46,6 +47,11 @@ struct Exchange
     }
     bool Ended() const { return finished.size() + errors.size() > 0; }
     bool WaitEnd() { return QTest::qWaitFor([this] { return Ended(); }, ReplyTimeoutMs); }
+    // Every reply the client made is gone: none of them can emit anything more.
+    bool WaitRepliesGone()
+    {
+        return QTest::qWaitFor([this] { return client.findChildren<QNetworkReply *>().isEmpty(); }, ReplyTimeoutMs);
+    }
     QStringList Texts() const
     {
         QStringList texts;
@@ -123,7 +129,7 @@ private slots:
         QCOMPARE(exchange.errors.size(), error.isEmpty() ? 0 : 1);
         for (const auto &args : exchange.chunks)
             QCOMPARE(args.at(0).toULongLong(), quint64(7));
-        QTest::qWait(50);
+        QVERIFY(exchange.WaitRepliesGone());
         QCOMPARE(exchange.finished.size() + exchange.errors.size(), 1);
     }
 
@@ -157,7 +163,7 @@ private slots:
         exchange.client.sendMessage(1, QString(), QStringLiteral("问题"), Config());
         QVERIFY(exchange.WaitEnd());
         QCOMPARE(exchange.Error(), error);
-        QTest::qWait(100);
+        QVERIFY(exchange.WaitRepliesGone());
         // Qt's HTTP layer itself sends a request again once when the connection closes before
         // any byte of an answer; an answered failure is never sent again.
         if (reply.status > 0)
@@ -248,7 +254,8 @@ private slots:
         QCOMPARE(exchange.errors.size(), 2);
         QCOMPARE(exchange.errors.at(0).at(1).toString(), QStringLiteral("请先在 AI 设置中配置 Kimi API Key。"));
         QCOMPARE(exchange.errors.at(1).at(1).toString(), QStringLiteral("发送内容为空，请输入问题后重试。"));
-        QTest::qWait(100);
+        // Refused before any reply was made: nothing can reach the server later.
+        QVERIFY(exchange.client.findChildren<QNetworkReply *>().isEmpty());
         QVERIFY(exchange.server.Requests().isEmpty());
     }
 
@@ -262,7 +269,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!exchange.chunks.isEmpty(), ReplyTimeoutMs);
         exchange.client.sendMessage(2, QString(), QStringLiteral("二"), Config());
         QVERIFY(exchange.WaitEnd());
-        QTest::qWait(300);
+        QVERIFY(exchange.WaitRepliesGone());
         QCOMPARE(exchange.finished.size(), 1);
         QCOMPARE(exchange.finished.first().at(0).toULongLong(), quint64(2));
         QVERIFY(exchange.errors.isEmpty());

@@ -199,8 +199,8 @@ private slots:
         QVERIFY(rig.WaitIdle());
         const QString pdf = rig.folder.filePath(QStringLiteral("导出.pdf"));
         SaveDialogAnswers answers({pdf});
-        QTest::qWait(100);
-        QVERIFY(ClickLink(rig.Sidebar(), QStringLiteral("action://client?id=export_pdf")));
+        // Clicked once the answer is drawn with its link.
+        QVERIFY(QTest::qWaitFor([&rig] { return ClickLink(rig.Sidebar(), QStringLiteral("action://client?id=export_pdf")); }));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pdf) && QFile(pdf).size() > 0, WaitMs);
         QCOMPARE(answers.asked.size(), 1);
 

@@ -16,6 +16,7 @@
 #include "view/FormPageManage.h"
 #include "view/OfdPageScene.h"
 
+#include <algorithm>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +46,12 @@ struct SilentService
                 held.append(socket);
         });
         return server.listen(QHostAddress::LocalHost, 0);
+    }
+    // Every request that came was given up by the client.
+    bool AllDropped() const
+    {
+        return std::all_of(held.cbegin(), held.cend(),
+                           [](const QTcpSocket *socket) { return socket->state() == QAbstractSocket::UnconnectedState; });
     }
     bool WriteUrlFile(const QString &folder) const
     {
@@ -212,7 +219,7 @@ void TestOcrWindow::closingTheTabEndsTheRunSafely()
     QVERIFY(window->isEnabled() && !QApplication::activeModalWidget());
     QVERIFY(CloseTab());
     QTRY_COMPARE(window->GetDocumentViews().size(), 0);
-    QTest::qWait(300);
+    QTRY_VERIFY(silent.AllDropped());
     QVERIFY(RecordingNotifier::Current()->messages.isEmpty());
     QCOMPARE(window->GetDocumentViews().size(), 0);
 }
@@ -227,12 +234,13 @@ void TestOcrWindow::cancellingEndsTheRunWithoutATab()
     QVERIFY(Open(scanned));
     ClickOcr();
     QTRY_VERIFY(Progress() && Progress()->isVisible());
+    QTRY_VERIFY(!silent.held.isEmpty());
     QPointer<QProgressDialog> dialog = Progress();
     auto *cancel = dialog->findChild<QPushButton *>();
     QVERIFY(cancel);
     QTest::mouseClick(cancel, Qt::LeftButton);
     QTRY_VERIFY(!dialog);
-    QTest::qWait(300);
+    QTRY_VERIFY(silent.AllDropped());
     QCOMPARE(window->GetDocumentViews().size(), 1);
     QVERIFY(RecordingNotifier::Current()->messages.isEmpty());
 }

@@ -11,6 +11,7 @@
 #include "support/ScannedPages.h"
 #include "support/TestMain.h"
 
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
 
 #include <csignal>
@@ -279,9 +280,12 @@ void TestOcrRun::answersOfAnEarlierRunAreDropped()
     QVERIFY(ocr.StartOcr(path, error));
     QTRY_COMPARE(server.bodies.size(), 2);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("answers no current request; dropped$")));
+    auto *network = ocr.findChild<QNetworkAccessManager *>();
+    QVERIFY(network);
+    QSignalSpy answered(network, &QNetworkAccessManager::finished);
     server.Release();
-    QTRY_COMPARE(ocr.ResultCount(), 1);
-    QTest::qWait(200);
+    // Both answers handled, the earlier run's one too.
+    QTRY_COMPARE(answered.size(), 2);
     QCOMPARE(ocr.ResultCount(), 1);
     QVERIFY(ocr.GetResults().first()->request);
     QVERIFY(ocr.IsFinished());

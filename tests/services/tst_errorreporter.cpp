@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QNetworkAccessManager>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -108,8 +109,9 @@ void TestErrorReporter::probe()
     QCOMPARE(answers.first(), available);
     QVERIFY(clock.elapsed() < ErrorReporter::ProbeTimeoutMs + 2000);
     QCOMPARE(server->RequestsTo(QStringLiteral("/health")).first().method, QByteArray("HEAD"));
-    // The aborted reply of a silent service finishes too: still one answer.
-    QTest::qWait(200);
+    // The aborted reply of a silent service finishes too: still one answer once the probe's
+    // network, and every reply with it, is gone.
+    QTRY_VERIFY(reporter.findChildren<QNetworkAccessManager *>().isEmpty());
     QCOMPARE(answers.size(), 1);
 }
 

@@ -2,6 +2,7 @@
 
 #include "creator/ImageToOfdConverter.h"
 
+#include <cstdio>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -9,8 +10,6 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTcpServer>
-#include <QTcpSocket>
-#include <QThread>
 
 #include <algorithm>
 
@@ -124,20 +123,21 @@ bool Service::Start()
 {
     port = FreePort();
     process = std::make_unique<QProcess>();
-    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->setReadChannel(QProcess::StandardError);
     process->start(ServiceProgram(), {QStringLiteral("--port"), QString::number(port)});
     if (!process->waitForStarted(10000))
         return false;
-    for (int i = 0; i < 200; ++i) {
-        QTcpSocket probe;
-        probe.connectToHost(QStringLiteral("127.0.0.1"), port);
-        if (probe.waitForConnected(100))
-            return true;
-        if (process->state() != QProcess::Running)
+    // The service says when it listens; what it writes later is passed on to the tests' own log.
+    QByteArray said;
+    while (!said.contains("listening on")) {
+        if (!process->waitForReadyRead(10000))
             return false;
-        QThread::msleep(50);
+        said += process->readAllStandardError();
     }
-    return false;
+    QProcess *service = process.get();
+    QObject::connect(service, &QProcess::readyReadStandardError, service,
+                     [service] { std::fputs(service->readAllStandardError().constData(), stderr); });
+    return true;
 }
 
 QString Service::InferenceUrl() const
