@@ -195,11 +195,6 @@ class TestKeptPartsWindow : public QObject, MainWindowRig
     QByteArray fixture;
     QString path;
 
-    void ClickTab(int tab) const
-    {
-        QTabBar *tabs = view->GetForm()->mainTabBar;
-        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(tab).center());
-    }
     bool Marked() const { return view->GetViewStatus()->IsFileModified(); }
 
     FormPagesMerge *Organiser() const
@@ -227,41 +222,6 @@ class TestKeptPartsWindow : public QObject, MainWindowRig
         Tool(OfdViewType_Rect);
         Drag(QPointF(300, 500), QPointF(460, 580));
         Tool(OfdViewType_TextSelect);
-    }
-
-    void AddWatermark() const
-    {
-        ModalDialogDriver driver;
-        driver.Then("FormWatermarkDesign", [](QDialog *dialog) {
-            auto *text = dialog->findChild<QLineEdit *>(QStringLiteral("lineEditText"));
-            text->setFocus();
-            text->selectAll();
-            TypeText(text, WatermarkText);
-            dialog->findChild<QPushButton *>(QStringLiteral("pushButtonOk"))->click();
-        });
-        auto *button = view->findChild<QToolButton *>(QStringLiteral("btnAddWatermark"));
-        QVERIFY(button && button->isVisible());
-        QTest::mouseClick(button, Qt::LeftButton);
-        QVERIFY(driver.Done());
-        QApplication::setActiveWindow(window.get());
-    }
-
-    void SetPassword() const
-    {
-        ModalDialogDriver driver;
-        driver.Then("DialogOfdEncrypt", [](QDialog *dialog) {
-            const DialogOfdEncrypt::Form *form = static_cast<DialogOfdEncrypt *>(dialog)->GetForm();
-            for (QLineEdit *edit : {form->lineEditPwd1, form->lineEditPwd2}) {
-                edit->setFocus();
-                TypeText(edit, Password);
-            }
-            QTest::mouseClick(form->pushButtonOk, Qt::LeftButton);
-        });
-        auto *button = view->findChild<QToolButton *>(QStringLiteral("btnEncrypt"));
-        QVERIFY(button && button->isVisible());
-        QTest::mouseClick(button, Qt::LeftButton);
-        QVERIFY(driver.Done());
-        QApplication::setActiveWindow(window.get());
     }
 
     // Saves the attachment out of the document: nothing of the document changes by it.
@@ -343,10 +303,10 @@ class TestKeptPartsWindow : public QObject, MainWindowRig
             Tool(OfdViewType_TextSelect);
             break;
         case Change_Watermark:
-            AddWatermark();
+            AddTextWatermark(WatermarkText);
             break;
         case Change_Password:
-            SetPassword();
+            SetPasswordThroughTool(Password);
             break;
         case Change_Word: {
             QVERIFY(EnterEditTab());

@@ -175,12 +175,6 @@ class TestPendingChangesWindow : public QObject, MainWindowRig
     }
     bool Marked() const { return view->GetViewStatus()->IsFileModified() && TabText().contains(QLatin1Char('*')); }
 
-    void ClickTab(int tab) const
-    {
-        QTabBar *tabs = view->GetForm()->mainTabBar;
-        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(tab).center());
-    }
-
     // Ctrl+S where the focus is, after a click on a panel button.
     void PressSaveAfterPanelClick(const char *buttonName) const
     {
@@ -198,24 +192,6 @@ class TestPendingChangesWindow : public QObject, MainWindowRig
         Tool(OfdViewType_Rect);
         Drag(QPointF(100, 120), QPointF(260, 200));
         Tool(OfdViewType_TextSelect);
-    }
-
-    void AddWatermark() const
-    {
-        ModalDialogDriver driver;
-        driver.Then("FormWatermarkDesign", [](QDialog *dialog) {
-            auto *text = dialog->findChild<QLineEdit *>(QStringLiteral("lineEditText"));
-            text->setFocus();
-            text->selectAll();
-            TypeText(text, WatermarkText);
-            Press(dialog->findChild<QPushButton *>(QStringLiteral("pushButtonOk")));
-        });
-        auto *button = view->findChild<QToolButton *>(QStringLiteral("btnAddWatermark"));
-        QVERIFY(button && button->isVisible());
-        QTest::mouseClick(button, Qt::LeftButton);
-        QVERIFY(driver.Done());
-        // As the window manager gives the window back its activation when the dialog closes.
-        QApplication::setActiveWindow(window.get());
     }
 
     void EditCustomTag() const
@@ -261,10 +237,12 @@ class TestPendingChangesWindow : public QObject, MainWindowRig
             break;
         }
         case Change_Watermark:
-            AddWatermark();
+            AddTextWatermark(WatermarkText);
             break;
         case Change_Password:
-            SetPassword();
+            SetPasswordThroughTool(Password);
+            // Saved at once.
+            QTRY_VERIFY(!view->GetViewStatus()->IsFileModified());
             break;
         }
     }
@@ -324,26 +302,6 @@ class TestPendingChangesWindow : public QObject, MainWindowRig
             return {PagePart};
         }
         return {};
-    }
-
-    // Sets the password in the "加密" tool; it is saved at once.
-    void SetPassword() const
-    {
-        ModalDialogDriver driver;
-        driver.Then("DialogOfdEncrypt", [](QDialog *dialog) {
-            const DialogOfdEncrypt::Form *form = static_cast<DialogOfdEncrypt *>(dialog)->GetForm();
-            for (QLineEdit *edit : {form->lineEditPwd1, form->lineEditPwd2}) {
-                edit->setFocus();
-                TypeText(edit, Password);
-            }
-            QTest::mouseClick(form->pushButtonOk, Qt::LeftButton);
-        });
-        auto *button = view->findChild<QToolButton *>(QStringLiteral("btnEncrypt"));
-        QVERIFY(button && button->isVisible());
-        QTest::mouseClick(button, Qt::LeftButton);
-        QVERIFY(driver.Done());
-        QApplication::setActiveWindow(window.get());
-        QTRY_VERIFY(!view->GetViewStatus()->IsFileModified());
     }
 
     FormPagesMerge *EnterOrganiser(int pages)
@@ -806,7 +764,7 @@ private slots:
         const Printed plain = print();
         QVERIFY(!plain.side.isNull() && !plain.preview.isNull());
         DrawRect();
-        AddWatermark();
+        AddTextWatermark(WatermarkText);
         const Printed unsaved = print();
         QVERIFY(!unsaved.side.isNull());
         ImageDump::Keep(unsaved.side, QStringLiteral("pending-print-side"));
@@ -838,7 +796,7 @@ private slots:
         const QImage plain = exportPdf(QStringLiteral("plain.pdf"));
         QVERIFY(!plain.isNull());
         DrawRect();
-        AddWatermark();
+        AddTextWatermark(WatermarkText);
         QVERIFY(Marked());
 
         const QImage unsaved = exportPdf(QStringLiteral("unsaved.pdf"));

@@ -1,15 +1,18 @@
 #include "support/MainWindowRig.h"
 
 #include "support/DragOnPage.h"
+#include "support/ModalDialogDriver.h"
 #include "support/EventWait.h"
 #include "support/PackageWithoutSignatures.h"
 #include "support/PagePointInView.h"
 #include "support/RecordingNotifier.h"
+#include "support/TypeText.h"
 
 #include "app/DialogCloseTip.h"
 #include "app/MainWindow.h"
 #include "core/OfdCommon.h"
 #include "docwindow/FormOfdView.h"
+#include "security/DialogOfdEncrypt.h"
 #include "edit/OfdEditPage.h"
 #include "edit/OfdEditPageManage.h"
 #include "view/FormOfdPage.h"
@@ -18,11 +21,16 @@
 #include "view/OfdDocumentView.h"
 #include "view/OfdPageScene.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 #include <QThreadPool>
+#include <QToolButton>
 
 MainWindowRig::MainWindowRig() = default;
 MainWindowRig::~MainWindowRig() = default;
@@ -141,4 +149,46 @@ QSharedPointer<OfdEditPage> MainWindowRig::EditPage() const
     FormPageManage *pages = Pages();
     const auto editor = pages ? pages->GetEditPageManage().dynamicCast<OfdEditPageManage>() : nullptr;
     return editor ? editor->FindEditPage(pages->GetPageAt(0)) : nullptr;
+}
+
+void MainWindowRig::ClickTab(int tab) const
+{
+    QTabBar *tabs = view->GetForm()->mainTabBar;
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(tab).center());
+}
+
+void MainWindowRig::AddTextWatermark(const QString &text) const
+{
+    ModalDialogDriver driver;
+    driver.Then("FormWatermarkDesign", [text](QDialog *dialog) {
+        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("lineEditText"));
+        edit->setFocus();
+        edit->selectAll();
+        TypeText(edit, text);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("pushButtonOk")), Qt::LeftButton);
+    });
+    auto *button = view->findChild<QToolButton *>(QStringLiteral("btnAddWatermark"));
+    QVERIFY(button && button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(driver.Done());
+    // As the window manager gives the window back its activation when the dialog closes.
+    QApplication::setActiveWindow(window.get());
+}
+
+void MainWindowRig::SetPasswordThroughTool(const QString &password) const
+{
+    ModalDialogDriver driver;
+    driver.Then("DialogOfdEncrypt", [password](QDialog *dialog) {
+        const DialogOfdEncrypt::Form *form = static_cast<DialogOfdEncrypt *>(dialog)->GetForm();
+        for (QLineEdit *edit : {form->lineEditPwd1, form->lineEditPwd2}) {
+            edit->setFocus();
+            TypeText(edit, password);
+        }
+        QTest::mouseClick(form->pushButtonOk, Qt::LeftButton);
+    });
+    auto *button = view->findChild<QToolButton *>(QStringLiteral("btnEncrypt"));
+    QVERIFY(button && button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(driver.Done());
+    QApplication::setActiveWindow(window.get());
 }

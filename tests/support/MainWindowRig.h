@@ -60,6 +60,13 @@ struct MainWindowRig
     void Drag(const QPointF &from, const QPointF &to) const;
     void Click(const QPointF &pagePoint, int page = 0) const;
 
+    // Clicks a tab of the document window's tab bar (FormOfdView::MainTab_…).
+    void ClickTab(int tab) const;
+    // "添加水印" with a text watermark of the given text, confirmed at once.
+    void AddTextWatermark(const QString &text) const;
+    // The "加密" tool with the given password typed twice.
+    void SetPasswordThroughTool(const QString &password) const;
+
     // Clicks the "编辑" tab and waits until the page editor has taken the first page.
     bool EnterEditTab() const;
     // The page editor's page of the first page; null outside the page editor.
