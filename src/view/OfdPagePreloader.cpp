@@ -332,8 +332,9 @@ void OfdPagePreloader::prepareForDestruction(std::function<void()> onReady)
     }
     _showTimer->stop();
     QList<QFuture<bool>> running;
+    // A task still queued in the pool has not begun to run, yet it will: it is waited for too.
     for (QFutureWatcher<bool> *watcher : qAsConst(_taskWatchers)) {
-        if (watcher->isRunning())
+        if (!watcher->future().isFinished())
             running.append(watcher->future());
     }
     if (running.isEmpty()) {
