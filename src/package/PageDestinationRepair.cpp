@@ -89,10 +89,14 @@ int PageDestinationRepair::Repair()
     return repaired;
 }
 
-// The actions of the pages' own objects: only parts that name a destination are read as trees.
+// The actions of the pages' own objects and of the templates they draw: only parts that name a
+// destination are read as trees. Templates are never stored encrypted.
 int PageDestinationRepair::RepairPages(const QString &documentKey, const XmlNodePtr &current)
 {
     int repaired = 0;
+    const XmlNodePtr common = current->GetChild(QStringLiteral("CommonData"));
+    for (const XmlNodePtr &tpl : common ? common->GetChildrenByName(QStringLiteral("TemplatePage")) : XmlNodeList())
+        repaired += RepairPart(Key(OfdPathHelper::Resolve(documentKey, tpl->GetAttribute(QStringLiteral("BaseLoc")).trimmed())));
     const XmlNodePtr pages = current->GetChild(QStringLiteral("Pages"));
     for (const XmlNodePtr &page : pages ? pages->GetChildrenByName(QStringLiteral("Page")) : XmlNodeList())
         repaired += RepairPart(Key(OfdPathHelper::Resolve(documentKey, page->GetAttribute(QStringLiteral("BaseLoc")).trimmed())),

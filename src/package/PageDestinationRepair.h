@@ -8,12 +8,12 @@
 
 class OfdFileManage;
 
-// Destinations (outline entries, bookmarks, link annotations, actions of Document.xml and of
-// the kept pages' objects, plain or stored encrypted) that point at a page the document's changed
-// Document.xml no longer lists follow the page that took its place: the next kept page of the
-// stored order, else the last kept one before it. A destination with no page left loses its
-// action (a bookmark goes with it). Custom tags lose their object references to removed pages
-// (the objects went with them); the tags stay. GUI thread.
+// Destinations (outline entries, bookmarks, link annotations, actions of Document.xml, of the
+// kept pages' objects, plain or stored encrypted, and of the templates' objects) that point at a
+// page the document's changed Document.xml no longer lists follow the page that took its place:
+// the next kept page of the stored order, else the last kept one before it. A destination with
+// no page left loses its action (a bookmark goes with it). Custom tags lose their object
+// references to removed pages (the objects went with them); the tags stay. GUI thread.
 class PageDestinationRepair
 {
 public:

@@ -25,8 +25,11 @@ const QString TagIndexPath = QStringLiteral("Doc_0/Tags/CustomTags.xml");
 const QString InvoiceTagPath = QStringLiteral("Doc_0/Tags/Invoice.xml");
 const QString SellerTagPath = QStringLiteral("Doc_0/Tags/Seller.xml");
 
-// Pages 1 to 3, an outline entry and a bookmark to each, and two custom-tag files.
-QString DocumentXml(const QList<int> &pages)
+const QString TemplatePath = QStringLiteral("Doc_0/Tpls/Tpl_0/Content.xml");
+
+// Pages 1 to 3, an outline entry and a bookmark to each, and two custom-tag files; with a
+// template, which no page draws here.
+QString DocumentXml(const QList<int> &pages, bool withTemplate = false)
 {
     QString list;
     QString outlines;
@@ -43,10 +46,21 @@ QString DocumentXml(const QList<int> &pages)
     return OfdPackageBuilder::Part(QStringLiteral("Document"),
                                    QStringLiteral("<ofd:CommonData><ofd:MaxUnitID>20</ofd:MaxUnitID><ofd:PageArea><ofd:PhysicalBox>"
                                                   "0 0 210 297</ofd:PhysicalBox></ofd:PageArea><ofd:PublicRes>PublicRes.xml"
-                                                  "</ofd:PublicRes></ofd:CommonData><ofd:Pages>%1</ofd:Pages>"
+                                                  "</ofd:PublicRes>%4</ofd:CommonData><ofd:Pages>%1</ofd:Pages>"
                                                   "<ofd:Outlines>%2</ofd:Outlines><ofd:Bookmarks>%3</ofd:Bookmarks>"
                                                   "<ofd:CustomTags>Tags/CustomTags.xml</ofd:CustomTags>")
-                                       .arg(list, outlines, bookmarks));
+                                       .arg(list, outlines, bookmarks,
+                                            withTemplate ? QStringLiteral("<ofd:TemplatePage ID=\"30\" BaseLoc=\"Tpls/Tpl_0/Content.xml\"/>")
+                                                         : QString()));
+}
+
+// A line whose click goes to the page.
+QString LinkedPath(int page)
+{
+    return QStringLiteral("<ofd:PathObject ID=\"9\" Boundary=\"20 20 100 1\"><ofd:Actions><ofd:Action Event=\"CLICK\">"
+                          "<ofd:Goto>%1</ofd:Goto></ofd:Action></ofd:Actions><ofd:AbbreviatedData>M 0 0 L 100 0"
+                          "</ofd:AbbreviatedData></ofd:PathObject>")
+        .arg(Dest(page));
 }
 
 // Three pages (IDs 1 to 3) sharing one content; the custom tags name objects of each page, the
@@ -71,11 +85,11 @@ OfdPackageBuilder ThreePages()
     return builder;
 }
 
-void ChangePages(OfdFileManage &document, const QList<int> &kept)
+void ChangePages(OfdFileManage &document, const QList<int> &kept, bool withTemplate = false)
 {
     auto change = QSharedPointer<OfdChangedPart>::create();
     change->Path = DocumentPath;
-    change->Data = DocumentXml(kept).toUtf8();
+    change->Data = DocumentXml(kept, withTemplate).toUtf8();
     change->Kind = OfdChangedPart::Replaced;
     document.AddChangedPart(change);
 }
@@ -189,11 +203,7 @@ private slots:
         const QString firstPage = QStringLiteral("Doc_0/Pages/Page_0/Content.xml");
         OfdPackageBuilder builder = ThreePages();
         QString content = QString::fromUtf8(builder.Entry(firstPage));
-        content.replace(QStringLiteral("</ofd:Layer>"),
-                        QStringLiteral("<ofd:PathObject ID=\"9\" Boundary=\"20 20 100 1\"><ofd:Actions><ofd:Action Event=\"CLICK\">"
-                                       "<ofd:Goto>%1</ofd:Goto></ofd:Action></ofd:Actions><ofd:AbbreviatedData>M 0 0 L 100 0"
-                                       "</ofd:AbbreviatedData></ofd:PathObject></ofd:Layer>")
-                            .arg(Dest(2)));
+        content.replace(QStringLiteral("</ofd:Layer>"), LinkedPath(2) + QStringLiteral("</ofd:Layer>"));
         builder.SetXml(firstPage, content);
         const QString digest = PasswordDigest(QStringLiteral("Abc123"));
         if (storedEncrypted) {
@@ -214,6 +224,27 @@ private slots:
         QVERIFY(!page->Data.contains("<ofd:"));
         QCOMPARE(DecryptContent(page->Data), page->PlainData);
         const XmlNodePtr root = ParseXml(page->PlainData);
+        QVERIFY(root);
+        const XmlNodePtr dest = root->FindDescendant(QStringLiteral("Dest"), XmlSearchDepth::Any());
+        QVERIFY(dest);
+        QCOMPARE(dest->GetAttribute(QStringLiteral("PageID")), QStringLiteral("3"));
+    }
+
+    // A template's objects are drawn on every page that names it: their actions follow too.
+    void TemplateActionsFollow()
+    {
+        OfdPackageBuilder builder = ThreePages();
+        QString content = QString::fromUtf8(builder.Entry(QStringLiteral("Doc_0/Pages/Page_0/Content.xml")));
+        content.replace(QStringLiteral("</ofd:Layer>"), LinkedPath(2) + QStringLiteral("</ofd:Layer>"));
+        builder.SetXml(DocumentPath, DocumentXml({1, 2, 3}, true)).SetXml(TemplatePath, content);
+        const QSharedPointer<OfdFileManage> document = OpenOfdDocument(builder.Build());
+        QVERIFY(document);
+        ChangePages(*document, {1, 3}, true);
+        PageDestinationRepair(*document).Repair();
+
+        const QSharedPointer<OfdChangedPart> part = document->GetChangedPart(TemplatePath);
+        QVERIFY(part && !part->Encrypted);
+        const XmlNodePtr root = ParseXml(part->Data);
         QVERIFY(root);
         const XmlNodePtr dest = root->FindDescendant(QStringLiteral("Dest"), XmlSearchDepth::Any());
         QVERIFY(dest);
