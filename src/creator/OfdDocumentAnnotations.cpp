@@ -43,7 +43,7 @@ void OfdDocumentAnnotations::AddPage(int pageId, const PageAnnotations &annotati
     if (failed)
         return;
     if (annotations.IsEmpty()) {
-        // All drawn since opening and saved before have been deleted since.
+        // What an earlier save wrote for the page has all been deleted since: its file goes.
         const QString saved = SavedFileOf(pageId);
         if (!saved.isEmpty())
             RemoveFile(saved);
@@ -133,16 +133,22 @@ QString OfdDocumentAnnotations::SavedFileOf(int pageId)
         if (!stored || !OpenIndex())
             return QString();
         for (const XmlNodePtr &page : indexRoot->GetChildrenByName(QStringLiteral("Page"))) {
-            const XmlNodePtr file = page->GetChild(QStringLiteral("FileLoc"));
             const int id = page->GetAttributeInt(QStringLiteral("PageID"), 0);
-            const QString path = file ? OfdPathHelper::StripLeadingSlash(OfdPathHelper::Normalize(
-                                            OfdPathHelper::Resolve(indexPath, file->GetText().trimmed())))
-                                      : QString();
+            const QString path = ListedFile(page);
             if (usedPaths.contains(path) && !savedFiles.contains(id))
                 savedFiles.insert(id, path);
         }
     }
     return savedFiles.value(pageId);
+}
+
+// The package path of an index entry's first file, as the changed parts name it.
+QString OfdDocumentAnnotations::ListedFile(const XmlNodePtr &page) const
+{
+    const XmlNodePtr file = page->GetChild(QStringLiteral("FileLoc"));
+    return file ? OfdPathHelper::StripLeadingSlash(
+                      OfdPathHelper::Normalize(OfdPathHelper::Resolve(indexPath, file->GetText().trimmed())))
+                : QString();
 }
 
 bool OfdDocumentAnnotations::OpenIndex()
@@ -438,11 +444,7 @@ void OfdDocumentAnnotations::RemoveFile(const QString &path)
     parts.append(part);
     const XmlNodeList pages = indexRoot->GetChildrenByName(QStringLiteral("Page"));
     for (const XmlNodePtr &page : pages) {
-        const XmlNodePtr file = page->GetChild(QStringLiteral("FileLoc"));
-        const QString listed = file ? OfdPathHelper::StripLeadingSlash(OfdPathHelper::Normalize(
-                                          OfdPathHelper::Resolve(indexPath, file->GetText().trimmed())))
-                                    : QString();
-        if (listed == path) {
+        if (ListedFile(page) == path) {
             page->RemoveFromParent();
             indexChanged = true;
         }

@@ -42,6 +42,7 @@ private:
     void WriteNewFile(int pageId, const QList<XmlNodePtr> &added);
     // The file an earlier save since opening wrote for a page that had none; empty if none.
     QString SavedFileOf(int pageId);
+    QString ListedFile(const XmlNodePtr &page) const;
     bool OpenIndex();
     QString FreePath(const QString &folder, const QString &pattern) const;
     bool WriteDocument();
