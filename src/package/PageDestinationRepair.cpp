@@ -33,9 +33,14 @@ QVector<int> PageIds(const XmlNodePtr &documentRoot)
     return ids;
 }
 
-// The Action holding a Goto's Dest goes; an Actions left empty goes too, and a Bookmark, which
-// is nothing without its Dest.
-void DropDestination(const XmlNodePtr &dest)
+} // namespace
+
+PageDestinationRepair::PageDestinationRepair(OfdFileManage &document)
+    : document(document)
+{
+}
+
+void PageDestinationRepair::DropDestination(const XmlNodePtr &dest)
 {
     XmlNodePtr holder = dest->GetParent();
     if (holder && holder->GetName() == QLatin1String("Bookmark")) {
@@ -52,12 +57,6 @@ void DropDestination(const XmlNodePtr &dest)
     holder->RemoveFromParent();
     if (actions && actions->GetName() == QLatin1String("Actions") && actions->GetChildren().isEmpty())
         actions->RemoveFromParent();
-}
-} // namespace
-
-PageDestinationRepair::PageDestinationRepair(OfdFileManage &document)
-    : document(document)
-{
 }
 
 int PageDestinationRepair::Repair()

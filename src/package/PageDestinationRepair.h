@@ -21,6 +21,9 @@ public:
     // Records the repaired parts in the document's changed parts; the number of destinations
     // changed.
     int Repair();
+    // A destination with no page to go to: the Action holding it goes (an Actions left empty
+    // too), or the Bookmark, which is nothing without it.
+    static void DropDestination(const XmlNodePtr &dest);
 
 private:
     bool FindRemovedPages(const XmlNodePtr &stored, const XmlNodePtr &current);
