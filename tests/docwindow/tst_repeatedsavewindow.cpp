@@ -17,6 +17,7 @@
 #include "panels/FormOfdCustomtag.h"
 #include "view/FormPageManage.h"
 #include "view/OfdPageScene.h"
+#include "view/PageAnnotSummary.h"
 #include "view/OfdViewStatus.h"
 
 #include <QStandardItemModel>
@@ -195,6 +196,14 @@ private slots:
             QVERIFY(all.contains("新建的书签"));
         if (between == Between_CustomTag)
             QVERIFY(CreatedPackageCheck::Entry(saved, QStringLiteral("Doc_0/Tags/CustomTag.xml")).contains(TagName.toUtf8()));
+
+        // Opened again, the page shows both.
+        QVERIFY(CloseTab());
+        QVERIFY(Open(path));
+        QTRY_VERIFY(Scene() && Scene()->IsSceneBuilt());
+        const QSharedPointer<PageAnnotSummary> shown = Scene()->GetPageAnnotSummary();
+        QVERIFY(shown);
+        QCOMPARE(shown->GetAnnots().size(), 2);
     }
 
     // Drawn, saved, then deleted and saved again: the file the first save wrote goes with its
