@@ -206,6 +206,31 @@ private slots:
         QCOMPARE(shown->GetAnnots().size(), 2);
     }
 
+    // A watermark goes on every page, also pages never shown: saved, then saved again after a
+    // bookmark, each page keeps one file with its watermark, in the one index, and the font the
+    // watermark added stays in the one resource part that lists it.
+    void WatermarkSavedTwiceStaysOnce()
+    {
+        const QString path = folder.filePath(QStringLiteral("watermark.ofd"));
+        QVERIFY(WriteFileBytes(path, IndexedPackage()) && Open(path));
+        AddTextWatermark(QStringLiteral("内部资料"));
+        SaveWithKeys();
+        MakeBetween(Between_Bookmark);
+        SaveWithKeys();
+
+        const QByteArray saved = FileBytes(path);
+        QCOMPARE(EntriesNamed(saved, QStringLiteral("Annotations")).size(), 1);
+        QCOMPARE(EntriesNamed(saved, QStringLiteral("Annotation_")).size() + EntriesNamed(saved, QStringLiteral("Annotation.")).size(), 2);
+        QCOMPARE(EntriesNamed(saved, QStringLiteral("Res")).size(), 1);
+        bool opened = false;
+        const QSharedPointer<OfdFileManage> reopened = OpenOfdDocument(saved, 0, &opened);
+        QVERIFY(opened);
+        QCOMPARE(ListedFilesPerPage(reopened), (QMap<int, int>{{1, 1}, {2, 1}}));
+        QCOMPARE(AnnotCount(reopened, 1), 1);
+        QCOMPARE(AnnotCount(reopened, 2), 2);
+        QVERIFY(CreatedPackageCheck::Entry(saved, QStringLiteral("Doc_0/Document.xml")).contains("新建的书签"));
+    }
+
     // Drawn, saved, then deleted and saved again: the file the first save wrote goes with its
     // place in the index, and the page reads back without annotations.
     void DeletedAfterSaveLeavesTheFile()
