@@ -265,7 +265,7 @@ void OfdPageImporter::RemapContent(const XmlNodePtr &node)
     while (!pending.isEmpty()) {
         const XmlNodePtr element = pending.takeLast();
         RemapElement(element);
-        if (element->GetName() == QLatin1String("Dest") && !RemapDest(element))
+        if (element->GetName() == QLatin1String("Dest") && !RemapDest(element) && !source->intoOwnDocument)
             unresolved.append(element);
         const XmlNodeList &children = element->GetChildren();
         for (auto it = children.crbegin(); it != children.crend(); ++it)

@@ -371,6 +371,28 @@ private slots:
         QCOMPARE(PageIds(Pages()->GetOfdFileManage()).size(), 2);
     }
 
+    // A second copy of the first page, pasted behind the last: its paths still go to pages 2 and 3
+    // of the document, which it shares with the copy; nothing was lost on the way.
+    void CopiedPageKeepsItsDestinations()
+    {
+        const QString path = folder.filePath(QStringLiteral("copied.ofd"));
+        QVERIFY(WriteFileBytes(path, DestinationsPackage(false)));
+        QVERIFY(Open(path));
+        QVERIFY(EnterOrganiser());
+        ClickCard(0);
+        QVERIFY(ChooseFromCardMenu(0, QStringLiteral("复制")));
+        QVERIFY(ChooseFromCardMenu(2, QStringLiteral("粘贴--本页之后")));
+        QTRY_COMPARE(Organiser()->GetEntries().size(), 4);
+        QVERIFY(SaveAndReopen(QMessageBox::Yes));
+        const QSharedPointer<OfdFileManage> document = Pages()->GetOfdFileManage();
+        const QList<int> ids = PageIds(document);
+        QCOMPARE(ids.size(), 4);
+        QCOMPARE(ids.mid(0, 3), (QList<int>{1, 2, 3}));
+        const QByteArray saved = FileBytes(path);
+        const QString copy = QString(document->GetPageEntry(3)->BaseLoc).remove(QRegularExpression("^/"));
+        QCOMPARE(DestinationPages(PlainTree(saved, copy)), (QList<int>{2, 3}));
+    }
+
     // Every sample document with its first page turned: the page's content, its annotation
     // files and Document.xml may change; a part leaves only when the user let its signature go.
     void EverySampleKeepsItsParts_data()
