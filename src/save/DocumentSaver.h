@@ -8,7 +8,9 @@
 #include <QString>
 
 class EditFileSave;
+class FileSaveContextBase;
 class FormPageManage;
+class OfdPackageWriter;
 class OfdFileManage;
 
 // One save of a page view's document: picks the writer (page editor, modified document or
@@ -25,11 +27,16 @@ public:
     explicit DocumentSaver(FormPageManage &view);
 
     bool SaveDocument(const QString &target);
+    // The page editor's edits as changed parts of the document's own package (the edited pages'
+    // content, new resources, MaxUnitID), written with every other pending change; when they
+    // cannot be, the whole package rebuilt (RebuildFileSave).
+    bool EditFileSave(const QString &target);
     // The whole package rebuilt with every ID renumbered (the page editor's models), with the
     // annotations and watermarks the page scenes hold unsaved.
-    bool EditFileSave(const QString &target);
-    // The package's own entries zipped again with the document's changed parts in place.
-    bool ModifyFileSave(const QString &target);
+    bool RebuildFileSave(const QString &target);
+    // The package's own entries zipped again with the document's changed parts in place; with
+    // onPool, zipped on the pool behind a progress dialog that can cancel.
+    bool ModifyFileSave(const QString &target, bool onPool = false);
     // The package copied unchanged; nothing is written onto the document's own file.
     bool CopyFileSave(const QString &target);
     // Sets DocInfo's ModDate to now and records OFD.xml as changed.
@@ -47,7 +54,8 @@ private:
     bool OwnFileWasReplaced(const QString &target);
     bool AskToRemoveSignatures(int count);
     // Every page hands its edits to the run through the page editor; false when one cannot.
-    bool HandPagesToEditor(::EditFileSave &save);
+    bool HandPagesToEditor(const QSharedPointer<FileSaveContextBase> &context);
+    bool ZipOnPool(OfdPackageWriter &writer, QByteArray *bytes);
     void AdoptSavedFile(OfdFileManage &document, const QString &target, const QSet<QString> &writtenParts);
     void ClearModified();
 
