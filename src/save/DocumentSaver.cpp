@@ -87,6 +87,11 @@ bool DocumentSaver::EditFileSave(const QString &target)
         errorText = NoDocumentText();
         return false;
     }
+    // The scenes' annotations and watermarks first: the edits' parts build on what they change.
+    if (!WritePagesIntoDocument()) {
+        errorText = QStringLiteral("注释无法写入文档。");
+        return false;
+    }
     const auto edits = QSharedPointer<EditedDocumentParts>::create(document);
     if (!HandPagesToEditor(edits))
         return false;
@@ -96,7 +101,7 @@ bool DocumentSaver::EditFileSave(const QString &target)
         return RebuildFileSave(target);
     }
     edits->Store();
-    if (ModifyFileSave(target, true))
+    if (WriteChangedParts(target, true))
         return true;
     // Still the editor's: a later save builds them again from its records.
     edits->Restore();
@@ -162,7 +167,7 @@ bool DocumentSaver::HandPagesToEditor(const QSharedPointer<FileSaveContextBase> 
     return true;
 }
 
-bool DocumentSaver::ModifyFileSave(const QString &target, bool onPool)
+bool DocumentSaver::ModifyFileSave(const QString &target)
 {
     const QSharedPointer<OfdFileManage> document = view.GetOfdFileManage();
     if (!document || !document->GetFileReader()) {
@@ -174,6 +179,12 @@ bool DocumentSaver::ModifyFileSave(const QString &target, bool onPool)
         errorText = QStringLiteral("注释无法写入文档。");
         return false;
     }
+    return WriteChangedParts(target, false);
+}
+
+bool DocumentSaver::WriteChangedParts(const QString &target, bool onPool)
+{
+    const QSharedPointer<OfdFileManage> document = view.GetOfdFileManage();
     // Encrypts from the plain content kept in the changed parts, so a retried save encrypts once.
     if (!document->ApplyEncryptIni(view.GetPasswordDigest())) {
         errorText = QStringLiteral("页面内容无法加密。");

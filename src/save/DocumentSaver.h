@@ -34,9 +34,9 @@ public:
     // The whole package rebuilt with every ID renumbered (the page editor's models), with the
     // annotations and watermarks the page scenes hold unsaved.
     bool RebuildFileSave(const QString &target);
-    // The package's own entries zipped again with the document's changed parts in place; with
-    // onPool, zipped on the pool behind a progress dialog that can cancel.
-    bool ModifyFileSave(const QString &target, bool onPool = false);
+    // The scenes' annotations and watermarks into the document's changed parts, then the
+    // package's own entries zipped again with the changed parts in place.
+    bool ModifyFileSave(const QString &target);
     // The package copied unchanged; nothing is written onto the document's own file.
     bool CopyFileSave(const QString &target);
     // Sets DocInfo's ModDate to now and records OFD.xml as changed.
@@ -55,6 +55,9 @@ private:
     bool AskToRemoveSignatures(int count);
     // Every page hands its edits to the run through the page editor; false when one cannot.
     bool HandPagesToEditor(const QSharedPointer<FileSaveContextBase> &context);
+    // The changed parts written (encrypted as the password asks); with onPool, zipped on the
+    // pool behind a progress dialog that can cancel.
+    bool WriteChangedParts(const QString &target, bool onPool);
     bool ZipOnPool(OfdPackageWriter &writer, QByteArray *bytes);
     void AdoptSavedFile(OfdFileManage &document, const QString &target, const QSet<QString> &writtenParts);
     void ClearModified();

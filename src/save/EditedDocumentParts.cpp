@@ -142,7 +142,8 @@ bool EditedDocumentParts::Build()
     }
     if (nextId > firstNewId) {
         const XmlNodePtr common = OfdSchemaOrder::GetOrCreateChild(documentRoot, CommonDataName);
-        OfdSchemaOrder::GetOrCreateChild(common, MaxUnitIdName)->SetText(QString::number(nextId - 1));
+        // Above every ID, as the other writers put it.
+        OfdSchemaOrder::GetOrCreateChild(common, MaxUnitIdName)->SetText(QString::number(nextId));
         documentChanged = true;
     }
     if (resourceChanged)
@@ -167,6 +168,9 @@ bool EditedDocumentParts::OpenDocument()
     const XmlNodePtr common = documentRoot->GetChild(CommonDataName);
     const XmlNodePtr maxId = common ? common->GetChild(MaxUnitIdName) : XmlNodePtr();
     firstNewId = qMax(maxId ? maxId->GetText().trimmed().toInt() : 0, part->GetMaxUnitID()) + 1;
+    // Fonts added since opening (text boxes, watermarks) hold IDs of their own already.
+    for (const QSharedPointer<OfdTypeFont> &font : document->GetAddedFonts())
+        firstNewId = qMax(firstNewId, font->ID + 1);
     nextId = firstNewId;
     return true;
 }
