@@ -13,8 +13,8 @@ class FormPageManage;
 class OfdPackageWriter;
 class OfdFileManage;
 
-// One save of a page view's document: picks the writer (page editor, modified document or
-// plain copy) and writes through a temporary file that replaces the target only once it is
+// One save of a page view's document: picks the writer (page editor's edits, modified document
+// or plain copy) and writes through a temporary file that replaces the target only once it is
 // complete, so a failed save never touches the target. After a save onto the document's own
 // file the package reader reads the new file and the written changed parts are forgotten; a
 // save elsewhere keeps them, so a later save still holds every change. GUI thread only.

@@ -4,6 +4,7 @@
 #include "support/MainWindowRig.h"
 #include "support/OpenedDocument.h"
 #include "support/RecordingNotifier.h"
+#include "support/SchemaRules.h"
 #include "support/Sm2TestSigner.h"
 #include "support/TestMain.h"
 
@@ -229,6 +230,9 @@ private slots:
             QVERIFY2(IdsOf(second, PageOne).contains(id), qPrintable(QString::number(id)));
         const QStringList changedAgain = ChangedEntries(first, second, mayChange);
         QVERIFY2(changedAgain.isEmpty(), qPrintable(changedAgain.join(' ')));
+        // What the saves wrote keeps the standard's schema rules the original kept.
+        const QStringList schema = SchemaRules::NewProblems(original, second);
+        QVERIFY2(schema.isEmpty(), qPrintable(schema.join('\n')));
 
         // Nothing asked: the signature signs none of what changed, and still verifies.
         QVERIFY(RecordingNotifier::Current()->messages.isEmpty());
