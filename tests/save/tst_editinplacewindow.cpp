@@ -2,6 +2,7 @@
 #include "support/DragOnPage.h"
 #include "support/KeptPartsPackage.h"
 #include "support/MainWindowRig.h"
+#include "support/OfdPackageBuilder.h"
 #include "support/OpenedDocument.h"
 #include "support/RecordingNotifier.h"
 #include "support/SchemaRules.h"
@@ -17,6 +18,7 @@
 #include "edit/EditTextBlock.h"
 #include "edit/OfdEditPage.h"
 #include "model/OfdFileManage.h"
+#include "print/OfdToImage.h"
 #include "render/OfdGraphicsImage.h"
 #include "view/FormPageManage.h"
 #include "view/OfdDocumentView.h"
@@ -24,6 +26,7 @@
 #include "view/OfdViewStatus.h"
 
 #include <QClipboard>
+#include <QImage>
 #include <QGraphicsItem>
 #include <QGuiApplication>
 #include <QMenu>
@@ -241,6 +244,60 @@ private slots:
         QVERIFY(opened);
         QString verdict;
         QVERIFY2(reopened->VerifySignatures(verdict) == 1, qPrintable(verdict));
+    }
+
+    // A picture pasted on a page of a document that has no resource part: a new one is made,
+    // listed in Document.xml, and the reopened document draws the picture from it.
+    void APictureGetsAResourcePartWhereThereIsNone()
+    {
+        OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
+        builder.RemoveEntry(QStringLiteral("Doc_0/PublicRes.xml"));
+        builder.SetXml(QStringLiteral("Doc_0/Document.xml"),
+                       OfdPackageBuilder::Part(QStringLiteral("Document"),
+                                               QStringLiteral("<ofd:CommonData><ofd:MaxUnitID>10</ofd:MaxUnitID><ofd:PageArea>"
+                                                              "<ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:PageArea>"
+                                                              "</ofd:CommonData><ofd:Pages>%1</ofd:Pages>")
+                                                   .arg(OfdPackageBuilder::PageEntry(1, 0))));
+        builder.SetXml(PageOne, OfdPackageBuilder::Part(QStringLiteral("Page"),
+                                                        QStringLiteral("<ofd:Content><ofd:Layer ID=\"2\" Type=\"Body\">"
+                                                                       "<ofd:PathObject ID=\"3\" Boundary=\"20 20 50 50\" Fill=\"true\">"
+                                                                       "<ofd:FillColor Value=\"200 0 0\"/><ofd:AbbreviatedData>"
+                                                                       "M 0 0 L 50 0 L 50 50 L 0 50 C</ofd:AbbreviatedData>"
+                                                                       "</ofd:PathObject></ofd:Layer></ofd:Content>")));
+        const QByteArray original = builder.Build();
+        const QString path = folder.filePath(QStringLiteral("bare.ofd"));
+        QVERIFY(WriteFileBytes(path, original) && Open(path));
+        QVERIFY(EnterEditTab());
+        QImage green(60, 40, QImage::Format_RGB32);
+        green.fill(QColor(0, 200, 0));
+        QGuiApplication::clipboard()->setImage(green);
+        const double perMm = Scene()->GetPageWidth() / Scene()->GetPageWidthMm();
+        QVERIFY(PickFromMenu(QPointF(120, 150) * perMm, QStringLiteral("粘贴    Ctrl + V")));
+        QVERIFY(HasPastedImage());
+        SaveAndWaitForTheReload(path, original);
+        QVERIFY(!QTest::currentTestFailed());
+
+        const QByteArray saved = FileBytes(path);
+        const QStringList problems = CreatedPackageCheck::IdProblems(saved);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+        const XmlNodePtr document = CreatedPackageCheck::EntryTree(saved, QStringLiteral("Doc_0/Document.xml"));
+        const XmlNodePtr listed = document ? document->FindDescendant(QStringLiteral("DocumentRes"), XmlSearchDepth::Any()) : XmlNodePtr();
+        QVERIFY(listed);
+        const QString resourcePart = QStringLiteral("Doc_0/") + listed->GetText().trimmed();
+        const XmlNodePtr resources = CreatedPackageCheck::EntryTree(saved, resourcePart);
+        QVERIFY2(resources, qPrintable(resourcePart));
+        const XmlNodePtr media = resources->FindDescendant(QStringLiteral("MultiMedia"), XmlSearchDepth::Any());
+        QVERIFY(media && media->GetAttributeInt(QStringLiteral("ID"), 0) > 10);
+        QVERIFY(CreatedPackageCheck::Entry(saved, PageOne).contains(
+            QStringLiteral("ResourceID=\"%1\"").arg(media->GetAttribute(QStringLiteral("ID"))).toUtf8()));
+        // The stored path is as it was, the picture drawn where it was pasted.
+        QCOMPARE(IdsOf(saved, PageOne).mid(0, 2), IdsOf(original, PageOne));
+        OfdToImage pages;
+        QVERIFY(pages.ParseOfdData(saved, 0));
+        const QImage page = pages.GetPageImage(0, 1.0f).toImage();
+        const double pixelsPerMm = page.width() / 210.0;
+        const QColor inside = page.pixelColor(QPointF(QPointF(125, 155) * pixelsPerMm).toPoint());
+        QVERIFY2(inside.green() > 150 && inside.red() < 80, qPrintable(inside.name()));
     }
 };
 
