@@ -379,11 +379,14 @@ class TestKeptPartsWindow : public QObject, MainWindowRig
             QVERIFY(!CreatedPackageCheck::Entry(saved, PageTwo).contains("<ofd:"));
             break;
         case Change_Word:
-            QVERIFY(CreatedPackageCheck::Entry(saved, PageOne) != CreatedPackageCheck::Entry(original, PageOne));
+            QVERIFY(CreatedPackageCheck::Entry(saved, PageOne).contains("AB"));
             QVERIFY(reopened->GetPageCount() == 2);
             break;
         case Change_ImageMoved:
             QVERIFY(!CreatedPackageCheck::Entry(saved, PageOne).contains("Boundary=\"120 60 40 40\""));
+            // Moved, the picture keeps its resource: the package gains no entry.
+            QVERIFY(CreatedPackageCheck::Entry(saved, PageOne).contains("ResourceID=\"3\""));
+            QCOMPARE(CreatedPackageCheck::EntryNames(saved), CreatedPackageCheck::EntryNames(original));
             break;
         case Change_Turn:
             QCOMPARE(reopened->GetPageCount(), 2);
