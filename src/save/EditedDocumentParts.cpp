@@ -187,6 +187,7 @@ bool EditedDocumentParts::OpenResources()
         if (!isPublic && child->GetName() != QLatin1String("DocumentRes"))
             continue;
         const QString key = Key(OfdPathHelper::Resolve(documentKey, child->GetText().trimmed()));
+        listedResources.insert(key);
         const XmlNodePtr root = ParseXml(document->ReadCurrentFile(key));
         if (!root) {
             qCWarning(lcSave) << "[EditedDocumentParts::OpenResources] resource part not readable:" << key;
@@ -366,7 +367,9 @@ QString EditedDocumentParts::FreeName(const QString &partKey, const QString &wan
 
 bool EditedDocumentParts::IsTaken(const QString &key) const
 {
-    return packageEntries.contains(key) || parts.contains(key) || document->GetChangedPart(key);
+    // A part Document.xml lists but the package lacks keeps its name: it is another part's.
+    return packageEntries.contains(key) || listedResources.contains(key) || parts.contains(key)
+           || document->GetChangedPart(key);
 }
 
 void EditedDocumentParts::Keep(const QString &key, const XmlNodePtr &root)

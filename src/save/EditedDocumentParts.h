@@ -41,8 +41,6 @@ public:
     // the place of, for a save that did not happen.
     void Store();
     void Restore();
-    // The paths of the parts built, without a leading "/".
-    QStringList GetPartPaths() const { return parts.keys(); }
     QString GetErrorText() const { return errorText; }
 
 private:
@@ -74,8 +72,10 @@ private:
     QString documentKey;
     XmlNodePtr documentRoot;
     bool documentChanged = false;
-    // Every resource part Document.xml lists, by key, in its order.
+    // Every readable resource part Document.xml lists, by key, in its order, and the keys of all
+    // it lists.
     QList<QPair<QString, XmlNodePtr>> resources;
+    QSet<QString> listedResources;
     QString resourceKey;
     XmlNodePtr resourceRoot;
     bool resourceIsPublic = false;

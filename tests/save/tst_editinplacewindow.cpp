@@ -246,18 +246,26 @@ private slots:
         QVERIFY2(reopened->VerifySignatures(verdict) == 1, qPrintable(verdict));
     }
 
-    // A picture pasted on a page of a document that has no resource part: a new one is made,
-    // listed in Document.xml, and the reopened document draws the picture from it.
+    // A picture pasted on a page of a document that has no resource part, or lists one it lacks:
+    // a new one is made, listed in Document.xml, and the reopened document draws the picture
+    // from it.
+    void APictureGetsAResourcePartWhereThereIsNone_data()
+    {
+        QTest::addColumn<QString>("listed");
+        QTest::newRow("none listed") << QString();
+        QTest::newRow("listed, missing") << QStringLiteral("<ofd:DocumentRes>DocumentRes.xml</ofd:DocumentRes>");
+    }
     void APictureGetsAResourcePartWhereThereIsNone()
     {
+        QFETCH(QString, listed);
         OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
         builder.RemoveEntry(QStringLiteral("Doc_0/PublicRes.xml"));
         builder.SetXml(QStringLiteral("Doc_0/Document.xml"),
                        OfdPackageBuilder::Part(QStringLiteral("Document"),
                                                QStringLiteral("<ofd:CommonData><ofd:MaxUnitID>10</ofd:MaxUnitID><ofd:PageArea>"
-                                                              "<ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:PageArea>"
+                                                              "<ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:PageArea>%2"
                                                               "</ofd:CommonData><ofd:Pages>%1</ofd:Pages>")
-                                                   .arg(OfdPackageBuilder::PageEntry(1, 0))));
+                                                   .arg(OfdPackageBuilder::PageEntry(1, 0), listed)));
         builder.SetXml(PageOne, OfdPackageBuilder::Part(QStringLiteral("Page"),
                                                         QStringLiteral("<ofd:Content><ofd:Layer ID=\"2\" Type=\"Body\">"
                                                                        "<ofd:PathObject ID=\"3\" Boundary=\"20 20 50 50\" Fill=\"true\">"
@@ -281,9 +289,10 @@ private slots:
         const QStringList problems = CreatedPackageCheck::IdProblems(saved);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
         const XmlNodePtr document = CreatedPackageCheck::EntryTree(saved, QStringLiteral("Doc_0/Document.xml"));
-        const XmlNodePtr listed = document ? document->FindDescendant(QStringLiteral("DocumentRes"), XmlSearchDepth::Any()) : XmlNodePtr();
-        QVERIFY(listed);
-        const QString resourcePart = QStringLiteral("Doc_0/") + listed->GetText().trimmed();
+        const XmlNodeList parts = document ? document->GetChild(QStringLiteral("CommonData"))->GetChildrenByName(QStringLiteral("DocumentRes"))
+                                           : XmlNodeList();
+        QCOMPARE(parts.size(), listed.isEmpty() ? 1 : 2);
+        const QString resourcePart = QStringLiteral("Doc_0/") + parts.last()->GetText().trimmed();
         const XmlNodePtr resources = CreatedPackageCheck::EntryTree(saved, resourcePart);
         QVERIFY2(resources, qPrintable(resourcePart));
         const XmlNodePtr media = resources->FindDescendant(QStringLiteral("MultiMedia"), XmlSearchDepth::Any());
