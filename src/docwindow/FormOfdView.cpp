@@ -66,7 +66,6 @@ FormOfdView::FormOfdView(QWidget *parent)
     InitSplitter();
     InitTools();
     InitTabBar();
-    toolManager->switchTool(QStringLiteral("pan"));
     for (QWidget *area : {ui->areaBottom, ui->areaTop, ui->areaBottom_Right, ui->areaBottom_Left, ui->leftBarView,
                           ui->leftBarEnum, ui->topToolWidget, ui->widgetLine, ui->widgetTopBar,
                           static_cast<QWidget *>(ui->stackedWidgetPage),
@@ -346,6 +345,9 @@ void FormOfdView::showEvent(QShowEvent *event)
     if (!shownOnce) {
         shownOnce = true;
         QTimer::singleShot(0, this, [this] { CollapseSideArea(); });
+        // A window opening a document builds its tool panel after the document's first page.
+        if (openState == OpenState_Empty)
+            QTimer::singleShot(0, this, [this] { EnsureStartTool(); });
     }
     FitTopBar();
 }

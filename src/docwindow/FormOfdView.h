@@ -455,6 +455,7 @@ private:
     // Tools, panels and undo (FormOfdView_Tools.cpp).
     void InitTools();
     void InitUndoRedo();
+    void EnsureStartTool();
     void ShowMainToolPanel();
     void ShowFilePanel();
     void ShowToolPanel(OfdViewBase *panel);

@@ -6,6 +6,7 @@
 #include "core/OfdCommon.h"
 #include "core/OfdFileReader.h"
 #include "core/OfdNotifier.h"
+#include "core/StartupFrameTrace.h"
 #include "core/StartupTrace.h"
 #include "docwindow/DocwindowLog.h"
 #include "model/OfdFileManage.h"
@@ -235,6 +236,11 @@ void FormOfdView::OnFirstPageReady()
     }
     emit SignalFirstPageReady(this);
     SetNavigationControlsReady(true);
+    // The tool panel is built once the first page is on the screen (at once in a hidden window).
+    if (pageManage->GetPageViewport() && pageManage->GetPageViewport()->isVisible())
+        StartupFrameTrace::CallAfterFramePainted(pageManage->GetPageViewport(), [this] { EnsureStartTool(); });
+    else
+        EnsureStartTool();
     // A document reopened while the organiser tab is current comes back into the organiser; one
     // made while the document was still loading (the tab clicked then) holds none of its pages.
     if (currentToolTab == MainTab_OrganisePages && !IsPagesMergeShown()) {
@@ -272,6 +278,7 @@ void FormOfdView::ShowLoadingPage(const QString &detail)
 void FormOfdView::ShowOpenFailure(const QString &reason)
 {
     openState = OpenState_Failed;
+    EnsureStartTool();
     ShowLoadingPage(tr("文档打开失败"));
     ReportOpenFailure(this, filePath, reason);
     // Only this document's tab closes, in every launch mode.

@@ -55,6 +55,18 @@ void FormOfdView::InitTools()
         }));
 }
 
+// The all-tools panel of a window whose tab nobody changed yet; built after the first page,
+// which does not need it.
+void FormOfdView::EnsureStartTool()
+{
+    if (!toolManager->CurrentToolId().isEmpty())
+        return;
+    // The column keeps the width the window was laid out with: the page does not move.
+    const int width = ui->topToolWidget->width();
+    toolManager->switchTool(QStringLiteral("pan"));
+    ui->topToolWidget->setFixedWidth(width);
+}
+
 void FormOfdView::ShowMainToolPanel()
 {
     if (!mainToolView) {

@@ -209,6 +209,13 @@ public:
     {
         buffer.setData(bytes);
         buffer.open(QIODevice::ReadOnly);
+        // PNG and BMP bytes are read by Qt itself; its search for another reader would load every
+        // image plugin first.
+        const ImageFormatType detected = DetectImageFormat(bytes);
+        if (detected == ImageFormatType::Png || detected == ImageFormatType::Bmp) {
+            reader.setFormat(detected == ImageFormatType::Png ? QByteArrayLiteral("png") : QByteArrayLiteral("bmp"));
+            reader.setAutoDetectImageFormat(false);
+        }
     }
 
     QBuffer buffer;

@@ -151,10 +151,11 @@ bool OfdPageItemImage::DecodePrimary(const OfdTypeMultiMedia &media, const QByte
     const bool jbig2 = type == ImageFormatType::Jbig2;
     picture.data = jbig2 ? DecodeJbig2(bytes) : bytes;
     picture.format = jbig2 ? QStringLiteral("PBM") : format;
-    if (IsQtImageFormat(type) && !IsImageFormatReadable(format))
-        qCWarning(lcModel) << "Format" << format << "may not be supported by Qt image plugins";
     const QSharedPointer<QImage> decoded = LoadImageBytes(picture.data, picture.format, paintedSize, &picture.fullSize);
     if (!decoded) {
+        // Asked only on failure: the question loads every image plugin Qt has.
+        if (IsQtImageFormat(type) && !IsImageFormatReadable(format))
+            qCWarning(lcModel) << "Format" << format << "may not be supported by Qt image plugins";
         qCWarning(lcModel) << "Failed to load primary image:"
                            << "Format:" << media.Format << "Normalized:" << format << "File:" << media.MediaFile
                            << "Size:" << bytes.size() << "bytes";

@@ -418,8 +418,21 @@ void FormPageManage::MarkFirstPageReady()
         return;
     _firstPageReady = true;
     StartupFrameTrace::MarkFramePainted(_docView->viewport(), QStringLiteral("first_page_on_screen"));
+    StartupFrameTrace::CallAfterFramePainted(_docView->viewport(), [this] { OnFirstPageShown(); });
     emit SignalFirstPageReady();
     FitWideFirstPage();
+}
+
+// The first page is on the screen: the tiles and pictures it did not need may take the GUI
+// thread and the pool now.
+void FormPageManage::OnFirstPageShown()
+{
+    if (_ofdViewStatus)
+        _ofdViewStatus->SetFirstPageShown(true);
+    for (FormOfdPage *page : BuiltPages()) {
+        if (const QSharedPointer<OfdPageScene> scene = page->GetPageScene())
+            scene->HurryTileRender();
+    }
     // The first keys find pictures of the pages they turn to, whether the view scrolled yet or not.
     WantTurnPictures(_knownPageValid ? _knownPageIndex : 0);
 }

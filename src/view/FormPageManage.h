@@ -565,6 +565,7 @@ private:
     void OnZoomDebounce();
     void RefitZoom(int kind);
     void MarkFirstPageReady();
+    void OnFirstPageShown();
     void FitWideFirstPage();
     // A zoom has scaled the document view's picture and the layout has not followed yet.
     bool IsPictureOnlyScaled() const;

@@ -47,6 +47,8 @@ bool SameLength(double a, double b)
 void FormPageManage::ShowPages(bool rebuild)
 {
     _firstPageReady = false;
+    if (_ofdViewStatus)
+        _ofdViewStatus->SetFirstPageShown(false);
     _renderedCount = 0;
     _renderedPages.clear();
     _lifecycle->Reset();

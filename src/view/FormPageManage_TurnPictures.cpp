@@ -46,7 +46,8 @@ void FormPageManage::SetupTurnPictures()
 
 void FormPageManage::WantTurnPictures(int page)
 {
-    if (!_ofdViewStatus || _ofdViewStatus->IsEditModel())
+    // Before the first page is on the screen the pool would only paint it a second time.
+    if (!_ofdViewStatus || _ofdViewStatus->IsEditModel() || !_ofdViewStatus->IsFirstPageShown())
         return;
     // Pictures the items let go of (the page changed) are made again when wanted.
     for (auto it = _picturedPages.begin(); it != _picturedPages.end();) {

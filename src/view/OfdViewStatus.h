@@ -126,6 +126,10 @@ public:
     int GetPagesPerRow() const;
     void SetContinuous(bool continuous);
     bool IsContinuous() const;
+    // Until the document view has put its first page on the screen, page tiles wait for it:
+    // that first paint draws the page directly and nothing else takes the GUI thread first.
+    void SetFirstPageShown(bool shown) { _firstPageShown = shown; }
+    bool IsFirstPageShown() const { return _firstPageShown; }
     void ApplyLayoutAction(const QSharedPointer<MainToolbarAction> &action);
     void SetLayoutByActionId(int actionKind);
 
@@ -190,6 +194,7 @@ private:
     bool _pageOffsetFlagA = false;
     bool _pageOffsetFlagB = false;
     bool _continuous = true;
+    bool _firstPageShown = true;
     int _pagesPerRow = 1;
     int _currentPageIndex = -1;
     int _scrollValue = 0;

@@ -23,6 +23,9 @@
 namespace {
 const int scrollIdleMs = 160;
 const int minRetryMs = 16;
+// The longest a page's first tile waits for the view's first page to reach the screen (a view
+// never shown records its tiles after it).
+const int firstPageWaitMs = 250;
 
 QElapsedTimer &ScrollIdleTimer()
 {
@@ -202,12 +205,16 @@ bool PageTileScheduler::TakeOfferedTile()
     return true;
 }
 
-// Keeps recording away from scrolling and from page turns to other pages than the ones the
-// turns go on to.
+// Keeps recording away from the view's first paint, from scrolling and from page turns to other
+// pages than the ones the turns go on to.
 bool PageTileScheduler::DeferTileRender()
 {
     int delay = -1;
-    if (IsWithinTileIdleWindow(scrollIdleMs)) {
+    const QSharedPointer<OfdViewStatus> viewStatus = _scene->GetViewStatus();
+    if (viewStatus && !viewStatus->IsFirstPageShown() && !_firstPageWaited) {
+        _firstPageWaited = true;
+        delay = firstPageWaitMs;
+    } else if (IsWithinTileIdleWindow(scrollIdleMs)) {
         delay = TileIdleWindowRemaining(scrollIdleMs) + minRetryMs;
     } else {
         const int idle = NavTileIdleMs();

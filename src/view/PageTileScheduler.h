@@ -110,6 +110,8 @@ private:
     bool _tileRenderPosted = false;
     bool _tileRenderDeferred = false;
     int _tileSuspendCount = 0;
+    // Whether the first tile already waited for the view's first page on the screen.
+    bool _firstPageWaited = false;
     QImage _tileFallbackImage;
     // Pixel sizes of the tile item's picture (empty without one) and of the render the
     // rasteriser is busy with: a picture of another size is of another zoom.

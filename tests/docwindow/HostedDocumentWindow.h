@@ -2,6 +2,7 @@
 #define HOSTEDDOCUMENTWINDOW_H
 
 #include "docwindow/FormOfdView.h"
+#include "docwindow/OfdToolManager.h"
 #include "support/EventWait.h"
 
 #include <QPointer>
@@ -28,12 +29,17 @@ struct HostedDocumentWindow
         host.activateWindow();
         exposed = EventWait::Exposed(&host);
         active = EventWait::Active(&host);
+        // A window with no document builds its tool panel once shown.
+        EventWait::Until([this] { return HasTool(); });
     }
 
-    // Waits until the opened document is ready; false on time-out.
+    bool HasTool() const { return !window->findChild<OfdToolManager *>()->CurrentToolId().isEmpty(); }
+
+    // Waits until the opened document is ready, with its tool panel; false on time-out.
     bool WaitOpenReady(int timeoutMs) const
     {
-        return EventWait::Until([this] { return window->GetOpenState() == FormOfdView::OpenState_Ready; }, timeoutMs);
+        return EventWait::Until(
+            [this] { return window->GetOpenState() == FormOfdView::OpenState_Ready && HasTool(); }, timeoutMs);
     }
 };
 

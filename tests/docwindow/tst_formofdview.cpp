@@ -1,6 +1,7 @@
 #include "support/TestMain.h"
 
 #include "docwindow/FormOfdView.h"
+#include "docwindow/OfdToolManager.h"
 #include "view/OfdViewStatus.h"
 
 #include <QHBoxLayout>
@@ -114,6 +115,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto *splitter = window.findChild<QSplitter *>();
         QTRY_COMPARE(splitter->sizes().value(1), 48);
+        // The tool panel, built once the window is shown, is in place before the user drags.
+        QTRY_VERIFY(!window.findChild<OfdToolManager *>()->CurrentToolId().isEmpty());
         splitter->setSizes({700, 300});
         const QList<int> widened = splitter->sizes();
         window.hide();

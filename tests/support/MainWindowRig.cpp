@@ -12,6 +12,7 @@
 #include "app/MainWindow.h"
 #include "core/OfdCommon.h"
 #include "docwindow/FormOfdView.h"
+#include "docwindow/OfdToolManager.h"
 #include "security/DialogOfdEncrypt.h"
 #include "edit/OfdEditPage.h"
 #include "edit/OfdEditPageManage.h"
@@ -59,9 +60,10 @@ bool MainWindowRig::Open(const QString &path)
     if (!window->OpenFile(path))
         return false;
     view = window->CurrentDocumentView();
+    // The tool panel comes right after the first page is on the screen.
     return view && EventWait::Until([this] {
                return view->GetOpenState() == FormOfdView::OpenState_Ready && Pages() && Pages()->GetPageAt(0)
-                      && Scene();
+                      && Scene() && !view->findChild<OfdToolManager *>()->CurrentToolId().isEmpty();
            }, OpenTimeoutMs);
 }
 
