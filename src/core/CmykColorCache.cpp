@@ -1,6 +1,7 @@
 #include "CmykColorCache.h"
 
-#include <QMutexLocker>
+#include <QReadLocker>
+#include <QWriteLocker>
 
 #include <algorithm>
 #include <cmath>
@@ -45,8 +46,17 @@ CmykColorCache &CmykColorCache::Instance()
 
 QColor CmykColorCache::Lookup(int kind, const QVector<float> &components, int alpha)
 {
-    QMutexLocker locker(&Lock);
     const ColorCacheKey key = MakeKey(kind, components, alpha);
+    {
+        QReadLocker reader(&Lock);
+        const auto found = Entries.constFind(key);
+        if (found != Entries.constEnd()) {
+            ++Hits;
+            return found.value();
+        }
+    }
+    // A second look under the write lock: each colour is converted once.
+    QWriteLocker writer(&Lock);
     const auto found = Entries.constFind(key);
     if (found != Entries.constEnd()) {
         ++Hits;
@@ -90,7 +100,7 @@ QColor CmykColorCache::Convert(float c, float m, float y, float k, int alpha)
 
 void CmykColorCache::Clear()
 {
-    QMutexLocker locker(&Lock);
+    QWriteLocker locker(&Lock);
     Entries.clear();
     Hits = 0;
     Misses = 0;
@@ -98,7 +108,7 @@ void CmykColorCache::Clear()
 
 int CmykColorCache::GetSize()
 {
-    QMutexLocker locker(&Lock);
+    QReadLocker locker(&Lock);
     return Entries.size();
 }
 

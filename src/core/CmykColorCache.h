@@ -5,13 +5,15 @@
 
 #include <QColor>
 #include <QHash>
-#include <QMutex>
+#include <QReadWriteLock>
 #include <QVector>
 
 #include <atomic>
 
 // Converts OFD colour components (0..255 floats) to QColor and remembers every
-// result: the same few colours are converted on every repaint. Thread-safe.
+// result: the same few colours are converted on every repaint. Thread-safe: the pool threads
+// painting pages at once look colours up side by side, and only a colour met for the first
+// time holds the others back.
 class CmykColorCache
 {
 public:
@@ -35,7 +37,7 @@ private:
     static QColor SetGrayFromFloat(float gray, int alpha);
 
     QHash<ColorCacheKey, QColor> Entries;
-    QMutex Lock;
+    QReadWriteLock Lock;
     std::atomic<int> Hits{0};
     std::atomic<int> Misses{0};
 };

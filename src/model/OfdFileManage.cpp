@@ -583,11 +583,12 @@ QSharedPointer<OfdXmlPage> OfdFileManage::GetPage(int pageId)
                             : QSharedPointer<OfdXmlPage>();
 }
 
-void OfdFileManage::ReleasePage(int pageId)
+QSharedPointer<OfdXmlPage> OfdFileManage::ReleasePage(int pageId)
 {
     const DocBodyPtr body = CurrentBody();
-    if (body->pageManage)
-        body->pageManage->ReleasePage(body->pageManage->GetPageIndexById(pageId));
+    if (!body->pageManage)
+        return {};
+    return body->pageManage->ReleasePage(body->pageManage->GetPageIndexById(pageId));
 }
 
 QSharedPointer<OfdPageTemplateList> OfdFileManage::GetPageTemplates(int pageId)

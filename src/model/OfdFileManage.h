@@ -72,7 +72,7 @@ public:
     QSharedPointer<OfdPageEntry> GetPageEntry(int pageIndex) override;
     QSharedPointer<OfdXmlPage> GetPage(int pageId) override;
     // The page part's parsed content goes once no one holds it; see OfdXmlPageManage::ReleasePage.
-    void ReleasePage(int pageId);
+    QSharedPointer<OfdXmlPage> ReleasePage(int pageId);
     QSharedPointer<OfdPageTemplateList> GetPageTemplates(int pageId) override;
     int GetTemplateIndex(int templateId) override;
     QString GetTemplateBaseLoc(int templateId) override;

@@ -83,19 +83,20 @@ void OfdXmlPageManage::KeepBuiltTree(int position, const QSharedPointer<OfdXmlPa
     editedPages.insert(position, page);
 }
 
-void OfdXmlPageManage::ReleasePage(int position)
+QSharedPointer<OfdXmlPage> OfdXmlPageManage::ReleasePage(int position)
 {
     if (!IsPosition(position))
-        return;
+        return {};
     QSharedPointer<OfdXmlPage> page;
     {
         std::lock_guard<std::mutex> locker(pagesMutex);
         page = pages.at(position).toStrongRef();
     }
     if (!page || page->HasRootTree())
-        return;
+        return {};
     // The list keeps its weak reference: a part still in use elsewhere stays the one found.
     partCache.Forget(position);
+    return page;
 }
 
 int OfdXmlPageManage::GetPageIdAt(int position) const

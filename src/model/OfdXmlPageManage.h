@@ -36,7 +36,9 @@ public:
     // Forgets the page part made for the position, so that its parsed content goes once no
     // one else holds it; the next request makes and reads the part afresh unless the part is
     // still in use elsewhere, which it then finds. A part whose element tree was built is kept.
-    void ReleasePage(int position);
+    // Returns the part forgotten (null for none): the caller's reference may be the last one,
+    // so the caller chooses the thread that takes the parsed content apart.
+    QSharedPointer<OfdXmlPage> ReleasePage(int position);
     int GetPageIdAt(int position) const;
     // When IDs repeat, the later page answers.
     int GetPageIndexById(int pageId) const;

@@ -2,6 +2,7 @@
 
 #include "core/DpiScope.h"
 #include "panels/PanelsLog.h"
+#include "render/ImageShrink.h"
 #include "render/PageImageBudget.h"
 #include "render/TileRasterizer.h"
 #include "view/FormOfdPage.h"
@@ -26,13 +27,31 @@ const int FallbackWidth = 200;
 
 // The oversampled picture is handed back once scaled: the next thumbnail of its size is
 // painted into it, as fresh memory of that size is mapped and faulted in page by page.
+bool IsOpaque(const QImage &image)
+{
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) != 255)
+                return false;
+        }
+    }
+    return true;
+}
+
 QImage RasterizeThumbnail(const TileRenderCmdBuffer &buffer, const QSize &shown)
 {
     QImage full = TileRasterizer::RasterizeToImage(buffer);
     if (full.isNull())
         return QImage();
-    QImage scaled = full.scaled(shown, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QImage scaled = ImageShrink::Shrunk(full, full.size().scaled(shown, Qt::KeepAspectRatio));
     TileRasterizer::RecycleImage(std::move(full));
+    // An opaque picture says so here, on the pool: the pixmap the GUI thread makes of it
+    // then need not look through its pixels for transparent ones.
+    if (IsOpaque(scaled))
+        scaled.reinterpretAsFormat(QImage::Format_RGB32);
     return scaled;
 }
 

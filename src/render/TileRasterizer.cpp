@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 
 #include <sys/mman.h>
 
@@ -52,11 +53,24 @@ struct PageImageMapping
     size_t bytes;
 };
 
+void Unmap(const PageImageMapping *mapping)
+{
+    munmap(mapping->memory, mapping->bytes);
+    delete mapping;
+}
+
+// Giving a page image back costs the kernel a millisecond or more (freeing and flushing its
+// pages): the GUI thread hands it to the pool, ahead of the work waiting there.
 void UnmapPageImage(void *info)
 {
     const auto *mapping = static_cast<PageImageMapping *>(info);
-    munmap(mapping->memory, mapping->bytes);
-    delete mapping;
+    const QCoreApplication *app = QCoreApplication::instance();
+    QThreadPool *pool = app && QThread::currentThread() == app->thread() ? QThreadPool::globalInstance() : nullptr;
+    if (!pool) {
+        Unmap(mapping);
+        return;
+    }
+    pool->start([mapping] { Unmap(mapping); }, std::numeric_limits<int>::max());
 }
 
 QImage NewPageImage(const QSize &size)

@@ -16,6 +16,7 @@
 #include <QDebug>
 #include <QGraphicsSceneMouseEvent>
 #include <QImage>
+#include <QThreadPool>
 #include <QTransform>
 
 #include <cmath>
@@ -393,7 +394,11 @@ void FormOfdPage::ReleasePageModel()
 {
     if (!_ofdFileManage || (_ofdPageScene && _ofdPageScene->IsSceneBuilt()))
         return;
-    _ofdFileManage->ReleasePage(_pageId);
+    // Taking a parsed page apart takes milliseconds: a pool thread does it, so that a page
+    // let go costs the GUI thread nothing. The part holds its document weakly only.
+    QSharedPointer<OfdXmlPage> released = _ofdFileManage->ReleasePage(_pageId);
+    if (released)
+        QThreadPool::globalInstance()->start([part = std::move(released)]() mutable { part.reset(); });
 }
 
 // Annotation items, seals being placed and watermarks live only in the scene until the document

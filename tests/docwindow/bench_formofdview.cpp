@@ -27,6 +27,7 @@
 #include <cmath>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 // Page turns in the page view of a long generated document, and the resident memory they
 // leave. Each turn is timed to the first paint showing the turned page and to the first one
@@ -86,6 +87,15 @@ bool ResetPeakResident()
 {
     QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
     return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1 && clearRefs.flush();
+}
+
+// The calling thread's user and system time so far.
+double ThreadCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
 double Percentile(QVector<double> values, double share)
@@ -302,6 +312,9 @@ struct RepeatTimes
     QVector<double> content;
     int missed = 0;
     QVector<double> sharp;
+    // The GUI thread's processor time from the first key to the last one's turn: what no
+    // pool thread can take over, whatever the load.
+    double guiCpuMs = 0;
 
     void AddTurn(double ms)
     {
@@ -316,11 +329,12 @@ struct RepeatTimes
             return qIsInf(value) ? QStringLiteral("none") : QString::number(value, 'f', 1) + QStringLiteral(" ms");
         };
         return QStringLiteral("%1 turns: content shown median %2, p95 %3 (%4 showed nothing before the next key); "
-                              "last key to sharp median %5, slowest %6")
+                              "last key to sharp median %5, slowest %6; GUI thread %7 ms of processor time a turn")
             .arg(content.size())
             .arg(figure(content, 0.5), figure(content, 0.95))
             .arg(missed)
-            .arg(figure(sharp, 0.5), figure(sharp, 1.0));
+            .arg(figure(sharp, 0.5), figure(sharp, 1.0))
+            .arg(content.isEmpty() ? 0.0 : guiCpuMs / content.size(), 0, 'f', 2);
     }
 };
 
@@ -519,7 +533,7 @@ private slots:
             QVERIFY(QTest::qWaitFor([&] { return ViewportProbe::IsPageSharp(pages, 0); }, SettleTimeoutMs));
 
             RepeatPaintWatch watch(pages, view);
-            QVERIFY2(Burst(watch, pages, view, turns), "the last page did not show sharp");
+            QVERIFY2(Burst(watch, pages, view, turns, &times.guiCpuMs), "the last page did not show sharp");
             QHash<int, QImage> settled;
             for (int index = 1; index <= turns; ++index) {
                 pages->MoveToPage(index, true);
@@ -556,9 +570,11 @@ private slots:
 
 private:
     // Page Down a number of times, a key every RepeatMs whatever the view does, then waits
-    // until the last page has shown sharp; false when it did not.
-    bool Burst(RepeatPaintWatch &watch, FormPageManage *pages, OfdDocumentView *view, int turns)
+    // until the last page has shown sharp; false when it did not. The GUI thread's processor
+    // time until a key's interval after the last key is added to guiCpuMs.
+    bool Burst(RepeatPaintWatch &watch, FormPageManage *pages, OfdDocumentView *view, int turns, double *guiCpuMs)
     {
+        const double cpuStart = ThreadCpuMs();
         QEventLoop loop;
         QTimer wake;
         wake.setSingleShot(true);
@@ -578,6 +594,9 @@ private:
             watch.sharpSeen = false;
             QTest::keyClick(view, Qt::Key_PageDown);
         }
+        wake.start(RepeatMs());
+        loop.exec();
+        *guiCpuMs += ThreadCpuMs() - cpuStart;
         // Waited in an event loop: a wait that sleeps between its looks would delay the paints.
         if (!watch.sharpSeen) {
             watch.sharpLoop = &loop;

@@ -100,14 +100,17 @@ private slots:
         double fourMs = 0;
         double oneCpuMs = 0;
         double fourCpuMs = 0;
+        double oneGuiMs = 0;
+        double fourGuiMs = 0;
         QBENCHMARK_ONCE {
-            oneMs = PoolThreadScope::MedianMs(1, Runs, makeAll, &oneCpuMs);
-            fourMs = PoolThreadScope::MedianMs(4, Runs, makeAll, &fourCpuMs);
+            oneMs = PoolThreadScope::MedianMs(1, Runs, makeAll, &oneCpuMs, &oneGuiMs);
+            fourMs = PoolThreadScope::MedianMs(4, Runs, makeAll, &fourCpuMs, &fourGuiMs);
         }
         QVERIFY(allReady);
         const QString what = QStringLiteral("thumbnails, %1 pages at 180 px").arg(list.size());
         qInfo().noquote() << PoolThreadScope::RatioLine(what, list.size(), oneMs, fourMs);
         qInfo().noquote() << PoolThreadScope::CpuLine(what, list.size(), oneCpuMs, fourCpuMs);
+        qInfo().noquote() << PoolThreadScope::GuiLine(what, list.size(), oneGuiMs, fourGuiMs);
     }
 
     void FirstThumbnailsOfALargeDocument()

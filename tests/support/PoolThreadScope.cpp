@@ -11,11 +11,12 @@
 #include <sys/resource.h>
 
 namespace {
-// User and system time of all the process's threads so far.
-double ProcessCpuMs()
+// User and system time so far of all the process's threads (RUSAGE_SELF) or the calling one
+// (RUSAGE_THREAD).
+double CpuMs(int who)
 {
     rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
+    getrusage(who, &usage);
     return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
            + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
@@ -35,11 +36,13 @@ PoolThreadScope::~PoolThreadScope()
     TileRasterizer::Pool()->setMaxThreadCount(tileCount);
 }
 
-double PoolThreadScope::MedianMs(int threads, int runs, const std::function<void()> &work, double *cpuMsPerRun)
+double PoolThreadScope::MedianMs(int threads, int runs, const std::function<void()> &work, double *cpuMsPerRun,
+                                 double *guiCpuMsPerRun)
 {
     const PoolThreadScope scope(threads);
     QVector<double> times;
-    const double cpuStart = ProcessCpuMs();
+    const double cpuStart = CpuMs(RUSAGE_SELF);
+    const double guiStart = CpuMs(RUSAGE_THREAD);
     for (int run = 0; run < qMax(1, runs); ++run) {
         QElapsedTimer timer;
         timer.start();
@@ -47,7 +50,9 @@ double PoolThreadScope::MedianMs(int threads, int runs, const std::function<void
         times.append(timer.nsecsElapsed() / 1e6);
     }
     if (cpuMsPerRun)
-        *cpuMsPerRun = (ProcessCpuMs() - cpuStart) / times.size();
+        *cpuMsPerRun = (CpuMs(RUSAGE_SELF) - cpuStart) / times.size();
+    if (guiCpuMsPerRun)
+        *guiCpuMsPerRun = (CpuMs(RUSAGE_THREAD) - guiStart) / times.size();
     std::sort(times.begin(), times.end());
     return times.at(times.size() / 2);
 }
@@ -72,4 +77,12 @@ QString PoolThreadScope::CpuLine(const QString &what, int pages, double oneThrea
         .arg(one, 0, 'f', 2)
         .arg(four, 0, 'f', 2)
         .arg(four / qMax(0.001, one), 0, 'f', 2);
+}
+
+QString PoolThreadScope::GuiLine(const QString &what, int pages, double oneThreadGuiMs, double fourThreadsGuiMs)
+{
+    return QStringLiteral("%1: GUI thread's processor time with 1 thread %2 ms/page, with 4 threads %3 ms/page")
+        .arg(what)
+        .arg(oneThreadGuiMs / qMax(1, pages), 0, 'f', 2)
+        .arg(fourThreadsGuiMs / qMax(1, pages), 0, 'f', 2);
 }

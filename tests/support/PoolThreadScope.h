@@ -18,13 +18,18 @@ public:
     // The median milliseconds of the runs of the work, each run with the pools limited to
     // the threads; runs is at least one. The process's processor time per run (all threads,
     // user and system) goes to cpuMsPerRun when given: unlike the elapsed time, it shows what
-    // the threads cost one another even on a loaded machine.
-    static double MedianMs(int threads, int runs, const std::function<void()> &work, double *cpuMsPerRun = nullptr);
+    // the threads cost one another even on a loaded machine. The processor time of the calling
+    // (GUI) thread alone per run goes to guiCpuMsPerRun when given: what it does no pool thread
+    // shares, so it bounds what more threads can gain.
+    static double MedianMs(int threads, int runs, const std::function<void()> &work, double *cpuMsPerRun = nullptr,
+                           double *guiCpuMsPerRun = nullptr);
     // "<what>: 1 thread <a> pages/s, 4 threads <b> pages/s, <b/a>x" for pages done in the
     // median times; the line the benchmarks print.
     static QString RatioLine(const QString &what, int pages, double oneThreadMs, double fourThreadsMs);
     // "<what>: processor time 1 thread <a> ms/page, 4 threads <b> ms/page, <b/a>x".
     static QString CpuLine(const QString &what, int pages, double oneThreadCpuMs, double fourThreadsCpuMs);
+    // "<what>: GUI thread's processor time with 1 thread <a> ms/page, with 4 threads <b> ms/page".
+    static QString GuiLine(const QString &what, int pages, double oneThreadGuiMs, double fourThreadsGuiMs);
 
 private:
     int globalCount;

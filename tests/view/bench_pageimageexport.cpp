@@ -34,14 +34,17 @@ private slots:
         double fourMs = 0;
         double oneCpuMs = 0;
         double fourCpuMs = 0;
+        double oneGuiMs = 0;
+        double fourGuiMs = 0;
         QBENCHMARK_ONCE {
-            oneMs = PoolThreadScope::MedianMs(1, runs, exportAll, &oneCpuMs);
-            fourMs = PoolThreadScope::MedianMs(4, runs, exportAll, &fourCpuMs);
+            oneMs = PoolThreadScope::MedianMs(1, runs, exportAll, &oneCpuMs, &oneGuiMs);
+            fourMs = PoolThreadScope::MedianMs(4, runs, exportAll, &fourCpuMs, &fourGuiMs);
         }
         QCOMPARE(exported, pageCount);
         const QString what = QStringLiteral("page images exported, %1 pages").arg(pageCount);
         qInfo().noquote() << PoolThreadScope::RatioLine(what, pageCount, oneMs, fourMs);
         qInfo().noquote() << PoolThreadScope::CpuLine(what, pageCount, oneCpuMs, fourCpuMs);
+        qInfo().noquote() << PoolThreadScope::GuiLine(what, pageCount, oneGuiMs, fourGuiMs);
     }
 };
 
