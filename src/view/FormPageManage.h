@@ -10,7 +10,6 @@
 #include "view/NewSealEvent.h"
 #include "view/OfdSaveHandler.h"
 #include "view/PagePressTracker.h"
-#include "view/PageWatermarkRemoval.h"
 #include "view/PdfPagesWriter.h"
 
 #include <QHash>
@@ -67,7 +66,6 @@ class OfdEditPageManageBase;
 class EditActionEvent;
 class QImage;
 class QFile;
-class WatermarkTemplate;
 
 // The page view of one open document: every page laid out in one continuous document
 // view, a light record per page whose controller and canvas item are made when first
@@ -368,15 +366,6 @@ public:
     // Shows or hides the review marks of the page with that ID, or of every page, those
     // built later included, for an ID below 1.
     void ShowReviewMarks(int pageId, bool visible);
-
-    // Watermarks on every page (FormPageManage_Watermarks.cpp); each builds the scene of every
-    // page that has none yet.
-    // Puts the template on the pages its range selects and takes it off the others.
-    void SetWatermarkOnPages(const QSharedPointer<WatermarkTemplate> &watermark);
-    // Takes the watermark of that ID (every one for an empty ID) off every page; what each page
-    // lost, by page index, for RestoreWatermarksOnPages. Empty when no page had it.
-    QHash<int, PageWatermarkRemoval> TakeWatermarksFromPages(const QString &watermarkId);
-    void RestoreWatermarksOnPages(const QHash<int, PageWatermarkRemoval> &removals);
 
     // View type and text selection across pages.
     // Reaction to a tool change; old = new re-applies hand mode and cursor only.

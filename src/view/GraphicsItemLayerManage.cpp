@@ -245,6 +245,35 @@ void GraphicsItemLayerManage::PrepareUnload()
         provider->PageUnloading();
 }
 
+void GraphicsItemLayerManage::PageBuilt()
+{
+    for (const std::unique_ptr<OfdPageLayerProvider> &provider : _providers)
+        provider->PageBuilt();
+}
+
+void GraphicsItemLayerManage::PageForgotten()
+{
+    for (const std::unique_ptr<OfdPageLayerProvider> &provider : _providers)
+        provider->PageForgotten();
+}
+
+bool GraphicsItemLayerManage::HoldsUnsavedWork() const
+{
+    for (const std::unique_ptr<OfdPageLayerProvider> &provider : _providers) {
+        if (provider->HoldsUnsavedWork())
+            return true;
+    }
+    return false;
+}
+
+XmlNodeList GraphicsItemLayerManage::CollectAddedAnnotations()
+{
+    XmlNodeList nodes;
+    for (const std::unique_ptr<OfdPageLayerProvider> &provider : _providers)
+        nodes += provider->CollectAddedAnnotations();
+    return nodes;
+}
+
 const QList<OfdGraphicsAnnot *> &GraphicsItemLayerManage::GetAnnotItems() const
 {
     return _annotLayer ? _annotLayer->GetAnnotItems() : NoAnnots();

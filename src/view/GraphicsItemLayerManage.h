@@ -95,6 +95,11 @@ public:
     void ApplyLayerDisplay(const PageLayerSelectInfo &display);
     // Before the scene deletes its items.
     void PrepareUnload();
+    // The providers' hooks of the same names, handed to every provider.
+    void PageBuilt();
+    void PageForgotten();
+    bool HoldsUnsavedWork() const;
+    XmlNodeList CollectAddedAnnotations();
 
     // The annotation layer's operations.
     // Annotation items of the page, drawn or loaded.

@@ -17,9 +17,9 @@ class PageLayerSelectInfo;
 struct AnnotItemChangeInfo;
 
 // The layers features add to a page, built in this order after the page's content and templates.
-enum OfdPageLayerKind { PageLayerSeals = 0, PageLayerAnnots = 1, PageLayerKindCount = 2 };
+enum OfdPageLayerKind { PageLayerSeals = 0, PageLayerAnnots = 1, PageLayerWatermarks = 2, PageLayerKindCount = 3 };
 
-// One feature's layer on one page (seals, annotations; later watermarks, pictures, the page
+// One feature's layer on one page (seals, annotations, watermarks; later pictures, the page
 // editor's overlays). It builds the layer's items for the page, answers what the scene asks
 // of the layer and forgets its items when the page unloads. The composition root registers
 // one factory per kind for the whole process, so every scene, wherever it is built, has the
@@ -42,10 +42,20 @@ public:
     // Whether BuildPage would build items for the page; asked on any thread, as a page without
     // them may be built off the GUI thread. A layer that cannot tell says true.
     virtual bool HasItemsOn(const QSharedPointer<OfdXmlPage> &page) const;
-    // The page is about to unload: what points at the layer's items in the scene lets go.
+    // The page's items are in the scene, feature layers skipped or not: a layer whose items
+    // outlive unloads puts them back above the page.
+    virtual void PageBuilt() {}
+    // The page is about to unload: what points at the layer's items in the scene lets go, and
+    // items that outlive the unload leave the scene.
     virtual void PageUnloading() {}
     // The scene deleted the items it held: the layer forgets them.
     virtual void PageUnloaded() {}
+    // The scene goes to another page: the layer drops everything, items that outlive unloads too.
+    virtual void PageForgotten() {}
+    // Work of the layer that lives only in the scene until a save, which unloading would lose.
+    virtual bool HoldsUnsavedWork() const { return false; }
+    // Annotations the layer adds to the page when it is saved, also for a page never built.
+    virtual XmlNodeList CollectAddedAnnotations() { return {}; }
 
     // What the scene asks of the layer; a layer without such items keeps these answers.
     // The shown flag of the layer's item group with this key; true for a key it does not know.

@@ -12,7 +12,6 @@
 #include "render/OfdGraphicsItem.h"
 #include "render/OfdGraphicsPath.h"
 #include "render/OfdGraphicsText.h"
-#include "render/OfdGraphicsWatermark.h"
 #include "view/GraphicsItemLayerManage.h"
 #include "view/OfdGraphicsCover.h"
 #include "view/OfdPageTool.h"
@@ -71,11 +70,6 @@ OfdPageScene::~OfdPageScene()
 {
     if (!_coverShown)
         delete _cover;
-    // Those an unload lifted out; the base deletes the ones in the scene.
-    for (OfdGraphicsWatermark *item : qAsConst(_watermarkItems)) {
-        if (item->scene() != this)
-            delete item;
-    }
     const QList<QGraphicsObject *> retired = _retiredItems;
     _retiredItems.clear();
     qDeleteAll(retired);
@@ -146,7 +140,7 @@ void OfdPageScene::BuildSceneItems()
     const QList<OfdGraphicsItem *> items = StackItems();
     AddItemsToScene(items);
     ReAddPlacingSeals();
-    ReAddWatermarkItems();
+    _layerManage->PageBuilt();
     IndexTextItemsById(items);
     // Only a page the document view shows is ever tiled.
     if (_pageUsage == DocumentViewPage && !IsTileModeActive())
@@ -259,7 +253,7 @@ void OfdPageScene::ClearForReuse()
 {
     PrepareUnload();
     ForgetTileItem();
-    DeleteWatermarkItems();
+    _layerManage->PageForgotten();
     clear();
     ResetSceneState();
     _pageId = -1;

@@ -7,7 +7,6 @@
 #include "model/SealPlacement.h"
 #include "view/NewSealEvent.h"
 #include "view/PageAnnotations.h"
-#include "view/PageWatermarkRemoval.h"
 #include "view/SceneMosueEvent.h"
 #include "view/TextSearchManage.h"
 #include "view/SceneDragInfo.h"
@@ -40,8 +39,6 @@ class OfdPageTool;
 class OfdPlacingSealItem;
 class OfdGraphicsText;
 class OfdGraphicsTextInfo;
-class OfdGraphicsWatermark;
-class WatermarkTemplate;
 class QGraphicsSceneMouseEvent;
 class OfdXmlPage;
 class QGraphicsObject;
@@ -341,30 +338,6 @@ public:
     // A grouped seal moved: the page view hands the move to every page.
     void ForwardSealPlaceEvent(const QSharedPointer<NewSealEvent> &event);
 
-    // Watermarks (OfdPageScene_Watermarks.cpp): one item per template, above the page content.
-    // Adds the template's item, or updates the item of its ID; the page need not be built.
-    void SetWatermark(const QSharedPointer<WatermarkTemplate> &watermark);
-    // Takes the item of that ID off the page and the stored watermark annotations of that ID
-    // out of the document; true when either went.
-    bool RemoveWatermark(const QString &watermarkId);
-    // As RemoveWatermark, every watermark for an empty ID; what went, to restore it.
-    PageWatermarkRemoval TakeWatermarks(const QString &watermarkId);
-    // Puts back what TakeWatermarks took: the items, and the stored annotations into the page
-    // and the document.
-    void RestoreWatermarks(const PageWatermarkRemoval &removal);
-    // The first item whose template has that ID; null without one.
-    OfdGraphicsWatermark *FindWatermarkItem(const QString &watermarkId) const;
-    const QList<OfdGraphicsWatermark *> &GetWatermarkItems() const { return _watermarkItems; }
-    // The Watermark annotations the items write, item by item; each call takes new object IDs.
-    XmlNodeList CollectWatermarkAnnotations();
-    // Takes the watermark items out of the scene before the page controller clears it, so that
-    // they survive the unload; the next build puts them back.
-    void LiftWatermarkItems();
-    // The stored watermark annotations of the page with that ID (every one for an empty ID),
-    // taken out of the document's annotation files, each changed file recorded for saving.
-    static QList<QSharedPointer<OfdXmlAnnot>>
-    RemoveWatermarkAnnotsFromModel(const QSharedPointer<OfdFileManage> &document, int pageId, const QString &watermarkId);
-
 signals:
     void SignalSelectPageText(OfdPageScene *sender);
     void SignalMouseDragMove(QPointF lastPointOfScreen, QPointF curPointOfScreen);
@@ -447,12 +420,6 @@ private:
     bool MovePlacingSeals(QGraphicsSceneMouseEvent *event, bool drop);
     // A rebuild puts the live seals back on top of the new items.
     void ReAddPlacingSeals();
-    // A rebuild puts the watermark items back on top of the new items, at the page size.
-    void ReAddWatermarkItems();
-    // Hidden and out of the scene; deleted with it.
-    void RetireWatermarkItem(OfdGraphicsWatermark *item);
-    // Off the page for good (the scene is reused for another page).
-    void DeleteWatermarkItems();
 
     // The page, its controller and the document.
     int _pageId = -1;
@@ -475,8 +442,6 @@ private:
     QSharedPointer<TextPaintCounter> _textPaintCounter;
     QList<QGraphicsObject *> _retiredItems;
     QList<QPointer<OfdPlacingSealItem>> _placingSeals;
-    // Owned by the scene whether or not they are in it (an unload lifts them out).
-    QList<OfdGraphicsWatermark *> _watermarkItems;
 
     // Tile mode.
     PageTileScheduler *_tileScheduler = nullptr;
