@@ -12,6 +12,7 @@
 #include "sign/FormSealLogin.h"
 #include "sign/OfdSignatureWriter.h"
 #include "sign/OfdSignBase.h"
+#include "sign/SealPlacingPages.h"
 #include "sign/SignBackendFactory.h"
 #include "model/OfdFileManage.h"
 #include "pictures/DialogImgSealAnnot.h"
@@ -188,16 +189,18 @@ void FormOfdView::PlaceChosenSeals(int result)
     if (!placements || placements->isEmpty())
         return;
     chosenPlacements = placements;
-    pageManage->SetSealPassword(sealLoginText);
+    SealPlacingPages *placing = SealPlacingPages::Of(pageManage);
+    placing->SetSealPassword(sealLoginText);
     for (const QSharedPointer<SealPlacement> &placement : qAsConst(*placements))
-        pageManage->PlaceSeals(placement);
+        placing->PlaceSeals(placement);
 }
 
 void FormOfdView::ConnectSigning()
 {
-    pageManage->SetSignedPackageMaker(&OfdSignatureWriter::SignPackage);
-    pageManage->SetSavePathProvider([this] { return GetSavePath(); });
-    connect(pageManage, &FormPageManage::SignalSignedFileWritten, this, &FormOfdView::OnSignedFileWritten);
+    SealPlacingPages *placing = SealPlacingPages::Of(pageManage);
+    placing->SetSignedPackageMaker(&OfdSignatureWriter::SignPackage);
+    placing->SetSavePathProvider([this] { return GetSavePath(); });
+    connect(placing, &SealPlacingPages::SignalSignedFileWritten, this, &FormOfdView::OnSignedFileWritten);
 }
 
 void FormOfdView::OnSignedFileWritten(const QString &path)

@@ -399,8 +399,7 @@ void FormOfdPage::ReleasePageModel()
 // is saved.
 bool FormOfdPage::HoldsUnsavedAnnotWork() const
 {
-    return !_ofdPageScene->GetAnnotItems().isEmpty() || !_ofdPageScene->GetSealConfigGroup()->isEmpty()
-           || _ofdPageScene->GetLayerManage()->HoldsUnsavedWork();
+    return !_ofdPageScene->GetAnnotItems().isEmpty() || _ofdPageScene->GetLayerManage()->HoldsUnsavedWork();
 }
 
 double FormOfdPage::SceneOrCachedWidth() const

@@ -363,7 +363,6 @@ void FormPageManage::timerEvent(QTimerEvent *event)
         ApplyPendingPageUpdates();
         return;
     }
-    ProcessPendingSealPlacements();
     ProcessPendingTextExports();
     RunDueDeferredTasks();
 }

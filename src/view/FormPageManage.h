@@ -6,8 +6,6 @@
 #include "view/CustomtagPageEntry.h"
 #include "view/DiscretePageWindow.h"
 #include "view/IOfdCreatorCallback.h"
-#include "model/SealPlacement.h"
-#include "view/NewSealEvent.h"
 #include "view/OfdSaveHandler.h"
 #include "view/PagePressTracker.h"
 #include "view/PdfPagesWriter.h"
@@ -94,8 +92,6 @@ public:
     void SetOfdFileManage(const QSharedPointer<OfdFileManage> &ofdFileManage) { _ofdFileManage = ofdFileManage; }
     void SetDocPageLists(const DocPageLists &docPageLists) { _docPageLists = docPageLists; }
     void SetOfdView(FormOfdView *ofdView);
-    // The password of the last successful seal login, handed to the signing; may be empty.
-    void SetSealPassword(const QString &password) { _sealPassword = password; }
     void SetFilePath(const QString &filePath) { _filePath = filePath; }
     void SetViewStatus(const QSharedPointer<OfdViewStatus> &viewStatus);
     // The window's undo stack, handed to every page scene created afterwards.
@@ -439,33 +435,6 @@ public:
     void SetPagesOutOfView(bool outOfView);
     void ShowFirstPages(int n);
 
-    // Seals being placed and the signed file (FormPageManage_Seals.cpp).
-    // Signs the package for the placements; empty bytes with the reason in error on failure.
-    using SignedPackageMaker =
-        std::function<QByteArray(const QVector<QSharedPointer<SealPlacement>> &placements,
-                                 const QSharedPointer<OfdFileReader> &reader, const QString &password, QString *error)>;
-    void SetSignedPackageMaker(const SignedPackageMaker &maker);
-    // Where the signed file goes: the document window's save path; empty when the user
-    // cancelled. Without one the document's own file is the target.
-    using SavePathProvider = std::function<QString()>;
-    void SetSavePathProvider(const SavePathProvider &provider);
-    // Puts a chosen seal on its page: a single seal on its page, a riding seal on the first
-    // page, a text seal on every page where the text runs once the pages' text is ready.
-    void PlaceSeals(const QSharedPointer<SealPlacement> &request);
-    // Timer work: text seals placed on two pages per tick.
-    void ProcessPendingSealPlacements();
-    // A grouped seal moved, or a group or all seals deleted: every page hears of it.
-    void DealSealPlaceEvent(const QSharedPointer<NewSealEvent> &event);
-    void DealSealDeleteEvent(const QSharedPointer<SealItemEvent> &event);
-    // The placements waiting on every page, in page order.
-    QVector<QSharedPointer<SealPlacement>> CollectSealPlacements() const;
-    // Signs every waiting placement and writes the signed package over the save path
-    // through a temporary file; the page asking is not used further. Asks first when the
-    // new signature breaks earlier ones; a refusal writes nothing and keeps the seals.
-    void WriteSignedFile(FormOfdPage *page);
-    // True when no earlier signature breaks, or the user goes on knowing which do.
-    bool ConfirmSignaturesBrokenBySigning();
-
 signals:
     void SignalPageIndexChanged(FormPageManage *formOfd);
     void SignalAnnotChanged(FormPageManage *sender, QSharedPointer<OfdPageId> pageId);
@@ -482,8 +451,6 @@ signals:
     void SignalExportWriteFailed(QString path);
     // Escape in the full-screen page view: the document window takes the view back.
     void SignalLeaveFullScreen();
-    // The signed package was written to path: the document window opens it again.
-    void SignalSignedFileWritten(QString path);
     // The user asked for text recognition of the document's package file.
     void SignalRecognizeDocument(QString path);
 
@@ -630,7 +597,6 @@ private:
     QSharedPointer<OfdFileManage> _ofdFileManage;
     DocPageLists _docPageLists;
     FormOfdView *_ofdView = nullptr;
-    QString _sealPassword;
     bool _signCheckRunning = false;
     QPointer<QProgressDialog> _signCheckDialog;
     // Shared with the running check's pool task, which nothing waits for.
@@ -721,16 +687,6 @@ private:
     // Page text readiness.
     int _textPrepareCursor = 0;
     QStringList _pendingTextExports;
-
-    // Seals at a text, waiting for the pages' text; nextPage is the next page index to visit.
-    struct PendingSealPlacement
-    {
-        QSharedPointer<SealPlacement> request;
-        int nextPage = 0;
-    };
-    QVector<PendingSealPlacement> _pendingSealPlacements;
-    SignedPackageMaker _signedPackageMaker;
-    SavePathProvider _savePathProvider;
 
     // Page editor.
     EditPageManageFactory _editPageManageFactory;

@@ -17,12 +17,6 @@ bool IsTextMarkupTool(int viewType)
     return viewType == OfdViewType_Squiggly || viewType == OfdViewType_Highlight || viewType == OfdViewType_Underline
         || viewType == OfdViewType_Strikeout;
 }
-
-// The tools during which a seal or signature picture may be on its way to the page.
-bool IsSealTool(int viewType)
-{
-    return viewType == OfdViewType_Picture || viewType == OfdViewType_Blank;
-}
 } // namespace
 
 void FormPageManage::DealViewTypeChange(int oldType, int newType)
@@ -51,15 +45,13 @@ void FormPageManage::ResetForViewTypeChange(int oldType, int newType)
         _selectionToolbars->HideAnnotEditBar();
     if (newType != OfdViewType_TextSelect || IsTextMarkupTool(oldType))
         ClearSelections();
-    // Leaving the picture and signature tools drops the seals still following the pointer.
-    const bool leaving = IsSealTool(oldType) && !IsSealTool(newType);
     for (FormOfdPage *page : BuiltPages()) {
-        if (!page)
+        const QSharedPointer<OfdPageScene> scene = page ? page->GetPageScene() : nullptr;
+        if (!scene)
             continue;
-        page->CancelPendingSeals(leaving, "view-type-change");
+        scene->ToolChanged(oldType, newType);
         // An open polygon or polyline is finished by the tool change, not extended by the next tool.
-        if (const QSharedPointer<OfdPageScene> scene = page->GetPageScene())
-            scene->FinishDrawAnnot();
+        scene->FinishDrawAnnot();
     }
     if (_docView)
         _docView->EndHandDrag();

@@ -14,6 +14,7 @@ class GraphicsItemLayerManage;
 class OfdXmlPage;
 class PageAnnotSummary;
 class PageLayerSelectInfo;
+class QGraphicsSceneMouseEvent;
 struct AnnotItemChangeInfo;
 
 // The layers features add to a page, built in this order after the page's content and templates.
@@ -27,6 +28,9 @@ enum OfdPageLayerKind { PageLayerSeals = 0, PageLayerAnnots = 1, PageLayerWaterm
 class OfdPageLayerProvider
 {
 public:
+    // Where a pointer event goes that a layer's own items take before the page tool.
+    enum PointerRoute { PointerRouteNone = 0, PointerRouteTaken = 1, PointerRouteItems = 2 };
+    enum PointerPhase { PointerPress = 0, PointerMove = 1, PointerRelease = 2 };
     using Factory = std::function<std::unique_ptr<OfdPageLayerProvider>(GraphicsItemLayerManage *layers)>;
 
     // Replaces the factory of the kind for the layer managers made from now on.
@@ -56,6 +60,11 @@ public:
     virtual bool HoldsUnsavedWork() const { return false; }
     // Annotations the layer adds to the page when it is saved, also for a page never built.
     virtual XmlNodeList CollectAddedAnnotations() { return {}; }
+    // A left-button press, a move or a release, in every tool and model: Taken when the layer
+    // dealt with it, Items when its items take it through the scene, None for the page tool.
+    virtual PointerRoute RoutePointer(QGraphicsSceneMouseEvent *, PointerPhase) { return PointerRouteNone; }
+    // The window's tool changed from one view type to another.
+    virtual void ToolChanged(int, int) {}
 
     // What the scene asks of the layer; a layer without such items keeps these answers.
     // The shown flag of the layer's item group with this key; true for a key it does not know.

@@ -139,7 +139,6 @@ void OfdPageScene::BuildSceneItems()
 
     const QList<OfdGraphicsItem *> items = StackItems();
     AddItemsToScene(items);
-    ReAddPlacingSeals();
     _layerManage->PageBuilt();
     IndexTextItemsById(items);
     // Only a page the document view shows is ever tiled.
@@ -239,7 +238,6 @@ void OfdPageScene::ResetSceneState()
     _tileScheduler->ResetTileState();
     _sceneBuilt = false;
     _textItemsById.clear();
-    _placingSeals.clear();
     *_textPaintCounter = TextPaintCounter();
     // The scene's items are gone: commands pointing at them must go too.
     if (_commandStack)

@@ -4,8 +4,6 @@
 #include "core/XmlNode.h"
 #include "render/OfdGraphicsItem.h"
 #include "render/OfdPageSceneContext.h"
-#include "model/SealPlacement.h"
-#include "view/NewSealEvent.h"
 #include "view/PageAnnotations.h"
 #include "view/SceneMosueEvent.h"
 #include "view/TextSearchManage.h"
@@ -36,7 +34,6 @@ class OfdGraphicsAnnot;
 class OfdGraphicsCover;
 class OfdPageAnnotLayer;
 class OfdPageTool;
-class OfdPlacingSealItem;
 class OfdGraphicsText;
 class OfdGraphicsTextInfo;
 class QGraphicsSceneMouseEvent;
@@ -257,6 +254,9 @@ public:
     void SetCommandStack(OfdCommandStack *commandStack);
     OfdCommandStack *GetCommandStack() const;
 
+    // The tool changed: the pointer-drag state ends and every layer hears of it.
+    void ToolChanged(int oldType, int newType);
+
     // The annotation layer's operations, forwarded to it (nothing without one).
     // Puts the item into the scene as a new annotation; the scene then owns it.
     void AddAnnotItem(OfdGraphicsAnnot *annot);
@@ -304,39 +304,6 @@ public:
     void DeleteReviewMarks();
     // The marked area of the review mark with that annotation ID; null for an ID below 1 or none.
     QRectF FindReviewMarkRect(int annotId) const;
-
-    // Seals being placed (OfdPageScene_Seals.cpp).
-    // Drops the entries of deleted seal items, with a warning naming the reason.
-    void PruneInvalidSignSeals(const char *reason);
-    QList<OfdPlacingSealItem *> GetLivePlacingSeals(const char *reason);
-    // Whether a seal item lies under the event's scene position.
-    bool IsHitNewSeal(QGraphicsSceneMouseEvent *event);
-    // A grouped seal moved on some page: the seals of its group here follow it.
-    void DealNewSealEvent(const QSharedPointer<NewSealEvent> &event);
-    // The placements of the live seals being placed, in placing order.
-    QSharedPointer<QVector<QSharedPointer<SealPlacement>>> GetSealConfigGroup();
-    // One seal for the placement; a text placement one seal at every run of its text.
-    void PlaceSealRequest(const QSharedPointer<SealPlacement> &placement);
-    // One placement per scene point, each with the seal centred on its point.
-    static QList<QSharedPointer<SealPlacement>> PlacementsAtPoints(const QSharedPointer<SealPlacement> &source,
-                                                                   const QList<QPointF> &points);
-    // Adds a seal item for the placement; it follows the pointer until a press drops it,
-    // except a text placement, which stays on its text.
-    void PlaceNewSeal(const QSharedPointer<SealPlacement> &placement);
-    // Hides the item and takes it out; it is deleted with the scene.
-    void RetireItem(OfdPlacingSealItem *item);
-    // Resets the pointer-drag state; with cancel also retires the seals still following the pointer.
-    void CancelPendingSeals(bool cancel, const char *reason);
-    // A seal item's request: delete it here, or its group or all seals on every page.
-    void DealSealEvent(const QSharedPointer<SealItemEvent> &event);
-    // A group or page-wide deletion handed round by the page view.
-    void DeleteSeal(const QSharedPointer<SealItemEvent> &event);
-    // The placed seal's picture becomes an image stamp annotation at once.
-    void EmbedNewSeal(const QSharedPointer<SealPlacement> &placement, OfdPlacingSealItem *item);
-    // A seal item asks for the waiting seals to be signed.
-    void OnNewSealConfirmed(OfdPlacingSealItem *item);
-    // A grouped seal moved: the page view hands the move to every page.
-    void ForwardSealPlaceEvent(const QSharedPointer<NewSealEvent> &event);
 
 signals:
     void SignalSelectPageText(OfdPageScene *sender);
@@ -406,6 +373,8 @@ private:
 
     // Pointer events.
     bool EmitEditMouseEvent(QGraphicsSceneMouseEvent *event, int eventType);
+    // The layers' route for the event (a PointerPhase); true when it went to a layer or its items.
+    bool RouteToLayers(QGraphicsSceneMouseEvent *event, int phase);
     void ResetTextDragState();
     // The tool's controls (a selection frame) take the press only when it is on them.
     void PressItems(QGraphicsSceneMouseEvent *event);
@@ -415,11 +384,6 @@ private:
     // A release of the hand or text tool close to its press.
     bool IsReadingClick(QGraphicsSceneMouseEvent *event) const;
     OfdPageAnnotLayer *AnnotLayer() const;
-    // The seals still following the pointer go to the point; with drop they stay there.
-    // True when any did.
-    bool MovePlacingSeals(QGraphicsSceneMouseEvent *event, bool drop);
-    // A rebuild puts the live seals back on top of the new items.
-    void ReAddPlacingSeals();
 
     // The page, its controller and the document.
     int _pageId = -1;
@@ -441,7 +405,6 @@ private:
     OfdGraphicsCover *_cover = nullptr;
     QSharedPointer<TextPaintCounter> _textPaintCounter;
     QList<QGraphicsObject *> _retiredItems;
-    QList<QPointer<OfdPlacingSealItem>> _placingSeals;
 
     // Tile mode.
     PageTileScheduler *_tileScheduler = nullptr;

@@ -17,6 +17,7 @@
 #include "model/OfdXmlSignatureManage.h"
 #include "view/OfdDocumentView.h"
 #include "view/OfdPageScene.h"
+#include "sign/SealPageLayer.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -71,10 +72,7 @@ ModalDialogDriver::Action ChooseSeal(const QString &sealName, bool riding)
 
 QList<OfdGraphicsNewSeal *> PlacingSeals(FormPageManage *view, int index)
 {
-    QList<OfdGraphicsNewSeal *> seals;
-    for (OfdPlacingSealItem *item : SealPlacementFixture::SceneOf(*view, index)->GetLivePlacingSeals("test"))
-        seals.append(dynamic_cast<OfdGraphicsNewSeal *>(item));
-    return seals;
+    return SealPageLayer::Of(SealPlacementFixture::SceneOf(*view, index))->GetLivePlacingSeals("test");
 }
 
 bool Near(const QPointF &a, const QPointF &b, double tolerance)
