@@ -13,6 +13,7 @@
 #include "sign/OfdSignatureWriter.h"
 #include "sign/OfdSignBase.h"
 #include "sign/SealPlacingPages.h"
+#include "sign/SignatureCheckRun.h"
 #include "sign/SignBackendFactory.h"
 #include "model/OfdFileManage.h"
 #include "pictures/DialogImgSealAnnot.h"
@@ -138,7 +139,7 @@ void FormOfdView::DealSealAction(const QSharedPointer<MainToolbarAction> &action
 void FormOfdView::DealCheckSign()
 {
     if (pageManage)
-        pageManage->DealCheckSign();
+        SignatureCheckRun::Of(pageManage)->DealCheckSign();
 }
 
 bool FormOfdView::EnsureSealLogin()

@@ -3,7 +3,6 @@
 #include "core/LargeBlockMemory.h"
 #include "core/StartupFrameTrace.h"
 #include "model/OfdFileManage.h"
-#include "model/SignatureCheck.h"
 #include "render/PreloadedGlyphTable.h"
 #include "view/FormOfdPage.h"
 #include "view/OfdEditPageManageBase.h"
@@ -67,9 +66,6 @@ FormPageManage::FormPageManage(QWidget *parent)
 
 FormPageManage::~FormPageManage()
 {
-    // The check's pool task runs on without the page view; the program's exit waits for it.
-    if (_signCheck)
-        _signCheck->Cancel();
     // The preloader's pool tasks read the page list: stop them before it goes.
     delete _preloader;
     _preloader = nullptr;

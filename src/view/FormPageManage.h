@@ -45,10 +45,7 @@ class OfdPageTool;
 class OfdSelectionToolbars;
 class OfdViewLifecycle;
 class OfdViewStatus;
-class OfdXmlSignature;
-class SignatureCheck;
 class QHBoxLayout;
-class QProgressDialog;
 class QLayout;
 class QScrollArea;
 class QScrollBar;
@@ -106,7 +103,7 @@ public:
     void SetSelectionToolbars(OfdSelectionToolbars *toolbars);
     OfdSelectionToolbars *GetSelectionToolbars() const;
     QSharedPointer<OfdViewStatus> GetViewStatus() const { return _ofdViewStatus; }
-    // Cancels the signature check and stops the preloader; done runs once the preloader has stopped.
+    // Tells the helpers (SignalClosing) and stops the preloader; done runs once the preloader has stopped.
     void PrepareForClose(const std::function<void()> &done);
 
     // Saving (FormPageManage_Save.cpp).
@@ -311,18 +308,6 @@ public:
     // Offers every visible page to the page editor, which takes those whose text has painted.
     void OfferVisiblePagesToEditor();
 
-    // The signature check (FormPageManage_SignCheck.cpp).
-    // Verifies every signature of the document on the global pool behind a busy dialog
-    // and shows the verdict; a request while one runs only brings the dialog back.
-    void DealCheckSign();
-    // Stops the running check without a verdict and closes its dialog: the document closes.
-    void CancelSignCheck();
-    int GetDocumentSignatures(QVector<QSharedPointer<OfdXmlSignature>> &signatures) const;
-    void ShowSignCheckDialog();
-    void CloseSignCheckDialog();
-    static void ShowSignCheckResult(QWidget *parent, const QString &text);
-    bool IsSignCheckRunning() const { return _signCheckRunning; }
-
     // Search and AI citations.
     // Starts a search, or shows the next hit when the text is the same as before.
     void SearchText(const QString &text);
@@ -451,6 +436,8 @@ signals:
     void SignalExportWriteFailed(QString path);
     // Escape in the full-screen page view: the document window takes the view back.
     void SignalLeaveFullScreen();
+    // The page view closes: helpers made for it stop their work.
+    void SignalClosing();
     // The user asked for text recognition of the document's package file.
     void SignalRecognizeDocument(QString path);
 
@@ -597,11 +584,6 @@ private:
     QSharedPointer<OfdFileManage> _ofdFileManage;
     DocPageLists _docPageLists;
     FormOfdView *_ofdView = nullptr;
-    bool _signCheckRunning = false;
-    QPointer<QProgressDialog> _signCheckDialog;
-    // Shared with the running check's pool task, which nothing waits for.
-    QSharedPointer<SignatureCheck> _signCheck;
-    QPointer<QObject> _signCheckWatcher;
     QPointer<OfdCommandStack> _commandStack;
     QPointer<OfdPageTool> _pageTool;
     QPointer<OfdSelectionToolbars> _selectionToolbars;

@@ -169,7 +169,7 @@ OfdSelectionToolbars *FormPageManage::GetSelectionToolbars() const
 
 void FormPageManage::PrepareForClose(const std::function<void()> &done)
 {
-    CancelSignCheck();
+    emit SignalClosing();
     if (_preloader)
         _preloader->prepareForDestruction(done);
     else if (done)

@@ -131,8 +131,6 @@ void FormPageManage::ExecuteAction(const QSharedPointer<MainToolbarAction> &acti
         _ofdViewStatus->SetViewType(action->param);
         for (FormOfdPage *page : BuiltPages())
             page->RefreshAnnotSelectItem();
-    } else if (id == ToolbarAction_CheckSignatures) {
-        DealCheckSign();
     } else if (id == ToolbarAction_RecognizeText && _ofdFileManage) {
         // Recognition lives above the page view: the document window runs it.
         emit SignalRecognizeDocument(_ofdFileManage->GetFilePath());

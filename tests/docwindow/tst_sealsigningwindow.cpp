@@ -18,6 +18,7 @@
 #include "view/OfdDocumentView.h"
 #include "view/OfdPageScene.h"
 #include "sign/SealPageLayer.h"
+#include "model/OfdFileManage.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -219,8 +220,10 @@ class TestSealSigningWindow : public QObject
 
     static int DocumentSignatures(FormOfdView *window)
     {
-        QVector<QSharedPointer<OfdXmlSignature>> signatures;
-        return window->GetPageManage() ? window->GetPageManage()->GetDocumentSignatures(signatures) : -1;
+        const QSharedPointer<OfdFileManage> document =
+            window->GetPageManage() ? window->GetPageManage()->GetOfdFileManage() : nullptr;
+        OfdSignatureList signatures;
+        return document ? document->GetSignatures(signatures) : -1;
     }
 
 private slots:
