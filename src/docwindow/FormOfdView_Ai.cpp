@@ -5,6 +5,7 @@
 #include "docwindow/OfdViewHost.h"
 #include "print/OfdTextWorker.h"
 #include "view/FormPageManage.h"
+#include "view/DocumentExport.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -95,7 +96,7 @@ QStringList FormOfdView::GetAiPageTexts()
 {
     // Only when every page has its text already: collecting would otherwise wait on the pages.
     if (aiContextTexts.isEmpty() && pageManage && pageManage->GetPageCount() > 0 && pageManage->IsAllTextReady())
-        aiContextTexts = pageManage->CollectPageTexts();
+        aiContextTexts = DocumentExport::Of(pageManage)->CollectPageTexts();
     return aiContextTexts;
 }
 

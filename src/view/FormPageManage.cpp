@@ -4,6 +4,7 @@
 #include "core/StartupFrameTrace.h"
 #include "model/OfdFileManage.h"
 #include "render/PreloadedGlyphTable.h"
+#include "view/DocumentExport.h"
 #include "view/FormOfdPage.h"
 #include "view/OfdEditPageManageBase.h"
 #include "view/MainToolbarAction.h"
@@ -216,7 +217,7 @@ OfdPageCanvasItem *FormPageManage::CreateCanvasItem(FormOfdPage *page, const QSh
 void FormPageManage::ConnectCanvasItem(OfdPageCanvasItem *item, FormOfdPage *page)
 {
     ConnectEditEvents(item);
-    connect(item, &OfdPageCanvasItem::SignalCopyDoc, this, [this] { CopyDocumentText(); });
+    connect(item, &OfdPageCanvasItem::SignalCopyDoc, this, [this] { DocumentExport::Of(this)->CopyDocumentText(); });
     connect(
         item, &OfdPageCanvasItem::SignalSelectPageText, this, [this](FormOfdPage *sender) { SelectPageText(sender); },
         Qt::DirectConnection);
@@ -359,7 +360,6 @@ void FormPageManage::timerEvent(QTimerEvent *event)
         ApplyPendingPageUpdates();
         return;
     }
-    ProcessPendingTextExports();
     RunDueDeferredTasks();
 }
 

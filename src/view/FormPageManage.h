@@ -8,7 +8,6 @@
 #include "view/IOfdCreatorCallback.h"
 #include "view/OfdSaveHandler.h"
 #include "view/PagePressTracker.h"
-#include "view/PdfPagesWriter.h"
 
 #include <QHash>
 #include <QList>
@@ -165,8 +164,6 @@ public:
     int GetRowStartIndex(int index) const;
     int GetCurrentPageIndex() const;
     FormOfdPage *GetCurrentPage() const;
-    double GetCurrentPageWidth() const;
-    double GetCurrentPageHeight() const;
     // Makes the page's controller when it does not exist yet.
     FormOfdPage *GetPageAt(int index) const;
     // The page's controller when it exists; null otherwise.
@@ -176,13 +173,11 @@ public:
     QVector<FormOfdPage *> GetPageList() const;
     int GetPagesPerRow() const;
     int IndexOfPage(FormOfdPage *page) const;
-    int IndexOfScene(const QSharedPointer<OfdPageScene> &scene) const;
     int FindPageIndex(const QSharedPointer<OfdPageId> &pageId) const;
     FormOfdPage *FindPageByRef(const QSharedPointer<OfdPageId> &pageId);
     QSharedPointer<OfdPageScene> GetPageScene(int index) const;
     QVector<QSharedPointer<OfdPageScene>> GetAllPageScenes() const;
     QPixmap GetPageImage(int index, float scale) const;
-    static QString JoinPageNumbers(const QList<int> &numbers);
 
     // Canvas items and painted pages.
     OfdPageCanvasItem *CreateCanvasItem(FormOfdPage *page, const QSharedPointer<OfdPageScene> &scene);
@@ -316,8 +311,6 @@ public:
     // painted yet.
     void FindNextSearchHit();
     bool ShowSearchHit();
-    // Counts the hits of pages not yet read, a few per turn of the event loop.
-    void CountSearchHits();
     // Jumps to the page and highlights the first place the quote (or its tail) appears;
     // the outcome goes out through SignalAiCitationRevealState.
     void LocateAiCitation(int pageIndex, const QString &quote, const QString &key);
@@ -367,58 +360,14 @@ public:
     void OnPagePressed();
     QSharedPointer<CrossPageTextSelection> GetTextSelection() const { return _textSelection; }
 
-    // Page images, SVG and PDF export.
-    struct ImageExportResult
-    {
-        bool success = false;
-        bool canceled = false;
-        int pageCount = 0;
-        int exportedCount = 0;
-        QString basePath;
-        QString format;
-        QString errorText;
-        QString hintText;
-        QStringList exportedFiles;
-        QList<int> failedPages;
-    };
-    using PdfExportResult = PdfPagesWriter::Result;
-    // One image file per page; pageNumberOffset shifts the numbers in the file names.
-    ImageExportResult SaveToImage(const QString &path, const QString &format, int pageNumberOffset);
-    // The whole document as one PDF, written beside the target and moved into place only
-    // when every page succeeded.
-    PdfExportResult SaveToPdfInner(const QString &targetPath);
-    // SaveToPdfInner, with a failure reported to the user.
-    PdfExportResult ExportPdf(const QString &targetPath);
-    // The line a text export writes after the page of that 1-based number.
-    static QString PageSeparator(int pageNumber);
-    // The image drawn on white when it is not RGB32 already, as JPEG keeps no alpha.
-    static QImage FlattenOnWhite(const QImage &image);
-    // One "<base><n>.svg" per page; path comes back without its extension.
-    int ExportSvg(QString &path);
-
-    // Page text readiness, the document text and whole-document page operations.
+    // Page text readiness and whole-document page operations.
     // True when every page's text has painted once (true without pages).
     bool IsAllTextReady() const;
     // Builds the scenes of up to count unpainted pages, cycling through the list.
     bool PrepareTextStep(int count);
-    // Writes now when all text is ready, otherwise once the timer has prepared the pages.
-    int ExportText(const QString &path);
-    void ProcessPendingTextExports();
-    // Every page's text in list order; waits up to about five seconds for missing text.
-    QStringList CollectPageTexts();
-    void CopyDocumentText();
-    // The text of every page in a text tab of the shell, titled after the document's path.
-    void ShowDocumentAsText();
-    // The text of every page in list order, each followed by its page-number separator,
-    // written as UTF-8; the page count, whether or not the write succeeded.
-    int WriteDocumentText(const QString &path);
     // Unloads the scenes built for export or text of pages the view does not show.
     void ReleaseUnshownScenes();
-    static QString NormalizeFilePath(const QString &path);
     void ClearAllSelectText();
-    void ClearSearchAndSelection();
-    void SetPagesOutOfView(bool outOfView);
-    void ShowFirstPages(int n);
 
 signals:
     void SignalPageIndexChanged(FormPageManage *formOfd);
@@ -432,8 +381,6 @@ signals:
     // The document search: the text, the place of the hit shown (1-based, 0 when none was
     // found) and the number of hits (0 until every page has been read).
     void SignalSearchState(QString text, int current, int total);
-    // A text or SVG export file could not be written.
-    void SignalExportWriteFailed(QString path);
     // Escape in the full-screen page view: the document window takes the view back.
     void SignalLeaveFullScreen();
     // The page view closes: helpers made for it stop their work.
@@ -560,6 +507,8 @@ private:
     void ShowVisiblePage(FormOfdPage *page, bool doublePageFlag, double zoom, double rotation);
 
     // Search and AI citations.
+    // Counts the hits of pages not yet read, a few per turn of the event loop.
+    void CountSearchHits();
     void ScrollToSearchHit(int pageIndex, FormOfdPage *page, int hit);
     bool ReadSearchHits(int index);
     void PostSearchCount();
@@ -574,9 +523,6 @@ private:
     void ShowTextMarkBarAt(const QPoint &globalPoint);
     void HideTextMarkBar();
 
-    // Export.
-    // Writes one page image; false with the reason logged.
-    static bool WritePageImage(QImage image, const QString &file, const QString &format);
 
     // The form and what the document window handed over.
     Form *ui = nullptr;
@@ -668,7 +614,6 @@ private:
 
     // Page text readiness.
     int _textPrepareCursor = 0;
-    QStringList _pendingTextExports;
 
     // Page editor.
     EditPageManageFactory _editPageManageFactory;

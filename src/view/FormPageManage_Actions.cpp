@@ -4,6 +4,7 @@
 #include "model/OfdFileManage.h"
 #include "view/AnnotItemChangeInfo.h"
 #include "view/AnnotSummaryList.h"
+#include "view/DocumentExport.h"
 #include "view/FormOfdPage.h"
 #include "view/MainToolbarAction.h"
 #include "view/OfdDocumentView.h"
@@ -123,7 +124,7 @@ void FormPageManage::ExecuteAction(const QSharedPointer<MainToolbarAction> &acti
     } else if (id == ToolbarAction_FindText) {
         DealSearchAction(action);
     } else if (id == ToolbarAction_ShowText) {
-        ShowDocumentAsText();
+        DocumentExport::Of(this)->ShowDocumentAsText();
     } else if (id == ToolbarAction_Screenshot) {
         ShellServices::CaptureScreen(window(), action->param != 0);
     } else if (id == ToolbarAction_SetViewType) {
