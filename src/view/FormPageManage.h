@@ -3,7 +3,6 @@
 
 #include "model/OfdActionCallback.h"
 #include "view/AnnotLinkParamCallback.h"
-#include "view/CustomtagPageEntry.h"
 #include "view/DiscretePageWindow.h"
 #include "view/IOfdCreatorCallback.h"
 #include "view/OfdSaveHandler.h"
@@ -320,17 +319,6 @@ public:
     void ConnectTextReadyRetry();
     void ClearAllSearch();
 
-    // Custom-tag highlights.
-    using CustomtagTable = QHash<QString, QSharedPointer<CustomtagPageEntry>>;
-    // Highlights the page objects of a custom-tag node on their pages and scrolls to them.
-    void ShowCustomtagNode(const QSharedPointer<OfdFileManage> &document,
-                           const QVector<QSharedPointer<OfdCustomTagObjectRef>> &refs);
-    // Groups the references by page reference text, in the node's order.
-    static void BuildCustomtagHighlights(const QSharedPointer<OfdFileManage> &document,
-                                         const QVector<QSharedPointer<OfdCustomTagObjectRef>> &refs,
-                                         CustomtagTable &table);
-    void ScrollToCustomtagHighlight();
-    void ClearCustomtagHighlights();
     // Brings the object's top 40 pixels below the viewport's top.
     void ScrollToPageObject(int pageIndex, int objectId);
 
@@ -516,9 +504,6 @@ private:
     void EmitCitationState(int pageNumber, const QString &key, int status, const QString &detail,
                            FormOfdPage *page = nullptr, int currentIndex = -1, int totalCount = 0);
 
-    // Custom-tag highlights.
-    FormOfdPage *FindCustomtagPage(const QSharedPointer<CustomtagPageEntry> &entry);
-
     // Text selection: the text-mark bar at the point, or hidden when the selection is blank.
     void ShowTextMarkBarAt(const QPoint &globalPoint);
     void HideTextMarkBar();
@@ -604,9 +589,6 @@ private:
     int _pendingCitationPage = -1;
     QString _pendingCitationQuote;
     QString _pendingCitationKey;
-
-    // Custom-tag highlights.
-    CustomtagTable _customtagHighlights;
 
     // Text selection across pages.
     QSharedPointer<CrossPageTextSelection> _textSelection;

@@ -1,6 +1,7 @@
 #include "view/FormPageManage.h"
 
 #include "view/CrossPageTextSelection.h"
+#include "view/CustomtagHighlights.h"
 #include "view/FormOfdPage.h"
 #include "view/OfdDocumentView.h"
 #include "view/OfdPageScene.h"
@@ -159,7 +160,8 @@ void FormPageManage::ShowAnnotEditToolbar(FormOfdPage *, OfdGraphicsItem *annot,
 void FormPageManage::OnPagePressed()
 {
     const int listed = _textSelection ? _textSelection->Pages().size() : 0;
-    ClearCustomtagHighlights();
+    if (CustomtagHighlights *highlights = CustomtagHighlights::Find(this))
+        highlights->Clear();
     // The bar does not take the window's focus, so a press elsewhere is what dismisses it.
     if (_selectionToolbars)
         _selectionToolbars->HideAnnotEditBar();
