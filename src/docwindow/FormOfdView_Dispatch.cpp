@@ -26,6 +26,7 @@
 #include "view/FormPageManage.h"
 #include "view/OfdPageId.h"
 #include "view/OfdViewStatus.h"
+#include "view/DocumentSearch.h"
 
 #include <QDebug>
 #include <QDir>
@@ -332,7 +333,7 @@ void FormOfdView::SearchFromBox()
 void FormOfdView::SearchText(const QString &text)
 {
     if (pageManage)
-        pageManage->SearchText(text);
+        DocumentSearch::Of(pageManage)->SearchText(text);
 }
 
 void FormOfdView::RunOutlineAction(const QSharedPointer<OfdOutlineElem> &element,

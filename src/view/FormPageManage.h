@@ -302,23 +302,6 @@ public:
     // Offers every visible page to the page editor, which takes those whose text has painted.
     void OfferVisiblePagesToEditor();
 
-    // Search and AI citations.
-    // Starts a search, or shows the next hit when the text is the same as before.
-    void SearchText(const QString &text);
-    void DealSearchAction(const QSharedPointer<MainToolbarAction> &action);
-    // Moves on from the last hit shown, page by page; waits for pages whose text has not
-    // painted yet.
-    void FindNextSearchHit();
-    bool ShowSearchHit();
-    // Jumps to the page and highlights the first place the quote (or its tail) appears;
-    // the outcome goes out through SignalAiCitationRevealState.
-    void LocateAiCitation(int pageIndex, const QString &quote, const QString &key);
-    void CycleAiCitation(int pageIndex, const QString &key, int step);
-    // A page has painted all its text: a waiting search or citation goes on.
-    void RetryPendingWork(QObject *page);
-    void ConnectTextReadyRetry();
-    void ClearAllSearch();
-
     // Brings the object's top 40 pixels below the viewport's top.
     void ScrollToPageObject(int pageIndex, int objectId);
 
@@ -363,12 +346,7 @@ signals:
     void SignalPageViewChanged(FormPageManage *sender);
     void SignalAiSelectionChanged(QString text, int startPageIndex, int endPageIndex);
     void SignalAiSelectionAskRequested(QString text, int startPageIndex, int endPageIndex);
-    void SignalAiCitationRevealState(int pageNumber, QString statusKey, int status, QString detailText,
-                                     int currentIndex, int totalCount, QStringList matchSummaries);
     void SignalFirstPageReady();
-    // The document search: the text, the place of the hit shown (1-based, 0 when none was
-    // found) and the number of hits (0 until every page has been read).
-    void SignalSearchState(QString text, int current, int total);
     // Escape in the full-screen page view: the document window takes the view back.
     void SignalLeaveFullScreen();
     // The page view closes: helpers made for it stop their work.
@@ -494,16 +472,6 @@ private:
     QSet<FormOfdPage *> VisiblePageSet() const;
     void ShowVisiblePage(FormOfdPage *page, bool doublePageFlag, double zoom, double rotation);
 
-    // Search and AI citations.
-    // Counts the hits of pages not yet read, a few per turn of the event loop.
-    void CountSearchHits();
-    void ScrollToSearchHit(int pageIndex, FormOfdPage *page, int hit);
-    bool ReadSearchHits(int index);
-    void PostSearchCount();
-    void EmitSearchState();
-    void EmitCitationState(int pageNumber, const QString &key, int status, const QString &detail,
-                           FormOfdPage *page = nullptr, int currentIndex = -1, int totalCount = 0);
-
     // Text selection: the text-mark bar at the point, or hidden when the selection is blank.
     void ShowTextMarkBarAt(const QPoint &globalPoint);
     void HideTextMarkBar();
@@ -574,21 +542,6 @@ private:
     int _wheelAccumulator = 0;
     bool _suppressPageSync = false;
     QSharedPointer<OfdBookmarkItem> _lastLinkAction;
-
-    // Search and AI citations.
-    QString _searchText;
-    int _searchPageIndex = 0;
-    // The next hit to show on _searchPageIndex.
-    int _searchHitIndex = 0;
-    int _searchMissCount = 0;
-    bool _searchWaiting = false;
-    QPointer<FormOfdPage> _searchPage;
-    // Hits per page of the running search, -1 where the page has not been read yet.
-    QVector<int> _searchHitCounts;
-    bool _searchCountPosted = false;
-    int _pendingCitationPage = -1;
-    QString _pendingCitationQuote;
-    QString _pendingCitationKey;
 
     // Text selection across pages.
     QSharedPointer<CrossPageTextSelection> _textSelection;

@@ -5,6 +5,7 @@
 #include "view/AnnotItemChangeInfo.h"
 #include "view/AnnotSummaryList.h"
 #include "view/DocumentExport.h"
+#include "view/DocumentSearch.h"
 #include "view/FormOfdPage.h"
 #include "view/MainToolbarAction.h"
 #include "view/OfdDocumentView.h"
@@ -122,7 +123,7 @@ void FormPageManage::ExecuteAction(const QSharedPointer<MainToolbarAction> &acti
     } else if (IsPageIndexAction(id)) {
         DealPageIndexAction(action);
     } else if (id == ToolbarAction_FindText) {
-        DealSearchAction(action);
+        DocumentSearch::Of(this)->SearchText(action->text);
     } else if (id == ToolbarAction_ShowText) {
         DocumentExport::Of(this)->ShowDocumentAsText();
     } else if (id == ToolbarAction_Screenshot) {

@@ -49,11 +49,5 @@ void FormPageManage::ClearAllSelectText()
         page->ClearSelectText();
 }
 
-void FormPageManage::ClearAllSearch()
-{
-    for (FormOfdPage *page : BuiltPages())
-        page->ClearSearch();
-}
-
 // Later: handing the pages to the package creator on save (WritePagesIntoDocument), with the document saving.
 // Later: the annotation summaries, review marks and annotation drawing broadcasts, with the annotations.
