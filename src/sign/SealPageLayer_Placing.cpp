@@ -164,7 +164,7 @@ void SealPageLayer::PlaceSealRequest(const QSharedPointer<SealPlacement> &placem
         PlaceNewSeal(placement);
         return;
     }
-    const QList<QPointF> centres = Scene()->SearchHitCentres(placement->Config->SearchText);
+    const QList<QPointF> centres = Scene()->GetSearch().SearchHitCentres(placement->Config->SearchText);
     for (const QSharedPointer<SealPlacement> &atText : PlacementsAtPoints(placement, centres))
         PlaceNewSeal(atText);
 }

@@ -132,7 +132,7 @@ void FormOfdPage::CreatePageScene()
         if (_formPageManage)
             _ofdPageScene->SetCommandStack(_formPageManage->GetCommandStack());
         if (!_searchText.isEmpty())
-            _ofdPageScene->SearchText(_searchText);
+            _ofdPageScene->GetSearch().SearchText(_searchText);
     }
     BindScene();
     ConnectScene();

@@ -59,6 +59,7 @@ OfdPageScene::OfdPageScene()
     , _cover(new OfdGraphicsCover)
     , _textPaintCounter(QSharedPointer<TextPaintCounter>::create())
     , _tileScheduler(new PageTileScheduler(this))
+    , _search(*this)
 {
     _layerManage->SetScene(this);
     _cover->setZValue(coverZ);
@@ -102,6 +103,20 @@ void OfdPageScene::TryCreateScene(bool build)
     // A page without text has nothing to wait for.
     if (_textPaintCounter->expected == 0)
         OnAllTextPainted();
+}
+
+bool OfdPageScene::IsAllTextPainted() const
+{
+    return _sceneBuilt && _textPaintCounter->painted >= _textPaintCounter->expected;
+}
+
+void OfdPageScene::OnAllTextPainted()
+{
+    const bool first = !_textPaintCounter->allPaintedSignalled;
+    _textPaintCounter->allPaintedSignalled = true;
+    _search.AllTextPainted();
+    if (first)
+        emit SignalAllTextPaintOver(this);
 }
 
 void OfdPageScene::ReadPageArea()
@@ -242,7 +257,7 @@ void OfdPageScene::ResetSceneState()
     // The scene's items are gone: commands pointing at them must go too.
     if (_commandStack)
         _commandStack->RemoveCommandsOfScene(this);
-    ResetSearchState();
+    _search.ResetSearchState();
     ResetTextSelectState();
     _layerManage->ClearAll();
 }
@@ -263,7 +278,7 @@ void OfdPageScene::ClearForReuse()
     _pageAreaPx = QRectF();
     _backgroundSkipped = false;
     _featureLayersSkipped = false;
-    _searchText.clear();
+    _search.Forget();
     setBackgroundBrush(QBrush());
     setSceneRect(QRectF());
 }

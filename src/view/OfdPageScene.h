@@ -6,7 +6,7 @@
 #include "render/OfdPageSceneContext.h"
 #include "view/PageAnnotations.h"
 #include "view/SceneMosueEvent.h"
-#include "view/TextSearchManage.h"
+#include "view/PageTextSearch.h"
 #include "view/SceneDragInfo.h"
 #include "view/TextSelectTextManage.h"
 #include "view/PageTileScheduler.h"
@@ -157,28 +157,11 @@ public:
     // which tiles never show.
     void SetFeatureLayersSkipped(bool skipped) { _featureLayersSkipped = skipped; }
 
-    // Search.
-    // Stores the text and searches now, or once every text item has painted.
-    void SearchText(const QString &text);
-    void SearchTextInner(const QString &text);
-    void BuildSearchIndex();
-    // The caller passes 0 <= index < GetSearchHitCount(); otherwise a null rectangle.
-    QRectF GetSearchHitRect(int index) const;
-    void SetCurrentSearchHit(int index);
-    // Searches the text and returns the merged centres of every hit, hit by hit.
-    QList<QPointF> SearchHitCentres(const QString &text);
-    int GetSearchHitCount() const;
-    QStringList GetSearchHitTexts(int length) const;
-    QString GetSearchText() const { return _searchText; }
-    int GetCurrentSearchHitIndex() const { return _currentHit; }
+    // The text search of the page.
+    PageTextSearch &GetSearch() { return _search; }
+    const PageTextSearch &GetSearch() const { return _search; }
+    // Every text item of the built page has painted once.
     bool IsAllTextPainted() const;
-    // Whether a search showed this text item above the tile image; tile mode keeps it visible.
-    bool IsTileSearchText(const QGraphicsItem *item) const;
-    // Tile mode is coming on: the items with hits stay above the tile for their marks.
-    void KeepSearchTextsAboveTile();
-    // Unloading: drops the index, the hits and the highlighted items; the text stays for
-    // the next build.
-    void ResetSearchState();
 
     // Text selection.
     // Selects the text inside a scene rectangle; returns the number of selected items
@@ -354,10 +337,8 @@ private:
     // Tile mode.
     void ConnectTileScheduler();
 
-    // Search.
+    // Text painting.
     void OnAllTextPainted();
-    bool HighlightSearchHits();
-    void ShowSearchItem(OfdGraphicsText *item);
 
     // Text selection.
     // Takes back the text items kept visible above the tile image for a selection.
@@ -413,12 +394,7 @@ private:
     bool _featureLayersSkipped = false;
 
     // Search.
-    QString _searchText;
-    QSharedPointer<TextSearchManage> _searchIndex;
-    SearchHitList _searchHits;
-    int _currentHit = -1;
-    QList<QPointer<OfdGraphicsText>> _searchVisualTexts;
-    QList<QPointer<OfdGraphicsText>> _tileSearchTexts;
+    PageTextSearch _search;
 
     // Text selection.
     TextSelectTextManage _textSelect;

@@ -203,7 +203,7 @@ void TestOfdGraphicsNewSeal::textSealsStayCentredOnTheirRuns()
     OfdPageScene *first = SceneOf(shown.view, 0);
     MovePointerOnPage(shown.DocView(), first, QPointF(400, 700));
     for (int page = 0; page < 2; ++page) {
-        const QList<QPointF> runs = SceneOf(shown.view, page)->SearchHitCentres(QStringLiteral("AB"));
+        const QList<QPointF> runs = SceneOf(shown.view, page)->GetSearch().SearchHitCentres(QStringLiteral("AB"));
         const QList<OfdGraphicsNewSeal *> seals = SealsOn(shown.view, page);
         QCOMPARE(seals.size(), runs.size());
         for (int i = 0; i < seals.size(); ++i) {
