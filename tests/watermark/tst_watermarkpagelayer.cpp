@@ -283,6 +283,19 @@ private slots:
         QCOMPARE(item->scene(), scene.data());
         QCOMPARE(item->zValue(), 13000.0);
     }
+
+    // A scene reused for another page keeps none of the former page's watermarks.
+    void ReusedSceneDropsWatermarks()
+    {
+        const QSharedPointer<OfdPageScene> scene = SceneOf(OpenPage());
+        WatermarkPageLayer *layer = WatermarkPageLayer::Of(scene);
+        layer->SetWatermark(WatermarkFixtures::Text(QStringLiteral("WM")));
+        const QPointer<OfdGraphicsWatermark> item = layer->GetWatermarkItems().first();
+        scene->ClearForReuse();
+        QVERIFY(layer->GetWatermarkItems().isEmpty());
+        QVERIFY(!item);
+        QVERIFY(scene->items().isEmpty());
+    }
 };
 
 OFD_TEST_MAIN(TestWatermarkPageLayer)
