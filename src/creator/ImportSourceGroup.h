@@ -24,6 +24,9 @@ struct ImportSourceGroup
     // import may run on another; when set, the scene source is not asked.
     bool shownCollected = false;
     QHash<int, PageAnnotations> shownAnnotations;
+    // The pages go into their own document, whose pages all stay there: a destination of a page
+    // not copied keeps its ID. Elsewhere its action goes, as nothing stands under that ID.
+    bool intoOwnDocument = false;
 };
 
 using ImportSourceGroups = QVector<QSharedPointer<ImportSourceGroup>>;

@@ -105,6 +105,7 @@ bool OrganisedDocumentParts::Build(const std::atomic<bool> *cancel, const std::f
         for (const QSharedPointer<ImportSourceGroup> &group : qAsConst(*groups)) {
             group->shownCollected = true;
             group->shownAnnotations = shownByDocKey.value(group->docKey);
+            group->intoOwnDocument = group->document == document;
         }
         creator.SetSourcePages(groups);
         const PackageEntryList files = creator.BuildFiles();
