@@ -5,6 +5,8 @@
 #include "docwindow/OfdViewHost.h"
 #include "print/OfdTextWorker.h"
 #include "view/FormPageManage.h"
+#include "view/DocumentExport.h"
+#include "view/DocumentSearch.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -95,7 +97,7 @@ QStringList FormOfdView::GetAiPageTexts()
 {
     // Only when every page has its text already: collecting would otherwise wait on the pages.
     if (aiContextTexts.isEmpty() && pageManage && pageManage->GetPageCount() > 0 && pageManage->IsAllTextReady())
-        aiContextTexts = pageManage->CollectPageTexts();
+        aiContextTexts = DocumentExport::Of(pageManage)->CollectPageTexts();
     return aiContextTexts;
 }
 
@@ -198,7 +200,7 @@ void FormOfdView::OnAiPageRequested(int pageNumber, const QString &hintText, con
     const int index = AiPageIndex(pageNumber);
     if (index < 0)
         return;
-    pageManage->LocateAiCitation(index, hintText, statusKey);
+    DocumentSearch::Of(pageManage)->LocateAiCitation(index, hintText, statusKey);
     if (ui->searchText && !hintText.trimmed().isEmpty())
         ui->searchText->setText(hintText.trimmed());
     RefreshPageNavigation();
@@ -209,6 +211,6 @@ void FormOfdView::OnAiCitationMatchRequested(int pageNumber, const QString &stat
     const int index = AiPageIndex(pageNumber);
     if (index < 0)
         return;
-    pageManage->CycleAiCitation(index, statusKey, step);
+    DocumentSearch::Of(pageManage)->CycleAiCitation(index, statusKey, step);
     RefreshPageNavigation();
 }

@@ -12,6 +12,8 @@
 #include "sign/FormSealLogin.h"
 #include "sign/OfdSignatureWriter.h"
 #include "sign/OfdSignBase.h"
+#include "sign/SealPlacingPages.h"
+#include "sign/SignatureCheckRun.h"
 #include "sign/SignBackendFactory.h"
 #include "model/OfdFileManage.h"
 #include "pictures/DialogImgSealAnnot.h"
@@ -24,6 +26,7 @@
 #include "view/FormPageManage.h"
 #include "view/OfdPageId.h"
 #include "view/OfdViewStatus.h"
+#include "view/DocumentSearch.h"
 
 #include <QDebug>
 #include <QDir>
@@ -137,7 +140,7 @@ void FormOfdView::DealSealAction(const QSharedPointer<MainToolbarAction> &action
 void FormOfdView::DealCheckSign()
 {
     if (pageManage)
-        pageManage->DealCheckSign();
+        SignatureCheckRun::Of(pageManage)->DealCheckSign();
 }
 
 bool FormOfdView::EnsureSealLogin()
@@ -188,16 +191,18 @@ void FormOfdView::PlaceChosenSeals(int result)
     if (!placements || placements->isEmpty())
         return;
     chosenPlacements = placements;
-    pageManage->SetSealPassword(sealLoginText);
+    SealPlacingPages *placing = SealPlacingPages::Of(pageManage);
+    placing->SetSealPassword(sealLoginText);
     for (const QSharedPointer<SealPlacement> &placement : qAsConst(*placements))
-        pageManage->PlaceSeals(placement);
+        placing->PlaceSeals(placement);
 }
 
 void FormOfdView::ConnectSigning()
 {
-    pageManage->SetSignedPackageMaker(&OfdSignatureWriter::SignPackage);
-    pageManage->SetSavePathProvider([this] { return GetSavePath(); });
-    connect(pageManage, &FormPageManage::SignalSignedFileWritten, this, &FormOfdView::OnSignedFileWritten);
+    SealPlacingPages *placing = SealPlacingPages::Of(pageManage);
+    placing->SetSignedPackageMaker(&OfdSignatureWriter::SignPackage);
+    placing->SetSavePathProvider([this] { return GetSavePath(); });
+    connect(placing, &SealPlacingPages::SignalSignedFileWritten, this, &FormOfdView::OnSignedFileWritten);
 }
 
 void FormOfdView::OnSignedFileWritten(const QString &path)
@@ -328,7 +333,7 @@ void FormOfdView::SearchFromBox()
 void FormOfdView::SearchText(const QString &text)
 {
     if (pageManage)
-        pageManage->SearchText(text);
+        DocumentSearch::Of(pageManage)->SearchText(text);
 }
 
 void FormOfdView::RunOutlineAction(const QSharedPointer<OfdOutlineElem> &element,

@@ -16,6 +16,7 @@
 #include "view/MainToolbarAction.h"
 #include "view/OfdCommandStack.h"
 #include "view/OfdViewStatus.h"
+#include "view/DocumentExport.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -67,7 +68,7 @@ QString ImageFormatOf(int actionId)
     }
 }
 
-QString ImageExportMessage(const FormPageManage::ImageExportResult &result)
+QString ImageExportMessage(const DocumentExport::ImageExportResult &result)
 {
     const QStringList &files = result.exportedFiles;
     QString message = files.size() == 1
@@ -250,7 +251,7 @@ void FormOfdView::ExportToPdf()
         return;
     const QString path = WithSuffix(chosen, QStringLiteral("pdf"));
     // The inner export: this window reports the outcome itself.
-    const FormPageManage::PdfExportResult result = pageManage->SaveToPdfInner(path);
+    const DocumentExport::PdfExportResult result = DocumentExport::Of(pageManage)->SaveToPdfInner(path);
     if (result.canceled)
         return;
     if (result.success) {
@@ -270,9 +271,10 @@ void FormOfdView::ExportToText()
     if (chosen.isEmpty())
         return;
     // The text may be written later, once every page's text is ready; a failure is reported then.
-    connect(pageManage, &FormPageManage::SignalExportWriteFailed, this, &FormOfdView::OnExportWriteFailed,
+    DocumentExport *exporter = DocumentExport::Of(pageManage);
+    connect(exporter, &DocumentExport::SignalExportWriteFailed, this, &FormOfdView::OnExportWriteFailed,
             Qt::UniqueConnection);
-    pageManage->ExportText(WithSuffix(chosen, QStringLiteral("txt")));
+    exporter->ExportText(WithSuffix(chosen, QStringLiteral("txt")));
 }
 
 void FormOfdView::ExportToSvg()
@@ -280,12 +282,13 @@ void FormOfdView::ExportToSvg()
     QString path = AskImageSavePath(QStringLiteral("svg"));
     if (path.isEmpty())
         return;
-    connect(pageManage, &FormPageManage::SignalExportWriteFailed, this, &FormOfdView::OnExportWriteFailed,
+    DocumentExport *exporter = DocumentExport::Of(pageManage);
+    connect(exporter, &DocumentExport::SignalExportWriteFailed, this, &FormOfdView::OnExportWriteFailed,
             Qt::UniqueConnection);
     // One box for every page that failed, not one per page.
     QStringList failed;
     exportFailures = &failed;
-    pageManage->ExportSvg(path);
+    exporter->ExportSvg(path);
     exportFailures = nullptr;
     if (!failed.isEmpty())
         ShowExportFailure(failed);
@@ -314,7 +317,7 @@ void FormOfdView::ExportToImages(const QString &format)
     const QString path = AskImageSavePath(format);
     if (path.isEmpty())
         return;
-    const FormPageManage::ImageExportResult result = pageManage->SaveToImage(path, format, 0);
+    const DocumentExport::ImageExportResult result = DocumentExport::Of(pageManage)->SaveToImage(path, format, 0);
     if (result.canceled)
         return;
     if (result.exportedCount <= 0) {

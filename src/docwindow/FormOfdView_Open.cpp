@@ -16,6 +16,7 @@
 #include "view/FormPageManage.h"
 #include "view/OfdViewStatus.h"
 #include "view/PageOrderMap.h"
+#include "view/DocumentSearch.h"
 
 #include <QDebug>
 #include <QLabel>
@@ -199,9 +200,10 @@ bool FormOfdView::FinalizeOpen(const QSharedPointer<OfdFileManage> &parsed)
     connect(pageManage, &FormPageManage::SignalLeaveFullScreen, this, [this] { ShowPageView(false); });
     connect(pageManage, &FormPageManage::SignalAiSelectionChanged, this, &FormOfdView::OnAiSelectionChanged);
     connect(pageManage, &FormPageManage::SignalAiSelectionAskRequested, this, &FormOfdView::OnAiSelectionAskRequested);
-    connect(pageManage, &FormPageManage::SignalAiCitationRevealState, this, &FormOfdView::OnAiCitationRevealState);
+    DocumentSearch *search = DocumentSearch::Of(pageManage);
+    connect(search, &DocumentSearch::SignalAiCitationRevealState, this, &FormOfdView::OnAiCitationRevealState);
     auto *searchState = new SearchStateLabel(pageManage);
-    connect(pageManage, &FormPageManage::SignalSearchState, searchState, &SearchStateLabel::ShowState);
+    connect(search, &DocumentSearch::SignalSearchState, searchState, &SearchStateLabel::ShowState);
     openState = OpenState_Shown;
     SetNavigationControlsReady(false);
     pageManage->ShowPages(false);

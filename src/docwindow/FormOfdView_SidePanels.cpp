@@ -13,6 +13,7 @@
 #include "model/OfdCustomTagNode.h"
 #include "model/OfdXmlCustomTag.h"
 #include "model/OfdXmlCustomTagManage.h"
+#include "view/CustomtagHighlights.h"
 #include "view/OfdPageScene.h"
 #include "panels/FormOfdOutline.h"
 #include "panels/FormOfdPageLayer.h"
@@ -465,7 +466,7 @@ void FormOfdView::EventShowCustomtagNode(FormOfdCustomtag *sender, CustomtagItem
         return;
     OfdCustomTagNode::ObjectRefList refs;
     item->GetNode()->CollectObjectRefs(refs);
-    pageManage->ShowCustomtagNode(document, refs);
+    CustomtagHighlights::Of(pageManage)->Show(document, refs);
 }
 
 void FormOfdView::EventCustomtagDataModify(FormOfdCustomtag *sender, const QByteArray &xmlData)

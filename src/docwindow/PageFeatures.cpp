@@ -5,6 +5,7 @@
 #include "annot/DialogAnnotLink.h"
 #include "sign/SealPageLayer.h"
 #include "view/AnnotLinkAsker.h"
+#include "watermark/WatermarkPageLayer.h"
 
 void PageFeatures::Install()
 {
@@ -17,6 +18,9 @@ void PageFeatures::Install()
     });
     OfdPageLayerProvider::Register(PageLayerAnnots, [](GraphicsItemLayerManage *layers) {
         return std::make_unique<AnnotPageLayer>(layers);
+    });
+    OfdPageLayerProvider::Register(PageLayerWatermarks, [](GraphicsItemLayerManage *layers) {
+        return std::make_unique<WatermarkPageLayer>(layers);
     });
     OfdPageTool::SetFallback(new AnnotPageTool(AnnotSelectionPerScene));
     AnnotLinkAsker::Install(&DialogAnnotLink::Ask);

@@ -12,6 +12,7 @@
 #include "view/OfdPageRenderer.h"
 #include "view/OfdPageScene.h"
 #include "view/PageRotation.h"
+#include "view/DocumentExport.h"
 
 #include <QBuffer>
 #include <QDebug>
@@ -168,7 +169,7 @@ bool PageExportFlow::WritePagesText(const QList<int> &indexes, const QString &pa
             text += QStringLiteral("\r\n");
         if (const QSharedPointer<OfdPageScene> scene = SceneOf(entry))
             text += scene->GetPageText();
-        text += FormPageManage::PageSeparator(++number);
+        text += DocumentExport::PageSeparator(++number);
     }
     if (!WriteFileThroughTemp(path, text.toUtf8(), error, MissingFolder::Refuse)) {
         qCWarning(lcOrganise) << "[PageExportFlow::WritePagesText] write failed:" << path << *error;

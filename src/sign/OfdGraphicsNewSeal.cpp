@@ -2,6 +2,7 @@
 
 #include "core/OfdUnits.h"
 #include "model/SealPicture.h"
+#include "sign/SealPageLayer.h"
 #include "sign/SignLog.h"
 #include "view/OfdPageScene.h"
 
@@ -148,7 +149,8 @@ void OfdGraphicsNewSeal::ForwardGroupEvent(NewSealEventType type, double dx, dou
     event->placement = placement;
     event->dx = dx;
     event->dy = dy;
-    pageScene->ForwardSealPlaceEvent(event);
+    if (SealPageLayer *layer = SealPageLayer::Of(pageScene))
+        layer->ForwardSealPlaceEvent(event);
 }
 
 OfdPageScene *OfdGraphicsNewSeal::GetPageScene() const
@@ -454,19 +456,20 @@ void OfdGraphicsNewSeal::RequestEvent(NewSealEventType type)
     event->type = type;
     event->seal = this;
     event->placement = placement;
-    pageScene->DealSealEvent(event);
+    if (SealPageLayer *layer = SealPageLayer::Of(pageScene))
+        layer->DealSealEvent(event);
 }
 
 void OfdGraphicsNewSeal::RequestEmbed()
 {
-    if (OfdPageScene *pageScene = GetPageScene())
-        pageScene->EmbedNewSeal(placement, this);
+    if (SealPageLayer *layer = SealPageLayer::Of(GetPageScene()))
+        layer->EmbedNewSeal(placement, this);
 }
 
 void OfdGraphicsNewSeal::RequestConfirm()
 {
-    if (OfdPageScene *pageScene = GetPageScene())
-        pageScene->OnNewSealConfirmed(this);
+    if (SealPageLayer *layer = SealPageLayer::Of(GetPageScene()))
+        layer->OnNewSealConfirmed();
 }
 
 bool OfdGraphicsNewSeal::IsLocked() const

@@ -1,13 +1,17 @@
 #ifndef OFDGRAPHICSNEWSEAL_H
 #define OFDGRAPHICSNEWSEAL_H
 
-#include "view/OfdPlacingSealItem.h"
+#include "model/SealPlacement.h"
+#include "sign/NewSealEvent.h"
+
+#include <QGraphicsObject>
 
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
 #include <QSharedPointer>
 
+class OfdPageScene;
 class QMenu;
 
 // The picture of a seal the user is about to sign with, on its page: it follows the pointer
@@ -16,22 +20,26 @@ class QMenu;
 // it, its group or all seals, to embed it as a plain picture or to sign. It signs nothing
 // itself: it keeps its placement's position, page and kind up to date. Scene pixels at zoom
 // 1; the item stays at the origin and draws at the seal rectangle. GUI thread only.
-class OfdGraphicsNewSeal : public OfdPlacingSealItem
+class OfdGraphicsNewSeal : public QGraphicsObject
 {
 public:
     OfdGraphicsNewSeal();
     ~OfdGraphicsNewSeal() override;
 
-    void SetPlacement(const QSharedPointer<SealPlacement> &placement, OfdPageScene *scene) override;
-    QSharedPointer<SealPlacement> GetPlacement() const override { return placement; }
-    bool IsInGroup(const QString &groupId) const override;
-    // On: the override cursor becomes a cross and hover stops; off restores both.
-    void SetPlacingMode(bool on) override;
-    bool IsPlacing() const override { return placing; }
-    // Only while placing.
-    void MoveCenterTo(double x, double y) override;
-    void Drop() override;
-    void SyncGroupPosition(const NewSealEvent &event) override;
+    // Stores the placement and lays the item out on the scene's page.
+    void SetPlacement(const QSharedPointer<SealPlacement> &placement, OfdPageScene *scene);
+    QSharedPointer<SealPlacement> GetPlacement() const { return placement; }
+    bool IsInGroup(const QString &groupId) const;
+    // Placing: the item follows the pointer until a press drops it. On: the override cursor
+    // becomes a cross and hover stops; off restores both.
+    void SetPlacingMode(bool on);
+    bool IsPlacing() const { return placing; }
+    // Centres the seal on the scene point, only while placing; the other seals of its group follow.
+    void MoveCenterTo(double x, double y);
+    // Ends placing where the seal stands, and the other seals of its group end theirs there.
+    void Drop();
+    // Takes over the position of a moved or dropped seal of its group (dropped with it).
+    void SyncGroupPosition(const NewSealEvent &event);
     OfdPageScene *GetPageScene() const;
 
     // A drag step of (dx, dy) scene pixels; the group follows when the placement is grouped.

@@ -5,14 +5,37 @@
 #include "model/OfdXmlSignature.h"
 #include "sign/OfdGraphicsNewSeal.h"
 #include "sign/OfdGraphicsSeal.h"
+#include "sign/SealPlacingPages.h"
+#include "view/FormOfdPage.h"
 #include "view/GraphicsItemLayerManage.h"
+#include "view/OfdPageScene.h"
 
 SealPageLayer::SealPageLayer(GraphicsItemLayerManage *layers)
     : _layers(layers)
 {
 }
 
-void SealPageLayer::BuildPageSeals(const QSharedPointer<OfdXmlPage> &page)
+// Those in the scene go with it; the retired ones are the layer's.
+SealPageLayer::~SealPageLayer()
+{
+    for (const QPointer<OfdGraphicsNewSeal> &item : qAsConst(_retired)) {
+        if (item && !item->scene())
+            delete item.data();
+    }
+}
+
+SealPageLayer *SealPageLayer::Of(const OfdPageScene *scene)
+{
+    const QSharedPointer<GraphicsItemLayerManage> layers = scene ? scene->GetLayerManage() : nullptr;
+    return layers ? dynamic_cast<SealPageLayer *>(layers->GetProvider(PageLayerSeals)) : nullptr;
+}
+
+OfdPageScene *SealPageLayer::Scene() const
+{
+    return _layers->GetScene();
+}
+
+void SealPageLayer::BuildPage(const QSharedPointer<OfdXmlPage> &page)
 {
     const QSharedPointer<OfdFileManageBase> document = page ? page->GetFileManage() : nullptr;
     if (!document)
@@ -50,9 +73,4 @@ void SealPageLayer::AddSealItem(const QSharedPointer<OfdXmlSignature> &signature
     seal->SetSignatureData(signature, stamp);
     seal->SetItemKind(5);
     _layers->AddLayerItem(seal, 0);
-}
-
-OfdPlacingSealItem *SealPageLayer::CreatePlacingSeal()
-{
-    return new OfdGraphicsNewSeal;
 }

@@ -4,6 +4,7 @@
 #include "model/OfdFileManage.h"
 #include "render/PageLayerSelectInfo.h"
 #include "view/FormPageManage.h"
+#include "view/GraphicsItemLayerManage.h"
 #include "view/NavPerfScope.h"
 #include "view/OfdPageId.h"
 #include "view/OfdPageRenderer.h"
@@ -132,7 +133,7 @@ void FormOfdPage::CreatePageScene()
         if (_formPageManage)
             _ofdPageScene->SetCommandStack(_formPageManage->GetCommandStack());
         if (!_searchText.isEmpty())
-            _ofdPageScene->SearchText(_searchText);
+            _ofdPageScene->GetSearch().SearchText(_searchText);
     }
     BindScene();
     ConnectScene();
@@ -375,8 +376,6 @@ void FormOfdPage::ClearSceneCache()
     _ofdPageScene->ReleaseItemCaches();
     // The tile item is the scene's own; take it out before clear() deletes the items.
     _ofdPageScene->ForgetTileItem();
-    // Watermark items outlive the unload; the next build puts them back.
-    _ofdPageScene->LiftWatermarkItems();
     _ofdPageScene->clear();
     _ofdPageScene->ResetSceneState();
     _viewShown = false;
@@ -405,9 +404,7 @@ void FormOfdPage::ReleasePageModel()
 // is saved.
 bool FormOfdPage::HoldsUnsavedAnnotWork() const
 {
-    return !_ofdPageScene->GetAnnotItems().isEmpty() || !_ofdPageScene->GetSealConfigGroup()->isEmpty()
-           || (!_ofdPageScene->GetWatermarkItems().isEmpty()
-               && !_ofdPageScene->CollectWatermarkAnnotations().isEmpty());
+    return !_ofdPageScene->GetAnnotItems().isEmpty() || _ofdPageScene->GetLayerManage()->HoldsUnsavedWork();
 }
 
 double FormOfdPage::SceneOrCachedWidth() const

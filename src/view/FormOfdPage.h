@@ -3,8 +3,6 @@
 
 #include "render/OfdGraphicsItem.h"
 #include "render/OfdPageSceneContext.h"
-#include "model/SealPlacement.h"
-#include "view/NewSealEvent.h"
 #include "view/SceneMosueEvent.h"
 
 #include <QEvent>
@@ -174,21 +172,6 @@ public:
     void RefreshAnnotSelectItem();
     // The page view as link-parameter callback; null without a page view.
     AnnotLinkParamCallback *GetAnnotLinkParamCallback() const;
-
-    // Seals being placed (FormOfdPage_Seals.cpp).
-    // Builds the scene when missing and places seal items as the placement describes.
-    void PlaceNewSeals(const QSharedPointer<SealPlacement> &placement);
-    // The placements of the live seals being placed here; empty without a scene.
-    QSharedPointer<QVector<QSharedPointer<SealPlacement>>> GetSealConfigGroup() const;
-    // With cancel, the seals still following the pointer go; the drag state is reset anyway.
-    void CancelPendingSeals(bool cancel, const char *reason);
-    // A seal item asks for the waiting seals of the document to be signed.
-    void OnNewSealConfirmed();
-    // Moves and deletions that concern every page go through the page view.
-    void ForwardSealPlaceEvent(const QSharedPointer<NewSealEvent> &event);
-    void ForwardSealDeleteEvent(const QSharedPointer<SealItemEvent> &event);
-    void DealSealPlaceEvent(const QSharedPointer<NewSealEvent> &event);
-    void DealSealDeleteEvent(const QSharedPointer<SealItemEvent> &event);
 
 private:
     bool _outOfView = false;

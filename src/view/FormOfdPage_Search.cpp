@@ -8,7 +8,7 @@ void FormOfdPage::SearchText(const QString &text)
 {
     _searchText = text;
     if (_ofdPageScene)
-        _ofdPageScene->SearchText(text);
+        _ofdPageScene->GetSearch().SearchText(text);
 }
 
 void FormOfdPage::ClearSearch()
@@ -18,31 +18,31 @@ void FormOfdPage::ClearSearch()
 
 int FormOfdPage::GetSearchHitCount() const
 {
-    return _ofdPageScene ? _ofdPageScene->GetSearchHitCount() : 0;
+    return _ofdPageScene ? _ofdPageScene->GetSearch().GetSearchHitCount() : 0;
 }
 
 QRectF FormOfdPage::GetSearchHitRect(int index) const
 {
-    return _ofdPageScene ? _ofdPageScene->GetSearchHitRect(index) : QRectF(0, 0, 0, 0);
+    return _ofdPageScene ? _ofdPageScene->GetSearch().GetSearchHitRect(index) : QRectF(0, 0, 0, 0);
 }
 
 void FormOfdPage::SetCurrentSearchHit(int index)
 {
     if (_ofdPageScene)
-        _ofdPageScene->SetCurrentSearchHit(index);
+        _ofdPageScene->GetSearch().SetCurrentSearchHit(index);
 }
 
 QStringList FormOfdPage::GetSearchHitTexts(int length) const
 {
-    return _ofdPageScene ? _ofdPageScene->GetSearchHitTexts(length) : QStringList();
+    return _ofdPageScene ? _ofdPageScene->GetSearch().GetSearchHitTexts(length) : QStringList();
 }
 
 QString FormOfdPage::GetSearchText() const
 {
-    return _ofdPageScene ? _ofdPageScene->GetSearchText() : _searchText;
+    return _ofdPageScene ? _ofdPageScene->GetSearch().GetSearchText() : _searchText;
 }
 
 int FormOfdPage::GetCurrentSearchHitIndex() const
 {
-    return _ofdPageScene ? _ofdPageScene->GetCurrentSearchHitIndex() : -1;
+    return _ofdPageScene ? _ofdPageScene->GetSearch().GetCurrentSearchHitIndex() : -1;
 }

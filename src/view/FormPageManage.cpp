@@ -3,8 +3,8 @@
 #include "core/LargeBlockMemory.h"
 #include "core/StartupFrameTrace.h"
 #include "model/OfdFileManage.h"
-#include "model/SignatureCheck.h"
 #include "render/PreloadedGlyphTable.h"
+#include "view/DocumentExport.h"
 #include "view/FormOfdPage.h"
 #include "view/OfdEditPageManageBase.h"
 #include "view/MainToolbarAction.h"
@@ -67,9 +67,6 @@ FormPageManage::FormPageManage(QWidget *parent)
 
 FormPageManage::~FormPageManage()
 {
-    // The check's pool task runs on without the page view; the program's exit waits for it.
-    if (_signCheck)
-        _signCheck->Cancel();
     // The preloader's pool tasks read the page list: stop them before it goes.
     delete _preloader;
     _preloader = nullptr;
@@ -220,7 +217,7 @@ OfdPageCanvasItem *FormPageManage::CreateCanvasItem(FormOfdPage *page, const QSh
 void FormPageManage::ConnectCanvasItem(OfdPageCanvasItem *item, FormOfdPage *page)
 {
     ConnectEditEvents(item);
-    connect(item, &OfdPageCanvasItem::SignalCopyDoc, this, [this] { CopyDocumentText(); });
+    connect(item, &OfdPageCanvasItem::SignalCopyDoc, this, [this] { DocumentExport::Of(this)->CopyDocumentText(); });
     connect(
         item, &OfdPageCanvasItem::SignalSelectPageText, this, [this](FormOfdPage *sender) { SelectPageText(sender); },
         Qt::DirectConnection);
@@ -363,8 +360,6 @@ void FormPageManage::timerEvent(QTimerEvent *event)
         ApplyPendingPageUpdates();
         return;
     }
-    ProcessPendingSealPlacements();
-    ProcessPendingTextExports();
     RunDueDeferredTasks();
 }
 

@@ -3,15 +3,10 @@
 
 #include "model/OfdActionCallback.h"
 #include "view/AnnotLinkParamCallback.h"
-#include "view/CustomtagPageEntry.h"
 #include "view/DiscretePageWindow.h"
 #include "view/IOfdCreatorCallback.h"
-#include "model/SealPlacement.h"
-#include "view/NewSealEvent.h"
 #include "view/OfdSaveHandler.h"
 #include "view/PagePressTracker.h"
-#include "view/PageWatermarkRemoval.h"
-#include "view/PdfPagesWriter.h"
 
 #include <QHash>
 #include <QList>
@@ -48,10 +43,7 @@ class OfdPageTool;
 class OfdSelectionToolbars;
 class OfdViewLifecycle;
 class OfdViewStatus;
-class OfdXmlSignature;
-class SignatureCheck;
 class QHBoxLayout;
-class QProgressDialog;
 class QLayout;
 class QScrollArea;
 class QScrollBar;
@@ -67,7 +59,6 @@ class OfdEditPageManageBase;
 class EditActionEvent;
 class QImage;
 class QFile;
-class WatermarkTemplate;
 
 // The page view of one open document: every page laid out in one continuous document
 // view, a light record per page whose controller and canvas item are made when first
@@ -96,8 +87,6 @@ public:
     void SetOfdFileManage(const QSharedPointer<OfdFileManage> &ofdFileManage) { _ofdFileManage = ofdFileManage; }
     void SetDocPageLists(const DocPageLists &docPageLists) { _docPageLists = docPageLists; }
     void SetOfdView(FormOfdView *ofdView);
-    // The password of the last successful seal login, handed to the signing; may be empty.
-    void SetSealPassword(const QString &password) { _sealPassword = password; }
     void SetFilePath(const QString &filePath) { _filePath = filePath; }
     void SetViewStatus(const QSharedPointer<OfdViewStatus> &viewStatus);
     // The window's undo stack, handed to every page scene created afterwards.
@@ -112,7 +101,7 @@ public:
     void SetSelectionToolbars(OfdSelectionToolbars *toolbars);
     OfdSelectionToolbars *GetSelectionToolbars() const;
     QSharedPointer<OfdViewStatus> GetViewStatus() const { return _ofdViewStatus; }
-    // Cancels the signature check and stops the preloader; done runs once the preloader has stopped.
+    // Tells the helpers (SignalClosing) and stops the preloader; done runs once the preloader has stopped.
     void PrepareForClose(const std::function<void()> &done);
 
     // Saving (FormPageManage_Save.cpp).
@@ -174,8 +163,6 @@ public:
     int GetRowStartIndex(int index) const;
     int GetCurrentPageIndex() const;
     FormOfdPage *GetCurrentPage() const;
-    double GetCurrentPageWidth() const;
-    double GetCurrentPageHeight() const;
     // Makes the page's controller when it does not exist yet.
     FormOfdPage *GetPageAt(int index) const;
     // The page's controller when it exists; null otherwise.
@@ -185,13 +172,11 @@ public:
     QVector<FormOfdPage *> GetPageList() const;
     int GetPagesPerRow() const;
     int IndexOfPage(FormOfdPage *page) const;
-    int IndexOfScene(const QSharedPointer<OfdPageScene> &scene) const;
     int FindPageIndex(const QSharedPointer<OfdPageId> &pageId) const;
     FormOfdPage *FindPageByRef(const QSharedPointer<OfdPageId> &pageId);
     QSharedPointer<OfdPageScene> GetPageScene(int index) const;
     QVector<QSharedPointer<OfdPageScene>> GetAllPageScenes() const;
     QPixmap GetPageImage(int index, float scale) const;
-    static QString JoinPageNumbers(const QList<int> &numbers);
 
     // Canvas items and painted pages.
     OfdPageCanvasItem *CreateCanvasItem(FormOfdPage *page, const QSharedPointer<OfdPageScene> &scene);
@@ -317,48 +302,6 @@ public:
     // Offers every visible page to the page editor, which takes those whose text has painted.
     void OfferVisiblePagesToEditor();
 
-    // The signature check (FormPageManage_SignCheck.cpp).
-    // Verifies every signature of the document on the global pool behind a busy dialog
-    // and shows the verdict; a request while one runs only brings the dialog back.
-    void DealCheckSign();
-    // Stops the running check without a verdict and closes its dialog: the document closes.
-    void CancelSignCheck();
-    int GetDocumentSignatures(QVector<QSharedPointer<OfdXmlSignature>> &signatures) const;
-    void ShowSignCheckDialog();
-    void CloseSignCheckDialog();
-    static void ShowSignCheckResult(QWidget *parent, const QString &text);
-    bool IsSignCheckRunning() const { return _signCheckRunning; }
-
-    // Search and AI citations.
-    // Starts a search, or shows the next hit when the text is the same as before.
-    void SearchText(const QString &text);
-    void DealSearchAction(const QSharedPointer<MainToolbarAction> &action);
-    // Moves on from the last hit shown, page by page; waits for pages whose text has not
-    // painted yet.
-    void FindNextSearchHit();
-    bool ShowSearchHit();
-    // Counts the hits of pages not yet read, a few per turn of the event loop.
-    void CountSearchHits();
-    // Jumps to the page and highlights the first place the quote (or its tail) appears;
-    // the outcome goes out through SignalAiCitationRevealState.
-    void LocateAiCitation(int pageIndex, const QString &quote, const QString &key);
-    void CycleAiCitation(int pageIndex, const QString &key, int step);
-    // A page has painted all its text: a waiting search or citation goes on.
-    void RetryPendingWork(QObject *page);
-    void ConnectTextReadyRetry();
-    void ClearAllSearch();
-
-    // Custom-tag highlights.
-    using CustomtagTable = QHash<QString, QSharedPointer<CustomtagPageEntry>>;
-    // Highlights the page objects of a custom-tag node on their pages and scrolls to them.
-    void ShowCustomtagNode(const QSharedPointer<OfdFileManage> &document,
-                           const QVector<QSharedPointer<OfdCustomTagObjectRef>> &refs);
-    // Groups the references by page reference text, in the node's order.
-    static void BuildCustomtagHighlights(const QSharedPointer<OfdFileManage> &document,
-                                         const QVector<QSharedPointer<OfdCustomTagObjectRef>> &refs,
-                                         CustomtagTable &table);
-    void ScrollToCustomtagHighlight();
-    void ClearCustomtagHighlights();
     // Brings the object's top 40 pixels below the viewport's top.
     void ScrollToPageObject(int pageIndex, int objectId);
 
@@ -368,15 +311,6 @@ public:
     // Shows or hides the review marks of the page with that ID, or of every page, those
     // built later included, for an ID below 1.
     void ShowReviewMarks(int pageId, bool visible);
-
-    // Watermarks on every page (FormPageManage_Watermarks.cpp); each builds the scene of every
-    // page that has none yet.
-    // Puts the template on the pages its range selects and takes it off the others.
-    void SetWatermarkOnPages(const QSharedPointer<WatermarkTemplate> &watermark);
-    // Takes the watermark of that ID (every one for an empty ID) off every page; what each page
-    // lost, by page index, for RestoreWatermarksOnPages. Empty when no page had it.
-    QHash<int, PageWatermarkRemoval> TakeWatermarksFromPages(const QString &watermarkId);
-    void RestoreWatermarksOnPages(const QHash<int, PageWatermarkRemoval> &removals);
 
     // View type and text selection across pages.
     // Reaction to a tool change; old = new re-applies hand mode and cursor only.
@@ -397,85 +331,14 @@ public:
     void OnPagePressed();
     QSharedPointer<CrossPageTextSelection> GetTextSelection() const { return _textSelection; }
 
-    // Page images, SVG and PDF export.
-    struct ImageExportResult
-    {
-        bool success = false;
-        bool canceled = false;
-        int pageCount = 0;
-        int exportedCount = 0;
-        QString basePath;
-        QString format;
-        QString errorText;
-        QString hintText;
-        QStringList exportedFiles;
-        QList<int> failedPages;
-    };
-    using PdfExportResult = PdfPagesWriter::Result;
-    // One image file per page; pageNumberOffset shifts the numbers in the file names.
-    ImageExportResult SaveToImage(const QString &path, const QString &format, int pageNumberOffset);
-    // The whole document as one PDF, written beside the target and moved into place only
-    // when every page succeeded.
-    PdfExportResult SaveToPdfInner(const QString &targetPath);
-    // SaveToPdfInner, with a failure reported to the user.
-    PdfExportResult ExportPdf(const QString &targetPath);
-    // The line a text export writes after the page of that 1-based number.
-    static QString PageSeparator(int pageNumber);
-    // The image drawn on white when it is not RGB32 already, as JPEG keeps no alpha.
-    static QImage FlattenOnWhite(const QImage &image);
-    // One "<base><n>.svg" per page; path comes back without its extension.
-    int ExportSvg(QString &path);
-
-    // Page text readiness, the document text and whole-document page operations.
+    // Page text readiness and whole-document page operations.
     // True when every page's text has painted once (true without pages).
     bool IsAllTextReady() const;
     // Builds the scenes of up to count unpainted pages, cycling through the list.
     bool PrepareTextStep(int count);
-    // Writes now when all text is ready, otherwise once the timer has prepared the pages.
-    int ExportText(const QString &path);
-    void ProcessPendingTextExports();
-    // Every page's text in list order; waits up to about five seconds for missing text.
-    QStringList CollectPageTexts();
-    void CopyDocumentText();
-    // The text of every page in a text tab of the shell, titled after the document's path.
-    void ShowDocumentAsText();
-    // The text of every page in list order, each followed by its page-number separator,
-    // written as UTF-8; the page count, whether or not the write succeeded.
-    int WriteDocumentText(const QString &path);
     // Unloads the scenes built for export or text of pages the view does not show.
     void ReleaseUnshownScenes();
-    static QString NormalizeFilePath(const QString &path);
     void ClearAllSelectText();
-    void ClearSearchAndSelection();
-    void SetPagesOutOfView(bool outOfView);
-    void ShowFirstPages(int n);
-
-    // Seals being placed and the signed file (FormPageManage_Seals.cpp).
-    // Signs the package for the placements; empty bytes with the reason in error on failure.
-    using SignedPackageMaker =
-        std::function<QByteArray(const QVector<QSharedPointer<SealPlacement>> &placements,
-                                 const QSharedPointer<OfdFileReader> &reader, const QString &password, QString *error)>;
-    void SetSignedPackageMaker(const SignedPackageMaker &maker);
-    // Where the signed file goes: the document window's save path; empty when the user
-    // cancelled. Without one the document's own file is the target.
-    using SavePathProvider = std::function<QString()>;
-    void SetSavePathProvider(const SavePathProvider &provider);
-    // Puts a chosen seal on its page: a single seal on its page, a riding seal on the first
-    // page, a text seal on every page where the text runs once the pages' text is ready.
-    void PlaceSeals(const QSharedPointer<SealPlacement> &request);
-    // Timer work: text seals placed on two pages per tick.
-    void ProcessPendingSealPlacements();
-    // A grouped seal moved, or a group or all seals deleted: every page hears of it.
-    void DealSealPlaceEvent(const QSharedPointer<NewSealEvent> &event);
-    void DealSealDeleteEvent(const QSharedPointer<SealItemEvent> &event);
-    // The placements waiting on every page, in page order.
-    QVector<QSharedPointer<SealPlacement>> CollectSealPlacements() const;
-    // Signs every waiting placement and writes the signed package over the save path
-    // through a temporary file; the page asking is not used further. Asks first when the
-    // new signature breaks earlier ones; a refusal writes nothing and keeps the seals.
-    void WriteSignedFile(FormOfdPage *page);
-    // True when no earlier signature breaks, or the user goes on knowing which do.
-    bool ConfirmSignaturesBrokenBySigning();
 
 signals:
     void SignalPageIndexChanged(FormPageManage *formOfd);
@@ -483,18 +346,11 @@ signals:
     void SignalPageViewChanged(FormPageManage *sender);
     void SignalAiSelectionChanged(QString text, int startPageIndex, int endPageIndex);
     void SignalAiSelectionAskRequested(QString text, int startPageIndex, int endPageIndex);
-    void SignalAiCitationRevealState(int pageNumber, QString statusKey, int status, QString detailText,
-                                     int currentIndex, int totalCount, QStringList matchSummaries);
     void SignalFirstPageReady();
-    // The document search: the text, the place of the hit shown (1-based, 0 when none was
-    // found) and the number of hits (0 until every page has been read).
-    void SignalSearchState(QString text, int current, int total);
-    // A text or SVG export file could not be written.
-    void SignalExportWriteFailed(QString path);
     // Escape in the full-screen page view: the document window takes the view back.
     void SignalLeaveFullScreen();
-    // The signed package was written to path: the document window opens it again.
-    void SignalSignedFileWritten(QString path);
+    // The page view closes: helpers made for it stop their work.
+    void SignalClosing();
     // The user asked for text recognition of the document's package file.
     void SignalRecognizeDocument(QString path);
 
@@ -617,24 +473,10 @@ private:
     QSet<FormOfdPage *> VisiblePageSet() const;
     void ShowVisiblePage(FormOfdPage *page, bool doublePageFlag, double zoom, double rotation);
 
-    // Search and AI citations.
-    void ScrollToSearchHit(int pageIndex, FormOfdPage *page, int hit);
-    bool ReadSearchHits(int index);
-    void PostSearchCount();
-    void EmitSearchState();
-    void EmitCitationState(int pageNumber, const QString &key, int status, const QString &detail,
-                           FormOfdPage *page = nullptr, int currentIndex = -1, int totalCount = 0);
-
-    // Custom-tag highlights.
-    FormOfdPage *FindCustomtagPage(const QSharedPointer<CustomtagPageEntry> &entry);
-
     // Text selection: the text-mark bar at the point, or hidden when the selection is blank.
     void ShowTextMarkBarAt(const QPoint &globalPoint);
     void HideTextMarkBar();
 
-    // Export.
-    // Writes one page image; false with the reason logged.
-    static bool WritePageImage(QImage image, const QString &file, const QString &format);
 
     // The form and what the document window handed over.
     Form *ui = nullptr;
@@ -642,12 +484,6 @@ private:
     QSharedPointer<OfdFileManage> _ofdFileManage;
     DocPageLists _docPageLists;
     FormOfdView *_ofdView = nullptr;
-    QString _sealPassword;
-    bool _signCheckRunning = false;
-    QPointer<QProgressDialog> _signCheckDialog;
-    // Shared with the running check's pool task, which nothing waits for.
-    QSharedPointer<SignatureCheck> _signCheck;
-    QPointer<QObject> _signCheckWatcher;
     QPointer<OfdCommandStack> _commandStack;
     QPointer<OfdPageTool> _pageTool;
     QPointer<OfdSelectionToolbars> _selectionToolbars;
@@ -708,41 +544,12 @@ private:
     bool _suppressPageSync = false;
     QSharedPointer<OfdBookmarkItem> _lastLinkAction;
 
-    // Search and AI citations.
-    QString _searchText;
-    int _searchPageIndex = 0;
-    // The next hit to show on _searchPageIndex.
-    int _searchHitIndex = 0;
-    int _searchMissCount = 0;
-    bool _searchWaiting = false;
-    QPointer<FormOfdPage> _searchPage;
-    // Hits per page of the running search, -1 where the page has not been read yet.
-    QVector<int> _searchHitCounts;
-    bool _searchCountPosted = false;
-    int _pendingCitationPage = -1;
-    QString _pendingCitationQuote;
-    QString _pendingCitationKey;
-
-    // Custom-tag highlights.
-    CustomtagTable _customtagHighlights;
-
     // Text selection across pages.
     QSharedPointer<CrossPageTextSelection> _textSelection;
     PagePressTracker _pagePress;
 
     // Page text readiness.
     int _textPrepareCursor = 0;
-    QStringList _pendingTextExports;
-
-    // Seals at a text, waiting for the pages' text; nextPage is the next page index to visit.
-    struct PendingSealPlacement
-    {
-        QSharedPointer<SealPlacement> request;
-        int nextPage = 0;
-    };
-    QVector<PendingSealPlacement> _pendingSealPlacements;
-    SignedPackageMaker _signedPackageMaker;
-    SavePathProvider _savePathProvider;
 
     // Page editor.
     EditPageManageFactory _editPageManageFactory;

@@ -59,18 +59,6 @@ FormOfdPage *FormPageManage::GetCurrentPage() const
     return GetPageAt(GetCurrentPageIndex());
 }
 
-double FormPageManage::GetCurrentPageWidth() const
-{
-    FormOfdPage *page = GetCurrentPage();
-    return page ? page->GetViewWidth() : 0;
-}
-
-double FormPageManage::GetCurrentPageHeight() const
-{
-    FormOfdPage *page = GetCurrentPage();
-    return page ? page->GetViewHeight() : 0;
-}
-
 FormOfdPage *FormPageManage::GetPageAt(int index) const
 {
     return index >= 0 && index < _pageSlots.size() ? BuildPage(index) : nullptr;
@@ -169,7 +157,7 @@ OfdSelectionToolbars *FormPageManage::GetSelectionToolbars() const
 
 void FormPageManage::PrepareForClose(const std::function<void()> &done)
 {
-    CancelSignCheck();
+    emit SignalClosing();
     if (_preloader)
         _preloader->prepareForDestruction(done);
     else if (done)
@@ -405,14 +393,6 @@ void FormPageManage::EmptyLayout(QLayout *layout)
             EmptyLayout(item->layout());
         delete item;
     }
-}
-
-QString FormPageManage::JoinPageNumbers(const QList<int> &numbers)
-{
-    QStringList texts;
-    for (int number : numbers)
-        texts.append(QString::number(number));
-    return texts.join(QStringLiteral(", "));
 }
 
 void FormPageManage::RemoveSelectedAnnots()

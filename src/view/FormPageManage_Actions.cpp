@@ -4,6 +4,8 @@
 #include "model/OfdFileManage.h"
 #include "view/AnnotItemChangeInfo.h"
 #include "view/AnnotSummaryList.h"
+#include "view/DocumentExport.h"
+#include "view/DocumentSearch.h"
 #include "view/FormOfdPage.h"
 #include "view/MainToolbarAction.h"
 #include "view/OfdDocumentView.h"
@@ -121,9 +123,9 @@ void FormPageManage::ExecuteAction(const QSharedPointer<MainToolbarAction> &acti
     } else if (IsPageIndexAction(id)) {
         DealPageIndexAction(action);
     } else if (id == ToolbarAction_FindText) {
-        DealSearchAction(action);
+        DocumentSearch::Of(this)->SearchText(action->text);
     } else if (id == ToolbarAction_ShowText) {
-        ShowDocumentAsText();
+        DocumentExport::Of(this)->ShowDocumentAsText();
     } else if (id == ToolbarAction_Screenshot) {
         ShellServices::CaptureScreen(window(), action->param != 0);
     } else if (id == ToolbarAction_SetViewType) {
@@ -131,8 +133,6 @@ void FormPageManage::ExecuteAction(const QSharedPointer<MainToolbarAction> &acti
         _ofdViewStatus->SetViewType(action->param);
         for (FormOfdPage *page : BuiltPages())
             page->RefreshAnnotSelectItem();
-    } else if (id == ToolbarAction_CheckSignatures) {
-        DealCheckSign();
     } else if (id == ToolbarAction_RecognizeText && _ofdFileManage) {
         // Recognition lives above the page view: the document window runs it.
         emit SignalRecognizeDocument(_ofdFileManage->GetFilePath());

@@ -427,16 +427,6 @@ int FormPageManage::IndexOfPage(FormOfdPage *page) const
     return -1;
 }
 
-int FormPageManage::IndexOfScene(const QSharedPointer<OfdPageScene> &scene) const
-{
-    for (int index = 0; scene && index < _pageSlots.size(); ++index) {
-        const FormOfdPage *page = _pageSlots[index].page;
-        if (page && page->GetPageScene() == scene)
-            return index;
-    }
-    return -1;
-}
-
 int FormPageManage::FindPageIndex(const QSharedPointer<OfdPageId> &pageId) const
 {
     for (int index = 0; pageId && index < _pageSlots.size(); ++index) {
@@ -490,30 +480,3 @@ void FormPageManage::ForceInitPaint()
     qCDebug(lcView) << "ForceInitPaint:" << timer.elapsed() / 1000;
 }
 
-int FormPageManage::ExportSvg(QString &path)
-{
-    QVector<FormOfdPage *> unshown;
-    for (FormOfdPage *page : GetPageList()) {
-        if (!page->IsViewShown())
-            unshown.append(page);
-    }
-    ForceInitPaint();
-    // Only a dot of the file name starts an extension, not one of a folder name.
-    const int dot = path.lastIndexOf(QLatin1Char('.'));
-    if (dot > path.lastIndexOf(QLatin1Char('/')))
-        path.truncate(dot);
-    for (int index = 0; index < _pageSlots.size(); ++index) {
-        QByteArray bytes;
-        GetPageAt(index)->RenderToSvg(&bytes);
-        const QString file = path + QString::number(index + 1) + QStringLiteral(".svg");
-        QString error;
-        if (!bytes.isEmpty() && !WriteFileThroughTemp(file, bytes, &error, MissingFolder::Refuse)) {
-            qCWarning(lcView) << "[FormPageManage::ExportSvg] write FAILED:" << file << error;
-            emit SignalExportWriteFailed(file);
-        }
-    }
-    // Pages shown only to be written are unloaded as the view unloads pages.
-    for (FormOfdPage *page : qAsConst(unshown))
-        page->ClearSceneCache();
-    return _pageSlots.size();
-}

@@ -21,6 +21,7 @@
 
 #include <QDebug>
 #include <QScrollBar>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -88,6 +89,9 @@ ViewportRect CurrentViewport(const QScrollBar *horizontal, const QScrollBar *ver
     rect.bottom = rect.top + int(height) - 1;
     return rect;
 }
+
+// A page object scrolled to lands this far below the viewport's top.
+const int ObjectTopMargin = 40;
 } // namespace
 
 QVector<FormPageManage::VisiblePageEntry> FormPageManage::GetVisiblePages() const
@@ -563,4 +567,24 @@ void FormPageManage::GotoLinkDest()
     // The zoom in effect, not the destination's: a fit zoom or a clamped one differs from it.
     const double zoom = _ofdViewStatus && _ofdViewStatus->GetZoom() > 0 ? _ofdViewStatus->GetZoom() : dest->Zoom;
     ScrollToPage(index, int(left * zoom), int(top * zoom));
+}
+
+void FormPageManage::ScrollToPageObject(int pageIndex, int objectId)
+{
+    FormOfdPage *page = GetPageAt(pageIndex);
+    QPoint position;
+    if (!page || !GetPagePosition(pageIndex, position))
+        return;
+    const QRectF objectRect = page->GetObjectViewRect(objectId);
+    // The view rectangle is turned about the page origin; its distance from the top of
+    // the page turned the same way is where it shows on the displayed page.
+    double pageTop = 0;
+    if (const QSharedPointer<OfdPageScene> scene = page->GetPageScene()) {
+        QTransform transform;
+        transform.rotate(page->GetRotation());
+        transform.scale(page->GetZoom(), page->GetZoom());
+        pageTop = transform.mapRect(QRectF(0, 0, scene->GetPageWidth(), scene->GetPageHeight())).top();
+    }
+    const int target = qRound(position.y() + objectRect.top() - pageTop - ObjectTopMargin);
+    VerticalScrollBar()->setValue(target);
 }

@@ -1,6 +1,7 @@
 #include "view/FormPageManage.h"
 
 #include "view/CrossPageTextSelection.h"
+#include "view/CustomtagHighlights.h"
 #include "view/FormOfdPage.h"
 #include "view/OfdDocumentView.h"
 #include "view/OfdPageScene.h"
@@ -16,12 +17,6 @@ bool IsTextMarkupTool(int viewType)
 {
     return viewType == OfdViewType_Squiggly || viewType == OfdViewType_Highlight || viewType == OfdViewType_Underline
         || viewType == OfdViewType_Strikeout;
-}
-
-// The tools during which a seal or signature picture may be on its way to the page.
-bool IsSealTool(int viewType)
-{
-    return viewType == OfdViewType_Picture || viewType == OfdViewType_Blank;
 }
 } // namespace
 
@@ -51,15 +46,13 @@ void FormPageManage::ResetForViewTypeChange(int oldType, int newType)
         _selectionToolbars->HideAnnotEditBar();
     if (newType != OfdViewType_TextSelect || IsTextMarkupTool(oldType))
         ClearSelections();
-    // Leaving the picture and signature tools drops the seals still following the pointer.
-    const bool leaving = IsSealTool(oldType) && !IsSealTool(newType);
     for (FormOfdPage *page : BuiltPages()) {
-        if (!page)
+        const QSharedPointer<OfdPageScene> scene = page ? page->GetPageScene() : nullptr;
+        if (!scene)
             continue;
-        page->CancelPendingSeals(leaving, "view-type-change");
+        scene->ToolChanged(oldType, newType);
         // An open polygon or polyline is finished by the tool change, not extended by the next tool.
-        if (const QSharedPointer<OfdPageScene> scene = page->GetPageScene())
-            scene->FinishDrawAnnot();
+        scene->FinishDrawAnnot();
     }
     if (_docView)
         _docView->EndHandDrag();
@@ -167,7 +160,8 @@ void FormPageManage::ShowAnnotEditToolbar(FormOfdPage *, OfdGraphicsItem *annot,
 void FormPageManage::OnPagePressed()
 {
     const int listed = _textSelection ? _textSelection->Pages().size() : 0;
-    ClearCustomtagHighlights();
+    if (CustomtagHighlights *highlights = CustomtagHighlights::Find(this))
+        highlights->Clear();
     // The bar does not take the window's focus, so a press elsewhere is what dismisses it.
     if (_selectionToolbars)
         _selectionToolbars->HideAnnotEditBar();

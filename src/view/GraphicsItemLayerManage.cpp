@@ -10,7 +10,6 @@
 #include "render/OfdGraphicsBatchLayer.h"
 #include "render/OfdGraphicsItem.h"
 #include "view/OfdPageAnnotLayer.h"
-#include "view/OfdPageSealLayer.h"
 
 namespace {
 
@@ -26,7 +25,6 @@ const QList<OfdGraphicsAnnot *> &NoAnnots()
 GraphicsItemLayerManage::GraphicsItemLayerManage()
     : _providers(OfdPageLayerProvider::CreateRegistered(this))
     , _annotLayer(dynamic_cast<OfdPageAnnotLayer *>(GetProvider(PageLayerAnnots)))
-    , _sealLayer(dynamic_cast<OfdPageSealLayer *>(GetProvider(PageLayerSeals)))
 {
 }
 
@@ -245,6 +243,52 @@ void GraphicsItemLayerManage::PrepareUnload()
         provider->PageUnloading();
 }
 
+void GraphicsItemLayerManage::PageBuilt()
+{
+    for (const std::unique_ptr<OfdPageLayerProvider> &provider : _providers)
+        provider->PageBuilt();
+}
+
+void GraphicsItemLayerManage::PageForgotten()
+{
+    for (const std::unique_ptr<OfdPageLayerProvider> &provider : _providers)
+        provider->PageForgotten();
+}
+
+bool GraphicsItemLayerManage::HoldsUnsavedWork() const
+{
+    for (const std::unique_ptr<OfdPageLayerProvider> &provider : _providers) {
+        if (provider->HoldsUnsavedWork())
+            return true;
+    }
+    return false;
+}
+
+void GraphicsItemLayerManage::ToolChanged(int oldType, int newType)
+{
+    for (const std::unique_ptr<OfdPageLayerProvider> &provider : _providers)
+        provider->ToolChanged(oldType, newType);
+}
+
+OfdPageLayerProvider::PointerRoute GraphicsItemLayerManage::RoutePointer(QGraphicsSceneMouseEvent *event,
+                                                                        OfdPageLayerProvider::PointerPhase phase)
+{
+    for (const std::unique_ptr<OfdPageLayerProvider> &provider : _providers) {
+        const OfdPageLayerProvider::PointerRoute route = provider->RoutePointer(event, phase);
+        if (route != OfdPageLayerProvider::PointerRouteNone)
+            return route;
+    }
+    return OfdPageLayerProvider::PointerRouteNone;
+}
+
+XmlNodeList GraphicsItemLayerManage::CollectAddedAnnotations()
+{
+    XmlNodeList nodes;
+    for (const std::unique_ptr<OfdPageLayerProvider> &provider : _providers)
+        nodes += provider->CollectAddedAnnotations();
+    return nodes;
+}
+
 const QList<OfdGraphicsAnnot *> &GraphicsItemLayerManage::GetAnnotItems() const
 {
     return _annotLayer ? _annotLayer->GetAnnotItems() : NoAnnots();
@@ -295,26 +339,3 @@ void GraphicsItemLayerManage::ClearAll()
         provider->PageUnloaded();
 }
 
-void GraphicsItemLayerManage::BuildPageSeals(const QSharedPointer<OfdXmlPage> &page)
-{
-    if (_sealLayer)
-        _sealLayer->BuildPageSeals(page);
-}
-
-OfdPlacingSealItem *GraphicsItemLayerManage::CreatePlacingSeal() const
-{
-    return _sealLayer ? _sealLayer->CreatePlacingSeal() : nullptr;
-}
-
-void GraphicsItemLayerManage::AddSignatureSeals(int pageId, const QSharedPointer<OfdXmlSignature> &signature)
-{
-    if (_sealLayer)
-        _sealLayer->AddSignatureSeals(pageId, signature);
-}
-
-void GraphicsItemLayerManage::AddSealItem(const QSharedPointer<OfdXmlSignature> &signature,
-                                          const QSharedPointer<StampAnnot> &stamp)
-{
-    if (_sealLayer)
-        _sealLayer->AddSealItem(signature, stamp);
-}

@@ -19,8 +19,6 @@ class OfdGraphicsBatchLayer;
 class OfdGraphicsItem;
 class OfdGraphicsItemParentAnnot;
 class OfdPageAnnotLayer;
-class OfdPageSealLayer;
-class OfdPlacingSealItem;
 class OfdPageLayer;
 class OfdPageScene;
 struct AnnotItemChangeInfo;
@@ -28,8 +26,7 @@ class PageAnnotSummary;
 class PageLayerSelectInfo;
 class OfdXmlAnnotation;
 class OfdXmlPage;
-class OfdXmlSignature;
-class StampAnnot;
+class QGraphicsSceneMouseEvent;
 
 // Turns the document model of one page into scene items and keeps them filed by layer
 // group (0 seals, 1 page Foreground, 2 template Foreground, 3 page Body, 4 template Body,
@@ -78,12 +75,6 @@ public:
     OfdPageLayerProvider *GetProvider(OfdPageLayerKind kind) const;
     // The annotation layer; null when none is registered.
     OfdPageAnnotLayer *GetAnnotLayer() const { return _annotLayer; }
-    // The seal layer's operations; nothing without a seal layer.
-    void BuildPageSeals(const QSharedPointer<OfdXmlPage> &page);
-    void AddSignatureSeals(int pageId, const QSharedPointer<OfdXmlSignature> &signature);
-    void AddSealItem(const QSharedPointer<OfdXmlSignature> &signature, const QSharedPointer<StampAnnot> &stamp);
-    // A new seal item to be placed; null without a seal layer.
-    OfdPlacingSealItem *CreatePlacingSeal() const;
 
     // What the scene asks of every layer.
     // The shown flag of the item group with this key; true for an unknown key.
@@ -95,6 +86,14 @@ public:
     void ApplyLayerDisplay(const PageLayerSelectInfo &display);
     // Before the scene deletes its items.
     void PrepareUnload();
+    // The providers' hooks of the same names, handed to every provider.
+    void PageBuilt();
+    void PageForgotten();
+    bool HoldsUnsavedWork() const;
+    XmlNodeList CollectAddedAnnotations();
+    void ToolChanged(int oldType, int newType);
+    // The first provider's route other than None; None when no provider takes the event.
+    OfdPageLayerProvider::PointerRoute RoutePointer(QGraphicsSceneMouseEvent *event, OfdPageLayerProvider::PointerPhase phase);
 
     // The annotation layer's operations.
     // Annotation items of the page, drawn or loaded.
@@ -125,7 +124,6 @@ private:
     QList<OfdGraphicsBatchLayer *> _batchLayers;
     std::vector<std::unique_ptr<OfdPageLayerProvider>> _providers;
     OfdPageAnnotLayer *_annotLayer = nullptr;
-    OfdPageSealLayer *_sealLayer = nullptr;
 };
 
 #endif // GRAPHICSITEMLAYERMANAGE_H

@@ -14,12 +14,13 @@ class GraphicsItemLayerManage;
 class OfdXmlPage;
 class PageAnnotSummary;
 class PageLayerSelectInfo;
+class QGraphicsSceneMouseEvent;
 struct AnnotItemChangeInfo;
 
 // The layers features add to a page, built in this order after the page's content and templates.
-enum OfdPageLayerKind { PageLayerSeals = 0, PageLayerAnnots = 1, PageLayerKindCount = 2 };
+enum OfdPageLayerKind { PageLayerSeals = 0, PageLayerAnnots = 1, PageLayerWatermarks = 2, PageLayerKindCount = 3 };
 
-// One feature's layer on one page (seals, annotations; later watermarks, pictures, the page
+// One feature's layer on one page (seals, annotations, watermarks; later pictures, the page
 // editor's overlays). It builds the layer's items for the page, answers what the scene asks
 // of the layer and forgets its items when the page unloads. The composition root registers
 // one factory per kind for the whole process, so every scene, wherever it is built, has the
@@ -27,6 +28,9 @@ enum OfdPageLayerKind { PageLayerSeals = 0, PageLayerAnnots = 1, PageLayerKindCo
 class OfdPageLayerProvider
 {
 public:
+    // Where a pointer event goes that a layer's own items take before the page tool.
+    enum PointerRoute { PointerRouteNone = 0, PointerRouteTaken = 1, PointerRouteItems = 2 };
+    enum PointerPhase { PointerPress = 0, PointerMove = 1, PointerRelease = 2 };
     using Factory = std::function<std::unique_ptr<OfdPageLayerProvider>(GraphicsItemLayerManage *layers)>;
 
     // Replaces the factory of the kind for the layer managers made from now on.
@@ -42,10 +46,25 @@ public:
     // Whether BuildPage would build items for the page; asked on any thread, as a page without
     // them may be built off the GUI thread. A layer that cannot tell says true.
     virtual bool HasItemsOn(const QSharedPointer<OfdXmlPage> &page) const;
-    // The page is about to unload: what points at the layer's items in the scene lets go.
+    // The page's items are in the scene, feature layers skipped or not: a layer whose items
+    // outlive unloads puts them back above the page.
+    virtual void PageBuilt() {}
+    // The page is about to unload: what points at the layer's items in the scene lets go, and
+    // items that outlive the unload leave the scene.
     virtual void PageUnloading() {}
     // The scene deleted the items it held: the layer forgets them.
     virtual void PageUnloaded() {}
+    // The scene goes to another page: the layer drops everything, items that outlive unloads too.
+    virtual void PageForgotten() {}
+    // Work of the layer that lives only in the scene until a save, which unloading would lose.
+    virtual bool HoldsUnsavedWork() const { return false; }
+    // Annotations the layer adds to the page when it is saved, also for a page never built.
+    virtual XmlNodeList CollectAddedAnnotations() { return {}; }
+    // A left-button press, a move or a release, in every tool and model: Taken when the layer
+    // dealt with it, Items when its items take it through the scene, None for the page tool.
+    virtual PointerRoute RoutePointer(QGraphicsSceneMouseEvent *, PointerPhase) { return PointerRouteNone; }
+    // The window's tool changed from one view type to another.
+    virtual void ToolChanged(int, int) {}
 
     // What the scene asks of the layer; a layer without such items keeps these answers.
     // The shown flag of the layer's item group with this key; true for a key it does not know.

@@ -12,7 +12,6 @@
 #include "render/OfdGraphicsItem.h"
 #include "render/OfdGraphicsPath.h"
 #include "render/OfdGraphicsText.h"
-#include "render/OfdGraphicsWatermark.h"
 #include "view/GraphicsItemLayerManage.h"
 #include "view/OfdGraphicsCover.h"
 #include "view/OfdPageTool.h"
@@ -60,6 +59,7 @@ OfdPageScene::OfdPageScene()
     , _cover(new OfdGraphicsCover)
     , _textPaintCounter(QSharedPointer<TextPaintCounter>::create())
     , _tileScheduler(new PageTileScheduler(this))
+    , _search(*this)
 {
     _layerManage->SetScene(this);
     _cover->setZValue(coverZ);
@@ -71,11 +71,6 @@ OfdPageScene::~OfdPageScene()
 {
     if (!_coverShown)
         delete _cover;
-    // Those an unload lifted out; the base deletes the ones in the scene.
-    for (OfdGraphicsWatermark *item : qAsConst(_watermarkItems)) {
-        if (item->scene() != this)
-            delete item;
-    }
     const QList<QGraphicsObject *> retired = _retiredItems;
     _retiredItems.clear();
     qDeleteAll(retired);
@@ -108,6 +103,20 @@ void OfdPageScene::TryCreateScene(bool build)
     // A page without text has nothing to wait for.
     if (_textPaintCounter->expected == 0)
         OnAllTextPainted();
+}
+
+bool OfdPageScene::IsAllTextPainted() const
+{
+    return _sceneBuilt && _textPaintCounter->painted >= _textPaintCounter->expected;
+}
+
+void OfdPageScene::OnAllTextPainted()
+{
+    const bool first = !_textPaintCounter->allPaintedSignalled;
+    _textPaintCounter->allPaintedSignalled = true;
+    _search.AllTextPainted();
+    if (first)
+        emit SignalAllTextPaintOver(this);
 }
 
 void OfdPageScene::ReadPageArea()
@@ -145,8 +154,7 @@ void OfdPageScene::BuildSceneItems()
 
     const QList<OfdGraphicsItem *> items = StackItems();
     AddItemsToScene(items);
-    ReAddPlacingSeals();
-    ReAddWatermarkItems();
+    _layerManage->PageBuilt();
     IndexTextItemsById(items);
     // Only a page the document view shows is ever tiled.
     if (_pageUsage == DocumentViewPage && !IsTileModeActive())
@@ -245,12 +253,11 @@ void OfdPageScene::ResetSceneState()
     _tileScheduler->ResetTileState();
     _sceneBuilt = false;
     _textItemsById.clear();
-    _placingSeals.clear();
     *_textPaintCounter = TextPaintCounter();
     // The scene's items are gone: commands pointing at them must go too.
     if (_commandStack)
         _commandStack->RemoveCommandsOfScene(this);
-    ResetSearchState();
+    _search.ResetSearchState();
     ResetTextSelectState();
     _layerManage->ClearAll();
 }
@@ -259,7 +266,7 @@ void OfdPageScene::ClearForReuse()
 {
     PrepareUnload();
     ForgetTileItem();
-    DeleteWatermarkItems();
+    _layerManage->PageForgotten();
     clear();
     ResetSceneState();
     _pageId = -1;
@@ -271,7 +278,7 @@ void OfdPageScene::ClearForReuse()
     _pageAreaPx = QRectF();
     _backgroundSkipped = false;
     _featureLayersSkipped = false;
-    _searchText.clear();
+    _search.Forget();
     setBackgroundBrush(QBrush());
     setSceneRect(QRectF());
 }

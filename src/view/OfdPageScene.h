@@ -4,12 +4,9 @@
 #include "core/XmlNode.h"
 #include "render/OfdGraphicsItem.h"
 #include "render/OfdPageSceneContext.h"
-#include "model/SealPlacement.h"
-#include "view/NewSealEvent.h"
 #include "view/PageAnnotations.h"
-#include "view/PageWatermarkRemoval.h"
 #include "view/SceneMosueEvent.h"
-#include "view/TextSearchManage.h"
+#include "view/PageTextSearch.h"
 #include "view/SceneDragInfo.h"
 #include "view/TextSelectTextManage.h"
 #include "view/PageTileScheduler.h"
@@ -37,11 +34,8 @@ class OfdGraphicsAnnot;
 class OfdGraphicsCover;
 class OfdPageAnnotLayer;
 class OfdPageTool;
-class OfdPlacingSealItem;
 class OfdGraphicsText;
 class OfdGraphicsTextInfo;
-class OfdGraphicsWatermark;
-class WatermarkTemplate;
 class QGraphicsSceneMouseEvent;
 class OfdXmlPage;
 class QGraphicsObject;
@@ -163,28 +157,11 @@ public:
     // which tiles never show.
     void SetFeatureLayersSkipped(bool skipped) { _featureLayersSkipped = skipped; }
 
-    // Search.
-    // Stores the text and searches now, or once every text item has painted.
-    void SearchText(const QString &text);
-    void SearchTextInner(const QString &text);
-    void BuildSearchIndex();
-    // The caller passes 0 <= index < GetSearchHitCount(); otherwise a null rectangle.
-    QRectF GetSearchHitRect(int index) const;
-    void SetCurrentSearchHit(int index);
-    // Searches the text and returns the merged centres of every hit, hit by hit.
-    QList<QPointF> SearchHitCentres(const QString &text);
-    int GetSearchHitCount() const;
-    QStringList GetSearchHitTexts(int length) const;
-    QString GetSearchText() const { return _searchText; }
-    int GetCurrentSearchHitIndex() const { return _currentHit; }
+    // The text search of the page.
+    PageTextSearch &GetSearch() { return _search; }
+    const PageTextSearch &GetSearch() const { return _search; }
+    // Every text item of the built page has painted once.
     bool IsAllTextPainted() const;
-    // Whether a search showed this text item above the tile image; tile mode keeps it visible.
-    bool IsTileSearchText(const QGraphicsItem *item) const;
-    // Tile mode is coming on: the items with hits stay above the tile for their marks.
-    void KeepSearchTextsAboveTile();
-    // Unloading: drops the index, the hits and the highlighted items; the text stays for
-    // the next build.
-    void ResetSearchState();
 
     // Text selection.
     // Selects the text inside a scene rectangle; returns the number of selected items
@@ -260,6 +237,9 @@ public:
     void SetCommandStack(OfdCommandStack *commandStack);
     OfdCommandStack *GetCommandStack() const;
 
+    // The tool changed: the pointer-drag state ends and every layer hears of it.
+    void ToolChanged(int oldType, int newType);
+
     // The annotation layer's operations, forwarded to it (nothing without one).
     // Puts the item into the scene as a new annotation; the scene then owns it.
     void AddAnnotItem(OfdGraphicsAnnot *annot);
@@ -307,63 +287,6 @@ public:
     void DeleteReviewMarks();
     // The marked area of the review mark with that annotation ID; null for an ID below 1 or none.
     QRectF FindReviewMarkRect(int annotId) const;
-
-    // Seals being placed (OfdPageScene_Seals.cpp).
-    // Drops the entries of deleted seal items, with a warning naming the reason.
-    void PruneInvalidSignSeals(const char *reason);
-    QList<OfdPlacingSealItem *> GetLivePlacingSeals(const char *reason);
-    // Whether a seal item lies under the event's scene position.
-    bool IsHitNewSeal(QGraphicsSceneMouseEvent *event);
-    // A grouped seal moved on some page: the seals of its group here follow it.
-    void DealNewSealEvent(const QSharedPointer<NewSealEvent> &event);
-    // The placements of the live seals being placed, in placing order.
-    QSharedPointer<QVector<QSharedPointer<SealPlacement>>> GetSealConfigGroup();
-    // One seal for the placement; a text placement one seal at every run of its text.
-    void PlaceSealRequest(const QSharedPointer<SealPlacement> &placement);
-    // One placement per scene point, each with the seal centred on its point.
-    static QList<QSharedPointer<SealPlacement>> PlacementsAtPoints(const QSharedPointer<SealPlacement> &source,
-                                                                   const QList<QPointF> &points);
-    // Adds a seal item for the placement; it follows the pointer until a press drops it,
-    // except a text placement, which stays on its text.
-    void PlaceNewSeal(const QSharedPointer<SealPlacement> &placement);
-    // Hides the item and takes it out; it is deleted with the scene.
-    void RetireItem(OfdPlacingSealItem *item);
-    // Resets the pointer-drag state; with cancel also retires the seals still following the pointer.
-    void CancelPendingSeals(bool cancel, const char *reason);
-    // A seal item's request: delete it here, or its group or all seals on every page.
-    void DealSealEvent(const QSharedPointer<SealItemEvent> &event);
-    // A group or page-wide deletion handed round by the page view.
-    void DeleteSeal(const QSharedPointer<SealItemEvent> &event);
-    // The placed seal's picture becomes an image stamp annotation at once.
-    void EmbedNewSeal(const QSharedPointer<SealPlacement> &placement, OfdPlacingSealItem *item);
-    // A seal item asks for the waiting seals to be signed.
-    void OnNewSealConfirmed(OfdPlacingSealItem *item);
-    // A grouped seal moved: the page view hands the move to every page.
-    void ForwardSealPlaceEvent(const QSharedPointer<NewSealEvent> &event);
-
-    // Watermarks (OfdPageScene_Watermarks.cpp): one item per template, above the page content.
-    // Adds the template's item, or updates the item of its ID; the page need not be built.
-    void SetWatermark(const QSharedPointer<WatermarkTemplate> &watermark);
-    // Takes the item of that ID off the page and the stored watermark annotations of that ID
-    // out of the document; true when either went.
-    bool RemoveWatermark(const QString &watermarkId);
-    // As RemoveWatermark, every watermark for an empty ID; what went, to restore it.
-    PageWatermarkRemoval TakeWatermarks(const QString &watermarkId);
-    // Puts back what TakeWatermarks took: the items, and the stored annotations into the page
-    // and the document.
-    void RestoreWatermarks(const PageWatermarkRemoval &removal);
-    // The first item whose template has that ID; null without one.
-    OfdGraphicsWatermark *FindWatermarkItem(const QString &watermarkId) const;
-    const QList<OfdGraphicsWatermark *> &GetWatermarkItems() const { return _watermarkItems; }
-    // The Watermark annotations the items write, item by item; each call takes new object IDs.
-    XmlNodeList CollectWatermarkAnnotations();
-    // Takes the watermark items out of the scene before the page controller clears it, so that
-    // they survive the unload; the next build puts them back.
-    void LiftWatermarkItems();
-    // The stored watermark annotations of the page with that ID (every one for an empty ID),
-    // taken out of the document's annotation files, each changed file recorded for saving.
-    static QList<QSharedPointer<OfdXmlAnnot>>
-    RemoveWatermarkAnnotsFromModel(const QSharedPointer<OfdFileManage> &document, int pageId, const QString &watermarkId);
 
 signals:
     void SignalSelectPageText(OfdPageScene *sender);
@@ -414,10 +337,8 @@ private:
     // Tile mode.
     void ConnectTileScheduler();
 
-    // Search.
+    // Text painting.
     void OnAllTextPainted();
-    bool HighlightSearchHits();
-    void ShowSearchItem(OfdGraphicsText *item);
 
     // Text selection.
     // Takes back the text items kept visible above the tile image for a selection.
@@ -433,6 +354,8 @@ private:
 
     // Pointer events.
     bool EmitEditMouseEvent(QGraphicsSceneMouseEvent *event, int eventType);
+    // The layers' route for the event (a PointerPhase); true when it went to a layer or its items.
+    bool RouteToLayers(QGraphicsSceneMouseEvent *event, int phase);
     void ResetTextDragState();
     // The tool's controls (a selection frame) take the press only when it is on them.
     void PressItems(QGraphicsSceneMouseEvent *event);
@@ -442,17 +365,6 @@ private:
     // A release of the hand or text tool close to its press.
     bool IsReadingClick(QGraphicsSceneMouseEvent *event) const;
     OfdPageAnnotLayer *AnnotLayer() const;
-    // The seals still following the pointer go to the point; with drop they stay there.
-    // True when any did.
-    bool MovePlacingSeals(QGraphicsSceneMouseEvent *event, bool drop);
-    // A rebuild puts the live seals back on top of the new items.
-    void ReAddPlacingSeals();
-    // A rebuild puts the watermark items back on top of the new items, at the page size.
-    void ReAddWatermarkItems();
-    // Hidden and out of the scene; deleted with it.
-    void RetireWatermarkItem(OfdGraphicsWatermark *item);
-    // Off the page for good (the scene is reused for another page).
-    void DeleteWatermarkItems();
 
     // The page, its controller and the document.
     int _pageId = -1;
@@ -474,9 +386,6 @@ private:
     OfdGraphicsCover *_cover = nullptr;
     QSharedPointer<TextPaintCounter> _textPaintCounter;
     QList<QGraphicsObject *> _retiredItems;
-    QList<QPointer<OfdPlacingSealItem>> _placingSeals;
-    // Owned by the scene whether or not they are in it (an unload lifts them out).
-    QList<OfdGraphicsWatermark *> _watermarkItems;
 
     // Tile mode.
     PageTileScheduler *_tileScheduler = nullptr;
@@ -485,12 +394,7 @@ private:
     bool _featureLayersSkipped = false;
 
     // Search.
-    QString _searchText;
-    QSharedPointer<TextSearchManage> _searchIndex;
-    SearchHitList _searchHits;
-    int _currentHit = -1;
-    QList<QPointer<OfdGraphicsText>> _searchVisualTexts;
-    QList<QPointer<OfdGraphicsText>> _tileSearchTexts;
+    PageTextSearch _search;
 
     // Text selection.
     TextSelectTextManage _textSelect;

@@ -150,8 +150,8 @@ QSharedPointer<PageAnnotSummary> OfdPageScene::GetPageAnnotSummary()
 PageAnnotations OfdPageScene::GetPageAnnotations()
 {
     PageAnnotations annotations = _sceneBuilt ? _layerManage->CollectAnnotNodes() : PageAnnotations();
-    // Watermarks live as items also on pages never built.
-    for (const XmlNodePtr &node : CollectWatermarkAnnotations())
+    // Some layers (watermarks) keep items also on pages never built.
+    for (const XmlNodePtr &node : _layerManage->CollectAddedAnnotations())
         annotations.added.append(node);
     return annotations;
 }

@@ -1,7 +1,7 @@
 #include "view/OfdPageScene.h"
 
 #include "view/OfdPageTool.h"
-#include "view/OfdPlacingSealItem.h"
+#include "view/GraphicsItemLayerManage.h"
 #include "view/OfdViewStatus.h"
 #include "view/SceneTextInputTarget.h"
 #include "view/ViewLog.h"
@@ -34,6 +34,38 @@ bool OfdPageScene::EmitEditMouseEvent(QGraphicsSceneMouseEvent *event, int event
     return true;
 }
 
+bool OfdPageScene::RouteToLayers(QGraphicsSceneMouseEvent *event, int phase)
+{
+    const auto pointerPhase = static_cast<OfdPageLayerProvider::PointerPhase>(phase);
+    switch (_layerManage->RoutePointer(event, pointerPhase)) {
+    case OfdPageLayerProvider::PointerRouteTaken:
+        return true;
+    case OfdPageLayerProvider::PointerRouteItems:
+        if (pointerPhase == OfdPageLayerProvider::PointerPress)
+            QGraphicsScene::mousePressEvent(event);
+        else if (pointerPhase == OfdPageLayerProvider::PointerMove)
+            QGraphicsScene::mouseMoveEvent(event);
+        else
+            QGraphicsScene::mouseReleaseEvent(event);
+        return true;
+    case OfdPageLayerProvider::PointerRouteNone:
+        break;
+    }
+    return false;
+}
+
+void OfdPageScene::ToolChanged(int oldType, int newType)
+{
+    _dragInfo->pressed = false;
+    _dragInfo->pressScenePos = QPointF();
+    _dragInfo->scenePos = QPointF();
+    _dragInfo->lastScenePos = QPointF();
+    _dragInfo->pressScreenPos = QPointF();
+    _dragInfo->lastScreenPos = QPointF();
+    ResetTextDragState();
+    _layerManage->ToolChanged(oldType, newType);
+}
+
 void OfdPageScene::ResetTextDragState()
 {
     _textDragActive = false;
@@ -55,14 +87,9 @@ void OfdPageScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
         QGraphicsScene::mousePressEvent(event);
         return;
     }
-    // A press drops the seals following the pointer, and does nothing else.
-    if (MovePlacingSeals(event, true))
+    // The layers' own items (seals being placed) come before the tool.
+    if (RouteToLayers(event, OfdPageLayerProvider::PointerPress))
         return;
-    // A placed seal takes its own presses (drag, menu).
-    if (IsHitNewSeal(event)) {
-        QGraphicsScene::mousePressEvent(event);
-        return;
-    }
     _dragInfo->pressed = true;
     _dragInfo->pressScenePos = event->scenePos();
     _dragInfo->scenePos = event->scenePos();
@@ -110,13 +137,8 @@ void OfdPageScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 {
     if (!_viewStatus)
         return;
-    // Seals being placed follow the pointer in every model; a dragged seal takes the moves.
-    if (MovePlacingSeals(event, false))
+    if (RouteToLayers(event, OfdPageLayerProvider::PointerMove))
         return;
-    if (dynamic_cast<OfdPlacingSealItem *>(mouseGrabberItem())) {
-        QGraphicsScene::mouseMoveEvent(event);
-        return;
-    }
     if (EmitEditMouseEvent(event, SceneMove)) {
         QGraphicsScene::mouseMoveEvent(event);
         return;
@@ -162,11 +184,8 @@ void OfdPageScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
         QGraphicsScene::mouseReleaseEvent(event);
         return;
     }
-    // The seal item takes the release (its drag ends, its menu opens).
-    if (dynamic_cast<OfdPlacingSealItem *>(mouseGrabberItem()) || IsHitNewSeal(event)) {
-        QGraphicsScene::mouseReleaseEvent(event);
+    if (RouteToLayers(event, OfdPageLayerProvider::PointerRelease))
         return;
-    }
     if (IsToolControlGrabbing()) {
         QGraphicsScene::mouseReleaseEvent(event);
         return;

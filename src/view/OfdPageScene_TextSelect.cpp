@@ -146,11 +146,7 @@ void OfdPageScene::ClearTileTextState()
     ReleaseTileSelectedTexts("OfdPageScene::DeactivateTileMode - page", true, false);
     _textSelect.StartSelect();
     _textSelect.EndSelect();
-    for (const QPointer<OfdGraphicsText> &text : qAsConst(_tileSearchTexts)) {
-        if (text)
-            text->SetTileSearchShown(false);
-    }
-    _tileSearchTexts.clear();
+    _search.ReleaseTileSearchTexts();
 }
 
 void OfdPageScene::ResetTextSelectState()

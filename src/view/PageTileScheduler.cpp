@@ -306,7 +306,7 @@ void PageTileScheduler::ActivateTileMode()
         return;
     _tileItem->setZValue(-1.0);
     _tileItem->show();
-    _scene->KeepSearchTextsAboveTile();
+    _scene->GetSearch().KeepSearchTextsAboveTile();
     SetContentVisible(false);
     _tileModeActive = true;
     _scene->update();
@@ -329,7 +329,7 @@ void PageTileScheduler::SetContentVisible(bool visible)
     _scene->SetItemIndexed(false);
     for (QGraphicsItem *item : _scene->items(Qt::DescendingOrder)) {
         // Text a search made visible stays above the tile.
-        if (item != _tileItem && IsContentItem(item) && (visible || !_scene->IsTileSearchText(item)))
+        if (item != _tileItem && IsContentItem(item) && (visible || !_scene->GetSearch().IsTileSearchText(item)))
             item->setVisible(visible);
     }
     _scene->SetItemIndexed(true);

@@ -6,6 +6,7 @@
 #include "view/FormOfdPage.h"
 #include "view/OfdPageScene.h"
 #include "watermark/Ui_FormWatermarkDesign.h"
+#include "watermark/WatermarkPageLayer.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -235,10 +236,11 @@ void FormWatermarkDesign::ApplyPreviewWatermark(const QSharedPointer<WatermarkTe
     }
     for (int i = 0; i < previewScenes.size(); ++i) {
         const QSharedPointer<OfdPageScene> &copy = previewScenes.at(i);
-        if (!copy)
+        WatermarkPageLayer *layer = WatermarkPageLayer::Of(copy.data());
+        if (!layer)
             continue;
         if (watermark->AppliesToPage(i))
-            copy->SetWatermark(watermark);
+            layer->SetWatermark(watermark);
         else
             RemovePreviewWatermark(copy.data(), watermark->WatermarkId);
     }
@@ -260,6 +262,7 @@ void FormWatermarkDesign::ClearPreviewWatermark()
 // annotations, which the preview must neither touch nor read on every change.
 void FormWatermarkDesign::RemovePreviewWatermark(OfdPageScene *copy, const QString &id)
 {
-    if (copy->FindWatermarkItem(id))
-        copy->RemoveWatermark(id);
+    WatermarkPageLayer *layer = WatermarkPageLayer::Of(copy);
+    if (layer && layer->FindWatermarkItem(id))
+        layer->RemoveWatermark(id);
 }

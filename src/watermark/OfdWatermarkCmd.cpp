@@ -3,6 +3,7 @@
 #include "model/WatermarkTemplate.h"
 #include "view/FormPageManage.h"
 #include "view/OfdViewStatus.h"
+#include "watermark/WatermarkPages.h"
 
 std::unique_ptr<OfdWatermarkCmd> OfdWatermarkCmd::Apply(FormPageManage *pages,
                                                         const QSharedPointer<WatermarkTemplate> &watermark)
@@ -36,8 +37,8 @@ void OfdWatermarkCmd::Undo()
     if (!_done || !_pages)
         return;
     if (_watermark)
-        _pages->TakeWatermarksFromPages(_watermarkId);
-    _pages->RestoreWatermarksOnPages(_taken);
+        WatermarkPages::TakeFromPages(_pages, _watermarkId);
+    WatermarkPages::RestoreOnPages(_pages, _taken);
     _done = false;
     Changed();
 }
@@ -61,9 +62,9 @@ bool OfdWatermarkCmd::IsObsolete() const
 
 void OfdWatermarkCmd::Do()
 {
-    _taken = _pages->TakeWatermarksFromPages(_watermarkId);
+    _taken = WatermarkPages::TakeFromPages(_pages, _watermarkId);
     if (_watermark)
-        _pages->SetWatermarkOnPages(_watermark);
+        WatermarkPages::SetOnPages(_pages, _watermark);
     _done = true;
     if (_watermark || !_taken.isEmpty())
         Changed();

@@ -19,6 +19,7 @@
 #include "view/FormPageManage.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
+#include "sign/SealPlacingPages.h"
 
 #include <QComboBox>
 #include <QScopeGuard>
@@ -253,7 +254,7 @@ private slots:
         SetLaunchMode(LaunchMode(mode));
         const auto restore = qScopeGuard([] { SetLaunchMode(LaunchMode::Normal); });
         FormOfdView *signedView = view;
-        emit signedView->GetPageManage()->SignalSignedFileWritten(path);
+        emit SealPlacingPages::Of(signedView->GetPageManage())->SignalSignedFileWritten(path);
         QTRY_VERIFY(!RecordingNotifier::Current()->messages.isEmpty());
         QVERIFY(RecordingNotifier::Current()->messages.last().text.startsWith(QStringLiteral("签章成功")));
         if (closes) {

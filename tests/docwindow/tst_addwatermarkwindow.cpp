@@ -15,6 +15,7 @@
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
 #include "watermark/FormWatermarkDesign.h"
+#include "watermark/WatermarkPageLayer.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -42,7 +43,7 @@ QVector<QStringList> WatermarksOnPages(FormPageManage *pages)
     QVector<QStringList> ids;
     for (const QSharedPointer<OfdPageScene> &scene : pages->GetAllPageScenes()) {
         QStringList onPage;
-        for (OfdGraphicsWatermark *item : scene->GetWatermarkItems())
+        for (OfdGraphicsWatermark *item : WatermarkPageLayer::Of(scene)->GetWatermarkItems())
             onPage.append(item->GetWatermarkTemplate()->WatermarkId);
         ids.append(onPage);
     }
@@ -94,8 +95,8 @@ private slots:
             QCOMPARE(applyTo->currentText(), QStringLiteral("偶数页"));
             previewId = design->BuildTemplate(false)->WatermarkId;
             // Page 2 carries the design on its copy, page 1 not.
-            QVERIFY(design->GetPreviewScenes().at(1)->FindWatermarkItem(previewId));
-            QVERIFY(!design->GetPreviewScenes().at(0)->FindWatermarkItem(previewId));
+            QVERIFY(WatermarkPageLayer::Of(design->GetPreviewScenes().at(1))->FindWatermarkItem(previewId));
+            QVERIFY(!WatermarkPageLayer::Of(design->GetPreviewScenes().at(0))->FindWatermarkItem(previewId));
             Press(Child<QPushButton>(dialog, "pushButtonNextPage"));
             QCOMPARE(design->CurrentPreviewPageIndex(), 1);
             QCOMPARE(design->GetPreviewView()->SourceScene(), design->GetPreviewScenes().at(1).data());
@@ -111,7 +112,7 @@ private slots:
         for (int page = 0; page < SamplePages; ++page)
             QCOMPARE(ids.at(page), page % 2 ? QStringList{previewId} : QStringList());
         const QSharedPointer<WatermarkTemplate> placed =
-            Pages()->GetAllPageScenes().at(1)->GetWatermarkItems().first()->GetWatermarkTemplate();
+            WatermarkPageLayer::Of(Pages()->GetAllPageScenes().at(1))->GetWatermarkItems().first()->GetWatermarkTemplate();
         QCOMPARE(placed->PageRange, (QList<int>{1, 3, 5, 7, 9}));
         QCOMPARE(placed->ListItem.value(0).dynamicCast<WartermarkTextInfo>()->Text, QStringLiteral("内部资料"));
         QVERIFY(view->GetViewStatus()->IsFileModified());

@@ -21,6 +21,7 @@
 #include "view/LastSavePath.h"
 #include "view/MainToolbarAction.h"
 #include "view/OfdViewStatus.h"
+#include "sign/SignatureCheckRun.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -734,7 +735,7 @@ private slots:
             blocking->Release();
             QThreadPool::globalInstance()->waitForDone();
         });
-        opened.window->GetPageManage()->DealCheckSign();
+        SignatureCheckRun::Of(opened.window->GetPageManage())->DealCheckSign();
         QVERIFY(blocking->WaitHeld(OpenTimeoutMs));
         int closes = 0;
         opened.window->closeAsync([&] { ++closes; });

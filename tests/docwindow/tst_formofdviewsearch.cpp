@@ -200,14 +200,14 @@ private slots:
         search.Search(text);
         const int total = OccurrencesInText(file, text);
         QTRY_COMPARE(search.SearchState(), QStringLiteral("第 1 处，共 %1 处").arg(total));
-        const int count = scene->GetSearchHitCount();
+        const int count = scene->GetSearch().GetSearchHitCount();
         QVERIFY(count >= 3);
-        QCOMPARE(scene->GetCurrentSearchHitIndex(), 0);
+        QCOMPARE(scene->GetSearch().GetCurrentSearchHitIndex(), 0);
         const QImage after = RenderPage(*scene);
 
         QRegion bands;
         for (int i = 0; i < count; ++i) {
-            const QRectF hit = scene->GetSearchHitRect(i);
+            const QRectF hit = scene->GetSearch().GetSearchHitRect(i);
             // One line of characters, no taller than two of its characters are wide.
             QVERIFY2(hit.height() < hit.width(), qPrintable(QStringLiteral("hit %1").arg(i)));
             const QRect inside = hit.toRect().adjusted(1, 1, -1, -1);
@@ -217,8 +217,8 @@ private slots:
         // Between two hits of one line the text stays unmarked.
         int gaps = 0;
         for (int i = 0; i + 1 < count; ++i) {
-            const QRectF a = scene->GetSearchHitRect(i);
-            const QRectF b = scene->GetSearchHitRect(i + 1);
+            const QRectF a = scene->GetSearch().GetSearchHitRect(i);
+            const QRectF b = scene->GetSearch().GetSearchHitRect(i + 1);
             if (qAbs(a.center().y() - b.center().y()) > a.height() / 2 || b.left() - a.right() < 4)
                 continue;
             const QRect between(QPoint(int(a.right()) + 2, int(a.top()) + 1),

@@ -187,7 +187,7 @@ void TestOcrWindow::ocrOpensASearchableDoubleLayerTab()
     QTRY_COMPARE(SearchState(), QStringLiteral("第 1 处，共 1 处"));
     OfdPageScene *scene = Scene(0);
     const QRectF word = DrawnInScene(2, 2, scene);
-    const QRectF hit = scene->GetSearchHitRect(0);
+    const QRectF hit = scene->GetSearch().GetSearchHitRect(0);
     QVERIFY2(word.contains(hit.center()) && hit.intersected(word).width() > 0.6 * word.width(),
              qPrintable(QStringLiteral("hit %1,%2 %3x%4 word %5,%6 %7x%8")
                             .arg(hit.x()).arg(hit.y()).arg(hit.width()).arg(hit.height())

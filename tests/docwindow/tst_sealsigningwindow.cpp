@@ -17,6 +17,8 @@
 #include "model/OfdXmlSignatureManage.h"
 #include "view/OfdDocumentView.h"
 #include "view/OfdPageScene.h"
+#include "sign/SealPageLayer.h"
+#include "model/OfdFileManage.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -71,10 +73,7 @@ ModalDialogDriver::Action ChooseSeal(const QString &sealName, bool riding)
 
 QList<OfdGraphicsNewSeal *> PlacingSeals(FormPageManage *view, int index)
 {
-    QList<OfdGraphicsNewSeal *> seals;
-    for (OfdPlacingSealItem *item : SealPlacementFixture::SceneOf(*view, index)->GetLivePlacingSeals("test"))
-        seals.append(dynamic_cast<OfdGraphicsNewSeal *>(item));
-    return seals;
+    return SealPageLayer::Of(SealPlacementFixture::SceneOf(*view, index))->GetLivePlacingSeals("test");
 }
 
 bool Near(const QPointF &a, const QPointF &b, double tolerance)
@@ -221,8 +220,10 @@ class TestSealSigningWindow : public QObject
 
     static int DocumentSignatures(FormOfdView *window)
     {
-        QVector<QSharedPointer<OfdXmlSignature>> signatures;
-        return window->GetPageManage() ? window->GetPageManage()->GetDocumentSignatures(signatures) : -1;
+        const QSharedPointer<OfdFileManage> document =
+            window->GetPageManage() ? window->GetPageManage()->GetOfdFileManage() : nullptr;
+        OfdSignatureList signatures;
+        return document ? document->GetSignatures(signatures) : -1;
     }
 
 private slots:

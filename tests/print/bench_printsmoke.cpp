@@ -7,6 +7,7 @@
 #include "support/PoolThreadScope.h"
 #include "support/ShownPageView.h"
 #include "support/TestMain.h"
+#include "view/DocumentExport.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -47,10 +48,10 @@ private slots:
         };
         ShownPageView view(ShownPageView::Open(ReadFileBytes(input)));
         const auto exportImages = [&] {
-            passed = view.view.SaveToImage(folder.filePath("ratio.png"), QStringLiteral("png"), 0).success && passed;
+            passed = DocumentExport::Of(&view.view)->SaveToImage(folder.filePath("ratio.png"), QStringLiteral("png"), 0).success && passed;
         };
         const auto exportPdf = [&] {
-            passed = view.view.SaveToPdfInner(folder.filePath("ratio.pdf")).success && passed;
+            passed = DocumentExport::Of(&view.view)->SaveToPdfInner(folder.filePath("ratio.pdf")).success && passed;
         };
         const QVector<QPair<QString, std::function<void()>>> runs = {
             {QStringLiteral("printing (diagnostic run), %1 pages").arg(pages), print},

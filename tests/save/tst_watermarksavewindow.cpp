@@ -32,6 +32,7 @@
 #include "view/OfdDocumentView.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
+#include "watermark/WatermarkPageLayer.h"
 
 #include <QPushButton>
 #include <QToolButton>
@@ -194,7 +195,7 @@ private slots:
         const auto watermark = TextAndPicture(tiled);
         view->SetWatermark(watermark);
         QVERIFY(view->GetViewStatus()->IsFileModified());
-        QCOMPARE(Scene()->GetWatermarkItems().size(), 1);
+        QCOMPARE(WatermarkPageLayer::Of(Scene())->GetWatermarkItems().size(), 1);
         QTRY_VERIFY(WindowShots::PixelsNear(Viewport(), TextColour, ColourTolerance) > 100);
         QVERIFY(ImageDump::Keep(window->grab().toImage(), QStringLiteral("watermark_added_%1").arg(QTest::currentDataTag())));
 
@@ -221,7 +222,7 @@ private slots:
         QCOMPARE(annots.size(), 1);
         ExpectResourcesResolve(document, annots.first());
         QVERIFY(!QTest::currentTestFailed());
-        QVERIFY(Scene()->GetWatermarkItems().isEmpty());
+        QVERIFY(WatermarkPageLayer::Of(Scene())->GetWatermarkItems().isEmpty());
         QTRY_VERIFY(WatermarkAnnotItems(Scene()) > 0);
         QTRY_VERIFY(WindowShots::PixelsNear(Viewport(), TextColour, ColourTolerance) > 100);
         QTRY_VERIFY(WindowShots::PixelsNear(Viewport(), PictureColour, ColourTolerance) > 100);
@@ -301,7 +302,7 @@ private slots:
         // The window reads the saved file again: the pages show what it holds.
         QTRY_VERIFY_WITH_TIMEOUT(Pages() && Pages()->GetOfdFileManage() != before && Scene(), OpenTimeoutMs);
         const QSharedPointer<OfdFileManage> document = Pages()->GetOfdFileManage();
-        QVERIFY(Scene()->GetWatermarkItems().isEmpty());
+        QVERIFY(WatermarkPageLayer::Of(Scene())->GetWatermarkItems().isEmpty());
         for (int page = 0; page < document->GetPageCount(); ++page) {
             const XmlNodeList annots = WatermarkAnnots(document, document->GetPageIdAt(page));
             QCOMPARE(annots.size(), page < 2 ? 1 : 0);
@@ -327,7 +328,7 @@ private slots:
         view->GetViewStatus()->SetFileModified(false);
         QVERIFY(view->RemoveWatermark(watermark->WatermarkId));
         QVERIFY(view->GetViewStatus()->IsFileModified());
-        QVERIFY(Scene()->GetWatermarkItems().isEmpty());
+        QVERIFY(WatermarkPageLayer::Of(Scene())->GetWatermarkItems().isEmpty());
     }
 };
 

@@ -13,6 +13,8 @@
 #include "view/FormOfdPage.h"
 #include "view/OfdDocumentView.h"
 #include "view/OfdPageScene.h"
+#include "sign/SealPlacingPages.h"
+#include "sign/SealPageLayer.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -45,11 +47,7 @@ QSharedPointer<OfdFileManage> OpenThreePages()
 
 QList<OfdGraphicsNewSeal *> SealsOn(FormPageManage &view, int index)
 {
-    QList<OfdGraphicsNewSeal *> seals;
-    OfdPageScene *scene = SceneOf(view, index);
-    for (OfdPlacingSealItem *item : scene->GetLivePlacingSeals("test"))
-        seals.append(dynamic_cast<OfdGraphicsNewSeal *>(item));
-    return seals;
+    return SealPageLayer::Of(SceneOf(view, index))->GetLivePlacingSeals("test");
 }
 
 bool Near(const QPointF &a, const QPointF &b, double tolerance)
@@ -85,7 +83,7 @@ void TestOfdGraphicsNewSeal::placementsAtPointsCentreTheSeal()
     const QSharedPointer<SealPlacement> source =
         MakePlacement(SealPlacementKind::AtText, 0, MakeSeal(41), QStringLiteral("g"), true);
     source->Config->SearchText = QStringLiteral("AB");
-    const QList<QSharedPointer<SealPlacement>> placements = OfdPageScene::PlacementsAtPoints(
+    const QList<QSharedPointer<SealPlacement>> placements = SealPageLayer::PlacementsAtPoints(
         source, {MmToPx(QPointF(100, 50)), MmToPx(QPointF(30, 20))});
     QCOMPARE(placements.size(), 2);
     QCOMPARE(placements.at(0)->Config->X, 80.0);
@@ -120,7 +118,7 @@ void TestOfdGraphicsNewSeal::placedSealsStartWhereTheirKindPutsThem()
     QFETCH(int, expectedPage);
     ShownPageView shown(OpenThreePages());
     const auto placement = MakePlacement(SealPlacementKind(kind), pageNumber);
-    shown.view.PlaceSeals(placement);
+    SealPlacingPages::Of(&shown.view)->PlaceSeals(placement);
     for (int i = 0; i < 3; ++i)
         QCOMPARE(SealsOn(shown.view, i).size(), i == expectedPage ? 1 : 0);
     if (expectedPage < 0)
@@ -170,7 +168,7 @@ void TestOfdGraphicsNewSeal::draggedSealsKeepToTheirPage()
     QFETCH(int, kind);
     QFETCH(QPointF, drag);
     ShownPageView shown(OpenThreePages());
-    shown.view.PlaceSeals(MakePlacement(SealPlacementKind(kind), 1));
+    SealPlacingPages::Of(&shown.view)->PlaceSeals(MakePlacement(SealPlacementKind(kind), 1));
     OfdGraphicsNewSeal *seal = SealsOn(shown.view, 0).first();
     OfdPageScene *scene = SceneOf(shown.view, 0);
     seal->SetPlacingMode(false);
@@ -198,14 +196,14 @@ void TestOfdGraphicsNewSeal::textSealsStayCentredOnTheirRuns()
     QVERIFY(shown.WaitFirstPage());
     auto request = MakePlacement(SealPlacementKind::AtText, 0);
     request->Config->SearchText = QStringLiteral("AB");
-    shown.view.PlaceSeals(request);
+    SealPlacingPages::Of(&shown.view)->PlaceSeals(request);
     QTRY_COMPARE_WITH_TIMEOUT(SealsOn(shown.view, 1).size(), 2, 10000);
     QTRY_COMPARE(SealsOn(shown.view, 0).size(), 1);
     QCOMPARE(SealsOn(shown.view, 2).size(), 0);
     OfdPageScene *first = SceneOf(shown.view, 0);
     MovePointerOnPage(shown.DocView(), first, QPointF(400, 700));
     for (int page = 0; page < 2; ++page) {
-        const QList<QPointF> runs = SceneOf(shown.view, page)->SearchHitCentres(QStringLiteral("AB"));
+        const QList<QPointF> runs = SceneOf(shown.view, page)->GetSearch().SearchHitCentres(QStringLiteral("AB"));
         const QList<OfdGraphicsNewSeal *> seals = SealsOn(shown.view, page);
         QCOMPARE(seals.size(), runs.size());
         for (int i = 0; i < seals.size(); ++i) {
@@ -224,9 +222,9 @@ void TestOfdGraphicsNewSeal::sealFollowsPointerDropsAndDragsItsGroup()
     QVERIFY(shown.exposed);
     QVERIFY(shown.WaitFirstPage());
     const QSharedPointer<SealInfo> sealInfo = MakeSeal();
-    shown.view.PlaceSeals(MakePlacement(SealPlacementKind::SinglePage, 1, sealInfo, QStringLiteral("g1"), true));
-    shown.view.PlaceSeals(MakePlacement(SealPlacementKind::SinglePage, 3, sealInfo, QStringLiteral("g1"), true));
-    shown.view.PlaceSeals(MakePlacement(SealPlacementKind::SinglePage, 2, sealInfo, QStringLiteral("g1"), false));
+    SealPlacingPages::Of(&shown.view)->PlaceSeals(MakePlacement(SealPlacementKind::SinglePage, 1, sealInfo, QStringLiteral("g1"), true));
+    SealPlacingPages::Of(&shown.view)->PlaceSeals(MakePlacement(SealPlacementKind::SinglePage, 3, sealInfo, QStringLiteral("g1"), true));
+    SealPlacingPages::Of(&shown.view)->PlaceSeals(MakePlacement(SealPlacementKind::SinglePage, 2, sealInfo, QStringLiteral("g1"), false));
     OfdGraphicsNewSeal *other = SealsOn(shown.view, 2).first();
     OfdGraphicsNewSeal *ungrouped = SealsOn(shown.view, 1).first();
     other->SetPlacingMode(false);
@@ -260,8 +258,8 @@ void TestOfdGraphicsNewSeal::droppingASealDropsItsGroupOnEveryPage()
     QVERIFY(shown.WaitFirstPage());
     const QSharedPointer<SealInfo> sealInfo = MakeSeal();
     for (int page = 1; page <= 3; ++page)
-        shown.view.PlaceSeals(MakePlacement(SealPlacementKind::SinglePage, page, sealInfo, QStringLiteral("g2"), true));
-    shown.view.PlaceSeals(MakePlacement(SealPlacementKind::SinglePage, 3, sealInfo, QStringLiteral("g3"), false));
+        SealPlacingPages::Of(&shown.view)->PlaceSeals(MakePlacement(SealPlacementKind::SinglePage, page, sealInfo, QStringLiteral("g2"), true));
+    SealPlacingPages::Of(&shown.view)->PlaceSeals(MakePlacement(SealPlacementKind::SinglePage, 3, sealInfo, QStringLiteral("g3"), false));
     QList<OfdGraphicsNewSeal *> group;
     for (int page = 0; page < 3; ++page) {
         QTRY_VERIFY(!SealsOn(shown.view, page).isEmpty());
@@ -304,9 +302,9 @@ void TestOfdGraphicsNewSeal::contextMenuDeletes()
     QVERIFY(shown.exposed);
     QVERIFY(shown.WaitFirstPage());
     const QSharedPointer<SealInfo> sealInfo = MakeSeal();
-    shown.view.PlaceSeals(MakePlacement(SealPlacementKind::SinglePage, 1, sealInfo, QStringLiteral("g1"), true));
-    shown.view.PlaceSeals(MakePlacement(SealPlacementKind::SinglePage, 2, sealInfo, QStringLiteral("g2"), true));
-    shown.view.PlaceSeals(MakePlacement(SealPlacementKind::SinglePage, 3, sealInfo, QStringLiteral("g1"), true));
+    SealPlacingPages::Of(&shown.view)->PlaceSeals(MakePlacement(SealPlacementKind::SinglePage, 1, sealInfo, QStringLiteral("g1"), true));
+    SealPlacingPages::Of(&shown.view)->PlaceSeals(MakePlacement(SealPlacementKind::SinglePage, 2, sealInfo, QStringLiteral("g2"), true));
+    SealPlacingPages::Of(&shown.view)->PlaceSeals(MakePlacement(SealPlacementKind::SinglePage, 3, sealInfo, QStringLiteral("g1"), true));
     OfdPageScene *scene = SceneOf(shown.view, 0);
     ClickOnPage(shown.DocView(), scene, QPointF(300, 400), Qt::LeftButton);
     ClickOnPage(shown.DocView(), scene, QPointF(300, 400), Qt::RightButton);
@@ -318,7 +316,7 @@ void TestOfdGraphicsNewSeal::contextMenuDeletes()
     menu->close();
     for (int i = 0; i < 3; ++i)
         QCOMPARE(SealsOn(shown.view, i).size(), left.at(i));
-    QCOMPARE(shown.view.CollectSealPlacements().size(), left.at(0) + left.at(1) + left.at(2));
+    QCOMPARE(SealPlacingPages::Of(&shown.view)->CollectSealPlacements().size(), left.at(0) + left.at(1) + left.at(2));
 }
 
 void TestOfdGraphicsNewSeal::embedTurnsTheSealIntoAStamp()
@@ -326,7 +324,7 @@ void TestOfdGraphicsNewSeal::embedTurnsTheSealIntoAStamp()
     ShownPageView shown(OpenThreePages(), QSize(900, 1000));
     QVERIFY(shown.exposed);
     QVERIFY(shown.WaitFirstPage());
-    shown.view.PlaceSeals(MakePlacement(SealPlacementKind::SinglePage, 1));
+    SealPlacingPages::Of(&shown.view)->PlaceSeals(MakePlacement(SealPlacementKind::SinglePage, 1));
     OfdPageScene *scene = SceneOf(shown.view, 0);
     ClickOnPage(shown.DocView(), scene, QPointF(300, 400), Qt::LeftButton);
     const QRectF sealRect = SealsOn(shown.view, 0).first()->GetSealRect();
@@ -366,7 +364,7 @@ void TestOfdGraphicsNewSeal::largeSealPictureKeepsToTheBudget()
         SceneOf(shown.view, page);
     const PeakResident peak;
     for (int page = 1; page <= 3; ++page)
-        shown.view.PlaceSeals(MakePlacement(SealPlacementKind::SinglePage, page, seal, QStringLiteral("big"), true));
+        SealPlacingPages::Of(&shown.view)->PlaceSeals(MakePlacement(SealPlacementKind::SinglePage, page, seal, QStringLiteral("big"), true));
     OfdPageScene *scene = SceneOf(shown.view, 0);
     ClickOnPage(shown.DocView(), scene, QPointF(300, 400), Qt::LeftButton);
     for (int page = 0; page < 3; ++page) {
@@ -403,7 +401,7 @@ void TestOfdGraphicsNewSeal::placedSealsKeepThePageLoaded()
     withoutSeal->ClearSceneCache();
     QVERIFY(!withoutSeal->GetPageScene()->IsSceneBuilt());
 
-    shown.view.PlaceSeals(MakePlacement(SealPlacementKind::SinglePage, 1));
+    SealPlacingPages::Of(&shown.view)->PlaceSeals(MakePlacement(SealPlacementKind::SinglePage, 1));
     OfdPageScene *scene = SceneOf(shown.view, 0);
     ClickOnPage(shown.DocView(), scene, QPointF(300, 400), Qt::LeftButton);
     shown.Bar()->setValue(shown.Bar()->maximum());
@@ -412,15 +410,15 @@ void TestOfdGraphicsNewSeal::placedSealsKeepThePageLoaded()
     QVERIFY(scene->IsSceneBuilt());
     QCOMPARE(SealsOn(shown.view, 0).size(), 1);
     QVERIFY(Near(SealsOn(shown.view, 0).first()->GetSealRect().center(), QPointF(300, 400), 2));
-    QCOMPARE(shown.view.CollectSealPlacements().size(), 1);
+    QCOMPARE(SealPlacingPages::Of(&shown.view)->CollectSealPlacements().size(), 1);
 }
 
 void TestOfdGraphicsNewSeal::leavingTheSignatureToolCancelsSealsOnTheirWay()
 {
     ShownPageView shown(OpenThreePages());
-    shown.view.PlaceSeals(MakePlacement(SealPlacementKind::SinglePage, 1));
-    shown.view.PlaceSeals(MakePlacement(SealPlacementKind::SinglePage, 1));
-    shown.view.PlaceSeals(MakePlacement(SealPlacementKind::SinglePage, 1));
+    SealPlacingPages::Of(&shown.view)->PlaceSeals(MakePlacement(SealPlacementKind::SinglePage, 1));
+    SealPlacingPages::Of(&shown.view)->PlaceSeals(MakePlacement(SealPlacementKind::SinglePage, 1));
+    SealPlacingPages::Of(&shown.view)->PlaceSeals(MakePlacement(SealPlacementKind::SinglePage, 1));
     SealsOn(shown.view, 0).first()->SetPlacingMode(false);
     shown.view.DealViewTypeChange(OfdViewType_TextSelect, OfdViewType_Hand);
     QCOMPARE(SealsOn(shown.view, 0).size(), 3);

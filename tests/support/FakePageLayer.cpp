@@ -36,6 +36,11 @@ void FakePageLayer::BuildPage(const QSharedPointer<OfdXmlPage> &page)
     calls << QStringLiteral("build %1").arg(page ? page->GetPageId() : -1);
 }
 
+void FakePageLayer::PageBuilt()
+{
+    calls << QStringLiteral("built");
+}
+
 void FakePageLayer::PageUnloading()
 {
     calls << QStringLiteral("unloading");
@@ -71,4 +76,15 @@ void FakePageLayer::DealItemChange(const QSharedPointer<AnnotItemChangeInfo> &ch
 void FakePageLayer::ApplyLayerDisplay(const PageLayerSelectInfo &display)
 {
     calls << QStringLiteral("display %1").arg(display.annotVisible);
+}
+
+OfdPageLayerProvider::PointerRoute FakePageLayer::RoutePointer(QGraphicsSceneMouseEvent *, PointerPhase phase)
+{
+    calls << QStringLiteral("pointer %1").arg(phase);
+    return route;
+}
+
+void FakePageLayer::ToolChanged(int oldType, int newType)
+{
+    calls << QStringLiteral("tool %1 %2").arg(oldType).arg(newType);
 }

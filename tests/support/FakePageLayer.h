@@ -21,12 +21,15 @@ public:
     static Factory FactoryOf(OfdPageLayerKind kind);
 
     GraphicsItemLayerManage *Layers() const { return layers; }
-    // Every call in order: "build <page id>", "unloading", "unloaded", "frame", "change <kind>",
-    // "display <shown>".
+    // Every call in order: "build <page id>", "built", "unloading", "unloaded", "frame",
+    // "change <kind>", "display <shown>", "tool <old> <new>", "pointer <phase>".
     QStringList calls;
+    // What RoutePointer answers.
+    PointerRoute route = PointerRouteNone;
 
     OfdPageLayerKind GetKind() const override { return kind; }
     void BuildPage(const QSharedPointer<OfdXmlPage> &page) override;
+    void PageBuilt() override;
     void PageUnloading() override;
     void PageUnloaded() override;
     bool IsItemShown(int key) const override;
@@ -34,6 +37,8 @@ public:
     void AddSummaries(const QSharedPointer<PageAnnotSummary> &summary) const override;
     void DealItemChange(const QSharedPointer<AnnotItemChangeInfo> &change) override;
     void ApplyLayerDisplay(const PageLayerSelectInfo &display) override;
+    PointerRoute RoutePointer(QGraphicsSceneMouseEvent *event, PointerPhase phase) override;
+    void ToolChanged(int oldType, int newType) override;
 
 private:
     GraphicsItemLayerManage *layers;

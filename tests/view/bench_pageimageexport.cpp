@@ -3,6 +3,7 @@
 #include "support/PoolThreadScope.h"
 #include "support/ShownPageView.h"
 #include "support/TestMain.h"
+#include "view/DocumentExport.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -23,7 +24,7 @@ private slots:
         QVERIFY(dir.isValid());
         int exported = 0;
         const auto exportAll = [&] {
-            exported = pages.view.SaveToImage(dir.filePath(QStringLiteral("page.png")), QStringLiteral("png"), 0)
+            exported = DocumentExport::Of(&pages.view)->SaveToImage(dir.filePath(QStringLiteral("page.png")), QStringLiteral("png"), 0)
                            .exportedCount;
         };
         // Fonts, images and parts loaded once, so both pool sizes run warm.

@@ -18,6 +18,7 @@
 #include "view/OfdViewLifecycle.h"
 #include "view/OfdViewStatus.h"
 #include "view/PageOrderMap.h"
+#include "view/DocumentExport.h"
 
 #include <QDir>
 #include <QGraphicsScene>
@@ -192,11 +193,9 @@ private slots:
         QVERIFY(!view.FindPageByRef(otherDocument));
         QVERIFY(!view.FindPageByRef({}));
 
-        QCOMPARE(view.IndexOfScene({}), -1);
         QVERIFY(!view.GetCreatorPage(shown.document->GetInstanceNo(), 13));  // not built yet
         const auto scenes = view.GetAllPageScenes();
         QCOMPARE(scenes.size(), 3);
-        QCOMPARE(view.IndexOfScene(scenes[2]), 2);
         QCOMPARE(view.GetPageScene(2), scenes[2]);
         QCOMPARE(view.GetCreatorPage(shown.document->GetInstanceNo(), 13), scenes[2]);
         QVERIFY(!view.GetCreatorPage(shown.document->GetInstanceNo() + 1, 13));
@@ -222,13 +221,11 @@ private slots:
         QCOMPARE(view.GetLayoutSettleDelay(0), 322);
         QCOMPARE(view.GetLayoutSettleDelay(2), 200);
         QCOMPARE(view.GetLayoutSettleDelay(1), 160);
-        QCOMPARE(FormPageManage::JoinPageNumbers({3, 1, 12}), QStringLiteral("3, 1, 12"));
 
         FormPageManage empty;
         QCOMPARE(empty.ClampPageIndex(5), -1);
         QCOMPARE(empty.GetCurrentPageIndex(), -1);
         QVERIFY(!empty.GetCurrentPage());
-        QCOMPARE(empty.GetCurrentPageWidth(), 0.0);
     }
 
     void FitZoomForTheViewport()
@@ -436,7 +433,7 @@ private slots:
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("x.y")));
         ShownView shown(OpenThreePages());
         QString path = dir.filePath(name);
-        QCOMPARE(shown.view.ExportSvg(path), 3);
+        QCOMPARE(DocumentExport::Of(&shown.view)->ExportSvg(path), 3);
         QCOMPARE(path, dir.filePath(base));
         for (int i = 1; i <= 3; ++i) {
             QFile file(dir.filePath(base + QString::number(i) + QStringLiteral(".svg")));

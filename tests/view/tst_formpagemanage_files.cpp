@@ -8,6 +8,7 @@
 #include "view/FormPageManage.h"
 #include "view/OfdViewStatus.h"
 #include "view/PageOrderMap.h"
+#include "view/DocumentExport.h"
 
 #include <QDir>
 #include <QFile>
@@ -138,7 +139,7 @@ private slots:
         const QString path = Path(QStringLiteral("文档 text.txt"));
         QVERIFY(WriteText(path, QByteArray(4096, 'x')));
 
-        QCOMPARE(shown.view.WriteDocumentText(path), pageTexts.size());
+        QCOMPARE(DocumentExport::Of(&shown.view)->WriteDocumentText(path), pageTexts.size());
         QCOMPARE(ReadBytes(path), expected.toUtf8());
     }
 
@@ -147,7 +148,7 @@ private slots:
         FormPageManage view;
         const QString path = Path(QStringLiteral("empty.txt"));
         QVERIFY(WriteText(path, "old"));
-        QCOMPARE(view.WriteDocumentText(path), 0);
+        QCOMPARE(DocumentExport::Of(&view)->WriteDocumentText(path), 0);
         QCOMPARE(ReadBytes(path), QByteArray());
     }
 
@@ -161,8 +162,8 @@ private slots:
         QVERIFY(WriteText(blocker, "a file"));
         const QString path = blocker + QStringLiteral("/out.txt");
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
-                                               "^\\[FormPageManage::WriteDocumentText\\] write FAILED: .*out\\.txt")));
-        QCOMPARE(shown.view.WriteDocumentText(path), 1);
+                                               "^\\[DocumentExport::WriteDocumentText\\] write FAILED: .*out\\.txt")));
+        QCOMPARE(DocumentExport::Of(&shown.view)->WriteDocumentText(path), 1);
         QCOMPARE(ReadBytes(blocker), QByteArray("a file"));
     }
 

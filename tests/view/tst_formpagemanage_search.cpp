@@ -9,11 +9,11 @@
 #include "view/DocPageList.h"
 #include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"
-#include "view/MainToolbarAction.h"
 #include "view/OfdDocumentView.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
 #include "view/PageOrderMap.h"
+#include "view/DocumentSearch.h"
 
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -159,9 +159,7 @@ private slots:
     {
         ShownView shown(ShownPageView::Open(TextPackage()));
         QVERIFY(shown.exposed);
-        auto action = QSharedPointer<MainToolbarAction>::create(17);
-        action->text = Word;
-        shown.view.DealSearchAction(action);
+        DocumentSearch::Of(&shown.view)->SearchText(Word);
         QVERIFY(shown.WaitForCurrentHit(1, 0));
         QVERIFY(shown.CurrentHitInView());
         QCOMPARE(shown.Page(1)->GetSearchHitCount(), 1);
@@ -169,24 +167,24 @@ private slots:
 
         // Page 3 is no neighbour of the current page, so its text is not there yet.
         QVERIFY(!shown.Painted(3));
-        shown.view.SearchText(Word);
+        DocumentSearch::Of(&shown.view)->SearchText(Word);
         QVERIFY(shown.WaitForCurrentHit(3, 0));
         QVERIFY(shown.CurrentHitInView());
         QCOMPARE(shown.Page(3)->GetSearchHitCount(), 2);
         const int firstHitScroll = shown.Bar()->value();
 
-        shown.view.FindNextSearchHit();
+        DocumentSearch::Of(&shown.view)->FindNextSearchHit();
         QVERIFY(shown.WaitForCurrentHit(3, 1));
         QVERIFY(shown.CurrentHitInView());
         QVERIFY(shown.Bar()->value() > firstHitScroll);
         // The window shows the current hit in amber.
         QVERIFY(QTest::qWaitFor([&] { return AmberPixels(shown.Grab(QStringLiteral("search_page3_hit1.png"))) > 0; }));
 
-        shown.view.SearchText(Word);
+        DocumentSearch::Of(&shown.view)->SearchText(Word);
         QVERIFY(shown.WaitForCurrentHit(5, 0));
         QVERIFY(shown.CurrentHitInView());
 
-        shown.view.SearchText(Word);
+        DocumentSearch::Of(&shown.view)->SearchText(Word);
         QVERIFY(shown.WaitForCurrentHit(1, 0));
         QVERIFY(shown.CurrentHitInView());
     }
@@ -201,7 +199,7 @@ private slots:
         shown.view.ZoomTo(2.0);
         shown.PaintAll();
         QCOMPARE(shown.Page(5)->GetZoom(), 2.0);
-        shown.view.SearchText(QStringLiteral("BB中"));
+        DocumentSearch::Of(&shown.view)->SearchText(QStringLiteral("BB中"));
         QVERIFY(shown.WaitForCurrentHit(5, 0));
         QVERIFY(shown.CurrentHitInView());
     }
@@ -212,20 +210,20 @@ private slots:
     {
         ShownView shown(ShownPageView::Open(TextPackage()));
         QVERIFY(shown.exposed);
-        shown.view.SearchText(Word);
+        DocumentSearch::Of(&shown.view)->SearchText(Word);
         QVERIFY(shown.WaitForCurrentHit(1, 0));
 
-        shown.view.SearchText(QStringLiteral("ABAB"));
+        DocumentSearch::Of(&shown.view)->SearchText(QStringLiteral("ABAB"));
         QVERIFY(shown.WaitForCurrentHit(0, 0));
         QCOMPARE(shown.Page(1)->GetSearchHitCount(), 0);
         QCOMPARE(shown.Page(1)->GetSearchText(), QStringLiteral("ABAB"));
 
         // Page 3 is read off the view; the search is cleared before the view shows it.
-        shown.view.SearchText(Word);
+        DocumentSearch::Of(&shown.view)->SearchText(Word);
         QVERIFY(shown.WaitForCurrentHit(1, 0));
         QVERIFY(!shown.Painted(3));
-        shown.view.SearchText(Word);
-        shown.view.SearchText(QString());
+        DocumentSearch::Of(&shown.view)->SearchText(Word);
+        DocumentSearch::Of(&shown.view)->SearchText(QString());
         shown.view.ScrollToPage(0, 0, 0);
         QCoreApplication::processEvents();
         const int scroll = shown.Bar()->value();
@@ -246,12 +244,12 @@ private slots:
         shown.view.ScrollToPage(2, 0, 10);
         const int scroll = shown.Bar()->value();
         QTest::ignoreMessage(QtDebugMsg,
-                             QRegularExpression("^\\[FormPageManage::FindNextSearchHit\\] no hit on any page"));
-        shown.view.SearchText(QStringLiteral("BBB"));
+                             QRegularExpression("^\\[DocumentSearch::FindNextSearchHit\\] no hit on any page"));
+        DocumentSearch::Of(&shown.view)->SearchText(QStringLiteral("BBB"));
         QCOMPARE(shown.Bar()->value(), scroll);
         QCOMPARE(shown.CurrentHit(), qMakePair(-1, -1));
         // Again with the same text: still no endless loop.
-        shown.view.SearchText(QStringLiteral("BBB"));
+        DocumentSearch::Of(&shown.view)->SearchText(QStringLiteral("BBB"));
         QCOMPARE(shown.Bar()->value(), scroll);
     }
 
@@ -304,8 +302,8 @@ private slots:
         QVERIFY(shown.exposed);
         const int index = qMin(page, shown.view.GetPageCount() - 1);
         const bool waits = !shown.Painted(index) && status != 2;
-        QSignalSpy spy(&shown.view, &FormPageManage::SignalAiCitationRevealState);
-        shown.view.LocateAiCitation(page, quote, key);
+        QSignalSpy spy(DocumentSearch::Of(&shown.view), &DocumentSearch::SignalAiCitationRevealState);
+        DocumentSearch::Of(&shown.view)->LocateAiCitation(page, quote, key);
         QVERIFY(spy.count() >= 1);
         if (waits) {
             const Reveal waiting = RevealAt(spy, 0);
@@ -339,20 +337,20 @@ private slots:
     {
         ShownView shown(ShownPageView::Open(TextPackage()));
         QVERIFY(shown.exposed);
-        QSignalSpy spy(&shown.view, &FormPageManage::SignalAiCitationRevealState);
-        shown.view.CycleAiCitation(6, QStringLiteral("k"), 1);
+        QSignalSpy spy(DocumentSearch::Of(&shown.view), &DocumentSearch::SignalAiCitationRevealState);
+        DocumentSearch::Of(&shown.view)->CycleAiCitation(6, QStringLiteral("k"), 1);
         QCOMPARE(spy.count(), 1);
         QCOMPARE(RevealAt(spy, 0).status, 1);
         QCOMPARE(RevealAt(spy, 0).detail, QStringLiteral("该页文字还在绘制，绘制完成后再试切换候选。"));
 
         shown.PaintAll();
-        shown.view.LocateAiCitation(3, QStringLiteral("中中AB"), QStringLiteral("k"));
+        DocumentSearch::Of(&shown.view)->LocateAiCitation(3, QStringLiteral("中中AB"), QStringLiteral("k"));
         QCOMPARE(shown.CurrentHit(), qMakePair(3, 0));
         const int topHitScroll = shown.Bar()->value();
-        shown.view.CycleAiCitation(3, QStringLiteral("k"), 0);
+        DocumentSearch::Of(&shown.view)->CycleAiCitation(3, QStringLiteral("k"), 0);
         QCOMPARE(spy.count(), 2);
 
-        shown.view.CycleAiCitation(3, QStringLiteral("k"), -1);
+        DocumentSearch::Of(&shown.view)->CycleAiCitation(3, QStringLiteral("k"), -1);
         Reveal step = RevealAt(spy, spy.count() - 1);
         QCOMPARE(step.status, 0);
         QCOMPARE(step.detail, QStringLiteral("该页命中了 2 处相近文本，当前已切换到第 2 处。"));
@@ -363,21 +361,21 @@ private slots:
         QVERIFY(shown.CurrentHitInView());
         QVERIFY(shown.Bar()->value() > topHitScroll);
 
-        shown.view.CycleAiCitation(3, QStringLiteral("k"), 1);
+        DocumentSearch::Of(&shown.view)->CycleAiCitation(3, QStringLiteral("k"), 1);
         step = RevealAt(spy, spy.count() - 1);
         QCOMPARE(step.detail, QStringLiteral("该页命中了 2 处相近文本，当前已切换到第 1 处。"));
         QCOMPARE(step.currentIndex, 0);
         QCOMPARE(shown.CurrentHit(), qMakePair(3, 0));
         QCOMPARE(shown.Bar()->value(), topHitScroll);
 
-        shown.view.CycleAiCitation(2, QStringLiteral("k"), 1);
+        DocumentSearch::Of(&shown.view)->CycleAiCitation(2, QStringLiteral("k"), 1);
         step = RevealAt(spy, spy.count() - 1);
         QCOMPARE(step.status, 3);
         QCOMPARE(step.detail, QStringLiteral("当前没有可切换的页内候选，请先重新点击一次引用。"));
         QCOMPARE(step.pageNumber, 3);
 
-        shown.view.LocateAiCitation(4, QStringLiteral("中AB中"), QStringLiteral("k"));
-        shown.view.CycleAiCitation(4, QStringLiteral("k"), 1);
+        DocumentSearch::Of(&shown.view)->LocateAiCitation(4, QStringLiteral("中AB中"), QStringLiteral("k"));
+        DocumentSearch::Of(&shown.view)->CycleAiCitation(4, QStringLiteral("k"), 1);
         step = RevealAt(spy, spy.count() - 1);
         QCOMPARE(step.status, 0);
         QCOMPARE(step.detail, QStringLiteral("当前这页只有 1 处匹配，不需要切换候选。"));
@@ -390,12 +388,12 @@ private slots:
     {
         ShownView shown(ShownPageView::Open(TextPackage()));
         QVERIFY(shown.exposed);
-        QSignalSpy spy(&shown.view, &FormPageManage::SignalAiCitationRevealState);
+        QSignalSpy spy(DocumentSearch::Of(&shown.view), &DocumentSearch::SignalAiCitationRevealState);
         QVERIFY(!shown.Painted(6));
-        shown.view.LocateAiCitation(6, QStringLiteral("ABAB"), QStringLiteral("old"));
+        DocumentSearch::Of(&shown.view)->LocateAiCitation(6, QStringLiteral("ABAB"), QStringLiteral("old"));
         QCOMPARE(RevealAt(spy, 0).status, 1);
         shown.Page(0)->ShowViewReal();
-        shown.view.LocateAiCitation(0, QStringLiteral("ABAB"), QStringLiteral("new"));
+        DocumentSearch::Of(&shown.view)->LocateAiCitation(0, QStringLiteral("ABAB"), QStringLiteral("new"));
         QCOMPARE(RevealAt(spy, 1).status, 0);
         shown.PaintAll();
         QCoreApplication::processEvents();
@@ -410,10 +408,10 @@ private slots:
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
         ShownView shown(ShownPageView::Open(file.readAll()));
         QVERIFY(shown.exposed);
-        shown.view.SearchText(QStringLiteral("餐饮服务"));
+        DocumentSearch::Of(&shown.view)->SearchText(QStringLiteral("餐饮服务"));
         QVERIFY(shown.WaitForCurrentHit(0, 0));
         QCOMPARE(shown.Page(0)->GetSearchHitCount(), 3);
-        shown.view.SearchText(QStringLiteral("餐饮服务"));
+        DocumentSearch::Of(&shown.view)->SearchText(QStringLiteral("餐饮服务"));
         QCOMPARE(shown.CurrentHit(), qMakePair(0, 1));
     }
 };

@@ -6,6 +6,7 @@
 #include "view/FormPageManage.h"
 #include "view/OfdPageCanvasItem.h"
 #include "view/OfdPageScene.h"
+#include "view/DocumentExport.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -60,7 +61,6 @@ private slots:
     void pendingTextExportWritesOncePagesAreReady();
     void textExportOnReadyDocumentWritesAtOnce();
     void prepareStepBuildsTwoPagesAtATime();
-    void normalizeFilePath();
 };
 
 void TestFormPageManageTextReady::copyDocumentTextWaitsForEveryPage_data()
@@ -104,8 +104,8 @@ void TestFormPageManageTextReady::pendingTextExportWritesOncePagesAreReady()
     const QString first = dir.filePath("first.txt");
     const QString second = dir.filePath("second.txt");
 
-    QCOMPARE(shown.view.ExportText(first), 5);
-    QCOMPARE(shown.view.ExportText(second), 5);
+    QCOMPARE(DocumentExport::Of(&shown.view)->ExportText(first), 5);
+    QCOMPARE(DocumentExport::Of(&shown.view)->ExportText(second), 5);
     QVERIFY(!QFile::exists(first));
 
     QVERIFY(QTest::qWaitFor([&] { return QFile::exists(first) && QFile::exists(second); }));
@@ -119,7 +119,7 @@ void TestFormPageManageTextReady::pendingTextExportWritesOncePagesAreReady()
     }
     // The queue is spent: a later tick writes nothing again.
     QVERIFY(QFile::remove(first));
-    shown.view.ProcessPendingTextExports();
+    DocumentExport::Of(&shown.view)->ProcessPendingTextExports();
     QVERIFY(!QFile::exists(first));
 }
 
@@ -129,7 +129,7 @@ void TestFormPageManageTextReady::textExportOnReadyDocumentWritesAtOnce()
     QVERIFY(QTest::qWaitFor([&] { return shown.view.PrepareTextStep(2); }));
     QTemporaryDir dir;
     const QString path = dir.filePath("now.txt");
-    QCOMPARE(shown.view.ExportText(path), 2);
+    QCOMPARE(DocumentExport::Of(&shown.view)->ExportText(path), 2);
     QVERIFY(QFile::exists(path));
     QVERIFY(ReadFile(path).contains("BA"));
 }
@@ -160,20 +160,6 @@ void TestFormPageManageTextReady::prepareStepBuildsTwoPagesAtATime()
     FormPageManage empty;
     QVERIFY(empty.IsAllTextReady());
     QVERIFY(empty.PrepareTextStep(2));
-}
-
-void TestFormPageManageTextReady::normalizeFilePath()
-{
-    QTemporaryDir dir;
-    QVERIFY(QDir(dir.path()).mkdir("sub"));
-    QFile file(dir.filePath("a.ofd"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
-    const QString canonical = QFileInfo(file.fileName()).canonicalFilePath();
-    QCOMPARE(FormPageManage::NormalizeFilePath(dir.path() + "/sub/../a.ofd"), canonical);
-    QCOMPARE(FormPageManage::NormalizeFilePath(dir.path() + "/sub/../missing.ofd"),
-             QDir::cleanPath(dir.path() + "/missing.ofd"));
-    QCOMPARE(FormPageManage::NormalizeFilePath("rel/./x.ofd"), QDir::cleanPath(QDir::currentPath() + "/rel/x.ofd"));
 }
 
 OFD_TEST_MAIN(TestFormPageManageTextReady)

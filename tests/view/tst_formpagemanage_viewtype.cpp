@@ -16,6 +16,7 @@
 #include "view/OfdViewStatus.h"
 #include "view/PageOrderMap.h"
 #include "view/SceneDragInfo.h"
+#include "view/DocumentExport.h"
 
 #include <QClipboard>
 #include <QImageReader>
@@ -291,7 +292,7 @@ private slots:
         ShownView shown;
         QVERIFY(shown.exposed);
         QTemporaryDir dir;
-        const auto result = shown.view.SaveToImage(dir.filePath(QStringLiteral("report.ofd")), format, 0);
+        const auto result = DocumentExport::Of(&shown.view)->SaveToImage(dir.filePath(QStringLiteral("report.ofd")), format, 0);
 
         QVERIFY(result.success);
         QCOMPARE(result.format, written);
@@ -329,7 +330,7 @@ private slots:
         QImage image(4, 2, QImage::Format_ARGB32);
         image.fill(Qt::transparent);
         image.setPixel(0, 0, qRgb(255, 0, 0));
-        const QImage flat = FormPageManage::FlattenOnWhite(image);
+        const QImage flat = DocumentExport::FlattenOnWhite(image);
         QCOMPARE(flat.format(), QImage::Format_RGB32);
         QCOMPARE(flat.pixel(3, 1), qRgb(255, 255, 255));
         QCOMPARE(flat.pixel(0, 0), qRgb(255, 0, 0));
@@ -341,7 +342,7 @@ private slots:
         ShownView shown;
         QVERIFY(shown.exposed);
         QTemporaryDir dir;
-        const auto result = shown.view.SaveToImage(dir.filePath(QStringLiteral("a.b.png")), QStringLiteral("png"), 997);
+        const auto result = DocumentExport::Of(&shown.view)->SaveToImage(dir.filePath(QStringLiteral("a.b.png")), QStringLiteral("png"), 997);
         QVERIFY(result.success);
         QCOMPARE(result.exportedFiles.first(), dir.filePath(QStringLiteral("a.b_0998.png")));
     }
@@ -349,7 +350,7 @@ private slots:
     void ImageExportFailures()
     {
         FormPageManage empty;
-        QCOMPARE(empty.SaveToImage(QStringLiteral("/tmp/x.png"), QStringLiteral("png"), 0).errorText,
+        QCOMPARE(DocumentExport::Of(&empty)->SaveToImage(QStringLiteral("/tmp/x.png"), QStringLiteral("png"), 0).errorText,
                  QStringLiteral("当前文档没有可导出的页面。"));
 
         ShownView shown;
@@ -357,7 +358,7 @@ private slots:
         QTemporaryDir dir;
         for (int i = 0; i < 3; ++i)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^SaveToImage: cannot create directory for")));
-        const auto result = shown.view.SaveToImage(PathBelowFile(dir, QStringLiteral("p.png")), QStringLiteral("png"), 0);
+        const auto result = DocumentExport::Of(&shown.view)->SaveToImage(PathBelowFile(dir, QStringLiteral("p.png")), QStringLiteral("png"), 0);
         QVERIFY(!result.success);
         QCOMPARE(result.failedPages, (QList<int>{1, 2, 3}));
         QCOMPARE(result.errorText, QStringLiteral("图片导出失败，以下页导出失败：1, 2, 3"));
@@ -370,7 +371,7 @@ private slots:
         QVERIFY(shown.exposed);
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("out.pdf"));
-        const auto result = shown.view.ExportPdf(target);
+        const auto result = DocumentExport::Of(&shown.view)->ExportPdf(target);
         QVERIFY2(result.success, qPrintable(result.errorText));
         QCOMPARE(result.exportedCount, 3);
         QFile file(target);
@@ -388,7 +389,7 @@ private slots:
         QVERIFY(shown.exposed);
         QTemporaryDir dir;
         const QString target = PathBelowFile(dir, QStringLiteral("out.pdf"));
-        const auto result = shown.view.ExportPdf(target);
+        const auto result = DocumentExport::Of(&shown.view)->ExportPdf(target);
         QVERIFY(!result.success);
         QVERIFY(!QFile::exists(target));
         QCOMPARE(result.errorText, QStringLiteral("目标目录不存在，且无法自动创建。"));
@@ -408,7 +409,7 @@ private slots:
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("old");
         old.close();
-        QVERIFY(shown.view.ExportPdf(target).success);
+        QVERIFY(DocumentExport::Of(&shown.view)->ExportPdf(target).success);
         QVERIFY(old.open(QIODevice::ReadOnly));
         QVERIFY(old.readAll().startsWith("%PDF"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.pdf")});

@@ -88,15 +88,15 @@ private slots:
         FakePageLayer *layer = FakePageLayer::Last();
         QVERIFY(layer);
         QCOMPARE(layer->Layers(), scene->GetLayerManage().data());
-        QCOMPARE(layer->calls, QStringList{"build 1"});
+        QCOMPARE(layer->calls, (QStringList{"build 1", "built"}));
         QCOMPARE(TextItems(*scene), 2);
 
         scene->PrepareUnload();
         scene->clear();
         scene->ResetSceneState();
-        QCOMPARE(layer->calls, (QStringList{"build 1", "unloading", "unloaded"}));
+        QCOMPARE(layer->calls, (QStringList{"build 1", "built", "unloading", "unloaded"}));
         scene->TryCreateScene(true);
-        QCOMPARE(layer->calls.last(), QString("build 1"));
+        QCOMPARE(layer->calls.mid(4), (QStringList{"build 1", "built"}));
     }
 
     // What the scene asks of its layers reaches the provider, and its answers come back.
@@ -208,6 +208,60 @@ private slots:
         Send(*scene, QEvent::GraphicsSceneMousePress, QPointF(300, 300));
         QCOMPARE(fallback->calls, QStringList{"press"});
         OfdPageTool::SetFallback(nullptr);
+    }
+
+    // A layer's own items come before the tool in every tool: a press, move or release the layer
+    // takes never reaches the tool; one it leaves does.
+    void LayerTakesThePointerBeforeTheTool_data()
+    {
+        QTest::addColumn<int>("viewType");
+        QTest::addColumn<int>("route");
+        QTest::addColumn<QStringList>("toolCalls");
+        const QStringList all{"press", "move", "move", "release"};
+        QTest::newRow("annotation tool, layer leaves it") << int(OfdViewType_AnnotSelect)
+                                                          << int(OfdPageLayerProvider::PointerRouteNone) << all;
+        QTest::newRow("annotation tool, layer takes it")
+            << int(OfdViewType_AnnotSelect) << int(OfdPageLayerProvider::PointerRouteTaken) << QStringList();
+        QTest::newRow("annotation tool, layer's items take it")
+            << int(OfdViewType_AnnotSelect) << int(OfdPageLayerProvider::PointerRouteItems) << QStringList();
+        QTest::newRow("hand tool, layer takes it") << int(OfdViewType_Hand)
+                                                   << int(OfdPageLayerProvider::PointerRouteTaken) << QStringList();
+    }
+
+    void LayerTakesThePointerBeforeTheTool()
+    {
+        QFETCH(int, viewType);
+        QFETCH(int, route);
+        QFETCH(QStringList, toolCalls);
+        const QSharedPointer<OfdPageScene> scene = BuiltScene(status);
+        FakePageLayer *layer = FakePageLayer::Last();
+        layer->route = OfdPageLayerProvider::PointerRoute(route);
+        layer->calls.clear();
+        FakePageTool tool;
+        scene->SetPageTool(&tool);
+        tool.calls.clear();
+        status->SetViewType(viewType);
+        QSignalSpy panned(scene.data(), &OfdPageScene::SignalMouseDragMove);
+        DragOverText(*scene);
+
+        QCOMPARE(layer->calls, (QStringList{"pointer 0", "pointer 1", "pointer 1", "pointer 2"}));
+        QCOMPARE(tool.calls, toolCalls);
+        QVERIFY(!scene->HasSelectedText());
+        if (route != OfdPageLayerProvider::PointerRouteNone)
+            QCOMPARE(panned.count(), 0);
+    }
+
+    // A tool change ends the scene's drag and reaches every layer.
+    void ToolChangeReachesTheLayers()
+    {
+        const QSharedPointer<OfdPageScene> scene = BuiltScene(status);
+        FakePageLayer *layer = FakePageLayer::Last();
+        layer->calls.clear();
+        Send(*scene, QEvent::GraphicsSceneMousePress, QPointF(30, 30));
+        QVERIFY(scene->GetDragInfo()->pressed);
+        scene->ToolChanged(OfdViewType_Picture, OfdViewType_Hand);
+        QVERIFY(!scene->GetDragInfo()->pressed);
+        QCOMPARE(layer->calls.last(), QString("tool %1 %2").arg(OfdViewType_Picture).arg(OfdViewType_Hand));
     }
 
     // No provider and no tool: the page is built and text is still selected.

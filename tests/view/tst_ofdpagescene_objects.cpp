@@ -15,6 +15,7 @@
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
 #include "view/PageOrderMap.h"
+#include "view/CustomtagHighlights.h"
 
 #include <QScrollBar>
 #include <QtTest>
@@ -384,8 +385,8 @@ private slots:
     void BuildGroupsReferencesByPage()
     {
         const RefList refs = {Ref("12", "1"), Ref("x", "2"), Ref("12", "3"), Ref("4", "4")};
-        FormPageManage::CustomtagTable table;
-        FormPageManage::BuildCustomtagHighlights(nullptr, refs, table);
+        CustomtagHighlights::CustomtagTable table;
+        CustomtagHighlights::BuildTable(nullptr, refs, table);
         QCOMPARE(table.size(), 3);
         QCOMPARE(table.value("12")->pageId, 12);
         QCOMPARE(table.value("12")->refs, RefList({refs[0], refs[2]}));
@@ -442,7 +443,7 @@ private slots:
         const RefList amount = NodeRefs(shown.document, "Amount");
         QCOMPARE(amount.size(), 2);
 
-        shown.view.ShowCustomtagNode(shown.document, amount);
+        CustomtagHighlights::Of(&shown.view)->Show(shown.document, amount);
         QVERIFY(shown.Marked(3, 401));
         QVERIFY(shown.Marked(1, 202));
         QCOMPARE(shown.MarkedCount(), 2);
@@ -453,20 +454,20 @@ private slots:
         QTRY_VERIFY(MarkedPixels(shown.Grab("objects_amount.png"), QRectF(0, 0, 1000, 1000)) > 100);
 
         // The next node takes the marks of the first away before setting its own.
-        shown.view.ShowCustomtagNode(shown.document, NodeRefs(shown.document, "Buyer"));
+        CustomtagHighlights::Of(&shown.view)->Show(shown.document, NodeRefs(shown.document, "Buyer"));
         QVERIFY(shown.Marked(0, 101));
         QVERIFY(shown.Marked(0, 102));
         QCOMPARE(shown.MarkedCount(), 2);
         QCOMPARE(shown.Bar()->value(), qRound(shown.view.GetPageAt(0)->GetPageRect().top() + PxRect(Box101).top() - 40));
 
         // A page the view does not have changes nothing but ends the old marks.
-        shown.view.ShowCustomtagNode(shown.document, NodeRefs(shown.document, "Nowhere"));
+        CustomtagHighlights::Of(&shown.view)->Show(shown.document, NodeRefs(shown.document, "Nowhere"));
         QCOMPARE(shown.MarkedCount(), 0);
         QCOMPARE(MarkedPixels(shown.Grab("objects_nowhere.png"), QRectF(0, 0, 1000, 1000)), 0);
 
-        shown.view.ShowCustomtagNode(shown.document, amount);
+        CustomtagHighlights::Of(&shown.view)->Show(shown.document, amount);
         QCOMPARE(shown.MarkedCount(), 2);
-        shown.view.ClearCustomtagHighlights();
+        CustomtagHighlights::Of(&shown.view)->Clear();
         QCOMPARE(shown.MarkedCount(), 0);
     }
 };

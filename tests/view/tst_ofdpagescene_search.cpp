@@ -149,20 +149,20 @@ private slots:
     void SearchWaitsForTheTextToPaint()
     {
         const auto scene = Scene(TwoObjects(), false);
-        scene->SearchText(QStringLiteral("ab"));
+        scene->GetSearch().SearchText(QStringLiteral("ab"));
         QVERIFY(!scene->IsAllTextPainted());
-        QCOMPARE(scene->GetSearchHitCount(), 0);
-        QCOMPARE(scene->GetSearchText(), QStringLiteral("ab"));
+        QCOMPARE(scene->GetSearch().GetSearchHitCount(), 0);
+        QCOMPARE(scene->GetSearch().GetSearchText(), QStringLiteral("ab"));
 
         int hitsWhenSignalled = -1;
         QSignalSpy spy(scene.data(), &OfdPageScene::SignalAllTextPaintOver);
         connect(scene.data(), &OfdPageScene::SignalAllTextPaintOver, this,
-                [&] { hitsWhenSignalled = scene->GetSearchHitCount(); });
+                [&] { hitsWhenSignalled = scene->GetSearch().GetSearchHitCount(); });
         scene->TryCreateScene(true);
         QVERIFY(scene->IsAllTextPainted());
         QCOMPARE(spy.count(), 1);
         QCOMPARE(hitsWhenSignalled, 2);
-        QCOMPARE(scene->GetSearchHitCount(), 2);
+        QCOMPARE(scene->GetSearch().GetSearchHitCount(), 2);
         RenderScene(*scene);
         QCOMPARE(spy.count(), 1);
     }
@@ -189,13 +189,13 @@ private slots:
         QFETCH(QRectF, firstRectMm);
         const auto scene = Scene(TwoObjects());
         RenderScene(*scene);
-        scene->SearchText(search);
-        QCOMPARE(scene->GetSearchHitCount(), count);
-        QCOMPARE(scene->GetSearchHitTexts(14), texts);
-        QCOMPARE(scene->GetCurrentSearchHitIndex(), -1);
+        scene->GetSearch().SearchText(search);
+        QCOMPARE(scene->GetSearch().GetSearchHitCount(), count);
+        QCOMPARE(scene->GetSearch().GetSearchHitTexts(14), texts);
+        QCOMPARE(scene->GetSearch().GetCurrentSearchHitIndex(), -1);
         if (count > 0)
-            QVERIFY2(NearRect(scene->GetSearchHitRect(0), firstRectMm), Describe(scene->GetSearchHitRect(0)));
-        QCOMPARE(scene->GetSearchHitRect(count), QRectF());
+            QVERIFY2(NearRect(scene->GetSearch().GetSearchHitRect(0), firstRectMm), Describe(scene->GetSearch().GetSearchHitRect(0)));
+        QCOMPARE(scene->GetSearch().GetSearchHitRect(count), QRectF());
     }
 
     // The hits are painted pale yellow, the current one amber; picking an index past the
@@ -209,7 +209,7 @@ private slots:
         QCOMPARE(PixelMm(image, 17, 16), white);
         QCOMPARE(PixelMm(image, 47, 16), white);
 
-        scene->SearchText(QStringLiteral("AB"));
+        scene->GetSearch().SearchText(QStringLiteral("AB"));
         QCOMPARE(repaints.count(), 1);
         image = RenderScene(*scene);
         QVERIFY2(Near(PixelMm(image, 17, 16), hitYellow), Describe(image, 17, 16));
@@ -217,19 +217,19 @@ private slots:
         // The second object has no hit.
         QCOMPARE(PixelMm(image, 17, 36), white);
 
-        scene->SetCurrentSearchHit(1);
-        QCOMPARE(scene->GetCurrentSearchHitIndex(), 1);
+        scene->GetSearch().SetCurrentSearchHit(1);
+        QCOMPARE(scene->GetSearch().GetCurrentSearchHitIndex(), 1);
         QCOMPARE(repaints.count(), 2);
         image = RenderScene(*scene);
         QVERIFY2(Near(PixelMm(image, 17, 16), hitYellow), Describe(image, 17, 16));
         QVERIFY2(Near(PixelMm(image, 47, 16), currentAmber), Describe(image, 47, 16));
 
-        scene->SetCurrentSearchHit(2);
-        scene->SetCurrentSearchHit(-1);
-        QCOMPARE(scene->GetCurrentSearchHitIndex(), 1);
+        scene->GetSearch().SetCurrentSearchHit(2);
+        scene->GetSearch().SetCurrentSearchHit(-1);
+        QCOMPARE(scene->GetSearch().GetCurrentSearchHitIndex(), 1);
         QCOMPARE(repaints.count(), 2);
 
-        scene->SetCurrentSearchHit(0);
+        scene->GetSearch().SetCurrentSearchHit(0);
         image = RenderScene(*scene);
         QVERIFY2(Near(PixelMm(image, 17, 16), currentAmber), Describe(image, 17, 16));
         QVERIFY2(Near(PixelMm(image, 47, 16), hitYellow), Describe(image, 47, 16));
@@ -242,28 +242,28 @@ private slots:
         const auto scene = Scene(TwoObjects());
         // The characters of "A" (6..14 and 36..44 mm) give way to those of "B" (21..24 and
         // 51..54); each hit has a band of its own, none over the text between hits.
-        scene->SearchText(QStringLiteral("A"));
-        QCOMPARE(scene->GetSearchHitCount(), 3);
+        scene->GetSearch().SearchText(QStringLiteral("A"));
+        QCOMPARE(scene->GetSearch().GetSearchHitCount(), 3);
         QImage image = RenderScene(*scene);
         QCOMPARE(PixelMm(image, 17, 16), white);
-        scene->SearchText(QStringLiteral("B"));
-        QCOMPARE(scene->GetSearchHitCount(), 3);
+        scene->GetSearch().SearchText(QStringLiteral("B"));
+        QCOMPARE(scene->GetSearch().GetSearchHitCount(), 3);
         image = RenderScene(*scene);
         QCOMPARE(PixelMm(image, 30, 16), white);
 
-        scene->SetCurrentSearchHit(0);
-        scene->SearchText(QStringLiteral("中"));
-        QCOMPARE(scene->GetSearchHitCount(), 1);
-        QCOMPARE(scene->GetCurrentSearchHitIndex(), -1);
+        scene->GetSearch().SetCurrentSearchHit(0);
+        scene->GetSearch().SearchText(QStringLiteral("中"));
+        QCOMPARE(scene->GetSearch().GetSearchHitCount(), 1);
+        QCOMPARE(scene->GetSearch().GetCurrentSearchHitIndex(), -1);
         image = RenderScene(*scene);
         QCOMPARE(PixelMm(image, 30, 16), white);
         QCOMPARE(PixelMm(image, 17, 16), white);
 
-        scene->SearchText(QString());
-        QCOMPARE(scene->GetSearchHitCount(), 0);
-        QCOMPARE(scene->GetCurrentSearchHitIndex(), -1);
-        QVERIFY(scene->GetSearchHitTexts(14).isEmpty());
-        QCOMPARE(scene->GetSearchHitRect(0), QRectF());
+        scene->GetSearch().SearchText(QString());
+        QCOMPARE(scene->GetSearch().GetSearchHitCount(), 0);
+        QCOMPARE(scene->GetSearch().GetCurrentSearchHitIndex(), -1);
+        QVERIFY(scene->GetSearch().GetSearchHitTexts(14).isEmpty());
+        QCOMPARE(scene->GetSearch().GetSearchHitRect(0), QRectF());
         for (OfdGraphicsText *text : TextItems(*scene))
             QVERIFY(!text->ClearSearchHits());
     }
@@ -274,21 +274,21 @@ private slots:
     {
         const auto scene = Scene(TwoObjects());
         RenderScene(*scene);
-        scene->SearchText(QStringLiteral("B"));
-        QCOMPARE(scene->GetSearchHitCount(), 3);
+        scene->GetSearch().SearchText(QStringLiteral("B"));
+        QCOMPARE(scene->GetSearch().GetSearchHitCount(), 3);
         delete TextItemOf(*scene, 2);
 
         QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression("^OfdPageScene::SearchTextInner - page 1 pruned stale text caches, "
+                             QRegularExpression("^\\[PageTextSearch::SearchNow\\] page 1 pruned stale text caches, "
                                                 "lastSearchVisual= 1 tileSearch= 0$"));
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression("^OfdGraphicsTextInfo:: GetGraphicsTextPtr - stale GraphicsText, "
                                                 "charIndex= 0$"));
         QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression("^OfdPageScene::SearchTextInner - page 1 skip 1 stale text refs "
+                             QRegularExpression("^\\[PageTextSearch::SearchNow\\] page 1 skip 1 stale text refs "
                                                 "while rebuilding search highlights$"));
-        scene->SearchText(QStringLiteral("B"));
-        QCOMPARE(scene->GetSearchHitCount(), 3);
+        scene->GetSearch().SearchText(QStringLiteral("B"));
+        QCOMPARE(scene->GetSearch().GetSearchHitCount(), 3);
     }
 
     // Unloading forgets hits and index but keeps the text: the rebuilt page is searched
@@ -297,19 +297,19 @@ private slots:
     {
         const auto scene = Scene(TwoObjects());
         RenderScene(*scene);
-        scene->SearchText(QStringLiteral("AB"));
-        scene->SetCurrentSearchHit(1);
+        scene->GetSearch().SearchText(QStringLiteral("AB"));
+        scene->GetSearch().SetCurrentSearchHit(1);
         scene->clear();
-        QTest::ignoreMessage(QtWarningMsg, "OfdPageScene::ResetSceneState - page 1 clear stale search cache, "
+        QTest::ignoreMessage(QtWarningMsg, "[PageTextSearch::ResetSearchState] page 1 clear stale search cache, "
                                            "count= 2 currentIndex= 1");
         scene->ResetSceneState();
-        QCOMPARE(scene->GetSearchHitCount(), 0);
-        QCOMPARE(scene->GetCurrentSearchHitIndex(), -1);
-        QCOMPARE(scene->GetSearchText(), QStringLiteral("AB"));
+        QCOMPARE(scene->GetSearch().GetSearchHitCount(), 0);
+        QCOMPARE(scene->GetSearch().GetCurrentSearchHitIndex(), -1);
+        QCOMPARE(scene->GetSearch().GetSearchText(), QStringLiteral("AB"));
 
         scene->TryCreateScene(true);
-        QCOMPARE(scene->GetSearchHitCount(), 2);
-        QVERIFY2(NearRect(scene->GetSearchHitRect(1), QRectF(36, 13, 18, 7)), Describe(scene->GetSearchHitRect(1)));
+        QCOMPARE(scene->GetSearch().GetSearchHitCount(), 2);
+        QVERIFY2(NearRect(scene->GetSearch().GetSearchHitRect(1), QRectF(36, 13, 18, 7)), Describe(scene->GetSearch().GetSearchHitRect(1)));
         const QImage image = RenderScene(*scene);
         QVERIFY2(Near(PixelMm(image, 47, 16), hitYellow), Describe(image, 47, 16));
     }
@@ -319,11 +319,11 @@ private slots:
     {
         const auto scene = Scene(TwoObjects());
         RenderScene(*scene);
-        const QList<QPointF> centres = scene->SearchHitCentres(QStringLiteral("AB"));
+        const QList<QPointF> centres = scene->GetSearch().SearchHitCentres(QStringLiteral("AB"));
         QCOMPARE(centres.size(), 2);
         QVERIFY(qAbs(centres.at(0).x() - Px(15)) <= 1 && qAbs(centres.at(0).y() - Px(16.5)) <= 1);
         QVERIFY(qAbs(centres.at(1).x() - Px(45)) <= 1 && qAbs(centres.at(1).y() - Px(16.5)) <= 1);
-        QVERIFY(scene->SearchHitCentres(QStringLiteral("AA")).isEmpty());
+        QVERIFY(scene->GetSearch().SearchHitCentres(QStringLiteral("AA")).isEmpty());
     }
 
     // In tile mode a hit in a hidden text item shows the item above the tile image; the
@@ -338,26 +338,26 @@ private slots:
         QVERIFY(first && !first->isVisible());
         QVERIFY(second && !second->isVisible());
 
-        scene->SearchText(QStringLiteral("中"));
+        scene->GetSearch().SearchText(QStringLiteral("中"));
         QVERIFY(second->isVisible());
-        QVERIFY(scene->IsTileSearchText(second));
+        QVERIFY(scene->GetSearch().IsTileSearchText(second));
         QVERIFY(!first->isVisible());
-        QVERIFY(!scene->IsTileSearchText(first));
-        QVERIFY(!scene->IsTileSearchText(nullptr));
+        QVERIFY(!scene->GetSearch().IsTileSearchText(first));
+        QVERIFY(!scene->GetSearch().IsTileSearchText(nullptr));
 
-        scene->SearchText(QStringLiteral("ABAB"));
+        scene->GetSearch().SearchText(QStringLiteral("ABAB"));
         QVERIFY(!second->isVisible());
-        QVERIFY(!scene->IsTileSearchText(second));
+        QVERIFY(!scene->GetSearch().IsTileSearchText(second));
         QVERIFY(first->isVisible());
-        QVERIFY(scene->IsTileSearchText(first));
+        QVERIFY(scene->GetSearch().IsTileSearchText(first));
 
         // An item that carries a selection over the tile stays shown.
-        scene->SearchText(QStringLiteral("中"));
+        scene->GetSearch().SearchText(QStringLiteral("中"));
         QVERIFY(scene->SelectTextByRect(QRectF(Px(0), Px(30), Px(100), Px(15))) > 0);
         QVERIFY(second->IsTileSelected());
-        scene->SearchText(QStringLiteral("ABAB"));
+        scene->GetSearch().SearchText(QStringLiteral("ABAB"));
         QVERIFY(second->isVisible());
-        QVERIFY(!scene->IsTileSearchText(second));
+        QVERIFY(!scene->GetSearch().IsTileSearchText(second));
     }
 
     // Entering tile mode again keeps the text a search made visible above the tile.
@@ -369,10 +369,10 @@ private slots:
         OfdGraphicsText *first = TextItemOf(*scene, 1);
         OfdGraphicsText *second = TextItemOf(*scene, 2);
         scene->DeactivateTileMode();
-        scene->SearchText(QStringLiteral("中"));
+        scene->GetSearch().SearchText(QStringLiteral("中"));
         scene->ActivateTileMode();
         QVERIFY(scene->IsTileModeActive());
-        QVERIFY(scene->IsTileSearchText(second) == second->isVisible());
+        QVERIFY(scene->GetSearch().IsTileSearchText(second) == second->isVisible());
         QVERIFY(!first->isVisible());
     }
 
@@ -397,7 +397,7 @@ private slots:
         QVERIFY(!page.GetPageScene());
         QCOMPARE(page.GetSearchText(), QStringLiteral("AB"));
         page.GetOrCreatePageScene()->TryCreateScene(true);
-        QCOMPARE(page.GetPageScene()->GetSearchText(), QStringLiteral("AB"));
+        QCOMPARE(page.GetPageScene()->GetSearch().GetSearchText(), QStringLiteral("AB"));
         RenderScene(*page.GetPageScene());
         QCOMPARE(page.GetSearchHitCount(), 2);
         page.SetCurrentSearchHit(1);

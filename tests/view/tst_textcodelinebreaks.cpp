@@ -119,9 +119,9 @@ private slots:
         const QString objects = AbabObject(QStringLiteral("\n        ABAB"));
         const auto scene = Scene(objects);
         RenderScene(*scene);
-        scene->SearchText(QStringLiteral("BA"));
-        QCOMPARE(scene->GetSearchHitCount(), 1);
-        QVERIFY2(NearRect(scene->GetSearchHitRect(0), QRectF(21, 13, 23, 7)), "B x 21..24 to A x 36..44");
+        scene->GetSearch().SearchText(QStringLiteral("BA"));
+        QCOMPARE(scene->GetSearch().GetSearchHitCount(), 1);
+        QVERIFY2(NearRect(scene->GetSearch().GetSearchHitRect(0), QRectF(21, 13, 23, 7)), "B x 21..24 to A x 36..44");
 
         OfdTextExtractor extractor;
         QVERIFY(extractor.ParseOfdData(Package(objects)));
@@ -137,9 +137,9 @@ private slots:
         const auto scene = Scene(AbabObject(QStringLiteral("\n    ABAB"), QStringLiteral("3"), mapping));
         const QImage image = RenderScene(*scene);
         QVERIFY2(InkIn(image, QRectF(7, 14, 6, 5)) > 0, Describe(image, 10, 17));
-        scene->SearchText(QStringLiteral("B"));
-        QCOMPARE(scene->GetSearchHitCount(), 2);
-        QVERIFY2(NearRect(scene->GetSearchHitRect(0), QRectF(21, 13, 3, 7)), "B x 21..24");
+        scene->GetSearch().SearchText(QStringLiteral("B"));
+        QCOMPARE(scene->GetSearch().GetSearchHitCount(), 2);
+        QVERIFY2(NearRect(scene->GetSearch().GetSearchHitRect(0), QRectF(21, 13, 3, 7)), "B x 21..24");
     }
 };
 

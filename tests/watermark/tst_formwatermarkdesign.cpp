@@ -17,6 +17,7 @@
 #include "view/OfdPageScene.h"
 #include "watermark/FormWatermarkDesign.h"
 #include "watermark/WatermarkTemplateManage.h"
+#include "watermark/WatermarkPageLayer.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -503,7 +504,7 @@ private slots:
         Choose(design.Get<QComboBox>("comboBoxRotation"), FormWatermarkDesign::Rotation_None);
         OfdPageScene *copy = design.dialog.GetPreviewScenes().value(0).data();
         QVERIFY(copy);
-        QVERIFY(copy->FindWatermarkItem(design.dialog.BuildTemplate(false)->WatermarkId));
+        QVERIFY(WatermarkPageLayer::Of(copy)->FindWatermarkItem(design.dialog.BuildTemplate(false)->WatermarkId));
         const double pageWidth = copy->GetPageWidth();
         const QRect half = InkBox(copy);
         QVERIFY2(half.width() > 0.40 * pageWidth && half.width() <= 0.51 * pageWidth,
@@ -524,7 +525,7 @@ private slots:
         QVERIFY(text);
         QVERIFY(text->FontSize > 2 * 12.7f);
         // The scale never touched the document's own scene.
-        QVERIFY(document.scenes.first()->GetWatermarkItems().isEmpty());
+        QVERIFY(WatermarkPageLayer::Of(document.scenes.first())->GetWatermarkItems().isEmpty());
     }
 
     // A chosen picture becomes the source; the scale fits it to the page, keeping its shape.
@@ -596,13 +597,13 @@ private slots:
         const QVector<QSharedPointer<OfdPageScene>> &copies = design.dialog.GetPreviewScenes();
         QCOMPARE(copies.size(), 3);
         for (const QSharedPointer<OfdPageScene> &copy : copies)
-            QVERIFY(copy->FindWatermarkItem(id));
+            QVERIFY(WatermarkPageLayer::Of(copy)->FindWatermarkItem(id));
         QCOMPARE(design.dialog.GetPreviewView()->SourceScene(), copies.at(1).data());
 
         Choose(design.Get<QComboBox>("comboBoxApplyTo"), FormWatermarkDesign::Pages_Current);
-        QVERIFY(!copies.at(0)->FindWatermarkItem(id));
-        QVERIFY(copies.at(1)->FindWatermarkItem(id));
-        QVERIFY(!copies.at(2)->FindWatermarkItem(id));
+        QVERIFY(!WatermarkPageLayer::Of(copies.at(0))->FindWatermarkItem(id));
+        QVERIFY(WatermarkPageLayer::Of(copies.at(1))->FindWatermarkItem(id));
+        QVERIFY(!WatermarkPageLayer::Of(copies.at(2))->FindWatermarkItem(id));
 
         Click(design.Get<QPushButton>("pushButtonLastPage"));
         QCOMPARE(design.dialog.CurrentPreviewPageIndex(), 2);
@@ -621,9 +622,9 @@ private slots:
         QCOMPARE(design.dialog.result(), int(QDialog::Rejected));
         QVERIFY(!design.dialog.GetWatermarkTemplate());
         for (const QSharedPointer<OfdPageScene> &copy : copies)
-            QVERIFY(!copy->FindWatermarkItem(id));
+            QVERIFY(!WatermarkPageLayer::Of(copy)->FindWatermarkItem(id));
         for (const QSharedPointer<OfdPageScene> &scene : document.scenes)
-            QVERIFY(scene->GetWatermarkItems().isEmpty());
+            QVERIFY(WatermarkPageLayer::Of(scene)->GetWatermarkItems().isEmpty());
     }
 
     // A page without a scene has no copy: its number shows the nearest copy, the earlier on a

@@ -8,6 +8,8 @@
 #include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"
 #include "view/OfdPageScene.h"
+#include "watermark/WatermarkPageLayer.h"
+#include "watermark/WatermarkPages.h"
 
 #include <QtTest>
 
@@ -25,14 +27,14 @@ QList<int> PagesWith(const FormPageManage &view, const QString &watermarkId)
     QList<int> pages;
     for (int index = 0; index < view.GetPageCount(); ++index) {
         const QSharedPointer<OfdPageScene> scene = view.GetPageScene(index);
-        if (scene && scene->FindWatermarkItem(watermarkId))
+        if (scene && WatermarkPageLayer::Of(scene)->FindWatermarkItem(watermarkId))
             pages.append(index);
     }
     return pages;
 }
 } // namespace
 
-class TestFormPageManageWatermarks : public QObject
+class TestWatermarkPages : public QObject
 {
     Q_OBJECT
 
@@ -47,7 +49,7 @@ private slots:
             QVERIFY(!view.GetBuiltPageAt(index) || !view.GetBuiltPageAt(index)->GetPageScene());
 
         const auto watermark = WatermarkFixtures::Text(QStringLiteral("内部资料"), {0, 2});
-        view.SetWatermarkOnPages(watermark);
+        WatermarkPages::SetOnPages(&view, watermark);
         QCOMPARE(PagesWith(view, watermark->WatermarkId), (QList<int>{0, 2}));
         for (int index = 0; index < PageCount; ++index) {
             QVERIFY(view.GetBuiltPageAt(index)->GetPageScene());
@@ -56,12 +58,12 @@ private slots:
 
         const QSharedPointer<WatermarkTemplate> moved = watermark->Clone();
         moved->PageRange = {1};
-        view.SetWatermarkOnPages(moved);
+        WatermarkPages::SetOnPages(&view, moved);
         QCOMPARE(PagesWith(view, watermark->WatermarkId), (QList<int>{1}));
-        QCOMPARE(view.GetPageScene(1)->FindWatermarkItem(watermark->WatermarkId)->GetWatermarkTemplate(), moved);
+        QCOMPARE(WatermarkPageLayer::Of(view.GetPageScene(1))->FindWatermarkItem(watermark->WatermarkId)->GetWatermarkTemplate(), moved);
 
         const auto everywhere = WatermarkFixtures::Text(QStringLiteral("副本"), {3, -1});
-        view.SetWatermarkOnPages(everywhere);
+        WatermarkPages::SetOnPages(&view, everywhere);
         QCOMPARE(PagesWith(view, everywhere->WatermarkId), (QList<int>{0, 1, 2, 3, 4}));
         QCOMPARE(PagesWith(view, watermark->WatermarkId), (QList<int>{1}));
     }
@@ -72,23 +74,23 @@ private slots:
         FormPageManage &view = shown.view;
         const auto first = WatermarkFixtures::Text(QStringLiteral("A"), {1, 3});
         const auto second = WatermarkFixtures::Text(QStringLiteral("B"), {-1});
-        view.SetWatermarkOnPages(first);
-        view.SetWatermarkOnPages(second);
-        QVERIFY(view.TakeWatermarksFromPages(QStringLiteral("unknown")).isEmpty());
+        WatermarkPages::SetOnPages(&view, first);
+        WatermarkPages::SetOnPages(&view, second);
+        QVERIFY(WatermarkPages::TakeFromPages(&view, QStringLiteral("unknown")).isEmpty());
         QCOMPARE(PagesWith(view, first->WatermarkId), (QList<int>{1, 3}));
-        const QHash<int, PageWatermarkRemoval> taken = view.TakeWatermarksFromPages(first->WatermarkId);
+        const QHash<int, PageWatermarkRemoval> taken = WatermarkPages::TakeFromPages(&view, first->WatermarkId);
         QCOMPARE(QSet<int>(taken.keyBegin(), taken.keyEnd()), (QSet<int>{1, 3}));
         QVERIFY(PagesWith(view, first->WatermarkId).isEmpty());
         QCOMPARE(PagesWith(view, second->WatermarkId).size(), PageCount);
-        QVERIFY(view.TakeWatermarksFromPages(first->WatermarkId).isEmpty());
-        view.RestoreWatermarksOnPages(taken);
+        QVERIFY(WatermarkPages::TakeFromPages(&view, first->WatermarkId).isEmpty());
+        WatermarkPages::RestoreOnPages(&view, taken);
         QCOMPARE(PagesWith(view, first->WatermarkId), (QList<int>{1, 3}));
 
-        QCOMPARE(view.TakeWatermarksFromPages(QString()).size(), PageCount);
+        QCOMPARE(WatermarkPages::TakeFromPages(&view, QString()).size(), PageCount);
         for (int index = 0; index < PageCount; ++index)
-            QVERIFY(view.GetPageScene(index)->GetWatermarkItems().isEmpty());
+            QVERIFY(WatermarkPageLayer::Of(view.GetPageScene(index))->GetWatermarkItems().isEmpty());
     }
 };
 
-OFD_TEST_MAIN(TestFormPageManageWatermarks)
-#include "tst_formpagemanage_watermarks.moc"
+OFD_TEST_MAIN(TestWatermarkPages)
+#include "tst_watermarkpages.moc"

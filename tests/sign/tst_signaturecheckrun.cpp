@@ -6,7 +6,7 @@
 #include "support/OfdPackageBuilder.h"
 #include "support/ShownPageView.h"
 #include "support/TestMain.h"
-#include "view/MainToolbarAction.h"
+#include "sign/SignatureCheckRun.h"
 
 #include <QFile>
 #include <QProgressDialog>
@@ -47,17 +47,18 @@ QList<RecordingNotifier::Message> &Messages()
 QString CheckResult(FormPageManage &view)
 {
     Messages().clear();
-    view.DealCheckSign();
-    if (!view.IsSignCheckRunning())
+    SignatureCheckRun *run = SignatureCheckRun::Of(&view);
+    run->DealCheckSign();
+    if (!run->IsSignCheckRunning())
         return Messages().size() == 1 ? Messages().first().text : QString();
-    if (!QTest::qWaitFor([&view] { return !view.IsSignCheckRunning(); }, 20000))
+    if (!QTest::qWaitFor([run] { return !run->IsSignCheckRunning(); }, 20000))
         return QStringLiteral("still running");
     return Messages().size() == 1 ? Messages().first().text : QString();
 }
 
 } // namespace
 
-class TestFormPageManageSignCheck : public QObject
+class TestSignatureCheckRun : public QObject
 {
     Q_OBJECT
 
@@ -79,16 +80,17 @@ private slots:
         ShownPageView shown(ShownPageView::Open(CorpusBytes("ofdrw_converter_999.ofd")));
         FormPageManage &view = shown.view;
         Messages().clear();
-        view.DealAction(MainToolbarAction::Create(ToolbarAction_CheckSignatures));
-        QVERIFY(view.IsSignCheckRunning());
+        SignatureCheckRun *run = SignatureCheckRun::Of(&view);
+        run->DealCheckSign();
+        QVERIFY(run->IsSignCheckRunning());
         QList<QProgressDialog *> dialogs = view.findChildren<QProgressDialog *>();
         QCOMPARE(dialogs.size(), 1);
         QCOMPARE(dialogs.first()->windowTitle(), QStringLiteral("验证结果"));
         QCOMPARE(dialogs.first()->labelText(), QStringLiteral("正在验证电子印章，请稍候..."));
         QCOMPARE(dialogs.first()->windowModality(), Qt::WindowModal);
-        view.DealCheckSign();
+        run->DealCheckSign();
         QCOMPARE(view.findChildren<QProgressDialog *>(), dialogs);
-        QTRY_VERIFY_WITH_TIMEOUT(!view.IsSignCheckRunning(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!run->IsSignCheckRunning(), 20000);
         QCOMPARE(Messages().size(), 1);
         QVERIFY(Messages().first().text.startsWith(QStringLiteral("验证成功！")));
         QVERIFY(Messages().first().text.contains(QStringLiteral("未与受信任的证书列表核对")));
@@ -121,7 +123,7 @@ private slots:
         });
         auto shown = std::make_unique<ShownPageView>(document);
         Messages().clear();
-        shown->view.DealCheckSign();
+        SignatureCheckRun::Of(&shown->view)->DealCheckSign();
         QVERIFY(blocking->WaitHeld(20000));
         shown.reset();
         blocking->Release();
@@ -143,5 +145,5 @@ private slots:
     }
 };
 
-OFD_TEST_MAIN(TestFormPageManageSignCheck)
-#include "tst_formpagemanage_signcheck.moc"
+OFD_TEST_MAIN(TestSignatureCheckRun)
+#include "tst_signaturecheckrun.moc"

@@ -12,6 +12,7 @@
 #include "view/FormOfdPage.h"
 #include "view/OfdPageRenderer.h"
 #include "view/OfdPageScene.h"
+#include "watermark/WatermarkPageLayer.h"
 
 #include <QImage>
 #include <QPainter>
@@ -64,7 +65,7 @@ int CountIds(const QByteArray &xml, const QString &id)
 }
 } // namespace
 
-class TestOfdPageSceneWatermarks : public QObject
+class TestWatermarkPageLayer : public QObject
 {
     Q_OBJECT
 
@@ -73,9 +74,9 @@ private slots:
     {
         const QSharedPointer<OfdPageScene> scene = SceneOf(OpenPage());
         const auto first = WatermarkFixtures::Text(QStringLiteral("内部资料"));
-        scene->SetWatermark(first);
-        QCOMPARE(scene->GetWatermarkItems().size(), 1);
-        OfdGraphicsWatermark *item = scene->FindWatermarkItem(first->WatermarkId);
+        WatermarkPageLayer::Of(scene)->SetWatermark(first);
+        QCOMPARE(WatermarkPageLayer::Of(scene)->GetWatermarkItems().size(), 1);
+        OfdGraphicsWatermark *item = WatermarkPageLayer::Of(scene)->FindWatermarkItem(first->WatermarkId);
         QVERIFY(item);
         QCOMPARE(item->scene(), scene.data());
         QCOMPARE(item->zValue(), 13000.0);
@@ -85,15 +86,15 @@ private slots:
         // The same ID again updates the item in place; a new ID adds a second item.
         const auto update = WatermarkFixtures::Text(QStringLiteral("副本"));
         update->WatermarkId = first->WatermarkId;
-        scene->SetWatermark(update);
-        QCOMPARE(scene->GetWatermarkItems().size(), 1);
-        QCOMPARE(scene->FindWatermarkItem(first->WatermarkId), item);
+        WatermarkPageLayer::Of(scene)->SetWatermark(update);
+        QCOMPARE(WatermarkPageLayer::Of(scene)->GetWatermarkItems().size(), 1);
+        QCOMPARE(WatermarkPageLayer::Of(scene)->FindWatermarkItem(first->WatermarkId), item);
         QCOMPARE(item->GetWatermarkTemplate(), update);
-        scene->SetWatermark(WatermarkFixtures::Text(QStringLiteral("副本")));
-        QCOMPARE(scene->GetWatermarkItems().size(), 2);
-        QVERIFY(!scene->FindWatermarkItem(QStringLiteral("unknown")));
-        scene->SetWatermark(nullptr);
-        QCOMPARE(scene->GetWatermarkItems().size(), 2);
+        WatermarkPageLayer::Of(scene)->SetWatermark(WatermarkFixtures::Text(QStringLiteral("副本")));
+        QCOMPARE(WatermarkPageLayer::Of(scene)->GetWatermarkItems().size(), 2);
+        QVERIFY(!WatermarkPageLayer::Of(scene)->FindWatermarkItem(QStringLiteral("unknown")));
+        WatermarkPageLayer::Of(scene)->SetWatermark(nullptr);
+        QCOMPARE(WatermarkPageLayer::Of(scene)->GetWatermarkItems().size(), 2);
     }
 
     // Added before the page is built, the watermark is on top of the built content.
@@ -101,10 +102,10 @@ private slots:
     {
         const QSharedPointer<OfdPageScene> scene = SceneOf(OpenPage(AnnotListPackage::Stamp(5, 40, 40, "甲")));
         const auto watermark = WatermarkFixtures::Text(QStringLiteral("WM"));
-        scene->SetWatermark(watermark);
+        WatermarkPageLayer::Of(scene)->SetWatermark(watermark);
         scene->TryCreateScene(true);
         QVERIFY(scene->IsSceneBuilt());
-        OfdGraphicsWatermark *item = scene->FindWatermarkItem(watermark->WatermarkId);
+        OfdGraphicsWatermark *item = WatermarkPageLayer::Of(scene)->FindWatermarkItem(watermark->WatermarkId);
         QCOMPARE(item->scene(), scene.data());
         QCOMPARE(item->zValue(), 13000.0);
         QVERIFY(RedPixels(Painted(*scene, OfdPageRenderer::Purpose::View)) > 50);
@@ -116,17 +117,17 @@ private slots:
     {
         const QSharedPointer<OfdPageScene> scene = SceneOf(OpenPage());
         scene->TryCreateScene(true);
-        scene->SetWatermark(WatermarkFixtures::Text(QStringLiteral("WM")));
+        WatermarkPageLayer::Of(scene)->SetWatermark(WatermarkFixtures::Text(QStringLiteral("WM")));
         QCOMPARE(RedPixels(Painted(*scene, OfdPageRenderer::Purpose::TileRecording)), 0);
         QVERIFY(RedPixels(Painted(*scene, OfdPageRenderer::Purpose::View)) > 50);
-        QVERIFY(scene->GetWatermarkItems().first()->isVisible());
+        QVERIFY(WatermarkPageLayer::Of(scene)->GetWatermarkItems().first()->isVisible());
     }
 
     void UnbuiltPageSavesOnlyItsWatermarkAnnotation()
     {
         const QSharedPointer<OfdPageScene> scene = SceneOf(OpenPage(AnnotListPackage::Stamp(5, 40, 40, "甲")));
         QVERIFY(scene->GetPageAnnotations().IsEmpty());
-        scene->SetWatermark(WatermarkFixtures::Text(QStringLiteral("WM")));
+        WatermarkPageLayer::Of(scene)->SetWatermark(WatermarkFixtures::Text(QStringLiteral("WM")));
         const PageAnnotations annotations = scene->GetPageAnnotations();
         QVERIFY(annotations.replaced.isEmpty());
         QCOMPARE(annotations.added.size(), 1);
@@ -141,16 +142,16 @@ private slots:
         scene->TryCreateScene(true);
         const auto kept = WatermarkFixtures::Text(QStringLiteral("A"));
         const auto removed = WatermarkFixtures::Text(QStringLiteral("B"));
-        scene->SetWatermark(kept);
-        scene->SetWatermark(removed);
-        OfdGraphicsWatermark *item = scene->FindWatermarkItem(removed->WatermarkId);
-        QVERIFY(!scene->RemoveWatermark(QStringLiteral("unknown")));
-        QCOMPARE(scene->GetWatermarkItems().size(), 2);
-        QVERIFY(scene->RemoveWatermark(removed->WatermarkId));
-        QVERIFY(!scene->FindWatermarkItem(removed->WatermarkId));
+        WatermarkPageLayer::Of(scene)->SetWatermark(kept);
+        WatermarkPageLayer::Of(scene)->SetWatermark(removed);
+        OfdGraphicsWatermark *item = WatermarkPageLayer::Of(scene)->FindWatermarkItem(removed->WatermarkId);
+        QVERIFY(!WatermarkPageLayer::Of(scene)->RemoveWatermark(QStringLiteral("unknown")));
+        QCOMPARE(WatermarkPageLayer::Of(scene)->GetWatermarkItems().size(), 2);
+        QVERIFY(WatermarkPageLayer::Of(scene)->RemoveWatermark(removed->WatermarkId));
+        QVERIFY(!WatermarkPageLayer::Of(scene)->FindWatermarkItem(removed->WatermarkId));
         QVERIFY(!scene->items().contains(item));
-        QVERIFY(scene->FindWatermarkItem(kept->WatermarkId));
-        QVERIFY(!scene->RemoveWatermark(removed->WatermarkId));
+        QVERIFY(WatermarkPageLayer::Of(scene)->FindWatermarkItem(kept->WatermarkId));
+        QVERIFY(!WatermarkPageLayer::Of(scene)->RemoveWatermark(removed->WatermarkId));
         QVERIFY(scene->GetPageAnnotations().added.size() == 1);
     }
 
@@ -185,7 +186,7 @@ private slots:
         scene->TryCreateScene(built);
         const int annotItemsBefore = scene->items().size();
         QSignalSpy annotChanges(scene.data(), &OfdPageScene::SignalAnnotChanged);
-        QCOMPARE(scene->RemoveWatermark(id), removed);
+        QCOMPARE(WatermarkPageLayer::Of(scene)->RemoveWatermark(id), removed);
         QCOMPARE(annotChanges.count(), removed ? 1 : 0);
         const QSharedPointer<OfdChangedPart> part = document->GetChangedPart(PageAnnotFile);
         QCOMPARE(bool(part), removed);
@@ -208,14 +209,14 @@ private slots:
             OpenPage(AnnotListPackage::Stamp(1, 10, 10, "甲") + AnnotListPackage::Stamp(3, 30, 30, "乙", "0 0 255", "Watermark"));
         const QSharedPointer<OfdPageScene> scene = SceneOf(document);
         scene->TryCreateScene(true);
-        scene->SetWatermark(WatermarkFixtures::Text(QStringLiteral("A")));
-        scene->SetWatermark(WatermarkFixtures::Text(QStringLiteral("B")));
+        WatermarkPageLayer::Of(scene)->SetWatermark(WatermarkFixtures::Text(QStringLiteral("A")));
+        WatermarkPageLayer::Of(scene)->SetWatermark(WatermarkFixtures::Text(QStringLiteral("B")));
         const int paintedBefore = RedPixels(Painted(*scene, OfdPageRenderer::Purpose::View));
         QVERIFY(paintedBefore > 50);
-        const PageWatermarkRemoval removal = scene->TakeWatermarks(QString());
+        const PageWatermarkRemoval removal = WatermarkPageLayer::Of(scene)->TakeWatermarks(QString());
         QCOMPARE(removal.added.size(), 2);
         QCOMPARE(removal.shown.size() + removal.stored.size(), 1);
-        QVERIFY(scene->GetWatermarkItems().isEmpty());
+        QVERIFY(WatermarkPageLayer::Of(scene)->GetWatermarkItems().isEmpty());
         QVERIFY(scene->GetPageAnnotations().added.isEmpty());
         const QSharedPointer<OfdChangedPart> part = document->GetChangedPart(PageAnnotFile);
         QVERIFY(part);
@@ -223,8 +224,8 @@ private slots:
         QCOMPARE(CountIds(part->Data, "1"), 1);
         QCOMPARE(RedPixels(Painted(*scene, OfdPageRenderer::Purpose::View)), 0);
 
-        scene->RestoreWatermarks(removal);
-        QCOMPARE(scene->GetWatermarkItems().size(), 2);
+        WatermarkPageLayer::Of(scene)->RestoreWatermarks(removal);
+        QCOMPARE(WatermarkPageLayer::Of(scene)->GetWatermarkItems().size(), 2);
         const QSharedPointer<OfdChangedPart> restored = document->GetChangedPart(PageAnnotFile);
         QCOMPARE(CountIds(restored->Data, "3"), 1);
         QCOMPARE(CountIds(restored->Data, "1"), 1);
@@ -238,7 +239,7 @@ private slots:
         scene->TryCreateScene(true);
         QSignalSpy repaints(scene.data(), &OfdPageScene::SignalSceneNeedsRepaint);
         const int items = scene->items().size();
-        QVERIFY(scene->TakeWatermarks(QString()).IsEmpty());
+        QVERIFY(WatermarkPageLayer::Of(scene)->TakeWatermarks(QString()).IsEmpty());
         QCOMPARE(repaints.count(), 0);
         QCOMPARE(scene->items().size(), items);
         QVERIFY(document->GetChangedParts().isEmpty());
@@ -266,7 +267,7 @@ private slots:
         page.ShowViewReal();
         const QSharedPointer<OfdPageScene> scene = page.GetPageScene();
         const auto watermark = WatermarkFixtures::Text(text);
-        scene->SetWatermark(watermark);
+        WatermarkPageLayer::Of(scene)->SetWatermark(watermark);
         QSignalSpy unloaded(&page, &FormOfdPage::SignalPageUnloaded);
         if (kept)
             QTest::ignoreMessage(QtWarningMsg, "FormOfdPage::ClearSceneCache - Page 1 has unsaved annotations, "
@@ -274,7 +275,7 @@ private slots:
         page.ClearSceneCache();
         QCOMPARE(unloaded.count(), kept ? 0 : 1);
         QCOMPARE(scene->IsSceneBuilt(), kept);
-        OfdGraphicsWatermark *item = scene->FindWatermarkItem(watermark->WatermarkId);
+        OfdGraphicsWatermark *item = WatermarkPageLayer::Of(scene)->FindWatermarkItem(watermark->WatermarkId);
         QVERIFY(item);
         QCOMPARE(item->scene() == scene.data(), kept);
         page.ShowViewReal();
@@ -282,7 +283,20 @@ private slots:
         QCOMPARE(item->scene(), scene.data());
         QCOMPARE(item->zValue(), 13000.0);
     }
+
+    // A scene reused for another page keeps none of the former page's watermarks.
+    void ReusedSceneDropsWatermarks()
+    {
+        const QSharedPointer<OfdPageScene> scene = SceneOf(OpenPage());
+        WatermarkPageLayer *layer = WatermarkPageLayer::Of(scene);
+        layer->SetWatermark(WatermarkFixtures::Text(QStringLiteral("WM")));
+        const QPointer<OfdGraphicsWatermark> item = layer->GetWatermarkItems().first();
+        scene->ClearForReuse();
+        QVERIFY(layer->GetWatermarkItems().isEmpty());
+        QVERIFY(!item);
+        QVERIFY(scene->items().isEmpty());
+    }
 };
 
-OFD_TEST_MAIN(TestOfdPageSceneWatermarks)
-#include "tst_ofdpagescene_watermarks.moc"
+OFD_TEST_MAIN(TestWatermarkPageLayer)
+#include "tst_watermarkpagelayer.moc"

@@ -8,7 +8,7 @@
 
 class QGraphicsObject;
 
-// What a seal being placed asks of its page scene.
+// What a seal being placed asks of its page.
 enum NewSealEventType : int {
     NewSealEvent_Moved = 1,
     NewSealEvent_Delete = 2,
@@ -18,7 +18,7 @@ enum NewSealEventType : int {
     NewSealEvent_Dropped = 5,
 };
 
-// A seal item's request to its scene; group moves and drops and group or page-wide deletions travel
+// A seal item's request to its page; group moves and drops and group or page-wide deletions travel
 // through the page view to every page of the document.
 struct NewSealEvent
 {

@@ -1,3 +1,5 @@
+#include "view/PageTextSearch.h"
+
 #include "view/OfdPageScene.h"
 
 #include "render/OfdGraphicsText.h"
@@ -25,37 +27,47 @@ bool Holds(const QList<QPointer<OfdGraphicsText>> &list, const QGraphicsItem *it
 
 } // namespace
 
-void OfdPageScene::SearchText(const QString &text)
+PageTextSearch::PageTextSearch(OfdPageScene &scene)
+    : _scene(scene)
+{
+}
+
+void PageTextSearch::SearchText(const QString &text)
 {
     _searchText = text;
     if (text.isEmpty())
         _currentHit = -1;
-    // Otherwise OnAllTextPainted runs it: only painted items know their characters.
-    if (IsAllTextPainted())
-        SearchTextInner(text);
+    // Otherwise AllTextPainted runs it: only painted items know their characters.
+    if (_scene.IsAllTextPainted())
+        SearchNow(text);
 }
 
-bool OfdPageScene::IsAllTextPainted() const
+void PageTextSearch::AllTextPainted()
 {
-    return _sceneBuilt && _textPaintCounter->painted >= _textPaintCounter->expected;
-}
-
-void OfdPageScene::OnAllTextPainted()
-{
-    const bool first = !_textPaintCounter->allPaintedSignalled;
-    _textPaintCounter->allPaintedSignalled = true;
     if (!_searchText.isEmpty())
-        SearchTextInner(_searchText);
-    if (first)
-        emit SignalAllTextPaintOver(this);
+        SearchNow(_searchText);
 }
 
-void OfdPageScene::SearchTextInner(const QString &text)
+void PageTextSearch::Forget()
 {
-    const int staleVisual = PruneDeadTextRefs(_searchVisualTexts);
-    const int staleTile = PruneDeadTextRefs(_tileSearchTexts);
+    _searchText.clear();
+}
+
+void PageTextSearch::ReleaseTileSearchTexts()
+{
+    for (const QPointer<OfdGraphicsText> &text : qAsConst(_tileSearchTexts)) {
+        if (text)
+            text->SetTileSearchShown(false);
+    }
+    _tileSearchTexts.clear();
+}
+
+void PageTextSearch::SearchNow(const QString &text)
+{
+    const int staleVisual = OfdPageScene::PruneDeadTextRefs(_searchVisualTexts);
+    const int staleTile = OfdPageScene::PruneDeadTextRefs(_tileSearchTexts);
     if (staleVisual > 0 || staleTile > 0)
-        qCWarning(lcView) << "OfdPageScene::SearchTextInner - page" << _pageId
+        qCWarning(lcView) << "[PageTextSearch::SearchNow] page" << _scene.GetPageId()
                    << "pruned stale text caches, lastSearchVisual=" << staleVisual << "tileSearch=" << staleTile;
 
     bool repaint = false;
@@ -63,7 +75,7 @@ void OfdPageScene::SearchTextInner(const QString &text)
         // An item that also carries a selection over the tile stays shown.
         if (Holds(_tileSearchTexts, item)) {
             item->SetTileSearchShown(false);
-            if (IsTileModeActive() && !item->IsTileSelected())
+            if (_scene.IsTileModeActive() && !item->IsTileSelected())
                 item->hide();
         }
         if (item->ClearSearchHits()) {
@@ -85,12 +97,12 @@ void OfdPageScene::SearchTextInner(const QString &text)
             repaint = HighlightSearchHits() || repaint;
     }
     if (repaint)
-        RequestRepaint();
+        _scene.RequestRepaint();
 }
 
 // Hands the characters of every hit to their text items, one group per hit and item;
 // answers whether an item was repainted.
-bool OfdPageScene::HighlightSearchHits()
+bool PageTextSearch::HighlightSearchHits()
 {
     QSet<OfdGraphicsText *> given;
     int skipped = 0;
@@ -115,15 +127,15 @@ bool OfdPageScene::HighlightSearchHits()
         }
     }
     if (skipped > 0)
-        qCWarning(lcView) << "OfdPageScene::SearchTextInner - page" << _pageId << "skip" << skipped
+        qCWarning(lcView) << "[PageTextSearch::SearchNow] page" << _scene.GetPageId() << "skip" << skipped
                    << "stale text refs while rebuilding search highlights";
     return !given.isEmpty();
 }
 
 // An item hidden under the tile comes above it for its marks; the tile keeps its glyphs.
-void OfdPageScene::ShowSearchItem(OfdGraphicsText *item)
+void PageTextSearch::ShowSearchItem(OfdGraphicsText *item)
 {
-    if (IsTileModeActive() && !item->isVisible()) {
+    if (_scene.IsTileModeActive() && !item->isVisible()) {
         item->SetTileSearchShown(true);
         item->show();
         _tileSearchTexts.append(item);
@@ -132,36 +144,36 @@ void OfdPageScene::ShowSearchItem(OfdGraphicsText *item)
     _searchVisualTexts.append(item);
 }
 
-void OfdPageScene::BuildSearchIndex()
+void PageTextSearch::BuildSearchIndex()
 {
     _searchIndex = QSharedPointer<TextSearchManage>::create();
     QList<OfdGraphicsText *> texts;
-    CollectTextItems(texts);
+    _scene.CollectTextItems(texts);
     for (OfdGraphicsText *item : qAsConst(texts))
         _searchIndex->AddChars(item->GetCharInfos());
     _searchIndex->BuildReadingOrder();
 }
 
-QRectF OfdPageScene::GetSearchHitRect(int index) const
+QRectF PageTextSearch::GetSearchHitRect(int index) const
 {
     if (!_searchHits || index < 0 || index >= _searchHits->size())
         return QRectF();
     return HitUnionRect(_searchHits->at(index));
 }
 
-void OfdPageScene::SetCurrentSearchHit(int index)
+void PageTextSearch::SetCurrentSearchHit(int index)
 {
     if (!_searchHits || index < 0 || index >= _searchHits->size())
         return;
     for (int j = 0; j < _searchHits->size(); ++j)
         SetHitCurrent(_searchHits->at(j), j == index);
     _currentHit = index;
-    RequestRepaint();
+    _scene.RequestRepaint();
 }
 
-QList<QPointF> OfdPageScene::SearchHitCentres(const QString &text)
+QList<QPointF> PageTextSearch::SearchHitCentres(const QString &text)
 {
-    SearchTextInner(text);
+    SearchNow(text);
     QList<QPointF> centres;
     if (!_searchHits)
         return centres;
@@ -170,18 +182,18 @@ QList<QPointF> OfdPageScene::SearchHitCentres(const QString &text)
     return centres;
 }
 
-int OfdPageScene::GetSearchHitCount() const
+int PageTextSearch::GetSearchHitCount() const
 {
     return _searchHits ? _searchHits->size() : 0;
 }
 
-QStringList OfdPageScene::GetSearchHitTexts(int length) const
+QStringList PageTextSearch::GetSearchHitTexts(int length) const
 {
     return HitSnippets(_searchHits, length);
 }
 
 // Tile mode coming on after a search keeps the hits' items above the tile.
-void OfdPageScene::KeepSearchTextsAboveTile()
+void PageTextSearch::KeepSearchTextsAboveTile()
 {
     for (const QPointer<OfdGraphicsText> &item : qAsConst(_searchVisualTexts)) {
         if (!item || Holds(_tileSearchTexts, item))
@@ -191,17 +203,17 @@ void OfdPageScene::KeepSearchTextsAboveTile()
     }
 }
 
-bool OfdPageScene::IsTileSearchText(const QGraphicsItem *item) const
+bool PageTextSearch::IsTileSearchText(const QGraphicsItem *item) const
 {
     return Holds(_tileSearchTexts, item);
 }
 
-void OfdPageScene::ResetSearchState()
+void PageTextSearch::ResetSearchState()
 {
     _searchIndex.reset();
     const int count = GetSearchHitCount();
     if (count > 0 || _currentHit >= 0)
-        qCWarning(lcView) << "OfdPageScene::ResetSceneState - page" << _pageId << "clear stale search cache, count=" << count
+        qCWarning(lcView) << "[PageTextSearch::ResetSearchState] page" << _scene.GetPageId() << "clear stale search cache, count=" << count
                    << "currentIndex=" << _currentHit;
     _searchHits.reset();
     _currentHit = -1;

@@ -7,6 +7,7 @@
 #include "core/OfdCommon.h"
 #include "core/OfdFileReader.h"
 #include "view/FormOfdPage.h"
+#include "sign/SealPlacingPages.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -43,7 +44,7 @@ struct MakerCall
     QString readerPath;
 };
 
-FormPageManage::SignedPackageMaker FakeMaker(MakerCall *call, const QByteArray &result, const QString &error)
+SealPlacingPages::SignedPackageMaker FakeMaker(MakerCall *call, const QByteArray &result, const QString &error)
 {
     return [call, result, error](const QVector<QSharedPointer<SealPlacement>> &placements,
                                  const QSharedPointer<OfdFileReader> &reader, const QString &password,
@@ -60,7 +61,7 @@ FormPageManage::SignedPackageMaker FakeMaker(MakerCall *call, const QByteArray &
 
 } // namespace
 
-class TestFormPageManageSignedFile : public QObject
+class TestSealPlacingPages : public QObject
 {
     Q_OBJECT
 
@@ -77,7 +78,7 @@ private:
     QByteArray original;
 };
 
-void TestFormPageManageSignedFile::init()
+void TestSealPlacingPages::init()
 {
     RecordingNotifier::Current()->messages.clear();
     path = folder.filePath(QStringLiteral("doc.ofd"));
@@ -85,18 +86,18 @@ void TestFormPageManageSignedFile::init()
     QVERIFY(WriteFileBytes(path, original));
 }
 
-void TestFormPageManageSignedFile::signedPackageReplacesTheFileAndIsReopened()
+void TestSealPlacingPages::signedPackageReplacesTheFileAndIsReopened()
 {
     ShownPageView shown(OpenFromFile(path));
-    shown.view.SetSealPassword(QStringLiteral("123456"));
-    shown.view.PlaceSeals(MakePlacement(SealPlacementKind::SinglePage, 3));
-    shown.view.PlaceSeals(MakePlacement(SealPlacementKind::SinglePage, 1));
+    SealPlacingPages::Of(&shown.view)->SetSealPassword(QStringLiteral("123456"));
+    SealPlacingPages::Of(&shown.view)->PlaceSeals(MakePlacement(SealPlacementKind::SinglePage, 3));
+    SealPlacingPages::Of(&shown.view)->PlaceSeals(MakePlacement(SealPlacementKind::SinglePage, 1));
     MakerCall call;
     const QByteArray signedBytes = Pages({"AB", "BA", "A", "B"});
-    shown.view.SetSignedPackageMaker(FakeMaker(&call, signedBytes, QString()));
-    QSignalSpy written(&shown.view, &FormPageManage::SignalSignedFileWritten);
+    SealPlacingPages::Of(&shown.view)->SetSignedPackageMaker(FakeMaker(&call, signedBytes, QString()));
+    QSignalSpy written(SealPlacingPages::Of(&shown.view), &SealPlacingPages::SignalSignedFileWritten);
 
-    shown.view.WriteSignedFile(shown.view.GetPageAt(2));
+    SealPlacingPages::Of(&shown.view)->WriteSignedFile();
 
     QCOMPARE(call.calls, 1);
     QCOMPARE(call.placements.size(), 2);
@@ -113,24 +114,24 @@ void TestFormPageManageSignedFile::signedPackageReplacesTheFileAndIsReopened()
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"doc.ofd"});
 }
 
-void TestFormPageManageSignedFile::nothingWaitingSignsNothing()
+void TestSealPlacingPages::nothingWaitingSignsNothing()
 {
     ShownPageView shown(OpenFromFile(path));
     MakerCall call;
-    shown.view.SetSignedPackageMaker(FakeMaker(&call, "bytes", QString()));
-    shown.view.WriteSignedFile(nullptr);
+    SealPlacingPages::Of(&shown.view)->SetSignedPackageMaker(FakeMaker(&call, "bytes", QString()));
+    SealPlacingPages::Of(&shown.view)->WriteSignedFile();
     QCOMPARE(call.calls, 0);
     QCOMPARE(ReadFileBytes(path), original);
 }
 
-void TestFormPageManageSignedFile::signingFailureLeavesTheFile()
+void TestSealPlacingPages::signingFailureLeavesTheFile()
 {
     ShownPageView shown(OpenFromFile(path));
-    shown.view.PlaceSeals(MakePlacement(SealPlacementKind::SinglePage, 1));
+    SealPlacingPages::Of(&shown.view)->PlaceSeals(MakePlacement(SealPlacementKind::SinglePage, 1));
     MakerCall call;
-    shown.view.SetSignedPackageMaker(FakeMaker(&call, QByteArray(), QStringLiteral("签章服务未登录")));
-    QSignalSpy written(&shown.view, &FormPageManage::SignalSignedFileWritten);
-    shown.view.WriteSignedFile(nullptr);
+    SealPlacingPages::Of(&shown.view)->SetSignedPackageMaker(FakeMaker(&call, QByteArray(), QStringLiteral("签章服务未登录")));
+    QSignalSpy written(SealPlacingPages::Of(&shown.view), &SealPlacingPages::SignalSignedFileWritten);
+    SealPlacingPages::Of(&shown.view)->WriteSignedFile();
     QCOMPARE(call.calls, 1);
     QCOMPARE(ReadFileBytes(path), original);
     QCOMPARE(written.count(), 0);
@@ -140,17 +141,17 @@ void TestFormPageManageSignedFile::signingFailureLeavesTheFile()
     QCOMPARE(messages.first().text, QStringLiteral("签章服务未登录"));
 }
 
-void TestFormPageManageSignedFile::writeFailureLeavesTheFile()
+void TestSealPlacingPages::writeFailureLeavesTheFile()
 {
     ShownPageView shown(OpenFromFile(path));
-    shown.view.PlaceSeals(MakePlacement(SealPlacementKind::SinglePage, 2));
+    SealPlacingPages::Of(&shown.view)->PlaceSeals(MakePlacement(SealPlacementKind::SinglePage, 2));
     MakerCall call;
-    shown.view.SetSignedPackageMaker(FakeMaker(&call, Pages({"B"}), QString()));
-    QSignalSpy written(&shown.view, &FormPageManage::SignalSignedFileWritten);
+    SealPlacingPages::Of(&shown.view)->SetSignedPackageMaker(FakeMaker(&call, Pages({"B"}), QString()));
+    QSignalSpy written(SealPlacingPages::Of(&shown.view), &SealPlacingPages::SignalSignedFileWritten);
     {
         ReadOnlyFolder readOnly(folder.path());
         QVERIFY(readOnly.IsActive());
-        shown.view.WriteSignedFile(nullptr);
+        SealPlacingPages::Of(&shown.view)->WriteSignedFile();
     }
     QCOMPARE(ReadFileBytes(path), original);
     QCOMPARE(written.count(), 0);
@@ -164,5 +165,5 @@ void TestFormPageManageSignedFile::writeFailureLeavesTheFile()
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"doc.ofd"});
 }
 
-OFD_TEST_MAIN(TestFormPageManageSignedFile)
-#include "tst_formpagemanage_signedfile.moc"
+OFD_TEST_MAIN(TestSealPlacingPages)
+#include "tst_sealplacingpages.moc"

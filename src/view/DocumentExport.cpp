@@ -1,3 +1,7 @@
+#include "view/DocumentExport.h"
+
+#include "core/OfdCommon.h"
+#include "core/ShellServices.h"
 #include "view/FormPageManage.h"
 
 #include "core/DpiScope.h"
@@ -13,6 +17,9 @@
 #include "view/ViewLog.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QPointer>
+#include <QTimer>
 #include <QBuffer>
 #include <QDebug>
 #include <QDir>
@@ -187,7 +194,7 @@ PageImageOutcome SettlePageImage(PendingPageImage &pending, const PageImageWrite
     return pending.pooled ? pending.job.result() : pending.outcome;
 }
 
-void RecordPageImageOutcome(FormPageManage::ImageExportResult &result, const PendingPageImage &page,
+void RecordPageImageOutcome(DocumentExport::ImageExportResult &result, const PendingPageImage &page,
                             PageImageOutcome outcome)
 {
     switch (outcome) {
@@ -216,9 +223,14 @@ QString ImageFileName(const QString &basePath, int pageNumber, int total, const 
     const int width = qMax(3, QString::number(total).size());
     return QStringLiteral("%1_%2.%3").arg(stem).arg(pageNumber, width, 10, QLatin1Char('0')).arg(format);
 }
+// Text exports wait for the pages' text a few pages a tick.
+const int PagesPerStep = 2;
+const int PendingTickMs = 80;
+const int CollectMaxSteps = 100;
+const int CollectWaitMs = 50;
 } // namespace
 
-QImage FormPageManage::FlattenOnWhite(const QImage &image)
+QImage DocumentExport::FlattenOnWhite(const QImage &image)
 {
     if (image.isNull() || image.format() == QImage::Format_RGB32)
         return image;
@@ -230,7 +242,7 @@ QImage FormPageManage::FlattenOnWhite(const QImage &image)
     return opaque;
 }
 
-bool FormPageManage::WritePageImage(QImage image, const QString &file, const QString &format)
+bool DocumentExport::WritePageImage(QImage image, const QString &file, const QString &format)
 {
     const bool jpeg = format == QLatin1String("jpg") || format == QLatin1String("jpeg");
     image.setDotsPerMeterX(ImageDotsPerMeter);
@@ -253,11 +265,11 @@ bool FormPageManage::WritePageImage(QImage image, const QString &file, const QSt
     return true;
 }
 
-FormPageManage::ImageExportResult FormPageManage::SaveToImage(const QString &path, const QString &format,
+DocumentExport::ImageExportResult DocumentExport::SaveToImage(const QString &path, const QString &format,
                                                               int pageNumberOffset)
 {
     ImageExportResult result;
-    result.pageCount = _pageSlots.size();
+    result.pageCount = _pages->GetPageCount();
     if (result.pageCount == 0) {
         result.errorText = NoPagesText;
         return result;
@@ -270,7 +282,7 @@ FormPageManage::ImageExportResult FormPageManage::SaveToImage(const QString &pat
     const int dot = path.lastIndexOf(QLatin1Char('.'));
     result.basePath = (dot < 0 ? path : path.left(dot)) + QLatin1Char('.') + result.format;
 
-    QProgressDialog dialog(QStringLiteral("正在导出图片…"), QString(), 0, result.pageCount, this);
+    QProgressDialog dialog(QStringLiteral("正在导出图片…"), QString(), 0, result.pageCount, _pages);
     SetupProgress(dialog, result.pageCount, QStringLiteral("导出图片"));
     const int total = result.pageCount + pageNumberOffset;
     // Enough pages in flight to keep the pool busy past a slow page while this thread records
@@ -305,7 +317,7 @@ FormPageManage::ImageExportResult FormPageManage::SaveToImage(const QString &pat
             break;
         }
         const int number = i + pageNumberOffset + 1;
-        pending.enqueue(StartPageImage(GetPageAt(i), i, number,
+        pending.enqueue(StartPageImage(_pages->GetPageAt(i), i, number,
                                        ImageFileName(result.basePath, number, total, result.format), write));
         pendingBytes += pending.last().bytes;
         while (pending.size() >= maxPending || (pendingBytes > MaxBytesInFlight && !pending.isEmpty()))
@@ -330,9 +342,9 @@ FormPageManage::ImageExportResult FormPageManage::SaveToImage(const QString &pat
     return result;
 }
 
-FormPageManage::PdfExportResult FormPageManage::SaveToPdfInner(const QString &targetPath)
+DocumentExport::PdfExportResult DocumentExport::SaveToPdfInner(const QString &targetPath)
 {
-    if (_pageSlots.isEmpty()) {
+    if (_pages->GetPageCount() == 0) {
         qCWarning(lcView) << "SaveToPdfInner: the page list is empty";
         PdfExportResult result;
         result.targetPath = targetPath;
@@ -340,9 +352,9 @@ FormPageManage::PdfExportResult FormPageManage::SaveToPdfInner(const QString &ta
         return result;
     }
     QVector<PdfPagesWriter::Page> pages;
-    for (int i = 0; i < _pageSlots.size(); ++i) {
+    for (int i = 0; i < _pages->GetPageCount(); ++i) {
         PdfPagesWriter::Page page;
-        if (FormOfdPage *shown = GetPageAt(i)) {
+        if (FormOfdPage *shown = _pages->GetPageAt(i)) {
             page.document = shown->GetOfdFileManage();
             page.pageId = shown->GetPageId();
             // A built scene holds what is not saved yet, and what a save wrote since opening.
@@ -352,7 +364,7 @@ FormPageManage::PdfExportResult FormPageManage::SaveToPdfInner(const QString &ta
         }
         pages.append(page);
     }
-    QProgressDialog dialog(QStringLiteral("正在导出 PDF…"), QString(), 0, pages.size(), this);
+    QProgressDialog dialog(QStringLiteral("正在导出 PDF…"), QString(), 0, pages.size(), _pages);
     SetupProgress(dialog, pages.size(), QStringLiteral("导出 PDF"));
     const PdfExportResult result = PdfPagesWriter::Write(targetPath, pages, [&dialog](int index) {
         dialog.setValue(index);
@@ -363,10 +375,158 @@ FormPageManage::PdfExportResult FormPageManage::SaveToPdfInner(const QString &ta
     return result;
 }
 
-FormPageManage::PdfExportResult FormPageManage::ExportPdf(const QString &targetPath)
+DocumentExport::PdfExportResult DocumentExport::ExportPdf(const QString &targetPath)
 {
     const PdfExportResult result = SaveToPdfInner(QString(targetPath));
     if (!result.success && !result.canceled)
-        OfdNotifier::Instance()->Warning(this, QStringLiteral("导出PDF"), result.errorText);
+        OfdNotifier::Instance()->Warning(_pages, QStringLiteral("导出PDF"), result.errorText);
     return result;
+}
+
+DocumentExport *DocumentExport::Of(FormPageManage *pages)
+{
+    if (!pages)
+        return nullptr;
+    if (auto *exporter = pages->findChild<DocumentExport *>(QString(), Qt::FindDirectChildrenOnly))
+        return exporter;
+    return new DocumentExport(pages);
+}
+
+DocumentExport::DocumentExport(FormPageManage *pages)
+    : QObject(pages)
+    , _pages(pages)
+    , _pendingTimer(new QTimer(this))
+{
+    _pendingTimer->setInterval(PendingTickMs);
+    _pendingTimer->setTimerType(Qt::CoarseTimer);
+    connect(_pendingTimer, &QTimer::timeout, this, &DocumentExport::ProcessPendingTextExports);
+}
+
+QString DocumentExport::PageSeparator(int pageNumber)
+{
+    return QStringLiteral("\r\n------------第 %1 页---------------\r\n").arg(pageNumber);
+}
+
+int DocumentExport::WriteDocumentText(const QString &path)
+{
+    QString text;
+    int pageNumber = 0;
+    for (int index = 0; index < _pages->GetPageCount(); ++index) {
+        if (!text.isEmpty())
+            text += QStringLiteral("\r\n");
+        if (FormOfdPage *page = _pages->GetBuiltPageAt(index))
+            text += page->GetPageText();
+        text += PageSeparator(++pageNumber);
+    }
+    // The caller learns only the page count; the log keeps the failure.
+    QString error;
+    if (!WriteFileThroughTemp(path, text.toUtf8(), &error, MissingFolder::Refuse)) {
+        qCWarning(lcView) << "[DocumentExport::WriteDocumentText] write FAILED:" << path << error;
+        emit SignalExportWriteFailed(path);
+    }
+    return _pages->GetPageCount();
+}
+
+int DocumentExport::ExportText(const QString &path)
+{
+    if (_pages->IsAllTextReady()) {
+        const int pages = WriteDocumentText(path);
+        _pages->ReleaseUnshownScenes();
+        return pages;
+    }
+    _pendingTextExports.append(path);
+    _pages->PrepareTextStep(PagesPerStep);
+    _pendingTimer->start();
+    return _pages->GetPageCount();
+}
+
+void DocumentExport::ProcessPendingTextExports()
+{
+    if (_pendingTextExports.isEmpty()) {
+        _pendingTimer->stop();
+        return;
+    }
+    if (!_pages->IsAllTextReady()) {
+        _pages->PrepareTextStep(PagesPerStep);
+        return;
+    }
+    // Taken first: writing may run the event loop and re-enter the timer.
+    const QStringList paths = _pendingTextExports;
+    _pendingTextExports.clear();
+    for (const QString &path : paths)
+        WriteDocumentText(path);
+    _pages->ReleaseUnshownScenes();
+}
+
+QStringList DocumentExport::CollectPageTexts()
+{
+    // The wait runs the event loop: the view may be closed meanwhile.
+    const QPointer<DocumentExport> self(this);
+    for (int step = 0; step < CollectMaxSteps && !_pages->IsAllTextReady(); ++step) {
+        _pages->PrepareTextStep(PagesPerStep);
+        WaitMs(CollectWaitMs);
+        if (!self)
+            return QStringList();
+    }
+    // Pages may have gone while waiting, so the list is read only now.
+    QStringList texts;
+    for (int index = 0; index < _pages->GetPageCount(); ++index) {
+        FormOfdPage *page = _pages->GetBuiltPageAt(index);
+        texts.append(page && page->IsAllTextPainted() ? page->GetPageText() : QString());
+    }
+    _pages->ReleaseUnshownScenes();
+    return texts;
+}
+
+void DocumentExport::CopyDocumentText()
+{
+    QString result;
+    for (const QString &text : CollectPageTexts()) {
+        if (result.isEmpty())
+            result = text;
+        else
+            result += QStringLiteral("\r\n\r\n") + text;
+    }
+    QApplication::clipboard()->setText(result, QClipboard::Clipboard);
+}
+
+void DocumentExport::ShowDocumentAsText()
+{
+    const QSharedPointer<OfdFileManage> document = _pages->GetOfdFileManage();
+    if (!document)
+        return;
+    // Taken first: collecting runs the event loop, and the view may be closed meanwhile.
+    const QString path = document->GetFilePath();
+    const QPointer<DocumentExport> self(this);
+    const QStringList texts = CollectPageTexts();
+    if (self)
+        ShellServices::ShowTextPages(path, texts);
+}
+
+int DocumentExport::ExportSvg(QString &path)
+{
+    QVector<FormOfdPage *> unshown;
+    for (FormOfdPage *page : _pages->GetPageList()) {
+        if (!page->IsViewShown())
+            unshown.append(page);
+    }
+    _pages->ForceInitPaint();
+    // Only a dot of the file name starts an extension, not one of a folder name.
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot > path.lastIndexOf(QLatin1Char('/')))
+        path.truncate(dot);
+    for (int index = 0; index < _pages->GetPageCount(); ++index) {
+        QByteArray bytes;
+        _pages->GetPageAt(index)->RenderToSvg(&bytes);
+        const QString file = path + QString::number(index + 1) + QStringLiteral(".svg");
+        QString error;
+        if (!bytes.isEmpty() && !WriteFileThroughTemp(file, bytes, &error, MissingFolder::Refuse)) {
+            qCWarning(lcView) << "[DocumentExport::ExportSvg] write FAILED:" << file << error;
+            emit SignalExportWriteFailed(file);
+        }
+    }
+    // Pages shown only to be written are unloaded as the view unloads pages.
+    for (FormOfdPage *page : qAsConst(unshown))
+        page->ClearSceneCache();
+    return _pages->GetPageCount();
 }

@@ -1,7 +1,8 @@
+#include "view/DocumentSearch.h"
+
 #include "view/FormPageManage.h"
 
 #include "view/FormOfdPage.h"
-#include "view/MainToolbarAction.h"
 #include "view/OfdPageScene.h"
 #include "view/PageRotation.h"
 #include "view/ViewLog.h"
@@ -88,17 +89,32 @@ QString ShownLocators(const QStringList &locators)
 }
 } // namespace
 
-void FormPageManage::SearchText(const QString &text)
+DocumentSearch *DocumentSearch::Of(FormPageManage *pages)
+{
+    if (!pages)
+        return nullptr;
+    if (auto *search = pages->findChild<DocumentSearch *>(QString(), Qt::FindDirectChildrenOnly))
+        return search;
+    return new DocumentSearch(pages);
+}
+
+DocumentSearch::DocumentSearch(FormPageManage *pages)
+    : QObject(pages)
+    , _pages(pages)
+{
+}
+
+void DocumentSearch::SearchText(const QString &text)
 {
     ConnectTextReadyRetry();
-    if (text != _searchText || _searchHitCounts.size() != _pageSlots.size()) {
+    if (text != _searchText || _searchHitCounts.size() != _pages->GetPageCount()) {
         _searchText = text;
         _searchPageIndex = 0;
         _searchHitIndex = 0;
         _searchMissCount = 0;
-        _searchHitCounts.fill(-1, _pageSlots.size());
+        _searchHitCounts.fill(-1, _pages->GetPageCount());
     }
-    for (FormOfdPage *page : GetPageList())
+    for (FormOfdPage *page : _pages->GetPageList())
         page->SearchText(text);
     if (_searchText.isEmpty()) {
         _searchWaiting = false;
@@ -108,28 +124,22 @@ void FormPageManage::SearchText(const QString &text)
     FindNextSearchHit();
 }
 
-void FormPageManage::DealSearchAction(const QSharedPointer<MainToolbarAction> &action)
-{
-    if (action)
-        SearchText(action->text);
-}
-
 // The walk reads the pages' text where it lies and never moves the view: only a hit
 // found scrolls, and a search without one leaves the view as it was.
-void FormPageManage::FindNextSearchHit()
+void DocumentSearch::FindNextSearchHit()
 {
     // A cleared search must not wake up when a page it waited for paints.
     if (_searchText.isEmpty()) {
         _searchWaiting = false;
         return;
     }
-    while (!_pageSlots.isEmpty()) {
+    while (!_pages->GetPageCount() == 0) {
         _searchWaiting = false;
-        FormOfdPage *page = GetPageAt(_searchPageIndex);
+        FormOfdPage *page = _pages->GetPageAt(_searchPageIndex);
         if (!page) {
             _searchPageIndex = 0;
             _searchHitIndex = 0;
-            page = GetPageAt(0);
+            page = _pages->GetPageAt(0);
             if (!page)
                 return;
         }
@@ -149,15 +159,15 @@ void FormPageManage::FindNextSearchHit()
         ++_searchPageIndex;
         _searchHitIndex = 0;
         ++_searchMissCount;
-        if (GetPageCount() < _searchMissCount) {
-            qCDebug(lcView) << "[FormPageManage::FindNextSearchHit] no hit on any page:" << _searchText;
+        if (_pages->GetPageCount() < _searchMissCount) {
+            qCDebug(lcView) << "[DocumentSearch::FindNextSearchHit] no hit on any page:" << _searchText;
             emit SignalSearchState(_searchText, 0, 0);
             return;
         }
     }
 }
 
-bool FormPageManage::ShowSearchHit()
+bool DocumentSearch::ShowSearchHit()
 {
     if (!_searchPage)
         return false;
@@ -170,9 +180,9 @@ bool FormPageManage::ShowSearchHit()
 
 // Builds the page's scene off the view when its text has not painted (its text items
 // measure as the scene is built) and notes its hits; false while the text is not there.
-bool FormPageManage::ReadSearchHits(int index)
+bool DocumentSearch::ReadSearchHits(int index)
 {
-    FormOfdPage *page = GetPageAt(index);
+    FormOfdPage *page = _pages->GetPageAt(index);
     if (!page)
         return false;
     if (!TextPainted(page))
@@ -186,15 +196,15 @@ bool FormPageManage::ReadSearchHits(int index)
 
 // The hits of the pages after the one shown are counted a few pages per turn of the
 // event loop, so a long document stays responsive while the total is made.
-void FormPageManage::PostSearchCount()
+void DocumentSearch::PostSearchCount()
 {
     if (_searchCountPosted || !_searchHitCounts.contains(-1))
         return;
     _searchCountPosted = true;
-    QTimer::singleShot(0, this, &FormPageManage::CountSearchHits);
+    QTimer::singleShot(0, this, &DocumentSearch::CountSearchHits);
 }
 
-void FormPageManage::CountSearchHits()
+void DocumentSearch::CountSearchHits()
 {
     _searchCountPosted = false;
     if (_searchText.isEmpty())
@@ -205,8 +215,8 @@ void FormPageManage::CountSearchHits()
             continue;
         if (!ReadSearchHits(i))
             return; // RetryPendingWork goes on once the page has painted.
-        if (GetPageAt(i) != _searchPage)
-            GetPageAt(i)->ReleaseUnshownScene();
+        if (_pages->GetPageAt(i) != _searchPage)
+            _pages->GetPageAt(i)->ReleaseUnshownScene();
         ++counted;
     }
     if (_searchHitCounts.contains(-1))
@@ -217,7 +227,7 @@ void FormPageManage::CountSearchHits()
 
 // The hit shown last as its place among all hits (1-based), with the total once every
 // page is counted (0 until then).
-void FormPageManage::EmitSearchState()
+void DocumentSearch::EmitSearchState()
 {
     int before = 0;
     for (int i = 0; i < _searchPageIndex && i < _searchHitCounts.size(); ++i)
@@ -229,19 +239,19 @@ void FormPageManage::EmitSearchState()
     emit SignalSearchState(_searchText, before + _searchHitIndex, counted ? total : 0);
 }
 
-void FormPageManage::ScrollToSearchHit(int pageIndex, FormOfdPage *page, int hit)
+void DocumentSearch::ScrollToSearchHit(int pageIndex, FormOfdPage *page, int hit)
 {
     const QRectF rect = page->GetSearchHitRect(hit);
-    ScrollToPage(pageIndex, 0, int(HitTopInView(page, rect) - HitTopMargin));
+    _pages->ScrollToPage(pageIndex, 0, int(HitTopInView(page, rect) - HitTopMargin));
     page->SetCurrentSearchHit(hit);
 }
 
-void FormPageManage::LocateAiCitation(int pageIndex, const QString &quote, const QString &key)
+void DocumentSearch::LocateAiCitation(int pageIndex, const QString &quote, const QString &key)
 {
-    if (_pageSlots.isEmpty())
+    if (_pages->GetPageCount() == 0)
         return;
     ConnectTextReadyRetry();
-    const int index = ClampPageIndex(pageIndex);
+    const int index = _pages->ClampPageIndex(pageIndex);
     const QString statusKey = key.isNull() ? quote : key;
     _pendingCitationPage = -1;
     _pendingCitationQuote.clear();
@@ -254,7 +264,7 @@ void FormPageManage::LocateAiCitation(int pageIndex, const QString &quote, const
     _searchPage = nullptr;
     _searchHitCounts.clear();
     ClearAllSearch();
-    ScrollToPage(index, 0, 0);
+    _pages->ScrollToPage(index, 0, 0);
 
     const QStringList locators = CitationLocators(quote);
     if (locators.isEmpty()) {
@@ -262,7 +272,7 @@ void FormPageManage::LocateAiCitation(int pageIndex, const QString &quote, const
                           QStringLiteral("当前引用里没有足够长的定位词，所以先只跳到了这一页。"));
         return;
     }
-    FormOfdPage *page = GetPageAt(index);
+    FormOfdPage *page = _pages->GetPageAt(index);
     if (!page) {
         EmitCitationState(index + 1, statusKey, 2,
                           QStringLiteral("目标页还没准备好，已先跳页，稍后可以再试一次定位。"));
@@ -297,13 +307,13 @@ void FormPageManage::LocateAiCitation(int pageIndex, const QString &quote, const
                           .arg(ShownLocators(locators)));
 }
 
-void FormPageManage::CycleAiCitation(int pageIndex, const QString &key, int step)
+void DocumentSearch::CycleAiCitation(int pageIndex, const QString &key, int step)
 {
-    if (step == 0 || _pageSlots.isEmpty())
+    if (step == 0 || _pages->GetPageCount() == 0)
         return;
-    const int index = ClampPageIndex(pageIndex);
+    const int index = _pages->ClampPageIndex(pageIndex);
     const int pageNumber = index + 1;
-    FormOfdPage *page = GetPageAt(index);
+    FormOfdPage *page = _pages->GetPageAt(index);
     if (!page) {
         EmitCitationState(pageNumber, key, 2, QStringLiteral("目标页还没准备好，暂时无法切换候选。"));
         return;
@@ -338,14 +348,14 @@ void FormPageManage::CycleAiCitation(int pageIndex, const QString &key, int step
                       next, count);
 }
 
-void FormPageManage::RetryPendingWork(QObject *page)
+void DocumentSearch::RetryPendingWork(QObject *page)
 {
     if (_searchWaiting && page && page == _searchPage.data())
         FindNextSearchHit();
     else if (!_searchWaiting && !_searchText.isEmpty())
         PostSearchCount();
     auto *formPage = qobject_cast<FormOfdPage *>(page);
-    if (_pendingCitationPage < 0 || !formPage || IndexOfPage(formPage) != _pendingCitationPage)
+    if (_pendingCitationPage < 0 || !formPage || _pages->IndexOfPage(formPage) != _pendingCitationPage)
         return;
     const int index = _pendingCitationPage;
     const QString quote = _pendingCitationQuote;
@@ -358,16 +368,24 @@ void FormPageManage::RetryPendingWork(QObject *page)
 
 // Canvases exist only for pages that have rendered, so the search listens to the
 // pages themselves, once per page.
-void FormPageManage::ConnectTextReadyRetry()
+void DocumentSearch::ConnectTextReadyRetry()
 {
-    for (FormOfdPage *page : GetPageList())
-        connect(page, &FormOfdPage::SignalAllTextPaintOver, this, &FormPageManage::RetryPendingWork,
+    for (FormOfdPage *page : _pages->GetPageList())
+        connect(page, &FormOfdPage::SignalAllTextPaintOver, this, &DocumentSearch::RetryPendingWork,
                 Qt::UniqueConnection);
 }
 
-void FormPageManage::EmitCitationState(int pageNumber, const QString &key, int status, const QString &detail,
+void DocumentSearch::EmitCitationState(int pageNumber, const QString &key, int status, const QString &detail,
                                        FormOfdPage *page, int currentIndex, int totalCount)
 {
     const QStringList summaries = page ? page->GetSearchHitTexts(SummaryLength) : QStringList();
     emit SignalAiCitationRevealState(pageNumber, key, status, detail, currentIndex, totalCount, summaries);
+}
+
+void DocumentSearch::ClearAllSearch()
+{
+    for (int index = 0; index < _pages->GetPageCount(); ++index) {
+        if (FormOfdPage *page = _pages->GetBuiltPageAt(index))
+            page->ClearSearch();
+    }
 }
