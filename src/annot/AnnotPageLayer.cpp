@@ -6,6 +6,8 @@
 #include "annot/OfdAnnotOpers.h"
 #include "annot/OfdGraphicsAnnot.h"
 #include "annot/OfdGraphicsItemParentAnnot.h"
+#include "model/AnnotationStore.h"
+#include "model/OfdFileManage.h"
 #include "model/OfdXmlAnnot.h"
 #include "model/OfdXmlAnnotation.h"
 #include "render/OfdGraphicsItem.h"
@@ -64,6 +66,7 @@ void AnnotPageLayer::PageUnloaded()
     _annotParents.clear();
     _parentsByKey.clear();
     _annotItems.clear();
+    _superseded.clear();
     OfdAnnotOpers *opers = CurrentOpers();
     if (opers && opers->ClearSelectForScene(Scene()))
         qCWarning(lcAnnot) << "OfdPageScene::ResetSceneState - page" << Scene()->GetPageId()
@@ -132,6 +135,11 @@ OfdGraphicsAnnot *AnnotPageLayer::FindAnnotItemById(int annotId) const
     return nullptr;
 }
 
+bool AnnotPageLayer::HoldsTransientWork() const
+{
+    return _drawingAnnot || !GetPendingSignatures().isEmpty();
+}
+
 void AnnotPageLayer::AddAnnotItem(OfdGraphicsAnnot *annot)
 {
     OfdPageScene *scene = Scene();
@@ -196,7 +204,7 @@ void AnnotPageLayer::RetireItem(QGraphicsItem *item)
         _retiredItems.append(item);
 }
 
-void AnnotPageLayer::KeepSourceInModel(const QSharedPointer<OfdXmlAnnot> &annot, bool present)
+void AnnotPageLayer::KeepSourceInModel(const QSharedPointer<OfdXmlAnnot> &annot, bool present) const
 {
     const QSharedPointer<OfdXmlAnnotation> file = annot ? annot->GetOwner() : nullptr;
     if (!file)
@@ -204,6 +212,10 @@ void AnnotPageLayer::KeepSourceInModel(const QSharedPointer<OfdXmlAnnot> &annot,
     const bool changed = present ? file->RestoreAnnot(annot) : file->RemoveAnnot(annot);
     if (changed)
         file->RecordChanged();
+    const QSharedPointer<AnnotationStore> store = file->IsInMemory() ? Store() : nullptr;
+    const XmlNode *original = store ? store->OriginalOf(annot->GetNode().data()) : nullptr;
+    if (original)
+        KeepSourceInModel(_superseded.value(original), present);
 }
 
 QSharedPointer<OfdGraphicsItemParentAnnot> AnnotPageLayer::FindAnnotParent(int annotKey) const
@@ -427,28 +439,82 @@ void AnnotPageLayer::CollectItemNode(OfdGraphicsAnnot *annot, PageAnnotations &a
 {
     const QSharedPointer<OfdXmlAnnot> source = annot->GetSourceAnnot();
     const XmlNodePtr stored = source ? source->GetNode() : XmlNodePtr();
-    if (stored && !annot->IsEdited())
+    const bool fromStore = IsFromStore(source);
+    if (stored && !annot->IsEdited()) {
+        // Unsaved still: the store must keep it.
+        if (fromStore)
+            CollectFromStore(source, stored, annotations);
         return;
+    }
     // Nothing drawn (no points) writes nothing; a stored one then keeps its element.
     const XmlNodePtr node = annot->CreateAnnotNode();
     if (!node) {
         qCWarning(lcAnnot) << "[AnnotPageLayer::CollectNodes] nothing to write for annotation" << annot->GetAnnotId();
+        if (fromStore)
+            CollectFromStore(source, stored, annotations);
         return;
     }
-    if (stored)
+    if (fromStore)
+        CollectFromStore(source, node, annotations);
+    else if (stored)
         annotations.replaced.insert(stored.data(), node);
     else
         annotations.added.append(node);
 }
 
 void AnnotPageLayer::CollectVisibility(const QSharedPointer<OfdGraphicsItemParentAnnot> &context,
-                                       PageAnnotations &annotations)
+                                       PageAnnotations &annotations) const
 {
     const QSharedPointer<OfdXmlAnnot> annot = context->GetAnnot();
     const XmlNodePtr stored = annot ? annot->GetNode() : XmlNodePtr();
-    if (!stored || context->IsVisible() == annot->IsVisible())
+    const bool fromStore = IsFromStore(annot);
+    // The store keeps the watermarks apart, from the watermark items.
+    if (!stored || (fromStore && annot->IsWatermark()))
         return;
+    if (context->IsVisible() == annot->IsVisible()) {
+        if (fromStore)
+            CollectFromStore(annot, stored, annotations);
+        return;
+    }
     const XmlNodePtr copy = stored->DeepClone();
     copy->SetAttribute(QStringLiteral("Visible"), context->IsVisible() ? QStringLiteral("true") : QStringLiteral("false"));
-    annotations.replaced.insert(stored.data(), copy);
+    if (fromStore)
+        CollectFromStore(annot, copy, annotations);
+    else
+        annotations.replaced.insert(stored.data(), copy);
+}
+
+void AnnotPageLayer::CollectFromStore(const QSharedPointer<OfdXmlAnnot> &source, const XmlNodePtr &node,
+                                      PageAnnotations &annotations) const
+{
+    const QSharedPointer<AnnotationStore> store = Store();
+    const XmlNode *original = store ? store->OriginalOf(source->GetNode().data()) : nullptr;
+    if (original)
+        annotations.replaced.insert(original, node);
+    else
+        annotations.added.append(node);
+}
+
+QSharedPointer<AnnotationStore> AnnotPageLayer::Store() const
+{
+    const QSharedPointer<OfdFileManage> document = _layers->GetOfdFileManage();
+    return document ? document->GetAnnotationStore() : nullptr;
+}
+
+bool AnnotPageLayer::IsFromStore(const QSharedPointer<OfdXmlAnnot> &annot)
+{
+    const QSharedPointer<OfdXmlAnnotation> file = annot ? annot->GetOwner() : nullptr;
+    return file && file->IsInMemory();
+}
+
+bool AnnotPageLayer::IsSuperseded(const QSharedPointer<OfdXmlAnnot> &annot)
+{
+    const QSharedPointer<OfdXmlAnnotation> file = annot ? annot->GetOwner() : nullptr;
+    if (!file || file->IsInMemory())
+        return false;
+    const QSharedPointer<AnnotationStore> store = Store();
+    if (!store || !store->IsReplaced(file->GetPageId(), annot->GetNode().data()))
+        return false;
+    _superseded.insert(annot->GetNode().data(), annot);
+    return true;
 }

@@ -2,7 +2,7 @@
 #define OFDDOCUMENTANNOTATIONS_H
 
 #include "core/XmlNode.h"
-#include "view/PageAnnotations.h"
+#include "model/PageAnnotations.h"
 
 #include <QList>
 #include <QSet>

@@ -12,6 +12,7 @@
 #include "creator/OfdCreator.h"
 #include "creator/OfdCreatorFile.h"
 #include "creator/OfdCreatorRes.h"
+#include "model/AnnotationStore.h"
 #include "model/OfdFileManage.h"
 #include "model/OfdPageEntry.h"
 #include "model/OfdTypeColorSpace.h"
@@ -20,8 +21,6 @@
 #include "model/OfdTypeMultiMedia.h"
 #include "model/OfdXmlAnnotation.h"
 #include "model/OfdXmlDocument.h"
-#include "view/IOfdCreatorCallback.h"
-#include "view/OfdPageScene.h"
 
 #include <QRectF>
 
@@ -251,10 +250,7 @@ void OfdPageImporter::ImportPageAnnotations(const ImportPageRef &page)
 // Their fonts and pictures are the document's added resources, which the remapping copies.
 PageAnnotations OfdPageImporter::ShownAnnotations(int pageId) const
 {
-    if (source->shownCollected)
-        return source->shownAnnotations.value(pageId);
-    const QSharedPointer<OfdPageScene> scene = scenes ? scenes->GetCreatorPage(source->docKey, pageId) : nullptr;
-    return scene ? scene->GetPageAnnotations() : PageAnnotations();
+    return source->document ? source->document->GetAnnotationStore()->GetChanges(pageId) : PageAnnotations();
 }
 
 void OfdPageImporter::RemapContent(const XmlNodePtr &node)

@@ -11,6 +11,7 @@
 
 #include <mutex>
 
+class AnnotationStore;
 class DocFontRegistry;
 class OfdChangedPart;
 class OfdTemplatePageCache;
@@ -111,6 +112,11 @@ public:
     bool HasAnnotations() override;
     bool HasPageAnnotations(int pageId) override;
     QSharedPointer<OfdAnnotationList> GetPageAnnotations(int pageId) override;
+    // The document's annotations as data with the user's unsaved changes; made on first use.
+    QSharedPointer<AnnotationStore> GetAnnotationStore();
+    // After a save into the opened file: the annotation parts are read anew from it and the
+    // store, whose changes the file now holds, starts empty.
+    void ReloadAnnotations();
     QString GetDocumentFontFamily(const QString &fontFilePath) override;
     QByteArray GetDocumentFontData(const QString &fontFilePath) override;
     QSharedPointer<AppFontmanage> GetAppFontmanage() override;
@@ -145,6 +151,7 @@ private:
     QSharedPointer<OfdXmlCustomTagManage> GetCustomTagsLocked();
     QSharedPointer<OfdXmlAttachments> GetAttachmentsPart();
     QSharedPointer<OfdXmlAnnotations> GetAnnotationsPart();
+    void AdoptSavedDocumentEntries();
     QSharedPointer<DocFontRegistry> GetDocFontRegistry();
     OfdSealStampList CollectSealStamps(int pageId);
     bool EncryptPagesInto(ChangedPartTable &table, const QString &encryptIniText, bool packageEncrypted);
@@ -165,6 +172,7 @@ private:
     QSharedPointer<OfdXmlCustomTagManage> customTags;
     QSharedPointer<OfdXmlAttachments> attachments;
     QSharedPointer<OfdXmlAnnotations> annotations;
+    QSharedPointer<AnnotationStore> annotationStore;
     QSharedPointer<DocFontRegistry> docFonts;
     QSharedPointer<AppFontmanage> fontService;
 

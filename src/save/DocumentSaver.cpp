@@ -86,8 +86,9 @@ bool DocumentSaver::EditFileSave(const QString &target)
         errorText = NoDocumentText();
         return false;
     }
-    // The scenes' unsaved annotations and watermarks go into the rebuilt package too.
-    ::EditFileSave save(document, &view);
+    // The unsaved annotations and watermarks go into the rebuilt package too.
+    view.StoreAnnotations();
+    ::EditFileSave save(document);
     save.SetEncryptIni(view.GetPasswordDigest());
     const int signatures = save.SignatureCount();
     // A rebuilt package cannot keep signatures over the old bytes: the user decides first.
@@ -100,7 +101,6 @@ bool DocumentSaver::EditFileSave(const QString &target)
     if (!HandPagesToEditor(save))
         return false;
     // Built on the pool behind a progress dialog that can cancel; the file is written here.
-    save.CollectShownAnnotations();
     QByteArray bytes;
     bool cancelled = false;
     const int steps = document->GetPageCount();
@@ -191,6 +191,8 @@ void DocumentSaver::AdoptSavedFile(OfdFileManage &document, const QString &targe
     }
     for (const QString &key : writtenParts)
         document.RemoveChangedPart(key);
+    // The model and the pages now hold what was written, so the next save adds nothing twice.
+    view.ReloadAnnotations();
 }
 
 bool DocumentSaver::CopyFileSave(const QString &target)
@@ -240,8 +242,8 @@ bool DocumentSaver::WritePagesIntoDocument()
         item->pageIndex = source->GetPageIndexById(page->GetPageId());
         pages->pages.append(item);
     }
+    view.StoreAnnotations();
     OfdPageExportJob job;
-    job.SetCallback(&view);
     return job.WriteIntoFileManage(pages, document.data());
 }
 

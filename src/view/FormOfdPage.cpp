@@ -366,9 +366,11 @@ void FormOfdPage::ClearSceneCache()
     }
     if (HoldsUnsavedAnnotWork()) {
         qCWarning(lcView) << "FormOfdPage::ClearSceneCache - Page" << _pageId
-                   << "has unsaved annotations, skip unload to prevent data loss";
+                   << "has unsaved work that is not data yet, skip unload to prevent data loss";
         return;
     }
+    // The unsaved annotations stay in the document's store; the next build draws them.
+    _ofdPageScene->StoreAnnotations();
     // The selection and its frame must not outlive the items they point at.
     _ofdPageScene->PrepareUnload();
     _ofdPageScene->ReleaseItemCaches();
@@ -396,11 +398,11 @@ void FormOfdPage::ReleasePageModel()
     _ofdFileManage->ReleasePage(_pageId);
 }
 
-// Annotation items, seals being placed and watermarks live only in the scene until the document
-// is saved.
+// Seals being placed, shapes being drawn, pictures being placed and watermarks live only in the
+// scene until the document is saved; annotations live in the document's store.
 bool FormOfdPage::HoldsUnsavedAnnotWork() const
 {
-    return !_ofdPageScene->GetAnnotItems().isEmpty() || !_ofdPageScene->GetSealConfigGroup()->isEmpty()
+    return _ofdPageScene->HoldsTransientAnnotWork() || !_ofdPageScene->GetSealConfigGroup()->isEmpty()
            || (!_ofdPageScene->GetWatermarkItems().isEmpty()
                && !_ofdPageScene->CollectWatermarkAnnotations().isEmpty());
 }

@@ -5,7 +5,6 @@
 #include "view/AnnotLinkParamCallback.h"
 #include "view/CustomtagPageEntry.h"
 #include "view/DiscretePageWindow.h"
-#include "view/IOfdCreatorCallback.h"
 #include "model/SealPlacement.h"
 #include "view/NewSealEvent.h"
 #include "view/OfdSaveHandler.h"
@@ -72,7 +71,7 @@ class WatermarkTemplate;
 // The page view of one open document: every page laid out in one continuous document
 // view, a light record per page whose controller and canvas item are made when first
 // asked for, the load life cycle and the neighbour-page preloader. GUI thread only.
-class FormPageManage : public QWidget, public OfdActionCallback, public AnnotLinkParamCallback, public IOfdCreatorCallback
+class FormPageManage : public QWidget, public OfdActionCallback, public AnnotLinkParamCallback
 {
     Q_OBJECT
     Q_PROPERTY(double rotationDegree READ rotationDegree WRITE SetRotationDegree)
@@ -127,15 +126,19 @@ public:
     // failed, for the user, and what else the save did.
     bool SaveDocument(const QString &path, OfdSaveHandler::Report *report = nullptr);
 
-    // Callbacks of the document model, annotation links and the page creator.
+    // Callbacks of the document model and annotation links.
     // AnnotLinkParamCallback
     QSharedPointer<AnnotLinkParam> AskAnnotLinkParam() override;
     void FollowAnnotLink(const AnnotLinkParam &link) override;
     // OfdActionCallback
     void GotoPageDest(int pageId, double x, double y, double zoom) override;
     void OpenAttachmentDest(int attachId, bool newWindow) override;
-    // IOfdCreatorCallback: the current scene only, never created here.
-    QSharedPointer<OfdPageScene> GetCreatorPage(int fileManageId, int pageId) override;
+    // Puts what every page scene holds unsaved of its annotations and watermarks into the
+    // document's annotation store, which the writers, printing and export read.
+    void StoreAnnotations();
+    // After a save into the opened file: the document reads its annotations anew and the built
+    // pages are built again from them.
+    void ReloadAnnotations();
 
     // Page list and layout.
     // One row of the last layout.

@@ -139,7 +139,12 @@ void FormPageManage::SetViewStatus(const QSharedPointer<OfdViewStatus> &viewStat
 
 void FormPageManage::SetCommandStack(OfdCommandStack *commandStack)
 {
+    if (_commandStack)
+        disconnect(_commandStack, nullptr, this, nullptr);
     _commandStack = commandStack;
+    // Every step, its undo and its redo reach the store.
+    if (commandStack)
+        connect(commandStack, &OfdCommandStack::SignalIndexChanged, this, &FormPageManage::StoreAnnotations);
 }
 
 OfdCommandStack *FormPageManage::GetCommandStack() const

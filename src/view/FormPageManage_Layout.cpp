@@ -460,13 +460,28 @@ FormOfdPage *FormPageManage::FindPageByRef(const QSharedPointer<OfdPageId> &page
     return page;
 }
 
-QSharedPointer<OfdPageScene> FormPageManage::GetCreatorPage(int fileManageId, int pageId)
+void FormPageManage::ReloadAnnotations()
 {
+    const QSharedPointer<OfdFileManage> document = GetOfdFileManage();
+    if (!document)
+        return;
+    QVector<FormOfdPage *> shown;
     for (FormOfdPage *page : BuiltPages()) {
-        if (page->GetFileManageId() == fileManageId && page->GetPageId() == pageId)
-            return page->GetPageScene();
+        if (page->IsViewShown())
+            shown.append(page);
+        page->ClearSceneCache();
     }
-    return {};
+    document->ReloadAnnotations();
+    for (FormOfdPage *page : qAsConst(shown))
+        page->ShowViewReal();
+}
+
+void FormPageManage::StoreAnnotations()
+{
+    for (FormOfdPage *page : GetPageList()) {
+        if (const QSharedPointer<OfdPageScene> scene = page ? page->GetPageScene() : nullptr)
+            scene->StoreAnnotations();
+    }
 }
 
 QVector<QSharedPointer<OfdPageScene>> FormPageManage::GetAllPageScenes() const

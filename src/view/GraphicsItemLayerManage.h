@@ -4,7 +4,7 @@
 #include "core/XmlNode.h"
 #include "model/OfdXmlPageBlock.h"
 #include "view/OfdPageLayerProvider.h"
-#include "view/PageAnnotations.h"
+#include "model/PageAnnotations.h"
 
 #include <QHash>
 #include <QList>

@@ -6,7 +6,6 @@
 #include "render/OfdPageSceneContext.h"
 #include "model/SealPlacement.h"
 #include "view/NewSealEvent.h"
-#include "view/PageAnnotations.h"
 #include "view/PageWatermarkRemoval.h"
 #include "view/SceneMosueEvent.h"
 #include "view/TextSearchManage.h"
@@ -290,9 +289,13 @@ public:
     // The page's annotations for the annotation list: those shown by their appearance,
     // then the annotation items by ID.
     QSharedPointer<PageAnnotSummary> GetPageAnnotSummary();
-    // What an annotate-only save writes of the page: a scene never built keeps its stored
-    // annotations as they are and adds only the watermark annotations of its items.
-    PageAnnotations GetPageAnnotations();
+    // Puts the page's unsaved annotations into the document's annotation store: those of the
+    // annotation layer when the scene is built (a scene not built leaves the store's as they
+    // are), and the watermark annotations of its items.
+    void StoreAnnotations();
+    // Whether the annotation layer holds work that is not data yet (a shape being drawn, a
+    // picture being placed).
+    bool HoldsTransientAnnotWork() const;
     // A markup annotation of the tool's kind over the selected text.
     void CreateAnnotFromSelection(int viewType);
     // An annotation deleted from its own menu: retired by the layer manager.

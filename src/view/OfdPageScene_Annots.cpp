@@ -1,5 +1,6 @@
 #include "view/OfdPageScene.h"
 
+#include "model/AnnotationStore.h"
 #include "model/OfdFileManage.h"
 #include "view/GraphicsItemLayerManage.h"
 #include "view/OfdCommandStack.h"
@@ -147,13 +148,23 @@ QSharedPointer<PageAnnotSummary> OfdPageScene::GetPageAnnotSummary()
     return summary;
 }
 
-PageAnnotations OfdPageScene::GetPageAnnotations()
+void OfdPageScene::StoreAnnotations()
 {
-    PageAnnotations annotations = _sceneBuilt ? _layerManage->CollectAnnotNodes() : PageAnnotations();
+    // Only the document view's pages hold the user's work; pictures and prints draw from the store.
+    if (!_fileManage || _pageUsage != DocumentViewPage)
+        return;
+    const QSharedPointer<AnnotationStore> store = _fileManage->GetAnnotationStore();
+    const int pageId = GetPageIdFromModel();
+    if (_sceneBuilt)
+        store->SetChanges(pageId, _layerManage->CollectAnnotNodes());
     // Watermarks live as items also on pages never built.
-    for (const XmlNodePtr &node : CollectWatermarkAnnotations())
-        annotations.added.append(node);
-    return annotations;
+    store->SetWatermarks(pageId, QList<XmlNodePtr>::fromVector(CollectWatermarkAnnotations()));
+}
+
+bool OfdPageScene::HoldsTransientAnnotWork() const
+{
+    OfdPageAnnotLayer *layer = AnnotLayer();
+    return layer && layer->HoldsTransientWork();
 }
 
 void OfdPageScene::PressAnnotSelect(QGraphicsSceneMouseEvent *event)
