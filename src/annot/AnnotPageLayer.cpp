@@ -67,6 +67,7 @@ void AnnotPageLayer::PageUnloaded()
     _parentsByKey.clear();
     _annotItems.clear();
     _superseded.clear();
+    _pendingFile.reset();
     OfdAnnotOpers *opers = CurrentOpers();
     if (opers && opers->ClearSelectForScene(Scene()))
         qCWarning(lcAnnot) << "OfdPageScene::ResetSceneState - page" << Scene()->GetPageId()

@@ -187,6 +187,8 @@ private:
     QList<QGraphicsItem *> _retiredItems;
     // Stored annotations drawn from the store's newer element instead, by their element.
     QHash<const XmlNode *, QSharedPointer<OfdXmlAnnot>> _superseded;
+    // The store's unsaved annotations the page was built with.
+    QSharedPointer<OfdXmlAnnotation> _pendingFile;
     QPointer<OfdAnnotOpers> _annotOpers;
     std::unique_ptr<OfdAnnotOpers> _ownAnnotOpers;
     QPointer<AnnotSelectItem> _annotSelectItem;

@@ -180,8 +180,9 @@ void AnnotPageLayer::BuildPage(const QSharedPointer<OfdXmlPage> &page)
     // The unsaved ones; a page whose watermark items draw its watermarks leaves those out.
     const QSharedPointer<AnnotationStore> store = document && page ? document->GetAnnotationStore() : nullptr;
     const OfdPageScene *scene = Scene();
-    if (store)
-        ParseAnnot(store->GetPendingFile(page->GetPageId(), !scene || scene->GetWatermarkItems().isEmpty()));
+    // Kept: its annotations know their file only weakly.
+    _pendingFile = store ? store->GetPendingFile(page->GetPageId(), !scene || scene->GetWatermarkItems().isEmpty()) : nullptr;
+    ParseAnnot(_pendingFile);
 }
 
 // Any annotation file of the page counts, read or not, and any unsaved annotation.

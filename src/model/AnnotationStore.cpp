@@ -67,8 +67,6 @@ void AnnotationStore::SetChanges(int pageId, const PageAnnotations &changes)
     QMutexLocker lock(&mutex);
     PageEntry &entry = pages[pageId];
     entry.changes = changes;
-    entry.pending[0].reset();
-    entry.pending[1].reset();
     if (entry.changes.IsEmpty() && entry.watermarks.isEmpty())
         pages.remove(pageId);
 }
@@ -78,7 +76,6 @@ void AnnotationStore::SetWatermarks(int pageId, const QList<XmlNodePtr> &nodes)
     QMutexLocker lock(&mutex);
     PageEntry &entry = pages[pageId];
     entry.watermarks = nodes;
-    entry.pending[1].reset();
     if (entry.changes.IsEmpty() && entry.watermarks.isEmpty())
         pages.remove(pageId);
 }
@@ -108,16 +105,12 @@ void AnnotationStore::Clear()
 QSharedPointer<OfdXmlAnnotation> AnnotationStore::GetPendingFile(int pageId, bool withWatermarks)
 {
     QMutexLocker lock(&mutex);
-    const auto found = pages.find(pageId);
-    if (found == pages.end())
-        return nullptr;
-    QSharedPointer<OfdXmlAnnotation> &file = found->pending[withWatermarks ? 1 : 0];
-    if (!file)
-        file = BuildPendingFile(*found, withWatermarks);
-    return file;
+    const auto found = pages.constFind(pageId);
+    return found == pages.constEnd() ? nullptr : BuildPendingFile(*found, withWatermarks);
 }
 
-// Copies, so a scene built from the file never shares an element with the changes it reports.
+// A file of copies for each scene: a scene built from it never shares an element with the
+// changes it reports, nor the file with a scene on another thread.
 QSharedPointer<OfdXmlAnnotation> AnnotationStore::BuildPendingFile(const PageEntry &entry, bool withWatermarks)
 {
     QList<XmlNodePtr> added = entry.changes.added;

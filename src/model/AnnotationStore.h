@@ -41,7 +41,7 @@ public:
     // Everything written: the package holds it now.
     void Clear();
 
-    // The changed and added annotations of the page as an annotation file to draw from, its
+    // The changed and added annotations of the page as a new annotation file to draw from, its
     // elements copies; null when the page has none. With watermarks or without.
     QSharedPointer<OfdXmlAnnotation> GetPendingFile(int pageId, bool withWatermarks);
     // The stored element an element of a pending file stands for; null for an added one.
@@ -54,7 +54,6 @@ private:
     {
         PageAnnotations changes;
         QList<XmlNodePtr> watermarks;
-        QSharedPointer<OfdXmlAnnotation> pending[2];
     };
 
     QSharedPointer<OfdXmlAnnotation> BuildPendingFile(const PageEntry &entry, bool withWatermarks);

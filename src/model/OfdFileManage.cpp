@@ -990,6 +990,7 @@ void OfdFileManage::AdoptSavedDocumentEntries()
         OfdSchemaOrder::InsertBefore(parent, savedEntry->DeepClone(), followers);
     };
     adopt(root, saved, QStringLiteral("Annotations"), {QStringLiteral("CustomTags"), QStringLiteral("Extensions")});
+    part->ForgetPartLocations();
     const XmlNodePtr savedCommon = saved->GetChild(QStringLiteral("CommonData"));
     const XmlNodePtr common = root->GetChild(QStringLiteral("CommonData"));
     if (!savedCommon || !common)

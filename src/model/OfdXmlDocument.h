@@ -59,6 +59,8 @@ public:
     QString GetCustomTagsLocation() const;
     QString GetAttachmentsLocation() const;
     QString GetAnnotationsLocation() const;
+    // After entries were added to the tree: the locations are read from it again.
+    void ForgetPartLocations();
     QString CreateCustomTagsLocation();
 
     QSharedPointer<OfdBookmarks> GetBookmarks();

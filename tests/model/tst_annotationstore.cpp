@@ -109,7 +109,7 @@ private slots:
         const QSharedPointer<OfdXmlAnnotation> file = store->GetPendingFile(1, false);
         QVERIFY(file && file->IsInMemory());
         QCOMPARE(file->GetAnnots().size(), 2);
-        QCOMPARE(store->GetPendingFile(1, false), file);
+        QVERIFY(store->GetPendingFile(1, false) != file);
         QCOMPARE(store->GetPendingFile(1, true)->GetAnnots().size(), 3);
         const XmlNodePtr copy = file->GetAnnots().at(0)->GetNode();
         QVERIFY(copy != replacement);
