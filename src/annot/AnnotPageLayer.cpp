@@ -6,6 +6,7 @@
 #include "annot/OfdAnnotOpers.h"
 #include "annot/OfdGraphicsAnnot.h"
 #include "annot/OfdGraphicsItemParentAnnot.h"
+#include "annot/OfdGraphicsSignature.h"
 #include "model/AnnotationStore.h"
 #include "model/OfdFileManage.h"
 #include "model/OfdXmlAnnot.h"
@@ -21,6 +22,7 @@
 #include "view/PageAnnotSummary.h"
 
 #include <QDebug>
+#include <QSet>
 
 #include <algorithm>
 
@@ -136,6 +138,78 @@ OfdGraphicsAnnot *AnnotPageLayer::FindAnnotItemById(int annotId) const
     return nullptr;
 }
 
+void AnnotPageLayer::AdoptSaved()
+{
+    const QSharedPointer<OfdFileManage> document = _layers->GetOfdFileManage();
+    const QSharedPointer<OfdAnnotationList> files =
+        document ? document->GetPageAnnotations(Scene()->GetPageIdFromModel()) : nullptr;
+    QHash<QString, QSharedPointer<OfdXmlAnnot>> saved;
+    for (int index = 0; files && index < files->size(); ++index) {
+        for (const QSharedPointer<OfdXmlAnnot> &annot : files->at(index)->GetAnnots()) {
+            if (!saved.contains(annot->GetID()))
+                saved.insert(annot->GetID(), annot);
+        }
+    }
+    QSet<QString> bound;
+    for (OfdGraphicsAnnot *item : qAsConst(_annotItems)) {
+        const QString id = QString::number(item->GetAnnotId());
+        if (const QSharedPointer<OfdXmlAnnot> annot = saved.value(id)) {
+            item->SetSourceAnnot(annot);
+            item->SetEdited(false);
+            bound.insert(id);
+        }
+    }
+    for (const QSharedPointer<OfdGraphicsItemParentAnnot> &context : qAsConst(_annotParents)) {
+        const QString id = context->GetAnnot() ? context->GetAnnot()->GetID() : QString();
+        if (const QSharedPointer<OfdXmlAnnot> annot = saved.value(id)) {
+            context->SetAnnot(annot);
+            bound.insert(id);
+        }
+    }
+    // Deleted before the save and kept for undo: put back, they are new to the saved file.
+    for (QGraphicsItem *retired : qAsConst(_retiredItems)) {
+        auto *item = dynamic_cast<OfdGraphicsAnnot *>(retired);
+        if (item && item->GetSourceAnnot() && !saved.contains(item->GetSourceAnnot()->GetID())) {
+            item->SetSourceAnnot(nullptr);
+            item->SetEdited(true);
+        }
+    }
+    // Pictures waiting to be saved as stamps were written as such: the saved stamps show them now.
+    for (OfdGraphicsSignature *item : GetPendingSignatures()) {
+        if (!saved.contains(QString::number(item->GetAnnotId())))
+            continue;
+        RemovePendingSignature(item);
+        RetireItem(item);
+    }
+    _superseded.clear();
+    _pendingFile.reset();
+    const QList<OfdGraphicsItem *> before = _layers->GetItems();
+    for (auto it = saved.constBegin(); it != saved.constEnd(); ++it) {
+        if (!bound.contains(it.key()))
+            ParseOneAnnot(it.value());
+    }
+    // Above what the page built, as a build stacks annotations and watermarks.
+    OfdPageScene *scene = Scene();
+    int index = _layers->GetItems().size();
+    for (OfdGraphicsItem *item : _layers->GetItems()) {
+        if (before.contains(item))
+            continue;
+        item->setZValue((item->GetItemKind() == 4 ? 13000 : annotationZ) + index++);
+        scene->addItem(item);
+        item->Setup();
+    }
+}
+
+bool AnnotPageLayer::IsStale(const QSharedPointer<OfdXmlAnnot> &annot) const
+{
+    const QSharedPointer<OfdXmlAnnotation> file = annot ? annot->GetOwner() : nullptr;
+    if (!file || file->IsInMemory())
+        return false;
+    const QSharedPointer<OfdFileManage> document = _layers->GetOfdFileManage();
+    const QSharedPointer<OfdAnnotationList> files = document ? document->GetPageAnnotations(file->GetPageId()) : nullptr;
+    return !files || !files->contains(file);
+}
+
 bool AnnotPageLayer::HoldsTransientWork() const
 {
     return _drawingAnnot || !GetPendingSignatures().isEmpty();
@@ -211,7 +285,8 @@ void AnnotPageLayer::KeepSourceInModel(const QSharedPointer<OfdXmlAnnot> &annot,
     if (!file)
         return;
     const bool changed = present ? file->RestoreAnnot(annot) : file->RemoveAnnot(annot);
-    if (changed)
+    // A file an earlier save replaced must not be written over the saved one.
+    if (changed && !IsStale(annot))
         file->RecordChanged();
     const QSharedPointer<AnnotationStore> store = file->IsInMemory() ? Store() : nullptr;
     const XmlNode *original = store ? store->OriginalOf(annot->GetNode().data()) : nullptr;
@@ -441,6 +516,12 @@ void AnnotPageLayer::CollectItemNode(OfdGraphicsAnnot *annot, PageAnnotations &a
     const QSharedPointer<OfdXmlAnnot> source = annot->GetSourceAnnot();
     const XmlNodePtr stored = source ? source->GetNode() : XmlNodePtr();
     const bool fromStore = IsFromStore(source);
+    if (stored && IsStale(source)) {
+        const XmlNodePtr node = annot->IsEdited() ? annot->CreateAnnotNode() : stored->DeepClone();
+        if (node)
+            annotations.added.append(node);
+        return;
+    }
     if (stored && !annot->IsEdited()) {
         // Unsaved still: the store must keep it.
         if (fromStore)
@@ -472,6 +553,12 @@ void AnnotPageLayer::CollectVisibility(const QSharedPointer<OfdGraphicsItemParen
     // The store keeps the watermarks apart, from the watermark items.
     if (!stored || (fromStore && annot->IsWatermark()))
         return;
+    if (IsStale(annot)) {
+        const XmlNodePtr copy = stored->DeepClone();
+        copy->SetAttribute(QStringLiteral("Visible"), context->IsVisible() ? QStringLiteral("true") : QStringLiteral("false"));
+        annotations.added.append(copy);
+        return;
+    }
     if (context->IsVisible() == annot->IsVisible()) {
         if (fromStore)
             CollectFromStore(annot, stored, annotations);

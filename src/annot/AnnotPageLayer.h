@@ -60,6 +60,7 @@ public:
     QList<QSharedPointer<OfdGraphicsItemParentAnnot>> RemoveWatermarkAnnots(const QString &watermarkId) override;
     void RestoreRemovedContext(const QSharedPointer<OfdGraphicsItemParentAnnot> &context) override;
     bool HoldsTransientWork() const override;
+    void AdoptSaved() override;
     void AddAnnotItem(OfdGraphicsAnnot *annot) override;
     void RemoveAnnotItem(OfdGraphicsAnnot *annot) override;
     void ForgetAnnot(OfdGraphicsAnnot *annot) override;
@@ -143,6 +144,8 @@ private:
     // Removes the annotation from its file in the document, or puts it back; one drawn from the
     // store that stands for a stored one takes the stored one along.
     void KeepSourceInModel(const QSharedPointer<OfdXmlAnnot> &annot, bool present) const;
+    // A stored annotation of a file the document no longer reads (an earlier save's).
+    bool IsStale(const QSharedPointer<OfdXmlAnnot> &annot) const;
     // The document's annotation store; null without a document.
     QSharedPointer<AnnotationStore> Store() const;
     // Whether the annotation was drawn from the store's unsaved ones rather than from a file.

@@ -366,7 +366,7 @@ void FormOfdPage::ClearSceneCache()
     }
     if (HoldsUnsavedAnnotWork()) {
         qCWarning(lcView) << "FormOfdPage::ClearSceneCache - Page" << _pageId
-                   << "has unsaved work that is not data yet, skip unload to prevent data loss";
+                   << "has unsaved annotations, skip unload to prevent data loss";
         return;
     }
     // The unsaved annotations stay in the document's store; the next build draws them.

@@ -136,8 +136,8 @@ public:
     // Puts what every page scene holds unsaved of its annotations and watermarks into the
     // document's annotation store, which the writers, printing and export read.
     void StoreAnnotations();
-    // After a save into the opened file: the document reads its annotations anew and the built
-    // pages are built again from them.
+    // After a save into the opened file: the document reads its annotations anew and the pages
+    // take them as theirs.
     void ReloadAnnotations();
 
     // Page list and layout.

@@ -465,21 +465,18 @@ void FormPageManage::ReloadAnnotations()
     const QSharedPointer<OfdFileManage> document = GetOfdFileManage();
     if (!document)
         return;
-    QVector<FormOfdPage *> shown;
-    for (FormOfdPage *page : BuiltPages()) {
-        if (page->IsViewShown())
-            shown.append(page);
-        page->ClearSceneCache();
-    }
     document->ReloadAnnotations();
-    for (FormOfdPage *page : qAsConst(shown))
-        page->ShowViewReal();
+    for (FormOfdPage *page : BuiltPages()) {
+        if (const QSharedPointer<OfdPageScene> scene = page->GetPageScene())
+            scene->AdoptSavedAnnotations();
+    }
 }
 
+// Only pages made so far can hold a scene; making the others would cost a long document dearly.
 void FormPageManage::StoreAnnotations()
 {
-    for (FormOfdPage *page : GetPageList()) {
-        if (const QSharedPointer<OfdPageScene> scene = page ? page->GetPageScene() : nullptr)
+    for (FormOfdPage *page : BuiltPages()) {
+        if (const QSharedPointer<OfdPageScene> scene = page->GetPageScene())
             scene->StoreAnnotations();
     }
 }

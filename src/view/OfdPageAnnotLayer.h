@@ -47,6 +47,10 @@ public:
     virtual void RestoreRemovedContext(const QSharedPointer<OfdGraphicsItemParentAnnot> &context) = 0;
     // A shape being drawn or a picture being placed: not data yet, so the page stays loaded.
     virtual bool HoldsTransientWork() const = 0;
+    // After a save into the opened file, which the document has read anew: the items and the
+    // annotations shown by their appearance take the saved annotations of their IDs as theirs,
+    // and the saved ones the page shows nowhere yet get their items.
+    virtual void AdoptSaved() = 0;
     // A new annotation put into the scene, which owns it then (undo and redo).
     virtual void AddAnnotItem(OfdGraphicsAnnot *annot) = 0;
     // Takes the item out of the scene without deleting it; the caller owns it then.

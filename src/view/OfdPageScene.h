@@ -296,6 +296,10 @@ public:
     // Whether the annotation layer holds work that is not data yet (a shape being drawn, a
     // picture being placed).
     bool HoldsTransientAnnotWork() const;
+    // After a save into the opened file: the annotations and watermarks shown are the saved
+    // ones now (the annotation layer's AdoptSaved); the watermark items, whose annotations the
+    // file holds, are gone.
+    void AdoptSavedAnnotations();
     // A markup annotation of the tool's kind over the selected text.
     void CreateAnnotFromSelection(int viewType);
     // An annotation deleted from its own menu: retired by the layer manager.

@@ -161,6 +161,14 @@ void OfdPageScene::StoreAnnotations()
     store->SetWatermarks(pageId, QList<XmlNodePtr>::fromVector(CollectWatermarkAnnotations()));
 }
 
+void OfdPageScene::AdoptSavedAnnotations()
+{
+    DeleteWatermarkItems();
+    if (OfdPageAnnotLayer *layer = _sceneBuilt ? AnnotLayer() : nullptr)
+        layer->AdoptSaved();
+    update();
+}
+
 bool OfdPageScene::HoldsTransientAnnotWork() const
 {
     OfdPageAnnotLayer *layer = AnnotLayer();
