@@ -70,7 +70,7 @@ bool OfdDocumentAnnotations::WriteStoredFile(const QSharedPointer<OfdXmlAnnotati
         changed = changed || annotations.replaced.contains(child.data());
     if (!changed)
         return true;
-    // A copy: the document's own tree stays as the scenes read it until the save is done.
+    // A copy: the document's own tree stays as the pages read it until the save is done.
     const XmlNodePtr copy = root->DeepClone();
     const XmlNodeList original = root->GetChildren();
     const XmlNodeList copied = copy->GetChildren();

@@ -15,13 +15,13 @@ class OfdTypeMultiMedia;
 class OfdXmlAnnotation;
 
 // The annotation parts of one opened document rebuilt in place for an annotate-only save.
-// Only what the user changed is written: the annotation files of the pages whose scenes
-// changed them, a new file (under a name the package does not use) for a page that had
+// Only what the user changed is written: the annotation files of the pages the annotation
+// store holds changes for, a new file (under a name the package does not use) for a page that had
 // none, the index when it gains a page, and Document.xml when it gains the index or its
 // MaxUnitID must rise above the IDs written. The fonts the text boxes added join the first
 // resource part (a new PublicRes.xml when the document has none). Page contents, the other
 // resources, signatures and the parts of pages never shown stay as they are. Nothing reaches the document's changed parts
-// unless every part could be built. GUI thread, like the scenes it reads.
+// unless every part could be built. One caller at a time.
 class OfdDocumentAnnotations
 {
 public:

@@ -220,7 +220,7 @@ void OfdPageImporter::ImportPageAnnotations(const ImportPageRef &page)
     const PageAnnotations shown = ShownAnnotations(page.oldPageId);
     const PageTurnWriter turn = MakeTurn(page);
     const XmlNodePtr pageAnnot = CreatePageAnnotNode();
-    // Copies: the document's own trees and the scene's nodes are what the scenes show and save.
+    // Copies: the document's own trees and the store's elements are what the pages show and save.
     const auto importAnnot = [&](const XmlNodePtr &annot) {
         const XmlNodePtr copy = annot->DeepClone();
         RemapContent(copy);
@@ -233,7 +233,7 @@ void OfdPageImporter::ImportPageAnnotations(const ImportPageRef &page)
         const XmlNodePtr fileRoot = file ? file->GetRootNode() : XmlNodePtr();
         if (!fileRoot)
             continue;
-        // A stored annotation the user changed is written as the scene holds it.
+        // A stored annotation the user changed is written as the annotation store holds it.
         for (const XmlNodePtr &annot : fileRoot->GetChildrenByName(QStringLiteral("Annot")))
             importAnnot(shown.replaced.value(annot.data(), annot));
     }

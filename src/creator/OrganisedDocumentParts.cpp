@@ -64,7 +64,7 @@ bool OrganisedDocumentParts::Prepare(const QSharedPointer<ExportPageList> &pages
         }
         imported->pages.append(item);
     }
-    // What the kept pages' scenes hold goes in as an annotate-only save writes it.
+    // What the annotation store holds of the kept pages goes in as an annotate-only save writes it.
     OfdPageExportJob job;
     if (!job.WriteIntoFileManage(keptPages, document.data()))
         return Fail(QStringLiteral("the annotations of the pages cannot be written"));

@@ -26,7 +26,7 @@ public:
 
     bool SaveDocument(const QString &target);
     // The whole package rebuilt with every ID renumbered (the page editor's models), with the
-    // annotations and watermarks the page scenes hold unsaved.
+    // annotations and watermarks the annotation store holds unsaved.
     bool EditFileSave(const QString &target);
     // The package's own entries zipped again with the document's changed parts in place.
     bool ModifyFileSave(const QString &target);
