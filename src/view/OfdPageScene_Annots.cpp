@@ -139,7 +139,8 @@ void OfdPageScene::DealAnnotItemChanged(const QSharedPointer<AnnotItemChangeInfo
 
 QSharedPointer<PageAnnotSummary> OfdPageScene::GetPageAnnotSummary()
 {
-    if (_fileManage && _fileManage->HasPageAnnotations(GetPageIdFromModel()))
+    // Stored or unsaved: a page dropped from the view holds its unsaved ones in the store.
+    if (_fileManage && !_fileManage->GetAnnotationStore()->GetRecords(GetPageIdFromModel()).isEmpty())
         TryCreateScene(true);
     auto summary = QSharedPointer<PageAnnotSummary>::create();
     summary->document = _fileManage;

@@ -151,6 +151,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(Pages()->GetCurrentPageIndex() == PageCount - 1, OpenTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(!FirstPageBuilt(), OpenTimeoutMs);
         QVERIFY(view->GetViewStatus()->IsFileModified());
+        // The annotation list still finds it on the dropped page.
+        QCOMPARE(AnnotCountOnFirstPage(), 1);
         QTest::keyClick(DocumentView(), Qt::Key_Home);
         QTRY_VERIFY_WITH_TIMEOUT(FirstPageBuilt(), OpenTimeoutMs);
         QCOMPARE(AnnotCountOnFirstPage(), 1);
