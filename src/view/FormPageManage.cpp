@@ -233,7 +233,7 @@ void FormPageManage::ConnectCanvasItem(OfdPageCanvasItem *item, FormOfdPage *pag
         item, &OfdPageCanvasItem::SignalAnnotChanged, this,
         [this, page](FormOfdPage *) {
             if (const QSharedPointer<OfdPageScene> scene = page->GetPageScene())
-                scene->StoreAnnotations();
+                scene->StoreAnnotationChanges();
             emit SignalAnnotChanged(this, page->MakePageId());
         },
         Qt::DirectConnection);

@@ -144,7 +144,12 @@ void FormPageManage::SetCommandStack(OfdCommandStack *commandStack)
     _commandStack = commandStack;
     // Every step, its undo and its redo reach the store.
     if (commandStack)
-        connect(commandStack, &OfdCommandStack::SignalIndexChanged, this, &FormPageManage::StoreAnnotations);
+        connect(commandStack, &OfdCommandStack::SignalIndexChanged, this, [this] {
+            for (FormOfdPage *page : BuiltPages()) {
+                if (const QSharedPointer<OfdPageScene> scene = page->GetPageScene())
+                    scene->StoreAnnotationChanges();
+            }
+        });
 }
 
 OfdCommandStack *FormPageManage::GetCommandStack() const

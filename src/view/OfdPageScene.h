@@ -293,6 +293,9 @@ public:
     // annotation layer when the scene is built (a scene not built leaves the store's as they
     // are), and the watermark annotations of its items.
     void StoreAnnotations();
+    // The annotation layer's part alone, after each step: a watermark's annotation takes new
+    // IDs and resources each time it is built, so watermarks are stored only when read.
+    void StoreAnnotationChanges();
     // Whether the annotation layer holds work that is not data yet (a shape being drawn, a
     // picture being placed).
     bool HoldsTransientAnnotWork() const;

@@ -151,15 +151,18 @@ QSharedPointer<PageAnnotSummary> OfdPageScene::GetPageAnnotSummary()
 
 void OfdPageScene::StoreAnnotations()
 {
-    // Only the document view's pages hold the user's work; pictures and prints draw from the store.
-    if (!_fileManage || _pageUsage != DocumentViewPage)
-        return;
-    const QSharedPointer<AnnotationStore> store = _fileManage->GetAnnotationStore();
-    const int pageId = GetPageIdFromModel();
-    if (_sceneBuilt)
-        store->SetChanges(pageId, _layerManage->CollectAnnotNodes());
+    StoreAnnotationChanges();
     // Watermarks live as items also on pages never built.
-    store->SetWatermarks(pageId, QList<XmlNodePtr>::fromVector(CollectWatermarkAnnotations()));
+    if (_fileManage && _pageUsage == DocumentViewPage)
+        _fileManage->GetAnnotationStore()->SetWatermarks(
+            GetPageIdFromModel(), QList<XmlNodePtr>::fromVector(CollectWatermarkAnnotations()));
+}
+
+void OfdPageScene::StoreAnnotationChanges()
+{
+    // Only the document view's pages hold the user's work; pictures and prints draw from the store.
+    if (_fileManage && _sceneBuilt && _pageUsage == DocumentViewPage)
+        _fileManage->GetAnnotationStore()->SetChanges(GetPageIdFromModel(), _layerManage->CollectAnnotNodes());
 }
 
 void OfdPageScene::AdoptSavedAnnotations()
