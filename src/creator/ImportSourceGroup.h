@@ -17,6 +17,9 @@ struct ImportSourceGroup
     QByteArray packageBytes;
     QSharedPointer<OfdFileManage> document;
     QVector<QSharedPointer<ImportPageRef>> pages;
+    // The pages go into their own document, whose pages all stay there: a destination of a page
+    // not copied keeps its ID. Elsewhere its action goes, as nothing stands under that ID.
+    bool intoOwnDocument = false;
 };
 
 using ImportSourceGroups = QVector<QSharedPointer<ImportSourceGroup>>;

@@ -40,8 +40,15 @@ OfdDocumentAnnotations::OfdDocumentAnnotations(OfdFileManage *owner)
 
 void OfdDocumentAnnotations::AddPage(int pageId, const PageAnnotations &annotations)
 {
-    if (failed || annotations.IsEmpty())
+    if (failed)
         return;
+    if (annotations.IsEmpty()) {
+        // What an earlier save wrote for the page has all been deleted since: its file goes.
+        const QString saved = SavedFileOf(pageId);
+        if (!saved.isEmpty() && !HoldsAnnotations(pageId))
+            RemoveFile(saved);
+        return;
+    }
     for (const XmlNodePtr &node : annotations.replaced)
         NoteIds(node);
     for (const XmlNodePtr &node : annotations.added)
@@ -91,6 +98,14 @@ void OfdDocumentAnnotations::WriteNewFile(int pageId, const QList<XmlNodePtr> &a
 {
     if (!OpenIndex())
         return;
+    const QString saved = SavedFileOf(pageId);
+    if (!saved.isEmpty()) {
+        const XmlNodePtr root = CreatePageAnnotNode();
+        for (const XmlNodePtr &node : added)
+            root->AppendChild(node->DeepClone());
+        Keep(saved, root);
+        return;
+    }
     const QString indexFolder = OfdPathHelper::ParentDir(indexPath);
     const QString path = FreePath(indexFolder, QStringLiteral("Page_%1/Annotation_%2.xml").arg(pageId));
     const XmlNodePtr root = CreatePageAnnotNode();
@@ -102,6 +117,49 @@ void OfdDocumentAnnotations::WriteNewFile(int pageId, const QList<XmlNodePtr> &a
     const XmlNodePtr fileLoc = page->AppendChild(OfdSchemaOrder::CreateLike(indexRoot, QStringLiteral("FileLoc")));
     fileLoc->SetText(indexFolder.isEmpty() ? path : path.mid(indexFolder.size() + 1));
     indexChanged = true;
+}
+
+// The page had no file when the document was opened, yet the index the document lists now
+// has one for it: a save since wrote it, from the same scene that holds all its drawings.
+bool OfdDocumentAnnotations::HoldsAnnotations(int pageId) const
+{
+    const QSharedPointer<OfdAnnotationList> files = document->GetPageAnnotations(pageId);
+    for (int index = 0; files && index < files->size(); ++index) {
+        if (!files->at(index)->GetAnnots().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+QString OfdDocumentAnnotations::SavedFileOf(int pageId)
+{
+    // A file the document read at opening is the user's, however empty.
+    if (document->HasPageAnnotations(pageId) && !document->IsAnnotatedSinceOpening(pageId))
+        return QString();
+    if (!savedFilesRead) {
+        savedFilesRead = true;
+        // Looked for only in an index that reads: one that does not fails only the saves that must write it.
+        const QString listed = document->GetXmlDocument()->GetAnnotationsLocation();
+        const XmlNodePtr stored = listed.isEmpty() ? XmlNodePtr() : ParseXml(document->ReadFile(listed));
+        if (!stored || !OpenIndex())
+            return QString();
+        for (const XmlNodePtr &page : indexRoot->GetChildrenByName(QStringLiteral("Page"))) {
+            const int id = page->GetAttributeInt(QStringLiteral("PageID"), 0);
+            const QString path = ListedFile(page);
+            if (usedPaths.contains(path) && !savedFiles.contains(id))
+                savedFiles.insert(id, path);
+        }
+    }
+    return savedFiles.value(pageId);
+}
+
+// The package path of an index entry's first file, as the changed parts name it.
+QString OfdDocumentAnnotations::ListedFile(const XmlNodePtr &page) const
+{
+    const XmlNodePtr file = page->GetChild(QStringLiteral("FileLoc"));
+    return file ? OfdPathHelper::StripLeadingSlash(
+                      OfdPathHelper::Normalize(OfdPathHelper::Resolve(indexPath, file->GetText().trimmed())))
+                : QString();
 }
 
 bool OfdDocumentAnnotations::OpenIndex()
@@ -178,22 +236,30 @@ bool OfdDocumentAnnotations::WriteDocument()
     const bool raiseMaxId = maxWrittenId >= part->GetMaxUnitID();
     if (!indexIsNew && !raiseMaxId && newResPath.isEmpty() && !resIsNew)
         return true;
-    // From the document's own tree, which also holds the bookmarks edited since opening.
-    const XmlNodePtr copy = root->DeepClone();
+    // In the document's own tree, which also holds the bookmarks edited since opening: the next
+    // save finds there what this one lists.
+    part->EditTree([&](const XmlNodePtr &tree) { ListParts(tree, raiseMaxId); });
+    Keep(part->GetPath(), root);
+    return true;
+}
+
+void OfdDocumentAnnotations::ListParts(const XmlNodePtr &root, bool raiseMaxId)
+{
+    const QSharedPointer<OfdXmlDocument> part = document->GetXmlDocument();
     if (indexIsNew) {
-        const XmlNodePtr listed = OfdSchemaOrder::CreateLike(copy, AnnotationsName);
+        const XmlNodePtr listed = OfdSchemaOrder::CreateLike(root, AnnotationsName);
         const QString folder = OfdPathHelper::ParentDir(part->GetPath());
         listed->SetText(folder.isEmpty() ? indexPath : indexPath.mid(folder.size() + 1));
-        OfdSchemaOrder::InsertBefore(copy, listed, {QStringLiteral("CustomTags"), QStringLiteral("Extensions")});
+        OfdSchemaOrder::InsertBefore(root, listed, {QStringLiteral("CustomTags"), QStringLiteral("Extensions")});
     }
-    XmlNodePtr commonData = copy->GetChild(QStringLiteral("CommonData"));
+    XmlNodePtr commonData = root->GetChild(QStringLiteral("CommonData"));
     if (!commonData && (raiseMaxId || !newResPath.isEmpty() || resIsNew)) {
-        commonData = OfdSchemaOrder::CreateLike(copy, QStringLiteral("CommonData"));
-        OfdSchemaOrder::InsertBefore(copy, commonData, {QStringLiteral("Pages")});
+        commonData = OfdSchemaOrder::CreateLike(root, QStringLiteral("CommonData"));
+        OfdSchemaOrder::InsertBefore(root, commonData, {QStringLiteral("Pages")});
     }
     // A new resource part is listed by its path relative to Document.xml's folder.
     const auto listResPart = [&](const QString &name, const QString &path, const QStringList &before) {
-        const XmlNodePtr listed = OfdSchemaOrder::CreateLike(copy, name);
+        const XmlNodePtr listed = OfdSchemaOrder::CreateLike(root, name);
         const QString folder = OfdPathHelper::ParentDir(part->GetPath());
         listed->SetText(folder.isEmpty() ? path : path.mid(folder.size() + 1));
         OfdSchemaOrder::InsertBefore(commonData, listed, before);
@@ -206,7 +272,7 @@ bool OfdDocumentAnnotations::WriteDocument()
     if (raiseMaxId) {
         XmlNodePtr maxId = commonData->GetChild(QStringLiteral("MaxUnitID"));
         if (!maxId) {
-            maxId = OfdSchemaOrder::CreateLike(copy, QStringLiteral("MaxUnitID"));
+            maxId = OfdSchemaOrder::CreateLike(root, QStringLiteral("MaxUnitID"));
             if (commonData->GetChildren().isEmpty())
                 commonData->AppendChild(maxId);
             else
@@ -214,8 +280,6 @@ bool OfdDocumentAnnotations::WriteDocument()
         }
         maxId->SetText(QString::number(maxWrittenId + 1));
     }
-    Keep(part->GetPath(), copy);
-    return true;
 }
 
 void OfdDocumentAnnotations::WriteAddedFonts()
@@ -381,6 +445,21 @@ void OfdDocumentAnnotations::KeepBytes(const QString &path, const QByteArray &by
     part->Kind = usedPaths.contains(name) ? OfdChangedPart::Replaced : OfdChangedPart::Added;
     usedPaths.insert(name);
     parts.append(part);
+}
+
+void OfdDocumentAnnotations::RemoveFile(const QString &path)
+{
+    auto part = QSharedPointer<OfdChangedPart>::create();
+    part->Path = path;
+    part->Kind = OfdChangedPart::Removed;
+    parts.append(part);
+    const XmlNodeList pages = indexRoot->GetChildrenByName(QStringLiteral("Page"));
+    for (const XmlNodePtr &page : pages) {
+        if (ListedFile(page) == path) {
+            page->RemoveFromParent();
+            indexChanged = true;
+        }
+    }
 }
 
 void OfdDocumentAnnotations::Fail(const QString &reason)

@@ -4,6 +4,7 @@
 #include "core/XmlNode.h"
 #include "model/PageAnnotations.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QSharedPointer>
@@ -22,6 +23,10 @@ class OfdXmlAnnotation;
 // resource part (a new PublicRes.xml when the document has none). Page contents, the other
 // resources, signatures and the parts of pages never shown stay as they are. Nothing reaches the document's changed parts
 // unless every part could be built. One caller at a time.
+// What a save since opening wrote for a page is written again in its place (the file of a
+// page that had none at opening, the index and resource parts Document.xml lists since), and
+// the document's own Document.xml takes the lists it writes, so no save leaves a part behind
+// unlisted.
 class OfdDocumentAnnotations
 {
 public:
@@ -35,9 +40,15 @@ private:
     bool WriteStoredFile(const QSharedPointer<OfdXmlAnnotation> &file, const PageAnnotations &annotations,
                          const QList<XmlNodePtr> &added);
     void WriteNewFile(int pageId, const QList<XmlNodePtr> &added);
+    // The file an earlier save since opening wrote for a page that had none; empty if none.
+    QString SavedFileOf(int pageId);
+    // Whether the page's files in the document hold any annotation now.
+    bool HoldsAnnotations(int pageId) const;
+    QString ListedFile(const XmlNodePtr &page) const;
     bool OpenIndex();
     QString FreePath(const QString &folder, const QString &pattern) const;
     bool WriteDocument();
+    void ListParts(const XmlNodePtr &root, bool raiseMaxId);
     // The added fonts that the resource part does not hold yet.
     void WriteAddedFonts();
     QString FontResPath(bool *isNew) const;
@@ -47,6 +58,7 @@ private:
     bool OpenDocumentRes();
     void WriteOneMedia(const OfdTypeMultiMedia &media);
     void KeepBytes(const QString &path, const QByteArray &bytes);
+    void RemoveFile(const QString &path);
     XmlNodePtr ReadResPart(const QString &path);
     void NoteIds(const XmlNodePtr &node);
     void Keep(const QString &path, const XmlNodePtr &root);
@@ -71,6 +83,9 @@ private:
     XmlNodePtr fontResRoot;
     bool resIsNew = false;
     QList<QSharedPointer<OfdChangedPart>> parts;
+    // Page ID -> its first annotation file in the index as stored, read once.
+    QHash<int, QString> savedFiles;
+    bool savedFilesRead = false;
 };
 
 #endif // OFDDOCUMENTANNOTATIONS_H

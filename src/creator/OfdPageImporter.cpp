@@ -21,6 +21,7 @@
 #include "model/OfdTypeMultiMedia.h"
 #include "model/OfdXmlAnnotation.h"
 #include "model/OfdXmlDocument.h"
+#include "package/PageDestinationRepair.h"
 
 #include <QRectF>
 
@@ -256,13 +257,21 @@ PageAnnotations OfdPageImporter::ShownAnnotations(int pageId) const
 void OfdPageImporter::RemapContent(const XmlNodePtr &node)
 {
     XmlNodeList pending{node};
+    XmlNodeList unresolved;
     while (!pending.isEmpty()) {
         const XmlNodePtr element = pending.takeLast();
         RemapElement(element);
+        if (element->GetName() == QLatin1String("Dest") && !RemapDest(element) && !source->intoOwnDocument)
+            unresolved.append(element);
         const XmlNodeList &children = element->GetChildren();
         for (auto it = children.crbegin(); it != children.crend(); ++it)
             pending.append(*it);
     }
+    // A click on a copied object must not go to whatever the new package gives the left-out page's ID.
+    for (const XmlNodePtr &dest : qAsConst(unresolved))
+        PageDestinationRepair::DropDestination(dest);
+    if (!unresolved.isEmpty())
+        qCInfo(lcCreator) << "[OfdPageImporter::RemapContent] actions to pages not copied dropped:" << unresolved.size();
 }
 
 void OfdPageImporter::RemapElement(const XmlNodePtr &element)
@@ -304,8 +313,6 @@ void OfdPageImporter::RemapElement(const XmlNodePtr &element)
             element->SetAttributeInt(ResourceIdName, newId);
         else
             element->RemoveAttribute(ResourceIdName);
-    } else if (name == QLatin1String("Dest")) {
-        RemapDest(element);
     }
 }
 
@@ -363,18 +370,19 @@ void OfdPageImporter::RemapPageRefs(const XmlNodePtr &node)
     }
 }
 
-void OfdPageImporter::RemapDest(const XmlNodePtr &dest)
+bool OfdPageImporter::RemapDest(const XmlNodePtr &dest)
 {
     const QString pageIdName = QStringLiteral("PageID");
     if (dest->GetAttribute(pageIdName).isNull())
-        return;
+        return true;
     int pageId = dest->GetAttributeInt(pageIdName, 0);
     // Zero and below are negated page indexes of the source.
     if (pageId <= 0 && document->GetPageIdAt(-pageId) > 0)
         pageId = document->GetPageIdAt(-pageId);
-    // A page that was not copied keeps the source's ID: there is nothing to point at.
+    // A page that was not copied keeps the source's ID here: the caller decides what goes.
     const int newId = FindRecorded(pageId, NewIdList::IdKind_Page);
     dest->SetAttributeInt(pageIdName, newId > 0 ? newId : pageId);
+    return newId > 0;
 }
 
 void OfdPageImporter::EnsurePageArea(const XmlNodePtr &page)

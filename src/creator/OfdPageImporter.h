@@ -73,7 +73,8 @@ private:
     void RemapTemplate(const XmlNodePtr &element);
     void RemapFont(const XmlNodePtr &element);
     void RemapResourceId(const XmlNodePtr &element, const QString &attributeName);
-    void RemapDest(const XmlNodePtr &dest);
+    // False when the page it names was not copied.
+    bool RemapDest(const XmlNodePtr &dest);
     void EnsurePageArea(const XmlNodePtr &page);
 
     void RecordNewId(int oldId, int newId, int kind);

@@ -95,6 +95,8 @@ bool OrganisedDocumentParts::Build(const std::atomic<bool> *cancel, const std::f
         creator.SetFirstId(nextId);
         creator.encryptIniText = encryptIniText;
         const QSharedPointer<ImportSourceGroups> groups = MakeImportSourceGroups(imported);
+        for (const QSharedPointer<ImportSourceGroup> &group : qAsConst(*groups))
+            group->intoOwnDocument = group->document == document;
         creator.SetSourcePages(groups);
         const PackageEntryList files = creator.BuildFiles();
         if (files.isEmpty() || !GraftCreated(files, &createdPages))

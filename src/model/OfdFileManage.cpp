@@ -1003,6 +1003,7 @@ void OfdFileManage::AdoptSavedDocumentEntries()
 
 void OfdFileManage::ReloadAnnotations()
 {
+    const QList<int> listedBefore = GetAnnotationsPart()->GetPageIds();
     AdoptSavedDocumentEntries();
     QSharedPointer<AnnotationStore> store;
     {
@@ -1012,6 +1013,19 @@ void OfdFileManage::ReloadAnnotations()
     }
     if (store)
         store->Clear();
+    QSet<int> listedNow;
+    for (const int pageId : GetAnnotationsPart()->GetPageIds())
+        listedNow.insert(pageId);
+    for (const int pageId : listedBefore)
+        listedNow.remove(pageId);
+    std::lock_guard<std::mutex> lock(lazyMutex);
+    annotatedSinceOpening += listedNow;
+}
+
+bool OfdFileManage::IsAnnotatedSinceOpening(int pageId)
+{
+    std::lock_guard<std::mutex> lock(lazyMutex);
+    return annotatedSinceOpening.contains(pageId);
 }
 
 bool OfdFileManage::HasAnnotations()

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 #include <QVector>
@@ -117,6 +118,8 @@ public:
     // After a save into the opened file: the annotation parts are read anew from it and the
     // store, whose changes the file now holds, starts empty.
     void ReloadAnnotations();
+    // Whether the page's annotation file came with a save since opening.
+    bool IsAnnotatedSinceOpening(int pageId);
     QString GetDocumentFontFamily(const QString &fontFilePath) override;
     QByteArray GetDocumentFontData(const QString &fontFilePath) override;
     QSharedPointer<AppFontmanage> GetAppFontmanage() override;
@@ -173,6 +176,8 @@ private:
     QSharedPointer<OfdXmlAttachments> attachments;
     QSharedPointer<OfdXmlAnnotations> annotations;
     QSharedPointer<AnnotationStore> annotationStore;
+    // Pages whose annotation file a save since opening wrote; guarded by lazyMutex.
+    QSet<int> annotatedSinceOpening;
     QSharedPointer<DocFontRegistry> docFonts;
     QSharedPointer<AppFontmanage> fontService;
 

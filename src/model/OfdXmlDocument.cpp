@@ -218,6 +218,30 @@ QString OfdXmlDocument::CreateCustomTagsLocation()
     return GetCustomTagsLocation();
 }
 
+void OfdXmlDocument::EditTree(const std::function<void(const XmlNodePtr &root)> &edit)
+{
+    const XmlNodePtr root = GetRootNode();
+    if (!root)
+        return;
+    std::lock_guard<std::mutex> locker(cacheMutex);
+    edit(root);
+    locationCache.clear();
+    publicResPaths = GetResPaths(Vocabulary::PublicRes);
+    documentResPaths = GetResPaths(Vocabulary::DocumentRes);
+}
+
+QStringList OfdXmlDocument::GetPublicResPaths() const
+{
+    std::lock_guard<std::mutex> locker(cacheMutex);
+    return publicResPaths;
+}
+
+QStringList OfdXmlDocument::GetDocumentResPaths() const
+{
+    std::lock_guard<std::mutex> locker(cacheMutex);
+    return documentResPaths;
+}
+
 QSharedPointer<OfdBookmarks> OfdXmlDocument::GetBookmarks()
 {
     std::lock_guard<std::mutex> locker(partsMutex);

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <mutex>
 
 class OfdBookmarks;
@@ -52,8 +53,8 @@ public:
     int GetTemplateIndex(int templateId) const;
     QString GetTemplateBaseLoc(int templateId) const;
     QRectF GetPageArea(int boxType) const;
-    QStringList GetPublicResPaths() const { return publicResPaths; }
-    QStringList GetDocumentResPaths() const { return documentResPaths; }
+    QStringList GetPublicResPaths() const;
+    QStringList GetDocumentResPaths() const;
 
     QString GetPartLocation(const QString &name) const;
     QString GetCustomTagsLocation() const;
@@ -62,6 +63,10 @@ public:
     // After entries were added to the tree: the locations are read from it again.
     void ForgetPartLocations();
     QString CreateCustomTagsLocation();
+    // GUI thread: a writer's change of the parts the document lists (resources, annotations, the
+    // largest ID), made in the whole tree so that the model holds what the next save writes; the
+    // part locations and resource lists follow it. Page elements are not to be changed this way.
+    void EditTree(const std::function<void(const XmlNodePtr &root)> &edit);
 
     QSharedPointer<OfdBookmarks> GetBookmarks();
     QSharedPointer<OfdOutlines> GetOutlines();
@@ -105,8 +110,8 @@ private:
     QStringList publicResPaths;
     QStringList documentResPaths;
 
-    // Guards the two caches, the tree edits of CreateCustomTagsLocation and the Page
-    // elements added to the tree.
+    // Guards the two caches, the resource lists, the tree edits of CreateCustomTagsLocation and
+    // EditTree and the Page elements added to the tree.
     mutable std::mutex cacheMutex;
     mutable QHash<int, QRectF> pageAreaCache;
     mutable QHash<QString, QString> locationCache;

@@ -121,6 +121,18 @@ bool OfdPackageWriter::StampModDate(OfdFileManage &document)
     return true;
 }
 
+void OfdPackageWriter::SetProgress(const std::atomic<bool> *cancelFlag, const std::function<void(int)> &entryDone)
+{
+    cancel = cancelFlag;
+    progress = entryDone;
+}
+
+int OfdPackageWriter::GetEntryCount() const
+{
+    const QSharedPointer<OfdFileReader> reader = document ? document->GetFileReader() : nullptr;
+    return reader ? reader->EntryCount() : 0;
+}
+
 bool OfdPackageWriter::Write(QWidget *parent, const QString &target)
 {
     if (!Prepare(parent))
@@ -195,6 +207,12 @@ bool OfdPackageWriter::AddPackageEntries(QuaZip &source, OfdZipWriter &zip)
             climbing.append(name);
         else if (!AddPackageEntry(source, zip, name))
             return false;
+        if (cancel && cancel->load()) {
+            errorText = QStringLiteral("保存已取消，原文件未改动。");
+            return false;
+        }
+        if (progress)
+            progress(i + 1);
     }
     for (const QString &name : qAsConst(climbing)) {
         if (writtenParts.contains(OfdZipWriter::EntryName(name)))

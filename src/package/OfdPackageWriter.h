@@ -9,6 +9,9 @@
 #include <QSharedPointer>
 #include <QString>
 
+#include <atomic>
+#include <functional>
+
 class OfdFileManage;
 class OfdZipWriter;
 class QuaZip;
@@ -32,6 +35,10 @@ public:
     // goes to parent), and DocInfo's ModDate is stamped unless a kept signature signs OFD.xml.
     // False when the user declined (IsDeclined) or a step failed (GetErrorText).
     bool Prepare(QWidget *parent);
+    // Polled between the package's entries by Zip, which then gives up; entryDone gets the
+    // number of entries done, out of GetEntryCount.
+    void SetProgress(const std::atomic<bool> *cancelFlag, const std::function<void(int)> &entryDone);
+    int GetEntryCount() const;
     // The zipped package; empty on failure, with the reason in GetErrorText.
     QByteArray Zip();
     // Prepare, Zip and WriteFile in a row.
@@ -62,6 +69,8 @@ private:
     QString errorText;
     bool declined = false;
     bool signaturesRemoved = false;
+    const std::atomic<bool> *cancel = nullptr;
+    std::function<void(int)> progress;
 };
 
 #endif // OFDPACKAGEWRITER_H

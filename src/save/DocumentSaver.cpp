@@ -13,6 +13,7 @@
 #include "model/SignatureSaveCheck.h"
 #include "package/OfdPackageWriter.h"
 #include "save/EditFileSave.h"
+#include "save/EditedDocumentParts.h"
 #include "save/SaveLog.h"
 #include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"
@@ -82,6 +83,34 @@ bool DocumentSaver::OwnFileWasReplaced(const QString &target)
 bool DocumentSaver::EditFileSave(const QString &target)
 {
     const QSharedPointer<OfdFileManage> document = view.GetOfdFileManage();
+    if (!document || !document->GetFileReader()) {
+        errorText = NoDocumentText();
+        return false;
+    }
+    // The scenes' annotations and watermarks first: the edits' parts build on what they change.
+    if (!WritePagesIntoDocument()) {
+        errorText = QStringLiteral("注释无法写入文档。");
+        return false;
+    }
+    const auto edits = QSharedPointer<EditedDocumentParts>::create(document);
+    if (!HandPagesToEditor(edits))
+        return false;
+    if (!edits->Build()) {
+        qCWarning(lcSave) << "[DocumentSaver::EditFileSave] the edits cannot be written in place, the package is rebuilt:"
+                          << edits->GetErrorText();
+        return RebuildFileSave(target);
+    }
+    edits->Store();
+    if (WriteChangedParts(target, true))
+        return true;
+    // Still the editor's: a later save builds them again from its records.
+    edits->Restore();
+    return false;
+}
+
+bool DocumentSaver::RebuildFileSave(const QString &target)
+{
+    const QSharedPointer<OfdFileManage> document = view.GetOfdFileManage();
     if (!document) {
         errorText = NoDocumentText();
         return false;
@@ -98,7 +127,7 @@ bool DocumentSaver::EditFileSave(const QString &target)
         save.SetDropSignatures(true);
         report.signaturesRemoved = true;
     }
-    if (!HandPagesToEditor(save))
+    if (!HandPagesToEditor(save.GetContext()))
         return false;
     // Built on the pool behind a progress dialog that can cancel; the file is written here.
     QByteArray bytes;
@@ -121,7 +150,7 @@ bool DocumentSaver::EditFileSave(const QString &target)
     return true;
 }
 
-bool DocumentSaver::HandPagesToEditor(::EditFileSave &save)
+bool DocumentSaver::HandPagesToEditor(const QSharedPointer<FileSaveContextBase> &context)
 {
     view.CreateEditPageManage();
     const QSharedPointer<OfdEditPageManageBase> editor = view.GetEditPageManage();
@@ -129,7 +158,7 @@ bool DocumentSaver::HandPagesToEditor(::EditFileSave &save)
     if (!editor)
         return true;
     for (FormOfdPage *page : view.GetPageList()) {
-        if (!editor->SavePage(save.GetContext(), page)) {
+        if (!editor->SavePage(context, page)) {
             qCWarning(lcSave) << "FormPageManage::EditFileSave - save page failed" << (page ? page->GetPageId() : 0);
             errorText = QStringLiteral("第 %1 页无法保存。").arg(view.GetPageList().indexOf(page) + 1);
             return false;
@@ -150,23 +179,51 @@ bool DocumentSaver::ModifyFileSave(const QString &target)
         errorText = QStringLiteral("注释无法写入文档。");
         return false;
     }
+    return WriteChangedParts(target, false);
+}
+
+bool DocumentSaver::WriteChangedParts(const QString &target, bool onPool)
+{
+    const QSharedPointer<OfdFileManage> document = view.GetOfdFileManage();
     // Encrypts from the plain content kept in the changed parts, so a retried save encrypts once.
     if (!document->ApplyEncryptIni(view.GetPasswordDigest())) {
         errorText = QStringLiteral("页面内容无法加密。");
         return false;
     }
     OfdPackageWriter writer(document);
-    const bool written = writer.Write(&view, target);
-    report.declined = writer.IsDeclined();
+    QByteArray bytes;
+    const bool written = onPool ? writer.Prepare(&view) && ZipOnPool(writer, &bytes)
+                                      && OfdPackageWriter::WriteFile(target, bytes, &errorText)
+                                : writer.Write(&view, target);
+    report.declined = report.declined || writer.IsDeclined();
     report.signaturesRemoved = writer.RemovedSignatures();
     if (!written) {
-        errorText = writer.GetErrorText();
+        if (errorText.isEmpty())
+            errorText = writer.GetErrorText();
         return false;
     }
     const QSet<QString> writtenParts = writer.GetWrittenParts();
     AdoptSavedFile(*document, target, writtenParts);
     ClearModified();
     return true;
+}
+
+bool DocumentSaver::ZipOnPool(OfdPackageWriter &writer, QByteArray *bytes)
+{
+    bool cancelled = false;
+    PoolTaskProgress::Run(&view, QObject::tr("保存文档"), QObject::tr("正在保存文档..."), writer.GetEntryCount(),
+                          [&writer, bytes](const std::atomic<bool> &cancel, std::atomic<int> &done) {
+                              writer.SetProgress(&cancel, [&done](int entries) { done.store(entries); });
+                              *bytes = writer.Zip();
+                              return !bytes->isEmpty();
+                          },
+                          &cancelled);
+    writer.SetProgress(nullptr, {});
+    if (!cancelled && !bytes->isEmpty())
+        return true;
+    errorText = cancelled ? QStringLiteral("保存已取消，原文件未改动。") : writer.GetErrorText();
+    report.declined = cancelled;
+    return false;
 }
 
 bool DocumentSaver::AskToRemoveSignatures(int count)

@@ -15,7 +15,8 @@ class FileSaveContextBase;
 class OfdFileManage;
 class PageObjectIndex;
 
-// The page editor's save of one document: the whole package rebuilt with IDs renumbered
+// The page editor's fallback save of one document, for edits that cannot be written as changed
+// parts of its own package (EditedDocumentParts): the whole package rebuilt with IDs renumbered
 // from 1 (FileSaveContext), then written over the target. A signed document loses its
 // signatures in a rebuild, so the rebuild first reports how many it would drop and goes
 // on only when the caller, having asked the user, allows it. The annotations the document's

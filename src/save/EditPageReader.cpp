@@ -1,7 +1,6 @@
 #include "save/EditPageReader.h"
 
 #include "core/OfdUnits.h"
-#include "creator/OfdCreator.h"
 #include "edit/EditCharInfo.h"
 #include "model/OfdFileManage.h"
 #include "model/OfdPageEntry.h"
@@ -10,7 +9,7 @@
 #include "model/OfdXmlPage.h"
 #include "render/EditImageInfo.h"
 #include "render/EditPathInfo.h"
-#include "save/EditFileReader.h"
+#include "save/EditPageTarget.h"
 #include "save/MediaFormat.h"
 #include "view/PageObjectIndex.h"
 #include "save/PathExtent.h"
@@ -30,8 +29,8 @@ const QString ImageObjectName = QStringLiteral("ImageObject");
 const QString PathObjectName = QStringLiteral("PathObject");
 } // namespace
 
-EditPageReader::EditPageReader(OfdCreator *creator, const QSharedPointer<OfdFileManage> &document)
-    : creator(creator)
+EditPageReader::EditPageReader(EditPageTarget *target, const QSharedPointer<OfdFileManage> &document)
+    : target(target)
     , document(document)
 {
 }
@@ -98,7 +97,7 @@ bool EditPageReader::HasEdits(int pageId) const
 void EditPageReader::WritePageEdits(int pageId, const XmlNodePtr &content)
 {
     const QSharedPointer<PageObjectIndex> index = indexes.value(pageId);
-    if (index && reader)
+    if (index)
         WriteObjectEdits(content, *index);
     WriteNewChars(content, newChars.value(pageId), index.data());
     WriteNewImages(content, newImages.value(pageId));
@@ -126,7 +125,7 @@ XmlNodePtr EditPageReader::FindObject(const XmlNodePtr &content, const QString &
     // The model names an object stored without an ID by its place among those of its kind.
     if (oldId < 0)
         return unnamedObjects.value(name).value(-oldId - 1);
-    const int newId = reader->FindObjectNewId(oldId);
+    const int newId = target->WrittenObjectId(oldId);
     return newId > 0 ? content->FindDescendantById(name, QString::number(newId)) : XmlNodePtr();
 }
 
@@ -147,21 +146,26 @@ void EditPageReader::WriteNewImages(const XmlNodePtr &page, const QVector<QShare
         if (!image || image->IsDeleted())
             continue;
         const XmlNodePtr element = GetBodyLayer(page)->CreateChild(ImageObjectName);
-        element->SetAttributeInt(IdName, creator->NextId());
+        element->SetAttributeInt(IdName, target->NextId());
         WriteImagePlacement(element, *image);
     }
 }
 
 void EditPageReader::WriteImagePlacement(const XmlNodePtr &element, const EditImageInfo &image)
 {
-    // A resource of its own, named by its real format: other objects may still show the
-    // stored picture under the old resource.
-    auto media = QSharedPointer<OfdTypeMultiMedia>::create();
-    media->Type = QStringLiteral("Image");
-    media->MediaBytes = image.GetSaveData();
-    media->Format = MediaFormat::FormatName(media->MediaBytes);
-    media->MediaFile = QStringLiteral("Image.%1").arg(MediaFormat::FileSuffix(media->Format));
-    element->SetAttributeInt(QStringLiteral("ResourceID"), creator->AddMultiMedia(media));
+    // A picture whose bytes stay as stored keeps its resource; another one gets a resource of
+    // its own, named by its real format: other objects may still show the stored picture under
+    // the old resource.
+    const QString resourceName = QStringLiteral("ResourceID");
+    const QByteArray bytes = image.GetSaveData();
+    if (element->GetAttributeInt(resourceName, 0) <= 0 || bytes != image.GetImageData()) {
+        auto media = QSharedPointer<OfdTypeMultiMedia>::create();
+        media->Type = QStringLiteral("Image");
+        media->MediaBytes = bytes;
+        media->Format = MediaFormat::FormatName(media->MediaBytes);
+        media->MediaFile = QStringLiteral("Image.%1").arg(MediaFormat::FileSuffix(media->Format));
+        element->SetAttributeInt(resourceName, target->AddMultiMedia(media));
+    }
     if (image.GetAlpha() < 1)
         element->SetAttributeInt(AlphaName, qRound(image.GetAlpha() * OpaqueAlpha));
     else
@@ -182,7 +186,7 @@ void EditPageReader::WriteNewPaths(const XmlNodePtr &page, const QVector<QShared
         if (!path || path->IsDeleted())
             continue;
         const XmlNodePtr element = GetBodyLayer(page)->CreateChild(PathObjectName);
-        element->SetAttributeInt(IdName, creator->NextId());
+        element->SetAttributeInt(IdName, target->NextId());
         WriteEditedPath(element, *path);
     }
 }
@@ -226,7 +230,11 @@ void EditPageReader::WriteColor(const XmlNodePtr &element, const QString &name, 
     // A colour written anew has no shading or pattern left of the old one.
     for (const XmlNodePtr &child : node->GetChildren())
         child->RemoveFromParent();
-    node->SetAttributeInt(QStringLiteral("ColorSpace"), DefaultColorSpaceId());
+    const int colorSpace = DefaultColorSpaceId();
+    if (colorSpace > 0)
+        node->SetAttributeInt(QStringLiteral("ColorSpace"), colorSpace);
+    else
+        node->RemoveAttribute(QStringLiteral("ColorSpace"));
     node->SetAttribute(QStringLiteral("Value"),
                        QStringLiteral("%1 %2 %3").arg(color.red()).arg(color.green()).arg(color.blue()));
     if (color.alpha() == OpaqueAlpha)
@@ -254,7 +262,7 @@ int EditPageReader::DefaultColorSpaceId()
 {
     auto rgb = QSharedPointer<OfdTypeColorSpace>::create();
     rgb->Type = QStringLiteral("RGB");
-    return creator->AddColorSpace(rgb);
+    return target->AddColorSpace(rgb);
 }
 
 void EditPageReader::SetNewImages(int pageId, const QVector<QSharedPointer<EditImageInfo>> &images)

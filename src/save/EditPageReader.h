@@ -9,25 +9,23 @@
 #include <QVector>
 
 class EditCharInfo;
-class EditFileReader;
 class EditImageInfo;
+class EditPageTarget;
 class EditPathInfo;
-class OfdCreator;
 class OfdFileManage;
 class PageObjectIndex;
 
-// Writes a document's pages into a save run from the pages themselves (their parsed
-// models, not the stored bytes), with the page editor's changes to a page's objects put
-// in place of the stored ones after the page was renumbered, and the characters typed on
-// a page added to it as new text objects. A page without a page object index or typed
-// characters is written as it is.
+// Writes a document's pages from the pages themselves (their parsed models, not the stored
+// bytes), with the page editor's changes to a page's objects put in place of the stored ones
+// (found by the IDs the target gives them), and the characters typed, pictures inserted and
+// paths pasted on a page added to it as new objects with IDs and resources of the target. A
+// page without a page object index or new objects is written as it is.
 class EditPageReader : public ImportPageSource
 {
 public:
-    EditPageReader(OfdCreator *creator, const QSharedPointer<OfdFileManage> &document);
+    EditPageReader(EditPageTarget *target, const QSharedPointer<OfdFileManage> &document);
     ~EditPageReader() override;
 
-    void SetFileReader(const EditFileReader *value) { reader = value; }
     // The edits of the page of this ID (in the opened document).
     void SetObjectIndex(int pageId, const QSharedPointer<PageObjectIndex> &index);
     // The characters typed on the page of this ID, in the order of their blocks and lines.
@@ -39,12 +37,14 @@ public:
     XmlNodePtr TakePageContent(const QSharedPointer<OfdPageEntry> &entry) override;
     void FinishPageContent(const QSharedPointer<OfdPageEntry> &entry, const XmlNodePtr &content) override;
 
+    // Whether the page of this ID has edits or new objects to write.
+    bool HasEdits(int pageId) const;
+
 private:
     struct TextRunSource;
     struct TextRun;
     using NewCharList = QVector<QSharedPointer<EditCharInfo>>;
 
-    bool HasEdits(int pageId) const;
     void WritePageEdits(int pageId, const XmlNodePtr &content);
     void WriteObjectEdits(const XmlNodePtr &content, const PageObjectIndex &index);
     XmlNodePtr FindObject(const XmlNodePtr &content, const QString &name, int oldId) const;
@@ -75,9 +75,8 @@ private:
                          const PageObjectIndex *index);
     XmlNodePtr GetBodyLayer(const XmlNodePtr &page);
 
-    OfdCreator *creator = nullptr;
+    EditPageTarget *target = nullptr;
     QSharedPointer<OfdFileManage> document;
-    const EditFileReader *reader = nullptr;
     QHash<int, QSharedPointer<PageObjectIndex>> indexes;
     QHash<int, NewCharList> newChars;
     QHash<QString, XmlNodeList> unnamedObjects;

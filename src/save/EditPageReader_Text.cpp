@@ -5,7 +5,7 @@
 
 #include "core/OfdUnits.h"
 #include "core/OfdValueReaders.h"
-#include "creator/OfdCreator.h"
+#include "save/EditPageTarget.h"
 #include "edit/EditCharInfo.h"
 #include "edit/EditCharInfoExist.h"
 #include "edit/EditCharInfoNew.h"
@@ -289,7 +289,7 @@ XmlNodePtr EditPageReader::InsertRunElement(TextRunSource &source)
     const XmlNodePtr run = source.element->DeepClone();
     source.element->GetParent()->InsertChild(source.element, run);
     if (source.freeId.isEmpty()) {
-        run->SetAttributeInt(QStringLiteral("ID"), creator->NextId());
+        run->SetAttributeInt(QStringLiteral("ID"), target->NextId());
     } else {
         run->SetAttribute(QStringLiteral("ID"), source.freeId);
         source.freeId.clear();
@@ -353,7 +353,7 @@ void EditPageReader::EmitEditedRun(TextRunSource &source, const TextRun &run)
     else
         element->SetAttribute(CtmName, CtmText(runCtm, 0, 0));
     if (!first->IsEmbeddedFont())
-        element->SetAttributeInt(FontName, creator->AddFont(FontRecordFromQFont(font), true));
+        element->SetAttributeInt(FontName, target->AddFont(FontRecordFromQFont(font)));
     WriteFillColor(element, first->GetColor());
     QVector<QPointF> local;
     for (const QPointF &position : qAsConst(positions))
@@ -427,7 +427,7 @@ void EditPageReader::WriteNewCharRun(const XmlNodePtr &layer, const NewCharList 
             position += QPointF(shiftX, shiftY);
     }
     const XmlNodePtr element = layer->CreateChild(QStringLiteral("TextObject"));
-    element->SetAttributeInt(QStringLiteral("ID"), creator->NextId());
+    element->SetAttributeInt(QStringLiteral("ID"), target->NextId());
     element->SetAttributeDouble(SizeName, -1, sizeMm);
     // The embedded font serves only when it has every glyph of the run.
     QVector<double> glyphAdvances;
@@ -439,11 +439,10 @@ void EditPageReader::WriteNewCharRun(const XmlNodePtr &layer, const NewCharList 
     }
     const bool useEmbedded = glyphAdvances.size() == end - start;
     QSharedPointer<OfdTypeFont> record = FontRecordFromQFont(font);
-    if (useEmbedded) {
+    // The embedded font keeps its ID, so that a document written in place names it again.
+    if (useEmbedded)
         record = QSharedPointer<OfdTypeFont>::create(*embedded);
-        record->ID = 0;
-    }
-    element->SetAttributeInt(FontName, creator->AddFont(record, true));
+    element->SetAttributeInt(FontName, target->AddFont(record));
     QVector<double> advances;
     for (int index = start; index < end; ++index)
         advances << qMax(metrics.horizontalAdvance(chars.at(index)->GetText()) * mm, 1.0);
@@ -471,7 +470,7 @@ XmlNodePtr EditPageReader::GetBodyLayer(const XmlNodePtr &page)
     if (const XmlNodePtr layer = content->GetChild(QStringLiteral("Layer")))
         return layer;
     const XmlNodePtr layer = content->CreateChild(QStringLiteral("Layer"));
-    layer->SetAttributeInt(QStringLiteral("ID"), creator->NextId());
+    layer->SetAttributeInt(QStringLiteral("ID"), target->NextId());
     layer->SetAttribute(QStringLiteral("Type"), QStringLiteral("Body"));
     return layer;
 }

@@ -54,9 +54,8 @@ QString Resolve(const QString &folder, const QString &reference)
 FileSaveContext::FileSaveContext(const QSharedPointer<OfdFileManage> &document)
     : document(document)
     , reader(&creator, document)
-    , pageReader(&creator, document)
+    , pageReader(this, document)
 {
-    pageReader.SetFileReader(&reader);
 }
 
 FileSaveContext::~FileSaveContext() = default;

@@ -4,6 +4,7 @@
 #include "creator/OfdCreator.h"
 #include "save/EditFileReader.h"
 #include "save/EditPageReader.h"
+#include "save/EditPageTarget.h"
 #include "view/FileSaveContextBase.h"
 
 #include <QByteArray>
@@ -25,7 +26,7 @@ class PageObjectIndex;
 // IDs. Signatures are not carried: the rebuilt parts no longer match what was signed.
 // The annotations the document's annotation store holds unsaved (drawn, changed, watermarks)
 // are written too. GUI thread, one run at a time.
-class FileSaveContext : public FileSaveContextBase
+class FileSaveContext : public FileSaveContextBase, private EditPageTarget
 {
 public:
     explicit FileSaveContext(const QSharedPointer<OfdFileManage> &document);
@@ -34,7 +35,6 @@ public:
     FileSaveContext &operator=(const FileSaveContext &) = delete;
 
     void SetEncryptIni(const QString &text) { creator.encryptIniText = text; }
-    int NewId() { return creator.NextId(); }
     // The plug of the page editor: its changes to the page of this ID.
     void SetObjectIndex(int pageId, const QSharedPointer<PageObjectIndex> &index) override;
     // The characters typed on the page of this ID.
@@ -59,6 +59,16 @@ public:
     const EditFileReader &GetFileReader() const { return reader; }
 
 private:
+    // The page writer's IDs and resources: the rebuilt package's.
+    int NextId() override { return creator.NextId(); }
+    int AddFont(const QSharedPointer<OfdTypeFont> &font) override { return creator.AddFont(font, true); }
+    int AddColorSpace(const QSharedPointer<OfdTypeColorSpace> &colorSpace) override
+    {
+        return creator.AddColorSpace(colorSpace);
+    }
+    int AddMultiMedia(const QSharedPointer<OfdTypeMultiMedia> &media) override { return creator.AddMultiMedia(media); }
+    int WrittenObjectId(int storedId) const override { return reader.FindObjectNewId(storedId); }
+
     void CarryExtensions(const XmlNodePtr &extensions, const QString &documentFolder);
     QSharedPointer<FileSaveAttachments> GetAttachmentsWriter();
     QSharedPointer<FileSaveCustomTags> GetCustomTagsWriter();

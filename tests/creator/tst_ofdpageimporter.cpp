@@ -93,6 +93,7 @@ private slots:
     void pagesWithoutContentAreSkipped();
     void zipFailureGivesNoPackage();
     void protectedSourceIsReadAndCanBeProtectedAgain();
+    void linkToPageLeftOutLosesItsAction();
 };
 
 void TstOfdPageImporter::init()
@@ -155,6 +156,31 @@ void TstOfdPageImporter::pairIsRenumberedApartAndSharesEqualResources()
     QCOMPARE(index->GetChildren().at(1)->GetAttribute(QStringLiteral("PageID")), pages.at(1)->GetId());
     const XmlNodePtr annotation = CreatedPackageCheck::EntryTree(zip, QStringLiteral("Doc_0/Annots/Annotation0.xml"));
     QVERIFY(annotation->GetChild(QStringLiteral("Annot"))->GetId() != QStringLiteral("60"));
+}
+
+// The first page's path goes to the second page, which stays behind: its click action goes (the
+// new package may give that ID to anything), the path itself stays.
+void TstOfdPageImporter::linkToPageLeftOutLosesItsAction()
+{
+    OfdPackageBuilder builder;
+    for (const QString &name : CreatedPackageCheck::EntryNames(first.bytes)) {
+        QByteArray bytes = CreatedPackageCheck::Entry(first.bytes, name);
+        if (name == QLatin1String("Doc_0/Pages/Page_0/Content.xml"))
+            bytes.replace("PageID=\"0\"", "PageID=\"11\"");
+        builder.AddEntry(name, bytes);
+    }
+    Source linked{builder.Build(), {}, 3};
+    linked.document = Open(linked.bytes);
+    QVERIFY(linked.document);
+    OfdPageExportJob job;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[OfdPageImporter::ImportSignatures\\] signatures left out")));
+    const QSharedPointer<ExportResult> result = job.Run(List({{&linked, 0}}), QString());
+    QVERIFY(result->finished);
+    const XmlNodePtr page = PageTree(result->data, 0);
+    QVERIFY(page);
+    QVERIFY(page->FindDescendant(QStringLiteral("PathObject"), XmlSearchDepth::Any()));
+    QVERIFY(!page->FindDescendant(QStringLiteral("Actions"), XmlSearchDepth::Any()));
+    QVERIFY(!page->FindDescendant(QStringLiteral("Dest"), XmlSearchDepth::Any()));
 }
 
 void TstOfdPageImporter::sourcesAreNeverTouched()

@@ -29,8 +29,8 @@ QString PageContent(const QSharedPointer<OfdFileManage> &document, int index)
 
 } // namespace
 
-// The page editor's save renumbers every page, object and resource: the window then reads
-// the document again from the new package, so pages it had not shown yet read their own parts.
+// After the page editor's save the window reads the document again from the saved package, so
+// pages it had not shown yet read their own parts; the pages keep their IDs.
 class TstFormOfdViewReload : public QObject, public MainWindowRig
 {
     Q_OBJECT
@@ -55,7 +55,7 @@ private slots:
         const QSharedPointer<OfdFileManage> fromFile = SavedDocumentView(path).document;
         QVERIFY(fromFile);
         QCOMPARE(PageIds(after), PageIds(fromFile));
-        QVERIFY(PageIds(after) != PageIds(before));
+        QCOMPARE(PageIds(after), PageIds(before));
         // The last page was never shown before the save: it reads the new package's part.
         QVERIFY(!PageContent(after, 4).isEmpty());
         QCOMPARE(PageContent(after, 4), PageContent(fromFile, 4));

@@ -3,12 +3,14 @@
 #include "support/TestMain.h"
 
 #include "core/OfdFileReader.h"
+#include "sign/OfdGraphicsSeal.h"
 #include "docwindow/FormOfdView.h"
 #include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"
 #include "view/OfdDocumentView.h"
 #include "view/OfdPageScene.h"
 
+#include <QGraphicsItem>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -17,6 +19,8 @@
 #include <QScrollBar>
 #include <QThreadPool>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -71,6 +75,15 @@ double ChangedShare(const QImage &before, const QImage &after, const QRect &rect
         }
     }
     return all > 0 ? double(changed) / all : 0;
+}
+
+bool SealChecksFinished(const OfdPageScene &scene)
+{
+    const QList<QGraphicsItem *> items = scene.items();
+    return std::all_of(items.begin(), items.end(), [](QGraphicsItem *item) {
+        const auto *seal = dynamic_cast<OfdGraphicsSeal *>(item);
+        return !seal || seal->IsVerifyFinished();
+    });
 }
 
 struct SearchWindow : HostedDocumentWindow
@@ -178,8 +191,10 @@ private slots:
         SearchWindow search;
         QVERIFY(search.Open(file.toLatin1().constData()));
         OfdPageScene *scene = search.Page(0)->GetPageScene().data();
-        // The page as it shows: its tile, the text items hidden under it.
+        // The page as it shows: its tile, the text items hidden under it, and its seals' verdicts
+        // drawn (a seal's mark comes when its check ends).
         QTRY_VERIFY(scene->IsTileModeActive());
+        QTRY_VERIFY(SealChecksFinished(*scene));
         const QImage before = RenderPage(*scene);
 
         search.Search(text);

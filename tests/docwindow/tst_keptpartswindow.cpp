@@ -379,11 +379,14 @@ class TestKeptPartsWindow : public QObject, MainWindowRig
             QVERIFY(!CreatedPackageCheck::Entry(saved, PageTwo).contains("<ofd:"));
             break;
         case Change_Word:
-            QVERIFY(CreatedPackageCheck::Entry(saved, PageOne) != CreatedPackageCheck::Entry(original, PageOne));
+            QVERIFY(CreatedPackageCheck::Entry(saved, PageOne).contains("AB"));
             QVERIFY(reopened->GetPageCount() == 2);
             break;
         case Change_ImageMoved:
             QVERIFY(!CreatedPackageCheck::Entry(saved, PageOne).contains("Boundary=\"120 60 40 40\""));
+            // Moved, the picture keeps its resource: the package gains no entry.
+            QVERIFY(CreatedPackageCheck::Entry(saved, PageOne).contains("ResourceID=\"3\""));
+            QCOMPARE(CreatedPackageCheck::EntryNames(saved), CreatedPackageCheck::EntryNames(original));
             break;
         case Change_Turn:
             QCOMPARE(reopened->GetPageCount(), 2);
@@ -519,9 +522,7 @@ private slots:
         int asked = 0;
         for (const RecordingNotifier::Message &message : RecordingNotifier::Current()->messages)
             asked += message.text.contains(QStringLiteral("签章"));
-        // The page editor's own edits rebuild the whole package, which cannot keep a signature.
-        const bool rebuilt = change == Change_Word || change == Change_ImageMoved;
-        if (change == Change_Password || rebuilt) {
+        if (change == Change_Password) {
             QVERIFY(asked > 0);
         } else {
             QCOMPARE(asked, 0);
@@ -531,8 +532,6 @@ private slots:
 
         const QStringList allowed = PartsChangedBy(change) << QStringLiteral("OFD.xml") << QStringLiteral("Doc_0/Document.xml");
         const QStringList unexpected = UnexpectedlyChanged(original, saved, allowed);
-        if (rebuilt)
-            QEXPECT_FAIL("", "the page editor's save renumbers and renames every part of the package", Abort);
         QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QStringLiteral(", "))));
     }
 };

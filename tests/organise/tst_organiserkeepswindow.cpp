@@ -9,9 +9,12 @@
 #include "support/SignedPackage.h"
 #include "support/Sm2TestSigner.h"
 #include "support/TestMain.h"
+#include "support/TypeText.h"
 
 #include "app/MainWindow.h"
 #include "core/OfdCommon.h"
+#include "core/OfdContentCrypto.h"
+#include "core/XmlParseWrite.h"
 #include "core/OfdFileDialogs.h"
 #include "docwindow/FormOfdView.h"
 #include "docwindow/OfdViewPage.h"
@@ -24,6 +27,7 @@
 #include "organise/FormPagesMerge.h"
 #include "organise/MergePageView.h"
 #include "print/OfdToImage.h"
+#include "security/DialogOfdEncrypt.h"
 #include "view/FormPageManage.h"
 #include "view/OfdViewStatus.h"
 
@@ -87,9 +91,13 @@ bool LooksAlike(const QImage &expected, const QImage &drawn, QString *why)
     return far * 100 < width * height;
 }
 
+const QString DestinationsPassword = QStringLiteral("Abc123");
+const QString TagPart = QStringLiteral("Doc_0/Tags/Tag.xml");
+
 // Three pages (IDs 1 to 3) with outline entries, bookmarks, page-1 links and page-1 paths whose
-// actions go to pages 2 and 3.
-QByteArray DestinationsPackage()
+// actions go to pages 2 and 3, and a custom tag naming an object of each page; protected, with
+// the pages' content stored encrypted.
+QByteArray DestinationsPackage(bool isProtected)
 {
     const QString dest = QStringLiteral("<ofd:Dest Type=\"XYZ\" PageID=\"%1\"/>");
     const auto action = [&](int page) {
@@ -117,17 +125,51 @@ QByteArray DestinationsPackage()
                      QStringLiteral("</ofd:Pages><ofd:Outlines>%1</ofd:Outlines><ofd:Bookmarks>%2</ofd:Bookmarks>"
                                     "<ofd:Annotations>Annots/Annotations.xml</ofd:Annotations>")
                          .arg(outlines, bookmarks));
+    document.replace(QStringLiteral("</ofd:Annotations>"),
+                     QStringLiteral("</ofd:Annotations><ofd:CustomTags>Tags/CustomTags.xml</ofd:CustomTags>"));
     QString linked = QString::fromUtf8(content);
     linked.replace(QStringLiteral("</ofd:Layer>"), paths + QStringLiteral("</ofd:Layer>"));
-    return builder.SetXml(QStringLiteral("Doc_0/Document.xml"), document)
-        .SetXml(QStringLiteral("Doc_0/Pages/Page_0/Content.xml"), linked)
-        .SetEntry(QStringLiteral("Doc_0/Pages/Page_1/Content.xml"), content)
-        .SetEntry(QStringLiteral("Doc_0/Pages/Page_2/Content.xml"), content)
+    const auto stored = [isProtected](const QByteArray &page) { return isProtected ? EncryptContent(page) : page; };
+    builder.SetXml(QStringLiteral("Doc_0/Document.xml"), document)
+        .SetEntry(QStringLiteral("Doc_0/Pages/Page_0/Content.xml"), stored(linked.toUtf8()))
+        .SetEntry(QStringLiteral("Doc_0/Pages/Page_1/Content.xml"), stored(content))
+        .SetEntry(QStringLiteral("Doc_0/Pages/Page_2/Content.xml"), stored(content))
         .SetXml(QStringLiteral("Doc_0/Annots/Annotations.xml"),
                 OfdPackageBuilder::Part(QStringLiteral("Annotations"),
                                         QStringLiteral("<ofd:Page PageID=\"1\"><ofd:FileLoc>Page_0/Annotation.xml</ofd:FileLoc></ofd:Page>")))
         .SetXml(QStringLiteral("Doc_0/Annots/Page_0/Annotation.xml"), OfdPackageBuilder::Part(QStringLiteral("PageAnnot"), links))
-        .Build();
+        .SetXml(QStringLiteral("Doc_0/Tags/CustomTags.xml"),
+                OfdPackageBuilder::Part(QStringLiteral("CustomTags"),
+                                        QStringLiteral("<ofd:CustomTag><ofd:FileLoc>Tag.xml</ofd:FileLoc></ofd:CustomTag>")))
+        .SetXml(TagPart, QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<fp:Invoice "
+                                        "xmlns:fp=\"http://www.edrm.org.cn/schema/e-invoice/2019\"><fp:Buyer>"
+                                        "<fp:ObjectRef PageRef=\"1\">5</fp:ObjectRef><fp:ObjectRef PageRef=\"2\">5</fp:ObjectRef>"
+                                        "</fp:Buyer><fp:Seller><fp:ObjectRef PageRef=\"3\">5</fp:ObjectRef>"
+                                        "<fp:ObjectData>Seller</fp:ObjectData></fp:Seller></fp:Invoice>"));
+    if (isProtected)
+        builder.AddEntry(QStringLiteral("encrypt.ini"), PasswordDigest(DestinationsPassword).toUtf8());
+    return builder.Build();
+}
+
+// The part as a reader sees it: page content of a protected package decrypted.
+XmlNodePtr PlainTree(const QByteArray &package, const QString &part)
+{
+    const QByteArray bytes = CreatedPackageCheck::Entry(package, part);
+    const bool encrypted = IsPageContentPath(part) && !CreatedPackageCheck::Entry(package, QStringLiteral("encrypt.ini")).isEmpty();
+    return ParseXml(encrypted ? DecryptContent(bytes) : bytes);
+}
+
+// The PageRef of every object reference of the tag tree, in document order.
+QList<int> ReferencedPages(const XmlNodePtr &root)
+{
+    QList<int> pages;
+    if (!root)
+        return pages;
+    if (root->GetName() == QLatin1String("ObjectRef"))
+        pages.append(root->GetAttributeInt(QStringLiteral("PageRef"), 0));
+    for (const XmlNodePtr &child : root->GetChildren())
+        pages += ReferencedPages(child);
+    return pages;
 }
 
 // The PageID of every Dest of the tree, in document order.
@@ -272,21 +314,35 @@ private slots:
     }
 
     // A deleted page's outline entries, bookmarks, links and object actions go to the page that took its place
-    // (the next one, or the one before for the last page), and none of them is lost.
+    // (the next one, or the one before for the last page), and none of them is lost; in a protected
+    // document too, whose pages stay encrypted. The custom tag loses its reference to the deleted
+    // page's object and keeps the rest.
     void DestinationsOfDeletedPageFollow_data()
     {
         QTest::addColumn<int>("card");
         QTest::addColumn<int>("standIn");
-        QTest::newRow("middle page") << 1 << 3;
-        QTest::newRow("last page") << 2 << 2;
+        QTest::addColumn<bool>("isProtected");
+        QTest::newRow("middle page") << 1 << 3 << false;
+        QTest::newRow("last page") << 2 << 2 << false;
+        QTest::newRow("middle page, protected") << 1 << 3 << true;
     }
     void DestinationsOfDeletedPageFollow()
     {
         QFETCH(int, card);
         QFETCH(int, standIn);
+        QFETCH(bool, isProtected);
         const QString path = folder.filePath(QStringLiteral("destinations.ofd"));
-        QVERIFY(WriteFileBytes(path, DestinationsPackage()));
+        QVERIFY(WriteFileBytes(path, DestinationsPackage(isProtected)));
+        ModalDialogDriver driver;
+        if (isProtected)
+            driver.Then("DialogOfdEncrypt", [](QDialog *dialog) {
+                const DialogOfdEncrypt::Form *form = static_cast<DialogOfdEncrypt *>(dialog)->GetForm();
+                form->lineEditPwd1->setFocus();
+                TypeText(form->lineEditPwd1, DestinationsPassword);
+                QTest::mouseClick(form->pushButtonOk, Qt::LeftButton);
+            });
         QVERIFY(Open(path));
+        QVERIFY(!isProtected || driver.Done());
         QVERIFY(EnterOrganiser());
         ClickCard(card);
         ClickPanel(&OfdViewPage::Form::btnPageDelete);
@@ -298,14 +354,43 @@ private slots:
             std::replace(pages.begin(), pages.end(), deleted, standIn);
             return pages;
         };
-        const QByteArray original = DestinationsPackage();
+        const QByteArray original = DestinationsPackage(isProtected);
         for (const QString &part : {QStringLiteral("Doc_0/Document.xml"), QStringLiteral("Doc_0/Annots/Page_0/Annotation.xml"),
                                     QStringLiteral("Doc_0/Pages/Page_0/Content.xml")}) {
-            const QList<int> before = DestinationPages(CreatedPackageCheck::EntryTree(original, part));
+            const QList<int> before = DestinationPages(PlainTree(original, part));
             QCOMPARE(before.size(), part.endsWith("Document.xml") ? 4 : 2);
-            QCOMPARE(DestinationPages(CreatedPackageCheck::EntryTree(saved, part)), followed(before));
+            QCOMPARE(DestinationPages(PlainTree(saved, part)), followed(before));
         }
+        QCOMPARE(CreatedPackageCheck::Entry(saved, QStringLiteral("encrypt.ini")).isEmpty(), !isProtected);
+        QList<int> referenced{1, 2, 3};
+        referenced.removeAll(deleted);
+        QCOMPARE(ReferencedPages(PlainTree(saved, TagPart)), referenced);
+        QVERIFY(CreatedPackageCheck::Entry(saved, TagPart).contains("<fp:ObjectData>Seller</fp:ObjectData>"));
+        QCOMPARE(CreatedPackageCheck::Entry(saved, QStringLiteral("Doc_0/Tags/CustomTags.xml")),
+                 CreatedPackageCheck::Entry(original, QStringLiteral("Doc_0/Tags/CustomTags.xml")));
         QCOMPARE(PageIds(Pages()->GetOfdFileManage()).size(), 2);
+    }
+
+    // A second copy of the first page, pasted behind the last: its paths still go to pages 2 and 3
+    // of the document, which it shares with the copy; nothing was lost on the way.
+    void CopiedPageKeepsItsDestinations()
+    {
+        const QString path = folder.filePath(QStringLiteral("copied.ofd"));
+        QVERIFY(WriteFileBytes(path, DestinationsPackage(false)));
+        QVERIFY(Open(path));
+        QVERIFY(EnterOrganiser());
+        ClickCard(0);
+        QVERIFY(ChooseFromCardMenu(0, QStringLiteral("复制")));
+        QVERIFY(ChooseFromCardMenu(2, QStringLiteral("粘贴--本页之后")));
+        QTRY_COMPARE(Organiser()->GetEntries().size(), 4);
+        QVERIFY(SaveAndReopen(QMessageBox::Yes));
+        const QSharedPointer<OfdFileManage> document = Pages()->GetOfdFileManage();
+        const QList<int> ids = PageIds(document);
+        QCOMPARE(ids.size(), 4);
+        QCOMPARE(ids.mid(0, 3), (QList<int>{1, 2, 3}));
+        const QByteArray saved = FileBytes(path);
+        const QString copy = QString(document->GetPageEntry(3)->BaseLoc).remove(QRegularExpression("^/"));
+        QCOMPARE(DestinationPages(PlainTree(saved, copy)), (QList<int>{2, 3}));
     }
 
     // Every sample document with its first page turned: the page's content, its annotation
@@ -387,7 +472,8 @@ private slots:
 
     // A move, a delete and another file's page put at the end: the page list and its parts
     // change, the kept pages keep their IDs, and attachments, tags, templates and annotations
-    // stay as stored; the inserted page lives under IDs above the document's.
+    // stay as stored, but for the tag's references to the deleted page's objects; the inserted
+    // page lives under IDs above the document's and gets no tag references.
     void MoveDeleteInsertKeepTheRest()
     {
         const QString path = Copy(InTreeCorpusFile(QStringLiteral("ofdrw_converter_999.ofd")));
@@ -419,7 +505,7 @@ private slots:
         QVERIFY(now[4] > *std::max_element(ids.cbegin(), ids.cend()));
         const QStringList entries = CreatedPackageCheck::EntryNames(saved);
         const QStringList keptAsStored = {"Doc_0/Attachs/original_invoice.xml", "Doc_0/Attachs/Attachments.xml",
-                                          "Doc_0/Tags/CustomTags.xml",          "Doc_0/Tags/Tag_Invoice.xml",
+                                          "Doc_0/Tags/CustomTags.xml",
                                           "Doc_0/Annots/Page_0/Annotation.xml", "Doc_0/Annots/Annotations.xml",
                                           "Doc_0/Tpls/Tpl_0/Content.xml",       "Doc_0/Res/qrcode.png",
                                           "Doc_0/Pages/Page_0/Content.xml",     "Doc_0/PublicRes.xml",
@@ -428,6 +514,16 @@ private slots:
         for (const QString &name : keptAsStored)
             QVERIFY2(entries.contains(name) && !differences.contains(name), qPrintable(name));
         QVERIFY(!entries.contains(QStringLiteral("Doc_0/Pages/Page_4/Content.xml")));
+        const QString tag = QStringLiteral("Doc_0/Tags/Tag_Invoice.xml");
+        const auto references = [&](const QByteArray &package) {
+            QMap<int, int> pages;
+            for (int page : ReferencedPages(CreatedPackageCheck::EntryTree(package, tag)))
+                ++pages[page];
+            return pages;
+        };
+        QMap<int, int> expected = references(original);
+        QVERIFY(expected.remove(ids[4]) == 1);
+        QCOMPARE(references(saved), expected);
         QVERIFY(!entries.contains(QStringLiteral("Doc_0/Signs/Signatures.xml")));
         QVERIFY(document->GetAttachments() && !document->GetAttachments()->isEmpty());
         // The pages draw what they drew: a moved one, and the inserted one as in its own file.

@@ -12,6 +12,7 @@
 #include "app/MainWindow.h"
 #include "annot/FormAnnotColor.h"
 #include "core/DpiScope.h"
+#include "core/OfdPathHelper.h"
 #include "core/XmlNode.h"
 #include "docwindow/FormOfdView.h"
 #include "docwindow/OfdViewEdit.h"
@@ -20,6 +21,7 @@
 #include "edit/OfdEditPage.h"
 #include "edit/OfdEditPageManage.h"
 #include "model/OfdFileManage.h"
+#include "model/OfdPageEntry.h"
 #include "model/OfdPageItemPath.h"
 #include "model/OfdXmlAnnotation.h"
 #include "print/OfdToImage.h"
@@ -51,10 +53,11 @@
 
 // Every sample document through the page editor's save as a user does it: opened in the window,
 // the "编辑" tab clicked, one path of the first page that has one clicked and recoloured in the "图形属性" pane,
-// Ctrl+S with the signature question answered yes, and the file read back. Nothing but the
-// signatures may go: every part the rebuild does not write itself is kept byte for byte, the
-// document's index parts keep their elements, DocInfo keeps its fields, and the pages draw as
-// before except where the path was recoloured.
+// Ctrl+S with the signature question answered yes, and the file read back. The save writes the
+// document's own package: every entry but the edited page's content, Document.xml, OFD.xml, the
+// resource parts and (when the user agreed) the signatures it broke stays byte for byte, a
+// signature whose parts were not touched stays and verifies as before, DocInfo keeps its fields,
+// and the pages draw as before except where the path was recoloured.
 namespace {
 
 const double RenderDpi = 48;
@@ -76,21 +79,6 @@ int AnnotationCount(const QSharedPointer<OfdFileManage> &document)
     return count;
 }
 
-// The kinds of XML part the rebuild writes anew, renumbered, in place of the stored ones: their
-// content is checked by what the reader makes of them (pages, counts, rendering). Custom-tag
-// indexes are apart: only those Document.xml lists are the reader's.
-bool IsRewrittenPart(const QByteArray &zip, const QString &name)
-{
-    static const QStringList kinds = {QStringLiteral("OFD"),         QStringLiteral("Document"),
-                                      QStringLiteral("Page"),        QStringLiteral("Res"),
-                                      QStringLiteral("PageAnnot"),   QStringLiteral("Annotations"),
-                                      QStringLiteral("Attachments"), QStringLiteral("Extensions")};
-    if (!name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive))
-        return false;
-    const XmlNodePtr root = CreatedPackageCheck::EntryTree(zip, name);
-    return root && kinds.contains(root->GetName());
-}
-
 // The folder of the signatures part OFD.xml names, with a trailing "/"; empty for none.
 QString SignatureFolder(const QByteArray &zip)
 {
@@ -102,54 +90,61 @@ QString SignatureFolder(const QByteArray &zip)
     return path.isEmpty() ? QString() : path.section(QLatin1Char('/'), 0, -2) + QLatin1Char('/');
 }
 
-struct Dropped
+// The Document.xml OFD.xml names, without a leading "/".
+QString DocumentPart(const QByteArray &zip)
 {
-    QStringList unagreed;
-    QStringList signatureParts;
+    const XmlNodePtr root = CreatedPackageCheck::EntryTree(zip, QStringLiteral("OFD.xml"));
+    const XmlNodePtr docRoot = root ? root->FindDescendant(QStringLiteral("DocRoot"), XmlSearchDepth::Any()) : XmlNodePtr();
+    QString path = docRoot ? docRoot->GetText().trimmed() : QString();
+    while (path.startsWith(QLatin1Char('/')))
+        path.remove(0, 1);
+    return path;
+}
+
+struct EntryChanges
+{
+    QStringList rewritten;
+    QStringList dropped;
+    QStringList added;
+    // Rewritten or dropped beyond what the edit and the agreed signature removal may touch.
+    QStringList unexpected;
 };
 
-// The original's entries that the saved package holds nowhere, byte for byte, beyond the parts
-// the rebuild writes anew: signatures, and the rest (which must not be: resources nothing uses too).
-Dropped DroppedParts(const QByteArray &original, const QByteArray &saved)
+// The original's entries the save rewrote or left out, and the entries it added. A save may
+// rewrite OFD.xml (its date), Document.xml (MaxUnitID), the edited page's content and the
+// resource parts (new resources), and, when the user agreed, rewrite or leave out the
+// signatures; folder entries hold no part.
+EntryChanges CompareEntries(const QByteArray &original, const QByteArray &saved, const QString &editedPage,
+                            bool signaturesAgreed)
 {
-    QSet<QByteArray> savedBytes;
-    for (const QString &name : CreatedPackageCheck::EntryNames(saved))
-        savedBytes.insert(CreatedPackageCheck::Entry(saved, name));
+    EntryChanges changes;
+    const QStringList savedNames = CreatedPackageCheck::EntryNames(saved);
+    const QStringList originalNames = CreatedPackageCheck::EntryNames(original);
     const QString signatures = SignatureFolder(original);
-    // The custom tags Document.xml lists are written anew, their object references renumbered;
-    // an index no document lists is no part the reader knows.
-    QSet<QString> listedIndexes;
-    QSet<QString> tagFiles;
-    const auto fileName = [](const QString &path) { return path.trimmed().section(QLatin1Char('/'), -1); };
-    for (const QString &name : CreatedPackageCheck::EntryNames(original)) {
-        const XmlNodePtr root = IsRewrittenPart(original, name) ? CreatedPackageCheck::EntryTree(original, name) : XmlNodePtr();
-        const XmlNodePtr index = root && root->GetName() == QLatin1String("Document")
-                                     ? root->GetChild(QStringLiteral("CustomTags"))
-                                     : XmlNodePtr();
-        if (index)
-            listedIndexes.insert(fileName(index->GetText()));
-    }
-    for (const QString &name : CreatedPackageCheck::EntryNames(original)) {
-        const XmlNodePtr root = listedIndexes.contains(fileName(name)) ? CreatedPackageCheck::EntryTree(original, name)
-                                                                       : XmlNodePtr();
-        for (const XmlNodePtr &tag : root ? root->GetChildrenByName(QStringLiteral("CustomTag")) : XmlNodeList()) {
-            if (const XmlNodePtr file = tag->GetChild(QStringLiteral("FileLoc")))
-                tagFiles.insert(fileName(file->GetText()));
+    const QStringList mayChange = {QStringLiteral("OFD.xml"), DocumentPart(original), editedPage};
+    for (const QString &name : originalNames) {
+        if (name.endsWith(QLatin1Char('/')))
+            continue;
+        const bool signature = !signatures.isEmpty() && name.startsWith(signatures, Qt::CaseInsensitive);
+        if (!savedNames.contains(name)) {
+            changes.dropped << name;
+            if (!(signature && signaturesAgreed))
+                changes.unexpected << name + QStringLiteral(" (dropped)");
+            continue;
         }
-    }
-    Dropped dropped;
-    for (const QString &name : CreatedPackageCheck::EntryNames(original)) {
-        if (name.endsWith(QLatin1Char('/')) || savedBytes.contains(CreatedPackageCheck::Entry(original, name)))
+        if (CreatedPackageCheck::Entry(original, name) == CreatedPackageCheck::Entry(saved, name))
             continue;
-        if (!signatures.isEmpty() && name.startsWith(signatures, Qt::CaseInsensitive))
-            dropped.signatureParts << name;
-        else if (IsRewrittenPart(original, name) || tagFiles.contains(fileName(name))
-                 || listedIndexes.contains(fileName(name)))
-            continue;
-        else
-            dropped.unagreed << name;
+        changes.rewritten << name;
+        const XmlNodePtr root = CreatedPackageCheck::EntryTree(original, name);
+        const bool resources = root && root->GetName() == QLatin1String("Res");
+        if (!mayChange.contains(name, Qt::CaseInsensitive) && !resources && !(signature && signaturesAgreed))
+            changes.unexpected << name;
     }
-    return dropped;
+    for (const QString &name : savedNames) {
+        if (!originalNames.contains(name))
+            changes.added << name;
+    }
+    return changes;
 }
 
 XmlNodePtr DocInfo(const QByteArray &zip)
@@ -333,9 +328,9 @@ private slots:
     void init() { QVERIFY(Show()); }
     void cleanup() { QVERIFY(Close()); }
 
-    // The rebuild runs on the pool behind a progress dialog: its cancel leaves the file as it
-    // was and the change pending, and the next Ctrl+S writes it.
-    void CancelledRebuildLeavesTheFile()
+    // The package is zipped on the pool behind a progress dialog: its cancel leaves the file as
+    // it was and the change pending, and the next Ctrl+S writes it.
+    void CancelledSaveLeavesTheFile()
     {
         const QString path = Copy(InTreeCorpusFile(QStringLiteral("ofdrw_converter_signout.ofd")), QStringLiteral("document.ofd"));
         const QByteArray original = FileBytes(path);
@@ -387,7 +382,7 @@ private slots:
         QCOMPARE(CreatedPackageCheck::UnzipTestProblems(FileBytes(path)), QString());
     }
 
-    void NothingButAgreedSignaturesIsDropped_data()
+    void UntouchedEntriesStayAsStored_data()
     {
         QTest::addColumn<QString>("source");
         QSet<QString> names;
@@ -400,7 +395,7 @@ private slots:
         }
     }
 
-    void NothingButAgreedSignaturesIsDropped()
+    void UntouchedEntriesStayAsStored()
     {
         QFETCH(QString, source);
         const QString path = Copy(source, QStringLiteral("document.ofd"));
@@ -439,60 +434,75 @@ private slots:
             QVERIFY2(colour.isValid(), qPrintable(failure));
         }
 
+        QString verdict;
+        const int verifiedBefore = signatures > 0 ? before.GetFileManage()->VerifySignatures(verdict) : 0;
+        const QSharedPointer<OfdPageEntry> entry = picked ? before.GetFileManage()->GetPageEntry(page) : nullptr;
+        const QString editedPage = entry ? OfdPathHelper::StripLeadingSlash(entry->BaseLoc) : QString();
         RecordingNotifier::Current()->messages.clear();
         RecordingNotifier::Current()->answer = QMessageBox::Yes;
         QWidget *focus = QApplication::focusWidget();
         QTest::keySequence(focus ? focus : static_cast<QWidget *>(window.get()), QKeySequence::Save);
-        QTRY_VERIFY_WITH_TIMEOUT(FileBytes(path) != original, OpenTimeoutMs);
+        if (picked)
+            QTRY_VERIFY_WITH_TIMEOUT(FileBytes(path) != original, OpenTimeoutMs);
         QTRY_VERIFY(!view->GetViewStatus()->IsFileModified());
-        // Only the signature question is asked, and only of a signed file.
-        QCOMPARE(RecordingNotifier::Current()->messages.size(), signatures > 0 ? 1 : 0);
-        if (signatures > 0)
-            QVERIFY(RecordingNotifier::Current()->messages.first().text.contains(QStringLiteral("签章")));
+        // The signature question is the only box, asked only when the edit touched a signed part.
+        int asked = 0;
+        for (const RecordingNotifier::Message &message : RecordingNotifier::Current()->messages)
+            asked += message.text.contains(QStringLiteral("签章"));
+        QCOMPARE(RecordingNotifier::Current()->messages.size(), asked);
+        QVERIFY(asked <= (signatures > 0 ? 1 : 0));
         const QByteArray saved = FileBytes(path);
         QCOMPARE(CreatedPackageCheck::UnzipTestProblems(saved), QString());
 
         OfdToImage after;
         QVERIFY(after.ParseOfdData(saved, 0));
         QCOMPARE(after.GetPageCount(), pageCount);
-        const Dropped dropped = DroppedParts(original, saved);
+        const EntryChanges changes = CompareEntries(original, saved, editedPage, asked > 0);
         const QStringList docInfo = ChangedDocInfo(original, saved);
         const QString countsBefore = RebuiltPackageRefs::CarriedCounts(original);
         const QString countsAfter = RebuiltPackageRefs::CarriedCounts(saved);
+        const int signaturesAfter = SignatureCount(after.GetFileManage());
         const auto files = [](const QByteArray &zip) {
             const QStringList names = CreatedPackageCheck::EntryNames(zip);
             return QStringLiteral("%1 (%2 files)")
                 .arg(names.size())
                 .arg(std::count_if(names.cbegin(), names.cend(), [](const QString &name) { return !name.endsWith('/'); }));
         };
-        qInfo().noquote() << QStringLiteral("%1 | entries %2 -> %3 | signatures %4 -> %5 | path %6 | signature parts %7 | "
-                                            "dropped: %8")
+        qInfo().noquote() << QStringLiteral("%1 | entries %2 -> %3 | signatures %4 -> %5 | path %6 | rewritten: %7 | "
+                                            "added: %8 | dropped: %9")
                                  .arg(QFileInfo(source).fileName())
                                  .arg(files(original))
                                  .arg(files(saved))
                                  .arg(signatures)
-                                 .arg(SignatureCount(after.GetFileManage()))
+                                 .arg(signaturesAfter)
                                  .arg(colour.isValid() ? QStringLiteral("%1 on page %2 to %3")
                                                              .arg(picked->GetPageItemId())
                                                              .arg(page + 1)
                                                              .arg(colour.name())
                                                        : QStringLiteral("none"))
-                                 .arg(dropped.signatureParts.size())
-                                 .arg((dropped.unagreed + docInfo).join(QLatin1Char(' ')));
-        QVERIFY2(dropped.unagreed.isEmpty(), qPrintable(dropped.unagreed.join(QLatin1Char(' '))));
+                                 .arg(changes.rewritten.join(QLatin1Char(' ')))
+                                 .arg(changes.added.join(QLatin1Char(' ')))
+                                 .arg((changes.dropped + docInfo).join(QLatin1Char(' ')));
+        QVERIFY2(changes.unexpected.isEmpty(), qPrintable(changes.unexpected.join(QLatin1Char(' '))));
         QVERIFY2(docInfo.isEmpty(), qPrintable(docInfo.join(QLatin1Char(' '))));
         QCOMPARE(countsAfter, countsBefore);
         QCOMPARE(AnnotationCount(after.GetFileManage()), annotations);
-        QCOMPARE(SignatureCount(after.GetFileManage()), 0);
-        if (signatures == 0)
-            QVERIFY2(dropped.signatureParts.isEmpty(), qPrintable(dropped.signatureParts.join(QLatin1Char(' '))));
+        if (asked == 0) {
+            // Untouched signatures stay, and verify as they did.
+            QCOMPARE(signaturesAfter, signatures);
+            if (signatures > 0)
+                QCOMPARE(after.GetFileManage()->VerifySignatures(verdict), verifiedBefore);
+        } else {
+            QVERIFY(signaturesAfter < signatures);
+        }
 
-        // The pages draw as the unsigned original, but for the recoloured path, which shows
-        // its new colour.
+        // The pages draw as the original (without its signatures when they went), but for the
+        // recoloured path, which shows its new colour.
         DpiScope dpi(RenderDpi);
         OfdToImage reference;
         OfdToImage rebuilt;
-        QVERIFY(reference.ParseOfdData(PackageWithoutSignatures(original), 0) && rebuilt.ParseOfdData(saved, 0));
+        QVERIFY(reference.ParseOfdData(signaturesAfter > 0 ? original : PackageWithoutSignatures(original), 0)
+                && rebuilt.ParseOfdData(saved, 0));
         const QString baseName = QFileInfo(source).completeBaseName();
         for (int index = 0; index < pageCount; ++index) {
             QImage expected = Page(reference, index);

@@ -422,8 +422,12 @@ private slots:
     {
         PageEditorSession session(FileBytes(InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd"))));
         QVERIFY(session.manage);
-        PageEditorSession::SelectAll(session.Edit(0)->GetTextBlocks().first());
-        session.Edit(0)->SetColor(Qt::blue);
+        // Text typed on the signed page.
+        const QSharedPointer<OfdEditPage> edit = session.Edit(0);
+        const double k = session.MmToScene(0);
+        const QSharedPointer<EditTextBlock> box = edit->CreateTextBlockAt(QPointF(160 * k, 110 * k));
+        QVERIFY(box);
+        box->InsertText(QStringLiteral("新的文本框"));
         session.Paint(0);
         RecordingNotifier::Current()->answer = QMessageBox::No;
         QVERIFY(!session.Save());
@@ -431,9 +435,9 @@ private slots:
         QCOMPARE(FileBytes(session.path), session.original);
     }
 
-    // A page whose content cannot be read back fails the save; the file stays byte for byte
-    // and no temporary file is left beside it.
-    void APageThatCannotBeWrittenFailsTheSave()
+    // A page whose content cannot be read does not block the edits of another: it was not
+    // edited, so it is kept byte for byte, and no temporary file is left beside the document.
+    void APageThatCannotBeReadIsKeptAsStored()
     {
         const QByteArray package = FixtureTextPages::Package(
             {FixtureTextPages::PageContent(FixtureTextPages::Line(101, 20, 30, QStringLiteral("AB"))),
@@ -444,14 +448,17 @@ private slots:
                 secondPage = name;
         }
         QVERIFY(!secondPage.isEmpty());
-        PageEditorSession session(WithEntryReplaced(package, secondPage, "<ofd:Page xmlns:ofd=\"x\"><ofd:Content>"));
+        const QByteArray broken("<ofd:Page xmlns:ofd=\"x\"><ofd:Content>");
+        PageEditorSession session(WithEntryReplaced(package, secondPage, broken));
         QVERIFY(session.manage);
         const QSharedPointer<OfdEditPage> edit = session.Edit(0);
         PageEditorSession::SelectAll(edit->GetTextBlocks().first());
         edit->SetColor(Qt::blue);
         session.Paint(0);
-        QVERIFY(!session.Save());
-        QCOMPARE(FileBytes(session.path), session.original);
+        QVERIFY(session.Save());
+        const QByteArray saved = FileBytes(session.path);
+        QCOMPARE(CreatedPackageCheck::Entry(saved, secondPage), broken);
+        QVERIFY(CreatedPackageCheck::Entry(saved, QStringLiteral("Doc_0/Pages/Page_0/Content.xml")).contains("0 0 255"));
         QCOMPARE(QDir(session.dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("document.ofd")});
     }
 };

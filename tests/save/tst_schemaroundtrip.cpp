@@ -105,18 +105,15 @@ private slots:
         RecordingNotifier::Current()->answer = QMessageBox::Yes;
         if (inEditor) {
             QVERIFY(EnterEditTab());
-            // As after an edit of the page: the editor's save rebuilds the package (without one,
-            // the drawn work is written over the stored package as the reading save writes it).
+            // As after an edit of the page: the editor's save writes the drawn work over the
+            // stored package, as the reading save does.
             view->GetViewStatus()->SetEditModified(true);
         }
         Click(QPointF(5, 5));
         QTest::keySequence(inEditor ? static_cast<QWidget *>(DocumentView()) : QApplication::focusWidget(),
                            QKeySequence::Save);
         QTRY_VERIFY_WITH_TIMEOUT(FileBytes(path) != original, OpenTimeoutMs);
-        if (inEditor)
-            ExpectRebuiltClean(original, FileBytes(path));
-        else
-            ExpectNoNewProblems(original, FileBytes(path));
+        ExpectNoNewProblems(original, FileBytes(path));
     }
 
     void ExportAndMerge_data()

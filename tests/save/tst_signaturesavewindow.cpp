@@ -1,5 +1,6 @@
 #include "support/CorpusFiles.h"
 #include "support/CreatedPackageCheck.h"
+#include "support/DragOnPage.h"
 #include "support/MainWindowRig.h"
 #include "support/ModalDialogDriver.h"
 #include "support/RecordingNotifier.h"
@@ -22,7 +23,9 @@
 #include "organise/DialogFileMerge.h"
 #include "organise/FormMergeItem.h"
 #include "organise/FormPagesMerge.h"
+#include "render/OfdGraphicsPath.h"
 #include "security/DialogOfdEncrypt.h"
+#include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
 
 #include <QLineEdit>
@@ -138,10 +141,20 @@ class TestSignatureSaveWindow : public QObject, MainWindowRig
             QVERIFY(driver.Done());
             return;
         }
-        case Change_PageEditor:
+        case Change_PageEditor: {
             QVERIFY(EnterEditTab());
+            // The page's path moved: both signatures sign the page's content.
+            QRectF path;
+            for (QGraphicsItem *item : Scene()->items())
+                if (dynamic_cast<OfdGraphicsPath *>(item) && item->isVisible())
+                    path = item->sceneBoundingRect();
+            QVERIFY(!path.isEmpty());
+            Click(path.center());
+            DragOnPage(DocumentView(), Scene(), path.center(), path.center() + QPointF(40, 30));
+            QTRY_VERIFY(view->GetViewStatus()->IsEditModified());
             PressSave();
             return;
+        }
         }
     }
 
