@@ -6,6 +6,9 @@
 #include "annot/OfdAnnotOpers.h"
 #include "annot/OfdGraphicsAnnot.h"
 #include "annot/OfdGraphicsItemParentAnnot.h"
+#include "annot/OfdGraphicsSignature.h"
+#include "model/AnnotationStore.h"
+#include "model/OfdFileManage.h"
 #include "model/OfdXmlAnnot.h"
 #include "model/OfdXmlAnnotation.h"
 #include "render/OfdGraphicsItem.h"
@@ -19,6 +22,7 @@
 #include "view/PageAnnotSummary.h"
 
 #include <QDebug>
+#include <QSet>
 
 #include <algorithm>
 
@@ -64,6 +68,8 @@ void AnnotPageLayer::PageUnloaded()
     _annotParents.clear();
     _parentsByKey.clear();
     _annotItems.clear();
+    _superseded.clear();
+    _pendingFile.reset();
     OfdAnnotOpers *opers = CurrentOpers();
     if (opers && opers->ClearSelectForScene(Scene()))
         qCWarning(lcAnnot) << "OfdPageScene::ResetSceneState - page" << Scene()->GetPageId()
@@ -132,6 +138,83 @@ OfdGraphicsAnnot *AnnotPageLayer::FindAnnotItemById(int annotId) const
     return nullptr;
 }
 
+void AnnotPageLayer::AdoptSaved()
+{
+    const QSharedPointer<OfdFileManage> document = _layers->GetOfdFileManage();
+    const QSharedPointer<OfdAnnotationList> files =
+        document ? document->GetPageAnnotations(Scene()->GetPageIdFromModel()) : nullptr;
+    QHash<QString, QSharedPointer<OfdXmlAnnot>> saved;
+    for (int index = 0; files && index < files->size(); ++index) {
+        for (const QSharedPointer<OfdXmlAnnot> &annot : files->at(index)->GetAnnots()) {
+            if (!saved.contains(annot->GetID()))
+                saved.insert(annot->GetID(), annot);
+        }
+    }
+    QSet<QString> bound;
+    for (OfdGraphicsAnnot *item : qAsConst(_annotItems)) {
+        const QString id = QString::number(item->GetAnnotId());
+        if (const QSharedPointer<OfdXmlAnnot> annot = saved.value(id)) {
+            item->SetSourceAnnot(annot);
+            item->SetEdited(false);
+            bound.insert(id);
+        }
+    }
+    for (const QSharedPointer<OfdGraphicsItemParentAnnot> &context : qAsConst(_annotParents)) {
+        const QString id = context->GetAnnot() ? context->GetAnnot()->GetID() : QString();
+        if (const QSharedPointer<OfdXmlAnnot> annot = saved.value(id)) {
+            context->SetAnnot(annot);
+            bound.insert(id);
+        }
+    }
+    // Deleted before the save and kept for undo: put back, they are new to the saved file.
+    for (QGraphicsItem *retired : qAsConst(_retiredItems)) {
+        auto *item = dynamic_cast<OfdGraphicsAnnot *>(retired);
+        if (item && item->GetSourceAnnot() && !saved.contains(item->GetSourceAnnot()->GetID())) {
+            item->SetSourceAnnot(nullptr);
+            item->SetEdited(true);
+        }
+    }
+    // Pictures waiting to be saved as stamps were written as such: the saved stamps show them now.
+    for (OfdGraphicsSignature *item : GetPendingSignatures()) {
+        if (!saved.contains(QString::number(item->GetAnnotId())))
+            continue;
+        RemovePendingSignature(item);
+        RetireItem(item);
+    }
+    _superseded.clear();
+    _pendingFile.reset();
+    const QList<OfdGraphicsItem *> before = _layers->GetItems();
+    for (auto it = saved.constBegin(); it != saved.constEnd(); ++it) {
+        if (!bound.contains(it.key()))
+            ParseOneAnnot(it.value());
+    }
+    // Above what the page built, as a build stacks annotations and watermarks.
+    OfdPageScene *scene = Scene();
+    int index = _layers->GetItems().size();
+    for (OfdGraphicsItem *item : _layers->GetItems()) {
+        if (before.contains(item))
+            continue;
+        item->setZValue((item->GetItemKind() == 4 ? 13000 : annotationZ) + index++);
+        scene->addItem(item);
+        item->Setup();
+    }
+}
+
+bool AnnotPageLayer::IsStale(const QSharedPointer<OfdXmlAnnot> &annot) const
+{
+    const QSharedPointer<OfdXmlAnnotation> file = annot ? annot->GetOwner() : nullptr;
+    if (!file || file->IsInMemory())
+        return false;
+    const QSharedPointer<OfdFileManage> document = _layers->GetOfdFileManage();
+    const QSharedPointer<OfdAnnotationList> files = document ? document->GetPageAnnotations(file->GetPageId()) : nullptr;
+    return !files || !files->contains(file);
+}
+
+bool AnnotPageLayer::HoldsTransientWork() const
+{
+    return _drawingAnnot || !GetPendingSignatures().isEmpty();
+}
+
 void AnnotPageLayer::AddAnnotItem(OfdGraphicsAnnot *annot)
 {
     OfdPageScene *scene = Scene();
@@ -196,14 +279,19 @@ void AnnotPageLayer::RetireItem(QGraphicsItem *item)
         _retiredItems.append(item);
 }
 
-void AnnotPageLayer::KeepSourceInModel(const QSharedPointer<OfdXmlAnnot> &annot, bool present)
+void AnnotPageLayer::KeepSourceInModel(const QSharedPointer<OfdXmlAnnot> &annot, bool present) const
 {
     const QSharedPointer<OfdXmlAnnotation> file = annot ? annot->GetOwner() : nullptr;
     if (!file)
         return;
     const bool changed = present ? file->RestoreAnnot(annot) : file->RemoveAnnot(annot);
-    if (changed)
+    // A file an earlier save replaced must not be written over the saved one.
+    if (changed && !IsStale(annot))
         file->RecordChanged();
+    const QSharedPointer<AnnotationStore> store = file->IsInMemory() ? Store() : nullptr;
+    const XmlNode *original = store ? store->OriginalOf(annot->GetNode().data()) : nullptr;
+    if (original)
+        KeepSourceInModel(_superseded.value(original), present);
 }
 
 QSharedPointer<OfdGraphicsItemParentAnnot> AnnotPageLayer::FindAnnotParent(int annotKey) const
@@ -427,28 +515,94 @@ void AnnotPageLayer::CollectItemNode(OfdGraphicsAnnot *annot, PageAnnotations &a
 {
     const QSharedPointer<OfdXmlAnnot> source = annot->GetSourceAnnot();
     const XmlNodePtr stored = source ? source->GetNode() : XmlNodePtr();
-    if (stored && !annot->IsEdited())
+    const bool fromStore = IsFromStore(source);
+    if (stored && IsStale(source)) {
+        const XmlNodePtr node = annot->IsEdited() ? annot->CreateAnnotNode() : stored->DeepClone();
+        if (node)
+            annotations.added.append(node);
         return;
+    }
+    if (stored && !annot->IsEdited()) {
+        // Unsaved still: the store must keep it.
+        if (fromStore)
+            CollectFromStore(source, stored, annotations);
+        return;
+    }
     // Nothing drawn (no points) writes nothing; a stored one then keeps its element.
     const XmlNodePtr node = annot->CreateAnnotNode();
     if (!node) {
         qCWarning(lcAnnot) << "[AnnotPageLayer::CollectNodes] nothing to write for annotation" << annot->GetAnnotId();
+        if (fromStore)
+            CollectFromStore(source, stored, annotations);
         return;
     }
-    if (stored)
+    if (fromStore)
+        CollectFromStore(source, node, annotations);
+    else if (stored)
         annotations.replaced.insert(stored.data(), node);
     else
         annotations.added.append(node);
 }
 
 void AnnotPageLayer::CollectVisibility(const QSharedPointer<OfdGraphicsItemParentAnnot> &context,
-                                       PageAnnotations &annotations)
+                                       PageAnnotations &annotations) const
 {
     const QSharedPointer<OfdXmlAnnot> annot = context->GetAnnot();
     const XmlNodePtr stored = annot ? annot->GetNode() : XmlNodePtr();
-    if (!stored || context->IsVisible() == annot->IsVisible())
+    const bool fromStore = IsFromStore(annot);
+    // The store keeps the watermarks apart, from the watermark items.
+    if (!stored || (fromStore && annot->IsWatermark()))
         return;
+    if (IsStale(annot)) {
+        const XmlNodePtr copy = stored->DeepClone();
+        copy->SetAttribute(QStringLiteral("Visible"), context->IsVisible() ? QStringLiteral("true") : QStringLiteral("false"));
+        annotations.added.append(copy);
+        return;
+    }
+    if (context->IsVisible() == annot->IsVisible()) {
+        if (fromStore)
+            CollectFromStore(annot, stored, annotations);
+        return;
+    }
     const XmlNodePtr copy = stored->DeepClone();
     copy->SetAttribute(QStringLiteral("Visible"), context->IsVisible() ? QStringLiteral("true") : QStringLiteral("false"));
-    annotations.replaced.insert(stored.data(), copy);
+    if (fromStore)
+        CollectFromStore(annot, copy, annotations);
+    else
+        annotations.replaced.insert(stored.data(), copy);
+}
+
+void AnnotPageLayer::CollectFromStore(const QSharedPointer<OfdXmlAnnot> &source, const XmlNodePtr &node,
+                                      PageAnnotations &annotations) const
+{
+    const QSharedPointer<AnnotationStore> store = Store();
+    const XmlNode *original = store ? store->OriginalOf(source->GetNode().data()) : nullptr;
+    if (original)
+        annotations.replaced.insert(original, node);
+    else
+        annotations.added.append(node);
+}
+
+QSharedPointer<AnnotationStore> AnnotPageLayer::Store() const
+{
+    const QSharedPointer<OfdFileManage> document = _layers->GetOfdFileManage();
+    return document ? document->GetAnnotationStore() : nullptr;
+}
+
+bool AnnotPageLayer::IsFromStore(const QSharedPointer<OfdXmlAnnot> &annot)
+{
+    const QSharedPointer<OfdXmlAnnotation> file = annot ? annot->GetOwner() : nullptr;
+    return file && file->IsInMemory();
+}
+
+bool AnnotPageLayer::IsSuperseded(const QSharedPointer<OfdXmlAnnot> &annot)
+{
+    const QSharedPointer<OfdXmlAnnotation> file = annot ? annot->GetOwner() : nullptr;
+    if (!file || file->IsInMemory())
+        return false;
+    const QSharedPointer<AnnotationStore> store = Store();
+    if (!store || !store->IsReplaced(file->GetPageId(), annot->GetNode().data()))
+        return false;
+    _superseded.insert(annot->GetNode().data(), annot);
+    return true;
 }

@@ -14,6 +14,7 @@
 #include <memory>
 
 class AnnotSummary;
+class AnnotationStore;
 class GraphicsItemLayerManage;
 class OfdGraphicsSignature;
 class OfdPageScene;
@@ -58,6 +59,8 @@ public:
     QSharedPointer<OfdGraphicsItemParentAnnot> FindAnnotParent(int annotKey) const override;
     QList<QSharedPointer<OfdGraphicsItemParentAnnot>> RemoveWatermarkAnnots(const QString &watermarkId) override;
     void RestoreRemovedContext(const QSharedPointer<OfdGraphicsItemParentAnnot> &context) override;
+    bool HoldsTransientWork() const override;
+    void AdoptSaved() override;
     void AddAnnotItem(OfdGraphicsAnnot *annot) override;
     void RemoveAnnotItem(OfdGraphicsAnnot *annot) override;
     void ForgetAnnot(OfdGraphicsAnnot *annot) override;
@@ -134,12 +137,24 @@ private:
     // Saving: an edited read item replaces its element; a drawn one is added.
     void CollectItemNode(OfdGraphicsAnnot *annot, PageAnnotations &annotations) const;
     // A stored annotation shown or hidden from the list keeps its element with the new flag.
-    static void CollectVisibility(const QSharedPointer<OfdGraphicsItemParentAnnot> &context,
-                                  PageAnnotations &annotations);
+    void CollectVisibility(const QSharedPointer<OfdGraphicsItemParentAnnot> &context,
+                           PageAnnotations &annotations) const;
 
     // Bookkeeping.
-    // Removes the annotation from its file in the document, or puts it back.
-    static void KeepSourceInModel(const QSharedPointer<OfdXmlAnnot> &annot, bool present);
+    // Removes the annotation from its file in the document, or puts it back; one drawn from the
+    // store that stands for a stored one takes the stored one along.
+    void KeepSourceInModel(const QSharedPointer<OfdXmlAnnot> &annot, bool present) const;
+    // A stored annotation of a file the document no longer reads (an earlier save's).
+    bool IsStale(const QSharedPointer<OfdXmlAnnot> &annot) const;
+    // The document's annotation store; null without a document.
+    QSharedPointer<AnnotationStore> Store() const;
+    // Whether the annotation was drawn from the store's unsaved ones rather than from a file.
+    static bool IsFromStore(const QSharedPointer<OfdXmlAnnot> &annot);
+    // A stored annotation the store has a newer element for: drawn from the store instead.
+    bool IsSuperseded(const QSharedPointer<OfdXmlAnnot> &annot);
+    // The element of an annotation drawn from the store, as what it stands for.
+    void CollectFromStore(const QSharedPointer<OfdXmlAnnot> &source, const XmlNodePtr &node,
+                          PageAnnotations &annotations) const;
     // Unlists the item without retiring it: whoever took it out owns it.
     void ForgetAnnotItem(OfdGraphicsAnnot *annot);
     OfdGraphicsAnnot *FindListedAnnot(int annotId) const;
@@ -173,6 +188,10 @@ private:
     QVector<QSharedPointer<OfdGraphicsItemParentAnnot>> _annotParents;
     QHash<int, QSharedPointer<OfdGraphicsItemParentAnnot>> _parentsByKey;
     QList<QGraphicsItem *> _retiredItems;
+    // Stored annotations drawn from the store's newer element instead, by their element.
+    QHash<const XmlNode *, QSharedPointer<OfdXmlAnnot>> _superseded;
+    // The store's unsaved annotations the page was built with.
+    QSharedPointer<OfdXmlAnnotation> _pendingFile;
     QPointer<OfdAnnotOpers> _annotOpers;
     std::unique_ptr<OfdAnnotOpers> _ownAnnotOpers;
     QPointer<AnnotSelectItem> _annotSelectItem;

@@ -6,6 +6,7 @@
 #include "core/OfdUnits.h"
 #include "core/OfdValueReaders.h"
 #include "core/XmlNode.h"
+#include "model/AnnotationStore.h"
 #include "model/OfdFileManage.h"
 #include "model/PageBudget.h"
 #include "model/OfdPageItem.h"
@@ -17,6 +18,7 @@
 #include "model/OfdXmlPage.h"
 #include "render/OfdGraphicsItem.h"
 #include "view/GraphicsItemLayerManage.h"
+#include "view/OfdPageScene.h"
 
 #include <QDebug>
 #include <QMap>
@@ -171,19 +173,26 @@ void AnnotPageLayer::BuildPage(const QSharedPointer<OfdXmlPage> &page)
     const QSharedPointer<OfdAnnotationList> files =
         document && page ? document->GetPageAnnotations(page->GetPageId()) : nullptr;
     _annotsTaken = 0;
-    if (!files)
-        return;
-    for (const QSharedPointer<OfdXmlAnnotation> &file : qAsConst(*files))
-        ParseAnnot(file);
+    if (files) {
+        for (const QSharedPointer<OfdXmlAnnotation> &file : qAsConst(*files))
+            ParseAnnot(file);
+    }
+    // The unsaved ones; a page whose watermark items draw its watermarks leaves those out.
+    const QSharedPointer<AnnotationStore> store = document && page ? document->GetAnnotationStore() : nullptr;
+    // Kept: its annotations know their file only weakly.
+    _pendingFile = store ? store->GetPendingFile(page->GetPageId(), !_layers->DrawsAddedAnnotations()) : nullptr;
+    ParseAnnot(_pendingFile);
 }
 
-// Any annotation file of the page counts, read or not.
+// Any annotation file of the page counts, read or not, and any unsaved annotation.
 bool AnnotPageLayer::HasItemsOn(const QSharedPointer<OfdXmlPage> &page) const
 {
     const QSharedPointer<OfdFileManage> document = _layers->GetOfdFileManage();
     const QSharedPointer<OfdAnnotationList> files =
         document && page ? document->GetPageAnnotations(page->GetPageId()) : nullptr;
-    return files && !files->isEmpty();
+    if (files && !files->isEmpty())
+        return true;
+    return document && page && !document->GetAnnotationStore()->GetChanges(page->GetPageId()).IsEmpty();
 }
 
 void AnnotPageLayer::ParseAnnot(const QSharedPointer<OfdXmlAnnotation> &annotations)
@@ -211,7 +220,7 @@ void AnnotPageLayer::ParseOneAnnot(const QSharedPointer<OfdXmlAnnot> &annot)
     const QSharedPointer<OfdXmlAnnotAppearance> appearance = annot ? annot->GetAppearance() : nullptr;
     const QSharedPointer<OfdXmlPageBlock> block = appearance ? appearance->GetPageBlock() : nullptr;
     const QSharedPointer<OfdPageObjectList> objects = block ? block->GetPageItems() : nullptr;
-    if (!objects || objects->isEmpty())
+    if (!objects || objects->isEmpty() || IsSuperseded(annot))
         return;
     const XmlNodePtr node = annot->GetNode();
     if (!IsUsableBoundary(appearance->GetBoundary())

@@ -87,6 +87,9 @@ void OfdGraphicsTextEdit::SetBoxRect(double x1, double y1, double x2, double y2)
 
 void OfdGraphicsTextEdit::OnContentsChanged()
 {
+    // The typed text is the annotation's now: a save writes it, also over a saved element.
+    if (annot)
+        annot->SetEdited(true);
     SetFileModified(true);
     if (annot)
         annot->GrowToFitEditor();

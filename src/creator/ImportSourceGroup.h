@@ -2,9 +2,6 @@
 #define IMPORTSOURCEGROUP_H
 
 #include "creator/ImportPageRef.h"
-#include "view/PageAnnotations.h"
-
-#include <QHash>
 
 #include <QByteArray>
 #include <QSharedPointer>
@@ -20,10 +17,6 @@ struct ImportSourceGroup
     QByteArray packageBytes;
     QSharedPointer<OfdFileManage> document;
     QVector<QSharedPointer<ImportPageRef>> pages;
-    // The scenes' annotations by page ID, collected beforehand on the scenes' thread so that the
-    // import may run on another; when set, the scene source is not asked.
-    bool shownCollected = false;
-    QHash<int, PageAnnotations> shownAnnotations;
     // The pages go into their own document, whose pages all stay there: a destination of a page
     // not copied keeps its ID. Elsewhere its action goes, as nothing stands under that ID.
     bool intoOwnDocument = false;

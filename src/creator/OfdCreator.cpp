@@ -133,7 +133,6 @@ void OfdCreator::ImportSources()
         OfdPageImporter importer;
         importer.SetCreator(this);
         importer.SetSource(group);
-        importer.SetSceneSource(scenes);
         importer.Import();
     }
 }

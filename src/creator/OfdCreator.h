@@ -9,7 +9,6 @@
 #include <QString>
 #include <QVector>
 
-class IOfdCreatorCallback;
 class OfdCreatorAnnotations;
 class OfdCreatorDocument;
 class OfdCreatorFile;
@@ -42,9 +41,6 @@ public:
     void SetCreateNew(int value) { createNew = value; }
     int IsCreateNew() const { return createNew; }
     void SetSourcePages(const QSharedPointer<ImportSourceGroups> &groups) { sourcePages = groups; }
-    // The page scenes whose unsaved annotations the imported pages carry (the page importer's
-    // scene source); not owned. Without it the stored annotations alone.
-    void SetSceneSource(IOfdCreatorCallback *value) { scenes = value; }
     // The counter's first value: above the IDs of a package the built parts will join.
     void SetFirstId(int value) { nextId = value; }
     // Both hand out the next value of the one counter.
@@ -83,7 +79,6 @@ private:
     bool initDone = false;
     int createNew = 0;
     QSharedPointer<ImportSourceGroups> sourcePages;
-    IOfdCreatorCallback *scenes = nullptr;
     int nextId = 1;
     int nextSignNo = 1;
     const int docIndex = 0;

@@ -45,7 +45,7 @@ void OfdDocumentAnnotations::AddPage(int pageId, const PageAnnotations &annotati
     if (annotations.IsEmpty()) {
         // What an earlier save wrote for the page has all been deleted since: its file goes.
         const QString saved = SavedFileOf(pageId);
-        if (!saved.isEmpty())
+        if (!saved.isEmpty() && !HoldsAnnotations(pageId))
             RemoveFile(saved);
         return;
     }
@@ -77,7 +77,7 @@ bool OfdDocumentAnnotations::WriteStoredFile(const QSharedPointer<OfdXmlAnnotati
         changed = changed || annotations.replaced.contains(child.data());
     if (!changed)
         return true;
-    // A copy: the document's own tree stays as the scenes read it until the save is done.
+    // A copy: the document's own tree stays as the pages read it until the save is done.
     const XmlNodePtr copy = root->DeepClone();
     const XmlNodeList original = root->GetChildren();
     const XmlNodeList copied = copy->GetChildren();
@@ -121,9 +121,20 @@ void OfdDocumentAnnotations::WriteNewFile(int pageId, const QList<XmlNodePtr> &a
 
 // The page had no file when the document was opened, yet the index the document lists now
 // has one for it: a save since wrote it, from the same scene that holds all its drawings.
+bool OfdDocumentAnnotations::HoldsAnnotations(int pageId) const
+{
+    const QSharedPointer<OfdAnnotationList> files = document->GetPageAnnotations(pageId);
+    for (int index = 0; files && index < files->size(); ++index) {
+        if (!files->at(index)->GetAnnots().isEmpty())
+            return true;
+    }
+    return false;
+}
+
 QString OfdDocumentAnnotations::SavedFileOf(int pageId)
 {
-    if (document->HasPageAnnotations(pageId))
+    // A file the document read at opening is the user's, however empty.
+    if (document->HasPageAnnotations(pageId) && !document->IsAnnotatedSinceOpening(pageId))
         return QString();
     if (!savedFilesRead) {
         savedFilesRead = true;

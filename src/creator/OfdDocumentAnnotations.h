@@ -2,7 +2,7 @@
 #define OFDDOCUMENTANNOTATIONS_H
 
 #include "core/XmlNode.h"
-#include "view/PageAnnotations.h"
+#include "model/PageAnnotations.h"
 
 #include <QHash>
 #include <QList>
@@ -16,17 +16,17 @@ class OfdTypeMultiMedia;
 class OfdXmlAnnotation;
 
 // The annotation parts of one opened document rebuilt in place for an annotate-only save.
-// Only what the user changed is written: the annotation files of the pages whose scenes
-// changed them, a new file (under a name the package does not use) for a page that had
+// Only what the user changed is written: the annotation files of the pages the annotation
+// store holds changes for, a new file (under a name the package does not use) for a page that had
 // none, the index when it gains a page, and Document.xml when it gains the index or its
 // MaxUnitID must rise above the IDs written. The fonts the text boxes added join the first
 // resource part (a new PublicRes.xml when the document has none). Page contents, the other
 // resources, signatures and the parts of pages never shown stay as they are. Nothing reaches the document's changed parts
-// unless every part could be built. GUI thread, like the scenes it reads.
-// The scenes hold every change since the document was opened: what a save since then wrote
-// for them is written again in its place (the file of a page that had none at opening, the
-// index and resource parts Document.xml lists since), and the document's own Document.xml
-// takes the lists it writes, so no save leaves a part behind unlisted.
+// unless every part could be built. One caller at a time.
+// What a save since opening wrote for a page is written again in its place (the file of a
+// page that had none at opening, the index and resource parts Document.xml lists since), and
+// the document's own Document.xml takes the lists it writes, so no save leaves a part behind
+// unlisted.
 class OfdDocumentAnnotations
 {
 public:
@@ -42,6 +42,8 @@ private:
     void WriteNewFile(int pageId, const QList<XmlNodePtr> &added);
     // The file an earlier save since opening wrote for a page that had none; empty if none.
     QString SavedFileOf(int pageId);
+    // Whether the page's files in the document hold any annotation now.
+    bool HoldsAnnotations(int pageId) const;
     QString ListedFile(const XmlNodePtr &page) const;
     bool OpenIndex();
     QString FreePath(const QString &folder, const QString &pattern) const;

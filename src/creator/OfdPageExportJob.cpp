@@ -6,8 +6,7 @@
 #include "model/OfdFileManage.h"
 #include "model/OfdPageEntry.h"
 #include "model/OfdXmlDocument.h"
-#include "view/IOfdCreatorCallback.h"
-#include "view/OfdPageScene.h"
+#include "model/AnnotationStore.h"
 
 QSharedPointer<ExportResult> OfdPageExportJob::Run(const QSharedPointer<ExportPageList> &pages,
                                                    const QString &encryptIniText)
@@ -15,7 +14,6 @@ QSharedPointer<ExportResult> OfdPageExportJob::Run(const QSharedPointer<ExportPa
     sourceGroups = MakeImportSourceGroups(pages);
     creator = QSharedPointer<OfdCreator>::create();
     creator->SetSourcePages(sourceGroups);
-    creator->SetSceneSource(callback);
     creator->encryptIniText = encryptIniText;
     auto result = QSharedPointer<ExportResult>::create();
     result->data = creator->SaveToBuffer();
@@ -35,6 +33,7 @@ bool OfdPageExportJob::WriteIntoFileManage(const QSharedPointer<ExportPageList> 
     }
     sourceGroups = MakeImportSourceGroups(pages);
     OfdDocumentAnnotations annotations(document);
+    const QSharedPointer<AnnotationStore> store = document->GetAnnotationStore();
     for (const QSharedPointer<ImportSourceGroup> &group : qAsConst(*sourceGroups)) {
         if (group->document.data() != document) {
             qCWarning(lcCreator) << "[OfdPageExportJob::WriteIntoFileManage] pages of another document left out, key"
@@ -44,10 +43,8 @@ bool OfdPageExportJob::WriteIntoFileManage(const QSharedPointer<ExportPageList> 
         for (const QSharedPointer<ImportPageRef> &page : qAsConst(group->pages)) {
             const QSharedPointer<OfdPageEntry> entry = document->GetPageEntry(page->sourceIndex);
             const int pageId = entry ? entry->ID.toInt() : 0;
-            const QSharedPointer<OfdPageScene> scene =
-                callback && pageId > 0 ? callback->GetCreatorPage(group->docKey, pageId) : nullptr;
-            if (scene)
-                annotations.AddPage(pageId, scene->GetPageAnnotations());
+            if (pageId > 0)
+                annotations.AddPage(pageId, store->GetChanges(pageId));
         }
     }
     return annotations.Store();

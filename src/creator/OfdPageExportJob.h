@@ -8,7 +8,6 @@
 #include <QSharedPointer>
 #include <QString>
 
-class IOfdCreatorCallback;
 class OfdCreator;
 class OfdFileManage;
 
@@ -18,18 +17,15 @@ class OfdFileManage;
 class OfdPageExportJob
 {
 public:
-    // Where the page scenes come from: the annotations they hold unsaved go with their pages.
-    // Without one, Run copies the stored annotations and WriteIntoFileManage writes nothing.
-    void SetCallback(IOfdCreatorCallback *value) { callback = value; }
-    // The sources are read, never changed.
+    // The sources are read, never changed; their annotation stores' unsaved annotations go
+    // with their pages.
     QSharedPointer<ExportResult> Run(const QSharedPointer<ExportPageList> &pages, const QString &encryptIniText);
-    // Writes what the shown pages' scenes changed of their annotations into the document's
-    // changed parts; pages without a scene keep theirs. False, with the changed parts as they
-    // were, when the document is missing or a part cannot be built.
+    // Writes what the document's annotation store holds unsaved of the pages into its changed
+    // parts. False, with the changed parts as they were, when the document is missing or a part
+    // cannot be built.
     bool WriteIntoFileManage(const QSharedPointer<ExportPageList> &pages, OfdFileManage *document);
 
 private:
-    IOfdCreatorCallback *callback = nullptr;
     QSharedPointer<ImportSourceGroups> sourceGroups;
     QSharedPointer<OfdCreator> creator;
 };

@@ -12,6 +12,7 @@
 #include "creator/OfdCreator.h"
 #include "creator/OfdCreatorFile.h"
 #include "creator/OfdCreatorRes.h"
+#include "model/AnnotationStore.h"
 #include "model/OfdFileManage.h"
 #include "model/OfdPageEntry.h"
 #include "model/OfdTypeColorSpace.h"
@@ -21,8 +22,6 @@
 #include "model/OfdXmlAnnotation.h"
 #include "model/OfdXmlDocument.h"
 #include "package/PageDestinationRepair.h"
-#include "view/IOfdCreatorCallback.h"
-#include "view/OfdPageScene.h"
 
 #include <QRectF>
 
@@ -222,7 +221,7 @@ void OfdPageImporter::ImportPageAnnotations(const ImportPageRef &page)
     const PageAnnotations shown = ShownAnnotations(page.oldPageId);
     const PageTurnWriter turn = MakeTurn(page);
     const XmlNodePtr pageAnnot = CreatePageAnnotNode();
-    // Copies: the document's own trees and the scene's nodes are what the scenes show and save.
+    // Copies: the document's own trees and the store's elements are what the pages show and save.
     const auto importAnnot = [&](const XmlNodePtr &annot) {
         const XmlNodePtr copy = annot->DeepClone();
         RemapContent(copy);
@@ -235,7 +234,7 @@ void OfdPageImporter::ImportPageAnnotations(const ImportPageRef &page)
         const XmlNodePtr fileRoot = file ? file->GetRootNode() : XmlNodePtr();
         if (!fileRoot)
             continue;
-        // A stored annotation the user changed is written as the scene holds it.
+        // A stored annotation the user changed is written as the annotation store holds it.
         for (const XmlNodePtr &annot : fileRoot->GetChildrenByName(QStringLiteral("Annot")))
             importAnnot(shown.replaced.value(annot.data(), annot));
     }
@@ -252,10 +251,7 @@ void OfdPageImporter::ImportPageAnnotations(const ImportPageRef &page)
 // Their fonts and pictures are the document's added resources, which the remapping copies.
 PageAnnotations OfdPageImporter::ShownAnnotations(int pageId) const
 {
-    if (source->shownCollected)
-        return source->shownAnnotations.value(pageId);
-    const QSharedPointer<OfdPageScene> scene = scenes ? scenes->GetCreatorPage(source->docKey, pageId) : nullptr;
-    return scene ? scene->GetPageAnnotations() : PageAnnotations();
+    return source->document ? source->document->GetAnnotationStore()->GetChanges(pageId) : PageAnnotations();
 }
 
 void OfdPageImporter::RemapContent(const XmlNodePtr &node)

@@ -5,7 +5,7 @@
 #include "creator/ImportSourceGroup.h"
 #include "creator/NewIdList.h"
 #include "creator/PageTurnWriter.h"
-#include "view/PageAnnotations.h"
+#include "model/PageAnnotations.h"
 
 #include <QHash>
 #include <QSharedPointer>
@@ -15,7 +15,6 @@
 #include <functional>
 
 class ImportPageSource;
-class IOfdCreatorCallback;
 class OfdCreator;
 class OfdFileManage;
 class OfdPageEntry;
@@ -34,9 +33,6 @@ public:
     void SetSource(const QSharedPointer<ImportSourceGroup> &group) { source = group; }
     // Pages taken from the source instead of the stored page bytes; not owned.
     void SetPageSource(ImportPageSource *value) { pageSource = value; }
-    // The page scenes whose annotations (drawn, changed, watermarks) are written with the stored
-    // ones, as an annotate-only save writes them; not owned. Without it the stored ones alone.
-    void SetSceneSource(IOfdCreatorCallback *value) { scenes = value; }
     // Polled between pages: once set, no further page is imported. Progress gets the number of
     // pages done. Either may be null.
     void SetProgress(const std::atomic<bool> *cancelFlag, const std::function<void(int)> &pageDone)
@@ -95,7 +91,6 @@ private:
 
     OfdCreator *creator = nullptr;
     ImportPageSource *pageSource = nullptr;
-    IOfdCreatorCallback *scenes = nullptr;
     const std::atomic<bool> *cancel = nullptr;
     std::function<void(int)> progress;
     QSharedPointer<ImportSourceGroup> source;

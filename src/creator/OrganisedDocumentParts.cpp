@@ -16,8 +16,6 @@
 #include "model/OfdPageEntry.h"
 #include "model/OfdXmlDocument.h"
 #include "model/OfdXmlRoot.h"
-#include "view/IOfdCreatorCallback.h"
-#include "view/OfdPageScene.h"
 
 namespace {
 const int PhysicalBoxKind = 0;
@@ -65,14 +63,9 @@ bool OrganisedDocumentParts::Prepare(const QSharedPointer<ExportPageList> &pages
             continue;
         }
         imported->pages.append(item);
-        const int pageId = item->document ? item->document->GetPageIdAt(item->pageIndex) : 0;
-        const QSharedPointer<OfdPageScene> scene = callback && pageId > 0 ? callback->GetCreatorPage(item->docKey, pageId) : nullptr;
-        if (scene)
-            shownByDocKey[item->docKey].insert(pageId, scene->GetPageAnnotations());
     }
-    // What the kept pages' scenes hold goes in as an annotate-only save writes it.
+    // What the annotation store holds of the kept pages goes in as an annotate-only save writes it.
     OfdPageExportJob job;
-    job.SetCallback(callback);
     if (!job.WriteIntoFileManage(keptPages, document.data()))
         return Fail(QStringLiteral("the annotations of the pages cannot be written"));
     return true;
@@ -102,11 +95,8 @@ bool OrganisedDocumentParts::Build(const std::atomic<bool> *cancel, const std::f
         creator.SetFirstId(nextId);
         creator.encryptIniText = encryptIniText;
         const QSharedPointer<ImportSourceGroups> groups = MakeImportSourceGroups(imported);
-        for (const QSharedPointer<ImportSourceGroup> &group : qAsConst(*groups)) {
-            group->shownCollected = true;
-            group->shownAnnotations = shownByDocKey.value(group->docKey);
+        for (const QSharedPointer<ImportSourceGroup> &group : qAsConst(*groups))
             group->intoOwnDocument = group->document == document;
-        }
         creator.SetSourcePages(groups);
         const PackageEntryList files = creator.BuildFiles();
         if (files.isEmpty() || !GraftCreated(files, &createdPages))

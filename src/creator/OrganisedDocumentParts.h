@@ -4,7 +4,6 @@
 #include "core/XmlNode.h"
 #include "creator/ExportPageList.h"
 #include "package/PackageEntry.h"
-#include "view/PageAnnotations.h"
 
 #include <QHash>
 #include <QMap>
@@ -17,7 +16,6 @@
 #include <atomic>
 #include <functional>
 
-class IOfdCreatorCallback;
 class OfdChangedPart;
 class OfdFileManage;
 
@@ -33,12 +31,10 @@ class OrganisedDocumentParts
 public:
     explicit OrganisedDocumentParts(const QSharedPointer<OfdFileManage> &document);
 
-    // The scenes whose unsaved annotations and watermarks go with their pages; not owned.
-    void SetCallback(IOfdCreatorCallback *value) { callback = value; }
     // The "encrypt.ini" text the saved package gets: inserted pages are written encrypted with it.
     void SetEncryptIniText(const QString &text) { encryptIniText = text; }
-    // GUI thread, like the scenes: the kept pages' unsaved annotations join the document's
-    // changed parts, those of copied pages are collected. The pages are in the new order;
+    // The kept pages' unsaved annotations (the annotation store's) join the document's changed
+    // parts; copied pages carry those of their document's store. The pages are in the new order;
     // those whose document is this one are its own.
     bool Prepare(const QSharedPointer<ExportPageList> &pages);
     // Any thread: builds the parts. False when one cannot be built or cancel was set.
@@ -73,12 +69,10 @@ private:
     XmlNodePtr CommonData();
 
     QSharedPointer<OfdFileManage> document;
-    IOfdCreatorCallback *callback = nullptr;
     QSharedPointer<ExportPageList> organised;
     // Per organiser position: the own page it keeps (first use of that page), or -1.
     QVector<int> keptIndex;
     QSharedPointer<ExportPageList> imported;
-    QHash<int, QHash<int, PageAnnotations>> shownByDocKey;
     QSet<QString> packageEntries;
     QMap<QString, QSharedPointer<OfdChangedPart>> parts;
     QString documentKey;

@@ -372,6 +372,9 @@ void FormOfdView::DealExportAction(const QSharedPointer<MainToolbarAction> &acti
 {
     if (!action)
         return;
+    // Every export draws the pages with the document's annotation store.
+    if (pageManage)
+        pageManage->StoreAnnotations();
     switch (action->type) {
     case ToolbarAction_ExportPdf:
         ExportToPdf();
@@ -402,6 +405,8 @@ void FormOfdView::Print()
         if (FormOfdPage *page = pageManage->GetPageAt(i))
             pages.append(page);
     }
+    // The print draws the pages with the document's annotation store.
+    pageManage->StoreAnnotations();
     QScopedPointer<FormOfdPrint> dialog(new FormOfdPrint(this));
     dialog->SetPages(pages);
     dialog->Init(pageManage->GetCurrentPageIndex());

@@ -4,6 +4,8 @@
 #include "core/OfdFileReader.h"
 #include "core/OfdPackageNames.h"
 #include "core/OfdPathHelper.h"
+#include "core/OfdSchemaOrder.h"
+#include "core/XmlParseWrite.h"
 #include "core/OfdValueReaders.h"
 #include "core/OfdXmlVocabulary.h"
 #include "fonts/AppFontmanage.h"
@@ -18,6 +20,7 @@
 #include "model/OfdTypeColorSpace.h"
 #include "model/OfdTypeFont.h"
 #include "model/OfdTypeMultiMedia.h"
+#include "model/AnnotationStore.h"
 #include "model/OfdXmlAnnotations.h"
 #include "model/OfdXmlAttachments.h"
 #include "model/OfdXmlCustomTagManage.h"
@@ -952,6 +955,78 @@ QSharedPointer<OfdXmlAnnotations> OfdFileManage::GetAnnotationsPart()
         annotations->PasrseXml(bytes);
     }
     return annotations;
+}
+
+QSharedPointer<AnnotationStore> OfdFileManage::GetAnnotationStore()
+{
+    std::lock_guard<std::mutex> lock(lazyMutex);
+    if (!annotationStore)
+        annotationStore = QSharedPointer<AnnotationStore>::create(this);
+    return annotationStore;
+}
+
+// The entries an annotate-only save adds to Document.xml (the annotation index, new resource
+// parts, MaxUnitID) join the document's own tree, so the next save finds them there.
+void OfdFileManage::AdoptSavedDocumentEntries()
+{
+    const QSharedPointer<OfdXmlDocument> part = GetXmlDocument();
+    const XmlNodePtr root = part ? part->GetRootNode() : XmlNodePtr();
+    const XmlNodePtr saved = root ? ParseXml(ReadFile(part->GetPath())) : XmlNodePtr();
+    if (!saved)
+        return;
+    const auto adopt = [](const XmlNodePtr &parent, const XmlNodePtr &from, const QString &name,
+                          const QStringList &followers) {
+        const XmlNodePtr savedEntry = from->GetChild(name);
+        if (!savedEntry)
+            return;
+        for (const XmlNodePtr &own : parent->GetChildrenByName(name)) {
+            if (own->GetText().trimmed() == savedEntry->GetText().trimmed())
+                return;
+        }
+        const XmlNodePtr own = parent->GetChild(name);
+        if (own && name != QLatin1String("PublicRes") && name != QLatin1String("DocumentRes")) {
+            own->SetText(savedEntry->GetText());
+            return;
+        }
+        OfdSchemaOrder::InsertBefore(parent, savedEntry->DeepClone(), followers);
+    };
+    adopt(root, saved, QStringLiteral("Annotations"), {QStringLiteral("CustomTags"), QStringLiteral("Extensions")});
+    part->ForgetPartLocations();
+    const XmlNodePtr savedCommon = saved->GetChild(QStringLiteral("CommonData"));
+    const XmlNodePtr common = root->GetChild(QStringLiteral("CommonData"));
+    if (!savedCommon || !common)
+        return;
+    adopt(common, savedCommon, QStringLiteral("MaxUnitID"), {QStringLiteral("PageArea"), QStringLiteral("PublicRes")});
+    adopt(common, savedCommon, QStringLiteral("PublicRes"),
+          {QStringLiteral("DocumentRes"), QStringLiteral("TemplatePage"), QStringLiteral("DefaultCS")});
+    adopt(common, savedCommon, QStringLiteral("DocumentRes"), {QStringLiteral("TemplatePage"), QStringLiteral("DefaultCS")});
+}
+
+void OfdFileManage::ReloadAnnotations()
+{
+    const QList<int> listedBefore = GetAnnotationsPart()->GetPageIds();
+    AdoptSavedDocumentEntries();
+    QSharedPointer<AnnotationStore> store;
+    {
+        std::lock_guard<std::mutex> lock(lazyMutex);
+        annotations.reset();
+        store = annotationStore;
+    }
+    if (store)
+        store->Clear();
+    QSet<int> listedNow;
+    for (const int pageId : GetAnnotationsPart()->GetPageIds())
+        listedNow.insert(pageId);
+    for (const int pageId : listedBefore)
+        listedNow.remove(pageId);
+    std::lock_guard<std::mutex> lock(lazyMutex);
+    annotatedSinceOpening += listedNow;
+}
+
+bool OfdFileManage::IsAnnotatedSinceOpening(int pageId)
+{
+    std::lock_guard<std::mutex> lock(lazyMutex);
+    return annotatedSinceOpening.contains(pageId);
 }
 
 bool OfdFileManage::HasAnnotations()

@@ -5,12 +5,14 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 #include <QVector>
 
 #include <mutex>
 
+class AnnotationStore;
 class DocFontRegistry;
 class OfdChangedPart;
 class OfdTemplatePageCache;
@@ -111,6 +113,13 @@ public:
     bool HasAnnotations() override;
     bool HasPageAnnotations(int pageId) override;
     QSharedPointer<OfdAnnotationList> GetPageAnnotations(int pageId) override;
+    // The document's annotations as data with the user's unsaved changes; made on first use.
+    QSharedPointer<AnnotationStore> GetAnnotationStore();
+    // After a save into the opened file: the annotation parts are read anew from it and the
+    // store, whose changes the file now holds, starts empty.
+    void ReloadAnnotations();
+    // Whether the page's annotation file came with a save since opening.
+    bool IsAnnotatedSinceOpening(int pageId);
     QString GetDocumentFontFamily(const QString &fontFilePath) override;
     QByteArray GetDocumentFontData(const QString &fontFilePath) override;
     QSharedPointer<AppFontmanage> GetAppFontmanage() override;
@@ -145,6 +154,7 @@ private:
     QSharedPointer<OfdXmlCustomTagManage> GetCustomTagsLocked();
     QSharedPointer<OfdXmlAttachments> GetAttachmentsPart();
     QSharedPointer<OfdXmlAnnotations> GetAnnotationsPart();
+    void AdoptSavedDocumentEntries();
     QSharedPointer<DocFontRegistry> GetDocFontRegistry();
     OfdSealStampList CollectSealStamps(int pageId);
     bool EncryptPagesInto(ChangedPartTable &table, const QString &encryptIniText, bool packageEncrypted);
@@ -165,6 +175,9 @@ private:
     QSharedPointer<OfdXmlCustomTagManage> customTags;
     QSharedPointer<OfdXmlAttachments> attachments;
     QSharedPointer<OfdXmlAnnotations> annotations;
+    QSharedPointer<AnnotationStore> annotationStore;
+    // Pages whose annotation file a save since opening wrote; guarded by lazyMutex.
+    QSet<int> annotatedSinceOpening;
     QSharedPointer<DocFontRegistry> docFonts;
     QSharedPointer<AppFontmanage> fontService;
 

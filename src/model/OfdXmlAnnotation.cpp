@@ -64,8 +64,20 @@ bool OfdXmlAnnotation::RestoreAnnot(const QSharedPointer<OfdXmlAnnot> &annot)
     return true;
 }
 
+void OfdXmlAnnotation::LoadInMemory(const XmlNodePtr &root, const QSharedPointer<OfdFileManageBase> &document)
+{
+    inMemory = true;
+    annots.clear();
+    SetFileManage(document);
+    SetParsedRoot(root);
+    for (const XmlNodePtr &annotNode : root->GetChildrenByName(OfdXmlVocabulary::Annot))
+        AddAnnot(annotNode);
+}
+
 void OfdXmlAnnotation::RecordChanged()
 {
+    if (inMemory)
+        return;
     const QSharedPointer<OfdFileManage> document = GetFileManage().dynamicCast<OfdFileManage>();
     const XmlNodePtr root = ParsedRoot();
     if (!document || !root)

@@ -31,12 +31,17 @@ public:
     bool RestoreAnnot(const QSharedPointer<OfdXmlAnnot> &annot);
     // Records the file as it now stands as a changed part of its document, for saving.
     void RecordChanged();
+    // A file made in memory from an annotation store's elements: drawn like a stored one, with
+    // the document's resources, but never recorded as a part of the package.
+    void LoadInMemory(const XmlNodePtr &root, const QSharedPointer<OfdFileManageBase> &document);
+    bool IsInMemory() const { return inMemory; }
 
 private:
     void AddAnnot(const XmlNodePtr &annotNode);
 
     QSharedPointer<OfdXmlAnnotationsPage> page;
     QVector<QSharedPointer<OfdXmlAnnot>> annots;
+    bool inMemory = false;
 };
 
 #endif // OFDXMLANNOTATION_H

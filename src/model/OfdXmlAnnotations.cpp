@@ -34,6 +34,14 @@ bool OfdXmlAnnotations::IsEmpty() const
     return pages.isEmpty();
 }
 
+QList<int> OfdXmlAnnotations::GetPageIds() const
+{
+    QList<int> ids;
+    for (const auto &entry : pages)
+        ids.append(entry->PageID);
+    return ids;
+}
+
 bool OfdXmlAnnotations::HasPage(int pageId) const
 {
     for (const auto &entry : pages) {

@@ -23,6 +23,8 @@ public:
     bool PasrseXml(const QByteArray &bytes) override;
     bool IsEmpty() const;
     bool HasPage(int pageId) const;
+    // The pages the index lists, in its order.
+    QList<int> GetPageIds() const;
     // A new vector of the page's loaded file parts; empty when the page has none.
     // Safe from several threads at once: each file is read once.
     QSharedPointer<OfdAnnotationList> GetPageAnnotations(int pageId);

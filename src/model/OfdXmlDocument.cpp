@@ -182,6 +182,12 @@ QString OfdXmlDocument::GetPartLocation(const QString &name) const
     return location;
 }
 
+void OfdXmlDocument::ForgetPartLocations()
+{
+    std::lock_guard<std::mutex> locker(cacheMutex);
+    locationCache.clear();
+}
+
 QString OfdXmlDocument::GetCustomTagsLocation() const
 {
     return GetPartLocation(CustomTagsName);

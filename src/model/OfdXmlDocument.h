@@ -60,6 +60,8 @@ public:
     QString GetCustomTagsLocation() const;
     QString GetAttachmentsLocation() const;
     QString GetAnnotationsLocation() const;
+    // After entries were added to the tree: the locations are read from it again.
+    void ForgetPartLocations();
     QString CreateCustomTagsLocation();
     // GUI thread: a writer's change of the parts the document lists (resources, annotations, the
     // largest ID), made in the whole tree so that the model holds what the next save writes; the

@@ -155,18 +155,6 @@ void FormPagesMerge::ApplyPageList(const QList<PageEntry> &list)
         viewStatus->SetOrganiseModified(!OrganisePagesCmd::SamePages(entries, loadedEntries));
 }
 
-QSharedPointer<OfdPageScene> FormPagesMerge::GetCreatorPage(int docKey, int pageId)
-{
-    if (!sceneIndex.isEmpty())
-        return sceneIndex.value(qMakePair(docKey, pageId));
-    for (const PageEntry &entry : qAsConst(entries)) {
-        const QSharedPointer<PageSource> &source = entry.source;
-        if (source && source->scene && source->docKey == docKey && source->scene->GetPageIdFromModel() == pageId)
-            return source->scene;
-    }
-    return nullptr;
-}
-
 // ---- selection
 
 void FormPagesMerge::SetEntrySelected(int index, bool selected)

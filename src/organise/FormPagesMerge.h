@@ -3,7 +3,6 @@
 
 #include "organise/PageCardOwner.h"
 #include "organise/PageEntry.h"
-#include "view/IOfdCreatorCallback.h"
 
 #include <QHash>
 #include <QList>
@@ -42,7 +41,7 @@ struct PageMergeAction;
 // user selects, reorders, copies, rotates, deletes and inserts pages, saved as a new
 // package. It owns the page list; cards only show entries and are pooled when they scroll
 // away. GUI thread only.
-class FormPagesMerge : public QWidget, public PageCardOwner, public IOfdCreatorCallback
+class FormPagesMerge : public QWidget, public PageCardOwner
 {
     Q_OBJECT
 
@@ -74,7 +73,6 @@ public:
     bool WasSaveCancelled() const { return saveCancelled; }
 
     bool HasClipboardPages() const override { return !clipboard.isEmpty(); }
-    QSharedPointer<OfdPageScene> GetCreatorPage(int docKey, int pageId) override;
 
     // The page list and selection.
     const QList<PageEntry> &GetEntries() const { return entries; }
@@ -232,8 +230,6 @@ private:
     bool renderPassScheduled = false;
     QString saveError;
     bool saveCancelled = false;
-    // The scenes by document key and page ID while a save asks for them, one look-up each.
-    QHash<QPair<int, int>, QSharedPointer<OfdPageScene>> sceneIndex;
     OfdCommandStack *undoStack = nullptr;
     // The document's pages as opened, and the list before the action being recorded.
     QList<PageEntry> loadedEntries;

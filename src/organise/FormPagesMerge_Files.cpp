@@ -83,13 +83,13 @@ bool FormPagesMerge::SaveFileInner(const QString &path)
     // The document's changed parts come back as they were whatever happens: the organiser's
     // changes live in its page list until the saved file is read again.
     const QList<QSharedPointer<OfdChangedPart>> before = document->GetChangedParts();
+    // What the pages hold unsaved reaches their documents' annotation stores, which the save reads.
     for (const PageEntry &entry : qAsConst(entries)) {
         const QSharedPointer<PageSource> &source = entry.source;
         if (source && source->scene)
-            sceneIndex.insert(qMakePair(source->docKey, source->scene->GetPageIdFromModel()), source->scene);
+            source->scene->StoreAnnotations();
     }
     const QByteArray bytes = BuildOrganisedPackage(document, pages);
-    sceneIndex.clear();
     for (const QSharedPointer<OfdChangedPart> &part : document->GetChangedParts())
         document->RemoveChangedPart(part->Path);
     for (const QSharedPointer<OfdChangedPart> &part : before)
@@ -103,7 +103,6 @@ QByteArray FormPagesMerge::BuildOrganisedPackage(const QSharedPointer<OfdFileMan
                                                   const QSharedPointer<ExportPageList> &pages)
 {
     OrganisedDocumentParts parts(document);
-    parts.SetCallback(this);
     parts.SetEncryptIniText(encryptIniText);
     if (!parts.Prepare(pages)) {
         saveError = QStringLiteral("无法写入页面的注释，原文件未改动：") + parts.GetErrorText();

@@ -47,9 +47,6 @@ struct PrintPageSource
     int pageId = -1;
     // Print "第n页" on the page.
     bool showPageLabel = false;
-    // The view's built scene, with the annotations and watermarks not saved yet; when null
-    // the page is built afresh from the document.
-    QSharedPointer<OfdPageScene> viewScene;
 };
 
 // The pages the range options name.
@@ -294,10 +291,6 @@ private:
     double _scale = 1.0;
     QVector<PrintPageSource> _pageSources;
     QList<FormOfdPage *> _previewPages;
-    // The view's scenes of the preview pages that have one.
-    QHash<const FormOfdPage *, QSharedPointer<OfdPageScene>> _viewScenes;
-    // The resolution the view's scenes were built at, for painting them inside the print's own.
-    double _viewDpi = 96.0;
     FormOfdPage *_selectedPage = nullptr;
     int _currentPage = -1;
     QList<FormOfdPage *> _rangePages;

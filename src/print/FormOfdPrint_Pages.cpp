@@ -1,6 +1,5 @@
 #include "print/FormOfdPrint.h"
 
-#include "core/DpiScope.h"
 #include "model/OfdFileManage.h"
 #include "print/PageRangeSpec.h"
 #include "print/PrintPreviewGraphicsView.h"
@@ -32,14 +31,9 @@ void FormOfdPrint::SetPages(const QList<FormOfdPage *> &pages)
 {
     _pageSources.clear();
     _pageSources.reserve(pages.size());
-    _viewDpi = DpiScope::CurrentDpi();
     for (FormOfdPage *page : pages) {
-        if (!page)
-            continue;
-        AddPageSource(page->GetOfdFileManage(), page->GetPageId(), page->IsShowPageLabel());
-        const QSharedPointer<OfdPageScene> scene = page->GetPageScene();
-        if (!_pageSources.isEmpty() && scene && scene->IsSceneBuilt())
-            _pageSources.last().viewScene = scene;
+        if (page)
+            AddPageSource(page->GetOfdFileManage(), page->GetPageId(), page->IsShowPageLabel());
     }
 }
 
@@ -57,7 +51,7 @@ void FormOfdPrint::AddPageSource(const QSharedPointer<OfdFileManage> &file, int 
 {
     if (pageId < 0 || !file)
         return;
-    _pageSources.append({file, pageId, showPageLabel, {}});
+    _pageSources.append({file, pageId, showPageLabel});
 }
 
 void FormOfdPrint::Init(int currentPage)
@@ -111,7 +105,6 @@ void FormOfdPrint::BuildPreviewPages()
 {
     qDeleteAll(_previewPages);
     _previewPages.clear();
-    _viewScenes.clear();
     _rangePages.clear();
     _selectedPage = nullptr;
     const int selected = _currentPage < 0 ? 0 : _currentPage;
@@ -129,19 +122,15 @@ void FormOfdPrint::BuildPreviewPages()
             _selectedPage = page;
         }
         _previewPages.append(page);
-        if (source.viewScene)
-            _viewScenes.insert(page, source.viewScene);
     }
     _rangePages = _previewPages;
 }
 
-// The view's scene where there is one: the document's stored parts lack what is not saved yet.
+// Built afresh: the document's annotation store adds what is not saved yet.
 QSharedPointer<OfdPageScene> FormOfdPrint::CreatePrintScene(const FormOfdPage *page) const
 {
     if (!page)
         return nullptr;
-    if (const QSharedPointer<OfdPageScene> scene = _viewScenes.value(page))
-        return scene;
     return OfdPageRenderer::BuildPageScene(page->GetOfdFileManage(), page->GetPageId(),
                                            OfdPageSceneContext::OffScreenPage);
 }

@@ -197,10 +197,6 @@ void FormOfdPrint::PrintPageToSheet(FormOfdPage *page, PrintRunState &state)
             state.autoRotate, scene->GetPageWidthMm(), scene->GetPageHeightMm(), scene->GetPageWidth(),
             scene->GetPageHeight(), _scale, MarginMm(), state.autoCenter);
         if (placement.valid) {
-            // A view's scene paints at the resolution it was built at.
-            std::unique_ptr<DpiScope> viewDpi;
-            if (_viewScenes.contains(page))
-                viewDpi = std::make_unique<DpiScope>(_viewDpi);
             OfdPageRenderer(*scene).Paint(painter, placement.targetRect, placement.sourceRect,
                                           OfdPageRenderer::Purpose::Print, placement.rotation);
             if (page->IsShowPageLabel())

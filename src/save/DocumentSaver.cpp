@@ -115,8 +115,9 @@ bool DocumentSaver::RebuildFileSave(const QString &target)
         errorText = NoDocumentText();
         return false;
     }
-    // The scenes' unsaved annotations and watermarks go into the rebuilt package too.
-    ::EditFileSave save(document, &view);
+    // The unsaved annotations and watermarks go into the rebuilt package too.
+    view.StoreAnnotations();
+    ::EditFileSave save(document);
     save.SetEncryptIni(view.GetPasswordDigest());
     const int signatures = save.SignatureCount();
     // A rebuilt package cannot keep signatures over the old bytes: the user decides first.
@@ -129,7 +130,6 @@ bool DocumentSaver::RebuildFileSave(const QString &target)
     if (!HandPagesToEditor(save.GetContext()))
         return false;
     // Built on the pool behind a progress dialog that can cancel; the file is written here.
-    save.CollectShownAnnotations();
     QByteArray bytes;
     bool cancelled = false;
     const int steps = document->GetPageCount();
@@ -248,6 +248,8 @@ void DocumentSaver::AdoptSavedFile(OfdFileManage &document, const QString &targe
     }
     for (const QString &key : writtenParts)
         document.RemoveChangedPart(key);
+    // The model and the pages now hold what was written, so the next save adds nothing twice.
+    view.ReloadAnnotations();
 }
 
 bool DocumentSaver::CopyFileSave(const QString &target)
@@ -297,8 +299,8 @@ bool DocumentSaver::WritePagesIntoDocument()
         item->pageIndex = source->GetPageIndexById(page->GetPageId());
         pages->pages.append(item);
     }
+    view.StoreAnnotations();
     OfdPageExportJob job;
-    job.SetCallback(&view);
     return job.WriteIntoFileManage(pages, document.data());
 }
 

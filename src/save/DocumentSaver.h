@@ -32,10 +32,10 @@ public:
     // cannot be, the whole package rebuilt (RebuildFileSave).
     bool EditFileSave(const QString &target);
     // The whole package rebuilt with every ID renumbered (the page editor's models), with the
-    // annotations and watermarks the page scenes hold unsaved.
+    // annotations and watermarks the annotation store holds unsaved.
     bool RebuildFileSave(const QString &target);
-    // The scenes' annotations and watermarks into the document's changed parts, then the
-    // package's own entries zipped again with the changed parts in place.
+    // The annotation store's annotations and watermarks into the document's changed parts, then
+    // the package's own entries zipped again with the changed parts in place.
     bool ModifyFileSave(const QString &target);
     // The package copied unchanged; nothing is written onto the document's own file.
     bool CopyFileSave(const QString &target);

@@ -1,22 +1,17 @@
 #include "save/EditFileReader.h"
 
 #include "model/OfdFileManage.h"
-#include "view/IOfdCreatorCallback.h"
-#include "view/OfdPageScene.h"
 #include "save/SaveLog.h"
 
-EditFileReader::EditFileReader(OfdCreator *creator, const QSharedPointer<OfdFileManage> &document,
-                               IOfdCreatorCallback *scenes)
+EditFileReader::EditFileReader(OfdCreator *creator, const QSharedPointer<OfdFileManage> &document)
     : document(document)
     , group(QSharedPointer<ImportSourceGroup>::create())
-    , scenes(scenes)
 {
     group->document = document;
     // The key the scenes know the document by.
     group->docKey = document->GetInstanceNo();
     importer.SetCreator(creator);
     importer.SetSource(group);
-    importer.SetSceneSource(scenes);
 }
 
 bool EditFileReader::SavePages(ImportPageSource *source)
@@ -38,19 +33,6 @@ bool EditFileReader::SavePages(ImportPageSource *source)
         }
     }
     return true;
-}
-
-void EditFileReader::CollectShownAnnotations()
-{
-    group->shownCollected = true;
-    group->shownAnnotations.clear();
-    if (!scenes)
-        return;
-    for (int index = 0; index < document->GetPageCount(); ++index) {
-        const int pageId = document->GetPageIdAt(index);
-        if (const QSharedPointer<OfdPageScene> scene = scenes->GetCreatorPage(group->docKey, pageId))
-            group->shownAnnotations.insert(pageId, scene->GetPageAnnotations());
-    }
 }
 
 void EditFileReader::RemapObjectRefs(const XmlNodePtr &node) const

@@ -6,7 +6,6 @@
 
 #include <QSharedPointer>
 
-class IOfdCreatorCallback;
 class ImportPageSource;
 class OfdCreator;
 class OfdFileManage;
@@ -14,18 +13,15 @@ class OfdFileManage;
 // The renumbering of one opened document in a save run: every page, template, object and
 // resource gets an ID of the rebuilt package from the run's one counter (through the
 // page importer, which keeps the old-to-new tables), and the references found outside
-// the pages (destinations, custom-tag object references) follow them. With the page scenes,
-// the annotations they hold unsaved are written with the stored ones.
+// the pages (destinations, custom-tag object references) follow them. The annotations the
+// document's annotation store holds unsaved are written with the stored ones.
 class EditFileReader
 {
 public:
-    EditFileReader(OfdCreator *creator, const QSharedPointer<OfdFileManage> &document,
-                   IOfdCreatorCallback *scenes = nullptr);
+    EditFileReader(OfdCreator *creator, const QSharedPointer<OfdFileManage> &document);
 
     // Every page in document order, taken from the source; false when one could not be written.
     bool SavePages(ImportPageSource *source);
-    // GUI thread, before SavePages runs on another: the scenes' unsaved annotations of every page.
-    void CollectShownAnnotations();
     void SetProgress(const std::atomic<bool> *cancel, const std::function<void(int)> &pageDone)
     {
         importer.SetProgress(cancel, pageDone);
@@ -42,7 +38,6 @@ private:
 
     QSharedPointer<OfdFileManage> document;
     QSharedPointer<ImportSourceGroup> group;
-    IOfdCreatorCallback *scenes = nullptr;
     OfdPageImporter importer;
 };
 

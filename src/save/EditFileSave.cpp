@@ -10,11 +10,11 @@
 
 #include <utility>
 
-EditFileSave::EditFileSave(const QSharedPointer<OfdFileManage> &document, IOfdCreatorCallback *scenes)
+EditFileSave::EditFileSave(const QSharedPointer<OfdFileManage> &document)
     : document(document)
 {
     if (document)
-        context = QSharedPointer<FileSaveContext>::create(document, scenes);
+        context = QSharedPointer<FileSaveContext>::create(document);
 }
 
 EditFileSave::~EditFileSave() = default;
@@ -40,12 +40,6 @@ void EditFileSave::SetNewChars(int pageId, const QVector<QSharedPointer<EditChar
 {
     if (context)
         context->SetNewChars(pageId, chars);
-}
-
-void EditFileSave::CollectShownAnnotations()
-{
-    if (context)
-        context->CollectShownAnnotations();
 }
 
 void EditFileSave::SetProgress(const std::atomic<bool> *cancelFlag, const std::function<void(int)> &pageDone)

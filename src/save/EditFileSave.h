@@ -12,7 +12,6 @@
 class EditCharInfo;
 class FileSaveContext;
 class FileSaveContextBase;
-class IOfdCreatorCallback;
 class OfdFileManage;
 class PageObjectIndex;
 
@@ -20,8 +19,8 @@ class PageObjectIndex;
 // parts of its own package (EditedDocumentParts): the whole package rebuilt with IDs renumbered
 // from 1 (FileSaveContext), then written over the target. A signed document loses its
 // signatures in a rebuild, so the rebuild first reports how many it would drop and goes
-// on only when the caller, having asked the user, allows it. Given the page scenes (not
-// owned), it writes the annotations they hold unsaved as the annotate-only save would.
+// on only when the caller, having asked the user, allows it. The annotations the document's
+// annotation store holds unsaved are written as the annotate-only save would.
 class EditFileSave
 {
 public:
@@ -32,7 +31,7 @@ public:
         Failed,
     };
 
-    explicit EditFileSave(const QSharedPointer<OfdFileManage> &document, IOfdCreatorCallback *scenes = nullptr);
+    explicit EditFileSave(const QSharedPointer<OfdFileManage> &document);
     ~EditFileSave();
 
     // The run the pages hand their edits to (OfdEditPageManageBase::SavePage) before the
@@ -45,9 +44,6 @@ public:
     // The characters typed on the page of this ID, in the order of their blocks and lines.
     void SetNewChars(int pageId, const QVector<QSharedPointer<EditCharInfo>> &chars);
     void SetDropSignatures(bool allowed) { dropSignatures = allowed; }
-    // GUI thread, so that BuildPackage may then run on another: the annotations the scenes hold
-    // unsaved are taken now.
-    void CollectShownAnnotations();
     // Polled between pages by BuildPackage, which then gives up; progress gets the pages done.
     void SetProgress(const std::atomic<bool> *cancel, const std::function<void(int)> &pageDone);
     // How many signatures the rebuilt package would leave out.

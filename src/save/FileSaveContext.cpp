@@ -51,9 +51,9 @@ QString Resolve(const QString &folder, const QString &reference)
 
 } // namespace
 
-FileSaveContext::FileSaveContext(const QSharedPointer<OfdFileManage> &document, IOfdCreatorCallback *scenes)
+FileSaveContext::FileSaveContext(const QSharedPointer<OfdFileManage> &document)
     : document(document)
-    , reader(&creator, document, scenes)
+    , reader(&creator, document)
     , pageReader(this, document)
 {
 }

@@ -15,7 +15,6 @@ class EditCharInfo;
 class FileSaveAttachments;
 class FileSaveCarriedFiles;
 class FileSaveCustomTags;
-class IOfdCreatorCallback;
 class OfdFileManage;
 class PageObjectIndex;
 
@@ -25,12 +24,12 @@ class PageObjectIndex;
 // (permissions, outlines, bookmarks, actions, view preferences, extensions), the
 // attachments and every custom tag carried over and their references following the new
 // IDs. Signatures are not carried: the rebuilt parts no longer match what was signed.
-// With the page scenes, the annotations they hold unsaved (drawn, changed, watermarks) are
-// written too. GUI thread, one run at a time.
+// The annotations the document's annotation store holds unsaved (drawn, changed, watermarks)
+// are written too. GUI thread, one run at a time.
 class FileSaveContext : public FileSaveContextBase, private EditPageTarget
 {
 public:
-    explicit FileSaveContext(const QSharedPointer<OfdFileManage> &document, IOfdCreatorCallback *scenes = nullptr);
+    explicit FileSaveContext(const QSharedPointer<OfdFileManage> &document);
     ~FileSaveContext() override;
     FileSaveContext(const FileSaveContext &) = delete;
     FileSaveContext &operator=(const FileSaveContext &) = delete;
@@ -46,7 +45,6 @@ public:
 
     // Pages, their templates, resources and annotations; false when a page could not be written.
     bool SavePages();
-    void CollectShownAnnotations() { reader.CollectShownAnnotations(); }
     void SetProgress(const std::atomic<bool> *cancel, const std::function<void(int)> &pageDone)
     {
         reader.SetProgress(cancel, pageDone);

@@ -371,6 +371,8 @@ void FormOfdPage::ClearSceneCache()
                    << "has unsaved annotations, skip unload to prevent data loss";
         return;
     }
+    // The unsaved annotations stay in the document's store; the next build draws them.
+    _ofdPageScene->StoreAnnotations();
     // The selection and its frame must not outlive the items they point at.
     _ofdPageScene->PrepareUnload();
     _ofdPageScene->ReleaseItemCaches();
@@ -400,11 +402,11 @@ void FormOfdPage::ReleasePageModel()
         QThreadPool::globalInstance()->start([part = std::move(released)]() mutable { part.reset(); });
 }
 
-// Annotation items, seals being placed and watermarks live only in the scene until the document
-// is saved.
+// Seals being placed, shapes being drawn, pictures being placed and watermarks live only in the
+// scene until the document is saved; annotations live in the document's store.
 bool FormOfdPage::HoldsUnsavedAnnotWork() const
 {
-    return !_ofdPageScene->GetAnnotItems().isEmpty() || _ofdPageScene->GetLayerManage()->HoldsUnsavedWork();
+    return _ofdPageScene->HoldsTransientAnnotWork() || _ofdPageScene->GetLayerManage()->HoldsUnsavedWork();
 }
 
 double FormOfdPage::SceneOrCachedWidth() const

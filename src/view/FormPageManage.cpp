@@ -228,7 +228,12 @@ void FormPageManage::ConnectCanvasItem(OfdPageCanvasItem *item, FormOfdPage *pag
         Qt::DirectConnection);
     connect(
         item, &OfdPageCanvasItem::SignalAnnotChanged, this,
-        [this, page](FormOfdPage *) { emit SignalAnnotChanged(this, page->MakePageId()); }, Qt::DirectConnection);
+        [this, page](FormOfdPage *) {
+            if (const QSharedPointer<OfdPageScene> scene = page->GetPageScene())
+                scene->StoreAnnotationChanges();
+            emit SignalAnnotChanged(this, page->MakePageId());
+        },
+        Qt::DirectConnection);
     connect(
         item, &OfdPageCanvasItem::SignalSceneNeedsRepaint, this,
         [this, item](FormOfdPage *) {

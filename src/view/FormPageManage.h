@@ -4,7 +4,6 @@
 #include "model/OfdActionCallback.h"
 #include "view/AnnotLinkParamCallback.h"
 #include "view/DiscretePageWindow.h"
-#include "view/IOfdCreatorCallback.h"
 #include "view/OfdSaveHandler.h"
 #include "view/PagePressTracker.h"
 
@@ -63,7 +62,7 @@ class QFile;
 // The page view of one open document: every page laid out in one continuous document
 // view, a light record per page whose controller and canvas item are made when first
 // asked for, the load life cycle and the neighbour-page preloader. GUI thread only.
-class FormPageManage : public QWidget, public OfdActionCallback, public AnnotLinkParamCallback, public IOfdCreatorCallback
+class FormPageManage : public QWidget, public OfdActionCallback, public AnnotLinkParamCallback
 {
     Q_OBJECT
     Q_PROPERTY(double rotationDegree READ rotationDegree WRITE SetRotationDegree)
@@ -116,15 +115,19 @@ public:
     // failed, for the user, and what else the save did.
     bool SaveDocument(const QString &path, OfdSaveHandler::Report *report = nullptr);
 
-    // Callbacks of the document model, annotation links and the page creator.
+    // Callbacks of the document model and annotation links.
     // AnnotLinkParamCallback
     QSharedPointer<AnnotLinkParam> AskAnnotLinkParam() override;
     void FollowAnnotLink(const AnnotLinkParam &link) override;
     // OfdActionCallback
     void GotoPageDest(int pageId, double x, double y, double zoom) override;
     void OpenAttachmentDest(int attachId, bool newWindow) override;
-    // IOfdCreatorCallback: the current scene only, never created here.
-    QSharedPointer<OfdPageScene> GetCreatorPage(int fileManageId, int pageId) override;
+    // Puts what every page scene holds unsaved of its annotations and watermarks into the
+    // document's annotation store, which the writers, printing and export read.
+    void StoreAnnotations();
+    // After a save into the opened file: the document reads its annotations anew and the pages
+    // take them as theirs.
+    void ReloadAnnotations();
 
     // Page list and layout.
     // One row of the last layout.

@@ -127,7 +127,17 @@ void FormPageManage::SetViewStatus(const QSharedPointer<OfdViewStatus> &viewStat
 
 void FormPageManage::SetCommandStack(OfdCommandStack *commandStack)
 {
+    if (_commandStack)
+        disconnect(_commandStack, nullptr, this, nullptr);
     _commandStack = commandStack;
+    // Every step, its undo and its redo reach the store.
+    if (commandStack)
+        connect(commandStack, &OfdCommandStack::SignalIndexChanged, this, [this] {
+            for (FormOfdPage *page : BuiltPages()) {
+                if (const QSharedPointer<OfdPageScene> scene = page->GetPageScene())
+                    scene->StoreAnnotationChanges();
+            }
+        });
 }
 
 OfdCommandStack *FormPageManage::GetCommandStack() const

@@ -452,13 +452,25 @@ FormOfdPage *FormPageManage::FindPageByRef(const QSharedPointer<OfdPageId> &page
     return page;
 }
 
-QSharedPointer<OfdPageScene> FormPageManage::GetCreatorPage(int fileManageId, int pageId)
+void FormPageManage::ReloadAnnotations()
+{
+    const QSharedPointer<OfdFileManage> document = GetOfdFileManage();
+    if (!document)
+        return;
+    document->ReloadAnnotations();
+    for (FormOfdPage *page : BuiltPages()) {
+        if (const QSharedPointer<OfdPageScene> scene = page->GetPageScene())
+            scene->AdoptSavedAnnotations();
+    }
+}
+
+// Only pages made so far can hold a scene; making the others would cost a long document dearly.
+void FormPageManage::StoreAnnotations()
 {
     for (FormOfdPage *page : BuiltPages()) {
-        if (page->GetFileManageId() == fileManageId && page->GetPageId() == pageId)
-            return page->GetPageScene();
+        if (const QSharedPointer<OfdPageScene> scene = page->GetPageScene())
+            scene->StoreAnnotations();
     }
-    return {};
 }
 
 QVector<QSharedPointer<OfdPageScene>> FormPageManage::GetAllPageScenes() const

@@ -289,6 +289,21 @@ XmlNodeList GraphicsItemLayerManage::CollectAddedAnnotations()
     return nodes;
 }
 
+bool GraphicsItemLayerManage::DrawsAddedAnnotations() const
+{
+    for (const std::unique_ptr<OfdPageLayerProvider> &provider : _providers) {
+        if (provider->DrawsAddedAnnotations())
+            return true;
+    }
+    return false;
+}
+
+void GraphicsItemLayerManage::AddedAnnotationsSaved()
+{
+    for (const std::unique_ptr<OfdPageLayerProvider> &provider : _providers)
+        provider->AddedAnnotationsSaved();
+}
+
 const QList<OfdGraphicsAnnot *> &GraphicsItemLayerManage::GetAnnotItems() const
 {
     return _annotLayer ? _annotLayer->GetAnnotItems() : NoAnnots();

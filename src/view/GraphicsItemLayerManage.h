@@ -4,7 +4,7 @@
 #include "core/XmlNode.h"
 #include "model/OfdXmlPageBlock.h"
 #include "view/OfdPageLayerProvider.h"
-#include "view/PageAnnotations.h"
+#include "model/PageAnnotations.h"
 
 #include <QHash>
 #include <QList>
@@ -91,6 +91,8 @@ public:
     void PageForgotten();
     bool HoldsUnsavedWork() const;
     XmlNodeList CollectAddedAnnotations();
+    bool DrawsAddedAnnotations() const;
+    void AddedAnnotationsSaved();
     void ToolChanged(int oldType, int newType);
     // The first provider's route other than None; None when no provider takes the event.
     OfdPageLayerProvider::PointerRoute RoutePointer(QGraphicsSceneMouseEvent *event, OfdPageLayerProvider::PointerPhase phase);

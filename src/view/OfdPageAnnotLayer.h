@@ -2,7 +2,7 @@
 #define OFDPAGEANNOTLAYER_H
 
 #include "view/OfdPageLayerProvider.h"
-#include "view/PageAnnotations.h"
+#include "model/PageAnnotations.h"
 
 #include <QList>
 #include <QPointF>
@@ -45,6 +45,12 @@ public:
     // Puts a stored annotation taken by RemoveWatermarkAnnots back into the document, and shows
     // it again while the layer still holds its items; after an unload the next build shows it.
     virtual void RestoreRemovedContext(const QSharedPointer<OfdGraphicsItemParentAnnot> &context) = 0;
+    // A shape being drawn or a picture being placed: not data yet, so the page stays loaded.
+    virtual bool HoldsTransientWork() const = 0;
+    // After a save into the opened file, which the document has read anew: the items and the
+    // annotations shown by their appearance take the saved annotations of their IDs as theirs,
+    // and the saved ones the page shows nowhere yet get their items.
+    virtual void AdoptSaved() = 0;
     // A new annotation put into the scene, which owns it then (undo and redo).
     virtual void AddAnnotItem(OfdGraphicsAnnot *annot) = 0;
     // Takes the item out of the scene without deleting it; the caller owns it then.

@@ -60,6 +60,10 @@ public:
     virtual bool HoldsUnsavedWork() const { return false; }
     // Annotations the layer adds to the page when it is saved, also for a page never built.
     virtual XmlNodeList CollectAddedAnnotations() { return {}; }
+    // Whether the layer's items draw annotations it would add (the store then leaves them out).
+    virtual bool DrawsAddedAnnotations() const { return false; }
+    // A save wrote the added annotations into the opened file: the items that stood for them go.
+    virtual void AddedAnnotationsSaved() {}
     // A left-button press, a move or a release, in every tool and model: Taken when the layer
     // dealt with it, Items when its items take it through the scene, None for the page tool.
     virtual PointerRoute RoutePointer(QGraphicsSceneMouseEvent *, PointerPhase) { return PointerRouteNone; }

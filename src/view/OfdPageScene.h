@@ -4,7 +4,6 @@
 #include "core/XmlNode.h"
 #include "render/OfdGraphicsItem.h"
 #include "render/OfdPageSceneContext.h"
-#include "view/PageAnnotations.h"
 #include "view/SceneMosueEvent.h"
 #include "view/PageTextSearch.h"
 #include "view/SceneDragInfo.h"
@@ -270,9 +269,20 @@ public:
     // The page's annotations for the annotation list: those shown by their appearance,
     // then the annotation items by ID.
     QSharedPointer<PageAnnotSummary> GetPageAnnotSummary();
-    // What an annotate-only save writes of the page: a scene never built keeps its stored
-    // annotations as they are and adds only the watermark annotations of its items.
-    PageAnnotations GetPageAnnotations();
+    // Puts the page's unsaved annotations into the document's annotation store: those of the
+    // annotation layer when the scene is built (a scene not built leaves the store's as they
+    // are), and the watermark annotations of its items.
+    void StoreAnnotations();
+    // The annotation layer's part alone, after each step: a watermark's annotation takes new
+    // IDs and resources each time it is built, so watermarks are stored only when read.
+    void StoreAnnotationChanges();
+    // Whether the annotation layer holds work that is not data yet (a shape being drawn, a
+    // picture being placed).
+    bool HoldsTransientAnnotWork() const;
+    // After a save into the opened file: the annotations and watermarks shown are the saved
+    // ones now (the annotation layer's AdoptSaved); the watermark items, whose annotations the
+    // file holds, are gone.
+    void AdoptSavedAnnotations();
     // A markup annotation of the tool's kind over the selected text.
     void CreateAnnotFromSelection(int viewType);
     // An annotation deleted from its own menu: retired by the layer manager.

@@ -1,5 +1,6 @@
 #include "view/OfdPageScene.h"
 
+#include "model/AnnotationStore.h"
 #include "model/OfdFileManage.h"
 #include "view/GraphicsItemLayerManage.h"
 #include "view/OfdCommandStack.h"
@@ -138,7 +139,8 @@ void OfdPageScene::DealAnnotItemChanged(const QSharedPointer<AnnotItemChangeInfo
 
 QSharedPointer<PageAnnotSummary> OfdPageScene::GetPageAnnotSummary()
 {
-    if (_fileManage && _fileManage->HasPageAnnotations(GetPageIdFromModel()))
+    // Stored or unsaved: a page dropped from the view holds its unsaved ones in the store.
+    if (_fileManage && !_fileManage->GetAnnotationStore()->GetRecords(GetPageIdFromModel()).isEmpty())
         TryCreateScene(true);
     auto summary = QSharedPointer<PageAnnotSummary>::create();
     summary->document = _fileManage;
@@ -147,13 +149,34 @@ QSharedPointer<PageAnnotSummary> OfdPageScene::GetPageAnnotSummary()
     return summary;
 }
 
-PageAnnotations OfdPageScene::GetPageAnnotations()
+void OfdPageScene::StoreAnnotations()
 {
-    PageAnnotations annotations = _sceneBuilt ? _layerManage->CollectAnnotNodes() : PageAnnotations();
+    StoreAnnotationChanges();
     // Some layers (watermarks) keep items also on pages never built.
-    for (const XmlNodePtr &node : _layerManage->CollectAddedAnnotations())
-        annotations.added.append(node);
-    return annotations;
+    if (_fileManage && _pageUsage == DocumentViewPage)
+        _fileManage->GetAnnotationStore()->SetWatermarks(
+            GetPageIdFromModel(), QList<XmlNodePtr>::fromVector(_layerManage->CollectAddedAnnotations()));
+}
+
+void OfdPageScene::StoreAnnotationChanges()
+{
+    // Only the document view's pages hold the user's work; pictures and prints draw from the store.
+    if (_fileManage && _sceneBuilt && _pageUsage == DocumentViewPage)
+        _fileManage->GetAnnotationStore()->SetChanges(GetPageIdFromModel(), _layerManage->CollectAnnotNodes());
+}
+
+void OfdPageScene::AdoptSavedAnnotations()
+{
+    _layerManage->AddedAnnotationsSaved();
+    if (OfdPageAnnotLayer *layer = _sceneBuilt ? AnnotLayer() : nullptr)
+        layer->AdoptSaved();
+    update();
+}
+
+bool OfdPageScene::HoldsTransientAnnotWork() const
+{
+    OfdPageAnnotLayer *layer = AnnotLayer();
+    return layer && layer->HoldsTransientWork();
 }
 
 void OfdPageScene::PressAnnotSelect(QGraphicsSceneMouseEvent *event)

@@ -37,6 +37,9 @@ public:
     bool HoldsUnsavedWork() const override;
     // The Watermark annotations the items write, item by item; each call takes new object IDs.
     XmlNodeList CollectAddedAnnotations() override;
+    bool DrawsAddedAnnotations() const override { return !GetWatermarkItems().isEmpty(); }
+    // The saved file holds the items' annotations now.
+    void AddedAnnotationsSaved() override { PageForgotten(); }
 
     // Adds the template's item, or updates the item of its ID; the page need not be built.
     void SetWatermark(const QSharedPointer<WatermarkTemplate> &watermark);

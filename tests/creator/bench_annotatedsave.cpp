@@ -52,8 +52,8 @@ void Measure(const QString &label, const QByteArray &package, int shownIndex)
     QBENCHMARK {
         QElapsedTimer timer;
         timer.start();
+        view.view.StoreAnnotations();
         OfdPageExportJob job;
-        job.SetCallback(&view.view);
         written = job.WriteIntoFileManage(pages, document.data());
         lastUs = timer.nsecsElapsed() / 1000;
     }

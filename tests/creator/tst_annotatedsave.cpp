@@ -236,8 +236,8 @@ private:
 
     bool Write()
     {
+        view->view.StoreAnnotations();
         OfdPageExportJob job;
-        job.SetCallback(&view->view);
         return job.WriteIntoFileManage(AllExportPages(document), document.data());
     }
 

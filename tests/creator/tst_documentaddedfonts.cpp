@@ -8,7 +8,7 @@
 #include "model/OfdFileManage.h"
 #include "model/OfdTypeFont.h"
 #include "model/OfdTypeMultiMedia.h"
-#include "view/PageAnnotations.h"
+#include "model/PageAnnotations.h"
 
 #include <QtTest>
 

@@ -810,8 +810,14 @@ private slots:
         QTRY_VERIFY(!view->GetViewStatus()->IsFileModified());
         const QImage saved = exportPdf(QStringLiteral("saved.pdf"));
         QVERIFY(!saved.isNull());
-        // A translucent watermark or a stroke painted twice would darken.
-        QVERIFY2(DifferentPixels(unsaved, saved) < 20, qPrintable(QString::number(DifferentPixels(unsaved, saved))));
+        ImageDump::Keep(saved, QStringLiteral("pending-pdf-saved"));
+        QVERIFY2(DifferentPixels(plain, saved) > 200, qPrintable(QString::number(DifferentPixels(plain, saved))));
+        // The open document shows what its file now holds, as the file opened again does: a
+        // translucent watermark or a stroke painted twice would darken.
+        QVERIFY(Open(Copy(path, QStringLiteral("reopened.ofd"))));
+        const QImage reopened = exportPdf(QStringLiteral("reopened.pdf"));
+        QVERIFY(!reopened.isNull());
+        QVERIFY2(DifferentPixels(reopened, saved) < 20, qPrintable(QString::number(DifferentPixels(reopened, saved))));
     }
 };
 

@@ -84,7 +84,6 @@ private slots:
     void insertIndex_data();
     void insertIndex();
     void blankPageLandsAfterFirstSelected();
-    void creatorPageByKeyAndPageId();
 };
 
 void TestFormPagesMerge::loadingSelectsFirstPageAndIsNotAModification()
@@ -402,16 +401,6 @@ void TestFormPagesMerge::blankPageLandsAfterFirstSelected()
     o.form.InsertBlankPage();
     QCOMPARE(o.form.GetEntries().last().source->path, QStringLiteral("空白页"));
     QCOMPARE(o.form.GetEntries().size(), 7);
-}
-
-void TestFormPagesMerge::creatorPageByKeyAndPageId()
-{
-    Organiser o(Pages(3));
-    const QSharedPointer<PageSource> page = o.form.GetEntries().at(2).source;
-    const int pageId = page->doc->GetPageIdAt(2);
-    QCOMPARE(o.form.GetCreatorPage(page->docKey, pageId), page->scene);
-    QVERIFY(!o.form.GetCreatorPage(page->docKey + 1000, pageId));
-    QVERIFY(!o.form.GetCreatorPage(page->docKey, 99999));
 }
 
 OFD_TEST_MAIN(TestFormPagesMerge)

@@ -193,12 +193,9 @@ private slots:
         QVERIFY(!view.FindPageByRef(otherDocument));
         QVERIFY(!view.FindPageByRef({}));
 
-        QVERIFY(!view.GetCreatorPage(shown.document->GetInstanceNo(), 13));  // not built yet
         const auto scenes = view.GetAllPageScenes();
         QCOMPARE(scenes.size(), 3);
         QCOMPARE(view.GetPageScene(2), scenes[2]);
-        QCOMPARE(view.GetCreatorPage(shown.document->GetInstanceNo(), 13), scenes[2]);
-        QVERIFY(!view.GetCreatorPage(shown.document->GetInstanceNo() + 1, 13));
 
         QTest::ignoreMessage(QtWarningMsg, "GetPageImage: invalid pageIndex 3");
         QVERIFY(view.GetPageImage(3, 1.0f).isNull());

@@ -4,6 +4,7 @@
 #include "support/WatermarkFixtures.h"
 
 #include "core/XmlNode.h"
+#include "model/AnnotationStore.h"
 #include "model/OfdChangedPart.h"
 #include "model/OfdFileManage.h"
 #include "model/WartermarkTextInfo.h"
@@ -26,6 +27,13 @@ const QString PageAnnotFile = QStringLiteral("Doc_0/Annots/Page_0/Annotation.xml
 QSharedPointer<OfdFileManage> OpenPage(const QString &annots = QString())
 {
     return OpenOfdDocument(AnnotListPackage::Build({annots}));
+}
+
+// What the scene puts into its document's annotation store, which the writers read.
+PageAnnotations StoredOf(OfdPageScene &scene)
+{
+    scene.StoreAnnotations();
+    return scene.GetOfdFileManage()->GetAnnotationStore()->GetChanges(scene.GetPageIdFromModel());
 }
 
 QSharedPointer<OfdPageScene> SceneOf(const QSharedPointer<OfdFileManage> &document)
@@ -126,9 +134,9 @@ private slots:
     void UnbuiltPageSavesOnlyItsWatermarkAnnotation()
     {
         const QSharedPointer<OfdPageScene> scene = SceneOf(OpenPage(AnnotListPackage::Stamp(5, 40, 40, "甲")));
-        QVERIFY(scene->GetPageAnnotations().IsEmpty());
+        QVERIFY(StoredOf(*scene).IsEmpty());
         WatermarkPageLayer::Of(scene)->SetWatermark(WatermarkFixtures::Text(QStringLiteral("WM")));
-        const PageAnnotations annotations = scene->GetPageAnnotations();
+        const PageAnnotations annotations = StoredOf(*scene);
         QVERIFY(annotations.replaced.isEmpty());
         QCOMPARE(annotations.added.size(), 1);
         QCOMPARE(annotations.added.first()->GetName(), QStringLiteral("Annot"));
@@ -152,7 +160,7 @@ private slots:
         QVERIFY(!scene->items().contains(item));
         QVERIFY(WatermarkPageLayer::Of(scene)->FindWatermarkItem(kept->WatermarkId));
         QVERIFY(!WatermarkPageLayer::Of(scene)->RemoveWatermark(removed->WatermarkId));
-        QVERIFY(scene->GetPageAnnotations().added.size() == 1);
+        QVERIFY(StoredOf(*scene).added.size() == 1);
     }
 
     // Stored watermark annotations leave the document's annotation file, built page or not.
@@ -217,7 +225,7 @@ private slots:
         QCOMPARE(removal.added.size(), 2);
         QCOMPARE(removal.shown.size() + removal.stored.size(), 1);
         QVERIFY(WatermarkPageLayer::Of(scene)->GetWatermarkItems().isEmpty());
-        QVERIFY(scene->GetPageAnnotations().added.isEmpty());
+        QVERIFY(StoredOf(*scene).added.isEmpty());
         const QSharedPointer<OfdChangedPart> part = document->GetChangedPart(PageAnnotFile);
         QVERIFY(part);
         QCOMPARE(CountIds(part->Data, "3"), 0);

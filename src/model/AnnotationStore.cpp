@@ -1,0 +1,145 @@
+#include "model/AnnotationStore.h"
+
+#include "core/OfdXmlVocabulary.h"
+#include "model/OfdFileManage.h"
+#include "model/OfdXmlAnnot.h"
+#include "model/OfdXmlAnnotation.h"
+
+#include <QMutexLocker>
+
+#include <algorithm>
+
+AnnotationStore::AnnotationStore(OfdFileManage *owner)
+    : document(owner)
+{
+}
+
+AnnotRecord AnnotationStore::MakeRecord(const XmlNodePtr &node, AnnotRecord::State state)
+{
+    AnnotRecord record;
+    record.node = node;
+    record.state = state;
+    if (!node)
+        return record;
+    record.id = node->GetAttribute(OfdXmlVocabulary::ID).toInt();
+    record.type = node->GetAttribute(OfdXmlVocabulary::Type);
+    record.subtype = node->GetAttribute(OfdXmlVocabulary::Subtype);
+    record.boundary = node->GetAttribute(QStringLiteral("Boundary"));
+    record.creator = node->GetAttribute(OfdXmlVocabulary::Creator);
+    record.lastModDate = node->GetAttribute(OfdXmlVocabulary::LastModDate);
+    record.visible = node->GetAttributeBool(QStringLiteral("Visible"), true);
+    record.readOnly = node->GetAttributeBool(QStringLiteral("ReadOnly"), false);
+    return record;
+}
+
+QList<AnnotRecord> AnnotationStore::GetRecords(int pageId)
+{
+    // Read outside the lock: the document reads each file once, safely from any thread.
+    const QSharedPointer<OfdAnnotationList> files = document ? document->GetPageAnnotations(pageId) : nullptr;
+    const PageAnnotations changes = GetChanges(pageId);
+    QList<AnnotRecord> records;
+    for (int index = 0; files && index < files->size(); ++index) {
+        for (const QSharedPointer<OfdXmlAnnot> &annot : files->at(index)->GetAnnots()) {
+            const XmlNodePtr stored = annot->GetNode();
+            const XmlNodePtr replacement = changes.replaced.value(stored.data());
+            records.append(replacement ? MakeRecord(replacement, AnnotRecord::State::Changed)
+                                       : MakeRecord(stored, AnnotRecord::State::Stored));
+        }
+    }
+    for (const XmlNodePtr &node : changes.added)
+        records.append(MakeRecord(node, AnnotRecord::State::Added));
+    return records;
+}
+
+PageAnnotations AnnotationStore::GetChanges(int pageId) const
+{
+    QMutexLocker lock(&mutex);
+    const auto found = pages.constFind(pageId);
+    if (found == pages.constEnd())
+        return PageAnnotations();
+    PageAnnotations changes = found->changes;
+    changes.added += found->watermarks;
+    return changes;
+}
+
+void AnnotationStore::SetChanges(int pageId, const PageAnnotations &changes)
+{
+    QMutexLocker lock(&mutex);
+    PageEntry &entry = pages[pageId];
+    entry.changes = changes;
+    if (entry.changes.IsEmpty() && entry.watermarks.isEmpty())
+        pages.remove(pageId);
+}
+
+void AnnotationStore::SetWatermarks(int pageId, const QList<XmlNodePtr> &nodes)
+{
+    QMutexLocker lock(&mutex);
+    PageEntry &entry = pages[pageId];
+    entry.watermarks = nodes;
+    if (entry.changes.IsEmpty() && entry.watermarks.isEmpty())
+        pages.remove(pageId);
+}
+
+QList<int> AnnotationStore::GetChangedPages() const
+{
+    QMutexLocker lock(&mutex);
+    QList<int> ids = pages.keys();
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+bool AnnotationStore::IsEmpty() const
+{
+    QMutexLocker lock(&mutex);
+    return pages.isEmpty();
+}
+
+void AnnotationStore::Clear()
+{
+    QMutexLocker lock(&mutex);
+    pages.clear();
+    originals.clear();
+    pendingNodes.clear();
+}
+
+QSharedPointer<OfdXmlAnnotation> AnnotationStore::GetPendingFile(int pageId, bool withWatermarks)
+{
+    QMutexLocker lock(&mutex);
+    const auto found = pages.constFind(pageId);
+    return found == pages.constEnd() ? nullptr : BuildPendingFile(*found, withWatermarks);
+}
+
+// A file of copies for each scene: a scene built from it never shares an element with the
+// changes it reports, nor the file with a scene on another thread.
+QSharedPointer<OfdXmlAnnotation> AnnotationStore::BuildPendingFile(const PageEntry &entry, bool withWatermarks)
+{
+    QList<XmlNodePtr> added = entry.changes.added;
+    if (withWatermarks)
+        added += entry.watermarks;
+    if (entry.changes.replaced.isEmpty() && added.isEmpty())
+        return nullptr;
+    const XmlNodePtr root = XmlNode::Create(QStringLiteral("PageAnnot"));
+    for (auto it = entry.changes.replaced.constBegin(); it != entry.changes.replaced.constEnd(); ++it) {
+        const XmlNodePtr copy = root->AppendChild(it.value()->DeepClone());
+        originals.insert(copy.data(), it.key());
+        pendingNodes.append(copy);
+    }
+    for (const XmlNodePtr &node : qAsConst(added))
+        root->AppendChild(node->DeepClone());
+    auto file = QSharedPointer<OfdXmlAnnotation>::create();
+    file->LoadInMemory(root, document ? document->GetSelf() : nullptr);
+    return file;
+}
+
+const XmlNode *AnnotationStore::OriginalOf(const XmlNode *pending) const
+{
+    QMutexLocker lock(&mutex);
+    return originals.value(pending);
+}
+
+bool AnnotationStore::IsReplaced(int pageId, const XmlNode *stored) const
+{
+    QMutexLocker lock(&mutex);
+    const auto found = pages.constFind(pageId);
+    return found != pages.constEnd() && found->changes.replaced.contains(stored);
+}
