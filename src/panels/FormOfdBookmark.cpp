@@ -3,6 +3,7 @@
 #include "model/OfdBookmarks.h"
 #include "panels/FormBookmarkItem.h"
 #include "panels/FormHeader.h"
+#include "panels/PanelsLog.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,6 +15,8 @@
 
 namespace {
 const int RowHeight = 30;
+// Each row is a widget of its own: past a few thousand the panel takes minutes to fill.
+const int MaxShownBookmarks = 500;
 }
 
 FormOfdBookmark::FormOfdBookmark(QWidget *parent)
@@ -113,11 +116,44 @@ void FormOfdBookmark::SetBookmarks(const QSharedPointer<OfdBookmarks> &value)
     ClearAll();
     if (!bookmarks)
         return;
-    for (const QSharedPointer<OfdBookmarkItem> &bookmark : bookmarks->GetItems())
-        AddBookmarkItem(bookmark);
+    const QList<QSharedPointer<OfdBookmarkItem>> &all = bookmarks->GetItems();
+    // Inserted at once: the tree lays out every row widget again after each insertion.
+    QList<QTreeWidgetItem *> items;
+    for (int i = 0; i < qMin(all.size(), MaxShownBookmarks); ++i)
+        items.append(NewTreeItem());
+    treeWidgetBookmark->addTopLevelItems(items);
+    for (int i = 0; i < items.size(); ++i)
+        SetRow(items.at(i), all.at(i));
+    leftOut = all.mid(MaxShownBookmarks);
+    if (leftOut.isEmpty())
+        return;
+    leftOutItem = NewTreeItem();
+    leftOutItem->setText(0, tr("…… 另有 %1 个书签未显示").arg(leftOut.size()));
+    leftOutItem->setFlags(Qt::NoItemFlags);
+    treeWidgetBookmark->addTopLevelItem(leftOutItem);
+    qCWarning(lcPanels).noquote() << QStringLiteral("[FormOfdBookmark::SetBookmarks] %1 bookmarks not shown (at most %2)")
+                                         .arg(leftOut.size())
+                                         .arg(MaxShownBookmarks);
 }
 
 void FormOfdBookmark::AddBookmarkItem(const QSharedPointer<OfdBookmarkItem> &bookmark)
+{
+    QTreeWidgetItem *item = NewTreeItem();
+    // Above the note of those not shown.
+    treeWidgetBookmark->insertTopLevelItem(leftOutItem ? treeWidgetBookmark->indexOfTopLevelItem(leftOutItem)
+                                                       : treeWidgetBookmark->topLevelItemCount(),
+                                           item);
+    SetRow(item, bookmark);
+}
+
+QTreeWidgetItem *FormOfdBookmark::NewTreeItem()
+{
+    auto *item = new QTreeWidgetItem();
+    item->setSizeHint(0, QSize(0, RowHeight));
+    return item;
+}
+
+void FormOfdBookmark::SetRow(QTreeWidgetItem *item, const QSharedPointer<OfdBookmarkItem> &bookmark)
 {
     auto *row = new FormBookmarkItem();
     connect(row, &FormBookmarkItem::SignalMouseDown, this, [this](FormBookmarkItem *sender) {
@@ -128,9 +164,7 @@ void FormOfdBookmark::AddBookmarkItem(const QSharedPointer<OfdBookmarkItem> &boo
         emit SignalBookmarkRenamed(this, sender->GetBookmark(), name);
     });
     row->SetBookmark(bookmark);
-    auto *item = new QTreeWidgetItem(treeWidgetBookmark);
     treeWidgetBookmark->setItemWidget(item, 0, row);
-    item->setSizeHint(0, QSize(0, RowHeight));
     rowMap.insert(row, item);
 }
 
@@ -191,6 +225,9 @@ void FormOfdBookmark::ClearAll()
         delete item;
     }
     rowMap.clear();
+    delete leftOutItem;
+    leftOutItem = nullptr;
+    leftOut.clear();
 }
 
 void FormOfdBookmark::OnDeleteClicked()
@@ -211,6 +248,8 @@ void FormOfdBookmark::OnClearAllClicked()
         if (const QSharedPointer<OfdBookmarkItem> bookmark = RowOf(item)->GetBookmark())
             removed.append(bookmark);
     }
+    // All of them, those not shown too.
+    removed += leftOut;
     ClearAll();
     if (!removed.isEmpty())
         emit SignalBookmarksRemoved(this, removed);

@@ -18,7 +18,7 @@ enum EN_BookmarkAction : int {
     EN_BookmarkAction_Add = 0,
 };
 
-// The bookmark side panel: one row per bookmark, with add, delete and clear buttons.
+// The bookmark side panel: one row per bookmark (the first thousand, and a row saying how many more), with add, delete and clear buttons.
 // A click on a row asks the window to go to the bookmark; the user's deletions and
 // renamings are reported so that the window keeps the document in step.
 class FormOfdBookmark : public QWidget
@@ -54,10 +54,15 @@ private:
     void OnDeleteClicked();
     void OnClearAllClicked();
     static FormBookmarkItem *RowOf(QTreeWidgetItem *item);
+    static QTreeWidgetItem *NewTreeItem();
+    void SetRow(QTreeWidgetItem *item, const QSharedPointer<OfdBookmarkItem> &bookmark);
 
     QSharedPointer<OfdBookmarks> bookmarks;
     FormBookmarkItem *currentRow = nullptr;
     QHash<FormBookmarkItem *, QTreeWidgetItem *> rowMap;
+    // Bookmarks past the panel's budget, with the row that says how many.
+    QList<QSharedPointer<OfdBookmarkItem>> leftOut;
+    QTreeWidgetItem *leftOutItem = nullptr;
     QTreeWidget *treeWidgetBookmark = nullptr;
     QToolButton *toolButtonAdd = nullptr;
     QToolButton *toolButtondel = nullptr;

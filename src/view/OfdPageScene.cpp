@@ -336,9 +336,14 @@ void OfdPageScene::UpdateSceneRect()
 void OfdPageScene::SetItemIndexed(bool indexed)
 {
     setItemIndexMethod(indexed ? QGraphicsScene::BspTreeIndex : QGraphicsScene::NoIndex);
+    if (!indexed)
+        return;
     // A new index takes Qt's depth, which grows with the item count.
-    if (indexed)
-        setBspTreeDepth(IndexTreeDepth);
+    setBspTreeDepth(IndexTreeDepth);
+    // Qt files the items by a timer at the next event-loop pass. Scenes built in a row without
+    // one (printing, export) piled those timers up, and every later index change or timer
+    // scanned them all; a lookup files the items now and ends the timer.
+    items(QRectF(0, 0, 1, 1), Qt::IntersectsItemBoundingRect);
 }
 
 const QList<OfdGraphicsAnnot *> &OfdPageScene::GetAnnotItems() const

@@ -6,6 +6,7 @@
 #include "view/OfdGraphicsCover.h"
 #include "view/OfdPageScene.h"
 
+#include <QAbstractEventDispatcher>
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
@@ -69,6 +70,16 @@ QByteArray Package(const QString &pageContent, const QString &templateContent, c
                    const QString &pageArea = "<ofd:PageArea><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox></ofd:PageArea>")
 {
     return PackageBuilder(pageContent, templateContent, templates, pageArea).Build();
+}
+
+// Timers the scene or the objects it owns (its item index) have running.
+int PendingTimers(const QObject &scene)
+{
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    int count = dispatcher->registeredTimers(const_cast<QObject *>(&scene)).size();
+    for (QObject *child : scene.findChildren<QObject *>())
+        count += dispatcher->registeredTimers(child).size();
+    return count;
 }
 
 const QColor paper(200, 170, 90);
@@ -421,6 +432,32 @@ private slots:
         const auto scene = BuiltScene(Package(ThreeLayers(100), QString(), QString(), QString()));
         QVERIFY(scene->items().isEmpty());
         QCOMPARE(scene->sceneRect(), QRectF());
+    }
+
+    // Scenes built one after another without the event loop (printing, export) must not each
+    // leave their item index's timer waiting: every later index change scanned them all.
+    void BuiltScenesLeaveNoIndexTimer_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::newRow("empty page") << QString();
+        QTest::newRow("page with text") << Layer(10, "Body", TextObject(101));
+    }
+
+    void BuiltScenesLeaveNoIndexTimer()
+    {
+        QFETCH(QString, content);
+        const auto document = Open(Package(content, QString(), QString()));
+        QVector<QSharedPointer<OfdPageScene>> scenes;
+        for (int i = 0; i < 3; ++i) {
+            scenes.append(QSharedPointer<OfdPageScene>::create());
+            QCOMPARE(PendingTimers(*scenes.last()), 0);
+            scenes.last()->SetOfdFileManage(document);
+            scenes.last()->SetPageId(1);
+            scenes.last()->TryCreateScene(true);
+            QVERIFY(scenes.last()->IsSceneBuilt());
+        }
+        for (const auto &scene : qAsConst(scenes))
+            QCOMPARE(PendingTimers(*scene), 0);
     }
 
     void NoDocumentBuildsNothing()
