@@ -70,7 +70,8 @@ void AnnotPageLayer::BeginDrawAnnot(QGraphicsSceneMouseEvent *event)
     _drawingAnnot = annot;
     AddNewAnnot(annot);
     annot->SetPageScene(scene);
-    scene->SetFileModified();
+    // The document changes with the first stroke or when the drawing ends: a click that draws
+    // nothing leaves it as it was.
     emit scene->SignalAnnotChanged(scene);
 }
 
@@ -88,6 +89,7 @@ void AnnotPageLayer::UpdateDrawAnnot(QGraphicsSceneMouseEvent *event)
         _drawingAnnot->SetTextRect(rects);
     }
     _drawingAnnot->UpdateDraw(drag->pressed, event->scenePos());
+    scene->SetFileModified();
     scene->update();
 }
 
@@ -133,6 +135,7 @@ void AnnotPageLayer::FinishDrawAnnot()
         annot->CloseDraw(annot->pos());
     annot->ClearPendingPoint();
     _drawingAnnot = nullptr;
+    scene->SetFileModified();
     emit scene->SignalDrawAnnotEnd(scene, annot);
     if (scene->GetCommandStack())
         scene->GetCommandStack()->Push(new OfdAnnotAddCmd(scene, annot));

@@ -56,6 +56,7 @@ public:
     // there is nothing to measure against.
     virtual double DistanceTo(const QPointF &scenePos) const;
     virtual QRectF GetBoundaryRect() const;
+    // Whether the annotation just drawn is empty and goes at the release.
     virtual bool IsEmpty() const { return false; }
     virtual void SetTextRect(const QList<QRectF> &rects) { Q_UNUSED(rects) }
     virtual void SetColor(const QColor &c);
@@ -105,6 +106,8 @@ public:
     QSharedPointer<AnnotSummary> GetAnnotInfo() const;
 
 protected:
+    // A one-stroke shape whose press and release were one point: a click, not a drawing.
+    bool IsClickOnly() const { return (endPoint - startPoint).manhattanLength() < 2; }
     // The cached pen, built on first use after a change of colour, width or geometry.
     const QPen &CachedPen() const;
     void DropPen() { pen.reset(); }

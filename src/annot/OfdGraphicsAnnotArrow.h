@@ -13,6 +13,8 @@ public:
     XmlNodePtr CreateAnnotNode() const override;
     double DistanceTo(const QPointF &scenePos) const override;
     bool IsResizable() const override { return true; }
+    // A click draws no shape: the item would be invisible yet saved.
+    bool IsEmpty() const override { return IsClickOnly(); }
     void SetGeometryFromRect(const QRectF &itemRect) override;
     void BeginDraw(const QPointF &scenePos) override;
     void UpdateDraw(bool pressed, const QPointF &scenePos) override;

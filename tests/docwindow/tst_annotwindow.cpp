@@ -107,6 +107,39 @@ private slots:
         QVERIFY(arrow->scene() == nullptr);
         QVERIFY(shot.window->GetViewStatus()->IsFileModified());
     }
+
+    void ClickWithAShapeToolDrawsNothing_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::newRow("rectangle") << int(OfdViewType_Rect);
+        QTest::newRow("ellipse") << int(OfdViewType_Ellipse);
+        QTest::newRow("line") << int(OfdViewType_Line);
+        QTest::newRow("arrow") << int(OfdViewType_Arrow);
+    }
+
+    // A click is no drawing: no invisible shape is added, saved or marked as a change.
+    void ClickWithAShapeToolDrawsNothing()
+    {
+        QFETCH(int, tool);
+        AnnotWindow shot;
+        QVERIFY(shot.exposed);
+        QVERIFY(shot.window->OpenFile(InvoicePath()));
+        QVERIFY(shot.WaitOpenReady(OpenTimeoutMs));
+        QTRY_VERIFY(shot.window->GetPageManage()->GetPageAt(0)->GetPageScene());
+        OfdPageScene *scene = shot.Scene();
+        const int before = scene->GetAnnotItems().size();
+
+        shot.Tool(tool);
+        QTest::mouseClick(shot.View()->viewport(), Qt::LeftButton, Qt::NoModifier, shot.ViewportPoint(QPointF(200, 150)));
+        QCOMPARE(scene->GetAnnotItems().size(), before);
+        QVERIFY(!shot.window->GetViewStatus()->IsFileModified());
+        QVERIFY(!shot.window->GetPageManage()->GetCommandStack()->CanUndo());
+
+        // A drag with the same tool still draws, and marks the document.
+        shot.Drag(QPointF(100, 120), QPointF(260, 200));
+        QCOMPARE(scene->GetAnnotItems().size(), before + 1);
+        QVERIFY(shot.window->GetViewStatus()->IsFileModified());
+    }
 };
 
 OFD_TEST_MAIN(TestAnnotWindow)
