@@ -31,21 +31,21 @@ QSharedPointer<OfdEditPageManage> EditPageTool::MakeEditor()
     return editor;
 }
 
-void EditPageTool::ModelChanged(int modelType, const QList<FormOfdPage *> &visible)
+void EditPageTool::ModelChanged(FormPageManage *view, int modelType)
 {
     MakeEditor()->SetEditType(modelType);
     if (!pagesStale)
         return;
     pagesStale = false;
-    PagesShown(visible);
+    PagesShown(view);
 }
 
-void EditPageTool::PagesShown(const QList<FormOfdPage *> &visible)
+void EditPageTool::PagesShown(FormPageManage *view)
 {
-    if (!editor)
+    if (!editor || !view)
         return;
-    for (FormOfdPage *page : visible)
-        editor->AddEditPageIfReady(page);
+    for (const FormPageManage::VisiblePageEntry &entry : view->GetVisiblePages())
+        editor->AddEditPageIfReady(entry.page);
 }
 
 void EditPageTool::PagePainted(FormOfdPage *page)

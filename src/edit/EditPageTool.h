@@ -29,8 +29,8 @@ public:
     QSharedPointer<OfdEditPageManage> GetEditor() const { return editor; }
     QSharedPointer<OfdEditPageManage> MakeEditor();
 
-    void ModelChanged(int modelType, const QList<FormOfdPage *> &visible) override;
-    void PagesShown(const QList<FormOfdPage *> &visible) override;
+    void ModelChanged(FormPageManage *view, int modelType) override;
+    void PagesShown(FormPageManage *view) override;
     void PagePainted(FormOfdPage *page) override;
     void PageUnloaded(FormOfdPage *page) override;
     void PagesDropped(const QList<FormOfdPage *> &pages) override;

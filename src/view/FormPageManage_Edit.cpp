@@ -18,11 +18,8 @@ void FormPageManage::ChangeModel(int modelType)
                 scene->DeactivateTileMode();
         }
     }
-    QList<FormOfdPage *> visible;
-    for (const VisiblePageEntry &entry : GetVisiblePages())
-        visible.append(entry.page);
     for (OfdPageTool *tool : Tools())
-        tool->ModelChanged(modelType, visible);
+        tool->ModelChanged(this, modelType);
 }
 
 void FormPageManage::SetModelTool(OfdPageTool *tool)

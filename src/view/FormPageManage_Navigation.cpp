@@ -221,13 +221,8 @@ void FormPageManage::OnKnownPageViewVary(int page)
         probe.aheadFirst = ahead.first;
         probe.aheadLast = ahead.second;
     }
-    if (!Tools().isEmpty()) {
-        QList<FormOfdPage *> visible;
-        for (const VisiblePageEntry &entry : GetVisiblePages())
-            visible.append(entry.page);
-        for (OfdPageTool *tool : Tools())
-            tool->PagesShown(visible);
-    }
+    for (OfdPageTool *tool : Tools())
+        tool->PagesShown(this);
     if (changed)
         emit SignalPageIndexChanged(this);
 }

@@ -37,9 +37,9 @@ bool OfdPageTool::ContextClick(OfdPageScene *, QGraphicsSceneMouseEvent *)
     return false;
 }
 
-void OfdPageTool::ModelChanged(int, const QList<FormOfdPage *> &) {}
+void OfdPageTool::ModelChanged(FormPageManage *, int) {}
 
-void OfdPageTool::PagesShown(const QList<FormOfdPage *> &) {}
+void OfdPageTool::PagesShown(FormPageManage *) {}
 
 void OfdPageTool::PagePainted(FormOfdPage *) {}
 

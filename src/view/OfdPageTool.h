@@ -7,6 +7,7 @@
 #include <QSharedPointer>
 
 class FormOfdPage;
+class FormPageManage;
 class OfdPageScene;
 class PageTextEditor;
 class QGraphicsObject;
@@ -60,10 +61,11 @@ public:
     virtual bool ContextClick(OfdPageScene *scene, QGraphicsSceneMouseEvent *event);
 
     // What a tool keeping its own state per page hears; the defaults ignore it.
-    // The window's model changed; visible are the pages shown now.
-    virtual void ModelChanged(int modelType, const QList<FormOfdPage *> &visible);
-    // These pages are shown now, after a turn or a scroll.
-    virtual void PagesShown(const QList<FormOfdPage *> &visible);
+    // The window's model changed. The view is passed, not its visible pages: asking for those
+    // builds their page controllers, which a tool that does not need them must not cause.
+    virtual void ModelChanged(FormPageManage *view, int modelType);
+    // Other pages may be shown now, after a turn or a scroll.
+    virtual void PagesShown(FormPageManage *view);
     // The page's scene painted all its text.
     virtual void PagePainted(FormOfdPage *page);
     // The page's scene was unloaded; the page stays.

@@ -1,5 +1,6 @@
 #include "support/RecordingModelTool.h"
 
+#include "view/FormPageManage.h"
 #include "view/SceneMosueEvent.h"
 
 #include <QGraphicsSceneMouseEvent>
@@ -15,16 +16,28 @@ QList<RecordingModelTool::Call> RecordingModelTool::Named(const QString &name) c
     return named;
 }
 
-void RecordingModelTool::ModelChanged(int modelType, const QList<FormOfdPage *> &visible)
+namespace {
+
+QList<FormOfdPage *> VisiblePages(const FormPageManage *view)
 {
-    Call call{QStringLiteral("ModelChanged"), visible};
+    QList<FormOfdPage *> pages;
+    for (const FormPageManage::VisiblePageEntry &entry : view->GetVisiblePages())
+        pages.append(entry.page);
+    return pages;
+}
+
+} // namespace
+
+void RecordingModelTool::ModelChanged(FormPageManage *view, int modelType)
+{
+    Call call{QStringLiteral("ModelChanged"), VisiblePages(view)};
     call.value = modelType;
     calls.append(call);
 }
 
-void RecordingModelTool::PagesShown(const QList<FormOfdPage *> &visible)
+void RecordingModelTool::PagesShown(FormPageManage *view)
 {
-    calls.append({QStringLiteral("PagesShown"), visible});
+    calls.append({QStringLiteral("PagesShown"), VisiblePages(view)});
 }
 
 void RecordingModelTool::PagePainted(FormOfdPage *page)

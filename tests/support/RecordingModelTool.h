@@ -28,8 +28,9 @@ public:
     // The calls of that name, in order.
     QList<Call> Named(const QString &name) const;
 
-    void ModelChanged(int modelType, const QList<FormOfdPage *> &visible) override;
-    void PagesShown(const QList<FormOfdPage *> &visible) override;
+    // Both record the view's visible pages.
+    void ModelChanged(FormPageManage *view, int modelType) override;
+    void PagesShown(FormPageManage *view) override;
     void PagePainted(FormOfdPage *page) override;
     void PageUnloaded(FormOfdPage *page) override;
     void PagesDropped(const QList<FormOfdPage *> &pages) override;
