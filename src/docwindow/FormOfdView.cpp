@@ -60,7 +60,7 @@ FormOfdView::FormOfdView(QWidget *parent)
     connect(viewStatus.data(), &OfdViewStatus::SignalOfdModelTypeChange, this,
             [this](EN_OfdModelType, EN_OfdModelType newType) {
                 if (pageManage)
-                    pageManage->SetEditMode(newType, newType != OfdModelType_Read);
+                    pageManage->ChangeModel(newType);
             });
     setWindowFlag(Qt::FramelessWindowHint);
     InitSplitter();

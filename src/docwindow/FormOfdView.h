@@ -466,8 +466,8 @@ private:
     void ShowPageToolPanel();
     // The edit panel; the editing models start only on a shown document.
     void ShowEditPanel();
-    // The page view's page editor is made as the window's OfdEditPageManage.
-    void InstallEditPageManageFactory();
+    // The page view's tool of the edit models is the page editor, which lives with the view.
+    void InstallEditTool();
     void LeaveReviewPanel();
     void ShowDocumentView();
     void OpenMergeFiles();

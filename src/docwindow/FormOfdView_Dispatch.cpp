@@ -8,6 +8,8 @@
 #include "docwindow/FormSealSelect.h"
 #include "docwindow/OfdViewHost.h"
 #include "edit/EditActionEvent_Operation.h"
+#include "edit/EditPageTool.h"
+#include "edit/OfdEditPageManage.h"
 #include "core/OfdNotifier.h"
 #include "sign/FormSealLogin.h"
 #include "sign/OfdSignatureWriter.h"
@@ -300,7 +302,9 @@ void FormOfdView::SendEditAction(const QSharedPointer<EditActionEvent> &event)
 {
     if (!event || !pageManage || parseWatcher)
         return;
-    pageManage->DealEditAction(event);
+    // Dropped until the editor is made.
+    if (const QSharedPointer<OfdEditPageManage> editor = EditPageTool::EditorOf(*pageManage))
+        editor->DealEditAction(event);
 }
 
 void FormOfdView::EmitEditViewStatus(OfdEditPageManage *, const QSharedPointer<EditViewStatus> &viewStatus)

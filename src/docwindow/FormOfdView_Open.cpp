@@ -191,7 +191,7 @@ bool FormOfdView::FinalizeOpen(const QSharedPointer<OfdFileManage> &parsed)
     pageManage->SetDocPageLists(docPageLists);
     pageManage->SetOfdView(this);
     pageManage->SetFilePath(filePath);
-    InstallEditPageManageFactory();
+    InstallEditTool();
     ConnectSigning();
     connect(pageManage, &FormPageManage::SignalRecognizeDocument, this, &FormOfdView::RecognizeDocument);
     connect(pageManage, &FormPageManage::SignalFirstPageReady, this, &FormOfdView::OnFirstPageReady);

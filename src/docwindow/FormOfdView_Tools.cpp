@@ -3,6 +3,7 @@
 #include "docwindow/OfdViewHost.h"
 #include "edit/EditActionEvent_Toolbar.h"
 #include "edit/EditViewStatus.h"
+#include "edit/EditPageTool.h"
 #include "edit/OfdEditPageManage.h"
 #include "docwindow/DocwindowLog.h"
 #include "view/OfdCommandStack.h"
@@ -102,18 +103,12 @@ void FormOfdView::ShowEditPanel()
     UpdateUndoRedoButtons();
 }
 
-// The page view cannot name the editor's class: it is handed a factory that makes one whose
-// statuses reach the window's property panels.
-void FormOfdView::InstallEditPageManageFactory()
+// The editor's statuses reach the window's property panels.
+void FormOfdView::InstallEditTool()
 {
-    const QPointer<FormOfdView> window(this);
-    pageManage->SetEditPageManageFactory([window]() -> QSharedPointer<OfdEditPageManageBase> {
-        QSharedPointer<OfdEditPageManage> editor(new OfdEditPageManage);
-        if (window)
-            connect(editor.data(), &OfdEditPageManage::SignalEditViewStatus, window.data(),
-                    &FormOfdView::EmitEditViewStatus, Qt::DirectConnection);
-        return editor;
-    });
+    auto *tool = new EditPageTool(viewStatus, pageManage);
+    connect(tool, &EditPageTool::SignalEditViewStatus, this, &FormOfdView::EmitEditViewStatus, Qt::DirectConnection);
+    pageManage->SetModelTool(tool);
 }
 
 void FormOfdView::ShowSignPanel()

@@ -34,7 +34,7 @@ double ClampKeyCoordinate(double value, double extent)
 } // namespace
 
 OfdEditPageManage::OfdEditPageManage(QObject *parent)
-    : OfdEditPageManageBase(parent)
+    : QObject(parent)
 {
 }
 

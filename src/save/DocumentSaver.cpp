@@ -9,6 +9,8 @@
 #include "core/XmlNode.h"
 #include "creator/ExportPageList.h"
 #include "creator/OfdPageExportJob.h"
+#include "edit/EditPageTool.h"
+#include "edit/OfdEditPageManage.h"
 #include "model/OfdFileManage.h"
 #include "model/SignatureSaveCheck.h"
 #include "package/OfdPackageWriter.h"
@@ -17,7 +19,6 @@
 #include "save/SaveLog.h"
 #include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"
-#include "view/OfdEditPageManageBase.h"
 #include "view/OfdSaveHandler.h"
 #include "view/OfdViewStatus.h"
 
@@ -152,8 +153,7 @@ bool DocumentSaver::RebuildFileSave(const QString &target)
 
 bool DocumentSaver::HandPagesToEditor(const QSharedPointer<FileSaveContextBase> &context)
 {
-    view.CreateEditPageManage();
-    const QSharedPointer<OfdEditPageManageBase> editor = view.GetEditPageManage();
+    const QSharedPointer<OfdEditPageManage> editor = EditPageTool::EditorOf(view, true);
     // No editor was ever made: every page is written as the document holds it.
     if (!editor)
         return true;

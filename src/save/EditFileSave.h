@@ -34,7 +34,7 @@ public:
     explicit EditFileSave(const QSharedPointer<OfdFileManage> &document);
     ~EditFileSave();
 
-    // The run the pages hand their edits to (OfdEditPageManageBase::SavePage) before the
+    // The run the pages hand their edits to (OfdEditPageManage::SavePage) before the
     // package is built; null without a document and once the package was built (a run
     // builds one package).
     QSharedPointer<FileSaveContextBase> GetContext() const;

@@ -6,13 +6,13 @@
 #include "render/PreloadedGlyphTable.h"
 #include "view/DocumentExport.h"
 #include "view/FormOfdPage.h"
-#include "view/OfdEditPageManageBase.h"
 #include "view/MainToolbarAction.h"
 #include "view/OfdDocumentView.h"
 #include "view/OfdPageCanvasItem.h"
 #include "view/OfdPageId.h"
 #include "view/OfdPagePreloader.h"
 #include "view/OfdPageScene.h"
+#include "view/OfdPageTool.h"
 #include "view/OfdViewLifecycle.h"
 #include "view/OfdViewStatus.h"
 #include "view/SmoothScrollArea.h"
@@ -216,7 +216,7 @@ OfdPageCanvasItem *FormPageManage::CreateCanvasItem(FormOfdPage *page, const QSh
 
 void FormPageManage::ConnectCanvasItem(OfdPageCanvasItem *item, FormOfdPage *page)
 {
-    ConnectEditEvents(item);
+    ConnectModelToolEvents(item);
     connect(item, &OfdPageCanvasItem::SignalCopyDoc, this, [this] { DocumentExport::Of(this)->CopyDocumentText(); });
     connect(
         item, &OfdPageCanvasItem::SignalSelectPageText, this, [this](FormOfdPage *sender) { SelectPageText(sender); },
@@ -254,8 +254,8 @@ void FormPageManage::ConnectCanvasItem(OfdPageCanvasItem *item, FormOfdPage *pag
     connect(
         item, &OfdPageCanvasItem::SignalAllTextPaintOver, this,
         [this](FormOfdPage *sender) {
-            if (_editPageManage)
-                _editPageManage->AddEditPage(sender);
+            for (OfdPageTool *tool : Tools())
+                tool->PagePainted(sender);
             OnPageRendered(sender);
         },
         Qt::DirectConnection);
@@ -266,8 +266,8 @@ void FormPageManage::ConnectCanvasItem(OfdPageCanvasItem *item, FormOfdPage *pag
 
 void FormPageManage::OnPageUnloaded(FormOfdPage *page)
 {
-    if (_editPageManage)
-        _editPageManage->ReleasePageItems(page);
+    for (OfdPageTool *tool : Tools())
+        tool->PageUnloaded(page);
     if (_renderedPages.remove(page) && _renderedCount > 0)
         --_renderedCount;
 }

@@ -54,8 +54,6 @@ class PageLayerInfo;
 class PageLayerSelectInfoManage;
 class CrossPageTextSelection;
 class OfdGraphicsItem;
-class OfdEditPageManageBase;
-class EditActionEvent;
 class QImage;
 class QFile;
 
@@ -93,6 +91,9 @@ public:
     OfdCommandStack *GetCommandStack() const;
     // The window's page tool, handed to every page scene bound afterwards.
     void SetPageTool(OfdPageTool *tool);
+    // The window's tool of the edit models; none until the window sets it.
+    void SetModelTool(OfdPageTool *tool);
+    OfdPageTool *GetModelTool() const;
     // Deletes the annotations selected on the pages, through the window's tool.
     void RemoveSelectedAnnots();
     OfdPageTool *GetPageTool() const;
@@ -288,22 +289,9 @@ public:
     void ApplyRotation(double rotation);
     double rotationDegree() const { return _rotationDegree; }
     void SetRotationDegree(double angle);
-    // Page editor (FormPageManage_Edit.cpp).
-    // Clears every selection, makes the page editor once and hands it the edit type; on entry
-    // no page stays in tile mode and the visible pages are offered to the editor once.
-    void SetEditMode(int editType, bool on);
-    // Makes the page editor; the view cannot name its class, so the document window (or a test)
-    // installs how one is made. Until then no editor exists and edit events are dropped.
-    using EditPageManageFactory = std::function<QSharedPointer<OfdEditPageManageBase>()>;
-    void SetEditPageManageFactory(const EditPageManageFactory &factory);
-    // Makes the page editor through the factory when there is none; it gets the view status.
-    void CreateEditPageManage();
-    // Null until the first edit model or save made it.
-    QSharedPointer<OfdEditPageManageBase> GetEditPageManage() const { return _editPageManage; }
-    // A property-panel request to the page editor; dropped without one.
-    void DealEditAction(const QSharedPointer<EditActionEvent> &action);
-    // Offers every visible page to the page editor, which takes those whose text has painted.
-    void OfferVisiblePagesToEditor();
+    // Model change (FormPageManage_Edit.cpp).
+    // Clears every selection and tells both tools; in an edit model no page stays in tile mode.
+    void ChangeModel(int modelType);
 
     // Brings the object's top 40 pixels below the viewport's top.
     void ScrollToPageObject(int pageIndex, int objectId);
@@ -412,9 +400,10 @@ private:
 
     // Canvas items and deferred view tasks.
     void ConnectCanvasItem(OfdPageCanvasItem *item, FormOfdPage *page);
-    // The pages' mouse and key events in the edit models go to the page editor.
-    void ConnectEditEvents(OfdPageCanvasItem *item);
-    void RemoveEditPages();
+    // The pages' mouse and key events in the edit models go to the model tool.
+    void ConnectModelToolEvents(OfdPageCanvasItem *item);
+    // Both tools, when set.
+    QList<OfdPageTool *> Tools() const;
     void OnPageUnloaded(FormOfdPage *page);
     void RunDueDeferredTasks();
 
@@ -554,11 +543,7 @@ private:
     // Page text readiness.
     int _textPrepareCursor = 0;
 
-    // Page editor.
-    EditPageManageFactory _editPageManageFactory;
-    QSharedPointer<OfdEditPageManageBase> _editPageManage;
-    // The visible pages have not been offered to the editor yet.
-    bool _editPagesStale = true;
+    QPointer<OfdPageTool> _modelTool;
 };
 
 #endif // FORMPAGEMANAGE_H

@@ -1,84 +1,61 @@
 #include "view/FormPageManage.h"
 
 #include "view/FormOfdPage.h"
-#include "view/OfdEditPageManageBase.h"
 #include "view/OfdPageCanvasItem.h"
 #include "view/OfdPageScene.h"
+#include "view/OfdPageTool.h"
 #include "view/OfdViewStatus.h"
 
-void FormPageManage::SetEditMode(int editType, bool on)
+void FormPageManage::ChangeModel(int modelType)
 {
-    // A selection made in the other mode would be copied or marked up from stale text.
+    // A selection made in the other model would be copied or marked up from stale text.
     ClearSelections();
     ClearAllSelectText();
-    CreateEditPageManage();
-    if (_editPageManage)
-        _editPageManage->SetEditType(on ? editType : 0);
-    // Editing paints pages directly, with or without an editor.
-    if (on) {
+    // Editing paints pages directly, with or without a model tool.
+    if (modelType != OfdModelType_Read) {
         for (FormOfdPage *page : BuiltPages()) {
             if (const QSharedPointer<OfdPageScene> scene = page->GetPageScene())
                 scene->DeactivateTileMode();
         }
     }
-    if (_editPageManage && _editPagesStale) {
-        _editPagesStale = false;
-        OfferVisiblePagesToEditor();
-    }
+    for (OfdPageTool *tool : Tools())
+        tool->ModelChanged(this, modelType);
 }
 
-void FormPageManage::SetEditPageManageFactory(const EditPageManageFactory &factory)
+void FormPageManage::SetModelTool(OfdPageTool *tool)
 {
-    _editPageManageFactory = factory;
+    _modelTool = tool;
 }
 
-void FormPageManage::CreateEditPageManage()
+OfdPageTool *FormPageManage::GetModelTool() const
 {
-    if (_editPageManage || !_editPageManageFactory)
-        return;
-    _editPageManage = _editPageManageFactory();
-    if (_editPageManage)
-        _editPageManage->SetViewStatus(_ofdViewStatus);
+    return _modelTool.data();
 }
 
-void FormPageManage::DealEditAction(const QSharedPointer<EditActionEvent> &action)
+QList<OfdPageTool *> FormPageManage::Tools() const
 {
-    if (_editPageManage && action)
-        _editPageManage->DealEditAction(action);
+    QList<OfdPageTool *> tools;
+    if (_pageTool)
+        tools.append(_pageTool.data());
+    if (_modelTool && _modelTool != _pageTool)
+        tools.append(_modelTool.data());
+    return tools;
 }
 
-void FormPageManage::OfferVisiblePagesToEditor()
-{
-    if (!_editPageManage)
-        return;
-    for (const VisiblePageEntry &entry : GetVisiblePages())
-        _editPageManage->AddEditPageIfReady(entry.page);
-}
-
-void FormPageManage::ConnectEditEvents(OfdPageCanvasItem *item)
+void FormPageManage::ConnectModelToolEvents(OfdPageCanvasItem *item)
 {
     connect(
         item, &OfdPageCanvasItem::SignalSceneMouseEvent, this,
         [this](QSharedPointer<SceneMosueEvent> event) {
-            if (_editPageManage && event)
-                _editPageManage->DealMouseEvent(event->scene, event);
+            if (_modelTool && event)
+                _modelTool->ModelPointer(event);
         },
         Qt::DirectConnection);
     connect(
         item, &OfdPageCanvasItem::SignalKeyPressEvent, this,
         [this](OfdPageScene *scene, QKeyEvent *event, QPointF pos) {
-            if (_editPageManage)
-                _editPageManage->DealKeyPressEvent(scene, event, pos);
+            if (_modelTool)
+                _modelTool->ModelKey(scene, event, pos);
         },
         Qt::DirectConnection);
-}
-
-// Before the page controllers go, their edit pages take their items out of the scenes.
-void FormPageManage::RemoveEditPages()
-{
-    _editPagesStale = true;
-    if (!_editPageManage)
-        return;
-    for (FormOfdPage *page : BuiltPages())
-        _editPageManage->RemoveEditPage(page);
 }

@@ -11,6 +11,7 @@
 #include "view/OfdPageId.h"
 #include "view/OfdPagePreloader.h"
 #include "view/OfdPageScene.h"
+#include "view/OfdPageTool.h"
 #include "view/OfdViewLifecycle.h"
 #include "view/OfdViewStatus.h"
 #include "view/PageTurnPictures.h"
@@ -68,7 +69,10 @@ void FormPageManage::ShowPages(bool rebuild)
 void FormPageManage::ClearPages()
 {
     ClearSelections();
-    RemoveEditPages();
+    // Before the page controllers go, the tools take their items out of the scenes.
+    const QList<FormOfdPage *> built = BuiltPages().toList();
+    for (OfdPageTool *tool : Tools())
+        tool->PagesDropped(built);
     for (OfdPageCanvasItem *item : qAsConst(_canvasItems)) {
         if (item && item->scene() == _docView->scene())
             _docView->scene()->removeItem(item);

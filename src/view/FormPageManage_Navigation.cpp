@@ -12,6 +12,7 @@
 #include "view/OfdPageId.h"
 #include "view/OfdPagePreloader.h"
 #include "view/OfdPageScene.h"
+#include "view/OfdPageTool.h"
 #include "view/OfdViewStatus.h"
 #include "render/PageLayerSelectInfo.h"
 #include "view/PageLayerInfo.h"
@@ -220,7 +221,8 @@ void FormPageManage::OnKnownPageViewVary(int page)
         probe.aheadFirst = ahead.first;
         probe.aheadLast = ahead.second;
     }
-    OfferVisiblePagesToEditor();
+    for (OfdPageTool *tool : Tools())
+        tool->PagesShown(this);
     if (changed)
         emit SignalPageIndexChanged(this);
 }

@@ -36,3 +36,17 @@ bool OfdPageTool::ContextClick(OfdPageScene *, QGraphicsSceneMouseEvent *)
 {
     return false;
 }
+
+void OfdPageTool::ModelChanged(FormPageManage *, int) {}
+
+void OfdPageTool::PagesShown(FormPageManage *) {}
+
+void OfdPageTool::PagePainted(FormOfdPage *) {}
+
+void OfdPageTool::PageUnloaded(FormOfdPage *) {}
+
+void OfdPageTool::PagesDropped(const QList<FormOfdPage *> &) {}
+
+void OfdPageTool::ModelPointer(const QSharedPointer<SceneMosueEvent> &) {}
+
+void OfdPageTool::ModelKey(OfdPageScene *, QKeyEvent *, QPointF) {}

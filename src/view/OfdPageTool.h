@@ -1,22 +1,28 @@
 #ifndef OFDPAGETOOL_H
 #define OFDPAGETOOL_H
 
+#include <QList>
 #include <QObject>
 #include <QPointF>
+#include <QSharedPointer>
 
+class FormOfdPage;
+class FormPageManage;
 class OfdPageScene;
 class PageTextEditor;
 class QGraphicsObject;
 class QGraphicsSceneMouseEvent;
 class QInputMethodEvent;
 class QKeyEvent;
+struct SceneMosueEvent;
 
-// The active tool of a document window on its pages (today the annotation tools: drawing,
-// selecting, moving, resizing and deleting, erasing, text markup and picking annotations in
-// reading mode; later seal placement, the page editor and the capture tool). The window
-// registers it with its page view, which hands it to its page scenes; a scene without one
-// uses the process-wide fallback. The scene keeps the pointer bookkeeping, text selection
-// and hand dragging; the tool gets the rest outside the edit models. GUI thread only.
+// A tool of a document window on its pages. The page tool (the annotation tools: drawing,
+// selecting, moving, resizing and deleting, erasing, text markup and picking annotations)
+// serves the reading model: the window registers it with its page view, which hands it to
+// its page scenes; a scene without one uses the process-wide fallback. The scene keeps the
+// pointer bookkeeping, text selection and hand dragging; the tool gets the rest. The model
+// tool (the page editor) serves the edit models: it takes every pointer event and key of the
+// scenes while the window edits. Both hear the pages' lifecycle. GUI thread only.
 class OfdPageTool : public QObject
 {
 public:
@@ -53,6 +59,23 @@ public:
     virtual PageTextEditor *ActiveTextEditor(const OfdPageScene *scene) const;
     // A right-button release on the page; true when the tool took it instead of the page menu.
     virtual bool ContextClick(OfdPageScene *scene, QGraphicsSceneMouseEvent *event);
+
+    // What a tool keeping its own state per page hears; the defaults ignore it.
+    // The window's model changed. The view is passed, not its visible pages: asking for those
+    // builds their page controllers, which a tool that does not need them must not cause.
+    virtual void ModelChanged(FormPageManage *view, int modelType);
+    // Other pages may be shown now, after a turn or a scroll.
+    virtual void PagesShown(FormPageManage *view);
+    // The page's scene painted all its text.
+    virtual void PagePainted(FormOfdPage *page);
+    // The page's scene was unloaded; the page stays.
+    virtual void PageUnloaded(FormOfdPage *page);
+    // The page list is rebuilt: these pages go.
+    virtual void PagesDropped(const QList<FormOfdPage *> &pages);
+    // In the edit models: any button's press, move, release or double click on a scene.
+    virtual void ModelPointer(const QSharedPointer<SceneMosueEvent> &event);
+    // In the edit models: a key pressed on a scene at a scene position.
+    virtual void ModelKey(OfdPageScene *scene, QKeyEvent *event, QPointF posOfScene);
 };
 
 #endif // OFDPAGETOOL_H

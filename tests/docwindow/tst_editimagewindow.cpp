@@ -8,6 +8,7 @@
 #include "edit/EditGraphicsImage.h"
 #include "edit/EditImageManage.h"
 #include "edit/OfdEditPage.h"
+#include "edit/EditPageTool.h"
 #include "edit/OfdEditPageManage.h"
 #include "model/ImageDecoding.h"
 #include "render/OfdGraphicsImage.h"
@@ -64,7 +65,7 @@ class TestEditImageWindow : public QObject, public MainWindowRig
 
     OfdEditPageManage *Editor() const
     {
-        return dynamic_cast<OfdEditPageManage *>(Pages()->GetEditPageManage().data());
+        return EditPageTool::EditorOf(*Pages()).data();
     }
 
     QSharedPointer<OfdEditPage> EditPage() const

@@ -17,6 +17,7 @@
 #include "edit/FormEditImage.h"
 #include "edit/FormEditOption.h"
 #include "edit/OfdEditPage.h"
+#include "edit/EditPageTool.h"
 #include "edit/OfdEditPageManage.h"
 #include "itemedit/EditImageBase.h"
 #include "view/FormOfdPage.h"
@@ -95,7 +96,7 @@ class TestEditWindow : public QObject, public MainWindowRig
 
     OfdEditPageManage *Editor() const
     {
-        return dynamic_cast<OfdEditPageManage *>(Pages()->GetEditPageManage().data());
+        return EditPageTool::EditorOf(*Pages()).data();
     }
 
     QSharedPointer<OfdEditPage> EditPage() const

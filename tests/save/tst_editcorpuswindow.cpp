@@ -19,6 +19,7 @@
 #include "edit/FormEditPath.h"
 #include "edit/Ui_FormEditPath.h"
 #include "edit/OfdEditPage.h"
+#include "edit/EditPageTool.h"
 #include "edit/OfdEditPageManage.h"
 #include "model/OfdFileManage.h"
 #include "model/OfdPageEntry.h"
@@ -208,7 +209,7 @@ class TestEditCorpusWindow : public QObject, MainWindowRig
 {
     Q_OBJECT
 
-    OfdEditPageManage *Editor() const { return Pages()->GetEditPageManage().dynamicCast<OfdEditPageManage>().data(); }
+    OfdEditPageManage *Editor() const { return EditPageTool::EditorOf(*Pages()).data(); }
 
     // Whether a press at or next to the point (a click lands on whole viewport pixels) picks the
     // path: no picture, text block or other shape of the page above it.

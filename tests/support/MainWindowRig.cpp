@@ -15,6 +15,7 @@
 #include "docwindow/OfdToolManager.h"
 #include "security/DialogOfdEncrypt.h"
 #include "edit/OfdEditPage.h"
+#include "edit/EditPageTool.h"
 #include "edit/OfdEditPageManage.h"
 #include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"
@@ -149,7 +150,7 @@ QSharedPointer<OfdEditPage> MainWindowRig::EditPage() const
 {
     // No page view while the document comes back from a saved file.
     FormPageManage *pages = Pages();
-    const auto editor = pages ? pages->GetEditPageManage().dynamicCast<OfdEditPageManage>() : nullptr;
+    const auto editor = pages ? EditPageTool::EditorOf(*pages) : nullptr;
     return editor ? editor->FindEditPage(pages->GetPageAt(0)) : nullptr;
 }
 

@@ -1,5 +1,6 @@
 #include "support/PageEditorSession.h"
 
+#include "edit/EditPageTool.h"
 #include "edit/EditTextBlock.h"
 #include "edit/OfdEditPage.h"
 #include "edit/OfdEditPageManage.h"
@@ -23,15 +24,11 @@ PageEditorSession::PageEditorSession(const QByteArray &package)
     document = std::make_unique<SavedDocumentView>(path);
     if (!document->IsOpen())
         return;
-    document->View().SetEditPageManageFactory([this] {
-        manage = QSharedPointer<OfdEditPageManage>::create();
-        manage->SetViewStatus(document->Status());
-        return manage;
-    });
+    auto *tool = new EditPageTool(document->Status(), &document->View());
+    document->View().SetModelTool(tool);
     document->Status()->SetModelType(OfdModelType_PageEdit);
-    document->View().CreateEditPageManage();
-    if (manage)
-        manage->SetEditType(OfdEditPage::EditAll);
+    manage = tool->MakeEditor();
+    manage->SetEditType(OfdEditPage::EditAll);
 }
 
 PageEditorSession::~PageEditorSession() = default;

@@ -514,9 +514,9 @@ private slots:
         QVERIFY(QTest::qWaitFor([&scenes] {
             return scenes[0]->IsTileModeActive() && scenes[1]->IsTileModeActive();
         }));
-        shown.view.SetEditMode(1, false);
+        shown.view.ChangeModel(OfdModelType_Read);
         QVERIFY(scenes[0]->IsTileModeActive());
-        shown.view.SetEditMode(1, true);
+        shown.view.ChangeModel(OfdModelType_PageEdit);
         for (const auto &scene : scenes)
             QVERIFY(!scene->IsTileModeActive());
     }

@@ -1,10 +1,9 @@
 #include "support/BlankPagesPackage.h"
 #include "support/PagePointInView.h"
-#include "support/RecordingEditPageManage.h"
+#include "support/RecordingModelTool.h"
 #include "support/ShownPageView.h"
 #include "support/TestMain.h"
 
-#include "edit/EditActionEvent_Toolbar.h"
 #include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"
 #include "view/OfdDocumentView.h"
@@ -21,17 +20,10 @@ QSharedPointer<OfdFileManage> OpenThreePages()
     return ShownPageView::Open(BlankPagesPackage({QSizeF(100, 150), QSizeF(100, 150), QSizeF(100, 150)}, 30, 40));
 }
 
-// A shown page view whose page editor is a recorder, made by the view through the factory.
+// A shown page view whose tool of the edit models is a recorder.
 struct EditedView : ShownPageView
 {
-    EditedView() : ShownPageView(OpenThreePages(), QSize(800, 600))
-    {
-        view.SetEditPageManageFactory([this]() -> QSharedPointer<OfdEditPageManageBase> {
-            ++made;
-            editor = QSharedPointer<RecordingEditPageManage>::create();
-            return editor;
-        });
-    }
+    EditedView() : ShownPageView(OpenThreePages(), QSize(800, 600)) { view.SetModelTool(&tool); }
 
     bool WaitPageZero()
     {
@@ -43,8 +35,17 @@ struct EditedView : ShownPageView
         return PagePointInView(DocView(), view.GetPageScene(0).data(), pagePoint);
     }
 
-    int made = 0;
-    QSharedPointer<RecordingEditPageManage> editor;
+    QList<FormOfdPage *> BuiltPages()
+    {
+        QList<FormOfdPage *> built;
+        for (int i = 0; i < view.GetPageCount(); ++i) {
+            if (FormOfdPage *each = view.GetBuiltPageAt(i))
+                built.append(each);
+        }
+        return built;
+    }
+
+    RecordingModelTool tool;
 };
 
 } // namespace
@@ -54,54 +55,39 @@ class TestFormPageManageEdit : public QObject
     Q_OBJECT
 
 private slots:
-    // The editor is made once, on the first mode switch, and learns the type each time; the
-    // visible pages are offered to it on the first switch only.
-    void ModeSwitchMakesTheEditorOnce()
+    // Each model change reaches the tool with the model and the visible pages.
+    void ModelChangeReachesTheTool()
     {
         EditedView shown;
         QVERIFY(shown.exposed);
         QVERIFY(shown.WaitPageZero());
-        // No editor yet: panel actions are dropped.
-        shown.view.DealEditAction(QSharedPointer<EditActionEvent_Toolbar>::create());
-        QCOMPARE(shown.made, 0);
-
         shown.status->SetModelType(OfdModelType_PageEdit);
-        shown.view.SetEditMode(OfdModelType_PageEdit, true);
-        QCOMPARE(shown.made, 1);
-        QCOMPARE(shown.editor->status, shown.status);
-        QCOMPARE(shown.editor->Named("SetEditType").size(), 1);
-        QCOMPARE(shown.editor->Named("SetEditType").first().value, 1);
-        const auto offered = shown.editor->Named("AddEditPageIfReady");
-        QVERIFY(!offered.isEmpty());
-        QCOMPARE(offered.first().page, shown.view.GetPageAt(0));
-
-        shown.view.SetEditMode(OfdModelType_Read, false);
-        QCOMPARE(shown.made, 1);
-        QCOMPARE(shown.editor->Named("SetEditType").last().value, 0);
-        QCOMPARE(shown.editor->Named("AddEditPageIfReady").size(), offered.size());
-
-        shown.view.DealEditAction(QSharedPointer<EditActionEvent_Toolbar>::create());
-        QCOMPARE(shown.editor->Named("DealEditAction").size(), 1);
+        shown.view.ChangeModel(OfdModelType_PageEdit);
+        shown.view.ChangeModel(OfdModelType_Read);
+        const auto changes = shown.tool.Named("ModelChanged");
+        QCOMPARE(changes.size(), 2);
+        QCOMPARE(changes.at(0).value, int(OfdModelType_PageEdit));
+        QCOMPARE(changes.at(1).value, int(OfdModelType_Read));
+        QVERIFY(changes.at(0).pages.contains(shown.view.GetPageAt(0)));
     }
 
-    // In the edit models every mouse button and the keys on a page go to the editor; a page
-    // that painted its text is added, an unloaded page releases its items, and a rebuilt page
-    // list removes the old pages' edit pages.
-    void PageEventsReachTheEditor()
+    // In the edit models every mouse button and the keys on a page go to the tool; a page
+    // that painted its text, an unloaded page and a rebuilt page list are told to it.
+    void PageEventsReachTheTool()
     {
         EditedView shown;
         QVERIFY(shown.exposed);
         QVERIFY(shown.WaitPageZero());
         shown.status->SetModelType(OfdModelType_PageEdit);
-        shown.view.SetEditMode(OfdModelType_PageEdit, true);
-        RecordingEditPageManage &editor = *shown.editor;
+        shown.view.ChangeModel(OfdModelType_PageEdit);
+        RecordingModelTool &tool = shown.tool;
         OfdPageScene *scene = shown.view.GetPageScene(0).data();
         QWidget *viewport = shown.DocView()->viewport();
 
         QTest::mousePress(viewport, Qt::RightButton, Qt::NoModifier, shown.OnPageZero(QPointF(40, 50)));
         QTest::mouseRelease(viewport, Qt::RightButton, Qt::NoModifier, shown.OnPageZero(QPointF(40, 50)));
         QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, shown.OnPageZero(QPointF(60, 70)));
-        const auto mouse = editor.Named("DealMouseEvent");
+        const auto mouse = tool.Named("ModelPointer");
         QVector<QPair<int, int>> kinds;
         for (const auto &call : mouse) {
             QCOMPARE(call.scene, scene);
@@ -114,42 +100,36 @@ private slots:
         QVERIFY(qAbs(mouse.last().pos.x() - 60) < 2 && qAbs(mouse.last().pos.y() - 70) < 2);
 
         QTest::keyClick(shown.DocView(), Qt::Key_A);
-        const auto keys = editor.Named("DealKeyPressEvent");
+        const auto keys = tool.Named("ModelKey");
         QCOMPARE(keys.size(), 1);
         QCOMPARE(keys.first().scene, scene);
         QCOMPARE(keys.first().value, int(Qt::Key_A));
 
         FormOfdPage *page = shown.view.GetPageAt(0);
         emit page->SignalAllTextPaintOver(page);
-        QCOMPARE(editor.Named("AddEditPage").size(), 1);
-        QCOMPARE(editor.Named("AddEditPage").first().page, page);
+        QCOMPARE(tool.Named("PagePainted").size(), 1);
+        QCOMPARE(tool.Named("PagePainted").first().pages, QList<FormOfdPage *>{page});
         emit page->SignalPageUnloaded(page);
-        QCOMPARE(editor.Named("ReleasePageItems").size(), 1);
-        QCOMPARE(editor.Named("ReleasePageItems").first().page, page);
+        QCOMPARE(tool.Named("PageUnloaded").size(), 1);
+        QCOMPARE(tool.Named("PageUnloaded").first().pages, QList<FormOfdPage *>{page});
 
-        QList<FormOfdPage *> built;
-        for (int i = 0; i < shown.view.GetPageCount(); ++i) {
-            if (FormOfdPage *each = shown.view.GetBuiltPageAt(i))
-                built.append(each);
-        }
+        const QList<FormOfdPage *> built = shown.BuiltPages();
         shown.view.ClearPages();
-        QList<FormOfdPage *> removed;
-        for (const auto &call : editor.Named("RemoveEditPage"))
-            removed.append(call.page);
-        QCOMPARE(removed, built);
+        QCOMPARE(tool.Named("PagesDropped").size(), 1);
+        QCOMPARE(tool.Named("PagesDropped").first().pages, built);
     }
 
-    // Outside the edit models the editor hears nothing of the pages' pointer and keys.
-    void ReadingModelKeepsEventsFromTheEditor()
+    // Outside the edit models the tool hears nothing of the pages' pointer and keys.
+    void ReadingModelKeepsEventsFromTheTool()
     {
         EditedView shown;
         QVERIFY(shown.exposed);
         QVERIFY(shown.WaitPageZero());
-        shown.view.SetEditMode(OfdModelType_Read, false);
+        shown.view.ChangeModel(OfdModelType_Read);
         QTest::mouseClick(shown.DocView()->viewport(), Qt::LeftButton, Qt::NoModifier, shown.OnPageZero(QPointF(40, 50)));
         QTest::keyClick(shown.DocView(), Qt::Key_A);
-        QVERIFY(shown.editor->Named("DealMouseEvent").isEmpty());
-        QVERIFY(shown.editor->Named("DealKeyPressEvent").isEmpty());
+        QVERIFY(shown.tool.Named("ModelPointer").isEmpty());
+        QVERIFY(shown.tool.Named("ModelKey").isEmpty());
     }
 };
 

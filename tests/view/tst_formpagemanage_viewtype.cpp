@@ -205,7 +205,7 @@ private slots:
         QCOMPARE(shown.PagesWithSelection(), 3);
         QSignalSpy changed(&shown.view, &FormPageManage::SignalAiSelectionChanged);
 
-        shown.view.SetEditMode(1, on);
+        shown.view.ChangeModel(on ? OfdModelType_PageEdit : OfdModelType_Read);
         QCOMPARE(shown.PagesWithSelection(), 0);
         QVERIFY(shown.view.GetTextSelection()->Pages().isEmpty());
         QCOMPARE(changed.count(), 1);
