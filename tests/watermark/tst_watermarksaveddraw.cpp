@@ -86,6 +86,11 @@ private slots:
         QTest::newRow("text, 30 and 60, print") << false << 30.0f << 60.0f << false << print;
         QTest::newRow("text, opaque, pdf") << false << 0.0f << 0.0f << false << pdf;
         QTest::newRow("text, tiled") << false << 50.0f << 0.0f << true << view;
+        // Below an alpha of 10 a text's Alpha reads as opaque.
+        QTest::newRow("text, nearly clear") << false << 97.0f << 0.0f << false << view;
+        QTest::newRow("text, 90 and 70, print") << false << 90.0f << 70.0f << false << print;
+        QTest::newRow("text, clear") << false << 100.0f << 0.0f << false << view;
+        QTest::newRow("picture, clear, print") << true << 0.0f << 100.0f << false << print;
         QTest::newRow("picture, half") << true << 50.0f << 0.0f << false << view;
         QTest::newRow("picture, 25 and 40, print") << true << 25.0f << 40.0f << false << print;
         QTest::newRow("picture, opaque, pdf") << true << 0.0f << 0.0f << false << pdf;
@@ -129,7 +134,8 @@ private slots:
         SavedDocumentView reopened(target);
         QVERIFY(reopened.IsOpen());
         const int saved = StrongestInk(Painted(*reopened.View().GetAllPageScenes().value(0), as));
-        QVERIFY2(saved < 250, "the saved watermark draws nothing");
+        // Only a clear watermark draws nothing.
+        QCOMPARE(saved > 250, groupTransparency >= 100 || itemTransparency >= 100);
         for (auto it = before.constBegin(); it != before.constEnd(); ++it)
             QVERIFY2(qAbs(it.value() - saved) <= 3,
                      qPrintable(QStringLiteral("%1 %2, saved %3").arg(it.key()).arg(it.value()).arg(saved)));
