@@ -27,3 +27,20 @@ QPointF MapPointBetweenRects(const QPointF &point, const QRectF &from, const QRe
     const double fy = from.height() > 0 ? (point.y() - from.y()) / from.height() : 0;
     return QPointF(to.x() + fx * to.width(), to.y() + fy * to.height());
 }
+
+namespace {
+double ShiftIntoRange(double start, double end, double low, double high)
+{
+    double shift = end > high ? high - end : 0;
+    if (start + shift < low)
+        shift = low - start;
+    return shift;
+}
+} // namespace
+
+QPointF ShiftIntoBounds(const QRectF &rect, const QRectF &bounds)
+{
+    const QRectF r = rect.normalized();
+    return QPointF(ShiftIntoRange(r.left(), r.right(), bounds.left(), bounds.right()),
+                   ShiftIntoRange(r.top(), r.bottom(), bounds.top(), bounds.bottom()));
+}

@@ -1,5 +1,6 @@
 #include "annot/OfdGraphicsAnnotImage.h"
 
+#include "annot/AnnotGeometry.h"
 #include "annot/AnnotLog.h"
 #include "annot/AnnotXmlWriter.h"
 #include "core/OfdCommon.h"
@@ -7,6 +8,7 @@
 
 #include <QBuffer>
 #include <QDebug>
+#include <QGraphicsScene>
 #include <QGraphicsSceneContextMenuEvent>
 #include <QImageReader>
 #include <QMenu>
@@ -95,9 +97,16 @@ void OfdGraphicsAnnotImage::UpdateDraw(bool pressed, const QPointF &scenePos)
     endPoint = startPoint + QPointF(pictureSize.width(), pictureSize.height());
 }
 
+// Placed near an edge, the picture is shifted onto the page, as moving keeps it there.
 void OfdGraphicsAnnotImage::FinishDraw(const QPointF &scenePos)
 {
     UpdateDraw(false, scenePos);
+    if (const QGraphicsScene *page = scene(); page && !page->sceneRect().isEmpty()) {
+        const QPointF shift = ShiftIntoBounds(GetBoundaryRect().translated(pos()), page->sceneRect());
+        prepareGeometryChange();
+        startPoint += shift;
+        endPoint += shift;
+    }
     finished = true;
 }
 

@@ -15,9 +15,15 @@ namespace {
 const QString SubstitutionName = QStringLiteral("Substitution");
 const QString ImageMaskName = QStringLiteral("ImageMask");
 
+// The picture cache's name of a resource: a picture held in memory has no file yet, so its
+// resource ID and size name it.
 QString MediaFileOf(const QSharedPointer<OfdTypeMultiMedia> &media)
 {
-    return media ? media->MediaFile : QString();
+    if (!media)
+        return QString();
+    if (media->MediaFile.isEmpty() && !media->MediaBytes.isEmpty())
+        return QStringLiteral("#%1:%2").arg(media->ID).arg(media->MediaBytes.size());
+    return media->MediaFile;
 }
 
 } // namespace
@@ -83,6 +89,9 @@ QByteArray OfdPageItemImage::ReadMediaData(const QSharedPointer<OfdTypeMultiMedi
     const QSharedPointer<OfdFileManageBase> document = GetFileManage();
     if (!media || !document)
         return {};
+    // A picture added since the document was opened is in memory until a save writes it.
+    if (!media->MediaBytes.isEmpty())
+        return media->MediaBytes;
     return document->ReadFile(media->MediaFile);
 }
 

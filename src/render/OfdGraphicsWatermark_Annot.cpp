@@ -48,6 +48,18 @@ QString PictureFormat(const WartermarkImageInfo &item)
     return suffix.isEmpty() ? ImageFormatName(DetectImageFormat(item.ImageData)) : suffix;
 }
 
+// A text object's Alpha below this reads as opaque.
+constexpr int LeastTextAlpha = 10;
+
+// The alpha the item draws its text at: its colour's own alpha under the group's and the
+// item's transparency. 0 for a clear text, which is not written; a faint one is written at the
+// least alpha that still reads as faint.
+int TextAlpha(const WatermarkTemplate &watermark, const WartermarkTextInfo &item)
+{
+    const int alpha = qRound(CombinedAlpha(watermark.Transparency, item.Transparency) * item.Color.alphaF());
+    return alpha > 0 ? qMax(alpha, LeastTextAlpha) : 0;
+}
+
 QSharedPointer<OfdFileManage> DocumentOf(const QGraphicsItem *item)
 {
     const OfdPageSceneContext *context = OfdPageSceneContext::Of(item);
@@ -119,7 +131,7 @@ XmlNodeList OfdGraphicsWatermark::BuildAnnotations()
     return {annot};
 }
 
-// A picture without bytes or size, or a text of line breaks only, writes nothing.
+// A picture without bytes or size, or a text of line breaks only or clear, writes nothing.
 int OfdGraphicsWatermark::CountWritableItems() const
 {
     int count = 0;
@@ -127,8 +139,10 @@ int OfdGraphicsWatermark::CountWritableItems() const
         const WartermarkImageInfo &image = *record->item;
         count += !image.ImageData.isEmpty() && image.WidthPixel > 0 && image.HeightPixel > 0 ? 1 : 0;
     }
-    for (const QSharedPointer<WatermarkTextRecord> &record : textRecords)
-        count += RemoveLineBreaks(record->item->Text).isEmpty() ? 0 : 1;
+    for (const QSharedPointer<WatermarkTextRecord> &record : textRecords) {
+        const WartermarkTextInfo &text = *record->item;
+        count += RemoveLineBreaks(text.Text).isEmpty() || TextAlpha(*watermarkTemplate, text) == 0 ? 0 : 1;
+    }
     return count;
 }
 
@@ -217,7 +231,8 @@ void OfdGraphicsWatermark::WriteTextObject(const XmlNodePtr &container, const Wa
 {
     const WartermarkTextInfo &item = *record.item;
     const QString text = RemoveLineBreaks(item.Text);
-    if (text.isEmpty())
+    const int alpha = TextAlpha(*watermarkTemplate, item);
+    if (text.isEmpty() || alpha == 0)
         return;
     const QSharedPointer<OfdFileManage> document = DocumentOf(this);
     const XmlNodePtr object = container->CreateChild(QStringLiteral("TextObject"));
@@ -238,8 +253,7 @@ void OfdGraphicsWatermark::WriteTextObject(const XmlNodePtr &container, const Wa
         object->AddAttributeInt(QStringLiteral("Weight"), 700);
     if (item.IsItalic)
         object->AddAttribute(QStringLiteral("Italic"), QStringLiteral("true"));
-    object->AddAttributeInt(QStringLiteral("Alpha"),
-                            CombinedAlpha(watermarkTemplate->Transparency, item.Transparency));
+    object->AddAttributeInt(QStringLiteral("Alpha"), alpha);
     object->AddAttribute(QStringLiteral("CTM"), CtmTextMm(record.transform, -boxMm.x(), -boxMm.y()));
     // No colour space: the value is plain RGB, which readers assume without one.
     const XmlNodePtr fill = object->CreateChild(QStringLiteral("FillColor"));

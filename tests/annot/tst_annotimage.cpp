@@ -16,6 +16,7 @@
 #include "view/OfdViewStatus.h"
 
 #include <QBuffer>
+#include <QGraphicsScene>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -96,6 +97,34 @@ private slots:
         // Hit inside its rectangle, edges included, and nowhere else.
         QCOMPARE(image.DistanceTo(QPointF(100, 100) + QPointF(expected.width(), expected.height())), 0.0);
         QCOMPARE(image.DistanceTo(QPointF(99.5, 120)), 1e10);
+    }
+
+    // Placed on a page (a scene of 200 x 150 at 96 dpi), a 96 x 48 picture near an edge is shifted
+    // onto it; one larger than the page lies at the page's top-left corner.
+    void PlacedInsideThePage_data()
+    {
+        QTest::addColumn<QPointF>("click");
+        QTest::addColumn<QSize>("pictureSize");
+        QTest::addColumn<QPointF>("topLeft");
+        QTest::newRow("inside") << QPointF(10, 20) << QSize(96, 48) << QPointF(10, 20);
+        QTest::newRow("near the bottom-right corner") << QPointF(190, 140) << QSize(96, 48) << QPointF(104, 102);
+        QTest::newRow("past the right edge only") << QPointF(150, 30) << QSize(96, 48) << QPointF(104, 30);
+        QTest::newRow("larger than the page") << QPointF(50, 60) << QSize(300, 200) << QPointF(0, 0);
+    }
+    void PlacedInsideThePage()
+    {
+        QFETCH(QPointF, click);
+        QFETCH(QSize, pictureSize);
+        QFETCH(QPointF, topLeft);
+        DpiScope scope(96);
+        const QString path = WritePicture(QStringLiteral("edge.png"), PictureBytes(pictureSize, "PNG"));
+        QGraphicsScene page(0, 0, 200, 150);
+        auto *image = new OfdGraphicsAnnotImage;
+        page.addItem(image);
+        image->SetAnnotText(path);
+        image->BeginDraw(click);
+        image->FinishDraw(click);
+        QCOMPARE(image->GetBoundaryRect(), QRectF(topLeft, QSizeF(pictureSize)));
     }
 
     void FileWithoutPictureChangesNothing()

@@ -23,6 +23,7 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QtTest>
@@ -172,6 +173,59 @@ private slots:
         // Another tool: the copy following the pointer goes.
         view->DealMainToolbarAction(MainToolbarAction::CreateViewType(OfdViewType_TextSelect));
         QTRY_VERIFY(!FloatWidget());
+    }
+
+    // Placed with a click near the page's bottom-right corner, the stamp is shifted onto the
+    // page, as moving keeps it there; saved and reopened, its boundary lies inside the page box.
+    void PictureToolKeepsTheStampOnThePage()
+    {
+        const QString path = CopyOfInvoice();
+        QVERIFY(Open(path));
+        const QString picture = WriteMark(QStringLiteral("corner.png"));
+        auto *button = view->findChild<QToolButton *>(QStringLiteral("btnAddAnnotImgSeal"));
+        QVERIFY(button && button->isVisible() && button->isEnabled());
+        QVERIFY(!PickStamp(button, picture).isEmpty());
+        QCOMPARE(view->GetViewStatus()->GetViewType(), int(OfdViewType_Picture));
+        const QSizeF page(Scene()->GetPageWidth(), Scene()->GetPageHeight());
+        const QPointF at(page.width() - 10, page.height() - 6);
+        // The corner in the middle of the viewport.
+        const QPoint middle = DocumentView()->viewport()->rect().center();
+        const QPoint corner = ViewportPoint(at);
+        DocumentView()->horizontalScrollBar()->setValue(DocumentView()->horizontalScrollBar()->value() + corner.x() - middle.x());
+        DocumentView()->verticalScrollBar()->setValue(DocumentView()->verticalScrollBar()->value() + corner.y() - middle.y());
+        QTRY_VERIFY(DocumentView()->viewport()->rect().adjusted(4, 4, -4, -4).contains(ViewportPoint(at)));
+        Click(at);
+        OfdGraphicsAnnotImage *stamp = nullptr;
+        for (OfdGraphicsAnnot *annot : Scene()->GetAnnotItems())
+            stamp = stamp ? stamp : dynamic_cast<OfdGraphicsAnnotImage *>(annot);
+        QVERIFY(stamp);
+        const QSizeF size = InkSize + QSizeF(2 * Border, 2 * Border);
+        // Shifted in by the least: its corner on the page's.
+        const QRectF placed = stamp->mapToScene(stamp->GetBoundaryRect()).boundingRect();
+        QCOMPARE(placed.size(), size);
+        QVERIFY(qAbs(placed.right() - page.width()) < 0.01 && qAbs(placed.bottom() - page.height()) < 0.01);
+
+        view->DealMainToolbarAction(MainToolbarAction::CreateViewType(OfdViewType_TextSelect));
+        QTest::keySequence(view, QKeySequence::Save);
+        QVERIFY(RecordingNotifier::Current()->messages.isEmpty());
+        QVERIFY(!view->GetViewStatus()->IsFileModified());
+        const QByteArray annots = CreatedPackageCheck::Entry(FileBytes(path), QStringLiteral("Doc_0/Annots/Page_0/Annotation.xml"));
+        QVERIFY(window->RequestTabClose(view->property("fileId").toInt()));
+        view = nullptr;
+        QVERIFY(Open(path));
+        const QRectF pageBox(0, 0, Scene()->GetPageWidthMm(), Scene()->GetPageHeightMm());
+        // The stamp's appearance: the one holding a picture.
+        const QRegularExpression stampAppearance(
+            QStringLiteral("<ofd:Appearance Boundary=\"([^\"]+)\">\\s*<ofd:ImageObject"));
+        const QRegularExpressionMatch match = stampAppearance.match(QString::fromUtf8(annots));
+        QVERIFY2(match.hasMatch(), annots.constData());
+        const QStringList numbers = match.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QCOMPARE(numbers.size(), 4);
+        const QRectF boundary(numbers[0].toDouble(), numbers[1].toDouble(), numbers[2].toDouble(), numbers[3].toDouble());
+        QVERIFY(boundary.width() > 10 && boundary.height() > 10);
+        const QRectF tolerance = pageBox.adjusted(-0.01, -0.01, 0.01, 0.01);
+        QVERIFY2(tolerance.contains(boundary), qPrintable(match.captured(1)));
+        QVERIFY(qAbs(boundary.right() - pageBox.right()) < 0.1 && qAbs(boundary.bottom() - pageBox.bottom()) < 0.1);
     }
 };
 

@@ -386,10 +386,13 @@ void TestWatermarkAnnotations::nothingWritableWritesNothing_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("inPageScene");
     QTest::addColumn<float>("rotation");
-    QTest::newRow("line breaks only") << QStringLiteral("\r\n\n") << true << 0.0f;
-    QTest::newRow("no items") << QString() << true << 0.0f;
-    QTest::newRow("no page scene") << QStringLiteral("A") << false << 0.0f;
-    QTest::newRow("rotation not a number") << QStringLiteral("A") << true << float(qQNaN());
+    QTest::addColumn<float>("transparency");
+    QTest::newRow("line breaks only") << QStringLiteral("\r\n\n") << true << 0.0f << 0.0f;
+    QTest::newRow("no items") << QString() << true << 0.0f << 0.0f;
+    QTest::newRow("no page scene") << QStringLiteral("A") << false << 0.0f << 0.0f;
+    QTest::newRow("rotation not a number") << QStringLiteral("A") << true << float(qQNaN()) << 0.0f;
+    // An Alpha of 0 on a text reads as opaque: a clear text is left out.
+    QTest::newRow("clear text") << QStringLiteral("A") << true << 0.0f << 100.0f;
 }
 
 void TestWatermarkAnnotations::nothingWritableWritesNothing()
@@ -397,13 +400,17 @@ void TestWatermarkAnnotations::nothingWritableWritesNothing()
     QFETCH(QString, text);
     QFETCH(bool, inPageScene);
     QFETCH(float, rotation);
+    QFETCH(float, transparency);
     Page page;
     QGraphicsScene plainScene(0, 0, 800, 1100);
     if (!inPageScene)
         plainScene.addItem(page.item);
-    page.Show(Template(text.isNull() ? QList<QSharedPointer<WartermarkItem>>()
-                                     : QList<QSharedPointer<WartermarkItem>>{Text(text, 10)},
-                       rotation));
+    const QSharedPointer<WatermarkTemplate> watermark =
+        Template(text.isNull() ? QList<QSharedPointer<WartermarkItem>>()
+                               : QList<QSharedPointer<WartermarkItem>>{Text(text, 10)},
+                 rotation);
+    watermark->Transparency = transparency;
+    page.Show(watermark);
     QVERIFY(InkRect(page.Paint()).isEmpty());
     const int nextId = page.document->PeekObjectId();
     QVERIFY(page.item->BuildAnnotations().isEmpty());
