@@ -836,7 +836,12 @@ void XmlNode::Serialize(QString &out, bool raw) const
         const Open top = stack.last();
         if (top.next < top.node->children.size()) {
             ++stack.last().next;
-            if (const XmlNode *child = top.node->children.at(top.next).data())
+            const XmlNode *child = top.node->children.at(top.next).data();
+            // A nameless child holds content kept as it was read (nested past the depth
+            // limit): it goes back as it stands.
+            if (child && child->name.isEmpty())
+                out += child->text;
+            else if (child)
                 open(*child, false);
             continue;
         }

@@ -1,3 +1,4 @@
+#include "support/CreatedPackageCheck.h"
 #include "support/MainWindowRig.h"
 #include "support/OfdPackageBuilder.h"
 #include "support/TestMain.h"
@@ -7,6 +8,9 @@
 #include "model/OfdBookmarks.h"
 #include "model/OfdFileManage.h"
 #include "panels/FormOfdBookmark.h"
+#include "panels/FormOfdOutline.h"
+#include "panels/OutlineTree.h"
+#include "view/OfdViewStatus.h"
 
 #include <QPushButton>
 #include <QToolButton>
@@ -14,6 +18,28 @@
 #include <QtTest>
 
 namespace {
+// Document.xml of the minimal package with extra elements before its end.
+QByteArray WithDocumentElements(const QString &elements)
+{
+    OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
+    QString xml = QString::fromUtf8(builder.Entry(QStringLiteral("Doc_0/Document.xml")));
+    xml.replace(QStringLiteral("</ofd:Document>"), elements + QStringLiteral("</ofd:Document>"));
+    builder.SetXml(QStringLiteral("Doc_0/Document.xml"), xml);
+    return builder.Build();
+}
+
+// An outline of one chain of entries, each the only child of the one before.
+QString DeepOutline(int depth)
+{
+    QString open;
+    for (int i = 0; i < depth; ++i)
+        open += QStringLiteral("<ofd:OutlineElem Title=\"节 %1\">").arg(i);
+    QString close;
+    for (int i = 0; i < depth; ++i)
+        close += QStringLiteral("</ofd:OutlineElem>");
+    return QStringLiteral("<ofd:Outlines>") + open + close + QStringLiteral("</ofd:Outlines>");
+}
+
 // A one-page document with count bookmarks, all to its page.
 QByteArray ManyBookmarks(int count)
 {
@@ -22,11 +48,7 @@ QByteArray ManyBookmarks(int count)
         marks += QStringLiteral("<ofd:Bookmark Name=\"书签 %1\"><ofd:Dest Type=\"XYZ\" PageID=\"1\" Left=\"0\" Top=\"0\"/>"
                                 "</ofd:Bookmark>")
                      .arg(i + 1);
-    OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
-    QString xml = QString::fromUtf8(builder.Entry(QStringLiteral("Doc_0/Document.xml")));
-    xml.replace(QStringLiteral("</ofd:Document>"), QStringLiteral("<ofd:Bookmarks>%1</ofd:Bookmarks></ofd:Document>").arg(marks));
-    builder.SetXml(QStringLiteral("Doc_0/Document.xml"), xml);
-    return builder.Build();
+    return WithDocumentElements(QStringLiteral("<ofd:Bookmarks>%1</ofd:Bookmarks>").arg(marks));
 }
 } // namespace
 
@@ -63,6 +85,40 @@ private slots:
         QTest::mouseClick(panel->GetClearButton(), Qt::LeftButton);
         QTRY_VERIFY(view->GetDocument()->GetBookmarks()->GetItems().isEmpty());
         QCOMPARE(tree->topLevelItemCount(), 0);
+    }
+
+    // An outline nested deeper than the reader builds made the whole document fail to open.
+    // It opens with the levels it can show, and a save that rewrites Document.xml (here for a
+    // new bookmark) writes the deeper levels back as they were.
+    void DeepOutlineOpensAndSavesWhole()
+    {
+        const int depth = 10000;
+        const QString path = folder.filePath(QStringLiteral("deep outline.ofd"));
+        QVERIFY(WriteFileBytes(path, WithDocumentElements(DeepOutline(depth))));
+        QVERIFY(Open(path));
+
+        QTest::mouseClick(view->findChild<QPushButton *>(QStringLiteral("btnOutline")), Qt::LeftButton);
+        FormOfdOutline *outline = nullptr;
+        QTRY_VERIFY((outline = view->findChild<FormOfdOutline *>()) && outline->GetTree() && outline->GetTree()->model()
+                    && outline->GetTree()->model()->rowCount() == 1);
+        const QAbstractItemModel *rows = outline->GetTree()->model();
+        QCOMPARE(rows->index(0, 0).data().toString(), QStringLiteral("节 0"));
+
+        QTest::mouseClick(view->findChild<QPushButton *>(QStringLiteral("btnPageBookmark")), Qt::LeftButton);
+        FormOfdBookmark *bookmarks = nullptr;
+        QTRY_VERIFY((bookmarks = view->findChild<FormOfdBookmark *>()) && bookmarks->isVisible());
+        QTest::mouseClick(bookmarks->GetAddButton(), Qt::LeftButton);
+        QTRY_VERIFY(view->GetViewStatus()->IsFileModified());
+        QTest::keySequence(view, QKeySequence::Save);
+        QTRY_VERIFY_WITH_TIMEOUT(!view->GetViewStatus()->IsFileModified(), 20000);
+
+        const QByteArray saved = CreatedPackageCheck::Entry(FileBytes(path), QStringLiteral("Doc_0/Document.xml"));
+        QVERIFY(saved.contains("<ofd:Bookmark "));
+        QCOMPARE(saved.count("<ofd:OutlineElem "), depth);
+        QCOMPARE(saved.count("</ofd:OutlineElem>"), depth);
+        QVERIFY(saved.contains(QStringLiteral("<ofd:OutlineElem Title=\"节 %1\">").arg(depth - 1).toUtf8()));
+        QVERIFY(CloseTab());
+        QVERIFY(Open(path));
     }
 };
 
