@@ -7,12 +7,16 @@
 #include "docwindow/FormOfdView.h"
 #include "model/OfdBookmarks.h"
 #include "model/OfdFileManage.h"
+#include "panels/FormHeaderCustomtag.h"
 #include "panels/FormOfdBookmark.h"
+#include "panels/FormOfdCustomtag.h"
 #include "panels/FormOfdOutline.h"
 #include "panels/OutlineTree.h"
 #include "view/OfdViewStatus.h"
 
 #include <QPushButton>
+#include <QStandardItemModel>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -85,6 +89,55 @@ private slots:
         QTest::mouseClick(panel->GetClearButton(), Qt::LeftButton);
         QTRY_VERIFY(view->GetDocument()->GetBookmarks()->GetItems().isEmpty());
         QCOMPARE(tree->topLevelItemCount(), 0);
+    }
+
+    // Looking at the tag panel of a document without tags made its tag parts (and read
+    // Document.xml again): a later save wrote them. They are made only when a tag is added.
+    void ViewingNoTagsChangesNothing()
+    {
+        const QString path = folder.filePath(QStringLiteral("no tags.ofd"));
+        QVERIFY(WriteFileBytes(path, OfdPackageBuilder::Minimal().Build()));
+        QVERIFY(Open(path));
+        QTest::mouseClick(view->GetForm()->btnCustomFlag, Qt::LeftButton);
+        FormOfdCustomtag *panel = view->GetCustomTagPanel();
+        QVERIFY(panel);
+        // The panel fills at the next turn of the event loop; this runs after it.
+        bool filled = false;
+        QTimer::singleShot(0, panel, [&filled] { filled = true; });
+        QTRY_VERIFY(filled);
+        QVERIFY(!view->GetDocument()->GetCustomTags());
+        QVERIFY(!view->GetViewStatus()->IsFileModified());
+
+        QTest::mouseClick(view->GetForm()->btnPageBookmark, Qt::LeftButton);
+        QTRY_VERIFY(view->GetBookmarkPanel());
+        QTest::mouseClick(view->GetBookmarkPanel()->GetAddButton(), Qt::LeftButton);
+        QTRY_VERIFY(view->GetViewStatus()->IsFileModified());
+        QTest::keySequence(view, QKeySequence::Save);
+        QTRY_VERIFY_WITH_TIMEOUT(!view->GetViewStatus()->IsFileModified(), 20000);
+        QByteArray saved = FileBytes(path);
+        QVERIFY(CreatedPackageCheck::Entry(saved, QStringLiteral("Doc_0/Document.xml")).contains("<ofd:Bookmark "));
+        QVERIFY(!CreatedPackageCheck::Entry(saved, QStringLiteral("Doc_0/Document.xml")).contains("CustomTags"));
+        for (const QString &name : CreatedPackageCheck::EntryNames(saved))
+            QVERIFY2(!name.contains(QStringLiteral("Tags/")), qPrintable(name));
+
+        // Adding one makes them, and the save writes them.
+        QTest::mouseClick(view->GetForm()->btnCustomFlag, Qt::LeftButton);
+        QTRY_VERIFY(panel->isVisible());
+        FormOfdCustomtag::SetNodeNamePrompt([](QWidget *, bool, QString *name, QString *page) {
+            *name = QStringLiteral("发票");
+            page->clear();
+            return true;
+        });
+        QTest::mouseClick(panel->GetHeader()->GetAddButton(), Qt::LeftButton);
+        FormOfdCustomtag::SetNodeNamePrompt({});
+        QTRY_VERIFY(panel->GetModel() && panel->GetModel()->rowCount() == 1);
+        QVERIFY(view->GetDocument()->GetCustomTags());
+        QTRY_VERIFY(view->GetViewStatus()->IsFileModified());
+        QTest::keySequence(view, QKeySequence::Save);
+        QTRY_VERIFY_WITH_TIMEOUT(!view->GetViewStatus()->IsFileModified(), 20000);
+        saved = FileBytes(path);
+        QVERIFY(CreatedPackageCheck::Entry(saved, QStringLiteral("Doc_0/Document.xml")).contains("CustomTags"));
+        QVERIFY(CreatedPackageCheck::Entry(saved, QStringLiteral("Doc_0/Tags/CustomTags.xml")).contains("CustomTag"));
     }
 
     // An outline nested deeper than the reader builds made the whole document fail to open.
