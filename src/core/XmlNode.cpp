@@ -867,7 +867,9 @@ void XmlNode::WriteStartTag(QVector<XmlNamespaceDeclaration> &scope, QString &ou
     for (const XmlNamespaceDeclaration &declaration : namespaceDeclarations)
         tag.DeclareKept(declaration);
     WriteAttributes(*this, BindAttributePrefixes(*this, tag), out, raw);
-    out += children.isEmpty() ? QStringLiteral(">") : QStringLiteral(">\r\n");
+    // Content kept as it was read starts right after the tag, so that it reads back the same.
+    const bool verbatimFirst = !children.isEmpty() && children.first() && children.first()->name.isEmpty();
+    out += children.isEmpty() || verbatimFirst ? QStringLiteral(">") : QStringLiteral(">\r\n");
 }
 
 void XmlNode::WriteEndTag(QString &out) const
