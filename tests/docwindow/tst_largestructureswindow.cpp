@@ -1,3 +1,4 @@
+#include "support/BlankPagesPackage.h"
 #include "support/CreatedPackageCheck.h"
 #include "support/MainWindowRig.h"
 #include "support/OfdPackageBuilder.h"
@@ -12,6 +13,10 @@
 #include "panels/FormOfdCustomtag.h"
 #include "panels/FormOfdOutline.h"
 #include "panels/OutlineTree.h"
+#include "organise/FormPagesMerge.h"
+#include "organise/FormMergeItem.h"
+#include "view/FormOfdPage.h"
+#include "view/FormPageManage.h"
 #include "view/OfdViewStatus.h"
 
 #include <QPushButton>
@@ -89,6 +94,36 @@ private slots:
         QTest::mouseClick(panel->GetClearButton(), Qt::LeftButton);
         QTRY_VERIFY(view->GetDocument()->GetBookmarks()->GetItems().isEmpty());
         QCOMPARE(tree->topLevelItemCount(), 0);
+    }
+
+    // The page organiser made a page scene for every page at once, which froze the window for
+    // seconds on long documents: it makes them for the cards shown.
+    void OrganiserMakesScenesForItsCardsOnly()
+    {
+        const int pages = 3000;
+        const QString path = folder.filePath(QStringLiteral("long.ofd"));
+        QVERIFY(WriteFileBytes(path, BlankPagesPackage(QVector<QSizeF>(pages, QSizeF(210, 297)), 5000, 9000)));
+        QVERIFY(Open(path));
+        const auto scenesMade = [this] {
+            int made = 0;
+            for (int i = 0; i < Pages()->GetPageCount(); ++i) {
+                const FormOfdPage *page = Pages()->GetBuiltPageAt(i);
+                made += page && page->GetPageScene() ? 1 : 0;
+            }
+            return made;
+        };
+        ClickTab(FormOfdView::MainTab_OrganisePages);
+        FormPagesMerge *organiser = nullptr;
+        QTRY_VERIFY((organiser = view->findChild<FormPagesMerge *>()) && organiser->isVisible());
+        QTRY_VERIFY(!organiser->findChildren<FormMergeItem *>().isEmpty());
+        QCOMPARE(organiser->GetEntries().size(), pages);
+        QVERIFY2(scenesMade() < 100, qPrintable(QString::number(scenesMade())));
+        // The first card shows the first page's scene, the view's own.
+        const QList<FormMergeItem *> cards = organiser->findChildren<FormMergeItem *>();
+        const auto first = std::find_if(cards.cbegin(), cards.cend(),
+                                        [](FormMergeItem *card) { return card->isVisible() && card->GetIndex() == 0; });
+        QVERIFY(first != cards.cend());
+        QCOMPARE((*first)->GetScene(), Pages()->GetBuiltPageAt(0)->GetPageScene());
     }
 
     // Looking at the tag panel of a document without tags made its tag parts (and read
