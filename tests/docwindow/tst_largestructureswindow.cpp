@@ -4,6 +4,7 @@
 #include "support/OfdPackageBuilder.h"
 #include "support/TestMain.h"
 
+#include "app/MainWindow.h"
 #include "core/OfdCommon.h"
 #include "docwindow/FormOfdView.h"
 #include "model/OfdBookmarks.h"
@@ -19,6 +20,7 @@
 #include "view/FormPageManage.h"
 #include "view/OfdViewStatus.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTimer>
@@ -94,6 +96,42 @@ private slots:
         QTest::mouseClick(panel->GetClearButton(), Qt::LeftButton);
         QTRY_VERIFY(view->GetDocument()->GetBookmarks()->GetItems().isEmpty());
         QCOMPARE(tree->topLevelItemCount(), 0);
+    }
+
+    // A document whose Document.xml was changed (a bookmark) with an outline nested past the
+    // limit, saved from the page organiser after a page move, keeps the whole outline.
+    void DeepOutlineKeptByTheOrganiser()
+    {
+        const int depth = 600;
+        OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
+        builder.SetDocumentXml(100, OfdPackageBuilder::PageEntry(1, 0) + OfdPackageBuilder::PageEntry(2, 1));
+        builder.SetEntry(QStringLiteral("Doc_0/Pages/Page_1/Content.xml"),
+                         builder.Entry(QStringLiteral("Doc_0/Pages/Page_0/Content.xml")));
+        QString xml = QString::fromUtf8(builder.Entry(QStringLiteral("Doc_0/Document.xml")));
+        xml.replace(QStringLiteral("</ofd:Document>"), DeepOutline(depth) + QStringLiteral("</ofd:Document>"));
+        builder.SetXml(QStringLiteral("Doc_0/Document.xml"), xml);
+        const QString path = folder.filePath(QStringLiteral("deep outline pages.ofd"));
+        QVERIFY(WriteFileBytes(path, builder.Build()));
+        QVERIFY(Open(path));
+
+        QTest::mouseClick(view->findChild<QPushButton *>(QStringLiteral("btnPageBookmark")), Qt::LeftButton);
+        QTRY_VERIFY(view->GetBookmarkPanel() && view->GetBookmarkPanel()->isVisible());
+        QTest::mouseClick(view->GetBookmarkPanel()->GetAddButton(), Qt::LeftButton);
+        QTRY_VERIFY(view->GetViewStatus()->IsFileModified());
+
+        ClickTab(FormOfdView::MainTab_OrganisePages);
+        FormPagesMerge *organiser = nullptr;
+        QTRY_VERIFY((organiser = view->findChild<FormPagesMerge *>()) && organiser->isVisible());
+        QTRY_COMPARE(organiser->GetEntries().size(), 2);
+        organiser->MoveEntry(0, 1, false);
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keySequence(focus ? focus : static_cast<QWidget *>(window.get()), QKeySequence::Save);
+        QTRY_VERIFY_WITH_TIMEOUT(!view->GetViewStatus()->IsFileModified(), 20000);
+
+        const QByteArray saved = CreatedPackageCheck::Entry(FileBytes(path), QStringLiteral("Doc_0/Document.xml"));
+        QVERIFY(saved.contains("<ofd:Bookmark "));
+        QCOMPARE(saved.count("<ofd:OutlineElem "), depth);
+        QVERIFY(saved.contains(QStringLiteral("<ofd:OutlineElem Title=\"节 %1\">").arg(depth - 1).toUtf8()));
     }
 
     // The page organiser made a page scene for every page at once, which froze the window for
