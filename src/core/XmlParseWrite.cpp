@@ -39,15 +39,21 @@ struct DeepKeep
     qint64 innerStart = -1;
     bool cut = false;
     int kept = 0;
+    // As the XML declaration gives it; the reader tells it on the document's start only.
+    QString encoding;
 
     // The source from the end of the start tag of the element at the limit to the start
-    // of its end tag; empty when it cannot be found there.
+    // of its end tag; empty when it cannot be found there. The reader counts decoded
+    // characters, so only a UTF-8 part is sliced.
     QString Inner(qint64 afterEndTag)
     {
+        if ((!encoding.isEmpty() && encoding.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0)
+            || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+            return QString();
         if (source.isEmpty())
             source = QString::fromUtf8(bytes);
         const int endTag = source.lastIndexOf(QLatin1String("</"), int(afterEndTag) - 1);
-        if (innerStart < 0 || endTag < innerStart)
+        if (innerStart < 1 || endTag < innerStart || source.at(int(innerStart) - 1) != QLatin1Char('>'))
             return QString();
         return source.mid(int(innerStart), endTag - int(innerStart));
     }
@@ -154,6 +160,9 @@ bool BuildTree(XmlNodePtr &root, QXmlStreamReader &reader, const QStringList &fi
             }
             break;
         case QXmlStreamReader::StartDocument:
+            if (deepKeep)
+                deepKeep->encoding = reader.documentEncoding().toString();
+            break;
         case QXmlStreamReader::EndDocument:
         case QXmlStreamReader::Comment:
         case QXmlStreamReader::DTD:

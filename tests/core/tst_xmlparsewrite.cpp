@@ -481,6 +481,17 @@ private slots:
         QCOMPARE(written.count(QStringLiteral("<ofd:E")), QString::fromUtf8(deep).count(QStringLiteral("<ofd:E")));
     }
 
+    // The reader's offsets count characters it decoded: a part in another encoding is not
+    // sliced, and reads as not well-formed as before.
+    void DeepContentOfANonUtf8PartIsNotKept()
+    {
+        const QByteArray document = "<?xml version=\"1.0\" encoding=\"GBK\"?><ofd:Document "
+                                    "xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:Outlines>"
+                                    + Nested(XmlMaxDepth) + "</ofd:Outlines></ofd:Document>";
+        ExpectParseFailureLog();
+        QVERIFY(!ParseXmlDivertingChildren(document, QStringLiteral("Pages"), [](const QXmlStreamReader &) {}));
+    }
+
     void MalformedInputGivesNoTree_data()
     {
         QTest::addColumn<QByteArray>("input");
