@@ -836,7 +836,12 @@ void XmlNode::Serialize(QString &out, bool raw) const
         const Open top = stack.last();
         if (top.next < top.node->children.size()) {
             ++stack.last().next;
-            if (const XmlNode *child = top.node->children.at(top.next).data())
+            const XmlNode *child = top.node->children.at(top.next).data();
+            // A nameless child holds content kept as it was read (nested past the depth
+            // limit): it goes back as it stands.
+            if (child && child->name.isEmpty())
+                out += child->text;
+            else if (child)
                 open(*child, false);
             continue;
         }
@@ -862,7 +867,9 @@ void XmlNode::WriteStartTag(QVector<XmlNamespaceDeclaration> &scope, QString &ou
     for (const XmlNamespaceDeclaration &declaration : namespaceDeclarations)
         tag.DeclareKept(declaration);
     WriteAttributes(*this, BindAttributePrefixes(*this, tag), out, raw);
-    out += children.isEmpty() ? QStringLiteral(">") : QStringLiteral(">\r\n");
+    // Content kept as it was read starts right after the tag, so that it reads back the same.
+    const bool verbatimFirst = !children.isEmpty() && children.first() && children.first()->name.isEmpty();
+    out += children.isEmpty() || verbatimFirst ? QStringLiteral(">") : QStringLiteral(">\r\n");
 }
 
 void XmlNode::WriteEndTag(QString &out) const

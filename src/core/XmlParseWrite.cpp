@@ -29,12 +29,43 @@ struct ChildDiversion
     std::function<void(const QXmlStreamReader &)> take;
 };
 
+// Elements past the depth limit kept unread: the content of the element at the limit is
+// held as it stands in the source, in a nameless child that is written back verbatim, so
+// a part nested too deep to read still opens and saves unchanged.
+struct DeepKeep
+{
+    const QByteArray &bytes;
+    QString source;
+    qint64 innerStart = -1;
+    bool cut = false;
+    int kept = 0;
+    // As the XML declaration gives it; the reader tells it on the document's start only.
+    QString encoding;
+
+    // The source from the end of the start tag of the element at the limit to the start
+    // of its end tag; empty when it cannot be found there. The reader counts decoded
+    // characters, so only a UTF-8 part is sliced.
+    QString Inner(qint64 afterEndTag)
+    {
+        if ((!encoding.isEmpty() && encoding.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0)
+            || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+            return QString();
+        if (source.isEmpty())
+            source = QString::fromUtf8(bytes);
+        const int endTag = source.lastIndexOf(QLatin1String("</"), int(afterEndTag) - 1);
+        if (innerStart < 1 || endTag < innerStart || source.at(int(innerStart) - 1) != QLatin1Char('>'))
+            return QString();
+        return source.mid(int(innerStart), endTag - int(innerStart));
+    }
+};
+
 // The common tree builder. Skipped subtrees are read token by token so that the depth
 // limit holds for them too. On any error the root is cleared, except that once the first
 // root child named skipName (none when empty) begins, an error keeps the root children
 // built before it: that child is skipped unbuilt and the root's later children are read.
 bool BuildTree(XmlNodePtr &root, QXmlStreamReader &reader, const QStringList &filter, bool quiet,
-               const ChildDiversion *diversion = nullptr, const QString &skipName = QString())
+               const ChildDiversion *diversion = nullptr, const QString &skipName = QString(),
+               DeepKeep *deepKeep = nullptr)
 {
     root.reset();
     XmlNodePtr current;
@@ -49,6 +80,16 @@ bool BuildTree(XmlNodePtr &root, QXmlStreamReader &reader, const QStringList &fi
         const QXmlStreamReader::TokenType token = reader.readNext();
         switch (token) {
         case QXmlStreamReader::StartElement: {
+            if (deepKeep && depth == XmlMaxDepth && skipFromDepth == 0) {
+                ++depth;
+                deepKeep->cut = true;
+                skipFromDepth = depth;
+                break;
+            }
+            if (deepKeep && skipFromDepth > 0 && depth >= XmlMaxDepth) {
+                ++depth;
+                break;
+            }
             if (++depth > XmlMaxDepth) {
                 reader.raiseError(QStringLiteral("elements nested deeper than %1").arg(XmlMaxDepth));
                 break;
@@ -80,11 +121,28 @@ bool BuildTree(XmlNodePtr &root, QXmlStreamReader &reader, const QStringList &fi
             }
             current = node;
             XmlNodeReadStartElement(reader, *node);
+            if (deepKeep && depth == XmlMaxDepth) {
+                deepKeep->innerStart = reader.characterOffset();
+                deepKeep->cut = false;
+            }
             if (diversion && !divertedParent && depth <= 2 && reader.name() == diversion->parentName)
                 divertedParent = node.data();
             break;
         }
         case QXmlStreamReader::EndElement:
+            if (deepKeep && deepKeep->cut && skipFromDepth == 0 && depth == XmlMaxDepth && current) {
+                const QString inner = deepKeep->Inner(reader.characterOffset());
+                deepKeep->cut = false;
+                if (inner.isEmpty()) {
+                    reader.raiseError(QStringLiteral("elements nested deeper than %1").arg(XmlMaxDepth));
+                    break;
+                }
+                current->SetText(QString());
+                const XmlNodePtr verbatim = XmlNode::Create();
+                verbatim->SetText(inner);
+                current->AppendChild(verbatim);
+                ++deepKeep->kept;
+            }
             if (skipFromDepth == depth--) {
                 skipFromDepth = 0;
             } else if (skipFromDepth == 0 && current) {
@@ -102,6 +160,9 @@ bool BuildTree(XmlNodePtr &root, QXmlStreamReader &reader, const QStringList &fi
             }
             break;
         case QXmlStreamReader::StartDocument:
+            if (deepKeep)
+                deepKeep->encoding = reader.documentEncoding().toString();
+            break;
         case QXmlStreamReader::EndDocument:
         case QXmlStreamReader::Comment:
         case QXmlStreamReader::DTD:
@@ -222,7 +283,13 @@ XmlNodePtr ParseXmlDivertingChildren(const QByteArray &bytes, const QString &par
     QXmlStreamReader reader;
     InitOfdXmlReader(reader, bytes);
     const ChildDiversion diversion{parentName, take};
-    BuildTree(root, reader, QStringList(), false, &diversion);
+    DeepKeep deepKeep{bytes};
+    BuildTree(root, reader, QStringList(), false, &diversion, QString(), &deepKeep);
+    if (root && deepKeep.kept > 0)
+        qCWarning(lcCore).noquote() << QStringLiteral("[ParseXmlDivertingChildren] %1 elements hold content nested "
+                                                      "deeper than %2 levels, kept unread")
+                                           .arg(deepKeep.kept)
+                                           .arg(XmlMaxDepth);
     return root;
 }
 

@@ -172,7 +172,9 @@ bool OrganisedDocumentParts::OpenDocument()
         return Fail(QStringLiteral("the document has no Document.xml"));
     documentKey = Key(part->GetPath());
     const QSharedPointer<OfdChangedPart> changed = document->GetChangedPart(documentKey);
-    documentRoot = changed ? ParseXml(changed->GetPlainData()) : own->DeepClone();
+    // Read as the document's own part is, content nested past the depth limit kept.
+    documentRoot = changed ? ParseXmlDivertingChildren(changed->GetPlainData(), QString(), [](const QXmlStreamReader &) {})
+                           : own->DeepClone();
     if (!documentRoot)
         return Fail(QStringLiteral("Document.xml cannot be read"));
     const XmlNodePtr common = documentRoot->GetChild(CommonDataName);

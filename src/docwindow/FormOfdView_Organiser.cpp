@@ -4,10 +4,12 @@
 #include "organise/DocSource.h"
 #include "organise/FormPagesMerge.h"
 #include "organise/PageMergeAction.h"
+#include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"
 #include "view/OfdCommandStack.h"
 #include "view/OfdViewStatus.h"
 
+#include <QPointer>
 #include <QStackedWidget>
 #include <QWidget>
 
@@ -21,8 +23,21 @@ void FormOfdView::ShowPagesMerge()
         auto source = QSharedPointer<DocSource>::create();
         source->path = filePath;
         source->doc = document;
-        if (pageManage)
-            source->scenes = pageManage->GetAllPageScenes();
+        if (pageManage) {
+            // Scenes are made for the cards shown only: all of them at once froze the window
+            // for seconds on long documents.
+            source->pageCount = pageManage->GetPageCount();
+            source->sceneAt = [pages = QPointer<FormPageManage>(pageManage)](int index, bool create) {
+                if (!pages)
+                    return QSharedPointer<OfdPageScene>();
+                if (create) {
+                    FormOfdPage *page = pages->GetPageAt(index);
+                    return page ? page->GetOrCreatePageScene() : QSharedPointer<OfdPageScene>();
+                }
+                FormOfdPage *page = pages->GetBuiltPageAt(index);
+                return page ? page->GetPageScene() : QSharedPointer<OfdPageScene>();
+            };
+        }
         pagesMerge->SetFileManage(source);
         connect(pagesMerge->GetUndoStack(), &OfdCommandStack::SignalIndexChanged, this,
                 &FormOfdView::UpdateUndoRedoButtons);

@@ -385,8 +385,10 @@ void FormOfdView::ToggleCustomTags()
                 return;
             if (const QSharedPointer<OfdXmlCustomTagManage> tags = document->GetCustomTags())
                 panel->SetCustomTags(tags, false);
-            else if (const QSharedPointer<OfdXmlCustomTagManage> created = document->CreateCustomTags())
-                panel->SetCustomTags(created, true);
+            else
+                panel->SetTagsCreator([this] {
+                    return document ? document->CreateCustomTags() : QSharedPointer<OfdXmlCustomTagManage>();
+                });
         });
     }
     if (currentSidePanel == SidePanel_CustomTags)

@@ -4,8 +4,11 @@
 #include "core/XmlNode.h"
 
 #include <QList>
+#include <QSet>
 #include <QSharedPointer>
 #include <QWeakPointer>
+
+#include <algorithm>
 
 class OfdBookmarkItem;
 class OfdFileManageBase;
@@ -21,6 +24,13 @@ public:
     void AppendItem(const QSharedPointer<OfdBookmarkItem> &item) { items.append(item); }
     // False when the entry is not in the list.
     bool RemoveItem(const QSharedPointer<OfdBookmarkItem> &item) { return items.removeOne(item); }
+    // Every entry of the set in one pass over the list.
+    void RemoveItems(const QSet<const OfdBookmarkItem *> &gone)
+    {
+        items.erase(std::remove_if(items.begin(), items.end(),
+                                   [&](const QSharedPointer<OfdBookmarkItem> &item) { return gone.contains(item.data()); }),
+                    items.end());
+    }
 
 private:
     QWeakPointer<OfdFileManageBase> fileManage;

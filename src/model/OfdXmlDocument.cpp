@@ -330,7 +330,9 @@ void OfdXmlDocument::IndexPageId(int pageId, int index)
 void OfdXmlDocument::AddPageNodes()
 {
     const XmlNodePtr pages = FindInRootOrChildren(Vocabulary::Pages);
-    const XmlNodePtr whole = pages ? ParseXml(partBytes) : XmlNodePtr();
+    // Read as the tree was, so that content nested past the depth limit does not lose the pages.
+    const XmlNodePtr whole = pages ? ParseXmlDivertingChildren(partBytes, QString(), [](const QXmlStreamReader &) {})
+                                   : XmlNodePtr();
     const XmlNodePtr wholePages = whole ? whole->FindDescendant(Vocabulary::Pages, XmlSearchDepth::Children())
                                         : XmlNodePtr();
     partBytes = QByteArray();

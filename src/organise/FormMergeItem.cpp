@@ -162,7 +162,7 @@ void FormMergeItem::SetSource(const QSharedPointer<PageSource> &value)
     source = value;
     if (!pageView)
         CreatePageView();
-    pageView->SetScene(source ? source->scene : QSharedPointer<OfdPageScene>());
+    pageView->SetScene(source ? source->Scene() : QSharedPointer<OfdPageScene>());
     SetSelected(false, true);
     pressState = PressState_None;
     actionBar->hide();

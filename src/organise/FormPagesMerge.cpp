@@ -83,13 +83,17 @@ void FormPagesMerge::SetFileManage(const QSharedPointer<DocSource> &source)
     ReleaseAllCards();
     QList<PageEntry> list;
     const int docKey = source && source->doc ? source->doc->GetInstanceNo() : 0;
-    for (int i = 0; source && i < source->scenes.size(); ++i) {
+    const int count = !source ? 0 : source->sceneAt ? source->pageCount : source->scenes.size();
+    for (int i = 0; i < count; ++i) {
         auto page = QSharedPointer<PageSource>::create();
         page->docKey = docKey;
         page->path = source->path;
         page->data = source->data;
         page->doc = source->doc;
-        page->scene = source->scenes.at(i);
+        if (source->sceneAt)
+            page->sceneOf = [sceneAt = source->sceneAt, i](bool create) { return sceneAt(i, create); };
+        else
+            page->scene = source->scenes.at(i);
         page->pageIndex = i;
         PageEntry entry;
         entry.source = page;
@@ -236,7 +240,7 @@ double FormPagesMerge::GetPageScale(int index)
     PageEntry &entry = entries[index];
     if (entry.scale > 0)
         return entry.scale;
-    const QSharedPointer<OfdPageScene> scene = entry.source ? entry.source->scene : nullptr;
+    const QSharedPointer<OfdPageScene> scene = entry.source ? entry.source->Scene() : nullptr;
     if (!scene) {
         entry.scale = baseScale;
         return entry.scale;
@@ -259,7 +263,7 @@ QSize FormPagesMerge::GetCardWidgetSize(int index)
     PageEntry &entry = entries[index];
     QSize size(entry.cardWidth, entry.cardHeight);
     if (entry.cardWidth < 0 || entry.cardHeight < 0) {
-        const QSharedPointer<OfdPageScene> scene = entry.source ? entry.source->scene : nullptr;
+        const QSharedPointer<OfdPageScene> scene = entry.source ? entry.source->Scene() : nullptr;
         const double scale = GetPageScale(index);
         const double width = scene ? scale * scene->GetPageWidth() : 0;
         const double height = scene ? scale * scene->GetPageHeight() : 0;

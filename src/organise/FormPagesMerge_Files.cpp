@@ -86,8 +86,9 @@ bool FormPagesMerge::SaveFileInner(const QString &path)
     // What the pages hold unsaved reaches their documents' annotation stores, which the save reads.
     for (const PageEntry &entry : qAsConst(entries)) {
         const QSharedPointer<PageSource> &source = entry.source;
-        if (source && source->scene)
-            source->scene->StoreAnnotations();
+        // A page whose scene was never made holds nothing unsaved.
+        if (const QSharedPointer<OfdPageScene> scene = source ? source->Scene(false) : nullptr)
+            scene->StoreAnnotations();
     }
     const QByteArray bytes = BuildOrganisedPackage(document, pages);
     for (const QSharedPointer<OfdChangedPart> &part : document->GetChangedParts())

@@ -29,7 +29,7 @@ QString WithSuffix(const QString &path, const QString &suffix)
 
 QSharedPointer<OfdPageScene> SceneOf(const OrganiserExportPage &entry)
 {
-    return entry.source ? entry.source->scene : QSharedPointer<OfdPageScene>();
+    return entry.source ? entry.source->Scene() : QSharedPointer<OfdPageScene>();
 }
 
 PdfPagesWriter::Page PdfPageOf(const OrganiserExportPage &entry)

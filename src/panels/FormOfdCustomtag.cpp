@@ -307,7 +307,11 @@ void FormOfdCustomtag::AddRootNode()
         return;
     QString name;
     QString page;
-    if (!AskNodeName(this, false, &name, &page) || name.isEmpty() || !tag || !tag->GetRootNode())
+    if (!AskNodeName(this, false, &name, &page) || name.isEmpty())
+        return;
+    if (!tag && tagsCreator)
+        SetCustomTags(tagsCreator(), true);
+    if (!tag || !tag->GetRootNode())
         return;
     // The root is renamed in the text too, so the rebuilt tree and a save keep the name.
     tag->GetRootNode()->Rename(name);

@@ -38,6 +38,10 @@ public:
     explicit FormOfdCustomtag(QWidget *parent = nullptr);
 
     void SetCustomTags(const QSharedPointer<OfdXmlCustomTagManage> &tags, bool defaultTagsCreated);
+    // For a document without tags: makes its tag parts, called only when the user adds a tag,
+    // so that viewing the panel changes nothing.
+    using TagsCreator = std::function<QSharedPointer<OfdXmlCustomTagManage>()>;
+    void SetTagsCreator(const TagsCreator &creator) { tagsCreator = creator; }
     CustomtagTree *GetTree() const { return tree; }
     QStandardItemModel *GetModel() const;
     QByteArray GetXmlText() const { return xmlText; }
@@ -93,6 +97,7 @@ private:
     QByteArray xmlText;
     QVector<QSharedPointer<OfdPageScene>> pageScenes;
     bool defaultTagsCreated = false;
+    TagsCreator tagsCreator;
     QSharedPointer<OfdXmlCustomTag> tag;
     QSharedPointer<OfdXmlCustomTagManage> tags;
 };

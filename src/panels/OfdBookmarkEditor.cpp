@@ -38,6 +38,22 @@ bool IsOwnBookmark(const QSharedPointer<OfdBookmarks> &list, const QSharedPointe
 {
     return list && bookmark && list->GetItems().contains(bookmark);
 }
+// The children of parent in the set taken out, the others kept in their order.
+void RemoveChildrenIn(const XmlNodePtr &parent, const QSet<const XmlNode *> &gone)
+{
+    const XmlNodeList children = parent->GetChildren();
+    QSet<QString> names;
+    for (const XmlNodePtr &child : children) {
+        if (child)
+            names.insert(child->GetName());
+    }
+    for (const QString &name : qAsConst(names))
+        parent->RemoveChildren(name);
+    for (const XmlNodePtr &child : children) {
+        if (child && !gone.contains(child.data()))
+            parent->AppendChild(child);
+    }
+}
 } // namespace
 
 OfdBookmarkEditor::OfdBookmarkEditor(const QSharedPointer<OfdFileManage> &document)
@@ -85,18 +101,38 @@ QSharedPointer<OfdBookmarkItem> OfdBookmarkEditor::AddBookmark(const QString &na
 bool OfdBookmarkEditor::RemoveBookmarks(const QList<QSharedPointer<OfdBookmarkItem>> &bookmarks)
 {
     const QSharedPointer<OfdBookmarks> list = document ? document->GetBookmarks() : nullptr;
-    bool removed = false;
-    for (const QSharedPointer<OfdBookmarkItem> &bookmark : bookmarks) {
-        if (!IsOwnBookmark(list, bookmark))
+    if (!list)
+        return false;
+    // One pass over the list and over each parent element however many go: a search per
+    // bookmark made clearing tens of thousands take seconds.
+    QSet<const OfdBookmarkItem *> asked;
+    for (const QSharedPointer<OfdBookmarkItem> &bookmark : bookmarks)
+        asked.insert(bookmark.data());
+    QSet<const OfdBookmarkItem *> gone;
+    QSet<const XmlNode *> goneNodes;
+    QList<XmlNodePtr> parents;
+    QSet<const XmlNode *> parentsSeen;
+    for (const QSharedPointer<OfdBookmarkItem> &item : list->GetItems()) {
+        if (!asked.contains(item.data()))
             continue;
-        list->RemoveItem(bookmark);
-        if (const XmlNodePtr node = bookmark->GetNode())
-            node->RemoveFromParent();
-        removed = true;
+        gone.insert(item.data());
+        const XmlNodePtr node = item->GetNode();
+        const XmlNodePtr parent = node ? node->GetParent() : XmlNodePtr();
+        if (!parent)
+            continue;
+        goneNodes.insert(node.data());
+        if (!parentsSeen.contains(parent.data())) {
+            parentsSeen.insert(parent.data());
+            parents.append(parent);
+        }
     }
-    if (removed)
-        RecordDocumentPart();
-    return removed;
+    if (gone.isEmpty())
+        return false;
+    list->RemoveItems(gone);
+    for (const XmlNodePtr &parent : qAsConst(parents))
+        RemoveChildrenIn(parent, goneNodes);
+    RecordDocumentPart();
+    return true;
 }
 
 bool OfdBookmarkEditor::RenameBookmark(const QSharedPointer<OfdBookmarkItem> &bookmark, const QString &name)

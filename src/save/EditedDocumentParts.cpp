@@ -162,7 +162,9 @@ bool EditedDocumentParts::OpenDocument()
         return Fail(QStringLiteral("文档缺少 Document.xml。"));
     documentKey = Key(part->GetPath());
     const QSharedPointer<OfdChangedPart> changed = document->GetChangedPart(documentKey);
-    documentRoot = changed ? ParseXml(changed->GetPlainData()) : own->DeepClone();
+    // Read as the document's own part is, content nested past the depth limit kept.
+    documentRoot = changed ? ParseXmlDivertingChildren(changed->GetPlainData(), QString(), [](const QXmlStreamReader &) {})
+                           : own->DeepClone();
     if (!documentRoot)
         return Fail(QStringLiteral("无法读取 Document.xml。"));
     const XmlNodePtr common = documentRoot->GetChild(CommonDataName);

@@ -441,6 +441,57 @@ private slots:
                                            [](const QXmlStreamReader &) {}));
     }
 
+    // The document part keeps content nested past the depth limit as it stands: the elements
+    // at the limit hold it unread, and writing the tree gives it back, the tree around it and
+    // what follows it built as usual.
+    void DeepContentOfTheDocumentPartIsKept_data()
+    {
+        QTest::addColumn<QByteArray>("deep");
+        QTest::addColumn<int>("kept");
+        const QByteArray chain = QByteArray("<ofd:E T=\"x &amp; y\">").repeated(XmlMaxDepth)
+                                 + QByteArray("tail") + QByteArray("</ofd:E>").repeated(XmlMaxDepth);
+        QTest::newRow("one chain") << chain << 1;
+        QTest::newRow("children past the limit, text between")
+            << QByteArray("<ofd:E>").repeated(XmlMaxDepth - 2) + "<ofd:F/> x <ofd:G T=\"x &amp; y\">tail</ofd:G>"
+                   + QByteArray("</ofd:E>").repeated(XmlMaxDepth - 2)
+            << 1;
+        QTest::newRow("two elements at the limit") << QByteArray("<ofd:E>") + chain + "</ofd:E>" + chain << 2;
+    }
+    void DeepContentOfTheDocumentPartIsKept()
+    {
+        QFETCH(QByteArray, deep);
+        QFETCH(int, kept);
+        const QByteArray document = "<ofd:Document xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:Outlines>" + deep
+                                    + "</ofd:Outlines><ofd:Bookmarks><ofd:Bookmark Name=\"b\"/></ofd:Bookmarks></ofd:Document>";
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("[ParseXmlDivertingChildren] %1 elements hold content "
+                                                                     "nested deeper than %2 levels, kept unread")
+                                                          .arg(kept)
+                                                          .arg(XmlMaxDepth)));
+        const XmlNodePtr root = ParseXmlDivertingChildren(document, QStringLiteral("Pages"), [](const QXmlStreamReader &) {});
+        QVERIFY(root);
+        QVERIFY(root->GetGrandchild(QStringLiteral("Bookmarks"), QStringLiteral("Bookmark")));
+        const QString written = root->ToXml();
+        QVERIFY2(written.contains(QStringLiteral(" T=\"x &amp; y\">tail</ofd:")), qPrintable(written.right(300)));
+        // Read again, the same tree is written.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("kept unread$")));
+        const XmlNodePtr again = ParseXmlDivertingChildren(written.toUtf8(), QStringLiteral("Pages"),
+                                                           [](const QXmlStreamReader &) {});
+        QVERIFY(again);
+        QCOMPARE(again->ToXml(), written);
+        QCOMPARE(written.count(QStringLiteral("<ofd:E")), QString::fromUtf8(deep).count(QStringLiteral("<ofd:E")));
+    }
+
+    // The reader's offsets count characters it decoded: a part in another encoding is not
+    // sliced, and reads as not well-formed as before.
+    void DeepContentOfANonUtf8PartIsNotKept()
+    {
+        const QByteArray document = "<?xml version=\"1.0\" encoding=\"GBK\"?><ofd:Document "
+                                    "xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:Outlines>"
+                                    + Nested(XmlMaxDepth) + "</ofd:Outlines></ofd:Document>";
+        ExpectParseFailureLog();
+        QVERIFY(!ParseXmlDivertingChildren(document, QStringLiteral("Pages"), [](const QXmlStreamReader &) {}));
+    }
+
     void MalformedInputGivesNoTree_data()
     {
         QTest::addColumn<QByteArray>("input");

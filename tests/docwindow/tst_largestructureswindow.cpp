@@ -1,19 +1,56 @@
+#include "support/BlankPagesPackage.h"
+#include "support/CreatedPackageCheck.h"
 #include "support/MainWindowRig.h"
 #include "support/OfdPackageBuilder.h"
 #include "support/TestMain.h"
 
+#include "app/MainWindow.h"
 #include "core/OfdCommon.h"
 #include "docwindow/FormOfdView.h"
 #include "model/OfdBookmarks.h"
 #include "model/OfdFileManage.h"
+#include "panels/FormHeaderCustomtag.h"
 #include "panels/FormOfdBookmark.h"
+#include "panels/FormOfdCustomtag.h"
+#include "panels/FormOfdOutline.h"
+#include "panels/OutlineTree.h"
+#include "organise/FormPagesMerge.h"
+#include "organise/FormMergeItem.h"
+#include "view/FormOfdPage.h"
+#include "view/FormPageManage.h"
+#include "view/OfdViewStatus.h"
 
+#include <QApplication>
 #include <QPushButton>
+#include <QStandardItemModel>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
 
 namespace {
+// Document.xml of the minimal package with extra elements before its end.
+QByteArray WithDocumentElements(const QString &elements)
+{
+    OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
+    QString xml = QString::fromUtf8(builder.Entry(QStringLiteral("Doc_0/Document.xml")));
+    xml.replace(QStringLiteral("</ofd:Document>"), elements + QStringLiteral("</ofd:Document>"));
+    builder.SetXml(QStringLiteral("Doc_0/Document.xml"), xml);
+    return builder.Build();
+}
+
+// An outline of one chain of entries, each the only child of the one before.
+QString DeepOutline(int depth)
+{
+    QString open;
+    for (int i = 0; i < depth; ++i)
+        open += QStringLiteral("<ofd:OutlineElem Title=\"节 %1\">").arg(i);
+    QString close;
+    for (int i = 0; i < depth; ++i)
+        close += QStringLiteral("</ofd:OutlineElem>");
+    return QStringLiteral("<ofd:Outlines>") + open + close + QStringLiteral("</ofd:Outlines>");
+}
+
 // A one-page document with count bookmarks, all to its page.
 QByteArray ManyBookmarks(int count)
 {
@@ -22,11 +59,7 @@ QByteArray ManyBookmarks(int count)
         marks += QStringLiteral("<ofd:Bookmark Name=\"书签 %1\"><ofd:Dest Type=\"XYZ\" PageID=\"1\" Left=\"0\" Top=\"0\"/>"
                                 "</ofd:Bookmark>")
                      .arg(i + 1);
-    OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
-    QString xml = QString::fromUtf8(builder.Entry(QStringLiteral("Doc_0/Document.xml")));
-    xml.replace(QStringLiteral("</ofd:Document>"), QStringLiteral("<ofd:Bookmarks>%1</ofd:Bookmarks></ofd:Document>").arg(marks));
-    builder.SetXml(QStringLiteral("Doc_0/Document.xml"), xml);
-    return builder.Build();
+    return WithDocumentElements(QStringLiteral("<ofd:Bookmarks>%1</ofd:Bookmarks>").arg(marks));
 }
 } // namespace
 
@@ -63,6 +96,155 @@ private slots:
         QTest::mouseClick(panel->GetClearButton(), Qt::LeftButton);
         QTRY_VERIFY(view->GetDocument()->GetBookmarks()->GetItems().isEmpty());
         QCOMPARE(tree->topLevelItemCount(), 0);
+    }
+
+    // A document whose Document.xml was changed (a bookmark) with an outline nested past the
+    // limit, saved from the page organiser after a page move, keeps the whole outline.
+    void DeepOutlineKeptByTheOrganiser()
+    {
+        const int depth = 600;
+        OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
+        builder.SetDocumentXml(100, OfdPackageBuilder::PageEntry(1, 0) + OfdPackageBuilder::PageEntry(2, 1));
+        builder.SetEntry(QStringLiteral("Doc_0/Pages/Page_1/Content.xml"),
+                         builder.Entry(QStringLiteral("Doc_0/Pages/Page_0/Content.xml")));
+        QString xml = QString::fromUtf8(builder.Entry(QStringLiteral("Doc_0/Document.xml")));
+        xml.replace(QStringLiteral("</ofd:Document>"), DeepOutline(depth) + QStringLiteral("</ofd:Document>"));
+        builder.SetXml(QStringLiteral("Doc_0/Document.xml"), xml);
+        const QString path = folder.filePath(QStringLiteral("deep outline pages.ofd"));
+        QVERIFY(WriteFileBytes(path, builder.Build()));
+        QVERIFY(Open(path));
+
+        QTest::mouseClick(view->findChild<QPushButton *>(QStringLiteral("btnPageBookmark")), Qt::LeftButton);
+        QTRY_VERIFY(view->GetBookmarkPanel() && view->GetBookmarkPanel()->isVisible());
+        QTest::mouseClick(view->GetBookmarkPanel()->GetAddButton(), Qt::LeftButton);
+        QTRY_VERIFY(view->GetViewStatus()->IsFileModified());
+
+        ClickTab(FormOfdView::MainTab_OrganisePages);
+        FormPagesMerge *organiser = nullptr;
+        QTRY_VERIFY((organiser = view->findChild<FormPagesMerge *>()) && organiser->isVisible());
+        QTRY_COMPARE(organiser->GetEntries().size(), 2);
+        organiser->MoveEntry(0, 1, false);
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keySequence(focus ? focus : static_cast<QWidget *>(window.get()), QKeySequence::Save);
+        QTRY_VERIFY_WITH_TIMEOUT(!view->GetViewStatus()->IsFileModified(), 20000);
+
+        const QByteArray saved = CreatedPackageCheck::Entry(FileBytes(path), QStringLiteral("Doc_0/Document.xml"));
+        QVERIFY(saved.contains("<ofd:Bookmark "));
+        QCOMPARE(saved.count("<ofd:OutlineElem "), depth);
+        QVERIFY(saved.contains(QStringLiteral("<ofd:OutlineElem Title=\"节 %1\">").arg(depth - 1).toUtf8()));
+    }
+
+    // The page organiser made a page scene for every page at once, which froze the window for
+    // seconds on long documents: it makes them for the cards shown.
+    void OrganiserMakesScenesForItsCardsOnly()
+    {
+        const int pages = 3000;
+        const QString path = folder.filePath(QStringLiteral("long.ofd"));
+        QVERIFY(WriteFileBytes(path, BlankPagesPackage(QVector<QSizeF>(pages, QSizeF(210, 297)), 5000, 9000)));
+        QVERIFY(Open(path));
+        const auto scenesMade = [this] {
+            int made = 0;
+            for (int i = 0; i < Pages()->GetPageCount(); ++i) {
+                const FormOfdPage *page = Pages()->GetBuiltPageAt(i);
+                made += page && page->GetPageScene() ? 1 : 0;
+            }
+            return made;
+        };
+        ClickTab(FormOfdView::MainTab_OrganisePages);
+        FormPagesMerge *organiser = nullptr;
+        QTRY_VERIFY((organiser = view->findChild<FormPagesMerge *>()) && organiser->isVisible());
+        QTRY_VERIFY(!organiser->findChildren<FormMergeItem *>().isEmpty());
+        QCOMPARE(organiser->GetEntries().size(), pages);
+        QVERIFY2(scenesMade() < 100, qPrintable(QString::number(scenesMade())));
+        // The first card shows the first page's scene, the view's own.
+        const QList<FormMergeItem *> cards = organiser->findChildren<FormMergeItem *>();
+        const auto first = std::find_if(cards.cbegin(), cards.cend(),
+                                        [](FormMergeItem *card) { return card->isVisible() && card->GetIndex() == 0; });
+        QVERIFY(first != cards.cend());
+        QCOMPARE((*first)->GetScene(), Pages()->GetBuiltPageAt(0)->GetPageScene());
+    }
+
+    // Looking at the tag panel of a document without tags made its tag parts (and read
+    // Document.xml again): a later save wrote them. They are made only when a tag is added.
+    void ViewingNoTagsChangesNothing()
+    {
+        const QString path = folder.filePath(QStringLiteral("no tags.ofd"));
+        QVERIFY(WriteFileBytes(path, OfdPackageBuilder::Minimal().Build()));
+        QVERIFY(Open(path));
+        QTest::mouseClick(view->GetForm()->btnCustomFlag, Qt::LeftButton);
+        FormOfdCustomtag *panel = view->GetCustomTagPanel();
+        QVERIFY(panel);
+        // The panel fills at the next turn of the event loop; this runs after it.
+        bool filled = false;
+        QTimer::singleShot(0, panel, [&filled] { filled = true; });
+        QTRY_VERIFY(filled);
+        QVERIFY(!view->GetDocument()->GetCustomTags());
+        QVERIFY(!view->GetViewStatus()->IsFileModified());
+
+        QTest::mouseClick(view->GetForm()->btnPageBookmark, Qt::LeftButton);
+        QTRY_VERIFY(view->GetBookmarkPanel());
+        QTest::mouseClick(view->GetBookmarkPanel()->GetAddButton(), Qt::LeftButton);
+        QTRY_VERIFY(view->GetViewStatus()->IsFileModified());
+        QTest::keySequence(view, QKeySequence::Save);
+        QTRY_VERIFY_WITH_TIMEOUT(!view->GetViewStatus()->IsFileModified(), 20000);
+        QByteArray saved = FileBytes(path);
+        QVERIFY(CreatedPackageCheck::Entry(saved, QStringLiteral("Doc_0/Document.xml")).contains("<ofd:Bookmark "));
+        QVERIFY(!CreatedPackageCheck::Entry(saved, QStringLiteral("Doc_0/Document.xml")).contains("CustomTags"));
+        for (const QString &name : CreatedPackageCheck::EntryNames(saved))
+            QVERIFY2(!name.contains(QStringLiteral("Tags/")), qPrintable(name));
+
+        // Adding one makes them, and the save writes them.
+        QTest::mouseClick(view->GetForm()->btnCustomFlag, Qt::LeftButton);
+        QTRY_VERIFY(panel->isVisible());
+        FormOfdCustomtag::SetNodeNamePrompt([](QWidget *, bool, QString *name, QString *page) {
+            *name = QStringLiteral("发票");
+            page->clear();
+            return true;
+        });
+        QTest::mouseClick(panel->GetHeader()->GetAddButton(), Qt::LeftButton);
+        FormOfdCustomtag::SetNodeNamePrompt({});
+        QTRY_VERIFY(panel->GetModel() && panel->GetModel()->rowCount() == 1);
+        QVERIFY(view->GetDocument()->GetCustomTags());
+        QTRY_VERIFY(view->GetViewStatus()->IsFileModified());
+        QTest::keySequence(view, QKeySequence::Save);
+        QTRY_VERIFY_WITH_TIMEOUT(!view->GetViewStatus()->IsFileModified(), 20000);
+        saved = FileBytes(path);
+        QVERIFY(CreatedPackageCheck::Entry(saved, QStringLiteral("Doc_0/Document.xml")).contains("CustomTags"));
+        QVERIFY(CreatedPackageCheck::Entry(saved, QStringLiteral("Doc_0/Tags/CustomTags.xml")).contains("CustomTag"));
+    }
+
+    // An outline nested deeper than the reader builds made the whole document fail to open.
+    // It opens with the levels it can show, and a save that rewrites Document.xml (here for a
+    // new bookmark) writes the deeper levels back as they were.
+    void DeepOutlineOpensAndSavesWhole()
+    {
+        const int depth = 10000;
+        const QString path = folder.filePath(QStringLiteral("deep outline.ofd"));
+        QVERIFY(WriteFileBytes(path, WithDocumentElements(DeepOutline(depth))));
+        QVERIFY(Open(path));
+
+        QTest::mouseClick(view->findChild<QPushButton *>(QStringLiteral("btnOutline")), Qt::LeftButton);
+        FormOfdOutline *outline = nullptr;
+        QTRY_VERIFY((outline = view->findChild<FormOfdOutline *>()) && outline->GetTree() && outline->GetTree()->model()
+                    && outline->GetTree()->model()->rowCount() == 1);
+        const QAbstractItemModel *rows = outline->GetTree()->model();
+        QCOMPARE(rows->index(0, 0).data().toString(), QStringLiteral("节 0"));
+
+        QTest::mouseClick(view->findChild<QPushButton *>(QStringLiteral("btnPageBookmark")), Qt::LeftButton);
+        FormOfdBookmark *bookmarks = nullptr;
+        QTRY_VERIFY((bookmarks = view->findChild<FormOfdBookmark *>()) && bookmarks->isVisible());
+        QTest::mouseClick(bookmarks->GetAddButton(), Qt::LeftButton);
+        QTRY_VERIFY(view->GetViewStatus()->IsFileModified());
+        QTest::keySequence(view, QKeySequence::Save);
+        QTRY_VERIFY_WITH_TIMEOUT(!view->GetViewStatus()->IsFileModified(), 20000);
+
+        const QByteArray saved = CreatedPackageCheck::Entry(FileBytes(path), QStringLiteral("Doc_0/Document.xml"));
+        QVERIFY(saved.contains("<ofd:Bookmark "));
+        QCOMPARE(saved.count("<ofd:OutlineElem "), depth);
+        QCOMPARE(saved.count("</ofd:OutlineElem>"), depth);
+        QVERIFY(saved.contains(QStringLiteral("<ofd:OutlineElem Title=\"节 %1\">").arg(depth - 1).toUtf8()));
+        QVERIFY(CloseTab());
+        QVERIFY(Open(path));
     }
 };
 

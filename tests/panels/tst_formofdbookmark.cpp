@@ -174,6 +174,22 @@ private slots:
         QVERIFY(!editor.RenameBookmark(other->GetBookmarks()->GetItems().at(0), QStringLiteral("x")));
     }
 
+    // Removing several at once (asked twice, out of order) takes just those, from the list and
+    // from the part, and keeps the others in their order.
+    void RemovingSeveralKeepsTheRestInOrder()
+    {
+        const QSharedPointer<OfdFileManage> document = DocumentWith({"甲", "乙", "丙", "丁", "戊"});
+        QVERIFY(document);
+        OfdBookmarkEditor editor(document);
+        const QList<QSharedPointer<OfdBookmarkItem>> items = document->GetBookmarks()->GetItems();
+        QVERIFY(editor.RemoveBookmarks({items.at(4), items.at(0), items.at(2), items.at(0)}));
+        QCOMPARE(document->GetBookmarks()->GetItems(), QList<QSharedPointer<OfdBookmarkItem>>({items.at(1), items.at(3)}));
+        QCOMPARE(SavedNames(document), QStringList({"乙", "丁"}));
+        QVERIFY(editor.RemoveBookmarks(document->GetBookmarks()->GetItems()));
+        QVERIFY(document->GetBookmarks()->IsEmpty());
+        QCOMPARE(SavedNames(document), QStringList());
+    }
+
     void FirstBookmarkMakesTheList()
     {
         const QSharedPointer<OfdFileManage> document = DocumentWith({});
