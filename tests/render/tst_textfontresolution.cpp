@@ -3,6 +3,8 @@
 #include "support/TestMain.h"
 
 #include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
 
 class TestTextFontResolution : public QObject
 {
@@ -96,6 +98,36 @@ private slots:
         const QFont made = MakeAntialiasedFont(font);
         QCOMPARE(made.styleStrategy(), QFont::PreferAntialias);
         QCOMPARE(made.hintingPreference(), QFont::PreferDefaultHinting);
+    }
+
+    // The matched family is remembered without the size: every font, asked in any order,
+    // still gets the family Qt matches for it, whatever was asked before.
+    void ResolvedFamilyMatchesQt()
+    {
+        const QStringList installed = QFontDatabase().families();
+        QVERIFY(!installed.isEmpty());
+        QVector<QFont> fonts;
+        for (const QString &family : {installed.first(), installed.last(), QStringLiteral("No Such Family 4711")}) {
+            for (const QFont::StyleHint hint : {QFont::AnyStyle, QFont::TypeWriter, QFont::Serif}) {
+                for (const int pixels : {9, 31}) {
+                    QFont font(family);
+                    font.setStyleHint(hint);
+                    font.setPixelSize(pixels);
+                    font.setBold(pixels > 10);
+                    fonts.append(font);
+                }
+            }
+        }
+        QSet<QString> matched;
+        for (int round = 0; round < 2; ++round) {
+            for (const QFont &font : qAsConst(fonts)) {
+                const QString expected = QFontInfo(font).family().trimmed();
+                QCOMPARE(ResolvedFontFamily(font), expected.isEmpty() ? font.family() : expected);
+                matched.insert(expected);
+            }
+        }
+        // The fonts asked are not all one face, or the test would show nothing.
+        QVERIFY(matched.size() > 1);
     }
 };
 
