@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QHash>
 #include <QPair>
 #include <QReadWriteLock>
@@ -93,6 +94,13 @@ QString ResolvedFontFamily(const QFont &font)
     constexpr int MaxFonts = 4096;
     static QReadWriteLock lock;
     static QHash<SizelessFontKey, QString> families;
+    // A document's fonts come and go with it: what they matched is asked again.
+    static const bool watched = qApp
+        && QObject::connect(qApp, &QGuiApplication::fontDatabaseChanged, qApp, [] {
+               QWriteLocker writer(&lock);
+               families.clear();
+           }, Qt::DirectConnection);
+    Q_UNUSED(watched)
     const SizelessFontKey key{font.family(), font.styleName(),
                               (quint64(font.styleHint()) << 48) | (quint64(font.styleStrategy()) << 32)
                                   | (quint64(font.weight()) << 16) | (quint64(font.style()) << 12)

@@ -1,6 +1,7 @@
 #include "core/DpiScope.h"
 #include "render/TextFontResolution.h"
 #include "support/TestMain.h"
+#include "TextGlyphFixture.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -128,6 +129,28 @@ private slots:
         }
         // The fonts asked are not all one face, or the test would show nothing.
         QVERIFY(matched.size() > 1);
+    }
+
+    // A document's font added while it is open is the family's match from then on, and no
+    // longer once it is removed.
+    void ResolvedFamilyFollowsAddedFonts()
+    {
+        const QByteArray bytes = TextGlyphFixture::FontBytes(QStringLiteral("text_cmap.ttf"));
+        QVERIFY(!bytes.isEmpty());
+        const int probe = QFontDatabase::addApplicationFontFromData(bytes);
+        QVERIFY(probe >= 0);
+        const QString family = QFontDatabase::applicationFontFamilies(probe).value(0);
+        QVERIFY(QFontDatabase::removeApplicationFont(probe));
+        QVERIFY(!family.isEmpty());
+        QFont font(family);
+        font.setPixelSize(20);
+        QVERIFY(ResolvedFontFamily(font) != family);
+        const int id = QFontDatabase::addApplicationFontFromData(bytes);
+        QVERIFY(id >= 0);
+        font.setPixelSize(21);
+        QCOMPARE(ResolvedFontFamily(font), family);
+        QVERIFY(QFontDatabase::removeApplicationFont(id));
+        QVERIFY(ResolvedFontFamily(font) != family);
     }
 };
 
