@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QHash>
 #include <QPair>
 #include <QReadWriteLock>
@@ -66,12 +67,57 @@ FamilyPairKind CachedFamilyPairKind(const QString &nameA, const QString &nameB)
     return kind;
 }
 
+// What Qt matches a family by, less the size.
+struct SizelessFontKey
+{
+    QString family;
+    QString styleName;
+    quint64 style = 0;
+    bool operator==(const SizelessFontKey &other) const
+    {
+        return style == other.style && family == other.family && styleName == other.styleName;
+    }
+};
+
+uint qHash(const SizelessFontKey &key, uint seed = 0)
+{
+    return ::qHash(key.family, seed) ^ ::qHash(key.styleName, seed) ^ ::qHash(key.style, seed);
+}
+
 } // namespace
 
 QString ResolvedFontFamily(const QFont &font)
 {
+    // Asking Qt loads a font engine, a fontconfig match, for each size and thread; the
+    // matched family of a scalable face does not depend on the size, so it is asked once per
+    // family and style for the whole process. Every character asks: the key is cheap.
+    constexpr int MaxFonts = 4096;
+    static QReadWriteLock lock;
+    static QHash<SizelessFontKey, QString> families;
+    // A document's fonts come and go with it: what they matched is asked again.
+    static const bool watched = qApp
+        && QObject::connect(qApp, &QGuiApplication::fontDatabaseChanged, qApp, [] {
+               QWriteLocker writer(&lock);
+               families.clear();
+           }, Qt::DirectConnection);
+    Q_UNUSED(watched)
+    const SizelessFontKey key{font.family(), font.styleName(),
+                              (quint64(font.styleHint()) << 48) | (quint64(font.styleStrategy()) << 32)
+                                  | (quint64(font.weight()) << 16) | (quint64(font.style()) << 12)
+                                  | (quint64(font.fixedPitch()) << 11) | quint64(font.stretch() & 0x7FF)};
+    {
+        QReadLocker reader(&lock);
+        const auto found = families.constFind(key);
+        if (found != families.constEnd())
+            return found.value();
+    }
     const QString matched = QFontInfo(font).family().trimmed();
-    return matched.isEmpty() ? font.family().trimmed() : matched;
+    const QString family = matched.isEmpty() ? font.family().trimmed() : matched;
+    QWriteLocker writer(&lock);
+    if (families.size() >= MaxFonts)
+        families.clear();
+    families.insert(key, family);
+    return family;
 }
 
 bool IsXiaoBiaoSongFamily(const QString &name)

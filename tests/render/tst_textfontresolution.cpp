@@ -1,8 +1,11 @@
 #include "core/DpiScope.h"
 #include "render/TextFontResolution.h"
 #include "support/TestMain.h"
+#include "TextGlyphFixture.h"
 
 #include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
 
 class TestTextFontResolution : public QObject
 {
@@ -96,6 +99,58 @@ private slots:
         const QFont made = MakeAntialiasedFont(font);
         QCOMPARE(made.styleStrategy(), QFont::PreferAntialias);
         QCOMPARE(made.hintingPreference(), QFont::PreferDefaultHinting);
+    }
+
+    // The matched family is remembered without the size: every font, asked in any order,
+    // still gets the family Qt matches for it, whatever was asked before.
+    void ResolvedFamilyMatchesQt()
+    {
+        const QStringList installed = QFontDatabase().families();
+        QVERIFY(!installed.isEmpty());
+        QVector<QFont> fonts;
+        for (const QString &family : {installed.first(), installed.last(), QStringLiteral("No Such Family 4711")}) {
+            for (const QFont::StyleHint hint : {QFont::AnyStyle, QFont::TypeWriter, QFont::Serif}) {
+                for (const int pixels : {9, 31}) {
+                    QFont font(family);
+                    font.setStyleHint(hint);
+                    font.setPixelSize(pixels);
+                    font.setBold(pixels > 10);
+                    fonts.append(font);
+                }
+            }
+        }
+        QSet<QString> matched;
+        for (int round = 0; round < 2; ++round) {
+            for (const QFont &font : qAsConst(fonts)) {
+                const QString expected = QFontInfo(font).family().trimmed();
+                QCOMPARE(ResolvedFontFamily(font), expected.isEmpty() ? font.family() : expected);
+                matched.insert(expected);
+            }
+        }
+        // The fonts asked are not all one face, or the test would show nothing.
+        QVERIFY(matched.size() > 1);
+    }
+
+    // A document's font added while it is open is the family's match from then on, and no
+    // longer once it is removed.
+    void ResolvedFamilyFollowsAddedFonts()
+    {
+        const QByteArray bytes = TextGlyphFixture::FontBytes(QStringLiteral("text_cmap.ttf"));
+        QVERIFY(!bytes.isEmpty());
+        const int probe = QFontDatabase::addApplicationFontFromData(bytes);
+        QVERIFY(probe >= 0);
+        const QString family = QFontDatabase::applicationFontFamilies(probe).value(0);
+        QVERIFY(QFontDatabase::removeApplicationFont(probe));
+        QVERIFY(!family.isEmpty());
+        QFont font(family);
+        font.setPixelSize(20);
+        QVERIFY(ResolvedFontFamily(font) != family);
+        const int id = QFontDatabase::addApplicationFontFromData(bytes);
+        QVERIFY(id >= 0);
+        font.setPixelSize(21);
+        QCOMPARE(ResolvedFontFamily(font), family);
+        QVERIFY(QFontDatabase::removeApplicationFont(id));
+        QVERIFY(ResolvedFontFamily(font) != family);
     }
 };
 
