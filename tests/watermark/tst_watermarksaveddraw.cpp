@@ -42,6 +42,35 @@ int StrongestInk(const QImage &image)
     return lowest;
 }
 
+// The ink of a page (pixels clearly darker than the white page): its bounds and its amount.
+struct Ink
+{
+    QRect bounds;
+    int count = 0;
+};
+
+Ink InkOf(const QImage &image)
+{
+    Ink ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGreen(image.pixel(x, y)) < 160) {
+                ink.bounds |= QRect(x, y, 1, 1);
+                ++ink.count;
+            }
+    return ink;
+}
+
+// Pixels of the two same-sized pages whose green differs by more than a glyph edge's shading.
+int DifferingPixels(const QImage &a, const QImage &b)
+{
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differing += qAbs(qGreen(a.pixel(x, y)) - qGreen(b.pixel(x, y))) > 96 ? 1 : 0;
+    return differing;
+}
+
 QSharedPointer<WatermarkTemplate> Watermark(bool picture, float groupTransparency, float itemTransparency, bool tiled)
 {
     auto watermark = QSharedPointer<WatermarkTemplate>::create();
@@ -139,6 +168,73 @@ private slots:
         for (auto it = before.constBegin(); it != before.constEnd(); ++it)
             QVERIFY2(qAbs(it.value() - saved) <= 3,
                      qPrintable(QStringLiteral("%1 %2, saved %3").arg(it.key()).arg(it.value()).arg(saved)));
+    }
+
+    // The text is drawn on the page in the face its saved annotation is drawn in once the file
+    // is opened again, for a family the machine lacks as for one it has.
+    void SavedWatermarkKeepsItsFace_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<int>("purpose");
+        const int view = int(OfdPageRenderer::Purpose::View);
+        const int print = int(OfdPageRenderer::Purpose::Print);
+        QTest::newRow("宋体, not installed") << QStringLiteral("宋体") << QStringLiteral("机密文件") << false << view;
+        QTest::newRow("宋体, bold, print") << QStringLiteral("宋体") << QStringLiteral("机密文件") << true << print;
+        // Drawn in a heavy face by design, whatever weight is asked.
+        QTest::newRow("小标宋, not installed") << QStringLiteral("方正小标宋简体") << QStringLiteral("机密文件") << false
+                                             << view;
+        QTest::newRow("installed CJK family") << QStringLiteral("WenQuanYi Zen Hei") << QStringLiteral("机密文件") << false
+                                              << view;
+        QTest::newRow("installed Latin family, print") << QStringLiteral("Liberation Serif")
+                                                       << QStringLiteral("Draft Copy") << false << print;
+    }
+    void SavedWatermarkKeepsItsFace()
+    {
+        QFETCH(QString, family);
+        QFETCH(QString, text);
+        QFETCH(bool, bold);
+        QFETCH(int, purpose);
+        const auto as = OfdPageRenderer::Purpose(purpose);
+        const QString name = QString::number(++runs);
+        const QString path = folder.filePath(name + QStringLiteral(".ofd"));
+        QVERIFY(WriteFileBytes(path, AnnotListPackage::Build({QString()})));
+        auto watermark = QSharedPointer<WatermarkTemplate>::create();
+        watermark->WatermarkId = NewWatermarkId();
+        watermark->PageRange = {-1};
+        const QSharedPointer<WartermarkTextInfo> item = WatermarkFixtures::TextItem(text);
+        item->FontName = family;
+        item->IsBold = bold;
+        watermark->AddItem(item);
+
+        SavedDocumentView opened(path);
+        QVERIFY(opened.IsOpen());
+        WatermarkPages::SetOnPages(&opened.View(), watermark);
+        opened.Status()->SetFileModified(true);
+        const QImage live = Painted(*opened.View().GetAllPageScenes().value(0), as);
+        const QString target = folder.filePath(name + QStringLiteral("-saved.ofd"));
+        DocumentSaver saver(opened.View());
+        QVERIFY2(saver.SaveDocument(target), qPrintable(saver.GetErrorText()));
+        SavedDocumentView reopened(target);
+        QVERIFY(reopened.IsOpen());
+        const QImage saved = Painted(*reopened.View().GetAllPageScenes().value(0), as);
+
+        const Ink before = InkOf(live);
+        const Ink after = InkOf(saved);
+        QVERIFY(after.count > 200);
+        const QString seen = QStringLiteral("live %1 px in %2,%3 %4x%5; saved %6 px in %7,%8 %9x%10")
+                                 .arg(before.count).arg(before.bounds.x()).arg(before.bounds.y())
+                                 .arg(before.bounds.width()).arg(before.bounds.height())
+                                 .arg(after.count).arg(after.bounds.x()).arg(after.bounds.y())
+                                 .arg(after.bounds.width()).arg(after.bounds.height());
+        QVERIFY2(qAbs(before.count - after.count) <= after.count * 5 / 100, qPrintable(seen));
+        const QRect grown = after.bounds.adjusted(-3, -3, 3, 3);
+        QVERIFY2(grown.contains(before.bounds) && before.bounds.adjusted(-3, -3, 3, 3).contains(after.bounds),
+                 qPrintable(seen));
+        // The same glyphs: the strokes lie on the same pixels, apart from their edges.
+        const int differing = DifferingPixels(live, saved);
+        QVERIFY2(differing <= after.count / 20, qPrintable(seen + QStringLiteral(", %1 px differ").arg(differing)));
     }
 
     // Pictures that wait for a save are told apart by print: each page draws its own.
