@@ -43,8 +43,9 @@ QStringList SplitCharacters(const QString &text)
 AppFontEngine *InstalledEngine(const QFont &font)
 {
     const QString family = ResolvedFontFamily(font);
-    const SystemFontLocation face =
-        family.isEmpty() ? SystemFontLocation() : SystemFontLCD::Instance()->FindWeightedFace(family, InstalledWeightOf(font));
+    const SystemFontLocation face = family.isEmpty()
+        ? SystemFontLocation()
+        : SystemFontLCD::Instance()->FindWeightedFace(family, InstalledWeightOf(font));
     AppFontEngine *engine = face.IsEmpty() ? nullptr : AppFontmanage().GetEngineByFace(face);
     return engine && engine->HasFace() ? engine : nullptr;
 }

@@ -177,24 +177,29 @@ private slots:
         QTest::addColumn<QString>("family");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("italic");
         QTest::addColumn<int>("purpose");
         const int view = int(OfdPageRenderer::Purpose::View);
         const int print = int(OfdPageRenderer::Purpose::Print);
-        QTest::newRow("宋体, not installed") << QStringLiteral("宋体") << QStringLiteral("机密文件") << false << view;
-        QTest::newRow("宋体, bold, print") << QStringLiteral("宋体") << QStringLiteral("机密文件") << true << print;
+        const QString song = QStringLiteral("宋体");
+        const QString chinese = QStringLiteral("机密文件");
+        QTest::newRow("宋体, not installed") << song << chinese << false << false << view;
+        QTest::newRow("宋体, bold, print") << song << chinese << true << false << print;
+        QTest::newRow("宋体, italic") << song << chinese << false << true << view;
         // Drawn in a heavy face by design, whatever weight is asked.
-        QTest::newRow("小标宋, not installed") << QStringLiteral("方正小标宋简体") << QStringLiteral("机密文件") << false
-                                             << view;
-        QTest::newRow("installed CJK family") << QStringLiteral("WenQuanYi Zen Hei") << QStringLiteral("机密文件") << false
-                                              << view;
-        QTest::newRow("installed Latin family, print") << QStringLiteral("Liberation Serif")
-                                                       << QStringLiteral("Draft Copy") << false << print;
+        const QString xiaoBiaoSong = QStringLiteral("方正小标宋简体");
+        QTest::newRow("小标宋, not installed") << xiaoBiaoSong << chinese << false << false << view;
+        const QString zenHei = QStringLiteral("WenQuanYi Zen Hei");
+        QTest::newRow("installed CJK family") << zenHei << chinese << false << false << view;
+        QTest::newRow("installed Latin family, print")
+            << QStringLiteral("Liberation Serif") << QStringLiteral("Draft Copy") << false << false << print;
     }
     void SavedWatermarkKeepsItsFace()
     {
         QFETCH(QString, family);
         QFETCH(QString, text);
         QFETCH(bool, bold);
+        QFETCH(bool, italic);
         QFETCH(int, purpose);
         const auto as = OfdPageRenderer::Purpose(purpose);
         const QString name = QString::number(++runs);
@@ -206,13 +211,20 @@ private slots:
         const QSharedPointer<WartermarkTextInfo> item = WatermarkFixtures::TextItem(text);
         item->FontName = family;
         item->IsBold = bold;
+        item->IsItalic = italic;
         watermark->AddItem(item);
 
         SavedDocumentView opened(path);
         QVERIFY(opened.IsOpen());
         WatermarkPages::SetOnPages(&opened.View(), watermark);
         opened.Status()->SetFileModified(true);
-        const QImage live = Painted(*opened.View().GetAllPageScenes().value(0), as);
+        QMap<QString, QImage> before;
+        before["live page"] = Painted(*opened.View().GetAllPageScenes().value(0), as);
+        // Print before the save draws the pending annotations from the document's store.
+        opened.View().StoreAnnotations();
+        before["print page"] = Painted(*OfdPageRenderer::BuildPageScene(opened.document, opened.document->GetPageIdAt(0),
+                                                                        OfdPageSceneContext::OffScreenPage),
+                                       as);
         const QString target = folder.filePath(name + QStringLiteral("-saved.ofd"));
         DocumentSaver saver(opened.View());
         QVERIFY2(saver.SaveDocument(target), qPrintable(saver.GetErrorText()));
@@ -220,21 +232,23 @@ private slots:
         QVERIFY(reopened.IsOpen());
         const QImage saved = Painted(*reopened.View().GetAllPageScenes().value(0), as);
 
-        const Ink before = InkOf(live);
         const Ink after = InkOf(saved);
         QVERIFY(after.count > 200);
-        const QString seen = QStringLiteral("live %1 px in %2,%3 %4x%5; saved %6 px in %7,%8 %9x%10")
-                                 .arg(before.count).arg(before.bounds.x()).arg(before.bounds.y())
-                                 .arg(before.bounds.width()).arg(before.bounds.height())
-                                 .arg(after.count).arg(after.bounds.x()).arg(after.bounds.y())
-                                 .arg(after.bounds.width()).arg(after.bounds.height());
-        QVERIFY2(qAbs(before.count - after.count) <= after.count * 5 / 100, qPrintable(seen));
-        const QRect grown = after.bounds.adjusted(-3, -3, 3, 3);
-        QVERIFY2(grown.contains(before.bounds) && before.bounds.adjusted(-3, -3, 3, 3).contains(after.bounds),
-                 qPrintable(seen));
-        // The same glyphs: the strokes lie on the same pixels, apart from their edges.
-        const int differing = DifferingPixels(live, saved);
-        QVERIFY2(differing <= after.count / 20, qPrintable(seen + QStringLiteral(", %1 px differ").arg(differing)));
+        for (auto it = before.constBegin(); it != before.constEnd(); ++it) {
+            const Ink ink = InkOf(it.value());
+            const QString seen = QStringLiteral("%1 %2 px in %3,%4 %5x%6; saved %7 px in %8,%9 %10x%11")
+                                     .arg(it.key()).arg(ink.count).arg(ink.bounds.x()).arg(ink.bounds.y())
+                                     .arg(ink.bounds.width()).arg(ink.bounds.height()).arg(after.count)
+                                     .arg(after.bounds.x()).arg(after.bounds.y()).arg(after.bounds.width())
+                                     .arg(after.bounds.height());
+            QVERIFY2(qAbs(ink.count - after.count) <= after.count * 5 / 100, qPrintable(seen));
+            QVERIFY2(after.bounds.adjusted(-3, -3, 3, 3).contains(ink.bounds)
+                         && ink.bounds.adjusted(-3, -3, 3, 3).contains(after.bounds),
+                     qPrintable(seen));
+            // The same glyphs: the strokes lie on the same pixels, apart from their edges.
+            const int differing = DifferingPixels(it.value(), saved);
+            QVERIFY2(differing <= after.count / 20, qPrintable(seen + QStringLiteral(", %1 px differ").arg(differing)));
+        }
     }
 
     // Pictures that wait for a save are told apart by print: each page draws its own.
