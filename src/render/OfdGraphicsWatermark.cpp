@@ -1,12 +1,18 @@
 #include "OfdGraphicsWatermark.h"
 
+#include "GlyphPathOps.h"
 #include "OfdPageSceneContext.h"
 #include "RenderLog.h"
+#include "TextFontResolution.h"
 #include "WatermarkImageRecord.h"
 #include "WatermarkTextRecord.h"
 
 #include "core/DpiScope.h"
 #include "core/OfdUnits.h"
+#include "fonts/AppFontEngine.h"
+#include "fonts/AppFontMatcher.h"
+#include "fonts/AppFontmanage.h"
+#include "fonts/SystemFontLCD.h"
 #include "model/WartermarkImageInfo.h"
 #include "model/WartermarkTextInfo.h"
 #include "model/WatermarkTemplate.h"
@@ -30,6 +36,31 @@ QStringList SplitCharacters(const QString &text)
         i += pair ? 1 : 0;
     }
     return characters;
+}
+
+// The installed face the reader draws the saved annotation's text with, synthetic bold
+// included; null when there is none and Qt draws the text.
+AppFontEngine *InstalledEngine(const QFont &font)
+{
+    const QString family = ResolvedFontFamily(font);
+    const SystemFontLocation face = family.isEmpty()
+        ? SystemFontLocation()
+        : SystemFontLCD::Instance()->FindWeightedFace(family, InstalledWeightOf(font));
+    AppFontEngine *engine = face.IsEmpty() ? nullptr : AppFontmanage().GetEngineByFace(face);
+    return engine && engine->HasFace() ? engine : nullptr;
+}
+
+// The outline of one character in the face at the em size in pixels, its baseline at y 0.
+// False when the face does not map the character.
+bool CharacterPath(AppFontEngine &engine, const QString &character, double size, QPainterPath &path)
+{
+    for (const uint code : character.toUcs4()) {
+        const int glyph = engine.GetGlyphIndex(code);
+        if (glyph <= 0)
+            return false;
+        path = OversampledGlyphPath(engine, glyph, size);
+    }
+    return true;
 }
 
 // Where a box of the size starts on the page.
@@ -223,8 +254,14 @@ QFont OfdGraphicsWatermark::FontForItem(const WartermarkTextInfo &item)
     const auto cached = fontCache.constFind(&item);
     if (cached != fontCache.constEnd())
         return cached.value();
-    QFont font(item.FontName);
-    font.setWeight(item.IsBold ? QFont::Bold : QFont::Normal);
+    // The family the reader draws the saved annotation's text in, not Qt's own fallback, so the
+    // text keeps its shape once saved.
+    const QString family = AppFontMatcher::Instance()->ResolveFamilyName(item.FontName);
+    QFont font(family);
+    if (IsXiaoBiaoSongFamily(item.FontName) || IsXiaoBiaoSongFamily(family))
+        font.setWeight(XiaoBiaoSongWeight(family, item.IsBold));
+    else
+        font.setWeight(item.IsBold ? QFont::Bold : QFont::Normal);
     font.setItalic(item.IsItalic);
     double points = 36;
     if (item.FontSize > 0) {
@@ -429,8 +466,21 @@ void OfdGraphicsWatermark::DrawTextItem(QPainter &painter, const WartermarkTextI
     painter.setBrush(item.Color);
     const QStringList characters = SplitCharacters(text);
     const QList<QPointF> positions = ComputeCharPositions(item.Text, font);
-    for (int i = 0; i < characters.size() && i < positions.size(); ++i)
+    // As the reader draws the saved annotation: Latin text in a Latin family with Qt, other
+    // text from the installed face's outlines, baselines one Qt ascent below the character
+    // tops at the em size its TextObject is written with.
+    const bool latin = IsLatinRendering(item.FontName, ResolvedFontFamily(font), text);
+    AppFontEngine *engine = latin ? nullptr : InstalledEngine(font);
+    const double ascent = QFontMetricsF(font, &MeasureImage()).ascent();
+    const double size = PtToMm(font.pointSizeF()) * PixelsPerMm();
+    for (int i = 0; i < characters.size() && i < positions.size(); ++i) {
+        QPainterPath path;
+        if (engine && CharacterPath(*engine, characters.at(i), size, path)) {
+            painter.fillPath(path.translated(positions.at(i) + QPointF(0, ascent)), item.Color);
+            continue;
+        }
         painter.drawText(QRectF(positions.at(i), QSizeF(10000, 10000)), 0, characters.at(i));
+    }
     painter.restore();
 }
 

@@ -42,6 +42,35 @@ int StrongestInk(const QImage &image)
     return lowest;
 }
 
+// The ink of a page (pixels clearly darker than the white page): its bounds and its amount.
+struct Ink
+{
+    QRect bounds;
+    int count = 0;
+};
+
+Ink InkOf(const QImage &image)
+{
+    Ink ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGreen(image.pixel(x, y)) < 160) {
+                ink.bounds |= QRect(x, y, 1, 1);
+                ++ink.count;
+            }
+    return ink;
+}
+
+// Pixels of the two same-sized pages whose green differs by more than a glyph edge's shading.
+int DifferingPixels(const QImage &a, const QImage &b)
+{
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differing += qAbs(qGreen(a.pixel(x, y)) - qGreen(b.pixel(x, y))) > 96 ? 1 : 0;
+    return differing;
+}
+
 QSharedPointer<WatermarkTemplate> Watermark(bool picture, float groupTransparency, float itemTransparency, bool tiled)
 {
     auto watermark = QSharedPointer<WatermarkTemplate>::create();
@@ -139,6 +168,87 @@ private slots:
         for (auto it = before.constBegin(); it != before.constEnd(); ++it)
             QVERIFY2(qAbs(it.value() - saved) <= 3,
                      qPrintable(QStringLiteral("%1 %2, saved %3").arg(it.key()).arg(it.value()).arg(saved)));
+    }
+
+    // The text is drawn on the page in the face its saved annotation is drawn in once the file
+    // is opened again, for a family the machine lacks as for one it has.
+    void SavedWatermarkKeepsItsFace_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("italic");
+        QTest::addColumn<int>("purpose");
+        const int view = int(OfdPageRenderer::Purpose::View);
+        const int print = int(OfdPageRenderer::Purpose::Print);
+        const QString song = QStringLiteral("宋体");
+        const QString chinese = QStringLiteral("机密文件");
+        QTest::newRow("宋体, not installed") << song << chinese << false << false << view;
+        QTest::newRow("宋体, bold, print") << song << chinese << true << false << print;
+        QTest::newRow("宋体, italic") << song << chinese << false << true << view;
+        // Drawn in a heavy face by design, whatever weight is asked.
+        const QString xiaoBiaoSong = QStringLiteral("方正小标宋简体");
+        QTest::newRow("小标宋, not installed") << xiaoBiaoSong << chinese << false << false << view;
+        const QString zenHei = QStringLiteral("WenQuanYi Zen Hei");
+        QTest::newRow("installed CJK family") << zenHei << chinese << false << false << view;
+        QTest::newRow("installed Latin family, print")
+            << QStringLiteral("Liberation Serif") << QStringLiteral("Draft Copy") << false << false << print;
+    }
+    void SavedWatermarkKeepsItsFace()
+    {
+        QFETCH(QString, family);
+        QFETCH(QString, text);
+        QFETCH(bool, bold);
+        QFETCH(bool, italic);
+        QFETCH(int, purpose);
+        const auto as = OfdPageRenderer::Purpose(purpose);
+        const QString name = QString::number(++runs);
+        const QString path = folder.filePath(name + QStringLiteral(".ofd"));
+        QVERIFY(WriteFileBytes(path, AnnotListPackage::Build({QString()})));
+        auto watermark = QSharedPointer<WatermarkTemplate>::create();
+        watermark->WatermarkId = NewWatermarkId();
+        watermark->PageRange = {-1};
+        const QSharedPointer<WartermarkTextInfo> item = WatermarkFixtures::TextItem(text);
+        item->FontName = family;
+        item->IsBold = bold;
+        item->IsItalic = italic;
+        watermark->AddItem(item);
+
+        SavedDocumentView opened(path);
+        QVERIFY(opened.IsOpen());
+        WatermarkPages::SetOnPages(&opened.View(), watermark);
+        opened.Status()->SetFileModified(true);
+        QMap<QString, QImage> before;
+        before["live page"] = Painted(*opened.View().GetAllPageScenes().value(0), as);
+        // Print before the save draws the pending annotations from the document's store.
+        opened.View().StoreAnnotations();
+        before["print page"] = Painted(*OfdPageRenderer::BuildPageScene(opened.document, opened.document->GetPageIdAt(0),
+                                                                        OfdPageSceneContext::OffScreenPage),
+                                       as);
+        const QString target = folder.filePath(name + QStringLiteral("-saved.ofd"));
+        DocumentSaver saver(opened.View());
+        QVERIFY2(saver.SaveDocument(target), qPrintable(saver.GetErrorText()));
+        SavedDocumentView reopened(target);
+        QVERIFY(reopened.IsOpen());
+        const QImage saved = Painted(*reopened.View().GetAllPageScenes().value(0), as);
+
+        const Ink after = InkOf(saved);
+        QVERIFY(after.count > 200);
+        for (auto it = before.constBegin(); it != before.constEnd(); ++it) {
+            const Ink ink = InkOf(it.value());
+            const QString seen = QStringLiteral("%1 %2 px in %3,%4 %5x%6; saved %7 px in %8,%9 %10x%11")
+                                     .arg(it.key()).arg(ink.count).arg(ink.bounds.x()).arg(ink.bounds.y())
+                                     .arg(ink.bounds.width()).arg(ink.bounds.height()).arg(after.count)
+                                     .arg(after.bounds.x()).arg(after.bounds.y()).arg(after.bounds.width())
+                                     .arg(after.bounds.height());
+            QVERIFY2(qAbs(ink.count - after.count) <= after.count * 5 / 100, qPrintable(seen));
+            QVERIFY2(after.bounds.adjusted(-3, -3, 3, 3).contains(ink.bounds)
+                         && ink.bounds.adjusted(-3, -3, 3, 3).contains(after.bounds),
+                     qPrintable(seen));
+            // The same glyphs: the strokes lie on the same pixels, apart from their edges.
+            const int differing = DifferingPixels(it.value(), saved);
+            QVERIFY2(differing <= after.count / 20, qPrintable(seen + QStringLiteral(", %1 px differ").arg(differing)));
+        }
     }
 
     // Pictures that wait for a save are told apart by print: each page draws its own.
