@@ -24,10 +24,7 @@
 #include "model/OfdXmlAnnotation.h"
 #include "organise/FormMergeItem.h"
 #include "organise/FormPagesMerge.h"
-#include "panels/CustomtagItem.h"
 #include "panels/FormOfdAttachment.h"
-#include "panels/FormOfdBookmark.h"
-#include "panels/FormOfdCustomtag.h"
 #include "security/DialogOfdEncrypt.h"
 #include "view/OfdDocumentView.h"
 #include "view/OfdPageScene.h"
@@ -267,24 +264,11 @@ class TestKeptPartsWindow : public QObject, MainWindowRig
     {
         switch (change) {
         case Change_Bookmark:
-            QTest::mouseClick(view->GetForm()->btnPageBookmark, Qt::LeftButton);
-            QVERIFY(view->GetBookmarkPanel());
-            QTest::mouseClick(view->GetBookmarkPanel()->GetAddButton(), Qt::LeftButton);
+            AddBookmarkThroughPanel();
             break;
-        case Change_CustomTag: {
-            QTest::mouseClick(view->GetForm()->btnCustomFlag, Qt::LeftButton);
-            FormOfdCustomtag *panel = view->GetCustomTagPanel();
-            QVERIFY(panel);
-            QTRY_VERIFY(panel->GetModel() && panel->GetModel()->rowCount() == 1);
-            FormOfdCustomtag::SetNodeNamePrompt([](QWidget *, bool, QString *name, QString *page) {
-                *name = TagName;
-                page->clear();
-                return true;
-            });
-            panel->InsertChildNode(static_cast<CustomtagItem *>(panel->GetModel()->item(0)));
-            FormOfdCustomtag::SetNodeNamePrompt({});
+        case Change_CustomTag:
+            AddCustomTagThroughPanel(TagName);
             break;
-        }
         case Change_AttachmentSaved:
             SaveAttachmentOut();
             // With a bookmark beside it, so that the save has something to write.

@@ -26,7 +26,6 @@
 #include "docwindow/OfdViewPage.h"
 #include "organise/FormMergeItem.h"
 #include "organise/FormPagesMerge.h"
-#include "panels/CustomtagItem.h"
 #include "print/FormOfdPrint.h"
 #include "print/PrintPreviewGraphicsView.h"
 #include "security/DialogAttribute.h"
@@ -35,8 +34,6 @@
 #include "security/FormDocSafe.h"
 #include "security/FormDocSafeSet.h"
 #include "security/PermissionPassword.h"
-#include "panels/FormOfdBookmark.h"
-#include "panels/FormOfdCustomtag.h"
 #include "view/FormPageManage.h"
 #include "view/MainToolbarAction.h"
 #include "view/OfdPageScene.h"
@@ -194,32 +191,15 @@ class TestPendingChangesWindow : public QObject, MainWindowRig
         Tool(OfdViewType_TextSelect);
     }
 
-    void EditCustomTag() const
-    {
-        QTest::mouseClick(view->GetForm()->btnCustomFlag, Qt::LeftButton);
-        FormOfdCustomtag *panel = view->GetCustomTagPanel();
-        QVERIFY(panel);
-        QTRY_VERIFY(panel->GetModel() && panel->GetModel()->rowCount() == 1);
-        FormOfdCustomtag::SetNodeNamePrompt([](QWidget *, bool, QString *name, QString *page) {
-            *name = TagName;
-            page->clear();
-            return true;
-        });
-        panel->InsertChildNode(static_cast<CustomtagItem *>(panel->GetModel()->item(0)));
-        FormOfdCustomtag::SetNodeNamePrompt({});
-    }
+    void EditCustomTag() const { AddCustomTagThroughPanel(TagName); }
 
     // Makes the change; for a move, the drawn rectangle is saved first and then moved.
     void MakeChange(Change change, QByteArray *savedAnnots)
     {
         switch (change) {
-        case Change_Bookmark: {
-            QTest::mouseClick(view->GetForm()->btnPageBookmark, Qt::LeftButton);
-            FormOfdBookmark *panel = view->GetBookmarkPanel();
-            QVERIFY(panel);
-            QTest::mouseClick(panel->GetAddButton(), Qt::LeftButton);
+        case Change_Bookmark:
+            AddBookmarkThroughPanel();
             break;
-        }
         case Change_CustomTag:
             EditCustomTag();
             break;
@@ -611,9 +591,7 @@ private slots:
     void DroppingTheOrganiserKeepsEarlierChanges()
     {
         QVERIFY(OpenSample());
-        QTest::mouseClick(view->GetForm()->btnPageBookmark, Qt::LeftButton);
-        QVERIFY(view->GetBookmarkPanel());
-        QTest::mouseClick(view->GetBookmarkPanel()->GetAddButton(), Qt::LeftButton);
+        AddBookmarkThroughPanel();
         ClickTab(FormOfdView::MainTab_OrganisePages);
         QTRY_VERIFY(OrganiserShown());
         auto *organiser = qobject_cast<FormPagesMerge *>(view->GetForm()->stackedWidgetPage->currentWidget());
@@ -716,9 +694,7 @@ private slots:
         QTRY_VERIFY(!view->GetViewStatus()->IsFileModified());
         QVERIFY(!TabText().contains(QLatin1Char('*')));
 
-        QTest::mouseClick(view->GetForm()->btnPageBookmark, Qt::LeftButton);
-        QVERIFY(view->GetBookmarkPanel());
-        QTest::mouseClick(view->GetBookmarkPanel()->GetAddButton(), Qt::LeftButton);
+        AddBookmarkThroughPanel();
         DrawRect();
         key(Qt::Key_Z);
         QVERIFY(Marked());

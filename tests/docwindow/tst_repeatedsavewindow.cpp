@@ -12,9 +12,6 @@
 #include "docwindow/FormOfdView.h"
 #include "model/OfdFileManage.h"
 #include "model/OfdXmlAnnotation.h"
-#include "panels/CustomtagItem.h"
-#include "panels/FormOfdBookmark.h"
-#include "panels/FormOfdCustomtag.h"
 #include "view/FormPageManage.h"
 #include "view/OfdPageScene.h"
 #include "view/PageAnnotSummary.h"
@@ -120,26 +117,13 @@ class TestRepeatedSaveWindow : public QObject, MainWindowRig
         case Between_Nothing:
             break;
         case Between_Bookmark:
-            QTest::mouseClick(view->GetForm()->btnPageBookmark, Qt::LeftButton);
-            QVERIFY(view->GetBookmarkPanel());
-            QTest::mouseClick(view->GetBookmarkPanel()->GetAddButton(), Qt::LeftButton);
+            AddBookmarkThroughPanel();
             QTRY_VERIFY(Marked());
             break;
-        case Between_CustomTag: {
-            QTest::mouseClick(view->GetForm()->btnCustomFlag, Qt::LeftButton);
-            FormOfdCustomtag *panel = view->GetCustomTagPanel();
-            QVERIFY(panel);
-            QTRY_VERIFY(panel->GetModel() && panel->GetModel()->rowCount() == 1);
-            FormOfdCustomtag::SetNodeNamePrompt([](QWidget *, bool, QString *name, QString *page) {
-                *name = TagName;
-                page->clear();
-                return true;
-            });
-            panel->InsertChildNode(static_cast<CustomtagItem *>(panel->GetModel()->item(0)));
-            FormOfdCustomtag::SetNodeNamePrompt({});
+        case Between_CustomTag:
+            AddCustomTagThroughPanel(TagName);
             QTRY_VERIFY(Marked());
             break;
-        }
         }
     }
 

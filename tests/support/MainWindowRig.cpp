@@ -12,6 +12,9 @@
 #include "app/MainWindow.h"
 #include "core/OfdCommon.h"
 #include "docwindow/FormOfdView.h"
+#include "panels/CustomtagItem.h"
+#include "panels/FormOfdBookmark.h"
+#include "panels/FormOfdCustomtag.h"
 #include "docwindow/OfdToolManager.h"
 #include "security/DialogOfdEncrypt.h"
 #include "edit/OfdEditPage.h"
@@ -194,4 +197,26 @@ void MainWindowRig::SetPasswordThroughTool(const QString &password) const
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(driver.Done());
     QApplication::setActiveWindow(window.get());
+}
+
+void MainWindowRig::AddBookmarkThroughPanel() const
+{
+    QTest::mouseClick(view->GetForm()->btnPageBookmark, Qt::LeftButton);
+    QVERIFY(view->GetBookmarkPanel());
+    QTest::mouseClick(view->GetBookmarkPanel()->GetAddButton(), Qt::LeftButton);
+}
+
+void MainWindowRig::AddCustomTagThroughPanel(const QString &name) const
+{
+    QTest::mouseClick(view->GetForm()->btnCustomFlag, Qt::LeftButton);
+    FormOfdCustomtag *panel = view->GetCustomTagPanel();
+    QVERIFY(panel);
+    QTRY_VERIFY(panel->GetModel() && panel->GetModel()->rowCount() == 1);
+    FormOfdCustomtag::SetNodeNamePrompt([name](QWidget *, bool, QString *nodeName, QString *page) {
+        *nodeName = name;
+        page->clear();
+        return true;
+    });
+    panel->InsertChildNode(static_cast<CustomtagItem *>(panel->GetModel()->item(0)));
+    FormOfdCustomtag::SetNodeNamePrompt({});
 }

@@ -66,6 +66,10 @@ struct MainWindowRig
     void AddTextWatermark(const QString &text) const;
     // The "加密" tool with the given password typed twice.
     void SetPasswordThroughTool(const QString &password) const;
+    // The bookmark panel's add button: a bookmark of the current page.
+    void AddBookmarkThroughPanel() const;
+    // The custom-tag panel: a tag of that name under the first node, tied to no page.
+    void AddCustomTagThroughPanel(const QString &name) const;
 
     // Clicks the "编辑" tab and waits until the page editor has taken the first page.
     bool EnterEditTab() const;
