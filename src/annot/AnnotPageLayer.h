@@ -50,6 +50,8 @@ public:
     void DealItemChange(const QSharedPointer<AnnotItemChangeInfo> &change) override;
     // Review marks follow the shown flag of the annotations.
     void ApplyLayerDisplay(const PageLayerSelectInfo &display) override;
+    // An open polygon or polyline is finished by the tool change, not extended by the next tool.
+    void ToolChanged(int oldType, int newType) override;
 
     // The items and their selection.
     const QList<OfdGraphicsAnnot *> &GetAnnotItems() const override { return _annotItems; }

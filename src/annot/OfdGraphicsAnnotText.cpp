@@ -1,5 +1,6 @@
 #include "annot/OfdGraphicsAnnotText.h"
 
+#include "annot/AnnotPageLayer.h"
 #include "annot/OfdAnnotOpers.h"
 #include "annot/OfdGraphicsTextEdit.h"
 #include "core/OfdCommon.h"
@@ -104,8 +105,9 @@ void OfdGraphicsAnnotText::EndTyping()
         editor->clearFocus();
         editor->SetTyping(false);
     }
-    if (pageScene && IsAnnotSelected())
-        pageScene->ClearAnnotSelection();
+    AnnotPageLayer *layer = AnnotPageLayer::Of(pageScene);
+    if (layer && IsAnnotSelected())
+        layer->ClearAnnotSelection();
     if (pageScene)
         pageScene->RequestRepaint();
 }
