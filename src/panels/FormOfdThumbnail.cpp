@@ -189,8 +189,10 @@ void FormOfdThumbnail::FollowAnnotationStores()
         if (!document || documents.contains(document))
             continue;
         documents.insert(document);
-        storeConnections.append(connect(document->GetAnnotationStore().data(), &AnnotationStore::SignalPageChanged,
-                                        this, [this, document](int pageId) { RedrawPage(document, pageId); }));
+        // Queued: drawn once the step that changed the page is over (its selection frame gone).
+        storeConnections.append(connect(
+            document->GetAnnotationStore().data(), &AnnotationStore::SignalPageChanged, this,
+            [this, document](int pageId) { RedrawPage(document, pageId); }, Qt::QueuedConnection));
     }
 }
 

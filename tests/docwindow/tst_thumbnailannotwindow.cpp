@@ -72,7 +72,8 @@ private slots:
         QVERIFY(shot.exposed);
         QVERIFY(shot.window->OpenFile(InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd"))));
         QVERIFY(shot.WaitOpenReady(OpenTimeoutMs));
-        QTRY_VERIFY(shot.window->GetPageManage()->GetPageAt(0)->GetPageScene());
+        // Built, so that every picture of the page is drawn from the page's own scene the same way.
+        QTRY_VERIFY(shot.Scene() && shot.Scene()->IsSceneBuilt());
         QTest::mouseClick(shot.window->GetForm()->btnThumb, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(shot.FirstThumbReady(), OpenTimeoutMs);
         const QImage before = shot.Picture();
@@ -84,11 +85,10 @@ private slots:
 
         const QImage drawn = shot.Picture();
 
-        // Undo takes it out of the picture, redo puts the same picture back.
+        // Undo takes it out of the picture, redo puts it back.
         QTest::keyClick(shot.View()->viewport(), Qt::Key_Z, Qt::ControlModifier);
-        QTRY_VERIFY_WITH_TIMEOUT(shot.FirstThumbReady() && DifferentPixels(shot.Picture(), drawn) > 100,
+        QTRY_VERIFY_WITH_TIMEOUT(shot.FirstThumbReady() && DifferentPixels(shot.Picture(), before) == 0,
                                  OpenTimeoutMs);
-        QVERIFY(DifferentPixels(shot.Picture(), before) < DifferentPixels(drawn, before));
         QTest::keyClick(shot.View()->viewport(), Qt::Key_Y, Qt::ControlModifier);
         QTRY_VERIFY_WITH_TIMEOUT(shot.FirstThumbReady() && DifferentPixels(shot.Picture(), drawn) == 0,
                                  OpenTimeoutMs);
