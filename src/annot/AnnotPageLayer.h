@@ -36,6 +36,8 @@ public:
 
     // The annotation layer of the scene; null without one.
     static AnnotPageLayer *Of(const OfdPageScene *scene);
+    // The selection of the scene's annotation layer; null without one.
+    static OfdAnnotOpers *OpersOf(const OfdPageScene *scene);
 
     // The layer on the page.
     void BuildPage(const QSharedPointer<OfdXmlPage> &page) override;

@@ -139,7 +139,7 @@ bool OfdGraphicsAnnot::BeginStrokePaint(QPainter *painter) const
 bool OfdGraphicsAnnot::IsAnnotSelected() const
 {
     // A scene without an annotation layer has no selection.
-    const OfdAnnotOpers *opers = pageScene ? pageScene->GetAnnotOpers() : nullptr;
+    const OfdAnnotOpers *opers = pageScene ? AnnotPageLayer::OpersOf(pageScene) : nullptr;
     return opers && opers->IsSelected(this);
 }
 

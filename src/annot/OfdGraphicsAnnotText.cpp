@@ -89,7 +89,7 @@ QSharedPointer<OfdTypeFont> OfdGraphicsAnnotText::GetFontRecord() const
 void OfdGraphicsAnnotText::SelectFromEditor(bool toggle)
 {
     const QSharedPointer<OfdViewStatus> status = pageScene ? pageScene->GetViewStatus() : nullptr;
-    OfdAnnotOpers *opers = pageScene ? pageScene->GetAnnotOpers() : nullptr;
+    OfdAnnotOpers *opers = pageScene ? AnnotPageLayer::OpersOf(pageScene) : nullptr;
     if (!status || !status->IsAnnotSelectView() || !opers)
         return;
     opers->select(this, toggle);

@@ -25,7 +25,6 @@ class AnnotLinkParamCallback;
 struct AnnotItemChangeInfo;
 class AnnotSelectItem;
 class PageAnnotSummary;
-class OfdAnnotOpers;
 class FormOfdPage;
 class GraphicsItemLayerManage;
 class OfdCommandStack;
@@ -242,7 +241,6 @@ public:
     // What the window still asks the annotation layer through the scene (nothing without one).
     // The selection frames of every layer follow the selection and the tool again.
     void RefreshAnnotSelectItem();
-    OfdAnnotOpers *GetAnnotOpers();
     void DeleteSelectedAnnots();
     // The page's annotations for the annotation list: those shown by their appearance,
     // then the annotation items by ID.

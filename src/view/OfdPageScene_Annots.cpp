@@ -48,11 +48,6 @@ OfdPageAnnotLayer *OfdPageScene::AnnotLayer() const
 
 
 
-OfdAnnotOpers *OfdPageScene::GetAnnotOpers()
-{
-    OfdPageAnnotLayer *layer = AnnotLayer();
-    return layer ? layer->GetAnnotOpers() : nullptr;
-}
 
 
 QGraphicsItem *OfdPageScene::GetAnnotSelectionFrame() const

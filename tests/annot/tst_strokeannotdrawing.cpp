@@ -136,7 +136,7 @@ private slots:
         QCOMPARE(annot->GetLineWidth(), status->GetLineWidth());
         QVERIFY(annot->GetAnnotId() > 0);
         QVERIFY(status->IsFileModified());
-        QCOMPARE(scene->GetAnnotOpers()->GetSelectedAnnots(), (QList<OfdGraphicsAnnot *>{annot}));
+        QCOMPARE(AnnotPageLayer::OpersOf(scene.data())->GetSelectedAnnots(), (QList<OfdGraphicsAnnot *>{annot}));
         QTRY_VERIFY(AnnotPageLayer::Of(scene.data())->GetAnnotSelectItem() && AnnotPageLayer::Of(scene.data())->GetAnnotSelectItem()->isVisible());
         stack->Undo();
         QVERIFY(scene->GetAnnotItems().isEmpty());

@@ -206,10 +206,10 @@ private slots:
     {
         Page page;
         OfdGraphicsAnnotText *box = page.Draw(QPointF(20, 20), QPointF(200, 60));
-        page.scene->GetAnnotOpers()->select(box, false);
+        AnnotPageLayer::OpersOf(page.scene.get())->select(box, false);
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         box->GetEditor()->ForwardKeyPress(&escape);
-        QVERIFY(!page.scene->GetAnnotOpers()->IsSelected(box));
+        QVERIFY(!AnnotPageLayer::OpersOf(page.scene.get())->IsSelected(box));
         QVERIFY(!box->GetEditor()->textCursor().hasSelection());
         QCOMPARE(box->GetText(), QString("请输入"));
     }
@@ -281,7 +281,7 @@ private slots:
     {
         Page page;
         OfdGraphicsAnnotText *box = page.Draw(QPointF(20, 20), QPointF(200, 60));
-        OfdAnnotOpers *opers = page.scene->GetAnnotOpers();
+        OfdAnnotOpers *opers = AnnotPageLayer::OpersOf(page.scene.get());
         opers->clearSelect();
         page.status->SetViewType(OfdViewType_TextSelect);
         box->SelectFromEditor(false);

@@ -95,7 +95,7 @@ private slots:
 
         // Select the arrow and delete it with the Delete key; undo and redo through the window's stack.
         shot.Drag(QPointF(390, 200), QPointF(390, 200));
-        QVERIFY(scene->GetAnnotOpers()->IsSelected(arrow));
+        QVERIFY(AnnotPageLayer::OpersOf(scene)->IsSelected(arrow));
         QTest::keyClick(shot.View()->viewport(), Qt::Key_Delete);
         QVERIFY(arrow->scene() == nullptr);
         QVERIFY(ImageDump::Keep(shot.host.grab().toImage(), "annot_3_deleted"));

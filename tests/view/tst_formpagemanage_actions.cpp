@@ -239,11 +239,11 @@ private slots:
         rect->SetRectGeometry(QRectF(Px(10), Px(10), Px(20), Px(10)));
         rect->SetPageScene(scene.data());
         AnnotPageLayer::Of(scene.data())->AddAnnotItem(rect);
-        QVERIFY(scene->GetAnnotOpers()->select(rect, false));
+        QVERIFY(AnnotPageLayer::OpersOf(scene.data())->select(rect, false));
         AnnotPageLayer::Of(scene.data())->UpdateAnnotSelectFrame();
         QVERIFY(AnnotPageLayer::Of(scene.data())->GetAnnotSelectItem()->isVisible());
         // Clearing the selection alone leaves the frame where it was.
-        scene->GetAnnotOpers()->clearSelect();
+        AnnotPageLayer::OpersOf(scene.data())->clearSelect();
         QVERIFY(AnnotPageLayer::Of(scene.data())->GetAnnotSelectItem()->isVisible());
         shown.view.DealAction(Action(ToolbarAction_SetViewType, 0, OfdViewType_Rect));
         QCOMPARE(shown.status->GetViewType(), int(OfdViewType_Rect));

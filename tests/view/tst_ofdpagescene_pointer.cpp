@@ -98,7 +98,7 @@ private slots:
         QVERIFY(!AnnotPageLayer::Of(scene.data())->GetDrawingAnnot());
         QVERIFY(status->IsFileModified());
         // The new annotation is the only selection; the frame follows on the next turn.
-        QCOMPARE(scene->GetAnnotOpers()->GetSelectedAnnots(), (QList<OfdGraphicsAnnot *>{rect}));
+        QCOMPARE(AnnotPageLayer::OpersOf(scene.data())->GetSelectedAnnots(), (QList<OfdGraphicsAnnot *>{rect}));
         QTRY_VERIFY(AnnotPageLayer::Of(scene.data())->GetAnnotSelectItem() && AnnotPageLayer::Of(scene.data())->GetAnnotSelectItem()->isVisible());
         QVERIFY(stack->CanUndo());
         stack->Undo();
@@ -124,13 +124,13 @@ private slots:
         AnnotPageLayer::Of(scene.data())->ClearAnnotSelection();
         Send(*scene, QEvent::GraphicsSceneMousePress, QPointF(92, 306));
         Send(*scene, QEvent::GraphicsSceneMouseRelease, QPointF(92, 306));
-        QVERIFY(scene->GetAnnotOpers()->IsSelected(rect));
+        QVERIFY(AnnotPageLayer::OpersOf(scene.data())->IsSelected(rect));
         Send(*scene, QEvent::GraphicsSceneMousePress, QPointF(91.9, 306));
         Send(*scene, QEvent::GraphicsSceneMouseRelease, QPointF(91.9, 306));
-        QVERIFY(!scene->GetAnnotOpers()->HasSelection());
+        QVERIFY(!AnnotPageLayer::OpersOf(scene.data())->HasSelection());
         // Control toggles and starts no move.
         Send(*scene, QEvent::GraphicsSceneMousePress, QPointF(130, 300), Qt::LeftButton, Qt::ControlModifier);
-        QVERIFY(scene->GetAnnotOpers()->IsSelected(rect));
+        QVERIFY(AnnotPageLayer::OpersOf(scene.data())->IsSelected(rect));
         Send(*scene, QEvent::GraphicsSceneMouseMove, QPointF(400, 400));
         Send(*scene, QEvent::GraphicsSceneMouseRelease, QPointF(400, 400));
         QCOMPARE(rect->pos(), QPointF(0, 0));
@@ -162,7 +162,7 @@ private slots:
         QCOMPARE(rect->pos(), QPointF(-100, 30));
         // A press on it without movement records nothing: the next undo is still the move.
         Drag(*scene, QPointF(50, 350), QPointF(50, 350));
-        QVERIFY(scene->GetAnnotOpers()->IsSelected(rect));
+        QVERIFY(AnnotPageLayer::OpersOf(scene.data())->IsSelected(rect));
         stack->Undo();
         QCOMPARE(rect->pos(), QPointF(0, 0));
     }
@@ -188,7 +188,7 @@ private slots:
         QKeyEvent key(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
         QApplication::sendEvent(scene.data(), &key);
         QVERIFY(rect->scene() == nullptr);
-        QVERIFY(!scene->GetAnnotOpers()->HasSelection());
+        QVERIFY(!AnnotPageLayer::OpersOf(scene.data())->HasSelection());
         QVERIFY(!AnnotPageLayer::Of(scene.data())->GetAnnotSelectItem()->isVisible());
         stack->Undo();
         QCOMPARE(rect->scene(), scene.data());
@@ -253,7 +253,7 @@ private slots:
         QVERIFY(highlight);
         QCOMPARE(highlight->GetRows().size(), 1);
         QVERIFY(highlight->GetRows().first().intersects(QRectF(Mm(10, 22), Mm(40, 30))));
-        QVERIFY(!scene->GetAnnotOpers()->HasSelection());
+        QVERIFY(!AnnotPageLayer::OpersOf(scene.data())->HasSelection());
         QVERIFY(!scene->HasSelectedText());
         QVERIFY(stack->CanUndo());
     }
