@@ -50,6 +50,12 @@ AnnotPageLayer *AnnotPageLayer::Of(const OfdPageScene *scene)
     return layers ? dynamic_cast<AnnotPageLayer *>(layers->GetAnnotLayer()) : nullptr;
 }
 
+OfdAnnotOpers *AnnotPageLayer::OpersOf(const OfdPageScene *scene)
+{
+    AnnotPageLayer *layer = Of(scene);
+    return layer ? layer->GetAnnotOpers() : nullptr;
+}
+
 OfdPageScene *AnnotPageLayer::Scene() const
 {
     return _layers->GetScene();

@@ -36,6 +36,8 @@ public:
 
     // The annotation layer of the scene; null without one.
     static AnnotPageLayer *Of(const OfdPageScene *scene);
+    // The selection of the scene's annotation layer; null without one.
+    static OfdAnnotOpers *OpersOf(const OfdPageScene *scene);
 
     // The layer on the page.
     void BuildPage(const QSharedPointer<OfdXmlPage> &page) override;
@@ -50,6 +52,8 @@ public:
     void DealItemChange(const QSharedPointer<AnnotItemChangeInfo> &change) override;
     // Review marks follow the shown flag of the annotations.
     void ApplyLayerDisplay(const PageLayerSelectInfo &display) override;
+    // An open polygon or polyline is finished by the tool change, not extended by the next tool.
+    void ToolChanged(int oldType, int newType) override;
 
     // The items and their selection.
     const QList<OfdGraphicsAnnot *> &GetAnnotItems() const override { return _annotItems; }

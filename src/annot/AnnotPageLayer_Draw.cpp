@@ -143,7 +143,11 @@ void AnnotPageLayer::FinishDrawAnnot()
     opers->clearSelect();
     if (!IsTextMarkupKind(annot->GetAnnotKind())) {
         opers->select(annot, false);
-        QTimer::singleShot(0, scene, &OfdPageScene::UpdateAnnotSelectFrame);
+        // Through the scene: the layer may be gone by then.
+        QTimer::singleShot(0, scene, [scene] {
+            if (AnnotPageLayer *layer = Of(scene))
+                layer->UpdateAnnotSelectFrame();
+        });
     }
     scene->RequestRepaint();
 }
@@ -219,4 +223,11 @@ void AnnotPageLayer::CreateAnnotFromSelection(int viewType)
                     << "annotId:" << annot->GetAnnotId() << "rectCount:" << rects.size() << "selectRect:" << selection;
     scene->ClearSelectText();
     scene->update();
+}
+
+void AnnotPageLayer::ToolChanged(int oldType, int newType)
+{
+    Q_UNUSED(oldType)
+    Q_UNUSED(newType)
+    FinishDrawAnnot();
 }

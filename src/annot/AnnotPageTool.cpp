@@ -77,14 +77,14 @@ bool AnnotPageTool::MousePress(OfdPageScene *scene, QGraphicsSceneMouseEvent *ev
         layer->PlaceSignaturePicture(event->scenePos());
         event->accept();
     } else if (status->IsAnnotDrawView()) {
-        scene->BeginDrawAnnot(event);
+        layer->BeginDrawAnnot(event);
     } else if (status->IsAnnotSelectView()) {
-        scene->PressAnnotSelect(event);
+        layer->PressAnnotSelect(event);
     } else if (status->IsTextSelectView()) {
         layer->PressTextSelect(event);
     } else if (status->GetViewType() == OfdViewType_Eraser) {
         layer->BeginEraseStroke();
-        scene->EraseAnnotsAt(event->scenePos());
+        layer->EraseAnnotsAt(event->scenePos());
     } else {
         return false;
     }
@@ -98,11 +98,11 @@ bool AnnotPageTool::MouseMove(OfdPageScene *scene, QGraphicsSceneMouseEvent *eve
     if (!layer || !status)
         return false;
     if ((event->buttons() & Qt::LeftButton) && status->GetViewType() == OfdViewType_Eraser) {
-        scene->EraseAnnotsAt(event->scenePos());
+        layer->EraseAnnotsAt(event->scenePos());
         return true;
     }
     if (status->IsAnnotDrawView()) {
-        scene->UpdateDrawAnnot(event);
+        layer->UpdateDrawAnnot(event);
         return true;
     }
     // In reading mode a press on an annotation drags it rather than selecting text.
@@ -110,7 +110,7 @@ bool AnnotPageTool::MouseMove(OfdPageScene *scene, QGraphicsSceneMouseEvent *eve
         scene->GetDragInfo()->pressed && status->IsTextSelectView() && layer->IsDraggingSelection();
     if (!status->IsAnnotSelectView() && !readingDrag)
         return false;
-    scene->DragSelectedAnnots(event);
+    layer->DragSelectedAnnots(event);
     return true;
 }
 
@@ -121,11 +121,11 @@ void AnnotPageTool::MouseRelease(OfdPageScene *scene, QGraphicsSceneMouseEvent *
     if (!layer || !status)
         return;
     if (status->IsAnnotDrawView()) {
-        scene->ReleaseDrawAnnot(event);
+        layer->ReleaseDrawAnnot(event);
     } else if (status->IsAnnotSelectView()) {
-        scene->MoveSelectedAnnots(event);
+        layer->MoveSelectedAnnots(event);
     } else if (status->IsTextSelectView() && layer->IsDraggingSelection()) {
-        scene->MoveSelectedAnnots(event);
+        layer->MoveSelectedAnnots(event);
         scene->ClearSelectText();
     }
 }
@@ -137,9 +137,9 @@ void AnnotPageTool::MouseDoubleClick(OfdPageScene *scene, QGraphicsSceneMouseEve
     if (!layer || !status)
         return;
     if (status->IsAnnotDrawView())
-        scene->DoubleClickDrawAnnot(event);
+        layer->DoubleClickDrawAnnot(event);
     else if (status->IsAnnotSelectView())
-        scene->PressAnnotSelect(event);
+        layer->PressAnnotSelect(event);
 }
 
 void AnnotPageTool::KeyPress(OfdPageScene *scene, QKeyEvent *event)

@@ -1,5 +1,6 @@
 #include "annot/AnnotSelectionToolbars.h"
 
+#include "annot/AnnotPageLayer.h"
 #include "annot/AnnotEditToolbar.h"
 #include "annot/AnnotLog.h"
 #include "annot/OfdAnnotOpers.h"
@@ -165,7 +166,7 @@ void AnnotSelectionToolbars::DeleteAnnot(OfdGraphicsAnnot *annot)
         return;
     }
     // The scene deletes its selection: make it this annotation alone.
-    OfdAnnotOpers *opers = scene->GetAnnotOpers();
+    OfdAnnotOpers *opers = AnnotPageLayer::OpersOf(scene);
     if (!opers->IsSelected(annot) || opers->GetSelectedAnnots().size() != 1) {
         opers->clearSelect();
         opers->select(annot, false);

@@ -1,5 +1,6 @@
 #include "OfdAnnotAddCmd.h"
 
+#include "annot/AnnotPageLayer.h"
 #include "annot/OfdGraphicsAnnot.h"
 #include "view/OfdPageScene.h"
 
@@ -15,10 +16,10 @@ void OfdAnnotAddCmd::Undo()
 {
     if (!_inScene || IsObsolete())
         return;
-    _scene->RemoveAnnotItem(_item);
+    AnnotPageLayer::Of(_scene)->RemoveAnnotItem(_item);
     _inScene = false;
     _scene->SetFileModified();
-    _scene->ClearAnnotSelection();
+    AnnotPageLayer::Of(_scene)->ClearAnnotSelection();
     _scene->update();
 }
 
@@ -26,7 +27,7 @@ void OfdAnnotAddCmd::Redo()
 {
     if (_inScene || IsObsolete())
         return;
-    _scene->AddAnnotItem(_item);
+    AnnotPageLayer::Of(_scene)->AddAnnotItem(_item);
     _inScene = true;
     _scene->SetFileModified();
     _scene->update();

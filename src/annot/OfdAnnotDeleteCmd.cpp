@@ -1,5 +1,6 @@
 #include "OfdAnnotDeleteCmd.h"
 
+#include "annot/AnnotPageLayer.h"
 #include "annot/OfdGraphicsAnnot.h"
 #include "view/OfdPageScene.h"
 
@@ -28,7 +29,7 @@ void OfdAnnotDeleteCmd::Undo()
         if (!entry.owned || !entry.item)
             continue;
         entry.item->setPos(entry.position);
-        _scene->AddAnnotItem(entry.item);
+        AnnotPageLayer::Of(_scene)->AddAnnotItem(entry.item);
         entry.owned = false;
     }
     _removed = false;
@@ -43,12 +44,12 @@ void OfdAnnotDeleteCmd::Redo()
     for (Entry &entry : _entries) {
         if (!IsUsable(entry))
             continue;
-        _scene->RemoveAnnotItem(entry.item);
+        AnnotPageLayer::Of(_scene)->RemoveAnnotItem(entry.item);
         entry.owned = true;
     }
     _removed = true;
     _scene->SetFileModified();
-    _scene->ClearAnnotSelection();
+    AnnotPageLayer::Of(_scene)->ClearAnnotSelection();
     _scene->update();
 }
 
@@ -87,11 +88,11 @@ bool OfdAnnotDeleteCmd::MergeWith(const OfdCommand *other)
     for (const Entry &entry : erase->_entries) {
         if (!entry.item || entry.item->scene() != _scene.data())
             continue;
-        _scene->RemoveAnnotItem(entry.item);
+        AnnotPageLayer::Of(_scene)->RemoveAnnotItem(entry.item);
         _entries.append({entry.item, entry.position, true});
     }
     _scene->SetFileModified();
-    _scene->ClearAnnotSelection();
+    AnnotPageLayer::Of(_scene)->ClearAnnotSelection();
     _scene->update();
     return true;
 }

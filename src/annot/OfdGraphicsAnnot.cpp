@@ -1,5 +1,6 @@
 #include "annot/OfdGraphicsAnnot.h"
 
+#include "annot/AnnotPageLayer.h"
 #include "annot/OfdAnnotOpers.h"
 #include "core/OfdCommon.h"
 #include "view/AnnotSummary.h"
@@ -138,7 +139,7 @@ bool OfdGraphicsAnnot::BeginStrokePaint(QPainter *painter) const
 bool OfdGraphicsAnnot::IsAnnotSelected() const
 {
     // A scene without an annotation layer has no selection.
-    const OfdAnnotOpers *opers = pageScene ? pageScene->GetAnnotOpers() : nullptr;
+    const OfdAnnotOpers *opers = pageScene ? AnnotPageLayer::OpersOf(pageScene) : nullptr;
     return opers && opers->IsSelected(this);
 }
 
@@ -151,8 +152,8 @@ void OfdGraphicsAnnot::SetFileModified(bool modified)
 
 void OfdGraphicsAnnot::DeleteFromScene()
 {
-    if (pageScene)
-        pageScene->ForgetAnnot(this);
+    if (AnnotPageLayer *layer = AnnotPageLayer::Of(pageScene))
+        layer->ForgetAnnot(this);
 }
 
 QSharedPointer<AnnotSummary> OfdGraphicsAnnot::GetAnnotInfo() const

@@ -1,5 +1,6 @@
 #include "annot/OfdGraphicsAnnotText.h"
 
+#include "annot/AnnotPageLayer.h"
 #include "annot/OfdAnnotOpers.h"
 #include "annot/OfdGraphicsTextEdit.h"
 #include "core/OfdCommon.h"
@@ -88,7 +89,7 @@ QSharedPointer<OfdTypeFont> OfdGraphicsAnnotText::GetFontRecord() const
 void OfdGraphicsAnnotText::SelectFromEditor(bool toggle)
 {
     const QSharedPointer<OfdViewStatus> status = pageScene ? pageScene->GetViewStatus() : nullptr;
-    OfdAnnotOpers *opers = pageScene ? pageScene->GetAnnotOpers() : nullptr;
+    OfdAnnotOpers *opers = pageScene ? AnnotPageLayer::OpersOf(pageScene) : nullptr;
     if (!status || !status->IsAnnotSelectView() || !opers)
         return;
     opers->select(this, toggle);
@@ -104,8 +105,9 @@ void OfdGraphicsAnnotText::EndTyping()
         editor->clearFocus();
         editor->SetTyping(false);
     }
-    if (pageScene && IsAnnotSelected())
-        pageScene->ClearAnnotSelection();
+    AnnotPageLayer *layer = AnnotPageLayer::Of(pageScene);
+    if (layer && IsAnnotSelected())
+        layer->ClearAnnotSelection();
     if (pageScene)
         pageScene->RequestRepaint();
 }

@@ -1,5 +1,6 @@
 #include "annot/OfdGraphicsReview.h"
 
+#include "annot/AnnotPageLayer.h"
 #include "annot/OfdAnnotOpers.h"
 #include "annot/OfdGraphicsReviewEdit.h"
 #include "core/OfdCommon.h"
@@ -253,7 +254,7 @@ QSharedPointer<OfdTypeFont> OfdGraphicsReview::GetFontRecord() const
 void OfdGraphicsReview::SelectFromEditor(bool toggle)
 {
     const QSharedPointer<OfdViewStatus> status = pageScene ? pageScene->GetViewStatus() : nullptr;
-    OfdAnnotOpers *opers = status && status->IsAnnotSelectView() ? pageScene->GetAnnotOpers() : nullptr;
+    OfdAnnotOpers *opers = status && status->IsAnnotSelectView() ? AnnotPageLayer::OpersOf(pageScene) : nullptr;
     if (!opers)
         return;
     opers->select(this, toggle);

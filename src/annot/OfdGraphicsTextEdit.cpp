@@ -1,5 +1,6 @@
 #include "annot/OfdGraphicsTextEdit.h"
 
+#include "annot/AnnotPageLayer.h"
 #include "annot/OfdAnnotOpers.h"
 #include "annot/OfdGraphicsAnnotText.h"
 #include "core/OfdCommon.h"
@@ -245,7 +246,7 @@ void OfdGraphicsTextEdit::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
     QGraphicsTextItem::mouseReleaseEvent(event);
     auto *box = dynamic_cast<OfdGraphicsAnnotText *>(parentItem());
     OfdPageScene *scene = box ? box->GetPageScene() : nullptr;
-    OfdAnnotOpers *opers = scene ? scene->GetAnnotOpers() : nullptr;
+    OfdAnnotOpers *opers = scene ? AnnotPageLayer::OpersOf(scene) : nullptr;
     if (!opers)
         return;
     const QList<OfdGraphicsAnnot *> selected = opers->GetSelectedAnnots();

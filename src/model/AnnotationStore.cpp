@@ -62,22 +62,60 @@ PageAnnotations AnnotationStore::GetChanges(int pageId) const
     return changes;
 }
 
-void AnnotationStore::SetChanges(int pageId, const PageAnnotations &changes)
+QString AnnotationStore::TextOf(const QList<XmlNodePtr> &nodes)
+{
+    QString text;
+    for (const XmlNodePtr &node : nodes)
+        text += node ? node->ToXmlRaw() : QString();
+    return text;
+}
+
+// The replaced elements in the order of their stored ones, which a hash does not keep.
+QString AnnotationStore::TextOf(const PageAnnotations &changes)
+{
+    QList<const XmlNode *> stored = changes.replaced.keys();
+    std::sort(stored.begin(), stored.end());
+    QList<XmlNodePtr> nodes;
+    for (const XmlNode *key : qAsConst(stored))
+        nodes.append(changes.replaced.value(key));
+    return TextOf(nodes) + QLatin1Char('|') + TextOf(changes.added);
+}
+
+bool AnnotationStore::UpdateEntry(int pageId, const std::function<bool(PageEntry &)> &update)
 {
     QMutexLocker lock(&mutex);
     PageEntry &entry = pages[pageId];
-    entry.changes = changes;
+    const bool changed = update(entry);
     if (entry.changes.IsEmpty() && entry.watermarks.isEmpty())
         pages.remove(pageId);
+    return changed;
+}
+
+void AnnotationStore::SetChanges(int pageId, const PageAnnotations &changes)
+{
+    // Written outside the lock: the elements are the caller's.
+    const QString text = changes.IsEmpty() ? QString() : TextOf(changes);
+    const bool changed = UpdateEntry(pageId, [&](PageEntry &entry) {
+        entry.changes = changes;
+        const bool differs = entry.changesText != text;
+        entry.changesText = text;
+        return differs;
+    });
+    if (changed)
+        emit SignalPageChanged(pageId);
 }
 
 void AnnotationStore::SetWatermarks(int pageId, const QList<XmlNodePtr> &nodes)
 {
-    QMutexLocker lock(&mutex);
-    PageEntry &entry = pages[pageId];
-    entry.watermarks = nodes;
-    if (entry.changes.IsEmpty() && entry.watermarks.isEmpty())
-        pages.remove(pageId);
+    const QString text = TextOf(nodes);
+    const bool changed = UpdateEntry(pageId, [&](PageEntry &entry) {
+        entry.watermarks = nodes;
+        const bool differs = entry.watermarksText != text;
+        entry.watermarksText = text;
+        return differs;
+    });
+    if (changed)
+        emit SignalPageChanged(pageId);
 }
 
 QList<int> AnnotationStore::GetChangedPages() const

@@ -7,7 +7,10 @@
 #include <QHash>
 #include <QList>
 #include <QMutex>
+#include <QObject>
 #include <QSharedPointer>
+
+#include <functional>
 
 class OfdFileManage;
 class OfdXmlAnnotation;
@@ -16,9 +19,11 @@ class OfdXmlAnnotation;
 // files hold (read on the first request for the page) with what the user changed since the
 // last save, the stored elements replaced and the annotations and watermarks added. Pages
 // draw, print and export from it and every writer reads it; the view puts the user's changes
-// in. Safe from several threads at once.
-class AnnotationStore
+// in. Safe from several threads at once; tells when what a page draws changed.
+class AnnotationStore : public QObject
 {
+    Q_OBJECT
+
 public:
     explicit AnnotationStore(OfdFileManage *document);
     AnnotationStore(const AnnotationStore &) = delete;
@@ -49,12 +54,25 @@ public:
     // Whether the stored element has a newer one in the store.
     bool IsReplaced(int pageId, const XmlNode *stored) const;
 
+signals:
+    // The page's pending annotations draw otherwise now (set, changed or all taken back);
+    // emitted on the thread that changed them. Not emitted by Clear: the saved ones look the same.
+    void SignalPageChanged(int pageId);
+
 private:
     struct PageEntry
     {
         PageAnnotations changes;
         QList<XmlNodePtr> watermarks;
+        // The elements as text, to tell a change from the same annotations stored again.
+        QString changesText;
+        QString watermarksText;
     };
+
+    static QString TextOf(const PageAnnotations &changes);
+    static QString TextOf(const QList<XmlNodePtr> &nodes);
+    // Stores the entry's new part; true when the page draws otherwise then.
+    bool UpdateEntry(int pageId, const std::function<bool(PageEntry &)> &update);
 
     QSharedPointer<OfdXmlAnnotation> BuildPendingFile(const PageEntry &entry, bool withWatermarks);
     static AnnotRecord MakeRecord(const XmlNodePtr &node, AnnotRecord::State state);

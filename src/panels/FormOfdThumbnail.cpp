@@ -1,5 +1,7 @@
 #include "panels/FormOfdThumbnail.h"
 
+#include "model/AnnotationStore.h"
+#include "model/OfdFileManage.h"
 #include "panels/FormHeader.h"
 #include "panels/OfdThumbnailPage.h"
 #include "view/FormOfdPage.h"
@@ -9,6 +11,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QSlider>
 #include <QTimer>
 
@@ -174,11 +177,39 @@ void FormOfdThumbnail::ThumbCreateViewInner(const QVector<FormOfdPage *> &pages)
     verticalLayoutScroll->addStretch();
     if (shown)
         scrollAreaWidgetContents->show();
+    FollowAnnotationStores();
     StartVisibleTimer(RebuildDelayMs);
+}
+
+void FormOfdThumbnail::FollowAnnotationStores()
+{
+    QSet<OfdFileManage *> documents;
+    for (FormOfdPage *page : qAsConst(pageList)) {
+        OfdFileManage *document = page ? page->GetOfdFileManage().data() : nullptr;
+        if (!document || documents.contains(document))
+            continue;
+        documents.insert(document);
+        // Queued: drawn once the step that changed the page is over (its selection frame gone).
+        storeConnections.append(connect(
+            document->GetAnnotationStore().data(), &AnnotationStore::SignalPageChanged, this,
+            [this, document](int pageId) { RedrawPage(document, pageId); }, Qt::QueuedConnection));
+    }
+}
+
+void FormOfdThumbnail::RedrawPage(const OfdFileManage *document, int pageId)
+{
+    for (const ThumbSlot &slot : qAsConst(slots_)) {
+        if (slot.thumbnail && slot.page && slot.page->GetPageId() == pageId
+            && slot.page->GetOfdFileManage().data() == document)
+            slot.thumbnail->Redraw();
+    }
 }
 
 void FormOfdThumbnail::ThumbClearView()
 {
+    for (const QMetaObject::Connection &connection : qAsConst(storeConnections))
+        disconnect(connection);
+    storeConnections.clear();
     ClearLayout(verticalLayoutScroll);
     slots_.clear();
     pageList.clear();

@@ -8,6 +8,7 @@
 
 class FormHeader;
 class FormOfdPage;
+class OfdFileManage;
 class OfdThumbnailPage;
 class QScrollArea;
 class QSlider;
@@ -49,6 +50,8 @@ public:
     void ThumbEnsureVisibleSlots();
     void ThumbEnsureSlotVisible(int pageIndex);
     void StartVisibleTimer(int ms);
+    // The thumbnail of that page of that document, if it has a picture, is drawn anew.
+    void RedrawPage(const OfdFileManage *document, int pageId);
 
 signals:
     void SignalSelectPage(FormOfdThumbnail *sender, int pageIndex);
@@ -67,12 +70,15 @@ private:
     void SetupUi();
     void ThumbCreateViewInner(const QVector<FormOfdPage *> &pages);
     void ThumbClearView();
+    // The thumbnails follow the annotations the documents of the pages hold.
+    void FollowAnnotationStores();
     void DropFarPictures(int first, int last);
     void ReplaceInLayout(QWidget *placeholder, QWidget *thumbnail, int pageIndex);
     QWidget *SlotWidget(const ThumbSlot &slot) const;
 
     int thumbWidth = 120;
     QVector<FormOfdPage *> pageList;
+    QList<QMetaObject::Connection> storeConnections;
     QList<ThumbSlot> slots_;
     OfdThumbnailPage *selectedThumbnail = nullptr;
     QTimer *visibilityTimer = nullptr;

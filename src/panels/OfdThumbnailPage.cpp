@@ -184,6 +184,16 @@ void OfdThumbnailPage::ClearThumbnail()
     picture = QPixmap();
 }
 
+void OfdThumbnailPage::Redraw()
+{
+    if (state == State_Empty)
+        return;
+    // A render on its way draws what was: its picture is dropped when it arrives.
+    ++generation;
+    state = State_Empty;
+    GenerateThumbnail();
+}
+
 void OfdThumbnailPage::GenerateThumbnail()
 {
     NavPerfScope perf("ThumbGenerate", pageIndex, 4);

@@ -49,6 +49,9 @@ public:
     // Starts a render when there is no picture and none is running.
     void GenerateThumbnail();
     void ClearThumbnail();
+    // What the page draws changed: a picture is made anew when there is or comes one; the old
+    // one stays shown until then.
+    void Redraw();
     void UpdateDisplaySize();
 
 signals:

@@ -51,8 +51,6 @@ void FormPageManage::ResetForViewTypeChange(int oldType, int newType)
         if (!scene)
             continue;
         scene->ToolChanged(oldType, newType);
-        // An open polygon or polyline is finished by the tool change, not extended by the next tool.
-        scene->FinishDrawAnnot();
     }
     if (_docView)
         _docView->EndHandDrag();

@@ -47,6 +47,8 @@ struct PurposeTraits
     bool clipped = false;
     // A picture of the document: the marks of the user's selection and search are left out.
     bool marksLeftOut = false;
+    // The frame of the selected annotations is the view's, never the page's.
+    bool selectionFrameLeftOut = false;
 };
 
 PurposeTraits TraitsOf(OfdPageRenderer::Purpose purpose)
@@ -67,6 +69,7 @@ PurposeTraits TraitsOf(OfdPageRenderer::Purpose purpose)
     case Purpose::Thumbnail:
         traits.backgroundSkipped = true;
         traits.tiles = TileHandling::SetAside;
+        traits.selectionFrameLeftOut = true;
         break;
     case Purpose::Image:
         traits.aspect = Qt::IgnoreAspectRatio;
@@ -142,8 +145,9 @@ SceneModes::SceneModes(OfdPageScene &scene, const PurposeTraits &traits)
     , marksWereHidden(scene.IsMarksHidden())
     , tiles(traits.tiles)
 {
-    if (traits.marksLeftOut) {
+    if (traits.marksLeftOut)
         scene.SetMarksHidden(true);
+    if (traits.marksLeftOut || traits.selectionFrameLeftOut) {
         QGraphicsItem *frame = scene.GetAnnotSelectionFrame();
         if (frame && frame->isVisible()) {
             frame->hide();

@@ -25,7 +25,6 @@ class AnnotLinkParamCallback;
 struct AnnotItemChangeInfo;
 class AnnotSelectItem;
 class PageAnnotSummary;
-class OfdAnnotOpers;
 class FormOfdPage;
 class GraphicsItemLayerManage;
 class OfdCommandStack;
@@ -239,33 +238,10 @@ public:
     // The tool changed: the pointer-drag state ends and every layer hears of it.
     void ToolChanged(int oldType, int newType);
 
-    // The annotation layer's operations, forwarded to it (nothing without one).
-    // Puts the item into the scene as a new annotation; the scene then owns it.
-    void AddAnnotItem(OfdGraphicsAnnot *annot);
-    // Takes the item out of the scene without deleting it; the caller owns it then.
-    void RemoveAnnotItem(OfdGraphicsAnnot *annot);
-    void ClearAnnotSelection();
+    // What the window still asks the annotation layer through the scene (nothing without one).
     // The selection frames of every layer follow the selection and the tool again.
     void RefreshAnnotSelectItem();
-    // Builds the page's annotation layer from its annotation files.
-    void LoadAnnotations();
-    // The document window's selection manager; without one the scene keeps its own.
-    void SetAnnotOpers(OfdAnnotOpers *annotOpers);
-    OfdAnnotOpers *GetAnnotOpers();
-    AnnotSelectItem *GetAnnotSelectItem() const;
-    OfdGraphicsAnnot *GetDrawingAnnot() const;
-    void UpdateAnnotSelectFrame();
     void DeleteSelectedAnnots();
-    // Picking, the selection frame, drawing, erasing, moving and deleting annotations.
-    void PressAnnotSelect(QGraphicsSceneMouseEvent *event);
-    void DragSelectedAnnots(QGraphicsSceneMouseEvent *event);
-    void MoveSelectedAnnots(QGraphicsSceneMouseEvent *event);
-    void BeginDrawAnnot(QGraphicsSceneMouseEvent *event);
-    void UpdateDrawAnnot(QGraphicsSceneMouseEvent *event);
-    void ReleaseDrawAnnot(QGraphicsSceneMouseEvent *event);
-    void DoubleClickDrawAnnot(QGraphicsSceneMouseEvent *event);
-    void FinishDrawAnnot();
-    void EraseAnnotsAt(const QPointF &scenePos);
     // The page's annotations for the annotation list: those shown by their appearance,
     // then the annotation items by ID.
     QSharedPointer<PageAnnotSummary> GetPageAnnotSummary();
@@ -285,9 +261,6 @@ public:
     void AdoptSavedAnnotations();
     // A markup annotation of the tool's kind over the selected text.
     void CreateAnnotFromSelection(int viewType);
-    // An annotation deleted from its own menu: retired by the layer manager.
-    void ForgetAnnot(OfdGraphicsAnnot *annot);
-    OfdGraphicsAnnot *FindAnnotItemById(int annotId) const;
     // A change from the annotation list: visibility, deletion or modification.
     void DealAnnotItemChanged(const QSharedPointer<AnnotItemChangeInfo> &change);
     // Review marks (OfdPageScene_Review.cpp).

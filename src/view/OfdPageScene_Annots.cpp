@@ -42,53 +42,13 @@ OfdPageAnnotLayer *OfdPageScene::AnnotLayer() const
     return _layerManage->GetAnnotLayer();
 }
 
-void OfdPageScene::LoadAnnotations()
-{
-    if (OfdPageAnnotLayer *layer = AnnotLayer())
-        layer->BuildPage(GetPageRecord());
-}
 
-void OfdPageScene::AddAnnotItem(OfdGraphicsAnnot *annot)
-{
-    if (OfdPageAnnotLayer *layer = AnnotLayer())
-        layer->AddAnnotItem(annot);
-}
 
-void OfdPageScene::RemoveAnnotItem(OfdGraphicsAnnot *annot)
-{
-    if (OfdPageAnnotLayer *layer = AnnotLayer())
-        layer->RemoveAnnotItem(annot);
-}
 
-void OfdPageScene::ForgetAnnot(OfdGraphicsAnnot *annot)
-{
-    if (OfdPageAnnotLayer *layer = AnnotLayer())
-        layer->ForgetAnnot(annot);
-}
 
-OfdGraphicsAnnot *OfdPageScene::FindAnnotItemById(int annotId) const
-{
-    OfdPageAnnotLayer *layer = AnnotLayer();
-    return layer ? layer->FindAnnotItemById(annotId) : nullptr;
-}
 
-void OfdPageScene::SetAnnotOpers(OfdAnnotOpers *annotOpers)
-{
-    if (OfdPageAnnotLayer *layer = AnnotLayer())
-        layer->SetAnnotOpers(annotOpers);
-}
 
-OfdAnnotOpers *OfdPageScene::GetAnnotOpers()
-{
-    OfdPageAnnotLayer *layer = AnnotLayer();
-    return layer ? layer->GetAnnotOpers() : nullptr;
-}
 
-AnnotSelectItem *OfdPageScene::GetAnnotSelectItem() const
-{
-    OfdPageAnnotLayer *layer = AnnotLayer();
-    return layer ? layer->GetAnnotSelectItem() : nullptr;
-}
 
 QGraphicsItem *OfdPageScene::GetAnnotSelectionFrame() const
 {
@@ -96,23 +56,8 @@ QGraphicsItem *OfdPageScene::GetAnnotSelectionFrame() const
     return layer ? layer->GetSelectionFrame() : nullptr;
 }
 
-OfdGraphicsAnnot *OfdPageScene::GetDrawingAnnot() const
-{
-    OfdPageAnnotLayer *layer = AnnotLayer();
-    return layer ? layer->GetDrawingAnnot() : nullptr;
-}
 
-void OfdPageScene::ClearAnnotSelection()
-{
-    if (OfdPageAnnotLayer *layer = AnnotLayer())
-        layer->ClearAnnotSelection();
-}
 
-void OfdPageScene::UpdateAnnotSelectFrame()
-{
-    if (OfdPageAnnotLayer *layer = AnnotLayer())
-        layer->UpdateAnnotSelectFrame();
-}
 
 void OfdPageScene::RefreshAnnotSelectItem()
 {
@@ -179,56 +124,11 @@ bool OfdPageScene::HoldsTransientAnnotWork() const
     return layer && layer->HoldsTransientWork();
 }
 
-void OfdPageScene::PressAnnotSelect(QGraphicsSceneMouseEvent *event)
-{
-    if (OfdPageAnnotLayer *layer = AnnotLayer())
-        layer->PressAnnotSelect(event);
-}
 
-void OfdPageScene::DragSelectedAnnots(QGraphicsSceneMouseEvent *event)
-{
-    if (OfdPageAnnotLayer *layer = AnnotLayer())
-        layer->DragSelectedAnnots(event);
-}
 
-void OfdPageScene::MoveSelectedAnnots(QGraphicsSceneMouseEvent *event)
-{
-    if (OfdPageAnnotLayer *layer = AnnotLayer())
-        layer->MoveSelectedAnnots(event);
-}
 
-void OfdPageScene::BeginDrawAnnot(QGraphicsSceneMouseEvent *event)
-{
-    if (OfdPageAnnotLayer *layer = AnnotLayer())
-        layer->BeginDrawAnnot(event);
-}
 
-void OfdPageScene::UpdateDrawAnnot(QGraphicsSceneMouseEvent *event)
-{
-    if (OfdPageAnnotLayer *layer = AnnotLayer())
-        layer->UpdateDrawAnnot(event);
-}
 
-void OfdPageScene::ReleaseDrawAnnot(QGraphicsSceneMouseEvent *event)
-{
-    if (OfdPageAnnotLayer *layer = AnnotLayer())
-        layer->ReleaseDrawAnnot(event);
-}
 
-void OfdPageScene::DoubleClickDrawAnnot(QGraphicsSceneMouseEvent *event)
-{
-    if (OfdPageAnnotLayer *layer = AnnotLayer())
-        layer->DoubleClickDrawAnnot(event);
-}
 
-void OfdPageScene::FinishDrawAnnot()
-{
-    if (OfdPageAnnotLayer *layer = AnnotLayer())
-        layer->FinishDrawAnnot();
-}
 
-void OfdPageScene::EraseAnnotsAt(const QPointF &scenePos)
-{
-    if (OfdPageAnnotLayer *layer = AnnotLayer())
-        layer->EraseAnnotsAt(scenePos);
-}

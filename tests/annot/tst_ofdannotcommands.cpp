@@ -1,3 +1,4 @@
+#include "annot/AnnotPageLayer.h"
 #include "support/TestMain.h"
 
 #include "annot/OfdGraphicsAnnot.h"
@@ -45,7 +46,7 @@ struct Page
     {
         auto *item = new CountingAnnot(&destroyed);
         item->setPos(position);
-        scene->AddAnnotItem(item);
+        AnnotPageLayer::Of(scene.get())->AddAnnotItem(item);
         status->SetFileModified(false);
         return item;
     }
@@ -77,7 +78,7 @@ struct Page
 // Another route (the annotation list, an item removing itself) deletes the item.
 void DeleteOutsideTheStack(OfdPageScene *scene, OfdGraphicsAnnot *item)
 {
-    scene->RemoveAnnotItem(item);
+    AnnotPageLayer::Of(scene)->RemoveAnnotItem(item);
     delete item;
 }
 
@@ -246,7 +247,7 @@ private slots:
             page.stack->Undo();
         }
         std::unique_ptr<OfdGraphicsAnnot> taken(item);
-        page.scene->RemoveAnnotItem(item);
+        AnnotPageLayer::Of(page.scene.get())->RemoveAnnotItem(item);
 
         page.stack->Undo();
         page.stack->Redo();
@@ -312,7 +313,7 @@ private slots:
         annot->UpdateDraw(true, (from + to) / 2 + QPointF(0, 7));
         annot->UpdateDraw(true, to);
         annot->FinishDraw(to);
-        page.scene->AddAnnotItem(annot);
+        AnnotPageLayer::Of(page.scene.get())->AddAnnotItem(annot);
         const QRectF drawn = annot->GetBoundaryRect();
         const QPointF start = annot->StartPoint();
         const QPointF end = annot->EndPoint();
@@ -374,7 +375,7 @@ private slots:
         Page other;
         int destroyed = 0;
         auto *item = new CountingAnnot(&destroyed);
-        scene->AddAnnotItem(item);
+        AnnotPageLayer::Of(scene.data())->AddAnnotItem(item);
         stack->Push(new OfdAnnotAddCmd(scene.get(), item));
         stack->Push(new OfdAnnotAddCmd(other.scene.get(), other.Draw(QPointF(1, 1))));
         stack->Undo();

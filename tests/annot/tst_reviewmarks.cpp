@@ -1,3 +1,4 @@
+#include "annot/AnnotPageLayer.h"
 #include "annot/OfdGraphicsAnnotRect.h"
 #include "annot/OfdGraphicsReview.h"
 #include "annot/OfdGraphicsReviewEdit.h"
@@ -55,7 +56,7 @@ struct Page
     {
         auto *mark = static_cast<OfdGraphicsReview *>(CreateAnnotItem(kind));
         mark->SetPageScene(scene);
-        scene->AddAnnotItem(mark);
+        AnnotPageLayer::Of(scene)->AddAnnotItem(mark);
         mark->BeginDraw(lines.first().topLeft());
         mark->SetTextRect(lines);
         mark->UpdateDraw(true, lines.last().bottomRight());
@@ -291,7 +292,7 @@ private slots:
         mark->SetAnnotId(12);
         auto *rect = new OfdGraphicsAnnotRect;
         rect->SetAnnotId(13);
-        page.scene->AddAnnotItem(rect);
+        AnnotPageLayer::Of(page.scene.get())->AddAnnotItem(rect);
         QCOMPARE(page.scene->FindReviewMarkRect(12), mark->GetMarkRect());
         QVERIFY(page.scene->FindReviewMarkRect(13).isNull());
         QVERIFY(page.scene->FindReviewMarkRect(14).isNull());
@@ -306,7 +307,7 @@ private slots:
         OfdGraphicsReview *first = page.Draw(AnnotKindReviewFirst);
         OfdGraphicsReview *second = page.Draw(AnnotKindReviewLast);
         auto *rect = new OfdGraphicsAnnotRect;
-        page.scene->AddAnnotItem(rect);
+        AnnotPageLayer::Of(page.scene.get())->AddAnnotItem(rect);
         page.scene->DeleteReviewMarks();
         QCOMPARE(page.scene->GetAnnotItems(), (QList<OfdGraphicsAnnot *>{rect}));
         QVERIFY(page.status->IsFileModified());

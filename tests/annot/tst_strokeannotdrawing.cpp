@@ -1,3 +1,4 @@
+#include "annot/AnnotPageLayer.h"
 #include "annot/AnnotSelectItem.h"
 #include "annot/OfdAnnotOpers.h"
 #include "annot/OfdGraphicsAnnotStrokes.h"
@@ -130,13 +131,13 @@ private slots:
         QCOMPARE(annot->GetAnnotKind(), kind);
         QCOMPARE(PlacedPoints(annot), vertices);
         QVERIFY(annot->IsFinished());
-        QVERIFY(!scene->GetDrawingAnnot());
+        QVERIFY(!AnnotPageLayer::Of(scene.data())->GetDrawingAnnot());
         QCOMPARE(annot->GetColor(), status->GetAnnotColor());
         QCOMPARE(annot->GetLineWidth(), status->GetLineWidth());
         QVERIFY(annot->GetAnnotId() > 0);
         QVERIFY(status->IsFileModified());
-        QCOMPARE(scene->GetAnnotOpers()->GetSelectedAnnots(), (QList<OfdGraphicsAnnot *>{annot}));
-        QTRY_VERIFY(scene->GetAnnotSelectItem() && scene->GetAnnotSelectItem()->isVisible());
+        QCOMPARE(AnnotPageLayer::OpersOf(scene.data())->GetSelectedAnnots(), (QList<OfdGraphicsAnnot *>{annot}));
+        QTRY_VERIFY(AnnotPageLayer::Of(scene.data())->GetAnnotSelectItem() && AnnotPageLayer::Of(scene.data())->GetAnnotSelectItem()->isVisible());
         stack->Undo();
         QVERIFY(scene->GetAnnotItems().isEmpty());
         QVERIFY(!stack->CanUndo());
@@ -150,17 +151,17 @@ private slots:
     {
         status->SetViewType(OfdViewType_Polygon);
         Click(*scene, vertices.at(0));
-        OfdGraphicsAnnot *annot = scene->GetDrawingAnnot();
+        OfdGraphicsAnnot *annot = AnnotPageLayer::Of(scene.data())->GetDrawingAnnot();
         QVERIFY(annot);
         Send(*scene, QEvent::GraphicsSceneMouseMove, QPointF(300, 500));
         QCOMPARE(annot->GetBoundaryRect(), QRectF(100, 300, 200, 200));
         QCOMPARE(PlacedPoints(annot), Points{vertices.at(0)});
         Click(*scene, vertices.at(1));
-        QCOMPARE(scene->GetDrawingAnnot(), annot);
+        QCOMPARE(AnnotPageLayer::Of(scene.data())->GetDrawingAnnot(), annot);
         QCOMPARE(scene->GetAnnotItems().size(), 1);
         QVERIFY(!stack->CanUndo());
         DoubleClick(*scene, vertices.at(2));
-        QVERIFY(!scene->GetDrawingAnnot());
+        QVERIFY(!AnnotPageLayer::Of(scene.data())->GetDrawingAnnot());
         QCOMPARE(annot->GetBoundaryRect(), QRectF(100, 300, 120, 80));
     }
 
@@ -175,9 +176,9 @@ private slots:
     {
         QFETCH(int, viewType);
         OfdGraphicsAnnot *annot = DrawWith(viewType);
-        QTRY_VERIFY(scene->GetAnnotSelectItem() && scene->GetAnnotSelectItem()->isVisible());
+        QTRY_VERIFY(AnnotPageLayer::Of(scene.data())->GetAnnotSelectItem() && AnnotPageLayer::Of(scene.data())->GetAnnotSelectItem()->isVisible());
         const QRectF before = annot->GetBoundaryRect();
-        const QRectF outer = scene->GetAnnotSelectItem()->OuterRect();
+        const QRectF outer = AnnotPageLayer::Of(scene.data())->GetAnnotSelectItem()->OuterRect();
         Drag(*scene, outer.bottomRight(), outer.bottomRight() + QPointF(60, 40));
         const QRectF after = annot->GetBoundaryRect();
         // The cloud's scallops keep their size, so only its vertices follow the frame exactly.
@@ -185,7 +186,7 @@ private slots:
         QVERIFY(std::abs(after.width() - before.width() - 60) <= tolerance);
         QVERIFY(std::abs(after.height() - before.height() - 40) <= tolerance);
         QVERIFY(QLineF(PlacedPoints(annot).first(), vertices.first()).length() <= tolerance);
-        QCOMPARE(scene->GetAnnotSelectItem()->GetFrameRect(), annot->mapRectToScene(annot->boundingRect()));
+        QCOMPARE(AnnotPageLayer::Of(scene.data())->GetAnnotSelectItem()->GetFrameRect(), annot->mapRectToScene(annot->boundingRect()));
 
         status->SetViewType(OfdViewType_AnnotSelect);
         Drag(*scene, vertices.first(), vertices.first() + QPointF(-400, -900));
@@ -202,7 +203,7 @@ private slots:
         status->SetViewType(OfdViewType_Polyline);
         Click(*scene, vertices.at(0));
         Click(*scene, vertices.at(1));
-        OfdGraphicsAnnot *polyline = scene->GetDrawingAnnot();
+        OfdGraphicsAnnot *polyline = AnnotPageLayer::Of(scene.data())->GetDrawingAnnot();
         QVERIFY(polyline);
         status->SetViewType(OfdViewType_Rect);
         Drag(*scene, QPointF(300, 500), QPointF(400, 560));

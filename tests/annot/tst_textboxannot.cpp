@@ -1,3 +1,4 @@
+#include "annot/AnnotPageLayer.h"
 #include "support/OfdPackageBuilder.h"
 #include "support/OpenedDocument.h"
 #include "support/TestMain.h"
@@ -54,7 +55,7 @@ struct Page
     {
         auto *box = static_cast<OfdGraphicsAnnotText *>(CreateAnnotItem(AnnotKindText));
         box->SetAnnotId(document->NewObjectId());
-        scene->AddAnnotItem(box);
+        AnnotPageLayer::Of(scene.get())->AddAnnotItem(box);
         box->SetPageScene(scene.get());
         box->BeginDraw(from);
         box->UpdateDraw(true, to);
@@ -116,7 +117,7 @@ private slots:
     {
         Page page;
         auto *box = static_cast<OfdGraphicsAnnotText *>(CreateAnnotItem(AnnotKindText));
-        page.scene->AddAnnotItem(box);
+        AnnotPageLayer::Of(page.scene.get())->AddAnnotItem(box);
         box->SetPageScene(page.scene.get());
         box->BeginDraw(QPointF(10, 10));
         box->UpdateDraw(true, QPointF(60, 40));
@@ -205,10 +206,10 @@ private slots:
     {
         Page page;
         OfdGraphicsAnnotText *box = page.Draw(QPointF(20, 20), QPointF(200, 60));
-        page.scene->GetAnnotOpers()->select(box, false);
+        AnnotPageLayer::OpersOf(page.scene.get())->select(box, false);
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         box->GetEditor()->ForwardKeyPress(&escape);
-        QVERIFY(!page.scene->GetAnnotOpers()->IsSelected(box));
+        QVERIFY(!AnnotPageLayer::OpersOf(page.scene.get())->IsSelected(box));
         QVERIFY(!box->GetEditor()->textCursor().hasSelection());
         QCOMPARE(box->GetText(), QString("请输入"));
     }
@@ -280,7 +281,7 @@ private slots:
     {
         Page page;
         OfdGraphicsAnnotText *box = page.Draw(QPointF(20, 20), QPointF(200, 60));
-        OfdAnnotOpers *opers = page.scene->GetAnnotOpers();
+        OfdAnnotOpers *opers = AnnotPageLayer::OpersOf(page.scene.get());
         opers->clearSelect();
         page.status->SetViewType(OfdViewType_TextSelect);
         box->SelectFromEditor(false);
@@ -312,7 +313,7 @@ private slots:
         QVERIFY(box->GetEditor()->IsBold());
         popup.SizeBox()->setValue(20);
         QCOMPARE(box->GetEditor()->GetFontSize(), 20.0f);
-        page.scene->RemoveAnnotItem(box);
+        AnnotPageLayer::Of(page.scene.get())->RemoveAnnotItem(box);
         delete box;
         QVERIFY(!popup.GetTextEdit());
         popup.ItalicButton()->click();

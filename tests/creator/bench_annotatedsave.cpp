@@ -1,3 +1,4 @@
+#include "annot/AnnotPageLayer.h"
 #include "annot/OfdGraphicsAnnot.h"
 #include "core/DpiScope.h"
 #include "core/OfdCommon.h"
@@ -44,7 +45,7 @@ void Measure(const QString &label, const QByteArray &package, int shownIndex)
     rect->BeginDraw(QPointF(10, 10) * PixelsPerMm());
     rect->UpdateDraw(true, QPointF(40, 30) * PixelsPerMm());
     rect->FinishDraw(QPointF(40, 30) * PixelsPerMm());
-    scene->AddAnnotItem(rect);
+    AnnotPageLayer::Of(scene.data())->AddAnnotItem(rect);
     const QSharedPointer<ExportPageList> pages = AllExportPages(document);
     PeakResident peak;
     bool written = false;

@@ -1,3 +1,4 @@
+#include "annot/AnnotPageLayer.h"
 #include "annot/OfdGraphicsAnnot.h"
 #include "annot/OfdGraphicsAnnotImage.h"
 #include "annot/OfdGraphicsItemParentAnnot.h"
@@ -163,7 +164,7 @@ OfdGraphicsAnnot *Draw(OfdPageScene &scene, int kind, const QList<QPointF> &mm, 
             annot->UpdateDraw(true, Px(point));
         annot->FinishDraw(Px(mm.last()));
     }
-    scene.AddAnnotItem(annot);
+    AnnotPageLayer::Of(&scene)->AddAnnotItem(annot);
     return annot;
 }
 
@@ -304,7 +305,7 @@ private slots:
         OfdGraphicsAnnot *empty = CreateAnnotItem(AnnotKindPolyline);
         empty->SetPageScene(scene.data());
         empty->SetAnnotId(document->NewObjectId());
-        scene->AddAnnotItem(empty);
+        AnnotPageLayer::Of(scene.data())->AddAnnotItem(empty);
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^\\[AnnotPageLayer::CollectNodes\\] nothing to write"));
         QVERIFY(Write());
@@ -353,8 +354,8 @@ private slots:
     void storedAnnotationsChangedInPlace()
     {
         const QSharedPointer<OfdPageScene> scene = Show(0);
-        OfdGraphicsAnnot *ellipse = scene->FindAnnotItemById(50);
-        OfdGraphicsAnnot *highlight = scene->FindAnnotItemById(52);
+        OfdGraphicsAnnot *ellipse = AnnotPageLayer::Of(scene.data())->FindAnnotItemById(50);
+        OfdGraphicsAnnot *highlight = AnnotPageLayer::Of(scene.data())->FindAnnotItemById(52);
         QVERIFY(ellipse && highlight);
         ellipse->SaveDragOrigin();
         ellipse->MoveBy(5 * PixelsPerMm(), 20 * PixelsPerMm());
@@ -432,7 +433,7 @@ private slots:
         stamp->SetAnnotId(document->NewObjectId());
         stamp->SetPageScene(scene.data());
         stamp->SetGeometryFromRect(QRectF(Px({20, 30}), Px({45.4, 42.7})));
-        scene->AddAnnotItem(stamp);
+        AnnotPageLayer::Of(scene.data())->AddAnnotItem(stamp);
         QVERIFY(Write());
         const QByteArray saved = ChangedPartPackage::Build(original, document);
         ExpectSoundPackage(saved);

@@ -1,3 +1,4 @@
+#include "annot/AnnotPageLayer.h"
 #include "docwindow/HostedDocumentWindow.h"
 #include "support/ColouredPagesPackage.h"
 #include "support/CorpusFiles.h"
@@ -149,8 +150,8 @@ private slots:
         states.append(UndoWindow::StateOf(rect, scene));
         QCOMPARE(states.last().position, QPointF(80, 140));
 
-        QTRY_VERIFY(scene->GetAnnotSelectItem() && scene->GetAnnotSelectItem()->isVisible());
-        const QPointF corner = scene->GetAnnotSelectItem()->OuterRect().bottomRight();
+        QTRY_VERIFY(AnnotPageLayer::Of(scene)->GetAnnotSelectItem() && AnnotPageLayer::Of(scene)->GetAnnotSelectItem()->isVisible());
+        const QPointF corner = AnnotPageLayer::Of(scene)->GetAnnotSelectItem()->OuterRect().bottomRight();
         shot.Drag(corner, corner + QPointF(60, 30));
         states.append(UndoWindow::StateOf(rect, scene));
         QVERIFY(qAbs(states.last().width - 220) < 2);

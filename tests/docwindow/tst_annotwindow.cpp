@@ -1,3 +1,4 @@
+#include "annot/AnnotPageLayer.h"
 #include "docwindow/HostedDocumentWindow.h"
 #include "support/CorpusFiles.h"
 #include "support/DragOnPage.h"
@@ -86,15 +87,15 @@ private slots:
         shot.Tool(OfdViewType_AnnotSelect);
         shot.Drag(QPointF(180, 120), QPointF(230, 300));
         QCOMPARE(rect->pos(), QPointF(50, 180));
-        QTRY_VERIFY(scene->GetAnnotSelectItem() && scene->GetAnnotSelectItem()->isVisible());
-        const QPointF corner = scene->GetAnnotSelectItem()->OuterRect().bottomRight();
+        QTRY_VERIFY(AnnotPageLayer::Of(scene)->GetAnnotSelectItem() && AnnotPageLayer::Of(scene)->GetAnnotSelectItem()->isVisible());
+        const QPointF corner = AnnotPageLayer::Of(scene)->GetAnnotSelectItem()->OuterRect().bottomRight();
         shot.Drag(corner, corner + QPointF(60, 30));
         QVERIFY(qAbs(rect->GetBoundaryRect().width() - 220) < 2);
         QVERIFY(ImageDump::Keep(shot.host.grab().toImage(), "annot_2_moved_resized"));
 
         // Select the arrow and delete it with the Delete key; undo and redo through the window's stack.
         shot.Drag(QPointF(390, 200), QPointF(390, 200));
-        QVERIFY(scene->GetAnnotOpers()->IsSelected(arrow));
+        QVERIFY(AnnotPageLayer::OpersOf(scene)->IsSelected(arrow));
         QTest::keyClick(shot.View()->viewport(), Qt::Key_Delete);
         QVERIFY(arrow->scene() == nullptr);
         QVERIFY(ImageDump::Keep(shot.host.grab().toImage(), "annot_3_deleted"));

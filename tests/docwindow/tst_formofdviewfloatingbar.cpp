@@ -1,3 +1,4 @@
+#include "annot/AnnotPageLayer.h"
 #include "docwindow/HostedDocumentWindow.h"
 #include "support/CorpusFiles.h"
 #include "support/ImageDump.h"
@@ -203,7 +204,7 @@ private slots:
         OfdGraphicsAnnot *rect = scene->GetAnnotItems().last();
         QCOMPARE(rect->GetAnnotKind(), int(AnnotKindRect));
         QCOMPARE(rect->GetColor(), QColor(QStringLiteral("#1179EE")));
-        QVERIFY(scene->GetAnnotOpers()->IsSelected(rect));
+        QVERIFY(AnnotPageLayer::OpersOf(scene)->IsSelected(rect));
 
         // As after a save: a colour picked now restyles the selected rectangle and marks the document.
         shot.window->GetViewStatus()->SetFileModified(false);

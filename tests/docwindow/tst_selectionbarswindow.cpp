@@ -1,3 +1,4 @@
+#include "annot/AnnotPageLayer.h"
 #include "docwindow/HostedDocumentWindow.h"
 #include "support/CorpusFiles.h"
 #include "support/DragOnPage.h"
@@ -184,7 +185,7 @@ private slots:
 
         shot.Tool(OfdViewType_AnnotSelect);
         shot.Click(QPointF(130, 120));
-        QVERIFY(scene->GetAnnotOpers()->IsSelected(rect));
+        QVERIFY(AnnotPageLayer::OpersOf(scene)->IsSelected(rect));
         QTRY_VERIFY(shot.Bars() && shot.Bars()->GetAnnotEditToolbar());
         AnnotEditToolbar *bar = shot.Bars()->GetAnnotEditToolbar();
         QTRY_VERIFY(bar->isVisible());

@@ -8,6 +8,7 @@
 #include "model/OfdXmlAnnot.h"
 #include "model/OfdXmlAnnotation.h"
 
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <atomic>
@@ -122,6 +123,45 @@ private slots:
         QCOMPARE(document->GetChangedParts().size(), partsBefore);
         // The store's own elements are untouched by what a page does with the copies.
         QCOMPARE(store->GetChanges(1).added.first(), added);
+    }
+
+    // The store tells when what a page draws changes, not when the same annotations are stored
+    // again as new elements (every step stores every built page), nor when a save clears it.
+    void TellsWhenAPageDrawsOtherwise()
+    {
+        const QSharedPointer<OfdFileManage> document =
+            OpenOfdDocument(AnnotListPackage::Build({AnnotListPackage::Stamp(5, 10, 10, "甲")}));
+        QVERIFY(document);
+        const QSharedPointer<AnnotationStore> store = document->GetAnnotationStore();
+        QSignalSpy told(store.data(), &AnnotationStore::SignalPageChanged);
+        const XmlNode *stored = StoredNode(*document, 1, 0).data();
+        const auto changes = [stored](bool hidden, int addedId) {
+            PageAnnotations made;
+            if (hidden)
+                made.replaced.insert(stored, AnnotNode(5, QStringLiteral("Stamp"), false));
+            if (addedId > 0)
+                made.added.append(AnnotNode(addedId, QStringLiteral("Path")));
+            return made;
+        };
+
+        store->SetChanges(1, changes(false, 20));
+        store->SetChanges(1, changes(false, 20));
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.at(0).at(0).toInt(), 1);
+        store->SetChanges(1, changes(true, 20));
+        store->SetChanges(1, changes(true, 21));
+        store->SetWatermarks(1, {AnnotNode(30, QStringLiteral("Watermark"))});
+        store->SetWatermarks(1, {AnnotNode(30, QStringLiteral("Watermark"))});
+        QCOMPARE(told.size(), 4);
+        // All taken back (undone): the page draws as stored again.
+        store->SetChanges(1, PageAnnotations());
+        store->SetWatermarks(1, {});
+        QCOMPARE(told.size(), 6);
+        QVERIFY(store->IsEmpty());
+        store->SetChanges(2, changes(false, 22));
+        store->Clear();
+        QCOMPARE(told.size(), 7);
+        QCOMPARE(told.last().at(0).toInt(), 2);
     }
 
     // Pool threads reading a page's records for the first time together, while the GUI sets

@@ -1,3 +1,4 @@
+#include "annot/AnnotPageLayer.h"
 #include "support/CorpusFiles.h"
 #include "support/CreatedPackageCheck.h"
 #include "support/FixtureTextPages.h"
@@ -228,7 +229,7 @@ private slots:
         ClickPanelButton("btnSelect");
         QCOMPARE(view->GetViewStatus()->GetViewType(), int(OfdViewType_AnnotSelect));
         Drag(reread->CaptionRect().center(), reread->CaptionRect().center());
-        QVERIFY(Scene()->GetAnnotOpers()->IsSelected(reread));
+        QVERIFY(AnnotPageLayer::OpersOf(Scene())->IsSelected(reread));
         ClickPanelButton("btnRemove");
         QVERIFY(ReviewMarks(Scene()).isEmpty());
     }

@@ -1,3 +1,4 @@
+#include "annot/AnnotPageLayer.h"
 #include "support/BlankPagesPackage.h"
 #include "support/CorpusFiles.h"
 #include "support/DebugCapture.h"
@@ -237,16 +238,16 @@ private slots:
         OfdGraphicsAnnot *rect = CreateAnnotItem(AnnotKindRect);
         rect->SetRectGeometry(QRectF(Px(10), Px(10), Px(20), Px(10)));
         rect->SetPageScene(scene.data());
-        scene->AddAnnotItem(rect);
-        QVERIFY(scene->GetAnnotOpers()->select(rect, false));
-        scene->UpdateAnnotSelectFrame();
-        QVERIFY(scene->GetAnnotSelectItem()->isVisible());
+        AnnotPageLayer::Of(scene.data())->AddAnnotItem(rect);
+        QVERIFY(AnnotPageLayer::OpersOf(scene.data())->select(rect, false));
+        AnnotPageLayer::Of(scene.data())->UpdateAnnotSelectFrame();
+        QVERIFY(AnnotPageLayer::Of(scene.data())->GetAnnotSelectItem()->isVisible());
         // Clearing the selection alone leaves the frame where it was.
-        scene->GetAnnotOpers()->clearSelect();
-        QVERIFY(scene->GetAnnotSelectItem()->isVisible());
+        AnnotPageLayer::OpersOf(scene.data())->clearSelect();
+        QVERIFY(AnnotPageLayer::Of(scene.data())->GetAnnotSelectItem()->isVisible());
         shown.view.DealAction(Action(ToolbarAction_SetViewType, 0, OfdViewType_Rect));
         QCOMPARE(shown.status->GetViewType(), int(OfdViewType_Rect));
-        QVERIFY(!scene->GetAnnotSelectItem()->isVisible());
+        QVERIFY(!AnnotPageLayer::Of(scene.data())->GetAnnotSelectItem()->isVisible());
     }
 
     // Steps along the ladder, stops at its ends; every page and the view follow.

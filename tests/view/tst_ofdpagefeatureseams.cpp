@@ -1,3 +1,4 @@
+#include "annot/AnnotPageLayer.h"
 #include "render/TextPageFixture.h"
 #include "support/FakePageLayer.h"
 #include "support/FakePageTool.h"
@@ -273,7 +274,7 @@ private slots:
         QVERIFY(!scene->GetPageTool());
         QCOMPARE(TextItems(*scene), 2);
         QVERIFY(scene->GetAnnotItems().isEmpty());
-        QVERIFY(!scene->GetAnnotOpers());
+        QVERIFY(!AnnotPageLayer::OpersOf(scene.data()));
         QVERIFY(scene->IsAnnotShown(FakePageLayer::HiddenKey));
         QVERIFY(scene->GetPageAnnotSummary()->GetAnnots().isEmpty());
         DragOverText(*scene);

@@ -1,3 +1,4 @@
+#include "annot/AnnotPageLayer.h"
 #include "annot/AnnotSelectItem.h"
 #include "annot/OfdAnnotOpers.h"
 #include "annot/OfdGraphicsAnnot.h"
@@ -137,7 +138,7 @@ private:
     QSharedPointer<FormOfdPage> page;
     QSharedPointer<OfdPageScene> scene;
 
-    OfdGraphicsAnnot *Highlight() const { return scene->FindAnnotItemById(50); }
+    OfdGraphicsAnnot *Highlight() const { return AnnotPageLayer::Of(scene.data())->FindAnnotItemById(50); }
 
     QSharedPointer<AnnotItemChangeInfo> Change(int kind, int annotId, bool ticked = false) const
     {
@@ -192,7 +193,7 @@ private slots:
         page->InitViewSize();
         scene = page->GetOrCreatePageScene();
         QVERIFY(scene);
-        scene->SetAnnotOpers(opers.get());
+        AnnotPageLayer::Of(scene.data())->SetAnnotOpers(opers.get());
         scene->SetCommandStack(stack.get());
         scene->TryCreateScene(true);
         QVERIFY(Highlight());
@@ -226,7 +227,7 @@ private slots:
         QCOMPARE(SavedIds(document), (QStringList{"60", "64", "66", "80", "50"}));
 
         QVERIFY(opers->select(highlight, false));
-        scene->UpdateAnnotSelectFrame();
+        AnnotPageLayer::Of(scene.data())->UpdateAnnotSelectFrame();
         stack->Redo();
         QVERIFY(!highlight->scene());
         QCOMPARE(SavedIds(document), (QStringList{"60", "64", "66", "80"}));
@@ -236,7 +237,7 @@ private slots:
         Rebuild();
         QVERIFY(!highlight);
         QVERIFY(!opers->HasSelection());
-        QVERIFY(!scene->GetAnnotSelectItem());
+        QVERIFY(!AnnotPageLayer::Of(scene.data())->GetAnnotSelectItem());
         QVERIFY(!stack->CanUndo() && !stack->CanRedo());
         QVERIFY(!Highlight());
         QCOMPARE(AppearanceItems(*scene), 4);
@@ -246,7 +247,7 @@ private slots:
     void ResetClearsSelectionOfTheScene()
     {
         QVERIFY(opers->select(Highlight(), false));
-        scene->UpdateAnnotSelectFrame();
+        AnnotPageLayer::Of(scene.data())->UpdateAnnotSelectFrame();
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("ResetSceneState - page 1 clear annot selection bound"));
         scene->ResetSceneState();
         QVERIFY(!opers->HasSelection());
@@ -254,7 +255,7 @@ private slots:
         // Another scene's reset leaves the selection alone.
         QVERIFY(opers->select(Highlight(), false));
         OfdPageScene other;
-        other.SetAnnotOpers(opers.get());
+        AnnotPageLayer::Of(&other)->SetAnnotOpers(opers.get());
         other.ResetSceneState();
         QVERIFY(opers->HasSelection());
     }
@@ -355,19 +356,19 @@ private slots:
         QPointer<OfdGraphicsAnnot> highlight = Highlight();
         QVERIFY(opers->select(highlight, false));
         QVERIFY(opers->select(review, true));
-        scene->UpdateAnnotSelectFrame();
+        AnnotPageLayer::Of(scene.data())->UpdateAnnotSelectFrame();
 
         opers->RemoveSelectedAnnot();
         QVERIFY(!highlight->scene());
         QCOMPARE(opers->GetSelectedAnnots(), (QList<OfdGraphicsAnnot *>{static_cast<OfdGraphicsAnnot *>(review)}));
-        QCOMPARE(scene->GetAnnotSelectItem()->GetAnnot(), review);
+        QCOMPARE(AnnotPageLayer::Of(scene.data())->GetAnnotSelectItem()->GetAnnot(), review);
         QVERIFY(!stack->CanUndo());
         QVERIFY(!ModelIds(document).contains("50"));
 
         QCOMPARE(opers->RemoveSelectedReview(), scene.data());
         QVERIFY(!review->scene());
         QVERIFY(!opers->HasSelection());
-        QVERIFY(!scene->GetAnnotSelectItem()->isVisible());
+        QVERIFY(!AnnotPageLayer::Of(scene.data())->GetAnnotSelectItem()->isVisible());
         QVERIFY(!opers->RemoveSelectedReview());
     }
 

@@ -1,3 +1,4 @@
+#include "annot/AnnotPageLayer.h"
 #include "annot/OfdGraphicsAnnot.h"
 #include "core/DpiScope.h"
 #include "core/OfdCommon.h"
@@ -178,7 +179,7 @@ private slots:
         OfdGraphicsAnnot *highlight = scene->GetAnnotItems().at(0);
         QCOMPARE(highlight->GetAnnotId(), 50);
         QCOMPARE(highlight->GetColor(), QColor(255, 255, 0));
-        QCOMPARE(scene->FindAnnotItemById(72), scene->GetAnnotItems().at(2));
+        QCOMPARE(AnnotPageLayer::Of(scene.data())->FindAnnotItemById(72), scene->GetAnnotItems().at(2));
         QCOMPARE(scene->GetAnnotItems().at(2)->GetColor(), QColor(0, 128, 0));
         QCOMPARE(scene->GetAnnotItems().at(2)->GetLineWidth(), float(PixelsPerMm()));
 

@@ -1,3 +1,4 @@
+#include "annot/AnnotPageLayer.h"
 #include "annot/AnnotSelectItem.h"
 #include "annot/OfdAnnotOpers.h"
 #include "annot/QGraphicsTextHighlight.h"
@@ -94,11 +95,11 @@ private slots:
         QCOMPARE(rect->GetAnnotKind(), int(AnnotKindRect));
         QCOMPARE(rect->GetBoundaryRect(), QRectF(100, 300, 100, 40));
         QCOMPARE(rect->GetColor(), status->GetAnnotColor());
-        QVERIFY(!scene->GetDrawingAnnot());
+        QVERIFY(!AnnotPageLayer::Of(scene.data())->GetDrawingAnnot());
         QVERIFY(status->IsFileModified());
         // The new annotation is the only selection; the frame follows on the next turn.
-        QCOMPARE(scene->GetAnnotOpers()->GetSelectedAnnots(), (QList<OfdGraphicsAnnot *>{rect}));
-        QTRY_VERIFY(scene->GetAnnotSelectItem() && scene->GetAnnotSelectItem()->isVisible());
+        QCOMPARE(AnnotPageLayer::OpersOf(scene.data())->GetSelectedAnnots(), (QList<OfdGraphicsAnnot *>{rect}));
+        QTRY_VERIFY(AnnotPageLayer::Of(scene.data())->GetAnnotSelectItem() && AnnotPageLayer::Of(scene.data())->GetAnnotSelectItem()->isVisible());
         QVERIFY(stack->CanUndo());
         stack->Undo();
         QVERIFY(rect->scene() == nullptr);
@@ -120,16 +121,16 @@ private slots:
     void PickWithinEightUnits()
     {
         OfdGraphicsAnnot *rect = DrawRect(QPointF(100, 300), QPointF(200, 340));
-        scene->ClearAnnotSelection();
+        AnnotPageLayer::Of(scene.data())->ClearAnnotSelection();
         Send(*scene, QEvent::GraphicsSceneMousePress, QPointF(92, 306));
         Send(*scene, QEvent::GraphicsSceneMouseRelease, QPointF(92, 306));
-        QVERIFY(scene->GetAnnotOpers()->IsSelected(rect));
+        QVERIFY(AnnotPageLayer::OpersOf(scene.data())->IsSelected(rect));
         Send(*scene, QEvent::GraphicsSceneMousePress, QPointF(91.9, 306));
         Send(*scene, QEvent::GraphicsSceneMouseRelease, QPointF(91.9, 306));
-        QVERIFY(!scene->GetAnnotOpers()->HasSelection());
+        QVERIFY(!AnnotPageLayer::OpersOf(scene.data())->HasSelection());
         // Control toggles and starts no move.
         Send(*scene, QEvent::GraphicsSceneMousePress, QPointF(130, 300), Qt::LeftButton, Qt::ControlModifier);
-        QVERIFY(scene->GetAnnotOpers()->IsSelected(rect));
+        QVERIFY(AnnotPageLayer::OpersOf(scene.data())->IsSelected(rect));
         Send(*scene, QEvent::GraphicsSceneMouseMove, QPointF(400, 400));
         Send(*scene, QEvent::GraphicsSceneMouseRelease, QPointF(400, 400));
         QCOMPARE(rect->pos(), QPointF(0, 0));
@@ -140,7 +141,7 @@ private slots:
     void PressOnEdgeDragsNotResizes()
     {
         OfdGraphicsAnnot *rect = DrawRect(QPointF(100, 300), QPointF(200, 340));
-        scene->ClearAnnotSelection();
+        AnnotPageLayer::Of(scene.data())->ClearAnnotSelection();
         Drag(*scene, QPointF(150, 300), QPointF(150, 320));
         QCOMPARE(rect->pos(), QPointF(0, 20));
         QCOMPARE(rect->GetBoundaryRect(), QRectF(100, 300, 100, 40));
@@ -161,7 +162,7 @@ private slots:
         QCOMPARE(rect->pos(), QPointF(-100, 30));
         // A press on it without movement records nothing: the next undo is still the move.
         Drag(*scene, QPointF(50, 350), QPointF(50, 350));
-        QVERIFY(scene->GetAnnotOpers()->IsSelected(rect));
+        QVERIFY(AnnotPageLayer::OpersOf(scene.data())->IsSelected(rect));
         stack->Undo();
         QCOMPARE(rect->pos(), QPointF(0, 0));
     }
@@ -171,24 +172,24 @@ private slots:
     void ResizeByHandle()
     {
         OfdGraphicsAnnot *rect = DrawRect(QPointF(100, 300), QPointF(200, 340));
-        QTRY_VERIFY(scene->GetAnnotSelectItem() && scene->GetAnnotSelectItem()->isVisible());
-        const QRectF outer = scene->GetAnnotSelectItem()->OuterRect();
+        QTRY_VERIFY(AnnotPageLayer::Of(scene.data())->GetAnnotSelectItem() && AnnotPageLayer::Of(scene.data())->GetAnnotSelectItem()->isVisible());
+        const QRectF outer = AnnotPageLayer::Of(scene.data())->GetAnnotSelectItem()->OuterRect();
         Drag(*scene, outer.bottomRight(), outer.bottomRight());
         QCOMPARE(rect->GetBoundaryRect(), QRectF(100, 300, 100, 40));
         Drag(*scene, outer.bottomRight(), outer.bottomRight() + QPointF(20, 10));
         QCOMPARE(rect->GetBoundaryRect(), QRectF(100, 300, 120, 50));
-        QCOMPARE(scene->GetAnnotSelectItem()->GetFrameRect(), rect->mapRectToScene(rect->boundingRect()));
+        QCOMPARE(AnnotPageLayer::Of(scene.data())->GetAnnotSelectItem()->GetFrameRect(), rect->mapRectToScene(rect->boundingRect()));
     }
 
     void DeleteKeyThroughUndoStack()
     {
         OfdGraphicsAnnot *rect = DrawRect(QPointF(100, 300), QPointF(200, 340));
-        QTRY_VERIFY(scene->GetAnnotSelectItem() && scene->GetAnnotSelectItem()->isVisible());
+        QTRY_VERIFY(AnnotPageLayer::Of(scene.data())->GetAnnotSelectItem() && AnnotPageLayer::Of(scene.data())->GetAnnotSelectItem()->isVisible());
         QKeyEvent key(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
         QApplication::sendEvent(scene.data(), &key);
         QVERIFY(rect->scene() == nullptr);
-        QVERIFY(!scene->GetAnnotOpers()->HasSelection());
-        QVERIFY(!scene->GetAnnotSelectItem()->isVisible());
+        QVERIFY(!AnnotPageLayer::OpersOf(scene.data())->HasSelection());
+        QVERIFY(!AnnotPageLayer::Of(scene.data())->GetAnnotSelectItem()->isVisible());
         stack->Undo();
         QCOMPARE(rect->scene(), scene.data());
         stack->Redo();
@@ -198,8 +199,8 @@ private slots:
     void DeleteButtonOfTheFrame()
     {
         OfdGraphicsAnnot *rect = DrawRect(QPointF(100, 300), QPointF(200, 340));
-        QTRY_VERIFY(scene->GetAnnotSelectItem() && scene->GetAnnotSelectItem()->isVisible());
-        const QPointF button = scene->GetAnnotSelectItem()->DeleteButtonRect().center();
+        QTRY_VERIFY(AnnotPageLayer::Of(scene.data())->GetAnnotSelectItem() && AnnotPageLayer::Of(scene.data())->GetAnnotSelectItem()->isVisible());
+        const QPointF button = AnnotPageLayer::Of(scene.data())->GetAnnotSelectItem()->DeleteButtonRect().center();
         Send(*scene, QEvent::GraphicsSceneMousePress, button);
         Send(*scene, QEvent::GraphicsSceneMouseRelease, button);
         QVERIFY(rect->scene() == nullptr);
@@ -252,7 +253,7 @@ private slots:
         QVERIFY(highlight);
         QCOMPARE(highlight->GetRows().size(), 1);
         QVERIFY(highlight->GetRows().first().intersects(QRectF(Mm(10, 22), Mm(40, 30))));
-        QVERIFY(!scene->GetAnnotOpers()->HasSelection());
+        QVERIFY(!AnnotPageLayer::OpersOf(scene.data())->HasSelection());
         QVERIFY(!scene->HasSelectedText());
         QVERIFY(stack->CanUndo());
     }
