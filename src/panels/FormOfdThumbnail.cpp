@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace {
 const int SliderMin = 80;
@@ -179,13 +180,18 @@ int FormOfdThumbnail::BoxHeight(int pageIndex) const
     return GetSlotHeight(pageIndex) + FrameMargin;
 }
 
+int FormOfdThumbnail::RowHeight(int pageIndex) const
+{
+    return BoxHeight(pageIndex) + NumberHeight + RowGap;
+}
+
 void FormOfdThumbnail::ComputeRows()
 {
     rowTops.resize(slots_.size() + 1);
     qint64 top = 0;
     for (int i = 0; i < slots_.size(); ++i) {
         rowTops[i] = int(qMin<qint64>(top, std::numeric_limits<int>::max()));
-        top += BoxHeight(i) + NumberHeight + RowGap;
+        top += RowHeight(i);
     }
     rowTops[slots_.size()] = int(qMin<qint64>(top, std::numeric_limits<int>::max()));
     UpdateScrollRange();
@@ -254,6 +260,7 @@ QPair<int, int> FormOfdThumbnail::GetVisibleSlotRange() const
 // places of the pictures to come; those far away go.
 void FormOfdThumbnail::OnViewMoved()
 {
+    DropStaleSlots();
     const QPair<int, int> range = GetVisibleSlotRange();
     if (range.first >= 0) {
         EnsureSlotShells(range.first - ShellLookAround, range.second + ShellLookAround);
@@ -289,23 +296,44 @@ void FormOfdThumbnail::EnsureNumber(int pageIndex)
 }
 
 // A thumbnail still rendering stays until its picture is in, which the page's model waits for.
+void FormOfdThumbnail::DropSlotWidgets(int pageIndex)
+{
+    ThumbSlot &slot = slots_[pageIndex];
+    if (slot.thumbnail && slot.thumbnail->GetState() == OfdThumbnailPage::State_Rendering)
+        return;
+    delete slot.placeholder;
+    delete slot.thumbnail;
+    delete slot.number;
+    slot.placeholder = nullptr;
+    slot.thumbnail = nullptr;
+    slot.number = nullptr;
+    liveSlots.erase(pageIndex);
+}
+
 void FormOfdThumbnail::DropFarWidgets(int first, int last)
 {
-    for (auto it = liveSlots.begin(); it != liveSlots.end();) {
-        ThumbSlot &slot = slots_[*it];
-        const bool far = *it < first || *it > last;
-        if (!far || (slot.thumbnail && slot.thumbnail->GetState() == OfdThumbnailPage::State_Rendering)) {
-            ++it;
-            continue;
-        }
-        delete slot.placeholder;
-        delete slot.thumbnail;
-        delete slot.number;
-        slot.placeholder = nullptr;
-        slot.thumbnail = nullptr;
-        slot.number = nullptr;
-        it = liveSlots.erase(it);
+    const std::vector<int> live(liveSlots.cbegin(), liveSlots.cend());
+    for (const int i : live) {
+        if (i < first || i > last)
+            DropSlotWidgets(i);
     }
+}
+
+// A page whose shown size changed (a rotation) gets its row laid out and its widgets made again.
+void FormOfdThumbnail::DropStaleSlots()
+{
+    bool stale = false;
+    const std::vector<int> live(liveSlots.cbegin(), liveSlots.cend());
+    for (const int i : live) {
+        if (rowTops.at(i + 1) - rowTops.at(i) != RowHeight(i)) {
+            stale = true;
+            DropSlotWidgets(i);
+        }
+    }
+    if (!stale)
+        return;
+    ComputeRows();
+    StartVisibleTimer(ScrollDelayMs);
 }
 
 void FormOfdThumbnail::ThumbEnsureVisibleSlots()

@@ -73,6 +73,8 @@ private:
     void ThumbClearView();
     void DropFarPictures(int first, int last);
     void DropFarWidgets(int first, int last);
+    void DropSlotWidgets(int pageIndex);
+    void DropStaleSlots();
     void EnsureSlotShells(int first, int last);
     void EnsureNumber(int pageIndex);
     void ComputeRows();
@@ -81,6 +83,7 @@ private:
     void PlaceSlots();
     void OnViewMoved();
     int BoxHeight(int pageIndex) const;
+    int RowHeight(int pageIndex) const;
     QWidget *SlotWidget(const ThumbSlot &slot) const;
 
     int thumbWidth = 120;
