@@ -47,6 +47,14 @@ QLabel *MakeZoomLabel(QWidget *parent, const QString &text)
     return label;
 }
 
+// Later, not at once: the widget may be the thumbnail whose click led here.
+void Discard(QWidget *widget)
+{
+    if (!widget)
+        return;
+    widget->hide();
+    widget->deleteLater();
+}
 } // namespace
 
 FormOfdThumbnail::FormOfdThumbnail(QWidget *parent)
@@ -142,7 +150,6 @@ void FormOfdThumbnail::ThumbCreateViewInner(const QVector<FormOfdPage *> &pages)
     for (int i = 0; i < pages.size(); ++i)
         slots_[i].page = pages.at(i);
     ComputeRows();
-    scrollArea->verticalScrollBar()->setValue(0);
     OnViewMoved();
     StartVisibleTimer(RebuildDelayMs);
 }
@@ -151,9 +158,9 @@ void FormOfdThumbnail::ThumbClearView()
 {
     for (const int i : liveSlots) {
         const ThumbSlot &slot = slots_.at(i);
-        delete slot.placeholder;
-        delete slot.thumbnail;
-        delete slot.number;
+        Discard(slot.placeholder);
+        Discard(slot.thumbnail);
+        Discard(slot.number);
     }
     liveSlots.clear();
     slots_.clear();
@@ -301,9 +308,9 @@ void FormOfdThumbnail::DropSlotWidgets(int pageIndex)
     ThumbSlot &slot = slots_[pageIndex];
     if (slot.thumbnail && slot.thumbnail->GetState() == OfdThumbnailPage::State_Rendering)
         return;
-    delete slot.placeholder;
-    delete slot.thumbnail;
-    delete slot.number;
+    Discard(slot.placeholder);
+    Discard(slot.thumbnail);
+    Discard(slot.number);
     slot.placeholder = nullptr;
     slot.thumbnail = nullptr;
     slot.number = nullptr;

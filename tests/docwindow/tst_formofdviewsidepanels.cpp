@@ -225,6 +225,9 @@ private slots:
         // Upright again: the rows laid out for lying pages are too short for the new pictures.
         QTest::mouseClick(side.Form().btnRightRotate, Qt::LeftButton);
         QTRY_COMPARE(side.window->GetViewStatus()->GetRotation(), 180);
+        // A thumbnail of the old shape still takes the view to its page.
+        QTest::mouseClick(panel->GetSlot(1).thumbnail, Qt::LeftButton);
+        QTRY_COMPARE(side.View()->GetCurrentPageIndex(), 1);
         QScrollBar *bar = panel->GetScrollArea()->verticalScrollBar();
         QTest::keyClick(bar, Qt::Key_End);
         const int last = PageCount - 1;
