@@ -15,10 +15,13 @@
 #include <QSlider>
 #include <QTimer>
 
+#include <algorithm>
+#include <limits>
+#include <vector>
+
 namespace {
 const int SliderMin = 80;
 const int SliderMax = 220;
-const int ItemsPerPage = 3;
 const int PerfThresholdMs = 4;
 const int RebuildDelayMs = 150;
 const int ScrollDelayMs = 80;
@@ -28,8 +31,15 @@ const int SlotLookAround = 2;
 const double FallbackAspect = 1.414;
 // Slots beyond those made on each side whose pictures stay for scrolling back.
 const int KeptPictureDistance = 24;
-// More slots than any viewport shows at the least width: the layout is not settled.
-const int MaxVisibleSlots = 64;
+// Slots around the view that get a placeholder, and the distance beyond which widgets go.
+const int ShellLookAround = 32;
+const int KeptWidgetDistance = 64;
+// The frame a thumbnail draws around its picture, the page number's row and the gap below.
+const int FrameMargin = 16;
+const int NumberHeight = 22;
+const int RowGap = 20;
+// Room kept above and below the current page when it is scrolled into view.
+const int SelectMargin = 50;
 
 QLabel *MakeZoomLabel(QWidget *parent, const QString &text)
 {
@@ -40,15 +50,13 @@ QLabel *MakeZoomLabel(QWidget *parent, const QString &text)
     return label;
 }
 
-// Takes every item out of the layout, deleting nested layouts, widgets and spacers at once.
-void ClearLayout(QLayout *layout)
+// Later, not at once: the widget may be the thumbnail whose click led here.
+void Discard(QWidget *widget)
 {
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QLayout *inner = item->layout())
-            ClearLayout(inner);
-        delete item->widget();
-        delete item;
-    }
+    if (!widget)
+        return;
+    widget->hide();
+    widget->deleteLater();
 }
 } // namespace
 
@@ -116,14 +124,8 @@ void FormOfdThumbnail::SetupUi()
     scrollArea = new QScrollArea(this);
     scrollArea->setObjectName(QStringLiteral("scrollArea"));
     scrollArea->setFrameShape(QFrame::NoFrame);
-    scrollArea->setWidgetResizable(true);
-    scrollAreaWidgetContents = new QWidget();
-    scrollAreaWidgetContents->setObjectName(QStringLiteral("scrollAreaWidgetContents"));
-    scrollAreaWidgetContents->setStyleSheet(QStringLiteral("border:none;\n"));
-    verticalLayoutScroll = new QVBoxLayout(scrollAreaWidgetContents);
-    verticalLayoutScroll->setObjectName(QStringLiteral("verticalLayoutScroll"));
-    verticalLayoutScroll->setContentsMargins(0, 0, 0, 0);
-    scrollArea->setWidget(scrollAreaWidgetContents);
+    // No content widget: the slots near the view sit on the viewport, placed by their offsets.
+    scrollArea->viewport()->installEventFilter(this);
     horizontalLayout->addItem(new QSpacerItem(5, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     horizontalLayout->addWidget(scrollArea, 1);
     horizontalLayout->addItem(new QSpacerItem(5, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
@@ -135,7 +137,6 @@ void FormOfdThumbnail::ThumbCreateView(const QVector<FormOfdPage *> &pages)
     NavPerfScope perf("ThumbCreateView", -1, PerfThresholdMs);
     perf._detail = QStringLiteral("pages=%1").arg(pages.size());
     if (pages != pageList || slots_.isEmpty()) {
-        selectedThumbnail = nullptr;
         ThumbCreateViewInner(pages);
         return;
     }
@@ -148,35 +149,11 @@ void FormOfdThumbnail::ThumbCreateViewInner(const QVector<FormOfdPage *> &pages)
     perf._detail = QStringLiteral("pages=%1").arg(pages.size());
     ThumbClearView();
     pageList = pages;
-    // Widgets added to a shown parent are each shown on their own later, and every one of
-    // those shows lays out all slots again; shown together with their parent they take one pass.
-    const bool shown = scrollAreaWidgetContents->isVisible();
-    if (shown)
-        scrollAreaWidgetContents->hide();
-    for (int i = 0; i < pages.size(); ++i) {
-        auto *placeholder = new QWidget(scrollAreaWidgetContents);
-        placeholder->setFixedSize(thumbWidth, GetSlotHeight(i));
-        auto *slotRow = new QHBoxLayout();
-        slotRow->addItem(new QSpacerItem(20, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
-        slotRow->addWidget(placeholder);
-        slotRow->addItem(new QSpacerItem(20, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
-        verticalLayoutScroll->addLayout(slotRow);
-
-        auto *numberRow = new QHBoxLayout();
-        auto *number = new QLabel(QString::number(i + 1), scrollAreaWidgetContents);
-        number->setObjectName(QStringLiteral("labelPageNumber"));
-        number->setAlignment(Qt::AlignCenter);
-        numberRow->addItem(new QSpacerItem(2, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
-        numberRow->addWidget(number);
-        numberRow->addItem(new QSpacerItem(2, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
-        verticalLayoutScroll->addLayout(numberRow);
-
-        verticalLayoutScroll->addItem(new QSpacerItem(20, 20, QSizePolicy::Minimum, QSizePolicy::Fixed));
-        slots_.append(ThumbSlot{placeholder, nullptr, pages.at(i)});
-    }
-    verticalLayoutScroll->addStretch();
-    if (shown)
-        scrollAreaWidgetContents->show();
+    slots_.resize(pages.size());
+    for (int i = 0; i < pages.size(); ++i)
+        slots_[i].page = pages.at(i);
+    ComputeRows();
+    OnViewMoved();
     FollowAnnotationStores();
     StartVisibleTimer(RebuildDelayMs);
 }
@@ -210,10 +187,18 @@ void FormOfdThumbnail::ThumbClearView()
     for (const QMetaObject::Connection &connection : qAsConst(storeConnections))
         disconnect(connection);
     storeConnections.clear();
-    ClearLayout(verticalLayoutScroll);
+    for (const int i : liveSlots) {
+        const ThumbSlot &slot = slots_.at(i);
+        Discard(slot.placeholder);
+        Discard(slot.thumbnail);
+        Discard(slot.number);
+    }
+    liveSlots.clear();
     slots_.clear();
     pageList.clear();
-    selectedThumbnail = nullptr;
+    rowTops = {0};
+    selectedIndex = -1;
+    UpdateScrollRange();
 }
 
 int FormOfdThumbnail::GetSlotHeight(int pageIndex) const
@@ -228,6 +213,55 @@ int FormOfdThumbnail::GetSlotHeight(int pageIndex) const
     return int(FallbackAspect * thumbWidth);
 }
 
+int FormOfdThumbnail::BoxHeight(int pageIndex) const
+{
+    return GetSlotHeight(pageIndex) + FrameMargin;
+}
+
+int FormOfdThumbnail::RowHeight(int pageIndex) const
+{
+    return BoxHeight(pageIndex) + NumberHeight + RowGap;
+}
+
+void FormOfdThumbnail::ComputeRows()
+{
+    rowTops.resize(slots_.size() + 1);
+    qint64 top = 0;
+    for (int i = 0; i < slots_.size(); ++i) {
+        rowTops[i] = int(qMin<qint64>(top, std::numeric_limits<int>::max()));
+        top += RowHeight(i);
+    }
+    rowTops[slots_.size()] = int(qMin<qint64>(top, std::numeric_limits<int>::max()));
+    UpdateScrollRange();
+}
+
+void FormOfdThumbnail::UpdateScrollRange()
+{
+    QScrollBar *bar = scrollArea->verticalScrollBar();
+    const int shown = scrollArea->viewport()->height();
+    bar->setPageStep(shown);
+    bar->setSingleStep(20);
+    bar->setRange(0, qMax(0, rowTops.value(slots_.size()) - shown));
+}
+
+void FormOfdThumbnail::PlaceSlot(int pageIndex)
+{
+    const ThumbSlot &slot = slots_.at(pageIndex);
+    const int width = scrollArea->viewport()->width();
+    const int top = rowTops.at(pageIndex) - scrollArea->verticalScrollBar()->value();
+    const int box = BoxHeight(pageIndex);
+    if (QWidget *widget = SlotWidget(slot))
+        widget->move((width - widget->width()) / 2, top + (box - widget->height()) / 2);
+    if (slot.number)
+        slot.number->setGeometry(0, top + box, width, NumberHeight);
+}
+
+void FormOfdThumbnail::PlaceSlots()
+{
+    for (const int i : liveSlots)
+        PlaceSlot(i);
+}
+
 QWidget *FormOfdThumbnail::SlotWidget(const ThumbSlot &slot) const
 {
     if (slot.thumbnail)
@@ -235,24 +269,109 @@ QWidget *FormOfdThumbnail::SlotWidget(const ThumbSlot &slot) const
     return slot.placeholder;
 }
 
+OfdThumbnailPage *FormOfdThumbnail::GetSelectedThumbnail() const
+{
+    if (selectedIndex < 0 || selectedIndex >= slots_.size())
+        return nullptr;
+    return slots_.at(selectedIndex).thumbnail;
+}
+
 QPair<int, int> FormOfdThumbnail::GetVisibleSlotRange() const
 {
-    const QRect visible(scrollArea->horizontalScrollBar()->value(), scrollArea->verticalScrollBar()->value(),
-                        scrollArea->viewport()->width(), scrollArea->viewport()->height());
-    int first = -1;
-    int last = -1;
-    for (int i = 0; i < slots_.size(); ++i) {
-        QWidget *widget = SlotWidget(slots_.at(i));
-        if (!widget)
-            continue;
-        const int top = widget->mapTo(scrollAreaWidgetContents, QPoint(0, 0)).y();
-        if (top + widget->height() >= visible.top() && top <= visible.bottom()) {
-            if (first < 0)
-                first = i;
-            last = i;
+    if (slots_.isEmpty())
+        return qMakePair(-1, -1);
+    const int top = scrollArea->verticalScrollBar()->value();
+    const int bottom = top + scrollArea->viewport()->height() - 1;
+    const auto begin = rowTops.cbegin();
+    const auto end = begin + slots_.size();
+    int first = int(std::upper_bound(begin, end, top) - begin) - 1;
+    if (first >= 0 && rowTops.at(first) + BoxHeight(first) < top)
+        ++first;
+    first = qMax(first, 0);
+    const int last = int(std::upper_bound(begin, end, bottom) - begin) - 1;
+    if (first >= slots_.size() || last < first)
+        return qMakePair(-1, -1);
+    return qMakePair(first, last);
+}
+
+// Widgets for the slots in view and some around them, so that scrolling shows at once the
+// places of the pictures to come; those far away go.
+void FormOfdThumbnail::OnViewMoved()
+{
+    DropStaleSlots();
+    const QPair<int, int> range = GetVisibleSlotRange();
+    if (range.first >= 0) {
+        EnsureSlotShells(range.first - ShellLookAround, range.second + ShellLookAround);
+        DropFarWidgets(range.first - KeptWidgetDistance, range.second + KeptWidgetDistance);
+    }
+    PlaceSlots();
+}
+
+void FormOfdThumbnail::EnsureSlotShells(int first, int last)
+{
+    last = qMin(last, slots_.size() - 1);
+    for (int i = qMax(0, first); i <= last; ++i) {
+        ThumbSlot &slot = slots_[i];
+        if (!slot.placeholder && !slot.thumbnail) {
+            slot.placeholder = new QWidget(scrollArea->viewport());
+            slot.placeholder->setFixedSize(thumbWidth, GetSlotHeight(i));
+            slot.placeholder->show();
+        }
+        EnsureNumber(i);
+    }
+}
+
+void FormOfdThumbnail::EnsureNumber(int pageIndex)
+{
+    ThumbSlot &slot = slots_[pageIndex];
+    liveSlots.insert(pageIndex);
+    if (slot.number)
+        return;
+    slot.number = new QLabel(QString::number(pageIndex + 1), scrollArea->viewport());
+    slot.number->setObjectName(QStringLiteral("labelPageNumber"));
+    slot.number->setAlignment(Qt::AlignCenter);
+    slot.number->show();
+}
+
+// A thumbnail still rendering stays until its picture is in, which the page's model waits for.
+void FormOfdThumbnail::DropSlotWidgets(int pageIndex)
+{
+    ThumbSlot &slot = slots_[pageIndex];
+    if (slot.thumbnail && slot.thumbnail->GetState() == OfdThumbnailPage::State_Rendering)
+        return;
+    Discard(slot.placeholder);
+    Discard(slot.thumbnail);
+    Discard(slot.number);
+    slot.placeholder = nullptr;
+    slot.thumbnail = nullptr;
+    slot.number = nullptr;
+    liveSlots.erase(pageIndex);
+}
+
+void FormOfdThumbnail::DropFarWidgets(int first, int last)
+{
+    const std::vector<int> live(liveSlots.cbegin(), liveSlots.cend());
+    for (const int i : live) {
+        if (i < first || i > last)
+            DropSlotWidgets(i);
+    }
+}
+
+// A page whose shown size changed (a rotation) gets its row laid out and its widgets made again.
+void FormOfdThumbnail::DropStaleSlots()
+{
+    bool stale = false;
+    const std::vector<int> live(liveSlots.cbegin(), liveSlots.cend());
+    for (const int i : live) {
+        if (rowTops.at(i + 1) - rowTops.at(i) != RowHeight(i)) {
+            stale = true;
+            DropSlotWidgets(i);
         }
     }
-    return qMakePair(first, last);
+    if (!stale)
+        return;
+    ComputeRows();
+    StartVisibleTimer(ScrollDelayMs);
 }
 
 void FormOfdThumbnail::ThumbEnsureVisibleSlots()
@@ -260,25 +379,16 @@ void FormOfdThumbnail::ThumbEnsureVisibleSlots()
     NavPerfScope perf("ThumbEnsureVisibleSlots", -1, PerfThresholdMs);
     if (slots_.isEmpty())
         return;
-    // Slots not laid out yet all sit at the top and would all count as visible.
-    verticalLayoutScroll->activate();
     const QPair<int, int> range = GetVisibleSlotRange();
     if (range.first < 0)
         return;
-    if (range.second - range.first >= MaxVisibleSlots) {
-        StartVisibleTimer(ScrollDelayMs);
-        return;
-    }
     const int end = qMin(range.second + SlotLookAround, slots_.size() - 1);
-    // Every thumbnail shown would lay out all slots again at once: lay them out once after.
-    verticalLayoutScroll->setEnabled(false);
     for (int i = qMax(0, range.first - SlotLookAround); i <= end; ++i) {
         ThumbEnsureSlotVisible(i);
         if (OfdThumbnailPage *thumbnail = slots_.at(i).thumbnail)
             thumbnail->GenerateThumbnail();
     }
-    verticalLayoutScroll->setEnabled(true);
-    verticalLayoutScroll->activate();
+    OnViewMoved();
     DropFarPictures(range.first - SlotLookAround - KeptPictureDistance, end + KeptPictureDistance);
 }
 
@@ -286,7 +396,7 @@ void FormOfdThumbnail::ThumbEnsureVisibleSlots()
 // a long document does not keep one picture per page.
 void FormOfdThumbnail::DropFarPictures(int first, int last)
 {
-    for (int i = 0; i < slots_.size(); ++i) {
+    for (const int i : liveSlots) {
         OfdThumbnailPage *thumbnail = slots_.at(i).thumbnail;
         if (thumbnail && (i < first || i > last))
             thumbnail->ClearThumbnail();
@@ -299,35 +409,18 @@ void FormOfdThumbnail::ThumbEnsureSlotVisible(int pageIndex)
     if (pageIndex < 0 || pageIndex >= slots_.size() || slots_.at(pageIndex).thumbnail)
         return;
     ThumbSlot &slot = slots_[pageIndex];
-    auto *thumbnail = new OfdThumbnailPage();
+    auto *thumbnail = new OfdThumbnailPage(scrollArea->viewport());
     thumbnail->SetFormOfdPage(slot.page);
     thumbnail->SetPageIndex(pageIndex);
     thumbnail->SetThumbWidth(thumbWidth);
+    thumbnail->SetSelected(pageIndex == selectedIndex);
     connect(thumbnail, &OfdThumbnailPage::SignalShowSelectFlag, this, &FormOfdThumbnail::OnPageShowSelectFlag);
-    ReplaceInLayout(slot.placeholder, thumbnail, pageIndex);
-    thumbnail->show();
     delete slot.placeholder;
     slot.placeholder = nullptr;
     slot.thumbnail = thumbnail;
-}
-
-void FormOfdThumbnail::ReplaceInLayout(QWidget *placeholder, QWidget *thumbnail, int pageIndex)
-{
-    auto replaceIn = [placeholder, thumbnail](QLayoutItem *item) {
-        auto *row = item ? qobject_cast<QBoxLayout *>(item->layout()) : nullptr;
-        const int at = row ? row->indexOf(placeholder) : -1;
-        if (at < 0)
-            return false;
-        delete row->takeAt(at);
-        row->insertWidget(at, thumbnail);
-        return true;
-    };
-    if (replaceIn(verticalLayoutScroll->itemAt(ItemsPerPage * pageIndex)))
-        return;
-    for (int i = 0; i < verticalLayoutScroll->count(); ++i) {
-        if (replaceIn(verticalLayoutScroll->itemAt(i)))
-            return;
-    }
+    EnsureNumber(pageIndex);
+    PlaceSlot(pageIndex);
+    thumbnail->show();
 }
 
 void FormOfdThumbnail::SetCurrentPage(int pageIndex)
@@ -335,16 +428,20 @@ void FormOfdThumbnail::SetCurrentPage(int pageIndex)
     if (pageIndex < 0 || pageIndex >= slots_.size())
         return;
     ThumbEnsureSlotVisible(pageIndex);
-    OfdThumbnailPage *thumbnail = slots_.at(pageIndex).thumbnail;
-    if (!thumbnail)
-        return;
-    if (thumbnail != selectedThumbnail) {
-        if (selectedThumbnail)
-            selectedThumbnail->SetSelected(false);
-        thumbnail->SetSelected(true);
-        selectedThumbnail = thumbnail;
+    if (pageIndex != selectedIndex) {
+        if (OfdThumbnailPage *previous = GetSelectedThumbnail())
+            previous->SetSelected(false);
+        slots_.at(pageIndex).thumbnail->SetSelected(true);
+        selectedIndex = pageIndex;
     }
-    scrollArea->ensureWidgetVisible(thumbnail, 0, 50);
+    // Into view with a margin, as little scrolling as it takes.
+    QScrollBar *bar = scrollArea->verticalScrollBar();
+    const int top = rowTops.at(pageIndex) - SelectMargin;
+    const int bottom = rowTops.at(pageIndex) + BoxHeight(pageIndex) + SelectMargin;
+    if (top < bar->value())
+        bar->setValue(top);
+    else if (bottom > bar->value() + scrollArea->viewport()->height())
+        bar->setValue(qMin(top, bottom - scrollArea->viewport()->height()));
 }
 
 void FormOfdThumbnail::SetThumbWidth(int width)
@@ -352,13 +449,15 @@ void FormOfdThumbnail::SetThumbWidth(int width)
     if (width <= 0 || width == thumbWidth)
         return;
     thumbWidth = width;
-    for (int i = 0; i < slots_.size(); ++i) {
+    for (const int i : liveSlots) {
         const ThumbSlot &slot = slots_.at(i);
         if (slot.placeholder)
             slot.placeholder->setFixedSize(width, GetSlotHeight(i));
         else if (slot.thumbnail)
             slot.thumbnail->SetThumbWidth(width);
     }
+    ComputeRows();
+    OnViewMoved();
     StartVisibleTimer(ZoomDelayMs);
 }
 
@@ -382,17 +481,29 @@ void FormOfdThumbnail::resizeEvent(QResizeEvent *event)
     SetThumbWidth(sliderZoom->value());
 }
 
+bool FormOfdThumbnail::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == scrollArea->viewport() && event->type() == QEvent::Resize) {
+        UpdateScrollRange();
+        OnViewMoved();
+        StartVisibleTimer(ScrollDelayMs);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void FormOfdThumbnail::VerticalScrollBarValueChanged(int value)
 {
     Q_UNUSED(value)
+    OnViewMoved();
     StartVisibleTimer(ScrollDelayMs);
 }
 
 void FormOfdThumbnail::OnPageShowSelectFlag(OfdThumbnailPage *page)
 {
-    if (selectedThumbnail && selectedThumbnail != page)
-        selectedThumbnail->SetSelected(false);
-    selectedThumbnail = page;
+    OfdThumbnailPage *previous = GetSelectedThumbnail();
+    if (previous && previous != page)
+        previous->SetSelected(false);
+    selectedIndex = page->GetPageIndex();
     emit SignalSelectPage(this, page->GetPageIndex());
 }
 

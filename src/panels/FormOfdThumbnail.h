@@ -1,34 +1,37 @@
 #ifndef FORMOFDTHUMBNAIL_H
 #define FORMOFDTHUMBNAIL_H
 
-#include <QList>
 #include <QPair>
 #include <QVector>
 #include <QWidget>
+
+#include <set>
 
 class FormHeader;
 class FormOfdPage;
 class OfdFileManage;
 class OfdThumbnailPage;
+class QLabel;
 class QScrollArea;
 class QSlider;
 class QTimer;
-class QVBoxLayout;
 
-// The thumbnail side panel: one slot per page, a placeholder of the page's proportions
-// until the slot comes near the visible part, then a thumbnail. Pictures are made only
-// for the visible slots and two on either side, once scrolling or zooming pauses.
+// The thumbnail side panel: one slot per page, laid out by computed offsets. Only the slots
+// near the view have widgets (a placeholder of the page's proportions, then a thumbnail, and
+// the page number), so the panel's cost follows the view, not the page count. Pictures are
+// made only for the visible slots and two on either side, once scrolling or zooming pauses.
 class FormOfdThumbnail : public QWidget
 {
     Q_OBJECT
 
 public:
-    // A slot has a placeholder or a thumbnail, never both.
+    // A slot has a placeholder or a thumbnail, never both; neither while far from the view.
     struct ThumbSlot
     {
         QWidget *placeholder = nullptr;
         OfdThumbnailPage *thumbnail = nullptr;
         FormOfdPage *page = nullptr;
+        QLabel *number = nullptr;
     };
 
     explicit FormOfdThumbnail(QWidget *parent = nullptr);
@@ -41,7 +44,7 @@ public:
     int GetSlotHeight(int pageIndex) const;
     int GetSlotCount() const { return slots_.size(); }
     const ThumbSlot &GetSlot(int pageIndex) const { return slots_.at(pageIndex); }
-    OfdThumbnailPage *GetSelectedThumbnail() const { return selectedThumbnail; }
+    OfdThumbnailPage *GetSelectedThumbnail() const;
     QSlider *GetZoomSlider() const { return sliderZoom; }
     QScrollArea *GetScrollArea() const { return scrollArea; }
     QTimer *GetVisibilityTimer() const { return visibilityTimer; }
@@ -59,6 +62,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
     void VerticalScrollBarValueChanged(int value);
@@ -73,20 +77,33 @@ private:
     // The thumbnails follow the annotations the documents of the pages hold.
     void FollowAnnotationStores();
     void DropFarPictures(int first, int last);
-    void ReplaceInLayout(QWidget *placeholder, QWidget *thumbnail, int pageIndex);
+    void DropFarWidgets(int first, int last);
+    void DropSlotWidgets(int pageIndex);
+    void DropStaleSlots();
+    void EnsureSlotShells(int first, int last);
+    void EnsureNumber(int pageIndex);
+    void ComputeRows();
+    void UpdateScrollRange();
+    void PlaceSlot(int pageIndex);
+    void PlaceSlots();
+    void OnViewMoved();
+    int BoxHeight(int pageIndex) const;
+    int RowHeight(int pageIndex) const;
     QWidget *SlotWidget(const ThumbSlot &slot) const;
 
     int thumbWidth = 120;
     QVector<FormOfdPage *> pageList;
     QList<QMetaObject::Connection> storeConnections;
-    QList<ThumbSlot> slots_;
-    OfdThumbnailPage *selectedThumbnail = nullptr;
+    QVector<ThumbSlot> slots_;
+    // Top of each slot in the scrolled content, and the content's height last.
+    QVector<int> rowTops;
+    // The slots that have widgets.
+    std::set<int> liveSlots;
+    int selectedIndex = -1;
     QTimer *visibilityTimer = nullptr;
     FormHeader *formHeader = nullptr;
     QSlider *sliderZoom = nullptr;
     QScrollArea *scrollArea = nullptr;
-    QWidget *scrollAreaWidgetContents = nullptr;
-    QVBoxLayout *verticalLayoutScroll = nullptr;
 };
 
 #endif // FORMOFDTHUMBNAIL_H

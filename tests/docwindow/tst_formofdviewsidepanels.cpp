@@ -201,6 +201,48 @@ private slots:
         QTRY_VERIFY(panel->GetSlot(4).thumbnail && panel->GetSlot(4).thumbnail->IsSelected());
     }
 
+    // Thumbnails made after a rotation of the view are turned: their rows follow the new
+    // shape, so that no picture runs into its number or the next page.
+    void RotatedViewLaysTheThumbnailsOutAgain()
+    {
+        SideWindow side;
+        QVERIFY(side.Open(PageCount));
+        QTest::mouseClick(side.Form().btnRightRotate, Qt::LeftButton);
+        QTRY_COMPARE(side.window->GetViewStatus()->GetRotation(), 90);
+        side.Form().btnThumb->click();
+        FormOfdThumbnail *panel = side.window->GetThumbnailPanel();
+        const auto ready = [panel](int page) {
+            const OfdThumbnailPage *thumbnail = panel->GetSlot(page).thumbnail;
+            return thumbnail && thumbnail->GetState() == OfdThumbnailPage::State_Ready;
+        };
+        const auto upright = [panel](int page) {
+            const QPixmap picture = panel->GetSlot(page).thumbnail->GetPicture();
+            return picture.height() > picture.width();
+        };
+        QTRY_VERIFY(panel->GetSlotCount() == PageCount && ready(0));
+        QVERIFY(!upright(0));
+
+        // Upright again: the rows laid out for lying pages are too short for the new pictures.
+        QTest::mouseClick(side.Form().btnRightRotate, Qt::LeftButton);
+        QTRY_COMPARE(side.window->GetViewStatus()->GetRotation(), 180);
+        // A thumbnail of the old shape still takes the view to its page.
+        QTest::mouseClick(panel->GetSlot(1).thumbnail, Qt::LeftButton);
+        QTRY_COMPARE(side.View()->GetCurrentPageIndex(), 1);
+        QScrollBar *bar = panel->GetScrollArea()->verticalScrollBar();
+        QTest::keyClick(bar, Qt::Key_End);
+        const int last = PageCount - 1;
+        QTRY_VERIFY(ready(last - 1) && ready(last));
+        QVERIFY(upright(last - 1) && upright(last));
+        for (int i = last - 1; i <= last; ++i) {
+            const QRect shown = panel->GetSlot(i).thumbnail->geometry();
+            QVERIFY2(panel->GetSlot(i).number->geometry().top() > shown.bottom(), qPrintable(QString::number(i)));
+            if (i == last)
+                QVERIFY(shown.top() > panel->GetSlot(i - 1).number->geometry().bottom());
+        }
+        QTest::keyClick(bar, Qt::Key_Home);
+        QTRY_VERIFY(ready(0) && upright(0));
+    }
+
     // Deleting, renaming and clearing rows change the document: the tab is marked and
     // the saved file holds the bookmarks as the panel shows them.
     void BookmarkEditsAreSavedWithTheDocument()

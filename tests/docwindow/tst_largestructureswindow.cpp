@@ -13,6 +13,8 @@
 #include "panels/FormOfdBookmark.h"
 #include "panels/FormOfdCustomtag.h"
 #include "panels/FormOfdOutline.h"
+#include "panels/FormOfdThumbnail.h"
+#include "panels/OfdThumbnailPage.h"
 #include "panels/OutlineTree.h"
 #include "organise/FormPagesMerge.h"
 #include "organise/FormMergeItem.h"
@@ -21,6 +23,9 @@
 #include "view/OfdViewStatus.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTimer>
@@ -245,6 +250,54 @@ private slots:
         QVERIFY(saved.contains(QStringLiteral("<ofd:OutlineElem Title=\"节 %1\">").arg(depth - 1).toUtf8()));
         QVERIFY(CloseTab());
         QVERIFY(Open(path));
+    }
+
+    // Two widgets per page in one laid-out column froze the window for most of a minute on
+    // opening the thumbnails of a long document: only the slots near the view have widgets,
+    // at the top as at the end, and the last page is reached, shown, numbered and clicked.
+    void LongDocumentThumbnailsFollowTheView()
+    {
+        const int pages = 20000;
+        const int widgetBound = 400;
+        const QString path = folder.filePath(QStringLiteral("long thumbnails.ofd"));
+        QVERIFY(WriteFileBytes(path, BlankPagesPackage(QVector<QSizeF>(pages, QSizeF(210, 297)), 30000, 60000)));
+        QVERIFY(Open(path));
+        QTest::mouseClick(view->findChild<QPushButton *>(QStringLiteral("btnThumb")), Qt::LeftButton);
+        FormOfdThumbnail *panel = nullptr;
+        QTRY_VERIFY((panel = view->GetThumbnailPanel()) && panel->isVisible() && panel->GetSlotCount() == pages);
+        QTRY_VERIFY(panel->GetSlot(0).thumbnail && panel->GetSlot(0).thumbnail->GetState() == OfdThumbnailPage::State_Ready);
+        const int opened = panel->findChildren<QWidget *>().size();
+        QVERIFY2(opened < widgetBound, qPrintable(QString::number(opened)));
+
+        QScrollArea *area = panel->GetScrollArea();
+        QTest::keyClick(area->verticalScrollBar(), Qt::Key_End);
+        const int last = pages - 1;
+        const auto lastReady = [panel, last] {
+            const OfdThumbnailPage *thumbnail = panel->GetSlot(last).thumbnail;
+            return thumbnail && thumbnail->GetState() == OfdThumbnailPage::State_Ready;
+        };
+        QTRY_VERIFY(lastReady());
+        OfdThumbnailPage *thumbnail = panel->GetSlot(last).thumbnail;
+        const QRect shown = area->viewport()->rect();
+        QVERIFY(thumbnail->isVisible() && shown.contains(thumbnail->geometry()));
+        const QImage picture = thumbnail->GetPicture().toImage();
+        QVERIFY(!picture.isNull());
+        // A blank page: white in the middle of the picture.
+        QCOMPARE(picture.pixelColor(picture.rect().center()), QColor(Qt::white));
+        const QList<QLabel *> numbers = area->viewport()->findChildren<QLabel *>(QStringLiteral("labelPageNumber"));
+        const auto number = std::find_if(numbers.cbegin(), numbers.cend(), [](QLabel *label) {
+            return label->text() == QStringLiteral("20000");
+        });
+        QVERIFY(number != numbers.cend());
+        QVERIFY((*number)->isVisible() && shown.contains((*number)->geometry()));
+        QVERIFY((*number)->geometry().top() >= thumbnail->geometry().bottom());
+        const int scrolled = panel->findChildren<QWidget *>().size();
+        QVERIFY2(scrolled < widgetBound, qPrintable(QString::number(scrolled)));
+
+        QTest::mouseClick(thumbnail, Qt::LeftButton);
+        QTRY_COMPARE(view->GetCurrentPageIndex(), last);
+        QTRY_VERIFY(thumbnail->IsSelected());
+        QCOMPARE(panel->GetSelectedThumbnail(), thumbnail);
     }
 };
 
