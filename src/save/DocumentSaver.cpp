@@ -83,16 +83,10 @@ bool DocumentSaver::OwnFileWasReplaced(const QString &target)
 
 bool DocumentSaver::EditFileSave(const QString &target)
 {
-    const QSharedPointer<OfdFileManage> document = view.GetOfdFileManage();
-    if (!document || !document->GetFileReader()) {
-        errorText = NoDocumentText();
-        return false;
-    }
     // The scenes' annotations and watermarks first: the edits' parts build on what they change.
-    if (!WritePagesIntoDocument()) {
-        errorText = QStringLiteral("注释无法写入文档。");
+    const QSharedPointer<OfdFileManage> document = DocumentWithPagesWritten();
+    if (!document)
         return false;
-    }
     const auto edits = QSharedPointer<EditedDocumentParts>::create(document);
     if (!HandPagesToEditor(edits))
         return false;
@@ -169,17 +163,7 @@ bool DocumentSaver::HandPagesToEditor(const QSharedPointer<FileSaveContextBase> 
 
 bool DocumentSaver::ModifyFileSave(const QString &target)
 {
-    const QSharedPointer<OfdFileManage> document = view.GetOfdFileManage();
-    if (!document || !document->GetFileReader()) {
-        errorText = NoDocumentText();
-        return false;
-    }
-    // A drawn annotation that cannot be written must not be lost silently.
-    if (!WritePagesIntoDocument()) {
-        errorText = QStringLiteral("注释无法写入文档。");
-        return false;
-    }
-    return WriteChangedParts(target, false);
+    return DocumentWithPagesWritten() && WriteChangedParts(target, false);
 }
 
 bool DocumentSaver::WriteChangedParts(const QString &target, bool onPool)
@@ -281,6 +265,21 @@ bool DocumentSaver::UpdateDocInfo()
 {
     const QSharedPointer<OfdFileManage> document = view.GetOfdFileManage();
     return document && OfdPackageWriter::StampModDate(*document);
+}
+
+QSharedPointer<OfdFileManage> DocumentSaver::DocumentWithPagesWritten()
+{
+    const QSharedPointer<OfdFileManage> document = view.GetOfdFileManage();
+    if (!document || !document->GetFileReader()) {
+        errorText = NoDocumentText();
+        return nullptr;
+    }
+    // A drawn annotation that cannot be written must not be lost silently.
+    if (!WritePagesIntoDocument()) {
+        errorText = QStringLiteral("注释无法写入文档。");
+        return nullptr;
+    }
+    return document;
 }
 
 bool DocumentSaver::WritePagesIntoDocument()

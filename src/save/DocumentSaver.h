@@ -49,6 +49,9 @@ public:
     const OfdSaveHandler::Report &GetReport() const { return report; }
 
 private:
+    // The view's document with its pages' annotations written into its changed parts; null, with
+    // the reason in errorText, without a readable document or when they cannot be written.
+    QSharedPointer<OfdFileManage> DocumentWithPagesWritten();
     // Whether the target is the document's own path and another file stands there now than the
     // one opened; sets the error then.
     bool OwnFileWasReplaced(const QString &target);
