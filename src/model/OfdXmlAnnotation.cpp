@@ -42,9 +42,11 @@ int OfdXmlAnnotation::GetPageId() const
 
 bool OfdXmlAnnotation::RemoveAnnot(const QSharedPointer<OfdXmlAnnot> &annot)
 {
-    if (!annot || !annots.removeOne(annot))
+    // Held here: the caller's pointer may be the list's own element, which the removal destroys.
+    const QSharedPointer<OfdXmlAnnot> removed = annot;
+    if (!removed || !annots.removeOne(removed))
         return false;
-    if (const XmlNodePtr node = annot->GetNode())
+    if (const XmlNodePtr node = removed->GetNode())
         node->RemoveFromParent();
     return true;
 }
