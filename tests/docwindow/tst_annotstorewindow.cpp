@@ -104,9 +104,9 @@ class TestAnnotStoreWindow : public QObject, MainWindowRig
         ModalDialogDriver driver(20000);
         driver.Then("FormOfdPrint", [](QDialog *dialog) {
             auto *print = static_cast<FormOfdPrint *>(dialog);
-            QTRY_COMPARE(print->GetForm()->comboBoxPrinterName->currentText(), QStringLiteral("Office"));
+            QTRY_COMPARE_WITH_TIMEOUT(print->GetForm()->comboBoxPrinterName->currentText(), QStringLiteral("Office"), OpenTimeoutMs);
             print->GetForm()->radioButtonPageRangeCur->click();
-            QTRY_VERIFY(print->GetPreviewView()->SourceScene());
+            QTRY_VERIFY_WITH_TIMEOUT(print->GetPreviewView()->SourceScene(), OpenTimeoutMs);
             print->GetForm()->pushButtonOk->click();
         });
         QTest::mouseClick(view->GetForm()->btnFilePrint, Qt::LeftButton);

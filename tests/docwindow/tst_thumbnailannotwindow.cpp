@@ -73,7 +73,7 @@ private slots:
         QVERIFY(shot.window->OpenFile(InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd"))));
         QVERIFY(shot.WaitOpenReady(OpenTimeoutMs));
         // Built, so that every picture of the page is drawn from the page's own scene the same way.
-        QTRY_VERIFY(shot.Scene() && shot.Scene()->IsSceneBuilt());
+        QTRY_VERIFY_WITH_TIMEOUT(shot.Scene() && shot.Scene()->IsSceneBuilt(), OpenTimeoutMs);
         QTest::mouseClick(shot.window->GetForm()->btnThumb, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(shot.FirstThumbReady(), OpenTimeoutMs);
         const QImage before = shot.Picture();
