@@ -1,5 +1,6 @@
 #include "pictures/DialogPreSeal.h"
 #include "pictures/DialogTitleRow.h"
+#include "pictures/PictureListColumn.h"
 
 #include "core/FramelessHelper.h"
 #include "core/OfdNotifier.h"
@@ -43,29 +44,7 @@ void DialogPreSeal::BuildForm()
     content->setContentsMargins(6, 0, 6, 10);
     auto *top = new QHBoxLayout;
     auto *left = new QVBoxLayout;
-    auto *listRow = new QHBoxLayout;
-    auto *caption = new QLabel(tr("请选择印模"), this);
-    caption->setMinimumWidth(120);
-    auto *add = new QPushButton(QStringLiteral("+"), this);
-    add->setObjectName(QStringLiteral("pushButtonAdd"));
-    add->setFixedWidth(40);
-    add->setToolTip(tr("添加"));
-    auto *del = new QPushButton(QStringLiteral("-"), this);
-    del->setObjectName(QStringLiteral("pushButtonDel"));
-    del->setFixedWidth(40);
-    del->setToolTip(tr("删除"));
-    listRow->addWidget(caption);
-    listRow->addWidget(add);
-    listRow->addWidget(del);
-    left->addLayout(listRow);
-    treeWidget = new QTreeWidget(this);
-    treeWidget->setObjectName(QStringLiteral("treeWidget"));
-    treeWidget->setIconSize(QSize(32, 32));
-    treeWidget->setStyleSheet(QStringLiteral(
-        "QTreeWidget { background: white; border: 1px solid #ccc; } QTreeWidget::item { margin: 4px; } "
-        "QTreeWidget::item:hover { background: rgba(0, 160, 230, 40); } "
-        "QTreeWidget::item:selected { background: rgb(0, 160, 230); } QTreeWidget::branch { background: transparent; }"));
-    left->addWidget(treeWidget);
+    treeWidget = PictureListColumn::Add(this, left, tr("请选择印模"));
     top->addLayout(left);
     labelImgSeal = new QLabel(this);
     labelImgSeal->setObjectName(QStringLiteral("labelImgSeal"));

@@ -1,5 +1,6 @@
 #include "pictures/DialogSignSealAnnot.h"
 #include "pictures/DialogTitleRow.h"
+#include "pictures/PictureListColumn.h"
 
 #include "core/FramelessHelper.h"
 #include "core/OfdNotifier.h"
@@ -56,28 +57,8 @@ void DialogSignSealAnnot::BuildForm()
     content->setContentsMargins(8, 0, 8, 10);
     auto *top = new QHBoxLayout;
     auto *left = new QVBoxLayout;
-    auto *listRow = new QHBoxLayout;
-    auto *caption = new QLabel(tr("选择署名签章"), this);
-    caption->setMinimumWidth(120);
-    auto *add = new QPushButton(QStringLiteral("+"), this);
-    add->setObjectName(QStringLiteral("pushButtonAdd"));
-    add->setFixedWidth(40);
-    auto *del = new QPushButton(QStringLiteral("-"), this);
-    del->setObjectName(QStringLiteral("pushButtonDel"));
-    del->setFixedWidth(40);
-    listRow->addWidget(caption);
-    listRow->addWidget(add);
-    listRow->addWidget(del);
-    left->addLayout(listRow);
-    treeWidget = new QTreeWidget(this);
-    treeWidget->setObjectName(QStringLiteral("treeWidget"));
-    treeWidget->setIconSize(QSize(32, 32));
+    treeWidget = PictureListColumn::Add(this, left, tr("选择署名签章"));
     treeWidget->setHeaderLabel(tr("署名章"));
-    treeWidget->setStyleSheet(QStringLiteral(
-        "QTreeWidget { background: white; border: 1px solid #ccc; } QTreeWidget::item { margin: 4px; } "
-        "QTreeWidget::item:hover { background: rgba(0, 160, 230, 40); } "
-        "QTreeWidget::item:selected { background: rgb(0, 160, 230); } QTreeWidget::branch { background: transparent; }"));
-    left->addWidget(treeWidget);
     top->addLayout(left, 1);
     labelImgSeal = new QLabel(this);
     labelImgSeal->setObjectName(QStringLiteral("labelImgSeal"));
