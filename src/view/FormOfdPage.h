@@ -161,7 +161,6 @@ public:
     QByteArray GetPackageBytes() const;
     void SetLayerDisplay(const QSharedPointer<PageLayerSelectInfo> &layerDisplay);
     QSharedPointer<PageLayerSelectInfo> GetLayerDisplay() const { return _layerDisplay; }
-    void HandleKeyPress(QKeyEvent *event);
     QRectF GetMouseDragRect() const;
     // A change from the annotation list, handed to the page's scene.
     void DealAnnotItemChanged(const QSharedPointer<AnnotItemChangeInfo> &change);

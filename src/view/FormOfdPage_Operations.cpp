@@ -107,15 +107,6 @@ void FormOfdPage::SetLayerDisplay(const QSharedPointer<PageLayerSelectInfo> &lay
         _ofdPageScene->SetLayerDisplay(layerDisplay);
 }
 
-void FormOfdPage::HandleKeyPress(QKeyEvent *event)
-{
-    if (!_ofdPageScene)
-        return;
-    if (event->key() == Qt::Key_Delete)
-        _ofdPageScene->DeleteSelectedAnnots();
-    emit SignalKeyPressEvent(_ofdPageScene.data(), event);
-}
-
 void FormOfdPage::DealAnnotItemChanged(const QSharedPointer<AnnotItemChangeInfo> &change)
 {
     if (!_ofdPageScene) {

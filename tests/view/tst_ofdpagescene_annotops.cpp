@@ -214,8 +214,7 @@ private slots:
     {
         QPointer<OfdGraphicsAnnot> highlight = Highlight();
         QVERIFY(opers->select(highlight, false));
-        QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-        page->HandleKeyPress(&del);
+        scene->DeleteSelectedAnnots();
         QVERIFY(!highlight->scene());
         QVERIFY(!opers->HasSelection());
         QVERIFY(!ModelIds(document).contains("50"));

@@ -472,30 +472,17 @@ private slots:
         QVERIFY(page.IsAllTextPainted());
     }
 
-    void KeysRepaintsAndDragRect()
+    void RepaintsAndDragRect()
     {
         FormOfdPage page;
-        QList<QPair<OfdPageScene *, QKeyEvent *>> keys;
-        connect(&page, &FormOfdPage::SignalKeyPressEvent, this,
-                [&keys](OfdPageScene *sender, QKeyEvent *event) { keys.append({sender, event}); });
         QSignalSpy repaints(&page, &FormOfdPage::SignalSceneNeedsRepaint);
-        QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-        page.HandleKeyPress(&del);
         page.UpdateScene();
-        QCOMPARE(keys.count(), 0);
         QCOMPARE(repaints.count(), 0);
         QCOMPARE(page.GetMouseDragRect(), QRectF(0, 0, 0, 0));
         QCOMPARE(page.GetAnnotLinkParamCallback(), nullptr);
 
         SetUpPage(page, OpenOfdDocument(OfdPackageBuilder::Minimal().Build()));
         OfdPageScene *scene = page.GetOrCreatePageScene().data();
-        QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
-        page.HandleKeyPress(&del);
-        page.HandleKeyPress(&letter);
-        QCOMPARE(keys.count(), 2);
-        QCOMPARE(keys.at(0).first, scene);
-        QCOMPARE(keys.at(0).second, &del);
-        QCOMPARE(keys.at(1).second, &letter);
         page.UpdateScene();
         QCOMPARE(repaints.count(), 1);
 
