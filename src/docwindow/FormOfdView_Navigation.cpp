@@ -223,8 +223,11 @@ void FormOfdView::ApplyPendingViewChange()
             action->value = pendingZoom;
         pageManage->DealAction(action);
     }
-    if (rotation)
+    if (rotation) {
         pageManage->DealAction(MainToolbarAction::CreateWithParam(ToolbarAction_RotateTo, pendingRotation));
+        if (thumbnailPanel)
+            thumbnailPanel->ReshapeSlots();
+    }
     if (zoom || rotation)
         UpdateActionStates();
 }

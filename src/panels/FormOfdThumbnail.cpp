@@ -461,6 +461,21 @@ void FormOfdThumbnail::SetThumbWidth(int width)
     StartVisibleTimer(ZoomDelayMs);
 }
 
+void FormOfdThumbnail::ReshapeSlots()
+{
+    for (const int i : liveSlots) {
+        const ThumbSlot &slot = slots_.at(i);
+        if (slot.placeholder)
+            slot.placeholder->setFixedSize(thumbWidth, GetSlotHeight(i));
+        else if (slot.thumbnail)
+            slot.thumbnail->Reshape();
+    }
+    ComputeRows();
+    OnViewMoved();
+    SetCurrentPage(selectedIndex);
+    StartVisibleTimer(ZoomDelayMs);
+}
+
 void FormOfdThumbnail::StartVisibleTimer(int ms)
 {
     if (visibilityTimer)

@@ -55,6 +55,9 @@ public:
     void StartVisibleTimer(int ms);
     // The thumbnail of that page of that document, if it has a picture, is drawn anew.
     void RedrawPage(const OfdFileManage *document, int pageId);
+    // The pages' shown sizes or turn changed (a rotation of the view): every slot is laid out
+    // and drawn again, the current page kept in view.
+    void ReshapeSlots();
 
 signals:
     void SignalSelectPage(FormOfdThumbnail *sender, int pageIndex);

@@ -135,6 +135,16 @@ void OfdThumbnailPage::SetThumbWidth(double width)
         ApplyFallbackSize();
 }
 
+// The page's shown size or turn changed: its picture is made again in the new shape, and a
+// render on its way is dropped when it arrives.
+void OfdThumbnailPage::Reshape()
+{
+    ++generation;
+    ClearThumbnail();
+    SetThumbWidth(targetWidth);
+    update();
+}
+
 void OfdThumbnailPage::ApplyFallbackSize()
 {
     setFixedSize(int(targetWidth + FrameMargin), int(FallbackAspect * targetWidth + FrameMargin));

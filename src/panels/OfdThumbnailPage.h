@@ -39,6 +39,7 @@ public:
     void SetPageIndex(int index) { pageIndex = index; }
     int GetPageIndex() const { return pageIndex; }
     void SetThumbWidth(double width);
+    void Reshape();
     void SetSelected(bool selected);
     bool IsSelected() const { return selected; }
     State GetState() const { return state; }

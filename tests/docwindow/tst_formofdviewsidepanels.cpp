@@ -243,6 +243,34 @@ private slots:
         QTRY_VERIFY(ready(0) && upright(0));
     }
 
+    // With the panel open, the thumbnails in view turn with the view and their rows follow,
+    // without scrolling them away and back.
+    void OpenPanelTurnsWithTheView()
+    {
+        SideWindow side;
+        QVERIFY(side.Open(PageCount));
+        side.Form().btnThumb->click();
+        FormOfdThumbnail *panel = side.window->GetThumbnailPanel();
+        const auto shape = [panel](int page) {
+            const OfdThumbnailPage *thumbnail = panel->GetSlot(page).thumbnail;
+            if (!thumbnail || thumbnail->GetState() != OfdThumbnailPage::State_Ready)
+                return 0;
+            const QPixmap picture = thumbnail->GetPicture();
+            const bool laidOut = panel->GetSlot(page).number->geometry().top() > thumbnail->geometry().bottom();
+            return laidOut ? (picture.height() > picture.width() ? 1 : -1) : 0;
+        };
+        QTRY_VERIFY(panel->GetSlotCount() == PageCount && shape(0) == 1 && shape(1) == 1);
+
+        QTest::mouseClick(side.Form().btnRightRotate, Qt::LeftButton);
+        QTRY_COMPARE(side.window->GetViewStatus()->GetRotation(), 90);
+        QTRY_VERIFY(shape(0) == -1 && shape(1) == -1);
+        QVERIFY(panel->GetSlot(1).thumbnail->geometry().top() > panel->GetSlot(0).number->geometry().bottom());
+
+        QTest::mouseClick(side.Form().btnRightRotate, Qt::LeftButton);
+        QTRY_COMPARE(side.window->GetViewStatus()->GetRotation(), 180);
+        QTRY_VERIFY(shape(0) == 1 && shape(1) == 1);
+    }
+
     // Deleting, renaming and clearing rows change the document: the tab is marked and
     // the saved file holds the bookmarks as the panel shows them.
     void BookmarkEditsAreSavedWithTheDocument()
