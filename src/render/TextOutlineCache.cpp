@@ -1,10 +1,10 @@
 #include "render/TextOutlineCache.h"
 
-#include <QAtomicInt>
+#include "render/TextFontResolution.h"
+
 #include <QBuffer>
 #include <QDataStream>
 #include <QFont>
-#include <QGuiApplication>
 #include <QHash>
 #include <QPointF>
 #include <QString>
@@ -16,18 +16,6 @@ constexpr int MaxOutlines = 2048;
 constexpr int MaxTextLength = 16;
 // Past this, a place times 64 leaves the range Qt truncates in.
 constexpr double MaxPlace = 1e6;
-
-QAtomicInt fontGeneration;
-
-// Fonts a document adds or removes may change the face a family matches.
-int FontGeneration()
-{
-    static const bool watched = qApp
-        && QObject::connect(qApp, &QGuiApplication::fontDatabaseChanged, qApp,
-                            [] { fontGeneration.fetchAndAddOrdered(1); }, Qt::DirectConnection);
-    Q_UNUSED(watched)
-    return fontGeneration.loadAcquire();
-}
 
 struct ThreadOutlines
 {
@@ -64,7 +52,7 @@ QPainterPath TextOutlineCache::Outline(const QPointF &point, const QFont &font, 
         return path;
     }
     static thread_local ThreadOutlines cache;
-    const int generation = FontGeneration();
+    const int generation = FontDatabaseGeneration();
     if (cache.generation != generation || cache.outlines.size() >= MaxOutlines) {
         cache.outlines.clear();
         cache.generation = generation;
