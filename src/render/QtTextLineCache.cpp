@@ -49,7 +49,7 @@ bool IsPlainText(const QString &text)
 bool IsCacheable(const QPainter *painter, const QString &text)
 {
     const QFont &font = painter->font();
-    return painter->device() && painter->layoutDirection() == Qt::LeftToRight && font.pixelSize() > 0
+    return painter->device() && painter->layoutDirection() != Qt::RightToLeft && font.pixelSize() > 0
         && !font.underline() && !font.overline() && !font.strikeOut() && IsPlainText(text);
 }
 
@@ -57,7 +57,7 @@ QByteArray KeyOf(const QPainter *painter, const QString &text)
 {
     QByteArray key;
     QDataStream stream(&key, QIODevice::WriteOnly);
-    stream << painter->font() << text << qint32(painter->device()->logicalDpiY());
+    stream << painter->font() << text << qint32(painter->device()->logicalDpiY()) << qint32(painter->layoutDirection());
     return key;
 }
 

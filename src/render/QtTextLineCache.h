@@ -13,7 +13,8 @@ class QtTextLineCache
 {
 public:
     // Any thread. False, having drawn nothing, for what drawText lays out otherwise or the
-    // cache does not keep: a right-to-left painter, a font without a pixel size or with lines
+    // cache does not keep: a right-to-left painter (painters of devices other than widgets and
+    // images have no direction: the text has its own), a font without a pixel size or with lines
     // under, over or through the text, control characters, separators and long texts.
     static bool Draw(QPainter *painter, const QRectF &rect, const QString &text, QRectF *bounds);
 };

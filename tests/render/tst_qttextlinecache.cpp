@@ -64,14 +64,18 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("pixels");
         QTest::addColumn<bool>("bold");
-        QTest::newRow("letter") << "A" << 17 << false;
-        QTest::newRow("digit, bold") << "8" << 15 << true;
-        QTest::newRow("descender, small") << "g" << 9 << false;
-        QTest::newRow("space") << " " << 12 << false;
-        QTest::newRow("trailing space") << "a " << 12 << false;
-        QTest::newRow("ligature pair") << "fi" << 26 << false;
-        QTest::newRow("ideograph from a fallback face") << "中" << 17 << false;
-        QTest::newRow("right-to-left letter") << "א" << 17 << false;
+        QTest::addColumn<bool>("undirected");
+        QTest::newRow("letter") << "A" << 17 << false << false;
+        QTest::newRow("digit, bold") << "8" << 15 << true << false;
+        QTest::newRow("descender, small") << "g" << 9 << false << false;
+        QTest::newRow("space") << " " << 12 << false << false;
+        QTest::newRow("trailing space") << "a " << 12 << false << false;
+        QTest::newRow("ligature pair") << "fi" << 26 << false << false;
+        QTest::newRow("ideograph from a fallback face") << "中" << 17 << false << false;
+        QTest::newRow("right-to-left letter") << "א" << 17 << false << false;
+        // The painters of recording and measuring devices: the text has its own direction.
+        QTest::newRow("letter, painter without direction") << "A" << 17 << false << true;
+        QTest::newRow("right-to-left letters, painter without direction") << "אב" << 17 << false << true;
     }
 
     void DrawsAsDrawText()
@@ -79,13 +83,15 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, pixels);
         QFETCH(bool, bold);
+        QFETCH(bool, undirected);
         const QFont font = PixelFont(QFont().family(), pixels, bold);
+        const Qt::LayoutDirection direction = undirected ? Qt::LayoutDirectionAuto : Qt::LeftToRight;
         QRandomGenerator random(11);
         for (int i = 0; i < 12; ++i) {
             const QPointF place(random.bounded(50.0), random.bounded(50.0));
             const double scale = i < 4 ? 1.0 : 0.5 + random.bounded(2.0);
-            const Drawn expected = DrawAt(font, text, place, scale, true);
-            const Drawn drawn = DrawAt(font, text, place, scale, false);
+            const Drawn expected = DrawAt(font, text, place, scale, true, direction);
+            const Drawn drawn = DrawAt(font, text, place, scale, false, direction);
             QVERIFY(drawn.cached);
             QCOMPARE(drawn.bounds, expected.bounds);
             QVERIFY2(drawn.image == expected.image, qPrintable(QStringLiteral("at %1, %2, scale %3")
