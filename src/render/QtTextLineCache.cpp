@@ -66,7 +66,7 @@ QByteArray KeyOf(const QPainter *painter, const QString &text)
 std::shared_ptr<LaidOutText> LayOut(const QPainter *painter, const QString &text)
 {
     auto laidOut = std::make_shared<LaidOutText>();
-    laidOut->layout = std::make_unique<QTextLayout>(text, QFont(painter->font(), painter->device()));
+    laidOut->layout = std::make_unique<QTextLayout>(text, painter->font());
     QTextLayout &layout = *laidOut->layout;
     layout.setCacheEnabled(true);
     QTextOption option;
