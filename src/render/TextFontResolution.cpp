@@ -3,10 +3,10 @@
 #include "core/OfdUnits.h"
 #include "fonts/FontFamilyNames.h"
 
+#include <QAtomicInt>
 #include <QFont>
 #include <QFontInfo>
 #include <QGuiApplication>
-#include <QAtomicInt>
 #include <QHash>
 #include <QPair>
 #include <QReadWriteLock>

@@ -2,7 +2,6 @@
 
 #include "render/TextFontResolution.h"
 
-#include <QBuffer>
 #include <QDataStream>
 #include <QFont>
 #include <QHash>
