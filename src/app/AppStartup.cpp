@@ -14,9 +14,12 @@
 #include <QApplication>
 #include <QDebug>
 #include <QFont>
+#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QTextCodec>
 #include <QThread>
 #include <QThreadPool>
+#include <QtConcurrent>
 
 #include <algorithm>
 
@@ -66,12 +69,30 @@ void AppStartup::PreferNoGlIntegration()
         qputenv(GlIntegrationVariable, QByteArrayLiteral("none"));
 }
 
+namespace {
+QFont InterfaceFont()
+{
+    QFont font(QStringLiteral("sans-serif"), 10);
+    font.setStyleHint(QFont::SansSerif, QFont::PreferDefault);
+    return font;
+}
+} // namespace
+
 void AppStartup::ApplyDefaultCodecAndFont()
 {
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("utf-8"));
-    QFont font(QStringLiteral("sans-serif"), 10);
-    font.setStyleHint(QFont::SansSerif, QFont::PreferDefault);
-    QApplication::setFont(font);
+    QApplication::setFont(InterfaceFont());
+}
+
+void AppStartup::StartFontDatabaseLoad()
+{
+    // The family list and the fallback lists are the process's; font engines stay per thread.
+    QtConcurrent::run(QThreadPool::globalInstance(), [] {
+        const QFontDatabase database;
+        Q_UNUSED(database)
+        QFontMetricsF(InterfaceFont()).height();
+        StartupTrace(QStringLiteral("font_database_loaded"));
+    });
 }
 
 void AppStartup::ConfigureRuntime(bool applyTheme)

@@ -41,6 +41,10 @@ public:
     static void CancelChecksOnQuit(QCoreApplication *app);
     // The fonts in the "fonts" folder beside the executable.
     static void LoadApplicationFonts();
+    // Starts reading the installed families into Qt's font database on the pool, with the
+    // fallbacks of the interface font, so the window's first text does not read them on the
+    // GUI thread; the GUI thread's first font waits for the load if it is still under way.
+    static void StartFontDatabaseLoad();
     // A main window without the single-instance check, application fonts, translation or
     // update work; returns the exit code of the event loop.
     static int RunPluginMode(int &argc, char **argv);

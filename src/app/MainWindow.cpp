@@ -54,7 +54,6 @@ MainWindow::MainWindow(QWidget *parent)
     setAttribute(Qt::WA_TranslucentBackground, false);
     ClearWindowShadow();
     centralWidget()->setContentsMargins(0, 0, 0, 0);
-    statusBar()->hide();
     QTimer::singleShot(0, this, [this] { setWindowState(Qt::WindowMaximized); });
     AddFirstPage();
     InstallTabKeys();

@@ -42,8 +42,10 @@ int RunSingleInstance(int &argc, char **argv)
     SingleApplication app(argc, argv);
     // The installed fonts are walked while the window and the document get ready, so the
     // first text does not wait for the walk; an instance that hands over and quits walks none.
-    if (!app.IsRunning())
+    if (!app.IsRunning()) {
+        AppStartup::StartFontDatabaseLoad();
         StartSystemFontScan();
+    }
     AppStartup::SaveFileRecordsOnQuit(&app);
     AppStartup::CancelChecksOnQuit(&app);
     StartupTrace(QStringLiteral("single_instance_checked"));

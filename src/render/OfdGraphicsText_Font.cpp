@@ -43,6 +43,24 @@ void SetHinting(QFont &font, const QString &name, const QString &resolved)
                                                                           : QFont::PreferNoHinting);
 }
 
+// A page's text is drawn as its document says in every painter: a painter fills what a font
+// leaves unset from its device's font, and a widget's font carries its style sheet's weight,
+// families and underline, so the view drew the page bold where tiles and pictures did not.
+void KeepFromDeviceFonts(QFont &font)
+{
+    const uint set = font.resolve();
+    if (!(set & QFont::WeightResolved))
+        font.setWeight(QFont::Normal);
+    if (!(set & QFont::FamiliesResolved))
+        font.setFamilies(QStringList());
+    if (!(set & QFont::UnderlineResolved))
+        font.setUnderline(false);
+    if (!(set & QFont::OverlineResolved))
+        font.setOverline(false);
+    if (!(set & QFont::StrikeOutResolved))
+        font.setStrikeOut(false);
+}
+
 } // namespace
 
 bool OfdGraphicsText::CreateQtFont()
@@ -75,6 +93,7 @@ bool OfdGraphicsText::CreateQtFont()
     made->setItalic((font && font->Italic) || textObject->Italic || style.isItalic);
     SetPointSize(*made, PointSizeOf(textObject->Size));
     SetHinting(*made, name, resolved);
+    KeepFromDeviceFonts(*made);
     qtFont = made;
     // GetAscent of a text object with a font resource needs the installed face: it opens
     // while Qt matches the font.
@@ -111,6 +130,7 @@ bool OfdGraphicsText::CreateQtFontFromEmbedFile(const QString &fontFile, float s
     made->setItalic((font && font->Italic) || textObject->Italic || style.isItalic);
     SetPointSize(*made, PointSizeOf(size));
     SetHinting(*made, family, resolved);
+    KeepFromDeviceFonts(*made);
     qtFont = made;
     return true;
 }

@@ -15,6 +15,7 @@
 #include "render/PdfTextFonts.h"
 #include "render/PreloadedGlyphTable.h"
 #include "render/QtGlyphPathTable.h"
+#include "render/QtTextLineCache.h"
 #include "render/TextCharPainting.h"
 #include "render/TextFontResolution.h"
 
@@ -420,7 +421,8 @@ void OfdGraphicsText::DrawQtText(QPainter *painter, const QRectF &rect, int flag
     // Qt text keeps its own hinted antialiasing; shape antialiasing would blur it.
     painter->setRenderHint(QPainter::Antialiasing, false);
     painter->setRenderHint(QPainter::TextAntialiasing, true);
-    painter->drawText(rect, flags, text, outRect);
+    if (flags != 0 || !QtTextLineCache::Draw(painter, rect, text, outRect))
+        painter->drawText(rect, flags, text, outRect);
     painter->setRenderHint(QPainter::Antialiasing, antialiasing);
     painter->setRenderHint(QPainter::TextAntialiasing, textAntialiasing);
 }

@@ -3,6 +3,7 @@
 #include "core/OfdUnits.h"
 #include "fonts/FontFamilyNames.h"
 
+#include <QAtomicInt>
 #include <QFont>
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -180,6 +181,16 @@ void UsePixelSize(QFont &font)
     const double pixels = PtToPx(points);
     if (pixels >= 1)
         font.setPixelSize(RoundPixels(pixels));
+}
+
+int FontDatabaseGeneration()
+{
+    static QAtomicInt generation;
+    static const bool watched = qApp
+        && QObject::connect(qApp, &QGuiApplication::fontDatabaseChanged, qApp,
+                            [] { generation.fetchAndAddOrdered(1); }, Qt::DirectConnection);
+    Q_UNUSED(watched)
+    return generation.loadAcquire();
 }
 
 QFont PixelSizedFont(const QFont &font)

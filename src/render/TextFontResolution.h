@@ -27,6 +27,9 @@ QFont MakeAntialiasedFont(const QFont &font);
 // Point sizes turned into whole pixel sizes at the current DPI, when at least one pixel.
 void UsePixelSize(QFont &font);
 QFont PixelSizedFont(const QFont &font);
+// Counts the changes of the font database (a document's fonts added or removed), which may
+// change the face a family matches: caches of what Qt made for a font start again on a change.
+int FontDatabaseGeneration();
 void SetFontPointSize(QFont &font, double points);
 // The QFont weight for an OFD Weight: 400 and 301 to 499 keep the font's weight.
 void ApplyOfdWeight(QFont &font, int weight);

@@ -1,5 +1,7 @@
 #include "render/TileRecordingEngine.h"
 
+#include "render/TextOutlineCache.h"
+
 #include <QPainter>
 #include <QPixmap>
 #include <QTextItem>
@@ -180,8 +182,7 @@ void TileRecordingEngine::drawTextItem(const QPointF &point, const QTextItem &te
     if (pen.style() == Qt::NoPen)
         return;
     const QBrush savedBrush = owner ? owner->brush() : QBrush(Qt::NoBrush);
-    QPainterPath textPath;
-    textPath.addText(point, textItem.font(), textItem.text());
+    const QPainterPath textPath = TextOutlineCache::Outline(point, textItem.font(), textItem.text());
     if (textPath.isEmpty())
         return;
     Flush();

@@ -11,6 +11,7 @@
 #include "support/TestMain.h"
 
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QFontMetricsF>
 #include <QSignalSpy>
 
@@ -268,6 +269,36 @@ private slots:
             QSKIP("DejaVu Sans is not installed");
         // DejaVu Sans: ascender 1901 of 2048 units, rounded up to whole pixels by FreeType.
         QVERIFY2(qAbs(item->GetAscent() - 47.0f) <= 1.0f, QByteArray::number(item->GetAscent()));
+    }
+
+    // The font of the painter's device (a widget's, with its style sheet's weight, families and
+    // underline) reaches no page text: the page draws in the view as in its pictures.
+    void TextTakesNothingFromThePaintersDeviceFont_data()
+    {
+        QTest::addColumn<QString>("font");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("installed Latin face") << "8" << "AB";
+        QTest::newRow("installed Chinese face") << "2" << QStringLiteral("中国");
+    }
+
+    void TextTakesNothingFromThePaintersDeviceFont()
+    {
+        QFETCH(QString, font);
+        QFETCH(QString, text);
+        const Page page = OpenPage(TextObject(QStringLiteral("Font=\"%1\" Size=\"5\"").arg(font), text));
+        const auto item = MakeItem(page.First());
+        const QSize size(800, 400);
+        const QImage plain = Paint(*item, size);
+        QVERIFY(InkPixels(plain) > 0);
+        const QFont application = QGuiApplication::font();
+        QFont styled(QStringLiteral("DejaVu Serif"));
+        styled.setFamilies({QStringLiteral("DejaVu Serif"), QStringLiteral("Noto Sans CJK SC")});
+        styled.setBold(true);
+        styled.setUnderline(true);
+        QGuiApplication::setFont(styled);
+        const QImage painted = Paint(*item, size);
+        QGuiApplication::setFont(application);
+        QVERIFY(painted == plain);
     }
 
     void FillPenFollowsColourAndAlpha_data()

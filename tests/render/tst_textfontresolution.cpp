@@ -107,12 +107,19 @@ private slots:
     {
         const QStringList installed = QFontDatabase().families();
         QVERIFY(!installed.isEmpty());
+        // Installed families under their own names, in another case and unknown.
+        QStringList families{installed.first().toUpper(), QStringLiteral("No Such Family 4711")};
+        const int step = qMax(1, installed.size() / 24);
+        for (int i = 0; i < installed.size(); i += step)
+            families.append(installed.at(i));
+        families.append(installed.last());
         QVector<QFont> fonts;
-        for (const QString &family : {installed.first(), installed.last(), QStringLiteral("No Such Family 4711")}) {
+        for (const QString &family : qAsConst(families)) {
             for (const QFont::StyleHint hint : {QFont::AnyStyle, QFont::TypeWriter, QFont::Serif}) {
                 for (const int pixels : {9, 31}) {
                     QFont font(family);
                     font.setStyleHint(hint);
+                    font.setFixedPitch(hint == QFont::TypeWriter);
                     font.setPixelSize(pixels);
                     font.setBold(pixels > 10);
                     fonts.append(font);
