@@ -246,8 +246,10 @@ QSharedPointer<OfdPageScene> OfdPageRenderer::BuildPageScene(const QSharedPointe
 }
 
 bool OfdPageRenderer::RecordOffscreen(const OffscreenPage &page, const SizeOfPage &sizeOf, Purpose purpose,
-                                      TileRenderCmdBuffer &buffer, QStringList *fontsWanted)
+                                      TileRenderCmdBuffer &buffer, QStringList *fontsWanted,
+                                      const std::atomic<bool> *cancelled)
 {
+    const auto isCancelled = [cancelled] { return cancelled && cancelled->load(); };
     buffer = TileRenderCmdBuffer();
     if (fontsWanted)
         fontsWanted->clear();
@@ -267,9 +269,11 @@ bool OfdPageRenderer::RecordOffscreen(const OffscreenPage &page, const SizeOfPag
     const bool tileOnly = purpose == Purpose::TileRecording;
     scene->SetFeatureLayersSkipped(tileOnly);
     scene->TryCreateScene(false);
-    if (!tileOnly && scene->HasFeatureItems())
+    if (isCancelled() || (!tileOnly && scene->HasFeatureItems()))
         return false;
     scene->TryCreateScene(true);
+    if (isCancelled())
+        return false;
     const OfdPageRenderer renderer(*scene);
     const QSize size = sizeOf(renderer);
     if (!fonts.NeedsGuiThread() && !size.isEmpty() && TileRasterizer::FitsTileCaps(size.width(), size.height()))
