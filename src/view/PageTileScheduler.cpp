@@ -193,7 +193,8 @@ void PageTileScheduler::ScheduleTileRender()
 bool PageTileScheduler::StartPoolRecording(const QSize &size, const QRectF &rect)
 {
     const OfdPageRenderer renderer(*_scene);
-    if (_recordHere || !_scene->ItemsMatchDocument() || !_scene->GetOfdFileManage() || rect != renderer.PageRect())
+    if (_recordHere || !_scene->IsDense() || !_scene->ItemsMatchDocument() || !_scene->GetOfdFileManage()
+        || rect != renderer.PageRect())
         return false;
     OfdPageRenderer::OffscreenPage page;
     page.document = _scene->GetOfdFileManage();

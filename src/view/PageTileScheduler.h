@@ -91,9 +91,9 @@ signals:
 
 private:
     bool DeferTileRender();
-    // Records the page from its document on the tile pool (a scene of the off-screen scene
-    // pool), so that a dense page never holds the GUI thread; false when the items have to be
-    // recorded here: they differ from the document, or the pool refused the page before.
+    // Records a dense page from its document on the tile pool (a scene of the off-screen scene
+    // pool), so that it never holds the GUI thread; false when the items are recorded here: a
+    // page quick to record, items that differ from the document, or a page the pool refused.
     bool StartPoolRecording(const QSize &size, const QRectF &rect);
     void OnRecordingRefused(int generation);
     // A job under way is of an earlier generation now: it stops early.
