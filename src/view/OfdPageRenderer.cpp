@@ -1,5 +1,7 @@
 #include "view/OfdPageRenderer.h"
 
+#include "core/PoolJobCancel.h"
+
 #include "render/OfdGraphicsItem.h"
 #include "render/OfdGraphicsWatermark.h"
 #include "render/OfdPageTileItem.h"
@@ -249,7 +251,8 @@ bool OfdPageRenderer::RecordOffscreen(const OffscreenPage &page, const SizeOfPag
                                       TileRenderCmdBuffer &buffer, QStringList *fontsWanted,
                                       const std::atomic<bool> *cancelled)
 {
-    const auto isCancelled = [cancelled] { return cancelled && cancelled->load(); };
+    const PoolJobCancel cancelScope(cancelled);
+    const auto isCancelled = [] { return PoolJobCancel::IsCancelled(); };
     buffer = TileRenderCmdBuffer();
     if (fontsWanted)
         fontsWanted->clear();

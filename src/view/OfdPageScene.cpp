@@ -1,6 +1,7 @@
 #include "OfdPageScene.h"
 
 #include "core/OfdUnits.h"
+#include "core/PoolJobCancel.h"
 #include "view/OfdCommandStack.h"
 #include "model/OfdFileManage.h"
 #include "model/OfdPageItem.h"
@@ -242,8 +243,11 @@ void OfdPageScene::AddItemsToScene(const QList<OfdGraphicsItem *> &items)
     _layerManage->GetBatchLayers(batchLayers);
     for (OfdGraphicsBatchLayer *batchLayer : qAsConst(batchLayers))
         addItem(batchLayer);
-    for (OfdGraphicsItem *item : items)
+    for (OfdGraphicsItem *item : items) {
+        if (PoolJobCancel::IsCancelled())
+            break;
         item->Setup();
+    }
     SetItemIndexed(true);
 }
 
