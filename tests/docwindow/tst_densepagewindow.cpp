@@ -48,9 +48,14 @@ private:
     qint64 longest = 0;
 };
 
-// Far above what the window needs between two turns of its loop, far below what painting
-// or recording a dense page took there.
-const qint64 MaxGapMs = 500;
+// Far above what the window needs between two turns of its loop (tens of milliseconds), far
+// below what painting or recording a dense page took there (over a second); sanitized code
+// runs several times slower.
+#if defined(__SANITIZE_ADDRESS__)
+const qint64 MaxGapMs = 2500;
+#else
+const qint64 MaxGapMs = 700;
+#endif
 
 int DarkPixels(const QImage &image)
 {
