@@ -4,6 +4,7 @@
 #include "model/OfdTypeTextCode.h"
 #include "model/PageBudget.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -164,11 +165,12 @@ bool OfdTypeTextCodeList::GetCharInfo(int index, uint &code, double &x, double &
     EnsureStartIndices();
     if (index < 0)
         return false;
-    for (int i = StartIndices.size() - 1; i >= 0; --i) {
-        if (StartIndices.at(i) <= index)
-            return Items.at(i) && Items.at(i)->GetCharInfo(index - StartIndices.at(i), code, x, y);
-    }
-    return false;
+    // The last text code starting at or before the index; a scan made drawing quadratic.
+    const auto after = std::upper_bound(StartIndices.cbegin(), StartIndices.cend(), index);
+    if (after == StartIndices.cbegin())
+        return false;
+    const int i = int(after - StartIndices.cbegin()) - 1;
+    return Items.at(i) && Items.at(i)->GetCharInfo(index - StartIndices.at(i), code, x, y);
 }
 
 float OfdTypeTextCodeList::GetFirstX() const

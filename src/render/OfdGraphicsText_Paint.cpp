@@ -1,6 +1,7 @@
 #include "render/OfdGraphicsText.h"
 
 #include "core/OfdUnits.h"
+#include "core/PoolJobCancel.h"
 #include "itemedit/EditHelpers.h"
 #include "model/OfdPageItemText.h"
 #include "model/OfdTypeColor.h"
@@ -130,7 +131,8 @@ double InstalledImageScale(QPainter *painter, double emPixels)
 
 void OfdGraphicsText::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    if (!IsPaintable())
+    // A cancelled off-screen picture is thrown away: its text need not be drawn.
+    if (!IsPaintable() || PoolJobCancel::IsCancelled())
         return;
     RestoreRenderCaches();
     PaintContext context;

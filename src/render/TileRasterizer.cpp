@@ -187,7 +187,8 @@ TileImageStore &ImageStore()
     return store;
 }
 
-QImage RasterizeTile(const TileRenderCmdBuffer &buffer, int width, int height, double scale)
+QImage RasterizeTile(const TileRenderCmdBuffer &buffer, int width, int height, double scale,
+                     const std::atomic<bool> *cancelled = nullptr)
 {
     // Tiles come and go often: fresh ones from the allocator, whose freed memory comes back
     // sooner than new huge pages while the page view still holds more tiles than are listed.
@@ -203,16 +204,21 @@ QImage RasterizeTile(const TileRenderCmdBuffer &buffer, int width, int height, d
     ResetPainter(painter);
     if (scale != 1.0)
         painter.scale(scale, scale);
-    buffer.Replay(&painter);
+    buffer.Replay(&painter, cancelled);
     painter.end();
     ImageStore().Keep(image);
-    return image;
+    return cancelled && cancelled->load() ? QImage() : image;
 }
 
 } // namespace
 
 TileRasterizer::TileRasterizer(QObject *parent) : QObject(parent)
 {
+}
+
+TileRasterizer::~TileRasterizer()
+{
+    Cancel();
 }
 
 bool TileRasterizer::Start(TileRenderCmdBuffer buffer, double scale)
@@ -228,12 +234,54 @@ bool TileRasterizer::Start(TileRenderCmdBuffer buffer, double scale)
         return false;
     }
     busy = true;
-    const QFuture<TileImages> future = QtConcurrent::run(TilePool(), &TileRasterizer::RasterizeJob, std::move(buffer),
-                                                         int(width), int(height), scale, fallbackSide);
+    Watch(QtConcurrent::run(TilePool(), &TileRasterizer::RasterizeJob, std::move(buffer), int(width), int(height),
+                            scale, fallbackSide));
+    return true;
+}
+
+bool TileRasterizer::StartRecording(Recorder recorder)
+{
+    if (busy || !recorder)
+        return false;
+    busy = true;
+    cancelled = std::make_shared<std::atomic<bool>>(false);
+    Watch(QtConcurrent::run(TilePool(), &TileRasterizer::RecordJob, std::move(recorder), fallbackSide, cancelled));
+    return true;
+}
+
+void TileRasterizer::Cancel()
+{
+    if (cancelled)
+        cancelled->store(true);
+}
+
+void TileRasterizer::Watch(const QFuture<TileImages> &future)
+{
     watcher = new QFutureWatcher<TileImages>(this);
     connect(watcher, &QFutureWatcher<TileImages>::finished, this, &TileRasterizer::OnJobFinished);
     watcher->setFuture(future);
-    return true;
+}
+
+// A job cancelled while it waited or recorded skips what is left of it.
+TileRasterizer::TileImages TileRasterizer::RecordJob(const Recorder &recorder, int fallbackSide,
+                                                     const CancelFlag &cancelled)
+{
+    if (cancelled->load())
+        return {};
+    if (const JobHook hook = jobHook.load())
+        hook();
+    const TileRenderCmdBuffer buffer = recorder(*cancelled);
+    TileImages images;
+    if (buffer.width <= 0 || buffer.height <= 0 || !FitsTileCaps(buffer.width, buffer.height)) {
+        images.refused = !cancelled->load();
+        return images;
+    }
+    if (cancelled->load())
+        return images;
+    images.tile = RasterizeTile(buffer, buffer.width, buffer.height, 1.0, cancelled.get());
+    if (fallbackSide > 0 && !images.tile.isNull() && !cancelled->load())
+        images.fallback = FallbackImage(images.tile, fallbackSide);
+    return images;
 }
 
 // The shrinking runs here, on the pool, so that the GUI thread never scales a tile.
@@ -323,5 +371,9 @@ void TileRasterizer::OnJobFinished()
     watcher->deleteLater();
     watcher = nullptr;
     busy = false;
-    emit TileReady(images.tile, images.fallback);
+    cancelled.reset();
+    if (images.refused)
+        emit SignalRecordingRefused();
+    else
+        emit TileReady(images.tile, images.fallback);
 }

@@ -7,6 +7,12 @@
 #include <QObject>
 #include <QPainter>
 
+#include <atomic>
+#include <functional>
+#include <memory>
+
+template<typename T>
+class QFuture;
 template<typename T>
 class QFutureWatcher;
 class QThreadPool;
@@ -23,6 +29,8 @@ public:
     static constexpr int MaxTileSide = 32767;
 
     explicit TileRasterizer(QObject *parent = nullptr);
+    // A job still under way is cancelled.
+    ~TileRasterizer() override;
 
     // The hints every replay starts with; a recording painter is given the same, so
     // recorded hint changes mean the same on both sides.
@@ -31,6 +39,15 @@ public:
     // Starts rasterising the buffer at the scale (1 keeps its size). Returns false when
     // nothing was started: busy, an empty tile, or a tile above the caps.
     bool Start(TileRenderCmdBuffer buffer, double scale);
+    // The recording made on the tile pool too: the recorder runs there and its buffer is
+    // rasterised at once. An empty recording ends the job with SignalRecordingRefused, the GUI
+    // thread then records the page itself. False when busy.
+    // The recorder may stop early once the flag it is given is set.
+    using Recorder = std::function<TileRenderCmdBuffer(const std::atomic<bool> &cancelled)>;
+    bool StartRecording(Recorder recorder);
+    // The job under way is no longer wanted (its page left the view, its document closed): it
+    // stops at its next step and hands back a null tile.
+    void Cancel();
     bool IsBusy() const { return busy; }
     // Each later tile also comes with its copy shrunk to fit a square of this side, made on
     // the pool; 0 (the default) asks for none.
@@ -63,6 +80,8 @@ signals:
     // The rendered tile; a null image when it could not be allocated (paint directly then).
     // The fallback is the shrunk copy asked for by SetFallbackSide, null otherwise.
     void TileReady(const QImage &image, const QImage &fallback);
+    // The recorder of StartRecording gave nothing: the page is recorded on the GUI thread.
+    void SignalRecordingRefused();
 
 private:
     void OnJobFinished();
@@ -71,13 +90,18 @@ private:
     {
         QImage tile;
         QImage fallback;
+        bool refused = false;
     };
+    using CancelFlag = std::shared_ptr<std::atomic<bool>>;
     static TileImages RasterizeJob(const TileRenderCmdBuffer &buffer, int width, int height, double scale,
                                    int fallbackSide);
+    static TileImages RecordJob(const Recorder &recorder, int fallbackSide, const CancelFlag &cancelled);
+    void Watch(const QFuture<TileImages> &future);
 
     bool busy = false;
     int fallbackSide = 0;
     QFutureWatcher<TileImages> *watcher = nullptr;
+    CancelFlag cancelled;
 };
 
 #endif // TILERASTERIZER_H

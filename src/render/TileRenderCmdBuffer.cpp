@@ -48,10 +48,16 @@ void TileRenderCmdBuffer::Clear()
     height = 0;
 }
 
-void TileRenderCmdBuffer::Replay(QPainter *painter) const
+void TileRenderCmdBuffer::Replay(QPainter *painter, const std::atomic<bool> *cancelled) const
 {
     const QTransform base = painter->worldTransform();
+    int untilCheck = 0;
     for (const TileRenderCmd &command : commands) {
+        if (cancelled && ++untilCheck == 512) {
+            untilCheck = 0;
+            if (cancelled->load(std::memory_order_relaxed))
+                return;
+        }
         switch (command.type) {
         case TileCmdType::SetTransform:
             painter->setWorldTransform(transforms.at(command.index) * base);

@@ -9,6 +9,8 @@
 #include <QTransform>
 #include <QVector>
 
+#include <atomic>
+
 class QPainter;
 
 // The kinds of recorded paint commands. Pixmaps are recorded as images, so nothing in
@@ -45,8 +47,9 @@ class TileRenderCmdBuffer
 public:
     // Empties every array, keeping the capacities.
     void Clear();
-    // Replays the commands under the painter's current world transform.
-    void Replay(QPainter *painter) const;
+    // Replays the commands under the painter's current world transform; stops early once the
+    // flag, when given, is set.
+    void Replay(QPainter *painter, const std::atomic<bool> *cancelled = nullptr) const;
 
     QVector<TileRenderCmd> commands;
     QVector<QPainterPath> paths;

@@ -1,5 +1,7 @@
 #include "GraphicsItemLayerManage.h"
 
+#include "core/PoolJobCancel.h"
+
 #include "model/LayerOrderCode.h"
 #include "model/OfdFileManage.h"
 #include "model/OfdPageContentBlock.h"
@@ -71,6 +73,8 @@ void GraphicsItemLayerManage::BuildLayer(const QSharedPointer<OfdPageLayer> &lay
 void GraphicsItemLayerManage::CreateItems(const OfdPageObjectList &objects, QList<OfdGraphicsItem *> &items)
 {
     for (const QSharedPointer<OfdPageItem> &object : objects) {
+        if (PoolJobCancel::IsCancelled())
+            return;
         if (OfdGraphicsItem *item = CreateItem(object))
             items.append(item);
     }

@@ -348,7 +348,8 @@ void OfdPageCanvasItem::paint(QPainter *painter, const QStyleOptionGraphicsItem 
         if (degrees != 0)
             PaintRotated(painter, exposed, degrees);
         else if (!_pageScene->TileFastPath(painter, exposed, page) && !PaintTurnPicture(painter, exposed, degrees)) {
-            if (WaitsForTile())
+            // A dense page shows its draft, or stays blank, until its tile comes from the pool.
+            if (WaitsForTile() || (_pageScene->IsDense() && _pageScene->IsTileComing()))
                 PaintTurnImage(painter, exposed, degrees, _turnDraft);
             else
                 OfdPageRenderer(*_pageScene).Paint(painter, exposed, exposed, OfdPageRenderer::Purpose::View);

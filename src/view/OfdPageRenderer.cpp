@@ -1,5 +1,7 @@
 #include "view/OfdPageRenderer.h"
 
+#include "core/PoolJobCancel.h"
+
 #include "render/OfdGraphicsItem.h"
 #include "render/OfdGraphicsWatermark.h"
 #include "render/OfdPageTileItem.h"
@@ -246,8 +248,11 @@ QSharedPointer<OfdPageScene> OfdPageRenderer::BuildPageScene(const QSharedPointe
 }
 
 bool OfdPageRenderer::RecordOffscreen(const OffscreenPage &page, const SizeOfPage &sizeOf, Purpose purpose,
-                                      TileRenderCmdBuffer &buffer, QStringList *fontsWanted)
+                                      TileRenderCmdBuffer &buffer, QStringList *fontsWanted,
+                                      const std::atomic<bool> *cancelled)
 {
+    const PoolJobCancel cancelScope(cancelled);
+    const auto isCancelled = [] { return PoolJobCancel::IsCancelled(); };
     buffer = TileRenderCmdBuffer();
     if (fontsWanted)
         fontsWanted->clear();
@@ -267,9 +272,11 @@ bool OfdPageRenderer::RecordOffscreen(const OffscreenPage &page, const SizeOfPag
     const bool tileOnly = purpose == Purpose::TileRecording;
     scene->SetFeatureLayersSkipped(tileOnly);
     scene->TryCreateScene(false);
-    if (!tileOnly && scene->HasFeatureItems())
+    if (isCancelled() || (!tileOnly && scene->HasFeatureItems()))
         return false;
     scene->TryCreateScene(true);
+    if (isCancelled())
+        return false;
     const OfdPageRenderer renderer(*scene);
     const QSize size = sizeOf(renderer);
     if (!fonts.NeedsGuiThread() && !size.isEmpty() && TileRasterizer::FitsTileCaps(size.width(), size.height()))

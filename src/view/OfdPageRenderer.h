@@ -11,6 +11,7 @@
 #include <QSize>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 
 class OfdFileManage;
@@ -73,8 +74,10 @@ public:
     // scene, an empty size or one beyond the tile caps. fontsWanted receives the document's
     // font files that were not registered yet: once the GUI thread registered them
     // (RegisterFonts), the pool can record the page.
+    // A set cancel flag ends the work at its next step, with an empty buffer.
     static bool RecordOffscreen(const OffscreenPage &page, const SizeOfPage &sizeOf, Purpose purpose,
-                                TileRenderCmdBuffer &buffer, QStringList *fontsWanted = nullptr);
+                                TileRenderCmdBuffer &buffer, QStringList *fontsWanted = nullptr,
+                                const std::atomic<bool> *cancelled = nullptr);
     // GUI thread: registers the document's font files that RecordOffscreen found wanting.
     static void RegisterFonts(const QSharedPointer<OfdFileManage> &document, const QStringList &fontFiles);
 

@@ -1,9 +1,12 @@
 #include "OfdPageScene.h"
 
 #include "core/OfdUnits.h"
+#include "core/PoolJobCancel.h"
 #include "view/OfdCommandStack.h"
 #include "model/OfdFileManage.h"
 #include "model/OfdPageItem.h"
+#include "model/OfdPageItemText.h"
+#include "model/OfdTypeTextCodeList.h"
 #include "model/OfdPageTemplate.h"
 #include "model/OfdPageTemplateList.h"
 #include "model/OfdXmlPage.h"
@@ -46,6 +49,23 @@ double DrawnArea(const OfdPageItem &object)
             return determinant;
     }
     return std::abs(object.Boundary.width() * object.Boundary.height());
+}
+
+// Beyond these, painting the items takes a good part of a second.
+const int denseItemCount = 5000;
+const qint64 denseGlyphCount = 40000;
+
+bool IsDenseContent(const QList<OfdGraphicsItem *> &items)
+{
+    if (items.size() > denseItemCount)
+        return true;
+    qint64 glyphs = 0;
+    for (const OfdGraphicsItem *item : items) {
+        const auto *text = dynamic_cast<const OfdPageItemText *>(item->GetPageItem().data());
+        if (text && text->TextCodes && (glyphs += text->TextCodes->GetCharCount()) > denseGlyphCount)
+            return true;
+    }
+    return false;
 }
 
 bool IsLayerContent(const OfdGraphicsItem &item)
@@ -153,6 +173,7 @@ void OfdPageScene::BuildSceneItems()
         _layerManage->BuildProviderLayers(page);
 
     const QList<OfdGraphicsItem *> items = StackItems();
+    _dense = IsDenseContent(items);
     AddItemsToScene(items);
     _layerManage->PageBuilt();
     IndexTextItemsById(items);
@@ -222,13 +243,17 @@ void OfdPageScene::AddItemsToScene(const QList<OfdGraphicsItem *> &items)
     _layerManage->GetBatchLayers(batchLayers);
     for (OfdGraphicsBatchLayer *batchLayer : qAsConst(batchLayers))
         addItem(batchLayer);
-    for (OfdGraphicsItem *item : items)
+    for (OfdGraphicsItem *item : items) {
+        if (PoolJobCancel::IsCancelled())
+            break;
         item->Setup();
+    }
     SetItemIndexed(true);
 }
 
 void OfdPageScene::ExpandBatchLayers()
 {
+    _itemsEdited = true;
     QList<OfdGraphicsBatchLayer *> batchLayers;
     const QList<OfdGraphicsItem *> items = _layerManage->ReleaseBatchLayers(batchLayers);
     for (OfdGraphicsBatchLayer *batchLayer : qAsConst(batchLayers)) {
@@ -252,6 +277,8 @@ void OfdPageScene::ResetSceneState()
 {
     _tileScheduler->ResetTileState();
     _sceneBuilt = false;
+    _itemsEdited = false;
+    _dense = false;
     _textItemsById.clear();
     *_textPaintCounter = TextPaintCounter();
     // The scene's items are gone: commands pointing at them must go too.

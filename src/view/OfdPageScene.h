@@ -125,6 +125,12 @@ public:
     // The page editor picks pictures and shapes one by one: the batch layers hand their
     // items to the scene, stacked as the batches drew them.
     void ExpandBatchLayers();
+    // The content items are as the document has them (never handed to the page editor, no text
+    // object highlighted): a picture of the page may be recorded from the document elsewhere.
+    bool ItemsMatchDocument() const { return !_itemsEdited && _highlightedIds.isEmpty(); }
+    // So many glyphs or items that painting them takes long: the page waits for its tile
+    // rather than paint them on the GUI thread.
+    bool IsDense() const { return _dense; }
     void SuspendTileMode();
     void ResumeTileMode();
     bool IsTileModeReady() const;
@@ -369,6 +375,8 @@ private:
     OfdGraphicsCover *_cover = nullptr;
     QSharedPointer<TextPaintCounter> _textPaintCounter;
     QList<QGraphicsObject *> _retiredItems;
+    bool _itemsEdited = false;
+    bool _dense = false;
 
     // Tile mode.
     PageTileScheduler *_tileScheduler = nullptr;

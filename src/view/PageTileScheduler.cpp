@@ -1,5 +1,6 @@
 #include "view/PageTileScheduler.h"
 
+#include "core/DpiScope.h"
 #include "render/OfdGraphicsBatchLayer.h"
 #include "render/OfdGraphicsItem.h"
 #include "render/OfdPageTileItem.h"
@@ -9,12 +10,14 @@
 #include "view/NavPerfScope.h"
 #include "view/OfdPageRenderer.h"
 #include "view/OfdPageScene.h"
+#include "view/OfdPageScenePool.h"
 #include "view/OfdViewStatus.h"
 #include "view/PageRotation.h"
 #include "view/PageTurnProbe.h"
 
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cmath>
@@ -162,8 +165,6 @@ void PageTileScheduler::ScheduleTileRender()
         DropTiles();
         return;
     }
-    const TileRenderCmdBuffer buffer =
-        OfdPageRenderer(*_scene).Record(size, rect, OfdPageRenderer::Purpose::TileRecording);
     if (!_tileFallbackImage.isNull()) {
         EnsureTileItem(rect);
         _tileItem->SetFallbackImage(_tileFallbackImage);
@@ -175,13 +176,76 @@ void PageTileScheduler::ScheduleTileRender()
         _tileRasterizer = new TileRasterizer(_scene);
         _tileRasterizer->SetFallbackSide(FallbackSide);
     }
-    disconnect(_tileRasterizer, &TileRasterizer::TileReady, this, nullptr);
+    disconnect(_tileRasterizer, nullptr, this, nullptr);
     connect(_tileRasterizer, &TileRasterizer::TileReady, this,
             [this, generation, rect](const QImage &image, const QImage &fallback) {
                 OnTileReady(image, generation, rect, fallback);
             });
+    connect(_tileRasterizer, &TileRasterizer::SignalRecordingRefused, this,
+            [this, generation] { OnRecordingRefused(generation); });
     _renderSize = size;
-    _tileRasterizer->Start(buffer, 1.0);
+    if (StartPoolRecording(size, rect))
+        return;
+    _recordHere = false;
+    _tileRasterizer->Start(OfdPageRenderer(*_scene).Record(size, rect, OfdPageRenderer::Purpose::TileRecording), 1.0);
+}
+
+bool PageTileScheduler::StartPoolRecording(const QSize &size, const QRectF &rect)
+{
+    const OfdPageRenderer renderer(*_scene);
+    if (_recordHere || !_scene->IsDense() || !_scene->ItemsMatchDocument() || !_scene->GetOfdFileManage()
+        || rect != renderer.PageRect())
+        return false;
+    OfdPageRenderer::OffscreenPage page;
+    page.document = _scene->GetOfdFileManage();
+    page.pageId = _scene->GetPageId();
+    page.viewStatus = _scene->GetViewStatus();
+    page.layerDisplay = _scene->GetLayerDisplay();
+    page.dpi = DpiScope::CurrentDpi();
+    // Beside the scenes of thumbnails and turn pictures; without an idle one the pool refuses.
+    OfdPageScenePool::Reserve(2 * TileRasterizer::Pool()->maxThreadCount() + 1);
+    // Read only once the job has finished.
+    const auto fontsWanted = QSharedPointer<QStringList>::create();
+    _fontsWanted = fontsWanted;
+    return _tileRasterizer->StartRecording([page, size, fontsWanted](const std::atomic<bool> &cancelled) {
+        TileRenderCmdBuffer buffer;
+        OfdPageRenderer::RecordOffscreen(page, [size](const OfdPageRenderer &) { return size; },
+                                         OfdPageRenderer::Purpose::TileRecording, buffer, fontsWanted.data(),
+                                         &cancelled);
+        return buffer;
+    });
+}
+
+// Fonts only the GUI thread registers are registered and the pool tries once more; otherwise
+// the page is recorded here.
+void PageTileScheduler::OnRecordingRefused(int generation)
+{
+    if (DropStaleJob(generation))
+        return;
+    const QStringList fonts = _fontsWanted ? *_fontsWanted : QStringList();
+    _fontsWanted.reset();
+    if (++_poolRefusals == 1 && !fonts.isEmpty())
+        OfdPageRenderer::RegisterFonts(_scene->GetOfdFileManage(), fonts);
+    else
+        _recordHere = true;
+    PostTileRender();
+}
+
+void PageTileScheduler::CancelJob()
+{
+    if (_tileRasterizer)
+        _tileRasterizer->Cancel();
+}
+
+bool PageTileScheduler::DropStaleJob(int generation)
+{
+    if (generation == _tileGeneration)
+        return false;
+    if (_tileRenderPending) {
+        _tileRenderPending = false;
+        PostTileRender();
+    }
+    return true;
 }
 
 void PageTileScheduler::OfferTile(const QImage &picture, const QImage &fallback)
@@ -246,7 +310,7 @@ void PageTileScheduler::OnTileReady(const QImage &image, int generation, const Q
     if (!_scene->IsSceneBuilt() || _tileSuspendCount > 0)
         return;
     // Nothing to show: the page is painted directly again.
-    if (image.isNull()) {
+    if (image.isNull() && generation == _tileGeneration) {
         emit SignalTileArrived();
         return;
     }
@@ -254,14 +318,11 @@ void PageTileScheduler::OnTileReady(const QImage &image, int generation, const Q
         _tileRenderPending = false;
         return;
     }
-    if (generation != _tileGeneration) {
-        if (_tileRenderPending) {
-            _tileRenderPending = false;
-            PostTileRender();
-        }
+    // A cancelled job comes back stale, with a null image.
+    if (DropStaleJob(generation))
         return;
-    }
     _tileRenderPending = false;
+    _poolRefusals = 0;
     const QRectF rect = _scene->sceneRect();
     QRectF covered = tileSceneRect.width() > 0 && tileSceneRect.height() > 0 ? tileSceneRect.intersected(rect) : rect;
     if (covered.isEmpty())
@@ -365,6 +426,7 @@ void PageTileScheduler::AskForTileRender()
 void PageTileScheduler::RefreshTiles()
 {
     ++_tileGeneration;
+    CancelJob();
     if (!IsUnrotated()) {
         _tileRenderPending = false;
         return;
@@ -394,6 +456,7 @@ void PageTileScheduler::InvalidateTiles()
     _offeredTile = QImage();
     _offeredFallback = QImage();
     ++_tileGeneration;
+    CancelJob();
     DeactivateTileMode();
     _tileFallbackImage = QImage();
     _coveringTile = QImage();
@@ -475,6 +538,9 @@ void PageTileScheduler::ResetTileState()
     _tileItem = nullptr;
     _tileModeActive = false;
     ++_tileGeneration;
+    CancelJob();
+    _recordHere = false;
+    _poolRefusals = 0;
     _tileRenderPending = _tileRasterizer && _tileRasterizer->IsBusy();
     _tileRenderDeferred = false;
     _deferTimer.stop();

@@ -6,7 +6,9 @@
 #include <QImage>
 #include <QObject>
 #include <QRectF>
+#include <QSharedPointer>
 #include <QSize>
+#include <QStringList>
 #include <QTimer>
 
 class OfdPageScene;
@@ -89,6 +91,15 @@ signals:
 
 private:
     bool DeferTileRender();
+    // Records a dense page from its document on the tile pool (a scene of the off-screen scene
+    // pool), so that it never holds the GUI thread; false when the items are recorded here: a
+    // page quick to record, items that differ from the document, or a page the pool refused.
+    bool StartPoolRecording(const QSize &size, const QRectF &rect);
+    void OnRecordingRefused(int generation);
+    // A job under way is of an earlier generation now: it stops early.
+    void CancelJob();
+    // A job of an earlier generation came back: a render asked for meanwhile starts now.
+    bool DropStaleJob(int generation);
     // Shows the offered picture as the tile when it has the tile's size; false otherwise.
     bool TakeOfferedTile();
     void EnsureTileItem(const QRectF &rect);
@@ -123,6 +134,10 @@ private:
     QImage _coveringTile;
     QImage _offeredTile;
     QImage _offeredFallback;
+    // The next recording is made on the GUI thread: the pool refused the page.
+    bool _recordHere = false;
+    int _poolRefusals = 0;
+    QSharedPointer<QStringList> _fontsWanted;
 };
 
 // Restarted on every vertical scroll of the document view; tile recording waits for

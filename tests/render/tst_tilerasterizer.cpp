@@ -3,7 +3,9 @@
 #include "render/TileRasterizer.h"
 #include "support/TestMain.h"
 
+#include <QElapsedTimer>
 #include <QPainter>
+#include <QThread>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -45,6 +47,7 @@ private slots:
     void emptyTileStartsNothing_data();
     void emptyTileStartsNothing();
     void startWhileBusyIsDropped();
+    void recordingOnThePool();
     void scaleResizesTheDrawing_data();
     void scaleResizesTheDrawing();
     void pixelSizeIsTheCeiling_data();
@@ -128,6 +131,50 @@ void TstTileRasterizer::startWhileBusyIsDropped()
     QVERIFY(rasterizer.Start(Filled(Qt::blue), 1.0));
     QCOMPARE(WaitForTile(ready).pixelColor(20, 20), QColor(Qt::blue));
     QCOMPARE(ready.count(), 0);
+}
+
+// The recorder runs on the pool: its page is rasterised there, an empty recording is refused
+// (the caller records on its own thread then), and a cancelled job ends with a null tile.
+void TstTileRasterizer::recordingOnThePool()
+{
+    TileRasterizer rasterizer;
+    rasterizer.SetFallbackSide(10);
+    QSignalSpy ready(&rasterizer, &TileRasterizer::TileReady);
+    QSignalSpy refused(&rasterizer, &TileRasterizer::SignalRecordingRefused);
+    QThread *recordedOn = nullptr;
+    QVERIFY(rasterizer.StartRecording([&recordedOn](const std::atomic<bool> &) {
+        recordedOn = QThread::currentThread();
+        return Filled(Qt::red);
+    }));
+    QVERIFY(!rasterizer.StartRecording([](const std::atomic<bool> &) { return Filled(Qt::blue); }));
+    QVERIFY(ready.wait(10000));
+    QVERIFY(recordedOn && recordedOn != QThread::currentThread());
+    QCOMPARE(ready.first().at(0).value<QImage>().pixelColor(20, 20), QColor(Qt::red));
+    QCOMPARE(ready.first().at(1).value<QImage>().size(), QSize(10, 10));
+    ready.clear();
+
+    QVERIFY(rasterizer.StartRecording([](const std::atomic<bool> &) { return TileRenderCmdBuffer(); }));
+    QVERIFY(refused.wait(10000));
+    QCOMPARE(ready.count(), 0);
+
+    std::atomic<bool> started{false};
+    std::atomic<bool> sawCancel{false};
+    QVERIFY(rasterizer.StartRecording([&started, &sawCancel](const std::atomic<bool> &cancelled) {
+        started = true;
+        QElapsedTimer waited;
+        waited.start();
+        while (!cancelled.load() && waited.elapsed() < 10000)
+            QThread::yieldCurrentThread();
+        sawCancel = cancelled.load();
+        return Filled(Qt::red);
+    }));
+    QTRY_VERIFY(started.load());
+    rasterizer.Cancel();
+    QVERIFY(ready.wait(10000));
+    QVERIFY(sawCancel.load());
+    QVERIFY(ready.first().at(0).value<QImage>().isNull());
+    QCOMPARE(refused.count(), 1);
+    QVERIFY(!rasterizer.IsBusy());
 }
 
 void TstTileRasterizer::scaleResizesTheDrawing_data()

@@ -8,11 +8,13 @@
 #include "view/FormOfdPage.h"
 #include "view/OfdPageRenderer.h"
 #include "view/OfdPageScene.h"
+#include "view/OfdPageScenePool.h"
 #include "view/OfdViewStatus.h"
 #include "view/PageTileScheduler.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QtConcurrent>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(OfdPageRenderer::Purpose)
@@ -251,6 +253,39 @@ private slots:
         QVERIFY2(Near(image.pixelColor(AtMm(10, 10)), cornerColour), qPrintable(Text(image.pixelColor(AtMm(10, 10)))));
         QVERIFY(Near(image.pixelColor(AtMm(40, 40)), Qt::black));
         QCOMPARE(scene->IsBackgroundSkipped(), skipped);
+    }
+
+    // A pool thread records the page from its document as the page's items paint it; a
+    // recording whose job was cancelled gives nothing.
+    void RecordsOffscreenUnlessCancelled_data()
+    {
+        QTest::addColumn<bool>("cancelled");
+        QTest::newRow("recorded") << false;
+        QTest::newRow("cancelled") << true;
+    }
+    void RecordsOffscreenUnlessCancelled()
+    {
+        QFETCH(bool, cancelled);
+        OfdPageRenderer::OffscreenPage page;
+        page.document = OpenOfdDocument(ColouredPagesPackage::Build({QSizeF(100, 100)}));
+        page.pageId = PageId;
+        OfdPageScenePool::Reserve(1);
+        const std::atomic<bool> flag{cancelled};
+        TileRenderCmdBuffer buffer;
+        const QFuture<bool> recorded = QtConcurrent::run([&page, &flag, &buffer] {
+            return OfdPageRenderer::RecordOffscreen(
+                page, [](const OfdPageRenderer &renderer) { return renderer.PageRect().size().toSize(); },
+                Purpose::TileRecording, buffer, nullptr, &flag);
+        });
+        QTRY_VERIFY(recorded.isFinished());
+        QCOMPARE(recorded.result(), !cancelled);
+        if (cancelled) {
+            QCOMPARE(buffer.width, 0);
+            return;
+        }
+        const QImage image = TileRasterizer::RasterizeToImage(buffer);
+        QVERIFY(Near(image.pixelColor(AtMm(10, 10)), Qt::black));
+        QVERIFY(Near(image.pixelColor(AtMm(60, 60)), red));
     }
 };
 

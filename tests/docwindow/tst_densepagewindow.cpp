@@ -1,0 +1,137 @@
+#include "support/DenseTextPackage.h"
+#include "support/MainWindowRig.h"
+#include "support/PagePixelCompare.h"
+#include "support/TestMain.h"
+
+#include "app/MainWindow.h"
+#include "core/OfdCommon.h"
+#include "docwindow/FormOfdView.h"
+#include "render/TileRasterizer.h"
+#include "view/OfdPageRenderer.h"
+#include "view/OfdPageScene.h"
+#include "view/OfdViewStatus.h"
+
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+// The longest time the GUI thread's event loop went without turning, while it runs.
+class EventLoopGap
+{
+public:
+    EventLoopGap()
+    {
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [this] { Tick(); });
+        clock.start();
+        timer.start();
+    }
+    qint64 Longest()
+    {
+        Tick();
+        return longest;
+    }
+
+private:
+    void Tick()
+    {
+        const qint64 now = clock.elapsed();
+        longest = qMax(longest, now - last);
+        last = now;
+    }
+
+    QTimer timer;
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+};
+
+// Far above what the window needs between two turns of its loop (tens of milliseconds), far
+// below what painting or recording a dense page took there (over a second); sanitized code
+// runs several times slower.
+#if defined(__SANITIZE_ADDRESS__)
+const qint64 MaxGapMs = 2500;
+#else
+const qint64 MaxGapMs = 700;
+#endif
+
+int DarkPixels(const QImage &image)
+{
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            dark += qGray(line[x]) < 128 ? 1 : 0;
+    }
+    return dark;
+}
+} // namespace
+
+// A page of so much text that painting it takes seconds, shown in the window.
+class TestDensePageWindow : public QObject, public MainWindowRig
+{
+    Q_OBJECT
+
+private:
+    bool TileSharpAt(double zoom) const
+    {
+        return view->GetViewStatus()->GetZoom() != zoom && Scene() && Scene()->IsTileSharp();
+    }
+
+private slots:
+    void init() { QVERIFY(Show()); }
+    void cleanup() { QVERIFY(Close()); }
+
+    // The window keeps turning its event loop while the page is shown and while its width
+    // changes; the tile that arrives shows what the page's items draw.
+    void StaysResponsiveAndDrawsTheText_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("count");
+        QTest::newRow("a text object of many text codes") << int(DenseText::ManyTextCodes) << 200000;
+        QTest::newRow("many text objects on one line") << int(DenseText::ManyTextObjects) << 60000;
+    }
+    void StaysResponsiveAndDrawsTheText()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, count);
+        const QString path = folder.filePath(QStringLiteral("dense.ofd"));
+        QVERIFY(WriteFileBytes(path, DenseTextPackage(DenseText(kind), count)));
+        QVERIFY(Open(path));
+        QTRY_VERIFY_WITH_TIMEOUT(Scene()->IsTileSharp(), OpenTimeoutMs);
+        QVERIFY(Scene()->IsDense());
+
+        {
+            // A narrower window lays the page out at another width.
+            EventLoopGap gap;
+            const double zoom = view->GetViewStatus()->GetZoom();
+            window->resize(window->width() - 300, window->height());
+            QTRY_VERIFY_WITH_TIMEOUT(TileSharpAt(zoom), OpenTimeoutMs);
+            QVERIFY2(gap.Longest() < MaxGapMs, qPrintable(QString::number(gap.Longest())));
+        }
+        {
+            EventLoopGap gap;
+            const double zoom = view->GetViewStatus()->GetZoom();
+            QTest::mouseClick(view->GetForm()->btnRightZoomIn, Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(TileSharpAt(zoom), OpenTimeoutMs);
+            QVERIFY2(gap.Longest() < MaxGapMs, qPrintable(QString::number(gap.Longest())));
+        }
+
+        // The tile made on the pool against the page's items painted here, as tiles were.
+        const QImage tile = Scene()->GetTurnTile();
+        QVERIFY(!tile.isNull());
+        const OfdPageRenderer renderer(*Scene());
+        const QImage painted = TileRasterizer::RasterizeToImage(
+            renderer.Record(tile.size(), renderer.PageRect(), OfdPageRenderer::Purpose::TileRecording));
+        QCOMPARE(painted.size(), tile.size());
+        const PagePixelCompare::PageDifference difference = PagePixelCompare::Compare(
+            0, painted.convertToFormat(QImage::Format_RGB32), tile.convertToFormat(QImage::Format_RGB32));
+        QVERIFY2(difference.Passes(), qPrintable(PagePixelCompare::Describe(QStringLiteral("dense"), difference)));
+        QVERIFY(DarkPixels(tile) > 1000);
+    }
+};
+
+OFD_TEST_MAIN(TestDensePageWindow)
+#include "tst_densepagewindow.moc"
