@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QKeySequence>
 #include <QList>
+#include <QPair>
 #include <QPointer>
 #include <QSharedPointer>
 #include <QString>
@@ -319,6 +320,8 @@ public:
     void EventShowCustomtagNode(FormOfdCustomtag *sender, CustomtagItem *item);
     // Keeps edited custom-tag text as the tag file's new content for the next save.
     void EventCustomtagDataModify(FormOfdCustomtag *sender, const QByteArray &xmlData);
+    // The (page ID, object ID) of the text selected on the pages.
+    QList<QPair<int, int>> SelectedTextRefs() const;
     // Makes a bookmark of the current page and lists it.
     void AddBookmarkAtCurrentPage();
 
@@ -416,7 +419,6 @@ signals:
     void SignalFileModifyStat(FormOfdView *sender);
     void SignalDocumentOpened(FormOfdView *sender, int pageCount);
     void SignalFirstPageReady(FormOfdView *sender);
-    void SignalSendPageScene(QVector<QSharedPointer<OfdPageScene>> scenes);
     // Every status of the page editor: what is selected and how it looks.
     void SignalEditViewStatus(FormOfdView *sender, QSharedPointer<EditViewStatus> viewStatus);
 

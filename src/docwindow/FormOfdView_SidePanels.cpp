@@ -377,7 +377,7 @@ void FormOfdView::ToggleCustomTags()
         connect(customTagPanel, &FormOfdCustomtag::SignalShowCustomtagNode, this, &FormOfdView::EventShowCustomtagNode);
         connect(customTagPanel, &FormOfdCustomtag::SignalCustomtagDataModify, this,
                 &FormOfdView::EventCustomtagDataModify);
-        connect(this, &FormOfdView::SignalSendPageScene, customTagPanel, &FormOfdCustomtag::GetPageScene);
+        customTagPanel->SetSelectionSource([this] { return SelectedTextRefs(); });
         AddSidePanel(customTagPanel, SidePanel_CustomTags);
         FormOfdCustomtag *panel = customTagPanel;
         FillLater(panel, customTagPanel, [this, panel] {
@@ -461,14 +461,26 @@ FormAnnot *FormOfdView::CreateAnnotListPanel()
 void FormOfdView::EventShowCustomtagNode(FormOfdCustomtag *sender, CustomtagItem *item)
 {
     Q_UNUSED(sender)
-    if (!pageManage)
-        return;
-    emit SignalSendPageScene(pageManage->GetAllPageScenes());
-    if (!item || !item->GetNode())
+    if (!pageManage || !item || !item->GetNode())
         return;
     OfdCustomTagNode::ObjectRefList refs;
     item->GetNode()->CollectObjectRefs(refs);
     CustomtagHighlights::Of(pageManage)->Show(document, refs);
+}
+
+// Only pages with a scene can hold selected text.
+QList<QPair<int, int>> FormOfdView::SelectedTextRefs() const
+{
+    QList<QPair<int, int>> refs;
+    for (int index = 0; pageManage && index < pageManage->GetPageCount(); ++index) {
+        const FormOfdPage *page = pageManage->GetBuiltPageAt(index);
+        const QSharedPointer<OfdPageScene> scene = page ? page->GetPageScene() : nullptr;
+        if (!scene)
+            continue;
+        for (const int objectId : scene->GetSelectedTextIds())
+            refs.append(qMakePair(scene->GetPageIdFromModel(), objectId));
+    }
+    return refs;
 }
 
 void FormOfdView::EventCustomtagDataModify(FormOfdCustomtag *sender, const QByteArray &xmlData)

@@ -18,7 +18,8 @@ bool FormOfdView::DealAddWatermark()
         return false;
     FormWatermarkDesign dialog;
     dialog.SetPageInfo(pageManage->GetPageCount(), pageManage->GetCurrentPageFromScroll());
-    dialog.SetPageScenes(pageManage->GetAllPageScenes());
+    FormPageManage *pages = pageManage;
+    dialog.SetPageSource([pages](int index) { return pages->GetPageRef(index); }, pageManage->GetViewStatus());
     if (dialog.exec() != QDialog::Accepted)
         return false;
     const QSharedPointer<WatermarkTemplate> watermark = dialog.GetWatermarkTemplate();

@@ -892,7 +892,7 @@ QSharedPointer<OfdXmlCustomTagManage> OfdFileManage::CreateCustomTags()
     if (!document || !fileReader)
         return {};
     const QString tagsPath = document->CreateCustomTagsLocation();
-    fileReader->SetEntryData(document->GetPath(), Utf8Xml(document->GetRootNode()));
+    fileReader->SetEntryData(document->GetPath(), document->GetXmlWithNewCustomTags());
 
     const XmlNodePtr tagsRoot = XmlNode::Create(CustomTagsElement);
     tagsRoot->SetPrefix(OfdPackageNames::Prefix);

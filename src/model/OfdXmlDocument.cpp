@@ -4,11 +4,13 @@
 #include "core/OfdXmlVocabulary.h"
 #include "core/XmlParseWrite.h"
 #include "model/OfdBookmarks.h"
+#include "model/ModelLog.h"
 #include "model/OfdFileManageBase.h"
 #include "model/OfdOutlines.h"
 #include "model/OfdPageEntry.h"
 #include "model/OfdPermissions.h"
 
+#include <QDebug>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -216,6 +218,28 @@ QString OfdXmlDocument::CreateCustomTagsLocation()
         locationCache.remove(CustomTagsName);
     }
     return GetCustomTagsLocation();
+}
+
+QByteArray OfdXmlDocument::GetXmlWithNewCustomTags()
+{
+    {
+        std::lock_guard<std::mutex> locker(cacheMutex);
+        const XmlNodePtr root = ParsedRoot();
+        if (!root)
+            return QByteArray();
+        if (pageNodesAdded || partBytes.isEmpty())
+            return root->ToXml().toUtf8();
+        const QString prefix = root->GetPrefix().isEmpty() ? QString() : root->GetPrefix() + QLatin1Char(':');
+        const QByteArray endTag = QStringLiteral("</%1%2>").arg(prefix, root->GetName()).toUtf8();
+        const int end = partBytes.lastIndexOf(endTag);
+        if (end >= 0 && partBytes.mid(end + endTag.size()).trimmed().isEmpty()) {
+            const QString entry = QStringLiteral("<%1%2>%3</%1%2>").arg(prefix, CustomTagsName, NewCustomTagsText);
+            return QByteArray(partBytes).insert(end, entry.toUtf8());
+        }
+    }
+    // A root without an end tag of its own: only the whole tree can say it.
+    qCWarning(lcModel) << "[OfdXmlDocument::GetXmlWithNewCustomTags] no end tag of the root; written from the tree";
+    return GetRootNode()->ToXml().toUtf8();
 }
 
 void OfdXmlDocument::EditTree(const std::function<void(const XmlNodePtr &root)> &edit)

@@ -63,6 +63,11 @@ public:
     // After entries were added to the tree: the locations are read from it again.
     void ForgetPartLocations();
     QString CreateCustomTagsLocation();
+    // The part as the model holds it after CreateCustomTagsLocation, for the overlay a save
+    // writes: while the tree lacks its Page elements, the bytes parsed with the new entry put
+    // before the root's end tag (the stored part is not parsed again); the tree written out once
+    // it is whole. Empty without a tree.
+    QByteArray GetXmlWithNewCustomTags();
     // GUI thread: a writer's change of the parts the document lists (resources, annotations, the
     // largest ID), made in the whole tree so that the model holds what the next save writes; the
     // part locations and resource lists follow it. Page elements are not to be changed this way.

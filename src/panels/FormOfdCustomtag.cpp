@@ -13,7 +13,6 @@
 #include "panels/FormHeaderCustomtag.h"
 #include "panels/OutlineNameTransferInvoice.h"
 #include "panels/PanelsLog.h"
-#include "view/OfdPageScene.h"
 
 #include <QFileInfo>
 #include <QHeaderView>
@@ -150,12 +149,6 @@ void FormOfdCustomtag::AppendRootRow(QStandardItemModel *model)
     xmlText = tag->GetXmlData();
 }
 
-void FormOfdCustomtag::GetPageScene(const QVector<QSharedPointer<OfdPageScene>> &scenes)
-{
-    if (!scenes.isSharedWith(pageScenes))
-        pageScenes = scenes;
-}
-
 void FormOfdCustomtag::TreeNodeClick(CustomtagTree *sender, CustomtagItem *item)
 {
     Q_UNUSED(sender)
@@ -203,14 +196,7 @@ void FormOfdCustomtag::LinkSelection(CustomtagItem *item)
         Warn(tr("无法关联带有子节点的项，请选择一个子节点！"));
         return;
     }
-    CustomTagXmlEditor::ObjectRefs refs;
-    for (const QSharedPointer<OfdPageScene> &scene : qAsConst(pageScenes)) {
-        if (!scene)
-            continue;
-        const int pageId = scene->GetPageIdFromModel();
-        for (int objectId : scene->GetSelectedTextIds())
-            refs.append(qMakePair(pageId, objectId));
-    }
+    const CustomTagXmlEditor::ObjectRefs refs = selectionSource ? selectionSource() : CustomTagXmlEditor::ObjectRefs();
     CustomTagXmlEditor editor(xmlText);
     if (editor.LinkObjects(item->RowPath(), refs) == CustomTagXmlEditor::Result_Changed)
         ApplyEdit(editor.GetXml());

@@ -2,6 +2,8 @@
 #define FORMOFDCUSTOMTAG_H
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QPointF>
 #include <QSharedPointer>
 #include <QVector>
@@ -12,7 +14,6 @@
 class CustomtagItem;
 class CustomtagTree;
 class FormHeaderCustomtag;
-class OfdPageScene;
 class OfdXmlCustomTag;
 class OfdXmlCustomTagManage;
 class OutlineNameTransfer;
@@ -42,6 +43,10 @@ public:
     // so that viewing the panel changes nothing.
     using TagsCreator = std::function<QSharedPointer<OfdXmlCustomTagManage>()>;
     void SetTagsCreator(const TagsCreator &creator) { tagsCreator = creator; }
+    // The (page ID, object ID) of the text selected on the pages, which "关联" links; asked
+    // only then, so the panel holds no pages.
+    using SelectionSource = std::function<QList<QPair<int, int>>()>;
+    void SetSelectionSource(const SelectionSource &source) { selectionSource = source; }
     CustomtagTree *GetTree() const { return tree; }
     QStandardItemModel *GetModel() const;
     QByteArray GetXmlText() const { return xmlText; }
@@ -64,9 +69,6 @@ public:
     void ExportXml();
     // The path with ".xml" added unless it ends so, in any case.
     static QString WithXmlSuffix(const QString &path);
-
-public slots:
-    void GetPageScene(const QVector<QSharedPointer<OfdPageScene>> &scenes);
 
 signals:
     void SignalShowCustomtagNode(FormOfdCustomtag *sender, CustomtagItem *customtagItem);
@@ -95,7 +97,7 @@ private:
     QSharedPointer<OutlineNameTransfer> nameTransfer;
     CustomtagTree *tree = nullptr;
     QByteArray xmlText;
-    QVector<QSharedPointer<OfdPageScene>> pageScenes;
+    SelectionSource selectionSource;
     bool defaultTagsCreated = false;
     TagsCreator tagsCreator;
     QSharedPointer<OfdXmlCustomTag> tag;

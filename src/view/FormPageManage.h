@@ -179,7 +179,8 @@ public:
     int FindPageIndex(const QSharedPointer<OfdPageId> &pageId) const;
     FormOfdPage *FindPageByRef(const QSharedPointer<OfdPageId> &pageId);
     QSharedPointer<OfdPageScene> GetPageScene(int index) const;
-    QVector<QSharedPointer<OfdPageScene>> GetAllPageScenes() const;
+    // The document and page ID of the page, without making its controller; null outside the list.
+    QSharedPointer<OfdPageId> GetPageRef(int index) const;
     QPixmap GetPageImage(int index, float scale) const;
 
     // Canvas items and painted pages.

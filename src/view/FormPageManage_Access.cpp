@@ -1,6 +1,7 @@
 #include "view/FormPageManage.h"
 
 #include "view/OfdCommandStack.h"
+#include "view/OfdPageId.h"
 #include "view/FormOfdPage.h"
 #include "view/MainToolbarAction.h"
 #include "view/OfdDocumentView.h"
@@ -321,6 +322,14 @@ QSharedPointer<OfdPageScene> FormPageManage::GetPageScene(int index) const
     }
     const FormOfdPage *page = _pageSlots[index].page;
     return page ? page->GetPageScene() : QSharedPointer<OfdPageScene>();
+}
+
+QSharedPointer<OfdPageId> FormPageManage::GetPageRef(int index) const
+{
+    if (index < 0 || index >= _pageSlots.size())
+        return {};
+    const PageSlot &slot = _pageSlots.at(index);
+    return QSharedPointer<OfdPageId>::create(slot.document, slot.pageId);
 }
 
 void FormPageManage::RepaintAllPages()

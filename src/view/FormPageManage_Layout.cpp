@@ -477,15 +477,6 @@ void FormPageManage::StoreAnnotations()
     }
 }
 
-QVector<QSharedPointer<OfdPageScene>> FormPageManage::GetAllPageScenes() const
-{
-    QVector<QSharedPointer<OfdPageScene>> scenes;
-    scenes.reserve(_pageSlots.size());
-    for (FormOfdPage *page : GetPageList())
-        scenes.append(page->GetOrCreatePageScene());
-    return scenes;
-}
-
 void FormPageManage::ForceInitPaint()
 {
     QElapsedTimer timer;

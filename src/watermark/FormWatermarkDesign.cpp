@@ -159,9 +159,7 @@ FormWatermarkDesign::~FormWatermarkDesign()
 {
     if (previewView)
         previewView->SetPreviewScene(nullptr);
-    qDeleteAll(previewPages);
-    previewPages.clear();
-    previewScenes.clear();
+    delete previewPage;
     delete ui;
 }
 
@@ -416,13 +414,7 @@ double FormWatermarkDesign::ScaleToPage(double itemWidth, double itemHeight, dou
 // The current page, or the first page that has a copy.
 QSizeF FormWatermarkDesign::ScalePageSizeMm() const
 {
-    QSharedPointer<OfdPageScene> scene = previewScenes.value(currentPageIndex);
-    for (int i = 0; !scene && i < previewScenes.size(); ++i)
-        scene = previewScenes.at(i);
-    if (!scene)
-        return QSizeF();
-    scene->TryCreateScene(false);
-    return QSizeF(scene->GetPageWidthMm(), scene->GetPageHeightMm());
+    return scalePageMm;
 }
 
 QList<int> FormWatermarkDesign::SelectedPageIndexes() const

@@ -5,10 +5,14 @@
 #include <QList>
 #include <QSharedPointer>
 #include <QString>
-#include <QVector>
+#include <QSizeF>
+
+#include <functional>
 
 class FormOfdPage;
+class OfdPageId;
 class OfdPageScene;
+class OfdViewStatus;
 class PrintPreviewGraphicsView;
 class Ui_FormWatermarkDesign;
 class WartermarkImageInfo;
@@ -41,13 +45,16 @@ public:
         Pages_Custom = 4,
     };
 
+    // The document page at a 0-based index; null for a page the preview cannot show.
+    using PageSource = std::function<QSharedPointer<OfdPageId>(int pageIndex)>;
+
     explicit FormWatermarkDesign(QWidget *parent = nullptr);
     ~FormWatermarkDesign() override;
 
-    // Before SetPageScenes, whose preview depends on both.
+    // Before SetPageSource, whose preview depends on both.
     void SetPageInfo(int pageCount, int currentPageIndex);
-    // The scene of every document page in page order; the preview works on copies.
-    void SetPageScenes(const QVector<QSharedPointer<OfdPageScene>> &scenes);
+    // Where the preview finds the pages it shows, and the view state it shows them at.
+    void SetPageSource(const PageSource &source, const QSharedPointer<OfdViewStatus> &viewStatus);
     // The confirmed design with items of its own; empty unless OK accepted it.
     QSharedPointer<WatermarkTemplate> GetWatermarkTemplate() const { return resultTemplate; }
 
@@ -68,7 +75,8 @@ public:
     PrintPreviewGraphicsView *GetPreviewView() const { return previewView; }
     // The document page index shown, or -1.
     int CurrentPreviewPageIndex() const;
-    const QVector<QSharedPointer<OfdPageScene>> &GetPreviewScenes() const { return previewScenes; }
+    // The copy of the page shown; null without one.
+    OfdPageScene *GetPreviewScene() const;
 
 protected:
     // Return in the page box goes to the page instead of confirming the dialog.
@@ -102,14 +110,13 @@ private:
     // FormWatermarkDesign_Preview.cpp
     void SetupPreview();
     void ConnectNavigation();
-    void BuildPreviewPages();
-    void ShowPreviewPage();
+    // Replaces the copy shown by one of the page at that index.
+    void ShowPreviewPage(int pageIndex);
     void UpdatePageNavigation();
     void RepaintPreview();
     void RemovePreviewWatermark(OfdPageScene *copy, const QString &id);
-    int FindPreviewPosition(int pageIndex) const;
-    int NavigationTotal() const;
-    void MovePreviewTo(int position);
+    bool HasPreviewPages() const;
+    void MovePreviewTo(int pageIndex);
     void OnPageNumberEdited();
 
     Ui_FormWatermarkDesign *ui;
@@ -123,13 +130,18 @@ private:
     QSharedPointer<WartermarkImageInfo> imageItem;
     int pageCount = 0;
     int currentPageIndex = 0;
-    QList<FormOfdPage *> previewPages;
-    QVector<QSharedPointer<OfdPageScene>> previewScenes;
-    QVector<int> previewPageIndexes;
+    PageSource pageSource;
+    QSharedPointer<OfdViewStatus> previewStatus;
+    // The copy of the page shown, and its index (-1 for none).
+    FormOfdPage *previewPage = nullptr;
+    int previewIndex = -1;
+    // The design the preview shows, put on each page shown that it applies to.
+    QSharedPointer<WatermarkTemplate> previewWatermark;
+    // The current page's size, in millimetres, that the scale refers to.
+    QSizeF scalePageMm;
     QString watermarkId;
     QSharedPointer<WatermarkTemplate> resultTemplate;
     PrintPreviewGraphicsView *previewView = nullptr;
-    int previewPosition = 0;
     // The angle of "自定义...", asked when it is chosen or taken from a loaded template.
     float customRotation = 0;
     int lastRotationIndex = Rotation_Minus45;

@@ -1,9 +1,11 @@
 #include "watermark/FormWatermarkDesign.h"
 
+#include "model/OfdFileManage.h"
 #include "model/WatermarkTemplate.h"
 #include "print/PrintPreviewGraphicsView.h"
 #include "render/OfdPageSceneContext.h"
 #include "view/FormOfdPage.h"
+#include "view/OfdPageId.h"
 #include "view/OfdPageScene.h"
 #include "watermark/Ui_FormWatermarkDesign.h"
 #include "watermark/WatermarkPageLayer.h"
@@ -16,8 +18,6 @@
 
 namespace {
 constexpr int PreviewPageWidth = 600;
-// Pages that build their items when the preview is set up; the others when first shown.
-constexpr int EagerPages = 4;
 } // namespace
 
 void FormWatermarkDesign::SetupPreview()
@@ -34,18 +34,9 @@ void FormWatermarkDesign::SetupPreview()
 void FormWatermarkDesign::ConnectNavigation()
 {
     connect(ui->pushButtonFirstPage, &QPushButton::clicked, this, [this] { MovePreviewTo(0); });
-    connect(ui->pushButtonPrevPage, &QPushButton::clicked, this, [this] {
-        if (previewPosition > 0)
-            MovePreviewTo(previewPosition - 1);
-    });
-    connect(ui->pushButtonNextPage, &QPushButton::clicked, this, [this] {
-        if (previewPosition < previewPages.size() - 1)
-            MovePreviewTo(previewPosition + 1);
-    });
-    connect(ui->pushButtonLastPage, &QPushButton::clicked, this, [this] {
-        if (!previewPages.isEmpty())
-            MovePreviewTo(previewPages.size() - 1);
-    });
+    connect(ui->pushButtonPrevPage, &QPushButton::clicked, this, [this] { MovePreviewTo(previewIndex - 1); });
+    connect(ui->pushButtonNextPage, &QPushButton::clicked, this, [this] { MovePreviewTo(previewIndex + 1); });
+    connect(ui->pushButtonLastPage, &QPushButton::clicked, this, [this] { MovePreviewTo(pageCount - 1); });
     connect(ui->spinBoxCurrentPage, &QLineEdit::editingFinished, this, &FormWatermarkDesign::OnPageNumberEdited);
     ui->spinBoxCurrentPage->installEventFilter(this);
 }
@@ -62,12 +53,11 @@ bool FormWatermarkDesign::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void FormWatermarkDesign::MovePreviewTo(int position)
+void FormWatermarkDesign::MovePreviewTo(int pageIndex)
 {
-    if (position == previewPosition)
+    if (!HasPreviewPages() || pageIndex < 0 || pageIndex >= pageCount || pageIndex == previewIndex)
         return;
-    previewPosition = position;
-    ShowPreviewPage();
+    ShowPreviewPage(pageIndex);
     UpdatePageNavigation();
 }
 
@@ -75,111 +65,78 @@ void FormWatermarkDesign::OnPageNumberEdited()
 {
     bool ok = false;
     const int number = ui->spinBoxCurrentPage->text().trimmed().toInt(&ok);
-    if (ok && number >= 1 && number <= NavigationTotal()) {
-        const int position = FindPreviewPosition(number - 1);
-        if (position >= 0 && position < previewPages.size() && position != previewPosition) {
-            previewPosition = position;
-            ShowPreviewPage();
-        }
-    }
+    if (ok)
+        MovePreviewTo(number - 1);
     UpdatePageNavigation();
 }
 
-void FormWatermarkDesign::SetPageScenes(const QVector<QSharedPointer<OfdPageScene>> &scenes)
+void FormWatermarkDesign::SetPageSource(const PageSource &source, const QSharedPointer<OfdViewStatus> &viewStatus)
 {
-    // The view refers to a copy that is about to go.
-    if (previewView)
-        previewView->SetPreviewScene(nullptr);
-    previewScenes.clear();
-    previewScenes.reserve(scenes.size());
-    for (const QSharedPointer<OfdPageScene> &source : scenes) {
-        if (!source) {
-            previewScenes.append(nullptr);
-            continue;
-        }
-        QSharedPointer<OfdPageScene> copy(new OfdPageScene);
-        copy->SetOfdFileManage(source->GetOfdFileManage());
-        copy->SetPageId(source->GetPageIdFromModel());
-        if (source->GetViewStatus())
-            copy->SetViewStatus(source->GetViewStatus());
-        previewScenes.append(copy);
-    }
+    pageSource = source;
+    previewStatus = viewStatus;
     resultTemplate.reset();
-    BuildPreviewPages();
-    previewPosition = FindPreviewPosition(currentPageIndex);
-    ShowPreviewPage();
+    const int current = qBound(0, currentPageIndex, qMax(pageCount - 1, 0));
+    const QSharedPointer<OfdPageId> page = HasPreviewPages() ? pageSource(current) : nullptr;
+    scalePageMm = page && page->_ofdFileManage ? page->_ofdFileManage->GetPageArea(page->_pageId, 0).size() : QSizeF();
+    ShowPreviewPage(HasPreviewPages() ? current : -1);
     UpdatePageNavigation();
     RefreshPreview();
 }
 
-void FormWatermarkDesign::BuildPreviewPages()
+bool FormWatermarkDesign::HasPreviewPages() const
 {
-    qDeleteAll(previewPages);
-    previewPages.clear();
-    previewPageIndexes.clear();
-    for (int i = 0; i < previewScenes.size(); ++i) {
-        const QSharedPointer<OfdPageScene> &copy = previewScenes.at(i);
-        if (!copy)
-            continue;
-        auto *page = new FormOfdPage;
-        page->SetPageUsage(OfdPageSceneContext::OffScreenPage);
-        page->SetOfdFileManage(copy->GetOfdFileManage());
-        page->SetPageScene(copy);
-        page->SetPageId(copy->GetPageIdFromModel());
-        if (copy->GetViewStatus())
-            page->SetViewStatus(copy->GetViewStatus());
-        page->InitViewSize();
-        page->ShowAtWidth(PreviewPageWidth);
-        if (previewPages.size() < EagerPages || i == currentPageIndex)
-            page->ShowViewReal();
-        previewPages.append(page);
-        previewPageIndexes.append(i);
-    }
+    return pageSource && pageCount > 0;
 }
 
-int FormWatermarkDesign::FindPreviewPosition(int pageIndex) const
+void FormWatermarkDesign::ShowPreviewPage(int pageIndex)
 {
-    int best = 0;
-    for (int position = 0; position < previewPageIndexes.size(); ++position) {
-        if (previewPageIndexes.at(position) == pageIndex)
-            return position;
-        if (qAbs(previewPageIndexes.at(position) - pageIndex) < qAbs(previewPageIndexes.at(best) - pageIndex))
-            best = position;
-    }
-    return best;
+    // The view refers to the copy that is about to go.
+    if (previewView)
+        previewView->SetPreviewScene(nullptr);
+    delete previewPage;
+    previewPage = nullptr;
+    previewIndex = pageIndex;
+    const QSharedPointer<OfdPageId> source = pageIndex >= 0 && HasPreviewPages() ? pageSource(pageIndex) : nullptr;
+    if (!source || !source->_ofdFileManage)
+        return;
+    QSharedPointer<OfdPageScene> copy(new OfdPageScene);
+    copy->SetOfdFileManage(source->_ofdFileManage);
+    copy->SetPageId(source->_pageId);
+    if (previewStatus)
+        copy->SetViewStatus(previewStatus);
+    previewPage = new FormOfdPage;
+    previewPage->SetPageUsage(OfdPageSceneContext::OffScreenPage);
+    previewPage->SetOfdFileManage(source->_ofdFileManage);
+    previewPage->SetPageScene(copy);
+    previewPage->SetPageId(source->_pageId);
+    if (previewStatus)
+        previewPage->SetViewStatus(previewStatus);
+    previewPage->InitViewSize();
+    previewPage->ShowAtWidth(PreviewPageWidth);
+    previewPage->ShowViewReal();
+    if (!copy->IsSceneBuilt())
+        copy->TryCreateScene(true);
+    WatermarkPageLayer *layer = WatermarkPageLayer::Of(copy.data());
+    if (layer && previewWatermark && previewWatermark->AppliesToPage(pageIndex))
+        layer->SetWatermark(previewWatermark);
+    if (previewView)
+        previewView->SetPreviewScene(copy.data());
 }
 
 int FormWatermarkDesign::CurrentPreviewPageIndex() const
 {
-    return previewPosition >= 0 && previewPosition < previewPageIndexes.size()
-               ? previewPageIndexes.at(previewPosition)
-               : -1;
+    return previewPage ? previewIndex : -1;
 }
 
-void FormWatermarkDesign::ShowPreviewPage()
+OfdPageScene *FormWatermarkDesign::GetPreviewScene() const
 {
-    if (!previewView)
-        return;
-    if (previewPages.isEmpty() || previewScenes.isEmpty()) {
-        previewView->SetPreviewScene(nullptr);
-        return;
-    }
-    previewPosition = qBound(0, previewPosition, previewPages.size() - 1);
-    FormOfdPage *page = previewPages.at(previewPosition);
-    page->ShowViewReal();
-    const QSharedPointer<OfdPageScene> scene = page->GetPageScene();
-    if (scene && !scene->IsSceneBuilt())
-        scene->TryCreateScene(true);
-    previewView->SetPreviewScene(scene.data());
+    return previewPage ? previewPage->GetPageScene().data() : nullptr;
 }
 
 void FormWatermarkDesign::RepaintPreview()
 {
-    FormOfdPage *page = previewPages.value(previewPosition);
-    if (!previewView || !page)
-        return;
-    const QSharedPointer<OfdPageScene> scene = page->GetPageScene();
-    if (!scene)
+    OfdPageScene *scene = GetPreviewScene();
+    if (!previewView || !scene)
         return;
     if (!scene->IsSceneBuilt())
         scene->TryCreateScene(true);
@@ -187,19 +144,12 @@ void FormWatermarkDesign::RepaintPreview()
     previewView->viewport()->update();
 }
 
-int FormWatermarkDesign::NavigationTotal() const
-{
-    if (pageCount > 0)
-        return pageCount;
-    return previewScenes.isEmpty() ? previewPages.size() : previewScenes.size();
-}
-
 void FormWatermarkDesign::UpdatePageNavigation()
 {
     const QSignalBlocker blocker(ui->spinBoxCurrentPage);
     const QList<QPushButton *> backward = {ui->pushButtonFirstPage, ui->pushButtonPrevPage};
     const QList<QPushButton *> forward = {ui->pushButtonNextPage, ui->pushButtonLastPage};
-    if (previewPages.isEmpty()) {
+    if (!HasPreviewPages()) {
         ui->labelPrePageNum->setText(QStringLiteral("0"));
         ui->spinBoxCurrentPage->setText(QStringLiteral("0"));
         ui->spinBoxCurrentPage->setEnabled(false);
@@ -207,14 +157,14 @@ void FormWatermarkDesign::UpdatePageNavigation()
             button->setEnabled(false);
         return;
     }
-    const int shown = qMax(CurrentPreviewPageIndex(), 0);
-    ui->labelPrePageNum->setText(QString::number(qMax(NavigationTotal(), shown + 1)));
+    const int shown = qMax(previewIndex, 0);
+    ui->labelPrePageNum->setText(QString::number(pageCount));
     ui->spinBoxCurrentPage->setEnabled(true);
     ui->spinBoxCurrentPage->setText(QString::number(shown + 1));
     for (QPushButton *button : backward)
-        button->setEnabled(previewPosition > 0);
+        button->setEnabled(previewIndex > 0);
     for (QPushButton *button : forward)
-        button->setEnabled(previewPosition < previewPages.size() - 1);
+        button->setEnabled(previewIndex < pageCount - 1);
 }
 
 void FormWatermarkDesign::RefreshPreview()
@@ -234,27 +184,24 @@ void FormWatermarkDesign::ApplyPreviewWatermark(const QSharedPointer<WatermarkTe
         ClearPreviewWatermark();
         return;
     }
-    for (int i = 0; i < previewScenes.size(); ++i) {
-        const QSharedPointer<OfdPageScene> &copy = previewScenes.at(i);
-        WatermarkPageLayer *layer = WatermarkPageLayer::Of(copy.data());
-        if (!layer)
-            continue;
-        if (watermark->AppliesToPage(i))
+    previewWatermark = watermark;
+    OfdPageScene *copy = GetPreviewScene();
+    if (WatermarkPageLayer *layer = WatermarkPageLayer::Of(copy)) {
+        if (watermark->AppliesToPage(previewIndex))
             layer->SetWatermark(watermark);
         else
-            RemovePreviewWatermark(copy.data(), watermark->WatermarkId);
+            RemovePreviewWatermark(copy, watermark->WatermarkId);
     }
     RepaintPreview();
 }
 
 void FormWatermarkDesign::ClearPreviewWatermark()
 {
+    previewWatermark.reset();
     if (watermarkId.isEmpty())
         return;
-    for (const QSharedPointer<OfdPageScene> &copy : qAsConst(previewScenes)) {
-        if (copy)
-            RemovePreviewWatermark(copy.data(), watermarkId);
-    }
+    if (OfdPageScene *copy = GetPreviewScene())
+        RemovePreviewWatermark(copy, watermarkId);
     RepaintPreview();
 }
 
