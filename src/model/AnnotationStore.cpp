@@ -4,6 +4,7 @@
 #include "model/OfdFileManage.h"
 #include "model/OfdXmlAnnot.h"
 #include "model/OfdXmlAnnotation.h"
+#include "model/WatermarkTemplate.h"
 
 #include <QMutexLocker>
 
@@ -118,6 +119,21 @@ void AnnotationStore::SetWatermarks(int pageId, const QList<XmlNodePtr> &nodes)
         emit SignalPageChanged(pageId);
 }
 
+void AnnotationStore::SetWatermarkTemplates(int pageId, const QList<QSharedPointer<WatermarkTemplate>> &watermarks)
+{
+    QMutexLocker lock(&mutex);
+    if (watermarks.isEmpty())
+        watermarkTemplates.remove(pageId);
+    else
+        watermarkTemplates.insert(pageId, watermarks);
+}
+
+QList<QSharedPointer<WatermarkTemplate>> AnnotationStore::GetWatermarkTemplates(int pageId) const
+{
+    QMutexLocker lock(&mutex);
+    return watermarkTemplates.value(pageId);
+}
+
 QList<int> AnnotationStore::GetChangedPages() const
 {
     QMutexLocker lock(&mutex);
@@ -136,6 +152,7 @@ void AnnotationStore::Clear()
 {
     QMutexLocker lock(&mutex);
     pages.clear();
+    watermarkTemplates.clear();
     originals.clear();
     pendingNodes.clear();
 }

@@ -14,6 +14,7 @@
 
 class OfdFileManage;
 class OfdXmlAnnotation;
+class WatermarkTemplate;
 
 // The annotations of one opened document as data, page by page: what the page's annotation
 // files hold (read on the first request for the page) with what the user changed since the
@@ -40,6 +41,10 @@ public:
     // as they are drawn by items of their own.
     void SetChanges(int pageId, const PageAnnotations &changes);
     void SetWatermarks(int pageId, const QList<XmlNodePtr> &nodes);
+    // The watermarks the page carries until the next save, as their templates: a page scene made
+    // later makes its items from them. Apart from the elements, which say what is written.
+    void SetWatermarkTemplates(int pageId, const QList<QSharedPointer<WatermarkTemplate>> &watermarks);
+    QList<QSharedPointer<WatermarkTemplate>> GetWatermarkTemplates(int pageId) const;
     // The pages with changes, in ascending order.
     QList<int> GetChangedPages() const;
     bool IsEmpty() const;
@@ -80,6 +85,7 @@ private:
     OfdFileManage *document;
     mutable QMutex mutex;
     QHash<int, PageEntry> pages;
+    QHash<int, QList<QSharedPointer<WatermarkTemplate>>> watermarkTemplates;
     // Elements of the pending files that stand for stored ones, to their stored element.
     QHash<const XmlNode *, const XmlNode *> originals;
     // Keeps the elements the keys of originals point at alive.

@@ -1,10 +1,12 @@
 #include "watermark/WatermarkPageLayer.h"
 
+#include "model/AnnotationStore.h"
 #include "model/OfdFileManage.h"
 #include "model/OfdXmlAnnot.h"
 #include "model/OfdXmlAnnotation.h"
 #include "model/WatermarkTemplate.h"
 #include "render/OfdGraphicsWatermark.h"
+#include "render/OfdPageSceneContext.h"
 #include "view/GraphicsItemLayerManage.h"
 #include "view/OfdPageScene.h"
 #include "watermark/WatermarkLog.h"
@@ -44,6 +46,45 @@ OfdPageScene *WatermarkPageLayer::Scene() const
     return _layers->GetScene();
 }
 
+AnnotationStore *WatermarkPageLayer::Store() const
+{
+    const OfdPageScene *scene = Scene();
+    if (!scene || scene->GetPageUsage() != OfdPageSceneContext::DocumentViewPage || !scene->GetOfdFileManage()
+        || scene->GetPageIdFromModel() < 0)
+        return nullptr;
+    return scene->GetOfdFileManage()->GetAnnotationStore().data();
+}
+
+void WatermarkPageLayer::AdoptStoredTemplates()
+{
+    AnnotationStore *store = _adopted ? nullptr : Store();
+    if (!store)
+        return;
+    _adopted = true;
+    for (const QSharedPointer<WatermarkTemplate> &watermark : store->GetWatermarkTemplates(Scene()->GetPageIdFromModel())) {
+        if (watermark && !FindWatermarkItem(watermark->WatermarkId))
+            PlaceItem(watermark);
+    }
+}
+
+void WatermarkPageLayer::RecordTemplates()
+{
+    AnnotationStore *store = Store();
+    if (!store)
+        return;
+    QList<QSharedPointer<WatermarkTemplate>> templates;
+    for (OfdGraphicsWatermark *item : GetWatermarkItems()) {
+        if (item->GetWatermarkTemplate())
+            templates.append(item->GetWatermarkTemplate());
+    }
+    store->SetWatermarkTemplates(Scene()->GetPageIdFromModel(), templates);
+}
+
+bool WatermarkPageLayer::DrawsAddedAnnotations() const
+{
+    return !GetWatermarkItems().isEmpty();
+}
+
 void WatermarkPageLayer::PageBuilt()
 {
     OfdPageScene *scene = Scene();
@@ -58,13 +99,15 @@ void WatermarkPageLayer::PageBuilt()
 
 void WatermarkPageLayer::PageUnloading()
 {
-    for (OfdGraphicsWatermark *item : GetWatermarkItems())
+    for (OfdGraphicsWatermark *item : Items())
         TakeOutOfScene(item);
 }
 
 void WatermarkPageLayer::PageForgotten()
 {
-    const QList<OfdGraphicsWatermark *> items = GetWatermarkItems();
+    // A scene reused for another page takes that page's templates.
+    _adopted = false;
+    const QList<OfdGraphicsWatermark *> items = Items();
     _items.clear();
     for (OfdGraphicsWatermark *item : items) {
         TakeOutOfScene(item);
@@ -97,6 +140,13 @@ void WatermarkPageLayer::SetWatermark(const QSharedPointer<WatermarkTemplate> &w
 {
     if (!watermark)
         return;
+    PlaceItem(watermark);
+    RecordTemplates();
+    Scene()->RequestRepaint();
+}
+
+OfdGraphicsWatermark *WatermarkPageLayer::PlaceItem(const QSharedPointer<WatermarkTemplate> &watermark)
+{
     OfdPageScene *scene = Scene();
     // The area only: a page never shown keeps its items unbuilt.
     scene->TryCreateScene(false);
@@ -110,7 +160,7 @@ void WatermarkPageLayer::SetWatermark(const QSharedPointer<WatermarkTemplate> &w
     item->SetPageSize(scene->GetPageWidth(), scene->GetPageHeight());
     item->setZValue(watermarkZ);
     item->update();
-    scene->RequestRepaint();
+    return item;
 }
 
 bool WatermarkPageLayer::RemoveWatermark(const QString &watermarkId)
@@ -130,6 +180,8 @@ PageWatermarkRemoval WatermarkPageLayer::TakeWatermarks(const QString &watermark
             removal.added.append(watermark);
         RetireItem(item);
     }
+    if (!removal.added.isEmpty())
+        RecordTemplates();
     removal.shown = _layers->RemoveWatermarkAnnots(watermarkId);
     removal.stored = RemoveWatermarkAnnotsFromModel(scene->GetOfdFileManage(), scene->GetPageIdFromModel(), watermarkId);
     if (!removal.shown.isEmpty() || !removal.stored.isEmpty()) {
@@ -148,15 +200,20 @@ void WatermarkPageLayer::RestoreWatermarks(const PageWatermarkRemoval &removal)
         SetWatermark(watermark);
     for (const QSharedPointer<OfdGraphicsItemParentAnnot> &context : removal.shown)
         _layers->RestoreRemovedContext(context);
-    for (const QSharedPointer<OfdXmlAnnot> &annot : removal.stored) {
-        const QSharedPointer<OfdXmlAnnotation> file = annot ? annot->GetOwner() : nullptr;
-        if (file && file->RestoreAnnot(annot))
-            file->RecordChanged();
-    }
+    RestoreWatermarkAnnots(removal.stored);
     if (!removal.shown.isEmpty() || !removal.stored.isEmpty()) {
         OfdPageScene *scene = Scene();
         scene->InvalidateTiles();
         emit scene->SignalAnnotChanged(scene);
+    }
+}
+
+void WatermarkPageLayer::RestoreWatermarkAnnots(const QList<QSharedPointer<OfdXmlAnnot>> &annots)
+{
+    for (const QSharedPointer<OfdXmlAnnot> &annot : annots) {
+        const QSharedPointer<OfdXmlAnnotation> file = annot ? annot->GetOwner() : nullptr;
+        if (file && file->RestoreAnnot(annot))
+            file->RecordChanged();
     }
 }
 
@@ -170,7 +227,14 @@ OfdGraphicsWatermark *WatermarkPageLayer::FindWatermarkItem(const QString &water
     return nullptr;
 }
 
+// The store's templates not made into items yet are the page's too.
 QList<OfdGraphicsWatermark *> WatermarkPageLayer::GetWatermarkItems() const
+{
+    const_cast<WatermarkPageLayer *>(this)->AdoptStoredTemplates();
+    return Items();
+}
+
+QList<OfdGraphicsWatermark *> WatermarkPageLayer::Items() const
 {
     QList<OfdGraphicsWatermark *> items;
     for (const QPointer<OfdGraphicsWatermark> &item : _items) {

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 
+class AnnotationStore;
 class OfdFileManage;
 class OfdGraphicsWatermark;
 class OfdPageScene;
@@ -16,7 +17,8 @@ class WatermarkTemplate;
 
 // The watermarks of one page: one item per template, above the page content. The items are
 // the page's until a save writes them as Watermark annotations, so they outlive unloads (they
-// leave the scene and come back with the next build) and live on pages never built too.
+// leave the scene and come back with the next build). A document page's templates are also in
+// the annotation store, from which the layer of a page scene made later takes its items.
 // GUI thread only.
 class WatermarkPageLayer : public OfdPageLayerProvider
 {
@@ -37,7 +39,7 @@ public:
     bool HoldsUnsavedWork() const override;
     // The Watermark annotations the items write, item by item; each call takes new object IDs.
     XmlNodeList CollectAddedAnnotations() override;
-    bool DrawsAddedAnnotations() const override { return !GetWatermarkItems().isEmpty(); }
+    bool DrawsAddedAnnotations() const override;
     // The saved file holds the items' annotations now.
     void AddedAnnotationsSaved() override { PageForgotten(); }
 
@@ -51,8 +53,11 @@ public:
     // Puts back what TakeWatermarks took: the items, and the stored annotations into the page
     // and the document.
     void RestoreWatermarks(const PageWatermarkRemoval &removal);
+    // Puts stored annotations RemoveWatermarkAnnotsFromModel took back into their files.
+    static void RestoreWatermarkAnnots(const QList<QSharedPointer<OfdXmlAnnot>> &annots);
     // The first item whose template has that ID; null without one.
     OfdGraphicsWatermark *FindWatermarkItem(const QString &watermarkId) const;
+    // Takes the store's templates of the page first.
     QList<OfdGraphicsWatermark *> GetWatermarkItems() const;
     // The stored watermark annotations of the page with that ID (every one for an empty ID),
     // taken out of the document's annotation files, each changed file recorded for saving.
@@ -61,6 +66,15 @@ public:
 
 private:
     OfdPageScene *Scene() const;
+    // The document's store for a document-view page with its page ID; null otherwise.
+    AnnotationStore *Store() const;
+    // Once: the store's templates of the page become items.
+    void AdoptStoredTemplates();
+    // The store's templates of the page follow the items.
+    void RecordTemplates();
+    // The items without adopting the store's templates.
+    QList<OfdGraphicsWatermark *> Items() const;
+    OfdGraphicsWatermark *PlaceItem(const QSharedPointer<WatermarkTemplate> &watermark);
     // Hidden and out of the scene; deleted with the layer, as a step may still point at it.
     void RetireItem(OfdGraphicsWatermark *item);
 
@@ -69,6 +83,7 @@ private:
     // those it holds when it goes first.
     QList<QPointer<OfdGraphicsWatermark>> _items;
     QList<QPointer<OfdGraphicsWatermark>> _retired;
+    bool _adopted = false;
 };
 
 #endif // WATERMARKPAGELAYER_H

@@ -10,8 +10,10 @@
 class FormPageManage;
 class WatermarkTemplate;
 
-// A watermark request handed to every page of a page view, through each page's watermark
-// layer; each builds the scene of every page that has none yet. GUI thread only.
+// A watermark request handed to every page of a page view: a page with a scene through its
+// watermark layer, a page without one through the document's annotation store (the template,
+// which a scene made later takes as its item, and its Watermark annotation for the writers), so
+// no scene is made for it. GUI thread only.
 class WatermarkPages
 {
 public:
