@@ -11,6 +11,7 @@
 #include "model/WatermarkTemplate.h"
 #include "print/PrintPreviewGraphicsView.h"
 #include "render/OfdGraphicsWatermark.h"
+#include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
@@ -41,7 +42,8 @@ void Press(QAbstractButton *button)
 QVector<QStringList> WatermarksOnPages(FormPageManage *pages)
 {
     QVector<QStringList> ids;
-    for (const QSharedPointer<OfdPageScene> &scene : pages->GetAllPageScenes()) {
+    for (int index = 0; index < pages->GetPageCount(); ++index) {
+        const QSharedPointer<OfdPageScene> scene = pages->GetPageAt(index)->GetOrCreatePageScene();
         QStringList onPage;
         for (OfdGraphicsWatermark *item : WatermarkPageLayer::Of(scene)->GetWatermarkItems())
             onPage.append(item->GetWatermarkTemplate()->WatermarkId);
@@ -81,7 +83,6 @@ private slots:
         ModalDialogDriver driver;
         driver.Then("FormWatermarkDesign", [&previewId](QDialog *dialog) {
             auto *design = static_cast<FormWatermarkDesign *>(dialog);
-            QCOMPARE(design->GetPreviewScenes().size(), SamplePages);
             QCOMPARE(design->CurrentPreviewPageIndex(), 0);
             QVERIFY(design->GetPreviewView()->SourceScene());
             QLineEdit *text = Child<QLineEdit>(dialog, "lineEditText");
@@ -95,11 +96,11 @@ private slots:
             QCOMPARE(applyTo->currentText(), QStringLiteral("偶数页"));
             previewId = design->BuildTemplate(false)->WatermarkId;
             // Page 2 carries the design on its copy, page 1 not.
-            QVERIFY(WatermarkPageLayer::Of(design->GetPreviewScenes().at(1))->FindWatermarkItem(previewId));
-            QVERIFY(!WatermarkPageLayer::Of(design->GetPreviewScenes().at(0))->FindWatermarkItem(previewId));
+            QVERIFY(!WatermarkPageLayer::Of(design->GetPreviewScene())->FindWatermarkItem(previewId));
             Press(Child<QPushButton>(dialog, "pushButtonNextPage"));
             QCOMPARE(design->CurrentPreviewPageIndex(), 1);
-            QCOMPARE(design->GetPreviewView()->SourceScene(), design->GetPreviewScenes().at(1).data());
+            QVERIFY(WatermarkPageLayer::Of(design->GetPreviewScene())->FindWatermarkItem(previewId));
+            QCOMPARE(design->GetPreviewView()->SourceScene(), design->GetPreviewScene());
             ImageDump::Keep(dialog->grab().toImage(), QStringLiteral("watermark-design-dialog"));
             Press(Child<QPushButton>(dialog, "pushButtonOk"));
         });
@@ -112,7 +113,7 @@ private slots:
         for (int page = 0; page < SamplePages; ++page)
             QCOMPARE(ids.at(page), page % 2 ? QStringList{previewId} : QStringList());
         const QSharedPointer<WatermarkTemplate> placed =
-            WatermarkPageLayer::Of(Pages()->GetAllPageScenes().at(1))->GetWatermarkItems().first()->GetWatermarkTemplate();
+            WatermarkPageLayer::Of(Pages()->GetPageAt(1)->GetOrCreatePageScene())->GetWatermarkItems().first()->GetWatermarkTemplate();
         QCOMPARE(placed->PageRange, (QList<int>{1, 3, 5, 7, 9}));
         QCOMPARE(placed->ListItem.value(0).dynamicCast<WartermarkTextInfo>()->Text, QStringLiteral("内部资料"));
         QVERIFY(view->GetViewStatus()->IsFileModified());

@@ -5,6 +5,7 @@
 
 #include "docwindow/FormOfdView.h"
 #include "docwindow/OfdViewSign.h"
+#include "view/FormOfdPage.h"
 #include "view/OfdCommand.h"
 #include "view/OfdCommandStack.h"
 #include "docwindow/OfdToolManager.h"
@@ -190,7 +191,8 @@ private slots:
         FormPageManage *view = hosted.window->GetPageManage();
         QCOMPARE(view->GetCommandStack(), hosted.Stack());
         int scenes = 0;
-        for (const QSharedPointer<OfdPageScene> &scene : view->GetAllPageScenes()) {
+        for (int index = 0; index < view->GetPageCount(); ++index) {
+            const QSharedPointer<OfdPageScene> scene = view->GetPageAt(index)->GetOrCreatePageScene();
             if (!scene)
                 continue;
             QCOMPARE(scene->GetCommandStack(), hosted.Stack());

@@ -193,9 +193,11 @@ private slots:
         QVERIFY(!view.FindPageByRef(otherDocument));
         QVERIFY(!view.FindPageByRef({}));
 
-        const auto scenes = view.GetAllPageScenes();
-        QCOMPARE(scenes.size(), 3);
-        QCOMPARE(view.GetPageScene(2), scenes[2]);
+        const QSharedPointer<OfdPageScene> scene = view.GetPageAt(2)->GetOrCreatePageScene();
+        QVERIFY(scene);
+        QCOMPARE(view.GetPageScene(2), scene);
+        QCOMPARE(view.GetPageRef(2)->_pageId, scene->GetPageIdFromModel());
+        QVERIFY(!view.GetPageRef(3));
 
         QTest::ignoreMessage(QtWarningMsg, "GetPageImage: invalid pageIndex 3");
         QVERIFY(view.GetPageImage(3, 1.0f).isNull());

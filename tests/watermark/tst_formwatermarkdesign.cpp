@@ -14,6 +14,9 @@
 #include "model/WatermarkTemplate.h"
 #include "print/PrintPreviewGraphicsView.h"
 #include "render/OfdGraphicsWatermark.h"
+#include "model/AnnotationStore.h"
+#include "model/OfdFileManage.h"
+#include "view/OfdPageId.h"
 #include "view/OfdPageScene.h"
 #include "watermark/FormWatermarkDesign.h"
 #include "watermark/WatermarkTemplateManage.h"
@@ -27,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -75,25 +79,32 @@ void Retype(QLineEdit *edit, const QString &text)
     QTest::keyClick(edit, Qt::Key_Return);
 }
 
-// A document of blank A4 pages with a scene per page, as the page view hands them over.
+// A document of blank A4 pages with a scene of its first page, which the dialog must not touch.
 struct BlankDocument
 {
     QSharedPointer<OfdFileManage> document;
-    QVector<QSharedPointer<OfdPageScene>> scenes;
+    QSharedPointer<OfdPageScene> firstScene;
 
     explicit BlankDocument(int pages)
     {
         document = OpenOfdDocument(BlankPagesPackage(QVector<QSizeF>(pages, QSizeF(210, 297)), 100, 200));
-        for (int i = 0; document && i < pages; ++i) {
-            QSharedPointer<OfdPageScene> scene(new OfdPageScene);
-            scene->SetOfdFileManage(document);
-            scene->SetPageId(document->GetPageIdAt(i));
-            scenes.append(scene);
-        }
+        if (!document)
+            return;
+        firstScene.reset(new OfdPageScene);
+        firstScene->SetOfdFileManage(document);
+        firstScene->SetPageId(document->GetPageIdAt(0));
+    }
+    // The pages as the page view hands them over; none for the indexes in missing.
+    FormWatermarkDesign::PageSource Source(const QList<int> &missing = {}) const
+    {
+        const QSharedPointer<OfdFileManage> pages = document;
+        return [pages, missing](int index) {
+            return missing.contains(index) ? nullptr : QSharedPointer<OfdPageId>::create(pages, pages->GetPageIdAt(index));
+        };
     }
 };
 
-// The dialog shown as the document window shows it; scenes only when a document is given.
+// The dialog shown as the document window shows it; pages only when a document is given.
 struct ShownDesign
 {
     FormWatermarkDesign dialog;
@@ -102,7 +113,7 @@ struct ShownDesign
     {
         dialog.SetPageInfo(pageCount, currentPage);
         if (document)
-            dialog.SetPageScenes(document->scenes);
+            dialog.SetPageSource(document->Source(), nullptr);
         dialog.show();
     }
     template <typename T>
@@ -502,7 +513,7 @@ private slots:
         BlankDocument document(1);
         ShownDesign design(1, 0, &document);
         Choose(design.Get<QComboBox>("comboBoxRotation"), FormWatermarkDesign::Rotation_None);
-        OfdPageScene *copy = design.dialog.GetPreviewScenes().value(0).data();
+        OfdPageScene *copy = design.dialog.GetPreviewScene();
         QVERIFY(copy);
         QVERIFY(WatermarkPageLayer::Of(copy)->FindWatermarkItem(design.dialog.BuildTemplate(false)->WatermarkId));
         const double pageWidth = copy->GetPageWidth();
@@ -525,7 +536,8 @@ private slots:
         QVERIFY(text);
         QVERIFY(text->FontSize > 2 * 12.7f);
         // The scale never touched the document's own scene.
-        QVERIFY(WatermarkPageLayer::Of(document.scenes.first())->GetWatermarkItems().isEmpty());
+        QVERIFY(WatermarkPageLayer::Of(document.firstScene)->GetWatermarkItems().isEmpty());
+        QVERIFY(document.document->GetAnnotationStore()->IsEmpty());
     }
 
     // A chosen picture becomes the source; the scale fits it to the page, keeping its shape.
@@ -584,8 +596,8 @@ private slots:
         QCOMPARE(FormWatermarkDesign::ScaleToPage(100, 20, degrees, 0, 300, 50), 0.0);
     }
 
-    // The preview places the design on copies of the pages that it applies to, never on the
-    // document's own scenes, and moves between the pages.
+    // The preview places the design on a copy of the page shown when it applies to it, never on
+    // the document's own scenes, and moves between the pages.
     void PreviewShowsTheDesignOnCopies()
     {
         BlankDocument document(3);
@@ -594,26 +606,28 @@ private slots:
         QCOMPARE(design.Get<QLineEdit>("spinBoxCurrentPage")->text(), QStringLiteral("2"));
         QCOMPARE(design.Get<QLabel>("labelPrePageNum")->text(), QStringLiteral("3"));
         const QString id = design.dialog.BuildTemplate(false)->WatermarkId;
-        const QVector<QSharedPointer<OfdPageScene>> &copies = design.dialog.GetPreviewScenes();
-        QCOMPARE(copies.size(), 3);
-        for (const QSharedPointer<OfdPageScene> &copy : copies)
-            QVERIFY(WatermarkPageLayer::Of(copy)->FindWatermarkItem(id));
-        QCOMPARE(design.dialog.GetPreviewView()->SourceScene(), copies.at(1).data());
+        const auto carries = [&design, &id] {
+            return WatermarkPageLayer::Of(design.dialog.GetPreviewScene())->FindWatermarkItem(id) != nullptr;
+        };
+        QVERIFY(carries());
+        QCOMPARE(design.dialog.GetPreviewView()->SourceScene(), design.dialog.GetPreviewScene());
 
         Choose(design.Get<QComboBox>("comboBoxApplyTo"), FormWatermarkDesign::Pages_Current);
-        QVERIFY(!WatermarkPageLayer::Of(copies.at(0))->FindWatermarkItem(id));
-        QVERIFY(WatermarkPageLayer::Of(copies.at(1))->FindWatermarkItem(id));
-        QVERIFY(!WatermarkPageLayer::Of(copies.at(2))->FindWatermarkItem(id));
-
+        QVERIFY(carries());
         Click(design.Get<QPushButton>("pushButtonLastPage"));
         QCOMPARE(design.dialog.CurrentPreviewPageIndex(), 2);
+        QVERIFY(!carries());
         QVERIFY(!design.Get<QPushButton>("pushButtonNextPage")->isEnabled());
-        QVERIFY(InkBox(copies.at(2).data()).isEmpty());
+        QVERIFY(InkBox(design.dialog.GetPreviewScene()).isEmpty());
+        Choose(design.Get<QComboBox>("comboBoxApplyTo"), FormWatermarkDesign::Pages_All);
+        QVERIFY(carries());
         Retype(design.Get<QLineEdit>("spinBoxCurrentPage"), QStringLiteral("9"));
         QCOMPARE(design.dialog.CurrentPreviewPageIndex(), 2);
         QCOMPARE(design.Get<QLineEdit>("spinBoxCurrentPage")->text(), QStringLiteral("3"));
         Retype(design.Get<QLineEdit>("spinBoxCurrentPage"), QStringLiteral("1"));
         QCOMPARE(design.dialog.CurrentPreviewPageIndex(), 0);
+        QVERIFY(carries());
+        QCOMPARE(design.dialog.GetPreviewView()->SourceScene(), design.dialog.GetPreviewScene());
         // Return went to the page, not to "确定".
         QVERIFY(design.dialog.isVisible());
         QVERIFY(!design.Get<QPushButton>("pushButtonPrevPage")->isEnabled());
@@ -621,44 +635,38 @@ private slots:
         Click(design.Get<QPushButton>("pushButtonCancel"));
         QCOMPARE(design.dialog.result(), int(QDialog::Rejected));
         QVERIFY(!design.dialog.GetWatermarkTemplate());
-        for (const QSharedPointer<OfdPageScene> &copy : copies)
-            QVERIFY(!WatermarkPageLayer::Of(copy)->FindWatermarkItem(id));
-        for (const QSharedPointer<OfdPageScene> &scene : document.scenes)
-            QVERIFY(WatermarkPageLayer::Of(scene)->GetWatermarkItems().isEmpty());
+        QVERIFY(!carries());
+        QVERIFY(WatermarkPageLayer::Of(document.firstScene)->GetWatermarkItems().isEmpty());
     }
 
-    // A page without a scene has no copy: its number shows the nearest copy, the earlier on a
-    // tie; of a long document only the first pages and the current one are built at once.
-    void PreviewSkipsPagesWithoutScenes()
+    // A long document costs the preview one page: the copy of the page shown, replaced when
+    // another is shown; a page the view cannot give shows nothing and can be left.
+    void PreviewMakesTheShownPageOnly()
     {
-        BlankDocument document(20);
-        QVector<QSharedPointer<OfdPageScene>> scenes = document.scenes;
-        scenes[10].reset();
+        BlankDocument document(2000);
         FormWatermarkDesign dialog;
-        dialog.SetPageInfo(20, 9);
-        dialog.SetPageScenes(scenes);
-        QCOMPARE(dialog.CurrentPreviewPageIndex(), 9);
-        const QVector<QSharedPointer<OfdPageScene>> &copies = dialog.GetPreviewScenes();
-        QVERIFY(!copies.at(10));
-        for (int page : {0, 1, 2, 3, 9})
-            QVERIFY2(copies.at(page)->IsSceneBuilt(), qPrintable(QString::number(page)));
-        for (int page : {4, 8, 11, 19})
-            QVERIFY2(!copies.at(page)->IsSceneBuilt(), qPrintable(QString::number(page)));
-        Click(Child<QPushButton>(dialog, "pushButtonFirstPage"));
-        QCOMPARE(dialog.CurrentPreviewPageIndex(), 0);
-        Retype(Child<QLineEdit>(dialog, "spinBoxCurrentPage"), QStringLiteral("11"));
-        QCOMPARE(dialog.CurrentPreviewPageIndex(), 9);
-        QCOMPARE(Child<QLineEdit>(dialog, "spinBoxCurrentPage")->text(), QStringLiteral("10"));
+        dialog.SetPageInfo(2000, 1500);
+        dialog.SetPageSource(document.Source({1501}), nullptr);
+        QCOMPARE(dialog.CurrentPreviewPageIndex(), 1500);
+        QPointer<OfdPageScene> shown = dialog.GetPreviewScene();
+        QVERIFY(shown && shown->IsSceneBuilt());
+        QCOMPARE(shown->GetPageIdFromModel(), document.document->GetPageIdAt(1500));
+
         Click(Child<QPushButton>(dialog, "pushButtonNextPage"));
-        QCOMPARE(dialog.CurrentPreviewPageIndex(), 11);
-        QVERIFY(copies.at(11)->IsSceneBuilt());
-        QCOMPARE(Child<QLabel>(dialog, "labelPrePageNum")->text(), QStringLiteral("20"));
+        QVERIFY(!shown);
+        QCOMPARE(dialog.CurrentPreviewPageIndex(), -1);
+        QVERIFY(!dialog.GetPreviewView()->SourceScene());
+        QCOMPARE(Child<QLineEdit>(dialog, "spinBoxCurrentPage")->text(), QStringLiteral("1502"));
+        Click(Child<QPushButton>(dialog, "pushButtonLastPage"));
+        QCOMPARE(dialog.CurrentPreviewPageIndex(), 1999);
+        QCOMPARE(dialog.GetPreviewScene()->GetPageIdFromModel(), document.document->GetPageIdAt(1999));
+        QCOMPARE(Child<QLabel>(dialog, "labelPrePageNum")->text(), QStringLiteral("2000"));
     }
 
     void PreviewWithoutPages()
     {
         ShownDesign design(0, 0);
-        design.dialog.SetPageScenes({});
+        design.dialog.SetPageSource({}, nullptr);
         QCOMPARE(design.Get<QLabel>("labelPrePageNum")->text(), QStringLiteral("0"));
         QCOMPARE(design.Get<QLineEdit>("spinBoxCurrentPage")->text(), QStringLiteral("0"));
         QVERIFY(!design.Get<QLineEdit>("spinBoxCurrentPage")->isEnabled());

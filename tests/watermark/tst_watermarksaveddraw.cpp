@@ -9,6 +9,7 @@
 #include "model/WartermarkTextInfo.h"
 #include "model/WatermarkTemplate.h"
 #include "save/DocumentSaver.h"
+#include "view/FormOfdPage.h"
 #include "view/OfdPageRenderer.h"
 #include "view/OfdPageScene.h"
 #include "watermark/WatermarkPageLayer.h"
@@ -145,7 +146,7 @@ private slots:
         // As print and export do: the pending annotations into the document's store.
         opened.View().StoreAnnotations();
         QMap<QString, int> before;
-        before["live page"] = StrongestInk(Painted(*opened.View().GetAllPageScenes().value(0), as));
+        before["live page"] = StrongestInk(Painted(*opened.View().GetPageAt(0)->GetOrCreatePageScene(), as));
         // A page of the view built while the watermark waits in the store.
         OfdPageScene rebuilt;
         rebuilt.SetOfdFileManage(opened.document);
@@ -162,7 +163,7 @@ private slots:
         QVERIFY2(saver.SaveDocument(target), qPrintable(saver.GetErrorText()));
         SavedDocumentView reopened(target);
         QVERIFY(reopened.IsOpen());
-        const int saved = StrongestInk(Painted(*reopened.View().GetAllPageScenes().value(0), as));
+        const int saved = StrongestInk(Painted(*reopened.View().GetPageAt(0)->GetOrCreatePageScene(), as));
         // Only a clear watermark draws nothing.
         QCOMPARE(saved > 250, groupTransparency >= 100 || itemTransparency >= 100);
         for (auto it = before.constBegin(); it != before.constEnd(); ++it)
@@ -219,7 +220,7 @@ private slots:
         WatermarkPages::SetOnPages(&opened.View(), watermark);
         opened.Status()->SetFileModified(true);
         QMap<QString, QImage> before;
-        before["live page"] = Painted(*opened.View().GetAllPageScenes().value(0), as);
+        before["live page"] = Painted(*opened.View().GetPageAt(0)->GetOrCreatePageScene(), as);
         // Print before the save draws the pending annotations from the document's store.
         opened.View().StoreAnnotations();
         before["print page"] = Painted(*OfdPageRenderer::BuildPageScene(opened.document, opened.document->GetPageIdAt(0),
@@ -230,7 +231,7 @@ private slots:
         QVERIFY2(saver.SaveDocument(target), qPrintable(saver.GetErrorText()));
         SavedDocumentView reopened(target);
         QVERIFY(reopened.IsOpen());
-        const QImage saved = Painted(*reopened.View().GetAllPageScenes().value(0), as);
+        const QImage saved = Painted(*reopened.View().GetPageAt(0)->GetOrCreatePageScene(), as);
 
         const Ink after = InkOf(saved);
         QVERIFY(after.count > 200);
