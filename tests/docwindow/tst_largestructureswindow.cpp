@@ -1,14 +1,21 @@
 #include "support/BlankPagesPackage.h"
 #include "support/CreatedPackageCheck.h"
 #include "support/MainWindowRig.h"
+#include "support/ModalDialogDriver.h"
 #include "support/OfdPackageBuilder.h"
+#include "support/OpenedDocument.h"
 #include "support/TestMain.h"
+#include "support/TypeText.h"
 
 #include "app/MainWindow.h"
 #include "core/OfdCommon.h"
 #include "docwindow/FormOfdView.h"
 #include "model/OfdBookmarks.h"
 #include "model/OfdFileManage.h"
+#include "model/OfdXmlAnnot.h"
+#include "model/OfdXmlAnnotation.h"
+#include "model/WatermarkTemplate.h"
+#include "panels/CustomtagTree.h"
 #include "panels/FormHeaderCustomtag.h"
 #include "panels/FormOfdBookmark.h"
 #include "panels/FormOfdCustomtag.h"
@@ -18,12 +25,18 @@
 #include "panels/OutlineTree.h"
 #include "organise/FormPagesMerge.h"
 #include "organise/FormMergeItem.h"
+#include "render/OfdGraphicsItem.h"
+#include "render/OfdGraphicsWatermark.h"
 #include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"
+#include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
+#include "watermark/FormWatermarkDesign.h"
+#include "watermark/WatermarkPageLayer.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QPushButton>
@@ -66,12 +79,73 @@ QByteArray ManyBookmarks(int count)
                      .arg(i + 1);
     return WithDocumentElements(QStringLiteral("<ofd:Bookmarks>%1</ofd:Bookmarks>").arg(marks));
 }
+
+// Pages of blank A4 as BlankPagesPackage makes them (IDs from 11), the one at taggedIndex with
+// a text object 59000 that the one node of the document's custom tag refers to.
+QByteArray LongTaggedPackage(int pages, int taggedIndex)
+{
+    OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
+    QString entries;
+    for (int i = 0; i < pages; ++i) {
+        entries += OfdPackageBuilder::PageEntry(11 + i, i);
+        const QString text = i == taggedIndex ? QStringLiteral("<ofd:TextObject ID=\"59000\" Boundary=\"20 20 100 10\" "
+                                                              "Font=\"2\" Size=\"5\"><ofd:TextCode X=\"0\" Y=\"5\">"
+                                                              "TAGGED</ofd:TextCode></ofd:TextObject>")
+                                              : QString();
+        builder.SetXml(QStringLiteral("Doc_0/Pages/Page_%1/Content.xml").arg(i),
+                       OfdPackageBuilder::Part(QStringLiteral("Page"),
+                                               QStringLiteral("<ofd:Area><ofd:PhysicalBox>0 0 210 297</ofd:PhysicalBox>"
+                                                              "</ofd:Area><ofd:Content><ofd:Layer ID=\"%1\" Type=\"Body\">"
+                                                              "%2</ofd:Layer></ofd:Content>")
+                                                   .arg(30000 + i)
+                                                   .arg(text)));
+    }
+    builder.SetDocumentXml(60000, entries);
+    QString xml = QString::fromUtf8(builder.Entry(QStringLiteral("Doc_0/Document.xml")));
+    xml.replace(QStringLiteral("</ofd:Document>"), QStringLiteral("<ofd:CustomTags>Tags/CustomTags.xml</ofd:CustomTags>"
+                                                                   "</ofd:Document>"));
+    builder.SetXml(QStringLiteral("Doc_0/Document.xml"), xml);
+    builder.SetXml(QStringLiteral("Doc_0/Tags/CustomTags.xml"),
+                   OfdPackageBuilder::Part(QStringLiteral("CustomTags"),
+                                           QStringLiteral("<ofd:CustomTag><ofd:FileLoc>Tag.xml</ofd:FileLoc></ofd:CustomTag>")));
+    builder.SetXml(QStringLiteral("Doc_0/Tags/Tag.xml"),
+                   QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                                  "<fp:eInvoice xmlns:fp=\"http://www.edrm.org.cn/schema/e-invoice/2019\" "
+                                  "xmlns:ofd=\"http://www.ofdspec.org/2016\"><fp:InvoiceCode>"
+                                  "<ofd:ObjectRef PageRef=\"%1\">59000</ofd:ObjectRef></fp:InvoiceCode></fp:eInvoice>")
+                       .arg(11 + taggedIndex));
+    return builder.Build();
+}
+
+// Whether the page of the document carries a Watermark annotation in its annotation files.
+bool HasWatermarkAnnotation(const QSharedPointer<OfdFileManage> &document, int pageId)
+{
+    const QSharedPointer<OfdAnnotationList> files = document ? document->GetPageAnnotations(pageId) : nullptr;
+    for (const QSharedPointer<OfdXmlAnnotation> &file : files ? *files : OfdAnnotationList()) {
+        for (const QSharedPointer<OfdXmlAnnot> &annot : file->GetAnnots()) {
+            if (annot && annot->IsWatermark())
+                return true;
+        }
+    }
+    return false;
+}
 } // namespace
 
 // Documents with more of a structure than a panel can show at once, opened in the window.
 class TestLargeStructuresWindow : public QObject, public MainWindowRig
 {
     Q_OBJECT
+
+    // The page scenes the page view holds.
+    int ScenesMade() const
+    {
+        int made = 0;
+        for (int i = 0; i < Pages()->GetPageCount(); ++i) {
+            const FormOfdPage *page = Pages()->GetBuiltPageAt(i);
+            made += page && page->GetPageScene() ? 1 : 0;
+        }
+        return made;
+    }
 
 private slots:
     void init() { QVERIFY(Show()); }
@@ -147,14 +221,7 @@ private slots:
         const QString path = folder.filePath(QStringLiteral("long.ofd"));
         QVERIFY(WriteFileBytes(path, BlankPagesPackage(QVector<QSizeF>(pages, QSizeF(210, 297)), 5000, 9000)));
         QVERIFY(Open(path));
-        const auto scenesMade = [this] {
-            int made = 0;
-            for (int i = 0; i < Pages()->GetPageCount(); ++i) {
-                const FormOfdPage *page = Pages()->GetBuiltPageAt(i);
-                made += page && page->GetPageScene() ? 1 : 0;
-            }
-            return made;
-        };
+        const auto scenesMade = [this] { return ScenesMade(); };
         ClickTab(FormOfdView::MainTab_OrganisePages);
         FormPagesMerge *organiser = nullptr;
         QTRY_VERIFY((organiser = view->findChild<FormPagesMerge *>()) && organiser->isVisible());
@@ -216,6 +283,136 @@ private slots:
         saved = FileBytes(path);
         QVERIFY(CreatedPackageCheck::Entry(saved, QStringLiteral("Doc_0/Document.xml")).contains("CustomTags"));
         QVERIFY(CreatedPackageCheck::Entry(saved, QStringLiteral("Doc_0/Tags/CustomTags.xml")).contains("CustomTag"));
+    }
+
+    // The watermark dialog and its apply made a scene for every page of the document, which
+    // froze the window on long documents: the dialog shows one copy, the apply puts the design
+    // on the pages without a scene through the document's pending annotations, a page shown
+    // later takes it as its item, and the save writes it on every page.
+    void LongDocumentWatermarkWithoutEveryScene()
+    {
+        const int pages = 20000;
+        const int bound = 100;
+        const QString path = folder.filePath(QStringLiteral("long watermark.ofd"));
+        QVERIFY(WriteFileBytes(path, BlankPagesPackage(QVector<QSizeF>(pages, QSizeF(210, 297)), 30000, 60000)));
+        QVERIFY(Open(path));
+        QString id;
+        ModalDialogDriver driver;
+        driver.Then("FormWatermarkDesign", [&id, pages](QDialog *dialog) {
+            auto *design = static_cast<FormWatermarkDesign *>(dialog);
+            QCOMPARE(design->CurrentPreviewPageIndex(), 0);
+            auto *text = dialog->findChild<QLineEdit *>(QStringLiteral("lineEditText"));
+            text->setFocus();
+            text->selectAll();
+            TypeText(text, QStringLiteral("长文档"));
+            id = design->BuildTemplate(false)->WatermarkId;
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("pushButtonLastPage")), Qt::LeftButton);
+            QCOMPARE(design->CurrentPreviewPageIndex(), pages - 1);
+            QVERIFY(WatermarkPageLayer::Of(design->GetPreviewScene())->FindWatermarkItem(id));
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("pushButtonOk")), Qt::LeftButton);
+        });
+        QTest::mouseClick(view->findChild<QToolButton *>(QStringLiteral("btnAddWatermark")), Qt::LeftButton);
+        QVERIFY(driver.Done());
+        QVERIFY(!id.isEmpty());
+        QVERIFY(view->GetViewStatus()->IsFileModified());
+        QVERIFY2(ScenesMade() < bound, qPrintable(QString::number(ScenesMade())));
+
+        // A far page shown now carries the design as its item, once.
+        const int far = 15000;
+        Pages()->ScrollToPage(far, 0, 0);
+        QTRY_VERIFY(Pages()->GetBuiltPageAt(far) && Pages()->GetBuiltPageAt(far)->GetPageScene()
+                    && Pages()->GetBuiltPageAt(far)->GetPageScene()->IsSceneBuilt());
+        const QList<OfdGraphicsWatermark *> items =
+            WatermarkPageLayer::Of(Pages()->GetBuiltPageAt(far)->GetPageScene())->GetWatermarkItems();
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(items.first()->GetWatermarkTemplate()->WatermarkId, id);
+        QVERIFY2(ScenesMade() < bound, qPrintable(QString::number(ScenesMade())));
+        // The dialog has closed: the window is the user's again.
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTest::keySequence(view, QKeySequence::Save);
+        QTRY_VERIFY_WITH_TIMEOUT(!view->GetViewStatus()->IsFileModified(), 120000);
+        QVERIFY2(ScenesMade() < bound, qPrintable(QString::number(ScenesMade())));
+        const QSharedPointer<OfdFileManage> saved = OpenOfdDocument(FileBytes(path));
+        QVERIFY(saved);
+        for (const int index : {0, 1, far, pages - 1})
+            QVERIFY2(HasWatermarkAnnotation(saved, saved->GetPageIdAt(index)), qPrintable(QString::number(index)));
+    }
+
+    // A node click of the tag panel made a scene for every page: only the page of the node's
+    // objects is made, and its object is marked.
+    void LongDocumentTagNodeMarksItsPage()
+    {
+        const int pages = 20000;
+        const int tagged = 17000;
+        const QString path = folder.filePath(QStringLiteral("long tags.ofd"));
+        QVERIFY(WriteFileBytes(path, LongTaggedPackage(pages, tagged)));
+        QVERIFY(Open(path));
+        QTest::mouseClick(view->GetForm()->btnCustomFlag, Qt::LeftButton);
+        FormOfdCustomtag *panel = view->GetCustomTagPanel();
+        QVERIFY(panel);
+        QTRY_VERIFY(panel->GetModel() && panel->GetModel()->rowCount() == 1);
+        CustomtagTree *tree = panel->GetTree();
+        tree->expandAll();
+        const QModelIndex node = panel->GetModel()->index(0, 0, panel->GetModel()->index(0, 0));
+        QVERIFY(node.isValid());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(node).center());
+        QTRY_COMPARE(view->GetCurrentPageIndex(), tagged);
+        QTRY_VERIFY(Pages()->GetPageScene(tagged) && Pages()->GetPageScene(tagged)->TextItemsById(59000));
+        const QList<OfdGraphicsItem *> marked = *Pages()->GetPageScene(tagged)->TextItemsById(59000);
+        QVERIFY(!marked.isEmpty());
+        for (OfdGraphicsItem *item : marked)
+            QVERIFY(item->IsHighlighted());
+        QVERIFY2(ScenesMade() < 100, qPrintable(QString::number(ScenesMade())));
+    }
+
+    // The first tag of a document without tags, saved and opened again, is there; every part
+    // but Document.xml and the new tag parts is kept byte for byte.
+    void FirstTagIsSavedAndReopened()
+    {
+        const QString path = folder.filePath(QStringLiteral("first tag.ofd"));
+        const QByteArray original = BlankPagesPackage(QVector<QSizeF>(3, QSizeF(210, 297)), 100, 200);
+        QVERIFY(WriteFileBytes(path, original));
+        QVERIFY(Open(path));
+        QTest::mouseClick(view->GetForm()->btnCustomFlag, Qt::LeftButton);
+        FormOfdCustomtag *panel = view->GetCustomTagPanel();
+        QVERIFY(panel);
+        bool filled = false;
+        QTimer::singleShot(0, panel, [&filled] { filled = true; });
+        QTRY_VERIFY(filled && panel->isVisible());
+        FormOfdCustomtag::SetNodeNamePrompt([](QWidget *, bool, QString *name, QString *page) {
+            *name = QStringLiteral("合同编号");
+            page->clear();
+            return true;
+        });
+        QTest::mouseClick(panel->GetHeader()->GetAddButton(), Qt::LeftButton);
+        FormOfdCustomtag::SetNodeNamePrompt({});
+        QTRY_VERIFY(panel->GetModel() && panel->GetModel()->rowCount() == 1);
+        QTRY_VERIFY(view->GetViewStatus()->IsFileModified());
+        QTest::keySequence(view, QKeySequence::Save);
+        QTRY_VERIFY_WITH_TIMEOUT(!view->GetViewStatus()->IsFileModified(), 20000);
+
+        const QByteArray saved = FileBytes(path);
+        const QByteArray document = CreatedPackageCheck::Entry(saved, QStringLiteral("Doc_0/Document.xml"));
+        QVERIFY(document.contains("<ofd:CustomTags>Tags/CustomTags.xml</ofd:CustomTags></ofd:Document>"));
+        // The rest of Document.xml as it was: the page list was not read into a tree and written anew.
+        QCOMPARE(QByteArray(document).replace("<ofd:CustomTags>Tags/CustomTags.xml</ofd:CustomTags>", ""),
+                 CreatedPackageCheck::Entry(original, QStringLiteral("Doc_0/Document.xml")));
+        for (const QString &name : CreatedPackageCheck::EntryNames(original)) {
+            if (name != QLatin1String("Doc_0/Document.xml") && name != QLatin1String("OFD.xml"))
+                QVERIFY2(CreatedPackageCheck::Entry(saved, name) == CreatedPackageCheck::Entry(original, name),
+                         qPrintable(name));
+        }
+
+        QVERIFY(CloseTab());
+        QVERIFY(Open(path));
+        QTest::mouseClick(view->GetForm()->btnCustomFlag, Qt::LeftButton);
+        panel = view->GetCustomTagPanel();
+        QVERIFY(panel);
+        QTRY_VERIFY(panel->GetModel() && panel->GetModel()->rowCount() == 1);
+        QStandardItem *root = panel->GetModel()->item(0);
+        QCOMPARE(root->rowCount(), 1);
+        QVERIFY2(root->child(0)->text().contains(QStringLiteral("合同编号")), qPrintable(root->child(0)->text()));
     }
 
     // An outline nested deeper than the reader builds made the whole document fail to open.
