@@ -40,6 +40,8 @@ void CustomtagHighlights::Show(const QSharedPointer<OfdFileManage> &document,
         FormOfdPage *page = FindPage(entry);
         if (!page)
             continue;
+        // Only built items take the mark; a far page is built only after the scroll's events.
+        page->EnsureSceneItems();
         page->HighlightCustomtagObjects(entry->refs);
         page->UpdateScene();
     }

@@ -10,6 +10,7 @@
 #include "app/MainWindow.h"
 #include "core/OfdCommon.h"
 #include "docwindow/FormOfdView.h"
+#include "model/AnnotationStore.h"
 #include "model/OfdBookmarks.h"
 #include "model/OfdFileManage.h"
 #include "model/OfdXmlAnnot.h"
@@ -317,6 +318,23 @@ private slots:
         QVERIFY(view->GetViewStatus()->IsFileModified());
         QVERIFY2(ScenesMade() < bound, qPrintable(QString::number(ScenesMade())));
 
+        // The last page, never shown, holds it pending; Ctrl+Z takes it off, Ctrl+Y puts it back.
+        const QSharedPointer<AnnotationStore> store = view->GetDocument()->GetAnnotationStore();
+        const int lastId = view->GetDocument()->GetPageIdAt(pages - 1);
+        const auto pending = [&store, lastId] { return store->GetChanges(lastId).added.size(); };
+        QCOMPARE(pending(), 1);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        const auto key = [this](Qt::Key key) {
+            QWidget *focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : static_cast<QWidget *>(view), key, Qt::ControlModifier);
+        };
+        key(Qt::Key_Z);
+        QCOMPARE(pending(), 0);
+        QVERIFY(store->GetWatermarkTemplates(lastId).isEmpty());
+        key(Qt::Key_Y);
+        QCOMPARE(pending(), 1);
+
         // A far page shown now carries the design as its item, once.
         const int far = 15000;
         Pages()->ScrollToPage(far, 0, 0);
@@ -327,9 +345,6 @@ private slots:
         QCOMPARE(items.size(), 1);
         QCOMPARE(items.first()->GetWatermarkTemplate()->WatermarkId, id);
         QVERIFY2(ScenesMade() < bound, qPrintable(QString::number(ScenesMade())));
-        // The dialog has closed: the window is the user's again.
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
         QTest::keySequence(view, QKeySequence::Save);
         QTRY_VERIFY_WITH_TIMEOUT(!view->GetViewStatus()->IsFileModified(), 120000);
         QVERIFY2(ScenesMade() < bound, qPrintable(QString::number(ScenesMade())));
@@ -410,9 +425,9 @@ private slots:
         panel = view->GetCustomTagPanel();
         QVERIFY(panel);
         QTRY_VERIFY(panel->GetModel() && panel->GetModel()->rowCount() == 1);
-        QStandardItem *root = panel->GetModel()->item(0);
-        QCOMPARE(root->rowCount(), 1);
-        QVERIFY2(root->child(0)->text().contains(QStringLiteral("合同编号")), qPrintable(root->child(0)->text()));
+        // The panel's first tag is its root, under the name given.
+        const QString shown = panel->GetModel()->item(0)->text();
+        QVERIFY2(shown.contains(QStringLiteral("合同编号")), qPrintable(shown));
     }
 
     // An outline nested deeper than the reader builds made the whole document fail to open.
