@@ -306,6 +306,32 @@ private slots:
         QVERIFY(!panel.GetModel() || panel.GetModel()->rowCount() == 0);
         panel.SetCustomTags(nullptr, false);
     }
+
+    // "关联" asks the pages for their selected text when it links, not before, and ties the
+    // node to exactly that text in place of its old references.
+    void LinkTiesTheNodeToTheSelectedText()
+    {
+        QSharedPointer<OfdFileManage> document;
+        FormOfdCustomtag panel;
+        panel.SetCustomTags(TagsOf(InvoiceTags, &document), false);
+        int asked = 0;
+        panel.SetSelectionSource([&asked] {
+            ++asked;
+            return QList<QPair<int, int>>{{3, 41}, {4, 42}};
+        });
+        QStandardItem *root = panel.GetModel()->item(0);
+        QVERIFY(root && root->rowCount() > 0);
+        auto *code = static_cast<CustomtagItem *>(root->child(0));
+        QVERIFY(!code->hasChildren());
+        QCOMPARE(asked, 0);
+        panel.LinkSelection(code);
+        QCOMPARE(asked, 1);
+        const QByteArray text = panel.GetXmlText();
+        QVERIFY2(text.contains("PageRef=\"3\">41</") && text.contains("PageRef=\"4\">42</"), text.constData());
+        QVERIFY2(!text.contains(">6</"), text.constData());
+        // The other nodes keep theirs.
+        QVERIFY(text.contains(">7</"));
+    }
 };
 
 OFD_TEST_MAIN(TestCustomTags)
