@@ -892,7 +892,11 @@ QSharedPointer<OfdXmlCustomTagManage> OfdFileManage::CreateCustomTags()
     if (!document || !fileReader)
         return {};
     const QString tagsPath = document->CreateCustomTagsLocation();
-    fileReader->SetEntryData(document->GetPath(), document->GetXmlWithNewCustomTags());
+    const QByteArray documentXml = document->GetXmlWithNewCustomTags();
+    fileReader->SetEntryData(document->GetPath(), documentXml);
+    // A change recorded before (a bookmark) is what a save writes: it must name the tags too.
+    if (const QSharedPointer<OfdChangedPart> changed = GetChangedPart(document->GetPath()))
+        changed->Data = documentXml;
 
     const XmlNodePtr tagsRoot = XmlNode::Create(CustomTagsElement);
     tagsRoot->SetPrefix(OfdPackageNames::Prefix);

@@ -381,14 +381,26 @@ private slots:
         QVERIFY2(ScenesMade() < 100, qPrintable(QString::number(ScenesMade())));
     }
 
-    // The first tag of a document without tags, saved and opened again, is there; every part
-    // but Document.xml and the new tag parts is kept byte for byte.
+    void FirstTagIsSavedAndReopened_data()
+    {
+        QTest::addColumn<bool>("bookmarkFirst");
+        QTest::newRow("tag alone") << false;
+        QTest::newRow("after a bookmark") << true;
+    }
+
+    // The first tag of a document without tags, saved and opened again, is there, also after a
+    // bookmark that changed Document.xml first; a tag alone keeps every other part byte for byte.
     void FirstTagIsSavedAndReopened()
     {
+        QFETCH(bool, bookmarkFirst);
         const QString path = folder.filePath(QStringLiteral("first tag.ofd"));
         const QByteArray original = BlankPagesPackage(QVector<QSizeF>(3, QSizeF(210, 297)), 100, 200);
         QVERIFY(WriteFileBytes(path, original));
         QVERIFY(Open(path));
+        if (bookmarkFirst) {
+            AddBookmarkThroughPanel();
+            QTRY_VERIFY(view->GetViewStatus()->IsFileModified());
+        }
         QTest::mouseClick(view->GetForm()->btnCustomFlag, Qt::LeftButton);
         FormOfdCustomtag *panel = view->GetCustomTagPanel();
         QVERIFY(panel);
@@ -409,14 +421,19 @@ private slots:
 
         const QByteArray saved = FileBytes(path);
         const QByteArray document = CreatedPackageCheck::Entry(saved, QStringLiteral("Doc_0/Document.xml"));
-        QVERIFY(document.contains("<ofd:CustomTags>Tags/CustomTags.xml</ofd:CustomTags></ofd:Document>"));
-        // The rest of Document.xml as it was: the page list was not read into a tree and written anew.
-        QCOMPARE(QByteArray(document).replace("<ofd:CustomTags>Tags/CustomTags.xml</ofd:CustomTags>", ""),
-                 CreatedPackageCheck::Entry(original, QStringLiteral("Doc_0/Document.xml")));
-        for (const QString &name : CreatedPackageCheck::EntryNames(original)) {
-            if (name != QLatin1String("Doc_0/Document.xml") && name != QLatin1String("OFD.xml"))
-                QVERIFY2(CreatedPackageCheck::Entry(saved, name) == CreatedPackageCheck::Entry(original, name),
-                         qPrintable(name));
+        QVERIFY2(document.contains("CustomTags>Tags/CustomTags.xml</"), document.constData());
+        QVERIFY(CreatedPackageCheck::Entry(saved, QStringLiteral("Doc_0/Tags/CustomTags.xml")).contains("CustomTag"));
+        if (bookmarkFirst) {
+            QVERIFY(document.contains("<ofd:Bookmark "));
+        } else {
+            // The rest of Document.xml as it was: the page list was not read into a tree and written anew.
+            QCOMPARE(QByteArray(document).replace("<ofd:CustomTags>Tags/CustomTags.xml</ofd:CustomTags>", ""),
+                     CreatedPackageCheck::Entry(original, QStringLiteral("Doc_0/Document.xml")));
+            for (const QString &name : CreatedPackageCheck::EntryNames(original)) {
+                if (name != QLatin1String("Doc_0/Document.xml") && name != QLatin1String("OFD.xml"))
+                    QVERIFY2(CreatedPackageCheck::Entry(saved, name) == CreatedPackageCheck::Entry(original, name),
+                             qPrintable(name));
+            }
         }
 
         QVERIFY(CloseTab());
