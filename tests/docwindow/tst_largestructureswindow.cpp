@@ -348,6 +348,14 @@ private slots:
         QTest::keySequence(view, QKeySequence::Save);
         QTRY_VERIFY_WITH_TIMEOUT(!view->GetViewStatus()->IsFileModified(), 120000);
         QVERIFY2(ScenesMade() < bound, qPrintable(QString::number(ScenesMade())));
+        // Saved, nothing is pending: a page shown now draws the stored annotation, with no item again.
+        QVERIFY(store->IsEmpty());
+        const int later = 18000;
+        Pages()->ScrollToPage(later, 0, 0);
+        QTRY_VERIFY(Pages()->GetBuiltPageAt(later) && Pages()->GetBuiltPageAt(later)->GetPageScene()
+                    && Pages()->GetBuiltPageAt(later)->GetPageScene()->IsSceneBuilt());
+        QVERIFY(WatermarkPageLayer::Of(Pages()->GetBuiltPageAt(later)->GetPageScene())->GetWatermarkItems().isEmpty());
+        QVERIFY(!view->GetViewStatus()->IsFileModified());
         const QSharedPointer<OfdFileManage> saved = OpenOfdDocument(FileBytes(path));
         QVERIFY(saved);
         for (const int index : {0, 1, far, pages - 1})
