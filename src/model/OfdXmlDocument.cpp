@@ -237,8 +237,8 @@ QByteArray OfdXmlDocument::GetXmlWithNewCustomTags()
             return QByteArray(partBytes).insert(end, entry.toUtf8());
         }
     }
-    // A root without an end tag of its own: only the whole tree can say it.
-    qCWarning(lcModel) << "[OfdXmlDocument::GetXmlWithNewCustomTags] no end tag of the root; written from the tree";
+    // A self-closed root or content after it: the whole tree is written instead.
+    qCWarning(lcModel) << "[OfdXmlDocument::GetXmlWithNewCustomTags] the part does not end with the root's end tag; written from the tree";
     return GetRootNode()->ToXml().toUtf8();
 }
 
