@@ -515,19 +515,36 @@ void FloatingToolBar::mouseReleaseEvent(QMouseEvent *event)
     QWidget::mouseReleaseEvent(event);
 }
 
+// The bar floats over the pages, so it is painted again whenever they change beneath it: its
+// shadowed frame is drawn once per size and copied after that.
 void FloatingToolBar::paintEvent(QPaintEvent *event)
 {
+    const qreal ratio = devicePixelRatioF();
+    if (framePicture.size() != size() * ratio || !qFuzzyCompare(framePicture.devicePixelRatio(), ratio))
+        framePicture = DrawFrame(size(), ratio);
     QPainter painter(this);
+    painter.drawPixmap(0, 0, framePicture);
+    painter.end();
+    QWidget::paintEvent(event);
+}
+
+QPixmap FloatingToolBar::DrawFrame(const QSize &size, qreal ratio)
+{
+    QPixmap frame(size * ratio);
+    frame.setDevicePixelRatio(ratio);
+    frame.fill(Qt::transparent);
+    QPainter painter(&frame);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     const int shadowAlphas[] = {10, 8, 6, 4, 2};
+    const int width = size.width();
+    const int height = size.height();
     for (int k = 0; k < 5; ++k) {
         painter.setBrush(QColor(0, 0, 0, shadowAlphas[k]));
-        painter.drawRoundedRect(QRectF(16 - 2 * k, 18 - 2 * k, width() - 32 + 4 * k, height() - 32 + 4 * k), 12, 12);
+        painter.drawRoundedRect(QRectF(16 - 2 * k, 18 - 2 * k, width - 32 + 4 * k, height - 32 + 4 * k), 12, 12);
     }
     painter.setPen(QPen(QColor(228, 228, 228), 1));
     painter.setBrush(Qt::white);
-    painter.drawRoundedRect(QRectF(16, 16, width() - 33, height() - 33), 10, 10);
-    painter.end();
-    QWidget::paintEvent(event);
+    painter.drawRoundedRect(QRectF(16, 16, width - 33, height - 33), 10, 10);
+    return frame;
 }

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QList>
 #include <QMap>
+#include <QPixmap>
 #include <QPoint>
 #include <QWidget>
 
@@ -103,6 +104,8 @@ private:
     void OpenPopup(QWidget *popup, QWidget *anchor, int gap);
     // The bar, its popups and its tool lists: presses there are never taken as replayed.
     bool IsBarPart(QWidget *widget) const;
+    // The shadowed rounded frame the bar's controls sit on, at the size.
+    static QPixmap DrawFrame(const QSize &size, qreal ratio);
 
     QVBoxLayout *layout = nullptr;
     QButtonGroup *buttonGroup = nullptr;
@@ -121,6 +124,7 @@ private:
     bool dragging = false;
     bool applyingToolStyle = false;
     ToolType currentTool = ToolSelect;
+    QPixmap framePicture;
 };
 
 #endif // FLOATINGTOOLBAR_H

@@ -1,5 +1,6 @@
 #include "render/TileRasterizer.h"
 
+#include "core/LargeBlockMemory.h"
 #include "render/RenderLog.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include <sys/mman.h>
@@ -61,16 +63,37 @@ void Unmap(const PageImageMapping *mapping)
 
 // Giving a page image back costs the kernel a millisecond or more (freeing and flushing its
 // pages): the GUI thread hands it to the pool, ahead of the work waiting there.
+void RunOffGuiThread(const std::function<void()> &release)
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    QThreadPool *pool = app && QThread::currentThread() == app->thread() ? QThreadPool::globalInstance() : nullptr;
+    if (pool)
+        pool->start(release, std::numeric_limits<int>::max());
+    else
+        release();
+}
+
 void UnmapPageImage(void *info)
 {
     const auto *mapping = static_cast<PageImageMapping *>(info);
-    const QCoreApplication *app = QCoreApplication::instance();
-    QThreadPool *pool = app && QThread::currentThread() == app->thread() ? QThreadPool::globalInstance() : nullptr;
-    if (!pool) {
-        Unmap(mapping);
-        return;
-    }
-    pool->start([mapping] { Unmap(mapping); }, std::numeric_limits<int>::max());
+    RunOffGuiThread([mapping] { Unmap(mapping); });
+}
+
+void ReleaseHeldImage(void *info)
+{
+    const auto *held = static_cast<QImage *>(info);
+    RunOffGuiThread([held] { delete held; });
+}
+
+// An image whose memory is mapped for it alone, shared so that its last holder on the GUI thread
+// leaves the unmapping to the pool; read-only, as it is only ever drawn.
+QImage ReleasedOffGuiThread(const QImage &image)
+{
+    if (size_t(image.sizeInBytes()) < LargeBlockMemory::MappedFromBytes)
+        return image;
+    auto *held = new QImage(image);
+    return QImage(held->constBits(), held->width(), held->height(), held->bytesPerLine(), held->format(),
+                  &ReleaseHeldImage, held);
 }
 
 QImage NewPageImage(const QSize &size)
@@ -346,8 +369,9 @@ QImage TileRasterizer::FallbackImage(const QImage &image, int side)
     const double scale = qMin(double(side) / image.width(), double(side) / image.height());
     if (scale >= 1)
         return image;
-    return image.scaled(int(std::floor(image.width() * scale + 0.5)), int(std::floor(image.height() * scale + 0.5)),
-                        Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return ReleasedOffGuiThread(image.scaled(int(std::floor(image.width() * scale + 0.5)),
+                                             int(std::floor(image.height() * scale + 0.5)), Qt::IgnoreAspectRatio,
+                                             Qt::FastTransformation));
 }
 
 QPainter::RenderHints TileRasterizer::PainterHints()

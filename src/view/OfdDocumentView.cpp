@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPropertyAnimation>
+#include <QRegion>
 #include <QScrollBar>
 #include <QScroller>
 #include <QTimer>
@@ -28,6 +29,14 @@ const double WheelZoomBase = 1.0015;
 const double MinWheelZoom = 0.01;
 const double MaxWheelZoom = 64.0;
 const qint64 ViewPaintLogMinMs = 4;
+
+// The device pixels the rectangle covers whole: paper painted there hides what lies beneath.
+QRect WholePixels(const QRectF &rect)
+{
+    const QPoint topLeft(int(std::ceil(rect.left())), int(std::ceil(rect.top())));
+    const QPoint end(int(std::floor(rect.right())), int(std::floor(rect.bottom())));
+    return QRect(topLeft, end - QPoint(1, 1));
+}
 
 QString RectDetail(const QRect &rect)
 {
@@ -131,13 +140,12 @@ protected:
         paintTimer.start();
         const QRect paintRect = event->rect();
         QPainter painter(this);
-        painter.fillRect(paintRect, _background);
         const QRect target = _imageRect.translated(-_viewportRect.topLeft());
-        const QRect part = target.intersected(paintRect);
-        if (!part.isEmpty() && !_image.isNull()) {
-            // The image stands for paper: what it leaves see-through shows white.
-            if (_image.hasAlphaChannel())
-                painter.fillRect(part, Qt::white);
+        const QRect part = _image.isNull() ? QRect() : target.intersected(paintRect);
+        // The image is a page tile, painted on white paper: it hides whatever lies beneath it.
+        for (const QRect &around : QRegion(paintRect).subtracted(part))
+            painter.fillRect(around, _background);
+        if (!part.isEmpty()) {
             painter.drawImage(part, _image, QRect(part.topLeft() - target.topLeft(), part.size()));
             DrawFrame(painter, part);
         }
@@ -198,6 +206,9 @@ OfdDocumentView::OfdDocumentView(QWidget *parent) : QGraphicsView(parent)
     setBackgroundBrush(QColor(248, 248, 248));
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // drawBackground paints every pixel the pages leave: nothing needs filling before it.
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 
     _scrollAnimation = new QPropertyAnimation(this, "smoothScrollValue", this);
     _scrollAnimation->setEasingCurve(QEasingCurve::OutCubic);
@@ -533,6 +544,27 @@ void OfdDocumentView::HidePageTurnOverlay()
 bool OfdDocumentView::IsOverlayVisible() const
 {
     return _pageTurnOverlay && _pageTurnOverlay->isVisible();
+}
+
+// Every page canvas paints paper over its whole area, so the background is filled only around
+// the pages: each pixel is filled once.
+void OfdDocumentView::drawBackground(QPainter *painter, const QRectF &rect)
+{
+    const QTransform toDevice = painter->worldTransform();
+    if (toDevice.type() > QTransform::TxScale) {
+        QGraphicsView::drawBackground(painter, rect);
+        return;
+    }
+    QRegion around(toDevice.mapRect(rect).toAlignedRect());
+    for (QGraphicsItem *item : _scene->items(rect, Qt::IntersectsItemBoundingRect, Qt::AscendingOrder)) {
+        if (item->isVisible() && item->effectiveOpacity() >= 1.0 && dynamic_cast<OfdPageCanvasItem *>(item))
+            around -= WholePixels(toDevice.mapRect(item->sceneBoundingRect()));
+    }
+    painter->save();
+    painter->resetTransform();
+    for (const QRect &part : around)
+        painter->fillRect(part, backgroundBrush());
+    painter->restore();
 }
 
 void OfdDocumentView::paintEvent(QPaintEvent *event)

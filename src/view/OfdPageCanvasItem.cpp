@@ -343,21 +343,37 @@ void OfdPageCanvasItem::paint(QPainter *painter, const QStyleOptionGraphicsItem 
     if (scope._enabled)
         scope._detail = PaintDetail(degrees, exposed);
 
-    FillBackground(painter, exposed, degrees);
-    if (_pageScene && _pageScene->IsSceneBuilt()) {
-        if (degrees != 0)
-            PaintRotated(painter, exposed, degrees);
-        else if (!_pageScene->TileFastPath(painter, exposed, page) && !PaintTurnPicture(painter, exposed, degrees)) {
-            // A dense page shows its draft, or stays blank, until its tile comes from the pool.
-            if (WaitsForTile() || (_pageScene->IsDense() && _pageScene->IsTileComing()))
-                PaintTurnImage(painter, exposed, degrees, _turnDraft);
-            else
-                OfdPageRenderer(*_pageScene).Paint(painter, exposed, exposed, OfdPageRenderer::Purpose::View);
-        }
-    } else if (!PaintTurnPicture(painter, exposed, degrees)) {
-        PaintTurnImage(painter, exposed, degrees, _turnDraft);
+    if (_pageScene && _pageScene->IsSceneBuilt() && degrees != 0) {
+        FillBackground(painter, exposed, degrees);
+        PaintRotated(painter, exposed, degrees);
+    } else if (_pageScene && _pageScene->IsSceneBuilt()) {
+        PaintBuilt(painter, exposed, page);
+    } else if (!PaintTurnImage(painter, exposed, degrees, _turnPicture.isNull() ? _turnDraft : _turnPicture)) {
+        FillBackground(painter, exposed, degrees);
     }
     DrawBorder(painter, itemRect, exposed, degrees);
+}
+
+// Tiles and pictures are painted on white paper: one that covers the exposed part is all the
+// paper there, and the paper is filled only under what does not.
+void OfdPageCanvasItem::PaintBuilt(QPainter *painter, const QRectF &exposed, int page)
+{
+    if (_pageScene->IsTileModeReady()) {
+        if (!_pageScene->IsTileSharp() || !_pageScene->sceneRect().contains(exposed))
+            FillBackground(painter, exposed, 0);
+        if (_pageScene->TileFastPath(painter, exposed, page))
+            return;
+    } else if (PaintTurnPicture(painter, exposed, 0)) {
+        return;
+    } else if (WaitsForTile() || (_pageScene->IsDense() && _pageScene->IsTileComing())) {
+        // A dense page shows its draft, or stays blank, until its tile comes from the pool.
+        if (!PaintTurnImage(painter, exposed, 0, _turnDraft))
+            FillBackground(painter, exposed, 0);
+        return;
+    } else {
+        FillBackground(painter, exposed, 0);
+    }
+    OfdPageRenderer(*_pageScene).Paint(painter, exposed, exposed, OfdPageRenderer::Purpose::View);
 }
 
 // A built page shows the picture only while its tile is on its way: otherwise its items are

@@ -351,6 +351,29 @@ private slots:
         QVERIFY(shot.Group(1)->GetPopup()->isVisible());
     }
 
+    // The bar's white panel reaches its bottom margin whatever height the chosen tool gives it,
+    // and only its margin lets the page beneath show.
+    void PanelFollowsTheBarHeight()
+    {
+        FloatingToolBar bar;
+        bar.SetCurrentTool(Tool::ToolHand);
+        QCOMPARE(bar.height(), BarOnlyGroupsHeight);
+        const auto panelAt = [&bar](int fromBottom) {
+            QImage shown(bar.size(), QImage::Format_ARGB32_Premultiplied);
+            shown.fill(Qt::black);
+            bar.render(&shown, QPoint(), QRegion(), QWidget::RenderFlags());
+            return shown.pixelColor(bar.width() / 2, bar.height() - fromBottom);
+        };
+        QCOMPARE(panelAt(19), QColor(Qt::white));
+        QCOMPARE(panelAt(2), QColor(Qt::black));
+        bar.SetCurrentTool(Tool::ToolRectangle);
+        QCOMPARE(bar.height(), BarFullHeight);
+        QCOMPARE(panelAt(19), QColor(Qt::white));
+        QCOMPARE(panelAt(2), QColor(Qt::black));
+        bar.SetCurrentTool(Tool::ToolHand);
+        QCOMPARE(panelAt(19), QColor(Qt::white));
+    }
+
     // Dragged by its margin, the bar stays inside its parent; in a smaller parent it stays at 0.
     void DragKeepsInsideParent()
     {

@@ -566,6 +566,11 @@ private slots:
         const char *kinds[] = {"embedded-font text", "installed-font text", "vector", "scanned image"};
         for (int kind = 0; kind < MixedDocumentPackage::PageKind_Count && path == documentPath; ++kind)
             qInfo().noquote() << QStringLiteral("  %1 pages: %2").arg(kinds[kind], byKind[kind].Text());
+        // Every turn's time, so that several runs can be taken together.
+        QStringList each;
+        for (const double ms : qAsConst(times.content))
+            each << (qIsInf(ms) ? QStringLiteral("none") : QString::number(ms, 'f', 1));
+        qInfo().noquote() << QStringLiteral("  each turn (ms): %1").arg(each.join(' '));
     }
 
 private:

@@ -4,6 +4,7 @@
 #include "core/StartupTrace.h"
 #include "view/NavPerfLog.h"
 #include "view/OfdDocumentView.h"
+#include "view/OfdPageCanvasItem.h"
 #include "view/PageTurnProbe.h"
 
 #include <QGraphicsRectItem>
@@ -79,6 +80,28 @@ QImage PaintViewportOnly(OfdDocumentView &view)
     image.fill(Qt::transparent);
     view.viewport()->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
     return image;
+}
+
+// Paints the viewport, without its children, over a colour no paint of the view uses.
+QImage PaintViewportOver(OfdDocumentView &view, const QColor &marker)
+{
+    QImage image(view.viewport()->size(), QImage::Format_RGB32);
+    image.fill(marker);
+    view.viewport()->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    return image;
+}
+
+// Pixels with any of the marker in them: the view, its background and its white, framed pages
+// are all grey.
+int TintedPixels(const QImage &image)
+{
+    int tinted = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            tinted += qAbs(qRed(pixel) - qGreen(pixel)) > 2 || qAbs(qBlue(pixel) - qGreen(pixel)) > 2;
+        }
+    return tinted;
 }
 
 const QColor Red(255, 0, 0);
@@ -390,6 +413,53 @@ private slots:
         QVERIFY(!overlay->isVisible());
         QCOMPARE(PaintViewportOnly(view).pixelColor(100, 100), Red);
         QCOMPARE(view.viewport()->grab().toImage().pixelColor(100, 100), Red);
+    }
+
+    // The background is filled only around the pages, which paint their paper themselves; every
+    // pixel is painted, also along page edges between device pixels and under pages not shown.
+    void BackgroundLeavesNoPixelUnpainted_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<bool>("pageShown");
+        QTest::newRow("zoom 1") << 1.0 << true;
+        QTest::newRow("fractional zoom") << 0.73 << true;
+        QTest::newRow("page hidden") << 1.0 << false;
+    }
+
+    void BackgroundLeavesNoPixelUnpainted()
+    {
+        QFETCH(double, zoom);
+        QFETCH(bool, pageShown);
+        OfdDocumentView view;
+        ShowView(view, QSize(300, 300), QSizeF(280, 280));
+        view.SetZoomFactor(zoom);
+        OfdPageCanvasItem page;
+        page.SetSize(150.4, 120.3);
+        page.setPos(20.35, 30.6);
+        page.setVisible(pageShown);
+        view.scene()->addItem(&page);
+        const QImage shown = PaintViewportOver(view, QColor(255, 0, 255));
+        QCOMPARE(TintedPixels(shown), 0);
+        const QPoint pageMiddle = view.mapFromScene(page.sceneBoundingRect().center());
+        QCOMPARE(shown.pixelColor(pageMiddle), pageShown ? QColor(Qt::white) : ViewBackground);
+        QCOMPARE(shown.pixelColor(view.mapFromScene(QPointF(5, 5))), ViewBackground);
+        view.scene()->removeItem(&page);
+    }
+
+    // The overlay's image hides the view; the overlay fills the rest of the viewport itself.
+    void OverlayLeavesNoPixelUnpainted()
+    {
+        OfdDocumentView view;
+        ShowView(view, QSize(200, 200), QSizeF(150, 150));
+        QImage image(60, 40, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        view.ShowPageTurnOverlay(image, QRect(30, 50, 60, 40), QRect(0, 0, 200, 200), 2, 0);
+        QImage shown(view.viewport()->size(), QImage::Format_RGB32);
+        shown.fill(QColor(255, 0, 255));
+        Overlay(view)->render(&shown, QPoint(), QRegion(), QWidget::RenderFlags());
+        QCOMPARE(TintedPixels(shown), 0);
+        QCOMPARE(shown.pixelColor(60, 70), QColor(Qt::white));
+        QCOMPARE(shown.pixelColor(10, 10), ViewBackground);
     }
 
     void RepeatedOverlayHidesAfterNewestShow()

@@ -311,6 +311,36 @@ private slots:
         QCOMPARE(image.pixelColor(int(item.width()) + 1, int(item.height() / 2)), black);
     }
 
+    // A page not built yet shows its turn picture, or else its draft, stretched over the whole
+    // sheet: the picture is its paper, with nothing of what lay beneath showing through.
+    void TurnPictureCoversTheSheet_data()
+    {
+        QTest::addColumn<bool>("draft");
+        QTest::newRow("picture") << false;
+        QTest::newRow("draft at a quarter") << true;
+    }
+
+    void TurnPictureCoversTheSheet()
+    {
+        QFETCH(bool, draft);
+        ShownPage shown(0, false);
+        const QSize size = shown.canvas.boundingRect().size().toSize() / (draft ? 4 : 1);
+        QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(red);
+        if (draft)
+            shown.canvas.SetTurnDraft(picture);
+        else
+            shown.canvas.SetTurnPicture(picture, QImage());
+        const QImage image = Paint(shown.canvas);
+        const QRect inside = shown.canvas.boundingRect().toAlignedRect().adjusted(1, 1, -2, -2);
+        int other = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                other += image.pixelColor(x, y) != red;
+        QCOMPARE(other, 0);
+        QCOMPARE(image.pixelColor(0, inside.center().y()), border);
+    }
+
     void EmptyItemPaintsNothing_data()
     {
         QTest::addColumn<QSizeF>("size");
