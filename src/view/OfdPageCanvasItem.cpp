@@ -18,6 +18,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QStyleOptionGraphicsItem>
 #include <QTimer>
 
@@ -390,6 +391,8 @@ bool OfdPageCanvasItem::PaintTurnImage(QPainter *painter, const QRectF &exposed,
     if (image.isNull() || degrees != 0)
         return false;
     const QRectF itemRect = boundingRect();
+    if (CopyTurnImage(painter, exposed, image))
+        return true;
     const double scaleX = image.width() / itemRect.width();
     const double scaleY = image.height() / itemRect.height();
     const QRectF source(exposed.x() * scaleX, exposed.y() * scaleY, exposed.width() * scaleX,
@@ -398,6 +401,28 @@ bool OfdPageCanvasItem::PaintTurnImage(QPainter *painter, const QRectF &exposed,
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform, image.width() < itemRect.width());
     painter->drawImage(exposed, image, source);
+    painter->restore();
+    return true;
+}
+
+// A picture made at the page's size on the screen is copied pixel for pixel: stretched by the
+// fraction of a pixel the page's size was rounded by, it would be filtered pixel by pixel.
+bool OfdPageCanvasItem::CopyTurnImage(QPainter *painter, const QRectF &exposed, const QImage &image) const
+{
+    const QTransform toDevice = painter->worldTransform();
+    const QRectF page = toDevice.mapRect(boundingRect());
+    if (toDevice.type() > QTransform::TxScale || qAbs(page.width() - image.width()) > 1
+        || qAbs(page.height() - image.height()) > 1)
+        return false;
+    const QRect placed(QPoint(qRound(page.left()), qRound(page.top())), image.size());
+    const QRect target = toDevice.mapRect(exposed).toAlignedRect();
+    painter->save();
+    painter->resetTransform();
+    const QRect part = target & placed;
+    painter->drawImage(part.topLeft(), image, part.translated(-placed.topLeft()));
+    // Where rounding left the picture a pixel short of the page, the page is paper.
+    for (const QRect &paper : QRegion(target).subtracted(placed))
+        painter->fillRect(paper, backgroundColor);
     painter->restore();
     return true;
 }

@@ -97,6 +97,8 @@ private:
     void PaintBuilt(QPainter *painter, const QRectF &exposed, int page);
     // The image stretched over the page; false when it is null or the page is turned.
     bool PaintTurnImage(QPainter *painter, const QRectF &exposed, int degrees, const QImage &image) const;
+    // The image unstretched where it has the page's size in device pixels; false when it has not.
+    bool CopyTurnImage(QPainter *painter, const QRectF &exposed, const QImage &image) const;
     void FillBackground(QPainter *painter, const QRectF &exposed, int degrees) const;
     void PaintRotated(QPainter *painter, const QRectF &exposed, int degrees) const;
     void DrawBorder(QPainter *painter, const QRectF &itemRect, const QRectF &exposed, int degrees) const;

@@ -95,7 +95,7 @@ struct ShownPage
 
 // Paints the item onto black, so that untouched pixels stay black; a null exposed
 // rectangle paints the whole item.
-QImage Paint(OfdPageCanvasItem &canvas, const QRectF &exposed = QRectF())
+QImage Paint(OfdPageCanvasItem &canvas, const QRectF &exposed = QRectF(), QPainter::RenderHints hints = {})
 {
     const QRectF bounds = canvas.boundingRect();
     QImage image(int(std::ceil(bounds.width())) + 2, int(std::ceil(bounds.height())) + 2, QImage::Format_ARGB32);
@@ -103,6 +103,7 @@ QImage Paint(OfdPageCanvasItem &canvas, const QRectF &exposed = QRectF())
     QStyleOptionGraphicsItem option;
     option.exposedRect = exposed;
     QPainter painter(&image);
+    painter.setRenderHints(hints);
     canvas.paint(&painter, &option, nullptr);
     return image;
 }
@@ -316,29 +317,37 @@ private slots:
     void TurnPictureCoversTheSheet_data()
     {
         QTest::addColumn<bool>("draft");
-        QTest::newRow("picture") << false;
-        QTest::newRow("draft at a quarter") << true;
+        QTest::addColumn<QSize>("shortBy");
+        QTest::newRow("picture") << false << QSize(0, 0);
+        QTest::newRow("picture a pixel short") << false << QSize(1, 1);
+        QTest::newRow("draft at a quarter") << true << QSize(0, 0);
     }
 
     void TurnPictureCoversTheSheet()
     {
         QFETCH(bool, draft);
+        QFETCH(QSize, shortBy);
         ShownPage shown(0, false);
-        const QSize size = shown.canvas.boundingRect().size().toSize() / (draft ? 4 : 1);
+        const QSize size = shown.canvas.boundingRect().size().toSize() / (draft ? 4 : 1) - shortBy;
         QImage picture(size, QImage::Format_ARGB32_Premultiplied);
         picture.fill(red);
         if (draft)
             shown.canvas.SetTurnDraft(picture);
         else
             shown.canvas.SetTurnPicture(picture, QImage());
-        const QImage image = Paint(shown.canvas);
-        const QRect inside = shown.canvas.boundingRect().toAlignedRect().adjusted(1, 1, -2, -2);
-        int other = 0;
+        // Smoothed as the page view paints: the frame leaves part of the sheet's last pixels.
+        const QImage image = Paint(shown.canvas, QRectF(), QPainter::Antialiasing);
+        // Up to the last pixel the sheet touches, where the frame is drawn over the paper.
+        const QRect inside = shown.canvas.boundingRect().toAlignedRect().adjusted(1, 1, 0, 0);
+        int beneath = 0;
         for (int y = inside.top(); y <= inside.bottom(); ++y)
-            for (int x = inside.left(); x <= inside.right(); ++x)
-                other += image.pixelColor(x, y) != red;
-        QCOMPARE(other, 0);
-        QCOMPARE(image.pixelColor(0, inside.center().y()), border);
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                beneath += qMax(qMax(pixel.red(), pixel.green()), pixel.blue()) < 150;
+            }
+        QCOMPARE(beneath, 0);
+        QCOMPARE(image.pixelColor(inside.center()), red);
+        QCOMPARE(image.pixelColor(inside.topLeft()), red);
     }
 
     void EmptyItemPaintsNothing_data()
