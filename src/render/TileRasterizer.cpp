@@ -1,5 +1,6 @@
 #include "render/TileRasterizer.h"
 
+#include "core/BackgroundThread.h"
 #include "core/LargeBlockMemory.h"
 #include "render/RenderLog.h"
 
@@ -311,6 +312,7 @@ TileRasterizer::TileImages TileRasterizer::RecordJob(const Recorder &recorder, i
 TileRasterizer::TileImages TileRasterizer::RasterizeJob(const TileRenderCmdBuffer &buffer, int width, int height,
                                                         double scale, int fallbackSide)
 {
+    BackgroundThread::RunBelowGui();
     if (const JobHook hook = jobHook.load())
         hook();
     TileImages images;

@@ -1,5 +1,6 @@
 #include "view/OfdPagePreloader.h"
 
+#include "core/BackgroundThread.h"
 #include "model/OfdFileManage.h"
 #include "model/OfdPageContentBlock.h"
 #include "model/OfdPageItemImage.h"
@@ -80,6 +81,7 @@ void OfdPagePreloader::StartTask(const PreloadRequest &request)
 
 bool OfdPagePreloader::LoadPageInBackground(int pageIndex, int priority)
 {
+    BackgroundThread::RunBelowGui();
     QElapsedTimer timer;
     timer.start();
     FormOfdPage *page = nullptr;

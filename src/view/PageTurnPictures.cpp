@@ -1,5 +1,6 @@
 #include "view/PageTurnPictures.h"
 
+#include "core/BackgroundThread.h"
 #include "render/TileRasterizer.h"
 #include "view/OfdPageScenePool.h"
 #include "view/PageTileScheduler.h"
@@ -19,6 +20,7 @@ std::atomic<PageTurnPictures::PaintHook> paintHook{nullptr};
 // (none for a draft); null when the GUI thread has to draw it.
 PageTurnPictures::Picture PaintPicture(const OfdPageRenderer::OffscreenPage &page, double zoom, bool draft)
 {
+    BackgroundThread::RunBelowGui();
     if (const PageTurnPictures::PaintHook hook = paintHook.load())
         hook(draft);
     const auto sizeOf = [zoom](const OfdPageRenderer &renderer) {
