@@ -5,9 +5,10 @@
 #include "view/OfdPageScenePool.h"
 #include "view/PageTileScheduler.h"
 
+#include <QFutureInterface>
 #include <QFutureWatcher>
 #include <QThread>
-#include <QtConcurrent>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
@@ -148,9 +149,18 @@ bool PageTurnPictures::StartJob(int index, bool draft)
     auto *watcher = new QFutureWatcher<Picture>(this);
     connect(watcher, &QFutureWatcher<Picture>::finished, this, [this, watcher, job] { OnJobFinished(watcher, job); });
     _jobs.insert(watcher, job);
-    // On the global pool, so that the tiles of pages shown never queue behind pictures.
+    // On the global pool, so that the tiles of pages shown never queue behind pictures; ahead of
+    // the work waiting there, drafts first, as they are what the next turn shows.
     const double zoom = draft ? _zoom * DraftScale : _zoom;
-    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), PaintPicture, page, zoom, draft));
+    QFutureInterface<Picture> task;
+    task.reportStarted();
+    watcher->setFuture(task.future());
+    QThreadPool::globalInstance()->start(
+        [task, page, zoom, draft]() mutable {
+            task.reportResult(PaintPicture(page, zoom, draft));
+            task.reportFinished();
+        },
+        draft ? DraftPriority : PicturePriority);
     return true;
 }
 

@@ -33,6 +33,9 @@ public:
     static int MaxJobs();
     // A draft is drawn at this fraction of the zoom: a sixteenth of the pixels.
     static constexpr double DraftScale = 0.25;
+    // The global pool runs drafts, then pictures, before the work of priority 0 waiting there.
+    static constexpr int DraftPriority = 2;
+    static constexpr int PicturePriority = 1;
     // Called on the pool thread before a picture (draft or not) is drawn, so tests can hold
     // pictures back; null for none.
     using PaintHook = void (*)(bool draft);

@@ -1,0 +1,75 @@
+#include "model/DocumentPackages.h"
+#include "support/TestMain.h"
+
+#include "view/OfdViewStatus.h"
+#include "view/PageTurnPictures.h"
+
+#include <QMutex>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QThreadPool>
+#include <QtTest>
+
+using namespace DocumentPackages;
+
+namespace {
+QMutex orderMutex;
+QStringList order;
+
+void Record(const QString &what)
+{
+    QMutexLocker locker(&orderMutex);
+    order << what;
+}
+} // namespace
+
+class TestPageTurnPictures : public QObject
+{
+    Q_OBJECT
+private slots:
+    // On a pool busy with other work, the draft of the page the turns go on to runs first, then
+    // its picture, and only then the work that was waiting before them.
+    void DraftAndPictureGoAheadOfWaitingWork()
+    {
+        const QSharedPointer<OfdFileManage> document = Open(OfdPackageBuilder::Minimal().Build());
+        QVERIFY(document);
+        auto status = QSharedPointer<OfdViewStatus>::create();
+        status->SetZoom(1.0);
+        PageTurnPictures pictures;
+        pictures.SetPageSource([&](int, OfdPageRenderer::OffscreenPage &page) {
+            page.document = document;
+            page.pageId = document->GetPageIdAt(0);
+            page.viewStatus = status;
+            return page.pageId >= 0;
+        });
+        QSignalSpy drafts(&pictures, &PageTurnPictures::SignalDraftReady);
+        QSignalSpy pictured(&pictures, &PageTurnPictures::SignalPictureReady);
+        PageTurnPictures::SetPaintHook([](bool draft) { Record(draft ? "draft" : "picture"); });
+        order.clear();
+
+        QThreadPool *pool = QThreadPool::globalInstance();
+        const int threads = pool->maxThreadCount();
+        pool->setMaxThreadCount(1);
+        QSemaphore busy;
+        QSemaphore release;
+        pool->start([&] {
+            busy.release();
+            release.acquire();
+        });
+        busy.acquire();
+        pool->start([] { Record("other"); });
+        pictures.Want({0}, 1.0);
+        release.release();
+        QVERIFY(pool->waitForDone(30000));
+        pool->setMaxThreadCount(threads);
+        PageTurnPictures::SetPaintHook(nullptr);
+
+        QCOMPARE(order, QStringList({"draft", "picture", "other"}));
+        QTRY_COMPARE(drafts.count(), 1);
+        QTRY_COMPARE(pictured.count(), 1);
+        QVERIFY(!pictured.first().at(1).value<QImage>().isNull());
+    }
+};
+
+OFD_TEST_MAIN(TestPageTurnPictures)
+#include "tst_pageturnpictures.moc"
