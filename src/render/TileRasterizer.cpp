@@ -290,6 +290,7 @@ void TileRasterizer::Watch(const QFuture<TileImages> &future)
 TileRasterizer::TileImages TileRasterizer::RecordJob(const Recorder &recorder, int fallbackSide,
                                                      const CancelFlag &cancelled)
 {
+    BackgroundThread::RunBelowGui();
     if (cancelled->load())
         return {};
     if (const JobHook hook = jobHook.load())
