@@ -83,6 +83,17 @@ struct PendingPageImage
     std::shared_ptr<QStringList> fontsWanted = std::make_shared<QStringList>();
 };
 
+// The image bytes of the pages whose job still runs or waits: a job writes its image and lets it
+// go, so a page done but not yet settled holds none. Counting those too let only three pages of
+// A4 at print resolution be in flight, and a fourth thread never had one.
+qint64 LiveBytes(const QQueue<PendingPageImage> &pending)
+{
+    qint64 bytes = 0;
+    for (const PendingPageImage &page : pending)
+        bytes += page.pooled && !page.job.isFinished() ? page.bytes : 0;
+    return bytes;
+}
+
 // A page image keeps the format its pixmap would give it: opaque pages as RGB32.
 QImage OpaqueAsRgb32(QImage image)
 {
@@ -299,11 +310,9 @@ DocumentExport::ImageExportResult DocumentExport::SaveToImage(const QString &pat
                                                                                    : PageImageOutcome::WriteFailed;
     };
     QQueue<PendingPageImage> pending;
-    qint64 pendingBytes = 0;
     int settled = 0;
     const auto settleOldest = [&] {
         PendingPageImage oldest = pending.dequeue();
-        pendingBytes -= oldest.bytes;
         RecordPageImageOutcome(result, oldest, SettlePageImage(oldest, write));
         // The picture is all the export keeps: content parsed on the pool goes.
         if (oldest.page)
@@ -319,8 +328,7 @@ DocumentExport::ImageExportResult DocumentExport::SaveToImage(const QString &pat
         const int number = i + pageNumberOffset + 1;
         pending.enqueue(StartPageImage(_pages->GetPageAt(i), i, number,
                                        ImageFileName(result.basePath, number, total, result.format), write));
-        pendingBytes += pending.last().bytes;
-        while (pending.size() >= maxPending || (pendingBytes > MaxBytesInFlight && !pending.isEmpty()))
+        while (pending.size() >= maxPending || (LiveBytes(pending) > MaxBytesInFlight && !pending.isEmpty()))
             settleOldest();
     }
     // Pages already on the pool are written even after a cancel, and counted.
