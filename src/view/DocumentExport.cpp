@@ -42,8 +42,9 @@ const int ImageDotsPerMeter = 11811;
 const QString NoPagesText = QStringLiteral("当前文档没有可导出的页面。");
 // Pages are settled in order: a slow page at the head holds every page behind it, so each
 // pool thread has several pages in flight, and past this many image bytes no new page starts
-// until the oldest is settled.
-constexpr qint64 MaxBytesInFlight = qint64(128) * 1024 * 1024;
+// until the oldest is settled. Room for seven A4 pages at print resolution (35 MB each): four
+// threads painting and the next pages waiting for them.
+constexpr qint64 MaxBytesInFlight = qint64(256) * 1024 * 1024;
 constexpr int PagesInFlightPerThread = 4;
 
 QString JoinNumbers(const QList<int> &numbers)
@@ -84,8 +85,7 @@ struct PendingPageImage
 };
 
 // The image bytes of the pages whose job still runs or waits: a job writes its image and lets it
-// go, so a page done but not yet settled holds none. Counting those too let only three pages of
-// A4 at print resolution be in flight, and a fourth thread never had one.
+// go, so a page done but not yet settled holds none.
 qint64 LiveBytes(const QQueue<PendingPageImage> &pending)
 {
     qint64 bytes = 0;
