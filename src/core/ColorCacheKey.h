@@ -21,10 +21,16 @@ inline bool operator==(const ColorCacheKey &a, const ColorCacheKey &b)
            && a.C2 == b.C2 && a.C3 == b.C3;
 }
 
+// The fields' hashes are mixed in turn: Qt hashes a float with a CRC, and CRCs joined by
+// exclusive or depend only on the exclusive or of the components, so that many colours met
+// one bucket and every lookup walked a long chain.
 inline uint qHash(const ColorCacheKey &key, uint seed = 0)
 {
-    return uint(key.Kind) ^ uint(key.Alpha) ^ qHash(key.C0, seed) ^ qHash(key.C1, seed)
-           ^ qHash(key.C2, seed) ^ qHash(key.C3, seed);
+    uint hash = seed;
+    for (const uint part : {uint(key.Kind), uint(key.Alpha), qHash(key.C0, seed), qHash(key.C1, seed),
+                            qHash(key.C2, seed), qHash(key.C3, seed)})
+        hash ^= part + 0x9e3779b9u + (hash << 6) + (hash >> 2);
+    return hash;
 }
 
 #endif // COLORCACHEKEY_H

@@ -220,7 +220,7 @@ void OfdPageItemText::InheritDrawParam(const GivenAttributes &given)
         StrokeColor = drawParam->StrokeColor;
 }
 
-QSharedPointer<OfdTypeFont> OfdPageItemText::GetFont() const
+const QSharedPointer<OfdTypeFont> &OfdPageItemText::GetFont() const
 {
     // Resolved once; afterwards every character of a paint reads it without the lock.
     if (FontResolved.load(std::memory_order_acquire))
@@ -237,7 +237,7 @@ QSharedPointer<OfdTypeFont> OfdPageItemText::GetFont() const
 
 int OfdPageItemText::GetGlyphIndex(int index) const
 {
-    const QSharedPointer<OfdTypeFont> font = GetFont();
+    const QSharedPointer<OfdTypeFont> &font = GetFont();
     uint code = 0;
     double x = 0;
     double y = 0;
@@ -253,7 +253,7 @@ int OfdPageItemText::GetGlyphIndex(int index) const
 bool OfdPageItemText::EnsureGlyphList()
 {
     QMutexLocker locker(&glyphMutex);
-    const QSharedPointer<OfdTypeFont> font = GetFont();
+    const QSharedPointer<OfdTypeFont> &font = GetFont();
     if (!font || font->FontFile.isNull() || !GlyphText.isEmpty() || !TextCodes)
         return false;
     const int count = TextCodes->GetCharCount();

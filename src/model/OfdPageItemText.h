@@ -26,8 +26,9 @@ public:
     // The reader stands on the "TextObject" start element; reads through its end.
     void ParseStream(QXmlStreamReader &reader, const QSharedPointer<OfdFileManageBase> &document);
 
-    // The Font resource, resolved once.
-    QSharedPointer<OfdTypeFont> GetFont() const;
+    // The Font resource, resolved once. A reference: a copy per character would make the threads
+    // painting pages of one document contend for the count of the document's font.
+    const QSharedPointer<OfdTypeFont> &GetFont() const;
     // The glyph of one character in the embedded font: -1 when the index is not a
     // character of the object (or there is no font), -2 without a font service.
     int GetGlyphIndex(int index) const;

@@ -14,7 +14,7 @@
 GlyphResolver::GlyphResolver(const OfdPageItemText &textObject, const QSharedPointer<AppFontmanage> &fonts)
     : object(textObject), cgTransform(textObject.GetCGTransform())
 {
-    const QSharedPointer<OfdTypeFont> font = textObject.GetFont();
+    const QSharedPointer<OfdTypeFont> &font = textObject.GetFont();
     usable = font && textObject.TextCodes;
     if (!font)
         return;

@@ -111,7 +111,9 @@ int MappedGlyphCode(const OfdGraphicsText &item, int index)
 
 bool HasFontBytes(OfdPageItemText *text)
 {
-    const QSharedPointer<OfdTypeFont> font = text ? text->GetFont() : nullptr;
+    if (!text)
+        return false;
+    const QSharedPointer<OfdTypeFont> &font = text->GetFont();
     return font && !font->FontBytes.isEmpty();
 }
 

@@ -42,8 +42,9 @@ const int ImageDotsPerMeter = 11811;
 const QString NoPagesText = QStringLiteral("当前文档没有可导出的页面。");
 // Pages are settled in order: a slow page at the head holds every page behind it, so each
 // pool thread has several pages in flight, and past this many image bytes no new page starts
-// until the oldest is settled.
-constexpr qint64 MaxBytesInFlight = qint64(128) * 1024 * 1024;
+// until the oldest is settled. Room for seven A4 pages at print resolution (35 MB each): four
+// threads painting and the next pages waiting for them.
+constexpr qint64 MaxBytesInFlight = qint64(256) * 1024 * 1024;
 constexpr int PagesInFlightPerThread = 4;
 
 QString JoinNumbers(const QList<int> &numbers)
@@ -82,6 +83,16 @@ struct PendingPageImage
     // The font files the pool left the page for, to register here.
     std::shared_ptr<QStringList> fontsWanted = std::make_shared<QStringList>();
 };
+
+// The image bytes of the pages whose job still runs or waits: a job writes its image and lets it
+// go, so a page done but not yet settled holds none.
+qint64 LiveBytes(const QQueue<PendingPageImage> &pending)
+{
+    qint64 bytes = 0;
+    for (const PendingPageImage &page : pending)
+        bytes += page.pooled && !page.job.isFinished() ? page.bytes : 0;
+    return bytes;
+}
 
 // A page image keeps the format its pixmap would give it: opaque pages as RGB32.
 QImage OpaqueAsRgb32(QImage image)
@@ -299,11 +310,9 @@ DocumentExport::ImageExportResult DocumentExport::SaveToImage(const QString &pat
                                                                                    : PageImageOutcome::WriteFailed;
     };
     QQueue<PendingPageImage> pending;
-    qint64 pendingBytes = 0;
     int settled = 0;
     const auto settleOldest = [&] {
         PendingPageImage oldest = pending.dequeue();
-        pendingBytes -= oldest.bytes;
         RecordPageImageOutcome(result, oldest, SettlePageImage(oldest, write));
         // The picture is all the export keeps: content parsed on the pool goes.
         if (oldest.page)
@@ -319,8 +328,7 @@ DocumentExport::ImageExportResult DocumentExport::SaveToImage(const QString &pat
         const int number = i + pageNumberOffset + 1;
         pending.enqueue(StartPageImage(_pages->GetPageAt(i), i, number,
                                        ImageFileName(result.basePath, number, total, result.format), write));
-        pendingBytes += pending.last().bytes;
-        while (pending.size() >= maxPending || (pendingBytes > MaxBytesInFlight && !pending.isEmpty()))
+        while (pending.size() >= maxPending || (LiveBytes(pending) > MaxBytesInFlight && !pending.isEmpty()))
             settleOldest();
     }
     // Pages already on the pool are written even after a cancel, and counted.

@@ -87,6 +87,31 @@ private slots:
         QVERIFY(!CmykColorCache::Instance().Lookup(0, components, 255).isValid());
     }
 
+    // Colours that share their components in another order, as a chart's palette has them, and
+    // equal keys told apart only by the sign of a zero.
+    void KeysHashApartUnlessEqual()
+    {
+        const auto key = [](int kind, float c0, float c1, float c2) {
+            ColorCacheKey made;
+            made.Kind = kind;
+            made.C0 = c0;
+            made.C1 = c1;
+            made.C2 = c2;
+            made.Alpha = 255;
+            return made;
+        };
+        QSet<uint> hashes;
+        int keys = 0;
+        for (int a = 0; a < 256; a += 15)
+            for (int b = 0; b < 256; b += 15)
+                for (int c = 0; c < 256; c += 15, ++keys)
+                    hashes.insert(qHash(key(0, a, b, c), 7));
+        // Before, the hash saw only the exclusive or of the components' bits: a few hundred buckets.
+        QVERIFY2(hashes.size() > keys * 99 / 100, qPrintable(QStringLiteral("%1 of %2").arg(hashes.size()).arg(keys)));
+        QVERIFY(qHash(key(0, 10, 20, 30), 7) != qHash(key(0, 20, 10, 30), 7));
+        QCOMPARE(qHash(key(2, -0.0f, 0, 0), 7), qHash(key(2, 0.0f, 0, 0), 7));
+    }
+
     void ConcurrentLookupsConvertEachColourOnce()
     {
         CmykColorCache &cache = CmykColorCache::Instance();

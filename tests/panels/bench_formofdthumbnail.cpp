@@ -1,6 +1,7 @@
 #include "support/BenchWorkload.h"
 #include "support/BlankPagesPackage.h"
 #include "support/CorpusFiles.h"
+#include "support/EventWait.h"
 #include "support/MixedDocumentPackage.h"
 #include "support/PoolThreadScope.h"
 #include "support/ShownPageView.h"
@@ -89,28 +90,25 @@ private slots:
                 thumbnails.back()->SetThumbWidth(180);
                 thumbnails.back()->GenerateThumbnail();
             }
-            allReady = QTest::qWaitFor([&thumbnails] {
+            // Looked at after each event: a poll every ten milliseconds would add up to two polls to every run.
+            allReady = EventWait::Until([&thumbnails] {
                 return std::all_of(thumbnails.begin(), thumbnails.end(), [](const auto &thumbnail) {
                     return thumbnail->GetState() == OfdThumbnailPage::State_Ready;
                 });
             }, ReadyTimeoutMs) && allReady;
         };
         makeAll();
-        double oneMs = 0;
-        double fourMs = 0;
-        double oneCpuMs = 0;
-        double fourCpuMs = 0;
-        double oneGuiMs = 0;
-        double fourGuiMs = 0;
+        std::pair<PoolThreadScope::Timing, PoolThreadScope::Timing> timings;
         QBENCHMARK_ONCE {
-            oneMs = PoolThreadScope::MedianMs(1, Runs, makeAll, &oneCpuMs, &oneGuiMs);
-            fourMs = PoolThreadScope::MedianMs(4, Runs, makeAll, &fourCpuMs, &fourGuiMs);
+            timings = PoolThreadScope::OneAgainst(4, Runs, makeAll);
         }
         QVERIFY(allReady);
+        const PoolThreadScope::Timing &one = timings.first;
+        const PoolThreadScope::Timing &four = timings.second;
         const QString what = QStringLiteral("thumbnails, %1 pages at 180 px").arg(list.size());
-        qInfo().noquote() << PoolThreadScope::RatioLine(what, list.size(), oneMs, fourMs);
-        qInfo().noquote() << PoolThreadScope::CpuLine(what, list.size(), oneCpuMs, fourCpuMs);
-        qInfo().noquote() << PoolThreadScope::GuiLine(what, list.size(), oneGuiMs, fourGuiMs);
+        qInfo().noquote() << PoolThreadScope::RatioLine(what, list.size(), one.medianMs, four.medianMs);
+        qInfo().noquote() << PoolThreadScope::CpuLine(what, list.size(), one.cpuMsPerRun, four.cpuMsPerRun);
+        qInfo().noquote() << PoolThreadScope::GuiLine(what, list.size(), one.guiCpuMsPerRun, four.guiCpuMsPerRun);
     }
 
     void FirstThumbnailsOfALargeDocument()

@@ -184,18 +184,16 @@ private slots:
         };
         // Fonts, images and parts loaded once, so both counts run warm.
         renderAll();
-        double oneMs = 0;
-        double fourMs = 0;
-        double oneCpuMs = 0;
-        double fourCpuMs = 0;
+        std::pair<PoolThreadScope::Timing, PoolThreadScope::Timing> timings;
         QBENCHMARK_ONCE {
-            oneMs = PoolThreadScope::MedianMs(1, BenchWorkload::Pick(1, 7), renderAll, &oneCpuMs);
-            fourMs = PoolThreadScope::MedianMs(4, BenchWorkload::Pick(1, 7), renderAll, &fourCpuMs);
+            timings = PoolThreadScope::OneAgainst(4, BenchWorkload::Pick(1, 7), renderAll);
         }
         QCOMPARE(images % indexes.size(), 0);
+        const PoolThreadScope::Timing &one = timings.first;
+        const PoolThreadScope::Timing &four = timings.second;
         const QString what = QStringLiteral("page images, %1 pages at 150 dpi").arg(indexes.size());
-        qInfo().noquote() << PoolThreadScope::RatioLine(what, indexes.size(), oneMs, fourMs);
-        qInfo().noquote() << PoolThreadScope::CpuLine(what, indexes.size(), oneCpuMs, fourCpuMs);
+        qInfo().noquote() << PoolThreadScope::RatioLine(what, indexes.size(), one.medianMs, four.medianMs);
+        qInfo().noquote() << PoolThreadScope::CpuLine(what, indexes.size(), one.cpuMsPerRun, four.cpuMsPerRun);
     }
 
     // The fixed cost of a page image: blank A4 pages painted one by one, and on the pool.

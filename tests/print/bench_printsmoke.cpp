@@ -66,9 +66,9 @@ private slots:
                 // Untimed, so that both thread counts run warm; a smoke round only checks the runs.
                 if (!BenchWorkload::IsSmoke())
                     run.second();
-                const double oneMs = PoolThreadScope::MedianMs(1, repeats, run.second);
-                const double fourMs = PoolThreadScope::MedianMs(4, repeats, run.second);
-                lines.append(PoolThreadScope::RatioLine(run.first, pages, oneMs, fourMs));
+                const auto timings = PoolThreadScope::OneAgainst(4, repeats, run.second);
+                lines.append(PoolThreadScope::RatioLine(run.first, pages, timings.first.medianMs,
+                                                        timings.second.medianMs));
             }
         }
         QVERIFY(passed);

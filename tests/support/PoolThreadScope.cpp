@@ -57,6 +57,33 @@ double PoolThreadScope::MedianMs(int threads, int runs, const std::function<void
     return times.at(times.size() / 2);
 }
 
+std::pair<PoolThreadScope::Timing, PoolThreadScope::Timing>
+PoolThreadScope::OneAgainst(int threads, int runs, const std::function<void()> &work)
+{
+    Timing timings[2];
+    QVector<double> times[2];
+    for (int run = 0; run < qMax(1, runs); ++run) {
+        for (int side = 0; side < 2; ++side) {
+            const PoolThreadScope scope(side == 0 ? 1 : threads);
+            const double cpuStart = CpuMs(RUSAGE_SELF);
+            const double guiStart = CpuMs(RUSAGE_THREAD);
+            QElapsedTimer timer;
+            timer.start();
+            work();
+            times[side].append(timer.nsecsElapsed() / 1e6);
+            timings[side].cpuMsPerRun += CpuMs(RUSAGE_SELF) - cpuStart;
+            timings[side].guiCpuMsPerRun += CpuMs(RUSAGE_THREAD) - guiStart;
+        }
+    }
+    for (int side = 0; side < 2; ++side) {
+        std::sort(times[side].begin(), times[side].end());
+        timings[side].medianMs = times[side].at(times[side].size() / 2);
+        timings[side].cpuMsPerRun /= times[side].size();
+        timings[side].guiCpuMsPerRun /= times[side].size();
+    }
+    return {timings[0], timings[1]};
+}
+
 QString PoolThreadScope::RatioLine(const QString &what, int pages, double oneThreadMs, double fourThreadsMs)
 {
     const double one = pages * 1000.0 / qMax(0.001, oneThreadMs);

@@ -4,6 +4,7 @@
 #include <QVector>
 
 #include <functional>
+#include <utility>
 
 // The global pool and the tile pool limited to a number of threads while it lives, so a
 // benchmark can set one core against several; the counts they had come back after it.
@@ -23,6 +24,18 @@ public:
     // shares, so it bounds what more threads can gain.
     static double MedianMs(int threads, int runs, const std::function<void()> &work, double *cpuMsPerRun = nullptr,
                            double *guiCpuMsPerRun = nullptr);
+    // The median time of the runs of the work and the processor time per run, all threads and the
+    // calling (GUI) thread's alone.
+    struct Timing
+    {
+        double medianMs = 0;
+        double cpuMsPerRun = 0;
+        double guiCpuMsPerRun = 0;
+    };
+    // The work run with the pools limited to one thread and to the threads in turn, runs times each
+    // (at least once): a change in the machine's load while it runs falls on both counts alike, where
+    // all the runs of one count and then all of the other would credit it to one of them.
+    static std::pair<Timing, Timing> OneAgainst(int threads, int runs, const std::function<void()> &work);
     // "<what>: 1 thread <a> pages/s, 4 threads <b> pages/s, <b/a>x" for pages done in the
     // median times; the line the benchmarks print.
     static QString RatioLine(const QString &what, int pages, double oneThreadMs, double fourThreadsMs);

@@ -31,21 +31,17 @@ private slots:
         exportAll();
         QCOMPARE(exported, pageCount);
         const int runs = BenchWorkload::Pick(1, 2);
-        double oneMs = 0;
-        double fourMs = 0;
-        double oneCpuMs = 0;
-        double fourCpuMs = 0;
-        double oneGuiMs = 0;
-        double fourGuiMs = 0;
+        std::pair<PoolThreadScope::Timing, PoolThreadScope::Timing> timings;
         QBENCHMARK_ONCE {
-            oneMs = PoolThreadScope::MedianMs(1, runs, exportAll, &oneCpuMs, &oneGuiMs);
-            fourMs = PoolThreadScope::MedianMs(4, runs, exportAll, &fourCpuMs, &fourGuiMs);
+            timings = PoolThreadScope::OneAgainst(4, runs, exportAll);
         }
         QCOMPARE(exported, pageCount);
+        const PoolThreadScope::Timing &one = timings.first;
+        const PoolThreadScope::Timing &four = timings.second;
         const QString what = QStringLiteral("page images exported, %1 pages").arg(pageCount);
-        qInfo().noquote() << PoolThreadScope::RatioLine(what, pageCount, oneMs, fourMs);
-        qInfo().noquote() << PoolThreadScope::CpuLine(what, pageCount, oneCpuMs, fourCpuMs);
-        qInfo().noquote() << PoolThreadScope::GuiLine(what, pageCount, oneGuiMs, fourGuiMs);
+        qInfo().noquote() << PoolThreadScope::RatioLine(what, pageCount, one.medianMs, four.medianMs);
+        qInfo().noquote() << PoolThreadScope::CpuLine(what, pageCount, one.cpuMsPerRun, four.cpuMsPerRun);
+        qInfo().noquote() << PoolThreadScope::GuiLine(what, pageCount, one.guiCpuMsPerRun, four.guiCpuMsPerRun);
     }
 };
 
