@@ -267,16 +267,8 @@ private slots:
             QVERIFY2(!name.contains(QStringLiteral("Tags/")), qPrintable(name));
 
         // Adding one makes them, and the save writes them.
-        QTest::mouseClick(view->GetForm()->btnCustomFlag, Qt::LeftButton);
-        QTRY_VERIFY(panel->isVisible());
-        FormOfdCustomtag::SetNodeNamePrompt([](QWidget *, bool, QString *name, QString *page) {
-            *name = QStringLiteral("发票");
-            page->clear();
-            return true;
-        });
-        QTest::mouseClick(panel->GetHeader()->GetAddButton(), Qt::LeftButton);
-        FormOfdCustomtag::SetNodeNamePrompt({});
-        QTRY_VERIFY(panel->GetModel() && panel->GetModel()->rowCount() == 1);
+        AddFirstCustomTagThroughPanel(QStringLiteral("发票"));
+        QVERIFY(!QTest::currentTestFailed());
         QVERIFY(view->GetDocument()->GetCustomTags());
         QTRY_VERIFY(view->GetViewStatus()->IsFileModified());
         QTest::keySequence(view, QKeySequence::Save);
@@ -409,20 +401,8 @@ private slots:
             AddBookmarkThroughPanel();
             QTRY_VERIFY(view->GetViewStatus()->IsFileModified());
         }
-        QTest::mouseClick(view->GetForm()->btnCustomFlag, Qt::LeftButton);
-        FormOfdCustomtag *panel = view->GetCustomTagPanel();
-        QVERIFY(panel);
-        bool filled = false;
-        QTimer::singleShot(0, panel, [&filled] { filled = true; });
-        QTRY_VERIFY(filled && panel->isVisible());
-        FormOfdCustomtag::SetNodeNamePrompt([](QWidget *, bool, QString *name, QString *page) {
-            *name = QStringLiteral("合同编号");
-            page->clear();
-            return true;
-        });
-        QTest::mouseClick(panel->GetHeader()->GetAddButton(), Qt::LeftButton);
-        FormOfdCustomtag::SetNodeNamePrompt({});
-        QTRY_VERIFY(panel->GetModel() && panel->GetModel()->rowCount() == 1);
+        AddFirstCustomTagThroughPanel(QStringLiteral("合同编号"));
+        QVERIFY(!QTest::currentTestFailed());
         QTRY_VERIFY(view->GetViewStatus()->IsFileModified());
         QTest::keySequence(view, QKeySequence::Save);
         QTRY_VERIFY_WITH_TIMEOUT(!view->GetViewStatus()->IsFileModified(), 20000);
@@ -447,7 +427,7 @@ private slots:
         QVERIFY(CloseTab());
         QVERIFY(Open(path));
         QTest::mouseClick(view->GetForm()->btnCustomFlag, Qt::LeftButton);
-        panel = view->GetCustomTagPanel();
+        FormOfdCustomtag *panel = view->GetCustomTagPanel();
         QVERIFY(panel);
         QTRY_VERIFY(panel->GetModel() && panel->GetModel()->rowCount() == 1);
         // The panel's first tag is its root, under the name given.

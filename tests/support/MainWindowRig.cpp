@@ -14,6 +14,7 @@
 #include "docwindow/FormOfdView.h"
 #include "panels/CustomtagItem.h"
 #include "panels/FormOfdBookmark.h"
+#include "panels/FormHeaderCustomtag.h"
 #include "panels/FormOfdCustomtag.h"
 #include "docwindow/OfdToolManager.h"
 #include "security/DialogOfdEncrypt.h"
@@ -35,6 +36,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QThreadPool>
+#include <QTimer>
 #include <QToolButton>
 
 MainWindowRig::MainWindowRig() = default;
@@ -204,6 +206,25 @@ void MainWindowRig::AddBookmarkThroughPanel() const
     QTest::mouseClick(view->GetForm()->btnPageBookmark, Qt::LeftButton);
     QVERIFY(view->GetBookmarkPanel());
     QTest::mouseClick(view->GetBookmarkPanel()->GetAddButton(), Qt::LeftButton);
+}
+
+void MainWindowRig::AddFirstCustomTagThroughPanel(const QString &name) const
+{
+    QTest::mouseClick(view->GetForm()->btnCustomFlag, Qt::LeftButton);
+    FormOfdCustomtag *panel = view->GetCustomTagPanel();
+    QVERIFY(panel);
+    // The panel fills at the next turn of the event loop; this runs after it.
+    bool filled = false;
+    QTimer::singleShot(0, panel, [&filled] { filled = true; });
+    QTRY_VERIFY(filled && panel->isVisible());
+    FormOfdCustomtag::SetNodeNamePrompt([name](QWidget *, bool, QString *nodeName, QString *page) {
+        *nodeName = name;
+        page->clear();
+        return true;
+    });
+    QTest::mouseClick(panel->GetHeader()->GetAddButton(), Qt::LeftButton);
+    FormOfdCustomtag::SetNodeNamePrompt({});
+    QTRY_VERIFY(panel->GetModel() && panel->GetModel()->rowCount() == 1);
 }
 
 void MainWindowRig::AddCustomTagThroughPanel(const QString &name) const

@@ -70,6 +70,8 @@ struct MainWindowRig
     void AddBookmarkThroughPanel() const;
     // The custom-tag panel: a tag of that name under the first node, tied to no page.
     void AddCustomTagThroughPanel(const QString &name) const;
+    // A document without tags: its first tag, through the panel's "+".
+    void AddFirstCustomTagThroughPanel(const QString &name) const;
 
     // Clicks the "编辑" tab and waits until the page editor has taken the first page.
     bool EnterEditTab() const;
