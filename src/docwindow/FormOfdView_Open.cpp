@@ -242,9 +242,12 @@ void FormOfdView::OnFirstPageReady()
     }
     emit SignalFirstPageReady(this);
     SetNavigationControlsReady(true);
-    // The tool panel is built once the first page is on the screen (at once in a hidden window).
+    // The tool panel is built once the first page is on the screen (at once in a hidden window),
+    // queued behind what the page view does then, which starts the page's tiles and pictures.
     if (pageManage->GetPageViewport() && pageManage->GetPageViewport()->isVisible())
-        StartupFrameTrace::CallAfterFramePainted(pageManage->GetPageViewport(), [this] { EnsureStartTool(); });
+        StartupFrameTrace::CallAfterFramePainted(pageManage->GetPageViewport(), [this] {
+            QMetaObject::invokeMethod(this, [this] { EnsureStartTool(); }, Qt::QueuedConnection);
+        });
     else
         EnsureStartTool();
     // A document reopened while the organiser tab is current comes back into the organiser; one
