@@ -87,11 +87,21 @@ void AppStartup::ApplyDefaultCodecAndFont()
 void AppStartup::StartFontDatabaseLoad()
 {
     // The family list and the fallback lists are the process's; font engines stay per thread.
+    // Each family the window names that is not installed costs a fontconfig sort of every
+    // font for its fallbacks, asked the first time a text in it is measured: asked here first.
     QtConcurrent::run(QThreadPool::globalInstance(), [] {
         const QFontDatabase database;
         Q_UNUSED(database)
         QFontMetricsF(InterfaceFont()).height();
         StartupTrace(QStringLiteral("font_database_loaded"));
+        for (const QString &family : {QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei UI"),
+                                      QStringLiteral("Microsoft YaHei")}) {
+            QFont font = InterfaceFont();
+            font.setFamily(family);
+            for (const QFont &asked : {font, QFont(family)})
+                QFontMetricsF(asked).horizontalAdvance(QStringLiteral("文档 Aa"));
+        }
+        StartupTrace(QStringLiteral("interface_font_fallbacks_loaded"));
     });
 }
 

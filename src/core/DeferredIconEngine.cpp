@@ -1,6 +1,11 @@
 #include "core/DeferredIconEngine.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+#include <QSvgRenderer>
 
 DeferredIconEngine::DeferredIconEngine(const QString &fileName)
     : fileName(fileName)
@@ -21,28 +26,85 @@ QIcon &DeferredIconEngine::Loaded() const
     return loaded;
 }
 
+bool DeferredIconEngine::DrawsSvg() const
+{
+    return !added && fileName.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive);
+}
+
+QSvgRenderer *DeferredIconEngine::Svg() const
+{
+    if (!svg)
+        svg = QSharedPointer<QSvgRenderer>::create(fileName);
+    return svg.data();
+}
+
+// As Qt's SVG icon draws it: the picture fitted into the size, then the style's picture for
+// any mode or state other than the one the file was given for.
+QPixmap DeferredIconEngine::SvgPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state)
+{
+    const QString key = QStringLiteral("%1x%2/%3/%4").arg(size.width()).arg(size.height()).arg(mode).arg(state);
+    const auto found = svgPixmaps.constFind(key);
+    if (found != svgPixmaps.constEnd())
+        return found.value();
+    QSvgRenderer *renderer = Svg();
+    if (!renderer->isValid())
+        return QPixmap();
+    QSize fitted = renderer->defaultSize();
+    if (!fitted.isNull())
+        fitted.scale(size, Qt::KeepAspectRatio);
+    if (fitted.isEmpty())
+        return QPixmap();
+    QImage image(fitted, QImage::Format_ARGB32_Premultiplied);
+    image.fill(0x00000000);
+    QPainter painter(&image);
+    renderer->render(&painter);
+    painter.end();
+    QPixmap drawn = QPixmap::fromImage(image);
+    if ((mode != QIcon::Normal || state != QIcon::Off) && qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        QStyleOption option(0);
+        option.palette = QGuiApplication::palette();
+        const QPixmap generated = QApplication::style()->generatedIconPixmap(mode, drawn, &option);
+        if (!generated.isNull())
+            drawn = generated;
+    }
+    svgPixmaps.insert(key, drawn);
+    return drawn;
+}
+
 void DeferredIconEngine::paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state)
 {
-    Loaded().paint(painter, rect, Qt::AlignCenter, mode, state);
+    if (!DrawsSvg()) {
+        Loaded().paint(painter, rect, Qt::AlignCenter, mode, state);
+        return;
+    }
+    QSize size = rect.size();
+    if (painter->device())
+        size *= painter->device()->devicePixelRatioF();
+    painter->drawPixmap(rect, SvgPixmap(size, mode, state));
 }
 
 QSize DeferredIconEngine::actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state)
 {
-    return Loaded().actualSize(size, mode, state);
+    if (!DrawsSvg())
+        return Loaded().actualSize(size, mode, state);
+    const QPixmap drawn = SvgPixmap(size, mode, state);
+    return drawn.isNull() ? QSize() : drawn.size();
 }
 
 QPixmap DeferredIconEngine::pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state)
 {
-    return Loaded().pixmap(size, mode, state);
+    return DrawsSvg() ? SvgPixmap(size, mode, state) : Loaded().pixmap(size, mode, state);
 }
 
 void DeferredIconEngine::addPixmap(const QPixmap &pixmap, QIcon::Mode mode, QIcon::State state)
 {
+    added = true;
     Loaded().addPixmap(pixmap, mode, state);
 }
 
 void DeferredIconEngine::addFile(const QString &name, const QSize &size, QIcon::Mode mode, QIcon::State state)
 {
+    added = true;
     Loaded().addFile(name, size, mode, state);
 }
 
@@ -56,19 +118,26 @@ QIconEngine *DeferredIconEngine::clone() const
     auto *copy = new DeferredIconEngine(fileName);
     copy->loaded = loaded;
     copy->isLoaded = isLoaded;
+    copy->svg = svg;
+    copy->svgPixmaps = svgPixmaps;
+    copy->added = added;
     return copy;
 }
 
 QList<QSize> DeferredIconEngine::availableSizes(QIcon::Mode mode, QIcon::State state) const
 {
-    return Loaded().availableSizes(mode, state);
+    // Qt's SVG icon lists no sizes of its own.
+    return DrawsSvg() ? QList<QSize>() : Loaded().availableSizes(mode, state);
 }
 
 void DeferredIconEngine::virtual_hook(int id, void *data)
 {
     // Asked before any drawing (a button's size hint asks it): answered without reading the file.
     if (id == QIconEngine::IsNullHook) {
-        *reinterpret_cast<bool *>(data) = isLoaded ? loaded.isNull() : !QFile::exists(fileName);
+        if (DrawsSvg())
+            *reinterpret_cast<bool *>(data) = svg ? !svg->isValid() : !QFile::exists(fileName);
+        else
+            *reinterpret_cast<bool *>(data) = isLoaded ? loaded.isNull() : !QFile::exists(fileName);
         return;
     }
     QIconEngine::virtual_hook(id, data);

@@ -1,12 +1,19 @@
 #ifndef DEFERREDICONENGINE_H
 #define DEFERREDICONENGINE_H
 
+#include <QHash>
 #include <QIcon>
 #include <QIconEngine>
+#include <QPixmap>
+#include <QSharedPointer>
+
+class QSvgRenderer;
 
 // An icon from a file read when it is first drawn or measured, not when it is made: Qt's
 // SVG icons parse their file at once, so a window's many buttons (hidden panels among them)
-// would parse every picture before the first frame. Draws exactly as QIcon(fileName).
+// would parse every picture before the first frame. Draws exactly as QIcon(fileName). An SVG
+// file is parsed once and each size and mode drawn once, where Qt's SVG icon parses the file
+// again for every size and mode it draws.
 class DeferredIconEngine : public QIconEngine
 {
 public:
@@ -25,10 +32,18 @@ public:
 private:
     explicit DeferredIconEngine(const QString &fileName);
     QIcon &Loaded() const;
+    // Drawn from the parsed SVG while nothing was added to the icon.
+    bool DrawsSvg() const;
+    QSvgRenderer *Svg() const;
+    QPixmap SvgPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state);
 
     const QString fileName;
     mutable QIcon loaded;
     mutable bool isLoaded = false;
+    // Shared by copies, which draw the same file.
+    mutable QSharedPointer<QSvgRenderer> svg;
+    QHash<QString, QPixmap> svgPixmaps;
+    bool added = false;
 };
 
 #endif // DEFERREDICONENGINE_H

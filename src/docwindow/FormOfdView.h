@@ -511,7 +511,10 @@ private:
     bool FinalizeOpen(const QSharedPointer<OfdFileManage> &parsed);
     void BuildDocPageList(const QSharedPointer<OfdFileManage> &parsed);
     void OnFirstPageReady();
-    void ShowLoadingPage(const QString &detail);
+    // The texts of the page come after a short delay, or at once when asked: a quick parse
+    // replaces the page before they would be laid out.
+    enum LoadingTextShow { LoadingText_Delayed, LoadingText_AtOnce };
+    void ShowLoadingPage(const QString &detail, LoadingTextShow show);
     void ShowOpenFailure(const QString &reason);
     void ResetForOpen();
     void DropPageView();

@@ -3,6 +3,7 @@
 #include "core/DeferredIconEngine.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QFrame>
 #include <QIcon>
 #include <QHBoxLayout>
@@ -15,6 +16,7 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVector>
 
 #include <algorithm>
 
@@ -41,7 +43,9 @@ QWidget *MakeArea(QWidget *parent, const char *name)
     return area;
 }
 
-// Tabs wide enough for their text with room around it, never below 72 x 48.
+// Tabs wide enough for their text with room around it, never below 72 x 48. A hint is asked for
+// every tab on each layout pass, and the style sheet makes each answer costly: it is kept until
+// what it depends on changes.
 class AdaptiveMainTabBar : public QTabBar
 {
 public:
@@ -50,10 +54,65 @@ public:
 protected:
     QSize tabSizeHint(int index) const override
     {
+        const HintKey key = KeyOf(index);
+        if (index < hints.size() && hints.at(index).first == key)
+            return hints.at(index).second;
         const QSize base = QTabBar::tabSizeHint(index);
-        return QSize(std::max(base.width(), FormOfdView::MinimumTabWidth(fontMetrics(), tabText(index))),
-                     std::max(base.height(), 48));
+        const QSize hint(std::max(base.width(), FormOfdView::MinimumTabWidth(fontMetrics(), tabText(index))),
+                         std::max(base.height(), 48));
+        if (index >= hints.size())
+            hints.resize(index + 1);
+        hints[index] = {key, hint};
+        return hint;
     }
+
+    void tabInserted(int index) override
+    {
+        hints.clear();
+        QTabBar::tabInserted(index);
+    }
+
+    void tabRemoved(int index) override
+    {
+        hints.clear();
+        QTabBar::tabRemoved(index);
+    }
+
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange
+            || event->type() == QEvent::LayoutDirectionChange)
+            hints.clear();
+        QTabBar::changeEvent(event);
+    }
+
+private:
+    // What a tab's hint depends on besides the bar's font and style.
+    struct HintKey
+    {
+        QString text;
+        qint64 icon = 0;
+        bool enabled = false;
+        int current = -1;
+        int count = 0;
+        QSize iconSize;
+        int shape = 0;
+        bool documentMode = false;
+        bool operator==(const HintKey &other) const
+        {
+            return text == other.text && icon == other.icon && enabled == other.enabled && current == other.current
+                && count == other.count && iconSize == other.iconSize && shape == other.shape
+                && documentMode == other.documentMode;
+        }
+    };
+
+    HintKey KeyOf(int index) const
+    {
+        return {tabText(index), tabIcon(index).cacheKey(), isTabEnabled(index), currentIndex(), count(),
+                iconSize(),     shape(),                   documentMode()};
+    }
+
+    mutable QVector<QPair<HintKey, QSize>> hints;
 };
 
 template <typename Layout>

@@ -23,11 +23,14 @@
 #include <QPointer>
 #include <QStackedWidget>
 #include <QThreadPool>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtConcurrent>
 
 namespace {
 const int TitleNameLimit = 30;
+// A parse quicker than this never shows the loading texts (laying them out costs more than a small parse).
+const int LoadingTextDelayMs = 250;
 
 // The tab text of a document: its base name cut to 30 characters, "*" when modified.
 QString FormatTabTitle(const QString &path, bool modified)
@@ -113,7 +116,8 @@ void FormOfdView::StartDeferredOpen(const QSharedPointer<OfdFileReader> &reader)
     if (editView)
         editView->SetEditControlsEnabled(false);
     const QString name = FileNameOf(filePath);
-    ShowLoadingPage(name.isEmpty() ? tr("请稍候，正在准备第一页。") : tr("正在准备 %1 的第一页。").arg(name));
+    ShowLoadingPage(name.isEmpty() ? tr("请稍候，正在准备第一页。") : tr("正在准备 %1 的第一页。").arg(name),
+                    LoadingText_Delayed);
     StartupTrace(QStringLiteral("document_loading_placeholder_shown"));
     parseWatcher = new QFutureWatcher<QSharedPointer<OfdFileManage>>(this);
     connect(parseWatcher, &QFutureWatcherBase::finished, this, [this, reader] { OnParseFinished(reader); });
@@ -238,9 +242,12 @@ void FormOfdView::OnFirstPageReady()
     }
     emit SignalFirstPageReady(this);
     SetNavigationControlsReady(true);
-    // The tool panel is built once the first page is on the screen (at once in a hidden window).
+    // The tool panel is built once the first page is on the screen (at once in a hidden window),
+    // queued behind what the page view does then, which starts the page's tiles and pictures.
     if (pageManage->GetPageViewport() && pageManage->GetPageViewport()->isVisible())
-        StartupFrameTrace::CallAfterFramePainted(pageManage->GetPageViewport(), [this] { EnsureStartTool(); });
+        StartupFrameTrace::CallAfterFramePainted(pageManage->GetPageViewport(), [this] {
+            QMetaObject::invokeMethod(this, [this] { EnsureStartTool(); }, Qt::QueuedConnection);
+        });
     else
         EnsureStartTool();
     // A document reopened while the organiser tab is current comes back into the organiser; one
@@ -252,7 +259,7 @@ void FormOfdView::OnFirstPageReady()
     }
 }
 
-void FormOfdView::ShowLoadingPage(const QString &detail)
+void FormOfdView::ShowLoadingPage(const QString &detail, LoadingTextShow show)
 {
     if (!loadingPage) {
         loadingPage = new QWidget(this);
@@ -274,14 +281,24 @@ void FormOfdView::ShowLoadingPage(const QString &detail)
         ui->stackedWidgetPage->addWidget(loadingPage);
     }
     loadingDetailLabel->setText(detail);
+    const bool atOnce = show == LoadingText_AtOnce;
+    loadingTitleLabel->setVisible(atOnce);
+    loadingDetailLabel->setVisible(atOnce);
     ui->stackedWidgetPage->setCurrentWidget(loadingPage);
+    if (!atOnce) {
+        // Shown even when another page is current, so the texts are there whenever this page comes back.
+        QTimer::singleShot(LoadingTextDelayMs, loadingPage, [this] {
+            loadingTitleLabel->show();
+            loadingDetailLabel->show();
+        });
+    }
 }
 
 void FormOfdView::ShowOpenFailure(const QString &reason)
 {
     openState = OpenState_Failed;
     EnsureStartTool();
-    ShowLoadingPage(tr("文档打开失败"));
+    ShowLoadingPage(tr("文档打开失败"), LoadingText_AtOnce);
     ReportOpenFailure(this, filePath, reason);
     // Only this document's tab closes, in every launch mode.
     if (host)

@@ -12,6 +12,8 @@
 #include "model/Sm2.h"
 #include "model/X509Certificate.h"
 
+#include "core/OfdContentCrypto.h"
+
 namespace {
 
 const QString SignedDataOid = QStringLiteral("1.2.156.10197.6.1.4.2.2");
@@ -123,6 +125,11 @@ OfdSignedValue::~OfdSignedValue() = default;
 void OfdSignedValue::SetExpectedDataHash(const QString &hash)
 {
     expectedDataHash = hash;
+}
+
+void OfdSignedValue::SetSignedXml(const QByteArray &xml)
+{
+    signedXml = xml;
 }
 
 void OfdSignedValue::ParseData(const QByteArray &signedValue)
@@ -329,8 +336,10 @@ OfdSignedValue::Failure OfdSignedValue::Check(const QByteArray &seal) const
 
 OfdSignedValue::Failure OfdSignedValue::CheckDataHash() const
 {
-    const auto matches = [this](const QByteArray &digest) {
-        return QString::fromLatin1(digest.toBase64()) == expectedDataHash;
+    const QString expected =
+        expectedDataHash.isNull() ? QString::fromLatin1(Sm3Digest(signedXml).toBase64()) : expectedDataHash;
+    const auto matches = [&expected](const QByteArray &digest) {
+        return QString::fromLatin1(digest.toBase64()) == expected;
     };
     if (matches(dataHash))
         return FailureNone;

@@ -52,6 +52,8 @@ public:
 
     // Base64 of the SM3 digest of Signature.xml as stored; set before checking.
     void SetExpectedDataHash(const QString &hash);
+    // Signature.xml as stored, digested only when checked: a seal shown is never verified.
+    void SetSignedXml(const QByteArray &xml);
     // Reads the fields; no digest or signature work.
     void ReadData(const QByteArray &signedValue);
     // The checks of a read value; the seal bytes are the seal the signature shows (none: no
@@ -108,6 +110,7 @@ private:
     // The first failure of reading; the check reports it before any other.
     Failure readFailure = FailureNotParsed;
     QString expectedDataHash;
+    QByteArray signedXml;
     QByteArray dataHash;
     int dataHashUnusedBits = 0;
     // The whole BIT STRING content, for signers that store the digest without the unused-bits octet.

@@ -1,6 +1,5 @@
 #include "OfdXmlSignature.h"
 
-#include "core/OfdContentCrypto.h"
 #include "core/OfdValueReaders.h"
 #include "core/OfdXmlVocabulary.h"
 #include "model/OfdSignatureSeal.h"
@@ -218,7 +217,7 @@ QSharedPointer<OfdSignedValue> OfdXmlSignature::LoadSignedValue()
         return nullptr;
     }
     const auto signedValue = QSharedPointer<OfdSignedValue>::create();
-    signedValue->SetExpectedDataHash(QString::fromLatin1(Sm3Digest(rawXml).toBase64()));
+    signedValue->SetSignedXml(rawXml);
     signedValue->ReadData(bytes);
     _signedValue = signedValue;
     return signedValue;

@@ -51,6 +51,8 @@ private slots:
         QTest::newRow("24 disabled off") << 24 << int(QIcon::Disabled) << int(QIcon::Off);
         QTest::newRow("40 active on") << 40 << int(QIcon::Active) << int(QIcon::On);
         QTest::newRow("18 selected off") << 18 << int(QIcon::Selected) << int(QIcon::Off);
+        QTest::newRow("32 normal on") << 32 << int(QIcon::Normal) << int(QIcon::On);
+        QTest::newRow("20 disabled on") << 20 << int(QIcon::Disabled) << int(QIcon::On);
     }
 
     void DrawsAsTheFileIcon()

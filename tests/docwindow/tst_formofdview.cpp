@@ -76,6 +76,34 @@ private slots:
         }
     }
 
+    // The tabs' sizes are kept between layouts: a new text, a larger font or a tab taken away
+    // must still give each tab room for its text.
+    void ToolTabsFollowTextFontAndCount()
+    {
+        FormOfdView window;
+        QTabBar *bar = window.GetForm()->mainTabBar;
+        const auto fits = [bar] {
+            for (int i = 0; i < bar->count(); ++i) {
+                const int needed = bar->fontMetrics().horizontalAdvance(bar->tabText(i)) + 52;
+                if (bar->tabRect(i).width() < needed)
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(fits());
+        const int narrow = bar->tabRect(1).width();
+        bar->setTabText(1, QStringLiteral("编辑页面内容与图片"));
+        QVERIFY(bar->tabRect(1).width() > narrow);
+        QVERIFY(fits());
+        QFont larger = bar->font();
+        larger.setPixelSize(28);
+        bar->setFont(larger);
+        QVERIFY(fits());
+        bar->removeTab(0);
+        QCOMPARE(bar->tabText(0), QStringLiteral("编辑页面内容与图片"));
+        QVERIFY(fits());
+    }
+
     void MissingSubsystemsLeaveTheirButtonsDisabled()
     {
         FormOfdView window;

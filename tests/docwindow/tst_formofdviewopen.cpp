@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QThreadPool>
@@ -68,6 +69,12 @@ struct HostedWindow : HostedDocumentWindow
     {
         auto *label = window->findChild<QLabel *>(QStringLiteral("ofdLoadingDetail"));
         return label ? label->text() : QString();
+    }
+    bool LoadingTextsShown() const
+    {
+        const QList<QLabel *> labels = CurrentPage()->findChildren<QLabel *>();
+        return labels.size() == 2
+            && std::all_of(labels.begin(), labels.end(), [](QLabel *label) { return label->isVisible(); });
     }
     bool WaitReady() const
     {
@@ -144,6 +151,25 @@ private slots:
         QCOMPARE(windowMarks, expected);
     }
 
+    // The loading texts wait a moment: a quick parse replaces them before they are laid out, a
+    // slow one (here held back behind a busy pool) shows them.
+    void LoadingTextsComeOnlyForASlowParse()
+    {
+        HostedWindow hosted;
+        QThreadPool *pool = QThreadPool::globalInstance();
+        QSemaphore release;
+        for (int i = 0; i < pool->maxThreadCount(); ++i)
+            pool->start([&release] { release.acquire(); });
+        QVERIFY(hosted.window->OpenFile(InvoicePath()));
+        QCOMPARE(hosted.CurrentPage()->objectName(), QStringLiteral("ofdLoadingPage"));
+        QVERIFY(!hosted.LoadingTextsShown());
+        QTRY_VERIFY_WITH_TIMEOUT(hosted.LoadingTextsShown(), OpenTimeoutMs);
+        QCOMPARE(hosted.LoadingDetail(), QStringLiteral("正在准备 ofdrw_converter_invoice_sample.ofd 的第一页。"));
+        release.release(pool->maxThreadCount());
+        QVERIFY(hosted.WaitReady());
+        QCOMPARE(hosted.CurrentPage(), hosted.window->GetPageManage());
+    }
+
     void BadInputIsRefused_data()
     {
         QTest::addColumn<QString>("path");
@@ -202,6 +228,7 @@ private slots:
         if (state == FormOfdView::OpenState_Failed) {
             QCOMPARE(hosted.CurrentPage()->objectName(), QStringLiteral("ofdLoadingPage"));
             QCOMPARE(hosted.LoadingDetail(), QStringLiteral("文档打开失败"));
+            QVERIFY(hosted.LoadingTextsShown());
             QVERIFY(TraceMarks().contains("document_parse_failed"));
             QVERIFY(TraceMarks().contains("document_parse_result_failed"));
         } else {

@@ -17,15 +17,11 @@ namespace {
 
 const QByteArray SignatureXml = "<ofd:Signature xmlns:ofd=\"http://www.ofdspec.org/2016\"/>";
 
-QString DigestText(const QByteArray &bytes)
-{
-    return QString::fromLatin1(Sm3Digest(bytes).toBase64());
-}
-
 QSharedPointer<OfdSignedValue> Parse(const QByteArray &signedValue, const QByteArray &signatureXml)
 {
+    // As a document gives it: the Signature.xml bytes, digested when checked.
     const auto value = QSharedPointer<OfdSignedValue>::create();
-    value->SetExpectedDataHash(DigestText(signatureXml));
+    value->SetSignedXml(signatureXml);
     value->ParseData(signedValue);
     return value;
 }
