@@ -79,6 +79,7 @@ OfdPageScene::OfdPageScene()
     , _cover(new OfdGraphicsCover)
     , _textPaintCounter(QSharedPointer<TextPaintCounter>::create())
     , _tileScheduler(new PageTileScheduler(this))
+    , _textMeasure(new TextMeasureQueue(this))
     , _search(*this)
 {
     _layerManage->SetScene(this);
@@ -243,12 +244,22 @@ void OfdPageScene::AddItemsToScene(const QList<OfdGraphicsItem *> &items)
     _layerManage->GetBatchLayers(batchLayers);
     for (OfdGraphicsBatchLayer *batchLayer : qAsConst(batchLayers))
         addItem(batchLayer);
+    // The text of a dense page the view shows is measured after the build, a slice at a time.
+    const bool measureLater = _dense && _pageUsage == DocumentViewPage;
+    QList<OfdGraphicsText *> unmeasured;
     for (OfdGraphicsItem *item : items) {
         if (PoolJobCancel::IsCancelled())
             break;
-        item->Setup();
+        auto *text = measureLater ? qobject_cast<OfdGraphicsText *>(item) : nullptr;
+        if (text) {
+            text->SetupUnmeasured();
+            unmeasured.append(text);
+        } else {
+            item->Setup();
+        }
     }
     SetItemIndexed(true);
+    _textMeasure->Start(unmeasured);
 }
 
 void OfdPageScene::ExpandBatchLayers()
@@ -276,6 +287,7 @@ void OfdPageScene::ExpandBatchLayers()
 void OfdPageScene::ResetSceneState()
 {
     _tileScheduler->ResetTileState();
+    _textMeasure->Stop();
     _sceneBuilt = false;
     _itemsEdited = false;
     _dense = false;

@@ -7,11 +7,14 @@
 #include "core/OfdCommon.h"
 #include "docwindow/FormOfdView.h"
 #include "render/TileRasterizer.h"
+#include "view/FormOfdPage.h"
+#include "view/FormPageManage.h"
 #include "view/OfdPageRenderer.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
 
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -130,6 +133,25 @@ private slots:
             0, painted.convertToFormat(QImage::Format_RGB32), tile.convertToFormat(QImage::Format_RGB32));
         QVERIFY2(difference.Passes(), qPrintable(PagePixelCompare::Describe(QStringLiteral("dense"), difference)));
         QVERIFY(DarkPixels(tile) > 1000);
+    }
+
+    // The page of many text objects opens and its text is measured with the loop turning;
+    // text read before then is there.
+    void OpensManyTextObjects()
+    {
+        const int count = 60000;
+        const QString path = folder.filePath(QStringLiteral("dense.ofd"));
+        QVERIFY(WriteFileBytes(path, DenseTextPackage(DenseText::ManyTextObjects, count)));
+        EventLoopGap gap;
+        QVERIFY(Open(path));
+        FormOfdPage *page = Pages()->GetPageAt(0);
+        const double mm = Scene()->GetPageWidth() / 210;
+        QVERIFY(page->SelectTextInRect(QRectF(0, 24 * mm, 0.05 * mm, 2 * mm)));
+        // The first letters of the words starting there, measured or not yet.
+        QVERIFY2(page->GetSelectedTextList().count(QLatin1Char('w')) >= 5,
+                 qPrintable(page->GetSelectedTextList().left(200)));
+        QTRY_VERIFY_WITH_TIMEOUT(Scene()->IsAllTextPainted(), OpenTimeoutMs);
+        QVERIFY2(gap.Longest() < MaxGapMs, qPrintable(QString::number(gap.Longest())));
     }
 };
 
