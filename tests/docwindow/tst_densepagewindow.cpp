@@ -153,6 +153,27 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(Scene()->IsAllTextPainted(), OpenTimeoutMs);
         QVERIFY2(gap.Longest() < MaxGapMs, qPrintable(QString::number(gap.Longest())));
     }
+
+    // A search after one of a hit in every text object drops those hits with the loop turning.
+    void SearchesAgainAfterManyHits()
+    {
+        const int count = 60000;
+        const QString path = folder.filePath(QStringLiteral("dense.ofd"));
+        QVERIFY(WriteFileBytes(path, DenseTextPackage(DenseText::ManyTextObjects, count)));
+        QVERIFY(Open(path));
+        QTRY_VERIFY_WITH_TIMEOUT(Scene()->IsTileSharp(), OpenTimeoutMs);
+        QLineEdit *box = view->GetForm()->searchText;
+        box->setText(QStringLiteral("w"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(Scene()->GetSearch().GetSearchHitCount(), count, OpenTimeoutMs);
+
+        EventLoopGap gap;
+        box->setText(QStringLiteral("zzq"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(Scene()->GetSearch().GetSearchText() == QStringLiteral("zzq"), OpenTimeoutMs);
+        QCOMPARE(Scene()->GetSearch().GetSearchHitCount(), 0);
+        QVERIFY2(gap.Longest() < MaxGapMs, qPrintable(QString::number(gap.Longest())));
+    }
 };
 
 OFD_TEST_MAIN(TestDensePageWindow)
