@@ -1,5 +1,6 @@
 #include "support/DenseTextPackage.h"
 #include "support/MainWindowRig.h"
+#include "support/OfdPackageBuilder.h"
 #include "support/PagePixelCompare.h"
 #include "support/TestMain.h"
 
@@ -59,6 +60,26 @@ const qint64 MaxGapMs = 2500;
 #else
 const qint64 MaxGapMs = 700;
 #endif
+
+// One stroked path of count segments from edge to edge of the page, each crossing most others.
+QByteArray CrossingPathPackage(int count)
+{
+    QString data = QStringLiteral("M 0 0");
+    data.reserve(count * 12);
+    for (int i = 0; i < count; ++i)
+        data += QStringLiteral(" L %1 %2").arg(i % 210).arg(i * 7 % 297);
+    OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
+    builder.SetXml(QStringLiteral("Doc_0/Pages/Page_0/Content.xml"),
+                   OfdPackageBuilder::Part(QStringLiteral("Page"),
+                                           QStringLiteral("<ofd:Content><ofd:Layer ID=\"3\" Type=\"Body\">"
+                                                          "<ofd:PathObject ID=\"4\" Boundary=\"0 0 210 297\" "
+                                                          "Stroke=\"true\"><ofd:AbbreviatedData>%1"
+                                                          "</ofd:AbbreviatedData></ofd:PathObject></ofd:Layer>"
+                                                          "</ofd:Content>")
+                                               .arg(data)));
+    builder.SetDocumentXml(100, OfdPackageBuilder::PageEntry(1, 0));
+    return builder.Build();
+}
 
 int DarkPixels(const QImage &image)
 {
@@ -173,6 +194,20 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(Scene()->GetSearch().GetSearchText() == QStringLiteral("zzq"), OpenTimeoutMs);
         QCOMPARE(Scene()->GetSearch().GetSearchHitCount(), 0);
         QVERIFY2(gap.Longest() < MaxGapMs, qPrintable(QString::number(gap.Longest())));
+    }
+
+    // A path of very many long segments gets its sharp tile at another width in about the
+    // time of the first, not in minutes.
+    void RedrawsAPathOfManySegmentsAtAnotherWidth()
+    {
+        const QString path = folder.filePath(QStringLiteral("path.ofd"));
+        QVERIFY(WriteFileBytes(path, CrossingPathPackage(500000)));
+        QVERIFY(Open(path));
+        QTRY_VERIFY_WITH_TIMEOUT(Scene()->IsTileSharp(), OpenTimeoutMs);
+        const double zoom = view->GetViewStatus()->GetZoom();
+        window->resize(window->width() - 300, window->height());
+        QTRY_VERIFY_WITH_TIMEOUT(TileSharpAt(zoom), OpenTimeoutMs);
+        QVERIFY(DarkPixels(Scene()->GetTurnTile()) > 10000);
     }
 };
 
