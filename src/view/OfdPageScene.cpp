@@ -86,6 +86,7 @@ OfdPageScene::OfdPageScene()
     _cover->setZValue(coverZ);
     SetItemIndexed(true);
     ConnectTileScheduler();
+    connect(_textMeasure, &TextMeasureQueue::SignalMeasured, this, [this] { SetItemIndexed(true); });
 }
 
 OfdPageScene::~OfdPageScene()
@@ -258,7 +259,9 @@ void OfdPageScene::AddItemsToScene(const QList<OfdGraphicsItem *> &items)
             item->Setup();
         }
     }
-    SetItemIndexed(true);
+    // Each measured item would move in the index: it is built once they all are.
+    if (unmeasured.isEmpty())
+        SetItemIndexed(true);
     _textMeasure->Start(unmeasured);
 }
 

@@ -45,6 +45,8 @@ void TextMeasureQueue::MeasureSlice()
         if (item && item->IsMeasurePending())
             item->MeasureLayout();
     }
-    if (_next >= _pending.size())
-        Stop();
+    if (_next < _pending.size())
+        return;
+    Stop();
+    emit SignalMeasured();
 }

@@ -17,7 +17,12 @@ public:
     explicit TextMeasureQueue(QObject *parent = nullptr);
 
     void Start(const QList<OfdGraphicsText *> &items);
+    // Drops what is left to measure, without SignalMeasured.
     void Stop();
+
+signals:
+    // Every item started with has been measured.
+    void SignalMeasured();
 
 private:
     void MeasureSlice();
