@@ -126,11 +126,17 @@ int OfdGraphicsText::GetTextObjectId() const
 
 void OfdGraphicsText::Setup()
 {
+    SetupUnmeasured();
+    MeasureLayout();
+}
+
+void OfdGraphicsText::SetupUnmeasured()
+{
     textObject = dynamic_cast<OfdPageItemText *>(GetPageItem().data());
     PrepareGlyphData();
     PreparePens();
     PreparePaintPens();
-    MeasureLayout();
+    measurePending = true;
 }
 
 bool OfdGraphicsText::PreparePens()
@@ -298,6 +304,11 @@ void OfdGraphicsText::PreparePaintPens()
 
 void OfdGraphicsText::MeasureLayout()
 {
+    // The Boundary the item reported gives way to the measured bounds.
+    if (measurePending) {
+        prepareGeometryChange();
+        measurePending = false;
+    }
     RestoreRenderCaches();
     MeasurePaintDevice device;
     QPainter painter(&device);
@@ -315,9 +326,15 @@ void OfdGraphicsText::MeasureLayout()
     }
 }
 
+void OfdGraphicsText::EnsureMeasured() const
+{
+    if (measurePending)
+        const_cast<OfdGraphicsText *>(this)->MeasureLayout();
+}
+
 QRectF OfdGraphicsText::boundingRect() const
 {
-    if (!cachedBounds)
+    if (!cachedBounds && !measurePending)
         const_cast<OfdGraphicsText *>(this)->MeasureLayout();
     if (cachedBounds)
         return *cachedBounds;

@@ -79,6 +79,10 @@ public:
     ~OfdGraphicsText() override;
 
     void Setup() override;
+    // Setup without the measure pass: until the first paint, a read of its characters or
+    // MeasureLayout measures it, the item reports its Boundary as its bounds.
+    void SetupUnmeasured();
+    bool IsMeasurePending() const { return measurePending; }
     void DrawContent(QPainter *painter) override;
     QRectF boundingRect() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
@@ -234,6 +238,8 @@ private:
     };
 
     void DropCachedBounds();
+    // Characters are read from the records of a measure pass.
+    void EnsureMeasured() const;
     // Makes again the pens, brush and glyph list that ReleaseRenderCaches dropped and only
     // Setup makes; nothing while they are in place. Every paint and measure pass runs it.
     void RestoreRenderCaches();
@@ -241,6 +247,7 @@ private:
     int AlphaAttributeValue() const;
 
     bool firstPaintPending = true;
+    bool measurePending = false;
     bool layoutDirty = false;
     bool measureOnly = false;
     QSharedPointer<QBrush> fillBrush;

@@ -134,6 +134,7 @@ void OfdGraphicsText::paint(QPainter *painter, const QStyleOptionGraphicsItem *,
     // A cancelled off-screen picture is thrown away: its text need not be drawn.
     if (!IsPaintable() || PoolJobCancel::IsCancelled())
         return;
+    EnsureMeasured();
     RestoreRenderCaches();
     PaintContext context;
     context.firstPaint = firstPaintPending;

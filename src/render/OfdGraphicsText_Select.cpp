@@ -42,6 +42,7 @@ int OfdGraphicsText::CollectSelectedRecords(QVector<QSharedPointer<OfdGraphicsTe
 {
     if (!hasSelection)
         return 0;
+    EnsureMeasured();
     if (!selectedCharIndexes.isEmpty())
         return charList.CollectByCharIndexes(selectedCharIndexes, out);
     return charList.CollectInPolygon(selectionPolygon, true, out);
@@ -54,6 +55,7 @@ void OfdGraphicsText::RepaintTextItem()
 
 int OfdGraphicsText::CollectCopyChars(const QPolygonF &polygon, QVector<QSharedPointer<OfdCopyTextChar>> &list) const
 {
+    EnsureMeasured();
     QVector<QSharedPointer<OfdGraphicsTextInfo>> chars;
     if (charList.CollectInPolygon(polygon, true, chars) == 0)
         return 0;
@@ -78,6 +80,7 @@ int OfdGraphicsText::CollectSelectedCopyChars(QVector<QSharedPointer<OfdCopyText
 
 int OfdGraphicsText::CollectAllCopyChars(QVector<QSharedPointer<OfdCopyTextChar>> &list) const
 {
+    EnsureMeasured();
     QVector<QSharedPointer<OfdGraphicsTextInfo>> records;
     if (charList.ToList(records) == 0)
         return 0;
@@ -118,6 +121,7 @@ bool OfdGraphicsText::ClearSearchHits()
 
 QVector<QSharedPointer<OfdGraphicsTextInfo>> OfdGraphicsText::GetCharInfos() const
 {
+    EnsureMeasured();
     QVector<QSharedPointer<OfdGraphicsTextInfo>> list;
     charList.ToList(list);
     return list;
@@ -125,5 +129,6 @@ QVector<QSharedPointer<OfdGraphicsTextInfo>> OfdGraphicsText::GetCharInfos() con
 
 int OfdGraphicsText::GetCharInfos(QVector<QSharedPointer<OfdGraphicsTextInfo>> &list) const
 {
+    EnsureMeasured();
     return charList.ToList(list);
 }

@@ -258,8 +258,12 @@ bool TileRasterizer::Start(TileRenderCmdBuffer buffer, double scale)
         return false;
     }
     busy = true;
-    Watch(QtConcurrent::run(TilePool(), &TileRasterizer::RasterizeJob, std::move(buffer), int(width), int(height),
-                            scale, fallbackSide));
+    // Cancel() stops this job too, not only a recording.
+    cancelled = std::make_shared<std::atomic<bool>>(false);
+    Watch(QtConcurrent::run(TilePool(), [buffer = std::move(buffer), width, height, scale, side = fallbackSide,
+                                          flag = cancelled] {
+        return RasterizeJob(buffer, int(width), int(height), scale, side, flag);
+    }));
     return true;
 }
 
@@ -311,13 +315,14 @@ TileRasterizer::TileImages TileRasterizer::RecordJob(const Recorder &recorder, i
 
 // The shrinking runs here, on the pool, so that the GUI thread never scales a tile.
 TileRasterizer::TileImages TileRasterizer::RasterizeJob(const TileRenderCmdBuffer &buffer, int width, int height,
-                                                        double scale, int fallbackSide)
+                                                        double scale, int fallbackSide,
+                                                        const CancelFlag &cancelled)
 {
     BackgroundThread::RunBelowGui();
     if (const JobHook hook = jobHook.load())
         hook();
     TileImages images;
-    images.tile = RasterizeTile(buffer, width, height, scale);
+    images.tile = RasterizeTile(buffer, width, height, scale, cancelled.get());
     if (fallbackSide > 0 && !images.tile.isNull())
         images.fallback = FallbackImage(images.tile, fallbackSide);
     return images;

@@ -94,7 +94,7 @@ private:
     };
     using CancelFlag = std::shared_ptr<std::atomic<bool>>;
     static TileImages RasterizeJob(const TileRenderCmdBuffer &buffer, int width, int height, double scale,
-                                   int fallbackSide);
+                                   int fallbackSide, const CancelFlag &cancelled);
     static TileImages RecordJob(const Recorder &recorder, int fallbackSide, const CancelFlag &cancelled);
     void Watch(const QFuture<TileImages> &future);
 

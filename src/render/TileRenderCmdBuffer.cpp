@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 namespace {
 
 // Tiles the image over the target so that the image's offset pixel sits at the
@@ -30,6 +32,71 @@ void SetHints(QPainter *painter, QPainter::RenderHints hints)
 {
     painter->setRenderHints(painter->renderHints() & ~hints, false);
     painter->setRenderHints(hints, true);
+}
+
+// A stroke wider than a device pixel is filled as one outline; the outline of a path of very
+// many segments has so many crossings that the rasteriser's cell store overflows and it goes
+// over the whole outline again for ever thinner bands. Its pieces stroked one by one cost
+// what their segments cost. Only an opaque, solid pen looks the same drawn in pieces.
+const int strokePieceElements = 32;
+// Below this a path is stroked whole, as it always was.
+const int strokePiecesFrom = 10000;
+// A wider pen would show the joins missing between pieces.
+const double strokePieceMaxWidth = 4.0;
+
+bool StrokesInPieces(const QPainter &painter, const QPainterPath &path)
+{
+    const QPen &pen = painter.pen();
+    const QTransform &world = painter.worldTransform();
+    const double deviceWidth = pen.isCosmetic() ? pen.widthF() : pen.widthF() * std::sqrt(std::fabs(world.determinant()));
+    return path.elementCount() >= strokePiecesFrom && deviceWidth <= strokePieceMaxWidth && pen.style() == Qt::SolidLine
+           && pen.brush().style() == Qt::SolidPattern && pen.color().alpha() == 255 && painter.opacity() >= 1.0
+           && painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+}
+
+// Pieces begin where the last one ended; a curve's control points stay with their curve.
+void StrokeInPieces(QPainter *painter, const QPainterPath &path, const std::atomic<bool> *cancelled)
+{
+    painter->save();
+    if (painter->brush().style() != Qt::NoBrush) {
+        painter->save();
+        painter->setPen(Qt::NoPen);
+        painter->drawPath(path);
+        painter->restore();
+    }
+    painter->setBrush(Qt::NoBrush);
+    QPainterPath piece;
+    const int count = path.elementCount();
+    for (int i = 0; i < count; ++i) {
+        const QPainterPath::Element element = path.elementAt(i);
+        if (element.isMoveTo()) {
+            piece.moveTo(element);
+        } else if (element.isLineTo()) {
+            piece.lineTo(element);
+        } else if (element.isCurveTo() && i + 2 < count) {
+            piece.cubicTo(element, path.elementAt(i + 1), path.elementAt(i + 2));
+            i += 2;
+        }
+        if (piece.elementCount() >= strokePieceElements) {
+            if (cancelled && cancelled->load(std::memory_order_relaxed))
+                break;
+            const QPointF end = piece.currentPosition();
+            painter->drawPath(piece);
+            piece = QPainterPath();
+            piece.moveTo(end);
+        }
+    }
+    if (piece.elementCount() > 1)
+        painter->drawPath(piece);
+    painter->restore();
+}
+
+void DrawPath(QPainter *painter, const QPainterPath &path, const std::atomic<bool> *cancelled)
+{
+    if (StrokesInPieces(*painter, path))
+        StrokeInPieces(painter, path, cancelled);
+    else
+        painter->drawPath(path);
 }
 
 } // namespace
@@ -81,7 +148,7 @@ void TileRenderCmdBuffer::Replay(QPainter *painter, const std::atomic<bool> *can
             painter->setCompositionMode(QPainter::CompositionMode(command.value));
             break;
         case TileCmdType::DrawPath:
-            painter->drawPath(paths.at(command.index));
+            DrawPath(painter, paths.at(command.index), cancelled);
             break;
         case TileCmdType::DrawImage:
             painter->drawImage(command.target, images.at(command.index), command.source, Qt::NoFormatConversion);

@@ -79,12 +79,14 @@ OfdPageScene::OfdPageScene()
     , _cover(new OfdGraphicsCover)
     , _textPaintCounter(QSharedPointer<TextPaintCounter>::create())
     , _tileScheduler(new PageTileScheduler(this))
+    , _textMeasure(new TextMeasureQueue(this))
     , _search(*this)
 {
     _layerManage->SetScene(this);
     _cover->setZValue(coverZ);
     SetItemIndexed(true);
     ConnectTileScheduler();
+    connect(_textMeasure, &TextMeasureQueue::SignalMeasured, this, [this] { SetItemIndexed(true); });
 }
 
 OfdPageScene::~OfdPageScene()
@@ -243,12 +245,24 @@ void OfdPageScene::AddItemsToScene(const QList<OfdGraphicsItem *> &items)
     _layerManage->GetBatchLayers(batchLayers);
     for (OfdGraphicsBatchLayer *batchLayer : qAsConst(batchLayers))
         addItem(batchLayer);
+    // The text of a dense page the view shows is measured after the build, a slice at a time.
+    const bool measureLater = _dense && _pageUsage == DocumentViewPage;
+    QList<OfdGraphicsText *> unmeasured;
     for (OfdGraphicsItem *item : items) {
         if (PoolJobCancel::IsCancelled())
             break;
-        item->Setup();
+        auto *text = measureLater ? qobject_cast<OfdGraphicsText *>(item) : nullptr;
+        if (text) {
+            text->SetupUnmeasured();
+            unmeasured.append(text);
+        } else {
+            item->Setup();
+        }
     }
-    SetItemIndexed(true);
+    // Each measured item would move in the index: it is built once they all are.
+    if (unmeasured.isEmpty())
+        SetItemIndexed(true);
+    _textMeasure->Start(unmeasured);
 }
 
 void OfdPageScene::ExpandBatchLayers()
@@ -276,6 +290,7 @@ void OfdPageScene::ExpandBatchLayers()
 void OfdPageScene::ResetSceneState()
 {
     _tileScheduler->ResetTileState();
+    _textMeasure->Stop();
     _sceneBuilt = false;
     _itemsEdited = false;
     _dense = false;

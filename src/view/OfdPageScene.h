@@ -9,6 +9,7 @@
 #include "view/SceneDragInfo.h"
 #include "view/TextSelectTextManage.h"
 #include "view/PageTileScheduler.h"
+#include "view/TextMeasureQueue.h"
 
 #include <QGraphicsScene>
 #include <QHash>
@@ -380,6 +381,7 @@ private:
 
     // Tile mode.
     PageTileScheduler *_tileScheduler = nullptr;
+    TextMeasureQueue *_textMeasure = nullptr;
     bool _backgroundSkipped = false;
     bool _marksHidden = false;
     bool _featureLayersSkipped = false;

@@ -13,18 +13,6 @@ namespace {
 
 const float mergeTolerance = 50.0f;
 
-// Live references only: a destroyed item matches nothing, a null item is in no list.
-bool Holds(const QList<QPointer<OfdGraphicsText>> &list, const QGraphicsItem *item)
-{
-    if (!item)
-        return false;
-    for (const QPointer<OfdGraphicsText> &ref : list) {
-        if (ref && static_cast<const QGraphicsItem *>(ref.data()) == item)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 PageTextSearch::PageTextSearch(OfdPageScene &scene)
@@ -65,7 +53,7 @@ void PageTextSearch::ReleaseTileSearchTexts()
 void PageTextSearch::SearchNow(const QString &text)
 {
     const int staleVisual = OfdPageScene::PruneDeadTextRefs(_searchVisualTexts);
-    const int staleTile = OfdPageScene::PruneDeadTextRefs(_tileSearchTexts);
+    const int staleTile = PruneDeadTileTexts();
     if (staleVisual > 0 || staleTile > 0)
         qCWarning(lcView) << "[PageTextSearch::SearchNow] page" << _scene.GetPageId()
                    << "pruned stale text caches, lastSearchVisual=" << staleVisual << "tileSearch=" << staleTile;
@@ -73,7 +61,7 @@ void PageTextSearch::SearchNow(const QString &text)
     bool repaint = false;
     for (const QPointer<OfdGraphicsText> &item : qAsConst(_searchVisualTexts)) {
         // An item that also carries a selection over the tile stays shown.
-        if (Holds(_tileSearchTexts, item)) {
+        if (IsTileSearchText(item)) {
             item->SetTileSearchShown(false);
             if (_scene.IsTileModeActive() && !item->IsTileSelected())
                 item->hide();
@@ -138,7 +126,7 @@ void PageTextSearch::ShowSearchItem(OfdGraphicsText *item)
     if (_scene.IsTileModeActive() && !item->isVisible()) {
         item->SetTileSearchShown(true);
         item->show();
-        _tileSearchTexts.append(item);
+        _tileSearchTexts.insert(item, item);
     }
     item->update();
     _searchVisualTexts.append(item);
@@ -196,16 +184,32 @@ QStringList PageTextSearch::GetSearchHitTexts(int length) const
 void PageTextSearch::KeepSearchTextsAboveTile()
 {
     for (const QPointer<OfdGraphicsText> &item : qAsConst(_searchVisualTexts)) {
-        if (!item || Holds(_tileSearchTexts, item))
+        if (!item || IsTileSearchText(item))
             continue;
         item->SetTileSearchShown(true);
-        _tileSearchTexts.append(item);
+        _tileSearchTexts.insert(item, item);
     }
 }
 
+// Live items only: a destroyed item's address may be another item's now.
 bool PageTextSearch::IsTileSearchText(const QGraphicsItem *item) const
 {
-    return Holds(_tileSearchTexts, item);
+    const auto found = _tileSearchTexts.constFind(item);
+    return found != _tileSearchTexts.constEnd() && !found.value().isNull();
+}
+
+int PageTextSearch::PruneDeadTileTexts()
+{
+    int removed = 0;
+    for (auto it = _tileSearchTexts.begin(); it != _tileSearchTexts.end();) {
+        if (it.value().isNull()) {
+            it = _tileSearchTexts.erase(it);
+            ++removed;
+        } else {
+            ++it;
+        }
+    }
+    return removed;
 }
 
 void PageTextSearch::ResetSearchState()

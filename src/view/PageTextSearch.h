@@ -3,6 +3,7 @@
 
 #include "view/TextSearchManage.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -51,6 +52,7 @@ private:
     void BuildSearchIndex();
     bool HighlightSearchHits();
     void ShowSearchItem(OfdGraphicsText *item);
+    int PruneDeadTileTexts();
 
     OfdPageScene &_scene;
     QString _searchText;
@@ -58,7 +60,8 @@ private:
     SearchHitList _searchHits;
     int _currentHit = -1;
     QList<QPointer<OfdGraphicsText>> _searchVisualTexts;
-    QList<QPointer<OfdGraphicsText>> _tileSearchTexts;
+    // By item: a page of many hits asks for each of its items whether it is one of them.
+    QHash<const QGraphicsItem *, QPointer<OfdGraphicsText>> _tileSearchTexts;
 };
 
 #endif // PAGETEXTSEARCH_H

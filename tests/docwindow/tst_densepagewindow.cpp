@@ -1,5 +1,6 @@
 #include "support/DenseTextPackage.h"
 #include "support/MainWindowRig.h"
+#include "support/OfdPackageBuilder.h"
 #include "support/PagePixelCompare.h"
 #include "support/TestMain.h"
 
@@ -7,11 +8,14 @@
 #include "core/OfdCommon.h"
 #include "docwindow/FormOfdView.h"
 #include "render/TileRasterizer.h"
+#include "view/FormOfdPage.h"
+#include "view/FormPageManage.h"
 #include "view/OfdPageRenderer.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
 
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -56,6 +60,26 @@ const qint64 MaxGapMs = 2500;
 #else
 const qint64 MaxGapMs = 700;
 #endif
+
+// One stroked path of count segments from edge to edge of the page, each crossing most others.
+QByteArray CrossingPathPackage(int count)
+{
+    QString data = QStringLiteral("M 0 0");
+    data.reserve(count * 12);
+    for (int i = 0; i < count; ++i)
+        data += QStringLiteral(" L %1 %2").arg(i % 210).arg(i * 7 % 297);
+    OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
+    builder.SetXml(QStringLiteral("Doc_0/Pages/Page_0/Content.xml"),
+                   OfdPackageBuilder::Part(QStringLiteral("Page"),
+                                           QStringLiteral("<ofd:Content><ofd:Layer ID=\"3\" Type=\"Body\">"
+                                                          "<ofd:PathObject ID=\"4\" Boundary=\"0 0 210 297\" "
+                                                          "Stroke=\"true\"><ofd:AbbreviatedData>%1"
+                                                          "</ofd:AbbreviatedData></ofd:PathObject></ofd:Layer>"
+                                                          "</ofd:Content>")
+                                               .arg(data)));
+    builder.SetDocumentXml(100, OfdPackageBuilder::PageEntry(1, 0));
+    return builder.Build();
+}
 
 int DarkPixels(const QImage &image)
 {
@@ -130,6 +154,60 @@ private slots:
             0, painted.convertToFormat(QImage::Format_RGB32), tile.convertToFormat(QImage::Format_RGB32));
         QVERIFY2(difference.Passes(), qPrintable(PagePixelCompare::Describe(QStringLiteral("dense"), difference)));
         QVERIFY(DarkPixels(tile) > 1000);
+    }
+
+    // The page of many text objects opens and its text is measured with the loop turning;
+    // text read before then is there.
+    void OpensManyTextObjects()
+    {
+        const int count = 60000;
+        const QString path = folder.filePath(QStringLiteral("dense.ofd"));
+        QVERIFY(WriteFileBytes(path, DenseTextPackage(DenseText::ManyTextObjects, count)));
+        EventLoopGap gap;
+        QVERIFY(Open(path));
+        FormOfdPage *page = Pages()->GetPageAt(0);
+        const double mm = Scene()->GetPageWidth() / 210;
+        QVERIFY(page->SelectTextInRect(QRectF(0, 24 * mm, 0.05 * mm, 2 * mm)));
+        // The first letters of the words starting there, measured or not yet.
+        QVERIFY2(page->GetSelectedTextList().count(QLatin1Char('w')) >= 5,
+                 qPrintable(page->GetSelectedTextList().left(200)));
+        QTRY_VERIFY_WITH_TIMEOUT(Scene()->IsAllTextPainted(), OpenTimeoutMs);
+        QVERIFY2(gap.Longest() < MaxGapMs, qPrintable(QString::number(gap.Longest())));
+    }
+
+    // A search after one of a hit in every text object drops those hits with the loop turning.
+    void SearchesAgainAfterManyHits()
+    {
+        const int count = 60000;
+        const QString path = folder.filePath(QStringLiteral("dense.ofd"));
+        QVERIFY(WriteFileBytes(path, DenseTextPackage(DenseText::ManyTextObjects, count)));
+        QVERIFY(Open(path));
+        QTRY_VERIFY_WITH_TIMEOUT(Scene()->IsTileSharp(), OpenTimeoutMs);
+        QLineEdit *box = view->GetForm()->searchText;
+        box->setText(QStringLiteral("w"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(Scene()->GetSearch().GetSearchHitCount(), count, OpenTimeoutMs);
+
+        EventLoopGap gap;
+        box->setText(QStringLiteral("zzq"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(Scene()->GetSearch().GetSearchText() == QStringLiteral("zzq"), OpenTimeoutMs);
+        QCOMPARE(Scene()->GetSearch().GetSearchHitCount(), 0);
+        QVERIFY2(gap.Longest() < MaxGapMs, qPrintable(QString::number(gap.Longest())));
+    }
+
+    // A path of very many long segments gets its sharp tile at another width in about the
+    // time of the first, not in minutes.
+    void RedrawsAPathOfManySegmentsAtAnotherWidth()
+    {
+        const QString path = folder.filePath(QStringLiteral("path.ofd"));
+        QVERIFY(WriteFileBytes(path, CrossingPathPackage(500000)));
+        QVERIFY(Open(path));
+        QTRY_VERIFY_WITH_TIMEOUT(Scene()->IsTileSharp(), OpenTimeoutMs);
+        const double zoom = view->GetViewStatus()->GetZoom();
+        window->resize(window->width() - 300, window->height());
+        QTRY_VERIFY_WITH_TIMEOUT(TileSharpAt(zoom), OpenTimeoutMs);
+        QVERIFY(DarkPixels(Scene()->GetTurnTile()) > 10000);
     }
 };
 

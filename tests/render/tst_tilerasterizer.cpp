@@ -35,6 +35,28 @@ QImage WaitForTile(QSignalSpy &ready)
     return ready.takeFirst().at(0).value<QImage>();
 }
 
+// A zigzag of short steps, row under row: a path of count segments within the size.
+QPainterPath Serpentine(int count, const QSize &size)
+{
+    QPainterPath path(QPointF(10, 10));
+    const int perRow = size.width() - 20;
+    for (int i = 1; i <= count; ++i) {
+        const int row = i / perRow;
+        const int step = i % perRow;
+        path.lineTo(10 + (row % 2 ? perRow - step : step), 10 + row * 3 + (i % 7 == 0 ? 1 : 0));
+    }
+    return path;
+}
+
+// Lines from edge to edge of the page: every segment crosses most others.
+QPainterPath Crossings(int count, const QSize &size)
+{
+    QPainterPath path(QPointF(0, 0));
+    for (int i = 0; i < count; ++i)
+        path.lineTo(i % size.width(), (i * 7) % size.height());
+    return path;
+}
+
 } // namespace
 
 class TstTileRasterizer : public QObject
@@ -63,6 +85,8 @@ private slots:
     void rasterizingToAnImageMatchesTheTile();
     void rasterizingIntoATarget_data();
     void rasterizingIntoATarget();
+    void longThinStrokeLooksAsOneStroke();
+    void cancelledTileStopsInsideALongStroke();
 };
 
 void TstTileRasterizer::tileThreadCount_data()
@@ -411,5 +435,47 @@ void TstTileRasterizer::rasterizingIntoATarget()
     QCOMPARE(small.pixelColor(15, 15), QColor(Qt::black));
 }
 
+// A stroke of very many segments a few pixels wide is drawn as the painter draws it whole.
+void TstTileRasterizer::longThinStrokeLooksAsOneStroke()
+{
+    const QSize size(300, 240);
+    const QPainterPath path = Serpentine(15000, size);
+    const auto paint = [&path](QPainter &painter) {
+        painter.setPen(QPen(QColor(20, 40, 160), 2.0));
+        painter.drawPath(path);
+    };
+    const QImage expected = TileCompare::PaintDirect(size, paint);
+    const QImage tile = TileCompare::PaintThroughTile(size, paint);
+    QCOMPARE(tile.size(), size);
+    int inked = 0;
+    int differing = 0;
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            inked += qGray(expected.pixel(x, y)) < 128 ? 1 : 0;
+            differing += TileCompare::ChannelDifference(expected.pixel(x, y), tile.pixel(x, y)) > 48 ? 1 : 0;
+        }
+    }
+    QVERIFY(inked > 10000);
+    QVERIFY2(differing * 200 < inked, qPrintable(QStringLiteral("%1 of %2").arg(differing).arg(inked)));
+}
+
+// A cancelled tile of a path too long to stroke in a while ends at once, without a tile.
+void TstTileRasterizer::cancelledTileStopsInsideALongStroke()
+{
+    const QSize size(700, 1000);
+    const QPainterPath path = Crossings(1000000, size);
+    const TileRenderCmdBuffer buffer = TileCompare::Record(size, [&path](QPainter &painter) {
+        painter.setPen(QPen(Qt::black, 2.0));
+        painter.drawPath(path);
+    });
+    TileRasterizer rasterizer;
+    QSignalSpy ready(&rasterizer, &TileRasterizer::TileReady);
+    QVERIFY(rasterizer.Start(buffer, 1.0));
+    rasterizer.Cancel();
+    QVERIFY(ready.wait(10000));
+    QVERIFY(ready.at(0).at(0).value<QImage>().isNull());
+}
+
 OFD_TEST_MAIN(TstTileRasterizer)
+
 #include "tst_tilerasterizer.moc"
