@@ -154,6 +154,38 @@ private slots:
         QCOMPARE(splitter->sizes(), widened);
     }
 
+    // The line between the document and the side area is light grey, also under the theme's
+    // application style sheet.
+    void SplitterHandleIsGrey_data()
+    {
+        QTest::addColumn<QString>("appSheet");
+        QTest::newRow("no sheet") << QString();
+        QTest::newRow("theme-like sheet") << QStringLiteral("QWidget { color: #323232; font-size: 10pt; }");
+    }
+    void SplitterHandleIsGrey()
+    {
+        QFETCH(QString, appSheet);
+        qApp->setStyleSheet(appSheet);
+        {
+            FormOfdView window;
+            window.resize(1000, 700);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            auto *splitter = window.findChild<QSplitter *>();
+            QTRY_COMPARE(splitter->sizes().value(1), 48);
+            QWidget *handle = splitter->handle(1);
+            QVERIFY(handle->isVisible());
+            // The handle grabs a few pixels but shows only its middle one.
+            const QRect line = handle->contentsRect();
+            QCOMPARE(line.width(), 1);
+            const QImage shot = window.grab().toImage();
+            const QPoint probe = handle->mapTo(&window, line.center());
+            QCOMPARE(shot.pixelColor(probe).name(), QStringLiteral("#e0e0e0"));
+            QVERIFY(shot.pixelColor(probe + QPoint(2, 0)).name() != QStringLiteral("#e0e0e0"));
+        }
+        qApp->setStyleSheet(QString());
+    }
+
     // Narrowing the window goes from normal spacing to compact spacing to scrolling tabs, never back.
     void TopBarGivesWayInSteps()
     {
