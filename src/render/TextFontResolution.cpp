@@ -5,6 +5,7 @@
 
 #include <QAtomicInt>
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QHash>
@@ -85,6 +86,56 @@ uint qHash(const SizelessFontKey &key, uint seed = 0)
     return ::qHash(key.family, seed) ^ ::qHash(key.styleName, seed) ^ ::qHash(key.style, seed);
 }
 
+// The installed families under their own spelling, by lower-case name; "Family [Foundry]"
+// entries count as their family.
+QHash<QString, QString> InstalledFamilies()
+{
+    QHash<QString, QString> installed;
+    const QStringList families = QFontDatabase().families();
+    for (const QString &entry : families) {
+        const int foundry = entry.indexOf(QLatin1String(" ["));
+        const QString family = foundry < 0 ? entry : entry.left(foundry);
+        installed.insert(family.toLower(), family);
+    }
+    // Qt's stand-ins for fontconfig's generic names are families only in name: each is
+    // matched to another family.
+    for (const char *generic : {"serif", "sans serif", "monospace"})
+        installed.remove(QLatin1String(generic));
+    return installed;
+}
+
+// Qt matches a font to its family whenever the family is installed, so an installed family's
+// match is known without loading a font engine (a fontconfig match and a face). Null when the
+// family is not installed under that name or the font may refuse a bitmap family.
+QString InstalledFamilyMatch(const QFont &font)
+{
+    const QString family = font.family();
+    if (family.contains(QLatin1Char(',')) || (font.styleStrategy() & QFont::ForceOutline))
+        return QString();
+    static QReadWriteLock lock;
+    static QHash<QString, QString> installed;
+    static bool known = false;
+    static const bool watched = qApp
+        && QObject::connect(qApp, &QGuiApplication::fontDatabaseChanged, qApp, [] {
+               QWriteLocker writer(&lock);
+               known = false;
+               installed.clear();
+           }, Qt::DirectConnection);
+    Q_UNUSED(watched)
+    const QString key = family.trimmed().toLower();
+    {
+        QReadLocker reader(&lock);
+        if (known)
+            return installed.value(key);
+    }
+    QWriteLocker writer(&lock);
+    if (!known) {
+        installed = InstalledFamilies();
+        known = true;
+    }
+    return installed.value(key);
+}
+
 } // namespace
 
 QString ResolvedFontFamily(const QFont &font)
@@ -112,7 +163,8 @@ QString ResolvedFontFamily(const QFont &font)
         if (found != families.constEnd())
             return found.value();
     }
-    const QString matched = QFontInfo(font).family().trimmed();
+    const QString installed = InstalledFamilyMatch(font);
+    const QString matched = installed.isEmpty() ? QFontInfo(font).family().trimmed() : installed;
     const QString family = matched.isEmpty() ? font.family().trimmed() : matched;
     QWriteLocker writer(&lock);
     if (families.size() >= MaxFonts)

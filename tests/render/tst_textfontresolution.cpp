@@ -109,10 +109,9 @@ private slots:
         QVERIFY(!installed.isEmpty());
         // Installed families under their own names, in another case and unknown.
         QStringList families{installed.first().toUpper(), QStringLiteral("No Such Family 4711")};
-        const int step = qMax(1, installed.size() / 24);
-        for (int i = 0; i < installed.size(); i += step)
-            families.append(installed.at(i));
-        families.append(installed.last());
+        // Every one: an installed family is answered without asking Qt, and one of them
+        // answering wrong is the fault.
+        families += installed;
         QVector<QFont> fonts;
         for (const QString &family : qAsConst(families)) {
             for (const QFont::StyleHint hint : {QFont::AnyStyle, QFont::TypeWriter, QFont::Serif}) {
