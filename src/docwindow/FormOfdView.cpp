@@ -110,15 +110,9 @@ void FormOfdView::InitSplitter()
     splitter->setObjectName(QStringLiteral("splitter"));
     splitter->setChildrenCollapsible(false);
     splitter->setHandleWidth(1);
+    splitter->setStyleSheet(QStringLiteral("QSplitter::handle { background-color: #E0E0E0; }"));
     splitter->addWidget(ui->areaBottom_Right);
     splitter->addWidget(ui->areaBottom_Left);
-    // Each handle carries its own grey: a style sheet on the splitter would restyle both panes'
-    // whole subtree while the window is built, a palette would give way to the theme's.
-    for (int index = 0; index < splitter->count(); ++index) {
-        QSplitterHandle *handle = splitter->handle(index);
-        handle->setAttribute(Qt::WA_StyledBackground);
-        handle->setStyleSheet(QStringLiteral("background-color: #E0E0E0;"));
-    }
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 0);
     ui->horizontalLayout_2->addWidget(splitter);
