@@ -106,7 +106,9 @@ FormOfdView::~FormOfdView()
 
 void FormOfdView::InitSplitter()
 {
-    splitter = new QSplitter(this);
+    // Made in the widget its layout puts it in: moving it there later restyles its whole
+    // subtree a second time under its style sheet.
+    splitter = new QSplitter(ui->horizontalLayout_2->parentWidget());
     splitter->setObjectName(QStringLiteral("splitter"));
     splitter->setChildrenCollapsible(false);
     splitter->setHandleWidth(1);

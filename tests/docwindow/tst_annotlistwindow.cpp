@@ -64,6 +64,8 @@ struct ListWindow : HostedDocumentWindow
     // A double click on a page node opens it.
     void Expand(int node) const
     {
+        // The side pane slides open: its row is clicked once it is in view.
+        QTRY_VERIFY(Tree()->viewport()->rect().contains(Tree()->visualRect(Node(node)).center()));
         const QPoint point = Tree()->visualRect(Node(node)).center();
         // A press, a release and the double click, as the system sends them.
         QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, Qt::NoModifier, point);
