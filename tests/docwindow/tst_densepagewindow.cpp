@@ -57,8 +57,11 @@ private:
 // runs several times slower.
 #if defined(__SANITIZE_ADDRESS__)
 const qint64 MaxGapMs = 2500;
+// A dense page's tile on a loaded machine under the sanitizers took up to 52 s.
+const int TileTimeoutMs = 4 * MainWindowRig::OpenTimeoutMs;
 #else
 const qint64 MaxGapMs = 700;
+const int TileTimeoutMs = MainWindowRig::OpenTimeoutMs;
 #endif
 
 // One stroked path of count segments from edge to edge of the page, each crossing most others.
@@ -124,7 +127,7 @@ private slots:
         const QString path = folder.filePath(QStringLiteral("dense.ofd"));
         QVERIFY(WriteFileBytes(path, DenseTextPackage(DenseText(kind), count)));
         QVERIFY(Open(path));
-        QTRY_VERIFY_WITH_TIMEOUT(Scene()->IsTileSharp(), OpenTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(Scene()->IsTileSharp(), TileTimeoutMs);
         QVERIFY(Scene()->IsDense());
 
         {
@@ -132,14 +135,14 @@ private slots:
             EventLoopGap gap;
             const double zoom = view->GetViewStatus()->GetZoom();
             window->resize(window->width() - 300, window->height());
-            QTRY_VERIFY_WITH_TIMEOUT(TileSharpAt(zoom), OpenTimeoutMs);
+            QTRY_VERIFY_WITH_TIMEOUT(TileSharpAt(zoom), TileTimeoutMs);
             QVERIFY2(gap.Longest() < MaxGapMs, qPrintable(QString::number(gap.Longest())));
         }
         {
             EventLoopGap gap;
             const double zoom = view->GetViewStatus()->GetZoom();
             QTest::mouseClick(view->GetForm()->btnRightZoomIn, Qt::LeftButton);
-            QTRY_VERIFY_WITH_TIMEOUT(TileSharpAt(zoom), OpenTimeoutMs);
+            QTRY_VERIFY_WITH_TIMEOUT(TileSharpAt(zoom), TileTimeoutMs);
             QVERIFY2(gap.Longest() < MaxGapMs, qPrintable(QString::number(gap.Longest())));
         }
 
@@ -188,7 +191,7 @@ private slots:
         const QString path = folder.filePath(QStringLiteral("dense.ofd"));
         QVERIFY(WriteFileBytes(path, DenseTextPackage(DenseText::ManyTextObjects, count)));
         QVERIFY(Open(path));
-        QTRY_VERIFY_WITH_TIMEOUT(Scene()->IsTileSharp(), OpenTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(Scene()->IsTileSharp(), TileTimeoutMs);
         QLineEdit *box = view->GetForm()->searchText;
         box->setText(QStringLiteral("w"));
         QTest::keyClick(box, Qt::Key_Return);
@@ -209,10 +212,10 @@ private slots:
         const QString path = folder.filePath(QStringLiteral("path.ofd"));
         QVERIFY(WriteFileBytes(path, CrossingPathPackage(500000)));
         QVERIFY(Open(path));
-        QTRY_VERIFY_WITH_TIMEOUT(Scene()->IsTileSharp(), OpenTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(Scene()->IsTileSharp(), TileTimeoutMs);
         const double zoom = view->GetViewStatus()->GetZoom();
         window->resize(window->width() - 300, window->height());
-        QTRY_VERIFY_WITH_TIMEOUT(TileSharpAt(zoom), OpenTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(TileSharpAt(zoom), TileTimeoutMs);
         QVERIFY(DarkPixels(Scene()->GetTurnTile()) > 10000);
     }
 };
