@@ -92,30 +92,30 @@ bool AnnotationStore::UpdateEntry(int pageId, const std::function<bool(PageEntry
     return changed;
 }
 
+namespace {
+// A part of a page's entry and the text it was written as: true when the text differs.
+template <typename T>
+bool ReplacePart(T &part, QString &partText, const T &value, const QString &text)
+{
+    part = value;
+    const bool differs = partText != text;
+    partText = text;
+    return differs;
+}
+} // namespace
+
 void AnnotationStore::SetChanges(int pageId, const PageAnnotations &changes)
 {
     // Written outside the lock: the elements are the caller's.
     const QString text = changes.IsEmpty() ? QString() : TextOf(changes);
-    const bool changed = UpdateEntry(pageId, [&](PageEntry &entry) {
-        entry.changes = changes;
-        const bool differs = entry.changesText != text;
-        entry.changesText = text;
-        return differs;
-    });
-    if (changed)
+    if (UpdateEntry(pageId, [&](PageEntry &entry) { return ReplacePart(entry.changes, entry.changesText, changes, text); }))
         emit SignalPageChanged(pageId);
 }
 
 void AnnotationStore::SetWatermarks(int pageId, const QList<XmlNodePtr> &nodes)
 {
     const QString text = TextOf(nodes);
-    const bool changed = UpdateEntry(pageId, [&](PageEntry &entry) {
-        entry.watermarks = nodes;
-        const bool differs = entry.watermarksText != text;
-        entry.watermarksText = text;
-        return differs;
-    });
-    if (changed)
+    if (UpdateEntry(pageId, [&](PageEntry &entry) { return ReplacePart(entry.watermarks, entry.watermarksText, nodes, text); }))
         emit SignalPageChanged(pageId);
 }
 

@@ -48,6 +48,13 @@ struct AnnotWindow : HostedDocumentWindow
     }
 
     void Drag(const QPointF &from, const QPointF &to) const { DragOnPage(View(), Scene(), from, to); }
+
+    // The invoice opened and its first page's scene built.
+    bool OpenInvoice()
+    {
+        return exposed && window->OpenFile(InvoicePath()) && WaitOpenReady(OpenTimeoutMs)
+               && QTest::qWaitFor([this] { return !window->GetPageManage()->GetPageAt(0)->GetPageScene().isNull(); });
+    }
 };
 
 } // namespace
@@ -62,10 +69,7 @@ private slots:
     void DrawMoveResizeDeleteUndo()
     {
         AnnotWindow shot;
-        QVERIFY(shot.exposed);
-        QVERIFY(shot.window->OpenFile(InvoicePath()));
-        QVERIFY(shot.WaitOpenReady(OpenTimeoutMs));
-        QTRY_VERIFY(shot.window->GetPageManage()->GetPageAt(0)->GetPageScene());
+        QVERIFY(shot.OpenInvoice());
         OfdPageScene *scene = shot.Scene();
         const int before = scene->GetAnnotItems().size();
 
@@ -123,10 +127,7 @@ private slots:
     {
         QFETCH(int, tool);
         AnnotWindow shot;
-        QVERIFY(shot.exposed);
-        QVERIFY(shot.window->OpenFile(InvoicePath()));
-        QVERIFY(shot.WaitOpenReady(OpenTimeoutMs));
-        QTRY_VERIFY(shot.window->GetPageManage()->GetPageAt(0)->GetPageScene());
+        QVERIFY(shot.OpenInvoice());
         OfdPageScene *scene = shot.Scene();
         const int before = scene->GetAnnotItems().size();
 
