@@ -112,28 +112,25 @@ QString InstalledFamilyMatch(const QFont &font)
     const QString family = font.family();
     if (family.contains(QLatin1Char(',')) || (font.styleStrategy() & QFont::ForceOutline))
         return QString();
+    // Qt emits its change signal holding its font database's lock, and InstalledFamilies takes
+    // that lock: no lock here is held across the walk, and a change only bumps the generation.
     static QReadWriteLock lock;
     static QHash<QString, QString> installed;
-    static bool known = false;
-    static const bool watched = qApp
-        && QObject::connect(qApp, &QGuiApplication::fontDatabaseChanged, qApp, [] {
-               QWriteLocker writer(&lock);
-               known = false;
-               installed.clear();
-           }, Qt::DirectConnection);
-    Q_UNUSED(watched)
+    static int filledAt = -1;
+    const int generation = FontDatabaseGeneration();
     const QString key = family.trimmed().toLower();
     {
         QReadLocker reader(&lock);
-        if (known)
+        if (filledAt == generation)
             return installed.value(key);
     }
+    const QHash<QString, QString> fresh = InstalledFamilies();
     QWriteLocker writer(&lock);
-    if (!known) {
-        installed = InstalledFamilies();
-        known = true;
+    if (generation > filledAt) {
+        installed = fresh;
+        filledAt = generation;
     }
-    return installed.value(key);
+    return fresh.value(key);
 }
 
 } // namespace
@@ -147,12 +144,8 @@ QString ResolvedFontFamily(const QFont &font)
     static QReadWriteLock lock;
     static QHash<SizelessFontKey, QString> families;
     // A document's fonts come and go with it: what they matched is asked again.
-    static const bool watched = qApp
-        && QObject::connect(qApp, &QGuiApplication::fontDatabaseChanged, qApp, [] {
-               QWriteLocker writer(&lock);
-               families.clear();
-           }, Qt::DirectConnection);
-    Q_UNUSED(watched)
+    static int filledAt = -1;
+    const int generation = FontDatabaseGeneration();
     const SizelessFontKey key{font.family(), font.styleName(),
                               (quint64(font.styleHint()) << 48) | (quint64(font.styleStrategy()) << 32)
                                   | (quint64(font.weight()) << 16) | (quint64(font.style()) << 12)
@@ -160,15 +153,19 @@ QString ResolvedFontFamily(const QFont &font)
     {
         QReadLocker reader(&lock);
         const auto found = families.constFind(key);
-        if (found != families.constEnd())
+        if (filledAt == generation && found != families.constEnd())
             return found.value();
     }
     const QString installed = InstalledFamilyMatch(font);
     const QString matched = installed.isEmpty() ? QFontInfo(font).family().trimmed() : installed;
     const QString family = matched.isEmpty() ? font.family().trimmed() : matched;
     QWriteLocker writer(&lock);
-    if (families.size() >= MaxFonts)
+    if (generation < filledAt)
+        return family;
+    if (generation > filledAt || families.size() >= MaxFonts) {
         families.clear();
+        filledAt = generation;
+    }
     families.insert(key, family);
     return family;
 }

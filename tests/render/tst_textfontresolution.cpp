@@ -6,6 +6,13 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QtConcurrent>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 class TestTextFontResolution : public QObject
 {
@@ -157,6 +164,54 @@ private slots:
         QCOMPARE(ResolvedFontFamily(font), family);
         QVERIFY(QFontDatabase::removeApplicationFont(id));
         QVERIFY(ResolvedFontFamily(font) != family);
+    }
+
+    // Qt tells of an added font while holding its font database's lock; pool threads asking
+    // for families meanwhile once deadlocked the window with it.
+    void ResolvingOnThreadsWhileFontsAreAdded()
+    {
+        const QByteArray bytes = TextGlyphFixture::FontBytes(QStringLiteral("text_cmap.ttf"));
+        QVERIFY(!bytes.isEmpty());
+        const QStringList installed = QFontDatabase().families();
+        QVERIFY(!installed.isEmpty());
+        std::mutex finishedMutex;
+        std::condition_variable finishedChanged;
+        bool finished = false;
+        // A deadlock stops the GUI thread too: only another thread can end the test then.
+        std::thread watchdog([&] {
+            std::unique_lock<std::mutex> lock(finishedMutex);
+            if (!finishedChanged.wait_for(lock, std::chrono::seconds(120), [&] { return finished; }))
+                qFatal("font families asked on threads while a font was added: deadlock");
+        });
+        std::atomic<bool> stop{false};
+        std::atomic<int> asked{0};
+        QList<QFuture<void>> askers;
+        for (int thread = 0; thread < 4; ++thread) {
+            askers.append(QtConcurrent::run([&, thread] {
+                for (int round = 0; !stop.load(); ++round) {
+                    QFont font(installed.at((round + thread) % installed.size()));
+                    font.setPixelSize(8 + round % 40);
+                    ResolvedFontFamily(font);
+                    ++asked;
+                }
+            }));
+        }
+        int added = 0;
+        for (int round = 0; round < 100; ++round) {
+            const int id = QFontDatabase::addApplicationFontFromData(bytes);
+            added += id >= 0 && QFontDatabase::removeApplicationFont(id);
+        }
+        stop = true;
+        for (QFuture<void> &asker : askers)
+            asker.waitForFinished();
+        {
+            std::lock_guard<std::mutex> lock(finishedMutex);
+            finished = true;
+        }
+        finishedChanged.notify_one();
+        watchdog.join();
+        QCOMPARE(added, 100);
+        QVERIFY(asked.load() > 0);
     }
 };
 
