@@ -338,13 +338,15 @@ void OfdPagePreloader::prepareForDestruction(std::function<void()> onReady)
             running.append(watcher->future());
     }
     if (running.isEmpty()) {
+        DropFinishedTasks();
         if (onReady)
             onReady();
         return;
     }
     auto *waiter = new QFutureWatcher<void>(this);
-    connect(waiter, &QFutureWatcher<void>::finished, this, [waiter, onReady] {
+    connect(waiter, &QFutureWatcher<void>::finished, this, [this, waiter, onReady] {
         waiter->deleteLater();
+        DropFinishedTasks();
         if (onReady)
             onReady();
     });
@@ -352,4 +354,21 @@ void OfdPagePreloader::prepareForDestruction(std::function<void()> onReady)
         for (QFuture<bool> &future : running)
             future.waitForFinished();
     }));
+}
+
+// After the shutdown a finished task's result is dropped anyway; its watcher's signal, still
+// queued, would only count it down after the close had gone on.
+void OfdPagePreloader::DropFinishedTasks()
+{
+    for (auto it = _taskWatchers.begin(); it != _taskWatchers.end();) {
+        QFutureWatcher<bool> *watcher = *it;
+        if (!watcher->future().isFinished()) {
+            ++it;
+            continue;
+        }
+        watcher->disconnect(this);
+        watcher->deleteLater();
+        --_activeTaskCount;
+        it = _taskWatchers.erase(it);
+    }
 }

@@ -114,6 +114,7 @@ private:
     void MarkFailed(int page);
     // GUI thread, with or without the mutex: reads only what workers never touch.
     void EmitMemoryStats();
+    void DropFinishedTasks();
 
     // Preparation: pool thread (inline when asyncLoading is off).
     bool LoadPageInBackground(int pageIndex, int priority);

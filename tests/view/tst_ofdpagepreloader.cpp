@@ -760,9 +760,14 @@ private slots:
         QThreadPool::globalInstance()->waitForDone();
 
         bool ready = false;
-        rig.preloader->prepareForDestruction([&ready] { ready = true; });
+        bool workLeft = true;
+        // The tasks' own finished signals are still queued: the close must not wait for them.
+        rig.preloader->prepareForDestruction([&] {
+            ready = true;
+            workLeft = rig.preloader->HasPendingWork();
+        });
         QVERIFY(ready); // nothing running: called before returning
-        QTRY_VERIFY(!rig.preloader->HasPendingWork());
+        QVERIFY(!workLeft);
         QCoreApplication::processEvents();
         QVERIFY(completed.isEmpty());
         QVERIFY(!rig.pages.at(10)->IsViewShown());
