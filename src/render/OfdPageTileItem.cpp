@@ -96,7 +96,9 @@ bool OfdPageTileItem::CopyPlacedImage(QPainter *painter, const QRectF &area) con
     const double dx = world.dx() - placedSceneToImage.dx();
     const double dy = world.dy() - placedSceneToImage.dy();
     const auto same = [](double a, double b) { return qAbs(a - b) < 1e-6; };
-    if (world.type() > QTransform::TxScale || !same(world.m11(), placedSceneToImage.m11())
+    // On a device of more pixels than its units, a copy would be scaled up.
+    if (!painter->device() || painter->device()->devicePixelRatioF() != 1.0 || world.type() > QTransform::TxScale
+        || !same(world.m11(), placedSceneToImage.m11())
         || !same(world.m22(), placedSceneToImage.m22()) || !same(dx, std::round(dx)) || !same(dy, std::round(dy)))
         return false;
     const QPoint offset(int(std::round(dx)), int(std::round(dy)));

@@ -258,13 +258,13 @@ void OfdGraphicsSeal::PaintVectorSeal(QPainter *painter)
 
 // The seal's own page is drawn once for each scale and offset within a device pixel it is shown
 // at, into a picture copied unscaled: the page view paints seals above its tile at every frame.
-// Where a picture could show otherwise (another paint engine, a turned or translucent painter,
-// another blending) the seal is drawn from its page.
+// Where a picture could show otherwise (another paint engine, a device of more pixels than its
+// units, a turned or translucent painter, another blending) the seal is drawn from its page.
 bool OfdGraphicsSeal::PaintVectorSealPicture(QPainter *painter)
 {
     const QTransform world = painter->worldTransform();
-    if (!painter->paintEngine() || painter->paintEngine()->type() != QPaintEngine::Raster
-        || world.type() > QTransform::TxScale || painter->opacity() < 1.0
+    if (!painter->paintEngine() || painter->paintEngine()->type() != QPaintEngine::Raster || !painter->device()
+        || painter->device()->devicePixelRatioF() != 1.0 || world.type() > QTransform::TxScale || painter->opacity() < 1.0
         || painter->compositionMode() != QPainter::CompositionMode_SourceOver)
         return false;
     const QRectF device = world.mapRect(GetSealRect());

@@ -207,7 +207,8 @@ bool PageTileScheduler::PaintTileHere(QPainter *viewPainter)
     const QRectF rect = _scene->sceneRect();
     const QTransform world = viewPainter->worldTransform();
     const QSize size = TilePixelSize();
-    if (rect.isEmpty() || world.type() > QTransform::TxScale
+    if (rect.isEmpty() || world.type() > QTransform::TxScale || !viewPainter->device()
+        || viewPainter->device()->devicePixelRatioF() != 1.0
         || !TileRasterizer::FitsTileCaps(size.width() + 1, size.height() + 1))
         return false;
     // Drawn where the view draws the page, to the fraction of a pixel, so that it is copied

@@ -209,7 +209,8 @@ private slots:
 
     // An OFD seal is drawn once for each scale and fraction of a pixel it is shown at and then
     // copied: the copy shows what drawing its page there shows, within a step of rounding of the
-    // blend, on and off the pixel grid. A turned painter draws the page itself.
+    // blend, on and off the pixel grid. A turned painter or a device of two pixels a unit draws
+    // the page itself.
     void VectorSealPictureShowsItsPage_data()
     {
         QTest::addColumn<double>("scale");
@@ -266,6 +267,10 @@ private slots:
         QPainter painter(&turned);
         painter.rotate(30);
         QVERIFY(!seal->PaintVectorSealPicture(&painter));
+        QImage doubled(QSize(100, 100), QImage::Format_ARGB32_Premultiplied);
+        doubled.setDevicePixelRatio(2);
+        QPainter doubledPainter(&doubled);
+        QVERIFY(!seal->PaintVectorSealPicture(&doubledPainter));
     }
 
     void BrokenOfdSealPaintsNothing()
