@@ -104,9 +104,9 @@ private slots:
         QVERIFY(document);
         ShownPageView shown(document, QSize(300, 160));
         QVERIFY(shown.exposed);
-        FirstPaintProbe probe(shown);
-        QVERIFY(shown.WaitFirstPage());
+        QVERIFY(EventWait::Until([&shown] { return shown.firstPageReady; }));
         const QSharedPointer<OfdPageScene> scene = shown.view.GetPageScene(0);
+        QVERIFY(!scene->IsTileModeReady());
         QVERIFY(EventWait::Until([&shown] { return shown.status->IsFirstPageShown(); }));
         QVERIFY(EventWait::Until([&scene] { return scene->IsTileSharp(); }));
         QVERIFY(scene->GetTileScheduler()->GetTileGeneration() >= 1);
