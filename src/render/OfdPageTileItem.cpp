@@ -1,6 +1,7 @@
 #include "render/OfdPageTileItem.h"
 
 #include <QPainter>
+#include <QRegion>
 #include <QStyleOptionGraphicsItem>
 
 #include <cmath>
@@ -108,13 +109,18 @@ bool OfdPageTileItem::CopyPlacedImage(QPainter *painter, const QRectF &area) con
     const QRect whole(QPoint(int(std::ceil(inner.left() - 1e-6)), int(std::ceil(inner.top() - 1e-6))),
                       QPoint(int(std::floor(inner.right() + 1e-6)) - 1, int(std::floor(inner.bottom() + 1e-6)) - 1));
     const QRect source = whole & tileImage.rect();
-    // The tile is of a page on white paper.
-    painter->fillRect(tileRect.intersected(area), Qt::white);
-    if (source.isEmpty())
-        return true;
+    // The tile is of a page on white paper: the edges get their share of it.
+    const QRect outer = inner.toAlignedRect();
+    const QRegion edges = QRegion(outer.translated(offset)).subtracted(QRegion(source.translated(offset)));
     painter->save();
     painter->resetTransform();
-    painter->drawImage(source.topLeft() + offset, tileImage, source);
+    if (!source.isEmpty())
+        painter->drawImage(source.topLeft() + offset, tileImage, source);
+    if (!edges.isEmpty()) {
+        painter->setClipRegion(edges, Qt::IntersectClip);
+        painter->setWorldTransform(world);
+        painter->fillRect(tileRect.intersected(area), Qt::white);
+    }
     painter->restore();
     return true;
 }
