@@ -1,7 +1,10 @@
 #include "render/OfdPageTileItem.h"
 
 #include <QPainter>
+#include <QRegion>
 #include <QStyleOptionGraphicsItem>
+
+#include <cmath>
 
 namespace {
 
@@ -70,6 +73,7 @@ void OfdPageTileItem::SetTileRect(const QRectF &rect)
 
 void OfdPageTileItem::SetTileImage(const QImage &image, const QRectF &rect)
 {
+    placed = false;
     tileImage = image;
     tileImageRect = IsUsable(rect) ? rect : tileRect;
     update();
@@ -78,6 +82,56 @@ void OfdPageTileItem::SetTileImage(const QImage &image, const QRectF &rect)
 void OfdPageTileItem::SetTileImageFull(const QImage &image)
 {
     SetTileImage(image, tileRect);
+}
+
+void OfdPageTileItem::SetPlacedTileImage(const QImage &image, const QTransform &sceneToImage)
+{
+    SetTileImage(image, tileRect);
+    placed = !image.isNull();
+    placedSceneToImage = sceneToImage;
+}
+
+bool OfdPageTileItem::CopyPlacedImage(QPainter *painter, const QRectF &area) const
+{
+    const QTransform world = painter->worldTransform();
+    const double dx = world.dx() - placedSceneToImage.dx();
+    const double dy = world.dy() - placedSceneToImage.dy();
+    const auto same = [](double a, double b) { return qAbs(a - b) < 1e-6; };
+    // On a device of more pixels than its units, a copy would be scaled up.
+    if (!painter->device() || painter->device()->devicePixelRatioF() != 1.0 || world.type() > QTransform::TxScale
+        || !same(world.m11(), placedSceneToImage.m11())
+        || !same(world.m22(), placedSceneToImage.m22()) || !same(dx, std::round(dx)) || !same(dy, std::round(dy)))
+        return false;
+    const QPoint offset(int(std::round(dx)), int(std::round(dy)));
+    // Only the pixels inside the tile rectangle and the area: at the partly covered edges the
+    // paper is blended with what lies below, as it is under the items.
+    const QRectF inner = placedSceneToImage.mapRect(tileRect.intersected(area));
+    const QRect whole(QPoint(int(std::ceil(inner.left() - 1e-6)), int(std::ceil(inner.top() - 1e-6))),
+                      QPoint(int(std::floor(inner.right() + 1e-6)) - 1, int(std::floor(inner.bottom() + 1e-6)) - 1));
+    const QRect source = whole & tileImage.rect();
+    // The tile is of a page on white paper: the edges get their share of it.
+    const QRect outer = inner.toAlignedRect();
+    const QRegion edges = QRegion(outer.translated(offset)).subtracted(QRegion(source.translated(offset)));
+    painter->save();
+    painter->resetTransform();
+    if (!source.isEmpty())
+        painter->drawImage(source.topLeft() + offset, tileImage, source);
+    if (!edges.isEmpty()) {
+        painter->setClipRegion(edges, Qt::IntersectClip);
+        painter->setWorldTransform(world);
+        painter->fillRect(tileRect.intersected(area), Qt::white);
+    }
+    painter->restore();
+    return true;
+}
+
+bool OfdPageTileItem::DrawPlacedImage(QPainter *painter, const QRectF &area) const
+{
+    const QRectF clipped = tileRect.intersected(area);
+    if (!IsUsable(clipped))
+        return false;
+    painter->drawImage(clipped, tileImage, placedSceneToImage.mapRect(clipped), Qt::NoFormatConversion);
+    return true;
 }
 
 void OfdPageTileItem::SetFallbackImage(const QImage &image)
@@ -99,7 +153,9 @@ bool OfdPageTileItem::PaintImages(QPainter *painter, const QRectF &area) const
         drawn = DrawImageMapped(painter, tileRect, fallbackImage, area);
         painter->restore();
     }
-    if (!tileImage.isNull())
+    if (placed)
+        drawn = CopyPlacedImage(painter, area) || DrawPlacedImage(painter, area) || drawn;
+    else if (!tileImage.isNull())
         drawn = DrawImageMapped(painter, imageRect, tileImage, area) || drawn;
     return drawn;
 }

@@ -3,6 +3,7 @@
 
 #include <QGraphicsItem>
 #include <QImage>
+#include <QTransform>
 
 // Shows a rendered tile image of the page over a fallback image of the whole page,
 // which shows where the tile does not reach.
@@ -19,6 +20,10 @@ public:
     // An empty rectangle means the whole tile rectangle; a null image clears the tile.
     void SetTileImage(const QImage &image, const QRectF &rect);
     void SetTileImageFull(const QImage &image);
+    // A tile of the whole tile rectangle drawn through sceneToImage, a painter's transform less
+    // whole device pixels: a painter with that transform again gets it pixel for pixel, the
+    // device pixels the tile rectangle covers only in part left as they are.
+    void SetPlacedTileImage(const QImage &image, const QTransform &sceneToImage);
     void SetFallbackImage(const QImage &image);
     bool HasTileImage() const { return !tileImage.isNull(); }
     bool HasFallbackImage() const { return !fallbackImage.isNull(); }
@@ -29,7 +34,13 @@ public:
     bool IsSuppressed() const { return suppressed; }
 
 private:
+    bool CopyPlacedImage(QPainter *painter, const QRectF &area) const;
+    bool DrawPlacedImage(QPainter *painter, const QRectF &area) const;
+
     QRectF tileRect;
+    // Set with a placed tile image only.
+    QTransform placedSceneToImage;
+    bool placed = false;
     QRectF tileImageRect;
     QImage tileImage;
     QImage fallbackImage;

@@ -23,8 +23,11 @@
 #include <QPainter>
 #include <QThread>
 #include <QThreadPool>
+#include <QPaintEngine>
 #include <QTimeZone>
 #include <QtConcurrent>
+
+#include <cmath>
 
 namespace {
 
@@ -174,9 +177,10 @@ void OfdGraphicsSeal::paint(QPainter *painter, const QStyleOptionGraphicsItem *,
         return;
     if (!vectorPrepared)
         PrepareVectorSeal();
-    if (vectorReady && sealScene)
-        PaintVectorSeal(painter);
-    else
+    if (vectorReady && sealScene) {
+        if (!PaintVectorSealPicture(painter))
+            PaintVectorSeal(painter);
+    } else
         PaintBitmapSeal(painter);
     if (!IsShownInDocumentView())
         return;
@@ -250,6 +254,44 @@ bool OfdGraphicsSeal::PrepareVectorSeal()
 void OfdGraphicsSeal::PaintVectorSeal(QPainter *painter)
 {
     OfdPageRenderer(*sealScene).Paint(painter, GetSealRect(), GetVectorSourceRect(), OfdPageRenderer::Purpose::Seal);
+}
+
+// The seal's own page is drawn once for each scale and offset within a device pixel it is shown
+// at, into a picture copied unscaled: the page view paints seals above its tile at every frame.
+// Where a picture could show otherwise (another paint engine, a device of more pixels than its
+// units, a turned or translucent painter, another blending) the seal is drawn from its page.
+bool OfdGraphicsSeal::PaintVectorSealPicture(QPainter *painter)
+{
+    const QTransform world = painter->worldTransform();
+    if (!painter->paintEngine() || painter->paintEngine()->type() != QPaintEngine::Raster || !painter->device()
+        || painter->device()->devicePixelRatioF() != 1.0 || world.type() > QTransform::TxScale || painter->opacity() < 1.0
+        || painter->compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    const QRectF device = world.mapRect(GetSealRect());
+    const QPoint origin(int(std::floor(device.left())), int(std::floor(device.top())));
+    const QSize size(int(std::ceil(device.right())) - origin.x(), int(std::ceil(device.bottom())) - origin.y());
+    if (size.isEmpty() || size.width() > MaxSealPictureSide || size.height() > MaxSealPictureSide)
+        return false;
+    const QTransform placed = world * QTransform::fromTranslate(-origin.x(), -origin.y());
+    if (vectorPicture.size() != size || vectorPictureTransform != placed || vectorPictureHints != painter->renderHints()) {
+        QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+        if (picture.isNull())
+            return false;
+        picture.fill(Qt::transparent);
+        QPainter picturePainter(&picture);
+        picturePainter.setRenderHints(painter->renderHints());
+        picturePainter.setTransform(placed);
+        PaintVectorSeal(&picturePainter);
+        picturePainter.end();
+        vectorPicture = picture;
+        vectorPictureTransform = placed;
+        vectorPictureHints = painter->renderHints();
+    }
+    painter->save();
+    painter->resetTransform();
+    painter->drawImage(origin, vectorPicture);
+    painter->restore();
+    return true;
 }
 
 QImage OfdGraphicsSeal::SealBitmap(const QSize &paintedSize)

@@ -5,8 +5,10 @@
 
 #include <QFutureWatcher>
 #include <QImage>
+#include <QPainter>
 #include <QPointer>
 #include <QRectF>
+#include <QTransform>
 #include <QSharedPointer>
 
 class OfdGraphicsSealTip;
@@ -48,6 +50,8 @@ public:
     bool PrepareVectorSeal();
     bool IsVectorReady() const { return vectorReady; }
     void PaintVectorSeal(QPainter *painter);
+    // False when the seal is to be drawn from its page instead.
+    bool PaintVectorSealPicture(QPainter *painter);
     void PaintBitmapSeal(QPainter *painter);
     // The seal in page pixels, computed once.
     QRectF GetSealRect() const;
@@ -99,6 +103,12 @@ private:
     bool vectorReady = false;
     bool vectorPrepared = false;
     QSharedPointer<OfdPageScene> sealScene;
+    // The vector seal drawn for the painter transform (less its whole device pixels) and hints.
+    QImage vectorPicture;
+    QTransform vectorPictureTransform;
+    QPainter::RenderHints vectorPictureHints;
+    // Larger seals are drawn from their page each time.
+    static constexpr int MaxSealPictureSide = 4096;
     QRectF sealSceneRect;
 };
 

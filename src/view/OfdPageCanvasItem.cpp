@@ -8,6 +8,7 @@
 #include "view/OfdViewStatus.h"
 #include "view/PageTextEditor.h"
 #include "view/PageRotation.h"
+#include "view/PageTileScheduler.h"
 #include "view/PageTurnProbe.h"
 
 #include <QCoreApplication>
@@ -359,7 +360,7 @@ void OfdPageCanvasItem::paint(QPainter *painter, const QStyleOptionGraphicsItem 
 // paper there, and the paper is filled only under what does not.
 void OfdPageCanvasItem::PaintBuilt(QPainter *painter, const QRectF &exposed, int page)
 {
-    if (_pageScene->IsTileModeReady()) {
+    if (_pageScene->IsTileModeReady() || PaintTileHere(painter, exposed)) {
         if (!_pageScene->IsTileSharp() || !_pageScene->sceneRect().contains(exposed))
             FillBackground(painter, exposed, 0);
         if (_pageScene->TileFastPath(painter, exposed, page))
@@ -375,6 +376,16 @@ void OfdPageCanvasItem::PaintBuilt(QPainter *painter, const QRectF &exposed, int
         FillBackground(painter, exposed, 0);
     }
     OfdPageRenderer(*_pageScene).Paint(painter, exposed, exposed, OfdPageRenderer::Purpose::View);
+}
+
+// A page shown whole before its tile is painted once, into its tile, rather than from its items
+// here and again for the tile; a page partly shown paints only its part.
+bool OfdPageCanvasItem::PaintTileHere(QPainter *painter, const QRectF &exposed)
+{
+    if (!exposed.adjusted(-1, -1, 1, 1).contains(_pageScene->sceneRect()) || !_turnPicture.isNull()
+        || !_turnDraft.isNull())
+        return false;
+    return _pageScene->GetTileScheduler()->PaintTileHere(painter) && _pageScene->IsTileModeReady();
 }
 
 // A built page shows the picture only while its tile is on its way: otherwise its items are

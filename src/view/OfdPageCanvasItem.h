@@ -93,6 +93,7 @@ private:
     bool WaitsForTile();
     // Draws the turn picture when the page shows nothing better; false when it does or has none.
     bool PaintTurnPicture(QPainter *painter, const QRectF &exposed, int degrees) const;
+    bool PaintTileHere(QPainter *painter, const QRectF &exposed);
     // The unturned page whose scene is built: its tile, a turn picture or its items.
     void PaintBuilt(QPainter *painter, const QRectF &exposed, int page);
     // The image stretched over the page; false when it is null or the page is turned.

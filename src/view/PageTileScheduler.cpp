@@ -16,9 +16,11 @@
 #include "view/PageTurnProbe.h"
 
 #include <QElapsedTimer>
+#include <QFutureWatcher>
 #include <QPainter>
 #include <QThreadPool>
 #include <QTimer>
+#include <QtConcurrent>
 
 #include <cmath>
 #include <utility>
@@ -154,7 +156,7 @@ void PageTileScheduler::ScheduleTileRender()
     if (!_scene->IsSceneBuilt() || (_tileRasterizer && _tileRasterizer->IsBusy()) || _scene->sceneRect().width() <= 0
         || _scene->sceneRect().height() <= 0)
         return;
-    if (TakeOfferedTile() || DeferTileRender())
+    if (TakeOfferedTile() || IsPaintedTileCurrent() || DeferTileRender())
         return;
     _tileRenderDeferred = false;
     _deferTimer.stop();
@@ -188,6 +190,77 @@ void PageTileScheduler::ScheduleTileRender()
         return;
     _recordHere = false;
     _tileRasterizer->Start(OfdPageRenderer(*_scene).Record(size, rect, OfdPageRenderer::Purpose::TileRecording), 1.0);
+}
+
+bool PageTileScheduler::IsPaintedTileCurrent() const
+{
+    return _paintedGeneration == _tileGeneration && _tileSize == TilePixelSize();
+}
+
+bool PageTileScheduler::PaintTileHere(QPainter *viewPainter)
+{
+    const QSharedPointer<OfdViewStatus> viewStatus = _scene->GetViewStatus();
+    if (!viewStatus || viewStatus->IsFirstPageShown() || viewStatus->IsEditModel() || _tileModeActive
+        || _tileSuspendCount > 0 || !IsUnrotated() || !_scene->IsSceneBuilt() || _scene->IsDense()
+        || !_offeredTile.isNull() || (_tileRasterizer && _tileRasterizer->IsBusy()))
+        return false;
+    const QRectF rect = _scene->sceneRect();
+    const QTransform world = viewPainter->worldTransform();
+    const QSize size = TilePixelSize();
+    if (rect.isEmpty() || world.type() > QTransform::TxScale || !viewPainter->device()
+        || viewPainter->device()->devicePixelRatioF() != 1.0
+        || !TileRasterizer::FitsTileCaps(size.width() + 1, size.height() + 1))
+        return false;
+    // Drawn where the view draws the page, to the fraction of a pixel, so that it is copied
+    // pixel for pixel: a tile stretched by that fraction shows every pixel filtered.
+    const QRectF device = world.mapRect(rect);
+    const QPoint origin(int(std::floor(device.left())), int(std::floor(device.top())));
+    const QSize imageSize(int(std::ceil(device.right())) - origin.x(), int(std::ceil(device.bottom())) - origin.y());
+    if (qAbs(imageSize.width() - size.width()) > 2 || qAbs(imageSize.height() - size.height()) > 2)
+        return false;
+    NavPerfScope scope("PaintTileHere", PageNumber(), 8);
+    // Opaque as the window it is copied to, which takes it without blending.
+    QImage image(imageSize, QImage::Format_RGB32);
+    if (image.isNull())
+        return false;
+    image.fill(Qt::white);
+    const QTransform sceneToImage = world * QTransform::fromTranslate(-origin.x(), -origin.y());
+    QPainter painter(&image);
+    painter.setRenderHints(viewPainter->renderHints());
+    painter.setTransform(sceneToImage);
+    OfdPageRenderer(*_scene).Paint(&painter, rect, rect, OfdPageRenderer::Purpose::TileRecording);
+    painter.end();
+    _tileRenderDeferred = false;
+    _deferTimer.stop();
+    _tileRenderPending = false;
+    _renderSize = size;
+    const int generation = ++_tileGeneration;
+    _paintedGeneration = generation;
+    EnsureTileItem(rect);
+    _tileItem->SetPlacedTileImage(image, sceneToImage);
+    _tileSize = size;
+    // Not of the page's own pixel size: a page turn makes its own picture.
+    _coveringTile = QImage();
+    _tileItem->hide();
+    ActivateTileMode();
+    KeepFallbackOf(image, generation);
+    return true;
+}
+
+// The shrunk copy is made on the pool: the frame that shows the tile does not wait for it.
+void PageTileScheduler::KeepFallbackOf(const QImage &image, int generation)
+{
+    auto *watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        if (generation != _tileGeneration || !_tileItem)
+            return;
+        _tileFallbackImage = watcher->result();
+        _tileItem->SetFallbackImage(_tileFallbackImage);
+    });
+    watcher->setFuture(QtConcurrent::run(TileRasterizer::Pool(), [image] {
+        return TileRasterizer::FallbackImage(image, FallbackSide);
+    }));
 }
 
 bool PageTileScheduler::StartPoolRecording(const QSize &size, const QRectF &rect)

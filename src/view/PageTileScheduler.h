@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QPainter>
 #include <QRectF>
 #include <QSharedPointer>
 #include <QSize>
@@ -14,7 +15,6 @@
 class OfdPageScene;
 class OfdPageTileItem;
 class QGraphicsItem;
-class QPainter;
 class TileRasterizer;
 
 // The tile of one page scene: records the page content at the current zoom, has it
@@ -47,6 +47,11 @@ public:
     void OfferTile(const QImage &picture, const QImage &fallback = QImage());
     // The longer side of the shrunk copy a tile keeps for other zooms.
     static constexpr int FallbackSide = 1024;
+    // Before the view's first page is on the screen, a page (not a dense one, whose tile the pool
+    // makes) about to be painted whole from its items is painted once into its tile instead, as
+    // the view's painter would paint it, so that the frame shows the tile and no recording paints
+    // the page a second time. False when the page is not in that case or the picture cannot be made.
+    bool PaintTileHere(QPainter *viewPainter);
 
     // Switching between tile mode and painting the items
     void ActivateTileMode();
@@ -91,6 +96,9 @@ signals:
 
 private:
     bool DeferTileRender();
+    // The tile painted here is of the current content and zoom.
+    bool IsPaintedTileCurrent() const;
+    void KeepFallbackOf(const QImage &image, int generation);
     // Records a dense page from its document on the tile pool (a scene of the off-screen scene
     // pool), so that it never holds the GUI thread; false when the items are recorded here: a
     // page quick to record, items that differ from the document, or a page the pool refused.
@@ -123,6 +131,8 @@ private:
     int _tileSuspendCount = 0;
     // Whether the first tile already waited for the view's first page on the screen.
     bool _firstPageWaited = false;
+    // The generation of a tile painted here; a render asked for before it is not needed.
+    int _paintedGeneration = -1;
     QImage _tileFallbackImage;
     // Pixel sizes of the tile item's picture (empty without one) and of the render the
     // rasteriser is busy with: a picture of another size is of another zoom.

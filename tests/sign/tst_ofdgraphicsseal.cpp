@@ -19,6 +19,8 @@
 #include <QPainter>
 #include <QScopeGuard>
 
+#include <algorithm>
+
 namespace {
 
 using namespace SealFixture;
@@ -203,6 +205,72 @@ private slots:
         QVERIFY(IsRed(PixelAtMm(image, 31, 31)));
         QVERIFY(IsPageBlue(PixelAtMm(image, 28, 28)));
         QVERIFY(IsPageBlue(PixelAtMm(image, 52, 52)));
+    }
+
+    // An OFD seal is drawn once for each scale and fraction of a pixel it is shown at and then
+    // copied: the copy shows what drawing its page there shows, within a step of rounding of the
+    // blend, on and off the pixel grid. A turned painter or a device of two pixels a unit draws
+    // the page itself.
+    void VectorSealPictureShowsItsPage_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QPointF>("offset");
+        QTest::newRow("actual size") << 1.0 << QPointF(0, 0);
+        QTest::newRow("zoomed off the pixel grid") << 1.37 << QPointF(0.4, 0.7);
+        QTest::newRow("shrunk off the pixel grid") << 0.61 << QPointF(3.25, 0.5);
+    }
+
+    void VectorSealPictureShowsItsPage()
+    {
+        QFETCH(double, scale);
+        QFETCH(QPointF, offset);
+        const SealedPage page = BuildPage(Seal("ofd", OfdSealPicture()));
+        OfdGraphicsSeal *seal = page.Seal();
+        QVERIFY(seal && seal->PrepareVectorSeal());
+        const QColor paper(30, 60, 220);
+        const auto painted = [&](bool throughPicture, bool *copied) {
+            QImage image(QSize(260, 260), QImage::Format_ARGB32_Premultiplied);
+            image.fill(paper);
+            QPainter painter(&image);
+            painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+            painter.translate(offset);
+            painter.scale(scale, scale);
+            if (throughPicture)
+                *copied = seal->PaintVectorSealPicture(&painter);
+            else
+                seal->PaintVectorSeal(&painter);
+            return image;
+        };
+        bool firstCopied = false;
+        bool againCopied = false;
+        const QImage direct = painted(false, nullptr);
+        const QImage first = painted(true, &firstCopied);
+        const QImage again = painted(true, &againCopied);
+        QVERIFY(firstCopied && againCopied);
+        int sealPixels = 0;
+        int worst = 0;
+        for (int y = 0; y < direct.height(); ++y) {
+            for (int x = 0; x < direct.width(); ++x) {
+                const QColor want = direct.pixelColor(x, y);
+                sealPixels += want != paper;
+                for (const QImage *image : {&first, &again}) {
+                    const QColor got = image->pixelColor(x, y);
+                    worst = std::max({worst, qAbs(got.red() - want.red()), qAbs(got.green() - want.green()),
+                                      qAbs(got.blue() - want.blue())});
+                }
+            }
+        }
+        QVERIFY(sealPixels > 100);
+        QVERIFY2(worst <= 2, qPrintable(QString::number(worst)));
+
+        QImage turned(QSize(100, 100), QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&turned);
+        painter.rotate(30);
+        QVERIFY(!seal->PaintVectorSealPicture(&painter));
+        QImage doubled(QSize(100, 100), QImage::Format_ARGB32_Premultiplied);
+        doubled.setDevicePixelRatio(2);
+        QPainter doubledPainter(&doubled);
+        QVERIFY(!seal->PaintVectorSealPicture(&doubledPainter));
     }
 
     void BrokenOfdSealPaintsNothing()

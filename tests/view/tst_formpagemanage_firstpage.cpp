@@ -1,4 +1,6 @@
+#include "core/OfdCommon.h"
 #include "support/BlankPagesPackage.h"
+#include "support/CorpusFiles.h"
 #include "support/EventWait.h"
 #include "support/ShownPageView.h"
 #include "support/TestMain.h"
@@ -11,6 +13,11 @@
 #include <QtTest>
 
 namespace {
+QString Invoice()
+{
+    return InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd"));
+}
+
 QSharedPointer<OfdFileManage> ThreePages()
 {
     return ShownPageView::Open(BlankPagesPackage({QSizeF(100, 150), QSizeF(100, 150), QSizeF(100, 150)}, 30, 40));
@@ -44,18 +51,19 @@ public:
 };
 } // namespace
 
-// The first page of a document view is painted before anything else takes the GUI thread:
-// its tile is recorded only once the page is on the screen, and then comes as usual.
+// The first page of a document view is painted before anything else takes the GUI thread,
+// once: the frame that shows it paints it into its tile and shows the tile, and no recording
+// paints it again.
 class TestFormPageManageFirstPage : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void FirstPagePaintsBeforeItsTileIsRecorded()
+    void FirstFramePaintsThePageOnceIntoItsTile()
     {
-        const QSharedPointer<OfdFileManage> document = ThreePages();
+        const QSharedPointer<OfdFileManage> document = ShownPageView::Open(ReadFileBytes(Invoice()));
         QVERIFY(document);
-        ShownPageView shown(document, QSize(900, 500));
+        ShownPageView shown(document, QSize(1000, 700));
         QVERIFY(shown.exposed);
         FirstPaintProbe probe(shown);
         QVERIFY(shown.WaitFirstPage());
@@ -63,8 +71,45 @@ private slots:
         QCOMPARE(probe.generationAtPaint, 0);
         QVERIFY(!probe.shownAtPaint);
         const QSharedPointer<OfdPageScene> scene = shown.view.GetPageScene(0);
+        // Shown already, by the frame that painted it: nothing is on its way to replace it.
+        QVERIFY(scene->IsTileSharp());
+        QVERIFY(!scene->IsTileComing());
+        QCOMPARE(scene->GetTileScheduler()->GetTileGeneration(), 1);
         QVERIFY(EventWait::Until([&shown] { return shown.status->IsFirstPageShown(); }));
-        QVERIFY(EventWait::Until([&scene] { return scene->IsTileModeReady(); }));
+        QCOMPARE(scene->GetTileScheduler()->GetTileGeneration(), 1);
+
+        // The tile shows what the items paint; the seal's verdict, which marks it, is in first.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        const QImage fromTile = shown.Grab(QStringLiteral("first_frame_tile"));
+        scene->SuspendTileMode();
+        QVERIFY(!scene->IsTileModeReady());
+        const QImage fromItems = shown.Grab(QStringLiteral("first_frame_items"));
+        scene->ResumeTileMode();
+        QCOMPARE(fromTile.size(), fromItems.size());
+        QVERIFY(fromTile != QImage(fromTile.size(), fromTile.format()));
+        int different = 0;
+        for (int y = 0; y < fromTile.height(); ++y) {
+            for (int x = 0; x < fromTile.width(); ++x)
+                different += fromTile.pixel(x, y) != fromItems.pixel(x, y);
+        }
+        QCOMPARE(different, 0);
+    }
+
+    // A page wider than the view is shown in part: only that part is painted, and its tile is
+    // recorded as before once the page is on the screen.
+    void PartlyShownPageIsRecordedLater()
+    {
+        const QSharedPointer<OfdFileManage> document = ThreePages();
+        QVERIFY(document);
+        ShownPageView shown(document, QSize(300, 160));
+        QVERIFY(shown.exposed);
+        QVERIFY(EventWait::Until([&shown] { return shown.firstPageReady; }));
+        const QSharedPointer<OfdPageScene> scene = shown.view.GetPageScene(0);
+        QVERIFY(!scene->IsTileModeReady());
+        QVERIFY(EventWait::Until([&shown] { return shown.status->IsFirstPageShown(); }));
+        QVERIFY(EventWait::Until([&scene] { return scene->IsTileSharp(); }));
+        QVERIFY(scene->GetTileScheduler()->GetTileGeneration() >= 1);
     }
 
     // A view whose first page never reaches the screen still has its tiles made.
