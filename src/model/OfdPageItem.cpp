@@ -114,6 +114,7 @@ QSharedPointer<OfdXmlPageBlock> OfdPageItem::GetOwnerBlock() const
 void OfdPageItem::SetFileManage(const QSharedPointer<OfdFileManageBase> &document)
 {
     FileManage = document;
+    FileManageData = document.data();
 }
 
 QSharedPointer<OfdFileManageBase> OfdPageItem::GetFileManage() const
@@ -153,7 +154,7 @@ QString OfdPageItem::GetDrawParamId() const
 QSharedPointer<OfdTypeDrawParam> OfdPageItem::GetDrawParam() const
 {
     const QString id = GetDrawParamId();
-    const QSharedPointer<OfdFileManageBase> document = GetFileManage();
+    OfdFileManageBase *document = HeldFileManage();
     if (id.isEmpty() || !document)
         return {};
     return document->GetDrawParam(TextToInt(id), GetOwnerPageId());
@@ -191,7 +192,7 @@ OfdTypeColor *OfdPageItem::GetCachedDrawParamColor(int which) const
 
 QSharedPointer<OfdTypeColorSpace> OfdPageItem::GetColorSpace(int id) const
 {
-    const QSharedPointer<OfdFileManageBase> document = GetFileManage();
+    OfdFileManageBase *document = HeldFileManage();
     return document ? document->GetColorSpace(id) : QSharedPointer<OfdTypeColorSpace>();
 }
 
@@ -333,7 +334,6 @@ void OfdPageItem::ReadStreamChild(QXmlStreamReader &reader, bool keepActions)
 
 void OfdPageItem::NoteId() const
 {
-    const QSharedPointer<OfdFileManageBase> document = GetFileManage();
-    if (document)
+    if (OfdFileManageBase *document = HeldFileManage())
         document->NoteObjectId(ID);
 }

@@ -131,11 +131,16 @@ protected:
     // is skipped whole. The reader stands on a child's start element.
     void ReadStreamChild(QXmlStreamReader &reader, bool keepActions);
     void NoteId() const;
+    // The document while anyone holds it, read without taking a reference: the threads
+    // building and painting one document's pages would all contend for its count. For
+    // parsing and painting, whose callers hold the document.
+    OfdFileManageBase *HeldFileManage() const { return FileManage.isNull() ? nullptr : FileManageData; }
 
 private:
     QWeakPointer<OfdPageItem> WeakSelf;
     QWeakPointer<OfdXmlPageBlock> OwnerBlock;
     QWeakPointer<OfdFileManageBase> FileManage;
+    OfdFileManageBase *FileManageData = nullptr;
     QSharedPointer<OfdGraphicsItemParent> ItemParent;
 
     mutable QMutex drawParamMutex;

@@ -79,6 +79,7 @@ void OfdPageItemText::ReadTreeCGTransform(const XmlNodePtr &element, const XmlNo
         CGTransform = QSharedPointer<OfdTypeCGTransform>::create();
         CGTransform->Parse(child);
         GlyphText = CGTransform->Glyphs;
+        PeekedCGTransform.store(CGTransform.data(), std::memory_order_release);
         return;
     }
     // From the second mapping on, all mappings go to the list, the first included.
@@ -116,6 +117,7 @@ void OfdPageItemText::ParseStream(QXmlStreamReader &reader, const QSharedPointer
         GlyphText = mappings.first().Glyphs;
         CGTransform = QSharedPointer<OfdTypeCGTransform>::create();
         CGTransform->SetMappings(mappings);
+        PeekedCGTransform.store(CGTransform.data(), std::memory_order_release);
     }
     InheritDrawParam(given);
 }
@@ -266,6 +268,7 @@ bool OfdPageItemText::EnsureGlyphList()
     if (!CGTransform)
         CGTransform = QSharedPointer<OfdTypeCGTransform>::create();
     CGTransform->SetGlyphs(GlyphText);
+    PeekedCGTransform.store(CGTransform.data(), std::memory_order_release);
     return true;
 }
 

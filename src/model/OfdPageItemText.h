@@ -38,6 +38,9 @@ public:
     // Glyph indices of the whole object, blank separated.
     QString GetGlyphText() const;
     QSharedPointer<OfdTypeCGTransform> GetCGTransform() const;
+    // The same without the lock and the count: a paint asks it for every character. Once
+    // made, the transform stays the object's for its lifetime.
+    const OfdTypeCGTransform *PeekCGTransform() const { return PeekedCGTransform.load(std::memory_order_acquire); }
 
     int Font = 0;
     float Size = 0;
@@ -77,6 +80,7 @@ private:
     mutable QMutex glyphMutex;
     QString GlyphText;
     QSharedPointer<OfdTypeCGTransform> CGTransform;
+    std::atomic<const OfdTypeCGTransform *> PeekedCGTransform{nullptr};
 };
 
 #endif // OFDPAGEITEMTEXT_H

@@ -1,6 +1,7 @@
 #include "panels/OfdThumbnailPage.h"
 
 #include "core/DpiScope.h"
+#include "model/OfdFileManage.h"
 #include "panels/PanelsLog.h"
 #include "render/ImageShrink.h"
 #include "render/PageImageBudget.h"
@@ -212,7 +213,23 @@ void OfdThumbnailPage::GenerateThumbnail()
     if (formPage && !pageScene && !(formPage->GetPageScene() && formPage->GetPageScene()->IsSceneBuilt()))
         StartOnThePool();
     else
+        QueuePaintHere();
+}
+
+void OfdThumbnailPage::QueuePaintHere()
+{
+    state = State_Rendering;
+    if (paintQueued)
+        return;
+    paintQueued = true;
+    QMetaObject::invokeMethod(this, [this] {
+        paintQueued = false;
+        // Cleared meanwhile, or a current render of the pool's is on its way.
+        if (state != State_Rendering || (renderOnThePool && renderGeneration == generation))
+            return;
+        state = State_Empty;
         PaintHere();
+    }, Qt::QueuedConnection);
 }
 
 void OfdThumbnailPage::PaintHere()
@@ -246,6 +263,11 @@ void OfdThumbnailPage::StartOnThePool()
                                   [page, shown = QSize(displayWidth, displayHeight), width = targetWidth,
                                    fonts = fontsWanted, slot] {
                                       *slot = RenderOffscreenThumbnail(page, shown, width, fonts);
+                                      // The picture is all the thumbnail keeps: the content parsed here is
+                                      // freed here, as memory freed on another thread waits for the lock
+                                      // of the thread that took it. A part the view shows lives on with it.
+                                      if (page.document)
+                                          page.document->ReleasePage(page.pageId);
                                   }),
                 slot);
 }
@@ -253,6 +275,7 @@ void OfdThumbnailPage::StartOnThePool()
 void OfdThumbnailPage::RecordAndRasterize(OfdPageScene &scene)
 {
     state = State_Rendering;
+    renderOnThePool = false;
     scene.TryCreateScene(true);
     const double w = scene.GetPageWidth();
     const double h = scene.GetPageHeight();

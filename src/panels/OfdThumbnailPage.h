@@ -67,6 +67,9 @@ private:
     void StartOnThePool();
     // From the view's scene, or one built here for the thumbnail alone.
     void PaintHere();
+    // PaintHere once the event loop turns: a pass over many pages puts the pool's ones to work
+    // before this thread records any.
+    void QueuePaintHere();
     void RecordAndRasterize(OfdPageScene &scene);
     // The job leaves its picture in the slot, not as the future's result, which would keep a
     // reference to it and make handing it to the pixmap a copy on this thread.
@@ -90,6 +93,7 @@ private:
     std::shared_ptr<QImage> rendered;
     // The render running is the pool's: a null result sends the page to this thread.
     bool renderOnThePool = false;
+    bool paintQueued = false;
     // The font files the pool's render left the page for, to register here.
     std::shared_ptr<QStringList> fontsWanted;
 };

@@ -22,8 +22,8 @@ namespace {
 
 struct EmbeddedFont
 {
-    QSharedPointer<OfdTypeFont> font;
-    QSharedPointer<AppFontmanage> fonts;
+    const OfdTypeFont *font;
+    AppFontmanage *fonts;
 
     bool IsUsable() const { return font && !font->FontBytes.isEmpty() && fonts; }
     int GlyphOf(uint code) const { return fonts->GetGlyphIndex(font->FontFile, font->FontBytes, code); }
@@ -32,7 +32,7 @@ struct EmbeddedFont
 
 EmbeddedFont EmbeddedFontOf(OfdGraphicsText &item)
 {
-    return {item.GetFontResource(), item.GetFontManage()};
+    return {item.PeekFontResource(), item.PeekFontManage()};
 }
 
 // Glyph images are rendered opaque; the colour's alpha is applied as opacity.

@@ -57,7 +57,7 @@ CodeSpan TextCodeOf(OfdTypeTextCodeList &list, int index)
 bool GlyphClusterPosition(OfdPageItemText &text, int index, double &x, double &y)
 {
     const QSharedPointer<OfdTypeFont> &font = text.GetFont();
-    const QSharedPointer<OfdTypeCGTransform> transform = text.GetCGTransform();
+    const OfdTypeCGTransform *transform = text.PeekCGTransform();
     if ((font && !font->FontBytes.isEmpty()) || !transform || !text.TextCodes)
         return false;
     const QVector<CGTransformMapping> mappings = RunMappings(*transform);

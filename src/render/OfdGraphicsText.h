@@ -109,6 +109,11 @@ public:
     bool CreateQtFontFromEmbedFile(const QString &fontFile, float size);
     bool ApplyQtFont(QPainter *painter);
     QSharedPointer<AppFontmanage> GetFontManage() const;
+    // The font resource and the document's font service without taking a reference, for the
+    // drawing of each character: the threads painting one document's pages would all contend
+    // for their counts. Both live as long as the document the page is drawn from.
+    const OfdTypeFont *PeekFontResource() const;
+    AppFontmanage *PeekFontManage() const;
     QString FindFontFile(const QString &family) const;
     // The installed file, the face inside a collection and its synthetic bold at the weight;
     // open it through AppFontmanage::GetEngineByFace.

@@ -159,6 +159,16 @@ QSharedPointer<AppFontmanage> OfdGraphicsText::GetFontManage() const
     return document ? document->GetAppFontmanage() : nullptr;
 }
 
+const OfdTypeFont *OfdGraphicsText::PeekFontResource() const
+{
+    return textObject ? textObject->GetFont().data() : nullptr;
+}
+
+AppFontmanage *OfdGraphicsText::PeekFontManage() const
+{
+    return fontService ? fontService.data() : GetFontManage().data();
+}
+
 QString OfdGraphicsText::FindFontFile(const QString &family) const
 {
     return SystemFontLCD::Instance()->FindFontFile(family);

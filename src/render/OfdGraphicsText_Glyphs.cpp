@@ -196,8 +196,8 @@ void OfdGraphicsText::PrepareGlyphData()
 
 QPainterPath OfdGraphicsText::GetGlyphPath(int glyph)
 {
-    const QSharedPointer<OfdTypeFont> font = GetFontResource();
-    const QSharedPointer<AppFontmanage> fonts = font ? GetFontManage() : nullptr;
+    const OfdTypeFont *font = PeekFontResource();
+    AppFontmanage *fonts = font ? PeekFontManage() : nullptr;
     if (!fonts || glyph < 0)
         return QPainterPath();
     AppFontEngine *engine = fonts->GetEngine(font->FontFile, font->FontBytes);
@@ -218,8 +218,8 @@ const QPainterPath *OfdGraphicsText::GetCachedGlyphPath(int glyph)
         return nullptr;
     if (const QPainterPath *cached = FindCachedGlyphPath(glyph))
         return cached;
-    const QSharedPointer<OfdTypeFont> font = GetFontResource();
-    const QSharedPointer<AppFontmanage> fonts = font ? GetFontManage() : nullptr;
+    const OfdTypeFont *font = PeekFontResource();
+    AppFontmanage *fonts = font ? PeekFontManage() : nullptr;
     QPainterPath path;
     if (fonts) {
         const float size = GlyphPixelSizeOf(*textObject, fontScale);
@@ -318,7 +318,7 @@ bool OfdGraphicsText::DrawTextWithFontFile(QPainter *painter, const QString &fam
 QString OfdGraphicsText::InstalledFontFamily() const
 {
     QString family = qtFont ? ResolvedFontFamily(*qtFont) : QString();
-    const QSharedPointer<OfdTypeFont> font = GetFontResource();
+    const OfdTypeFont *font = PeekFontResource();
     if (family.isEmpty() && font && !font->FontName.isEmpty())
         family = font->FontName;
     return family.isEmpty() ? QStringLiteral("SimSun") : family;
@@ -350,7 +350,7 @@ void OfdGraphicsText::PrepareInstalledGlyphImages(double deviceScale)
 bool OfdGraphicsText::DrawTextString(QPainter *painter, const QRectF &rect, const QString &text, QRectF *outRect,
                                      double baseline)
 {
-    const QSharedPointer<OfdTypeFont> font = GetFontResource();
+    const OfdTypeFont *font = PeekFontResource();
     const QString family = InstalledFontFamily();
     const QString name = !font ? QString() : !font->FontName.isEmpty() ? font->FontName : font->FamilyName;
     if (IsLatinRendering(name, family, text)) {
@@ -382,7 +382,7 @@ bool OfdGraphicsText::DrawEditedTextString(QPainter *painter, const QRectF &rect
                                            QRectF *outRect, double baseline, int charIndex)
 {
     const QSharedPointer<EditCharShowInfo> edit = FindCharShowInfo(editCharInfos, charIndex);
-    const QSharedPointer<OfdTypeFont> font = GetFontResource();
+    const OfdTypeFont *font = PeekFontResource();
     const QString family = InstalledFontFamily();
     const QString name = !font ? QString() : !font->FontName.isEmpty() ? font->FontName : font->FamilyName;
     if (!edit || IsLatinRendering(name, family, text))

@@ -91,7 +91,7 @@ bool HasGlyphMapping(const OfdGraphicsText &item)
     OfdPageItemText *text = item.GetTextObject();
     if (!text || !HasFontBytes(text))
         return false;
-    if (text->GetCGTransform())
+    if (text->PeekCGTransform())
         return true;
     return !text->GetFont()->FontFile.isEmpty() && !item.GetGlyphList().isEmpty();
 }
@@ -101,7 +101,7 @@ int MappedGlyphCode(const OfdGraphicsText &item, int index)
     OfdPageItemText *text = item.GetTextObject();
     if (!text || !HasFontBytes(text))
         return -1;
-    if (const QSharedPointer<OfdTypeCGTransform> transform = text->GetCGTransform())
+    if (const OfdTypeCGTransform *transform = text->PeekCGTransform())
         return transform->GetGlyphIndex(index);
     if (!HasGlyphMapping(item) || index < 0 || index >= item.GetGlyphList().size())
         return -1;

@@ -296,6 +296,59 @@ private slots:
         QCOMPARE(thumbnail.GetPicture().toImage(), detached);
     }
 
+    // A page the view has built is recorded here once the event loop turns, so that pages
+    // queued for the pool in the same pass start first; what changes meanwhile is drawn.
+    void ShownPageIsPaintedOnceTheLoopTurns_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("nothing") << QString();
+        QTest::newRow("redrawn") << QStringLiteral("redraw");
+        QTest::newRow("narrower") << QStringLiteral("width");
+        QTest::newRow("cleared, then asked again") << QStringLiteral("clear");
+    }
+
+    void ShownPageIsPaintedOnceTheLoopTurns()
+    {
+        QFETCH(QString, change);
+        ShownPageView pages(ShownPageView::Open(HalfRedPages(3)));
+        FormOfdPage *page = pages.view.GetPageList().at(0);
+        page->ShowViewReal();
+        QVERIFY(page->GetPageScene() && page->GetPageScene()->IsSceneBuilt());
+        const auto pictureAt = [page](double width) {
+            OfdThumbnailPage reference;
+            reference.SetFormOfdPage(page);
+            reference.SetThumbWidth(width);
+            reference.GenerateThumbnail();
+            return QTest::qWaitFor([&reference] { return reference.GetState() == OfdThumbnailPage::State_Ready; },
+                                   RenderTimeoutMs)
+                       ? reference.GetPicture().toImage()
+                       : QImage();
+        };
+        const double width = change == QLatin1String("width") ? 60 : 90;
+        const QImage expected = pictureAt(width);
+        QVERIFY(!expected.isNull());
+
+        OfdThumbnailPage thumbnail;
+        thumbnail.SetFormOfdPage(page);
+        thumbnail.SetThumbWidth(90);
+        thumbnail.GenerateThumbnail();
+        QCOMPARE(thumbnail.GetState(), OfdThumbnailPage::State_Rendering);
+        QVERIFY(thumbnail.GetPicture().isNull());
+        if (change == QLatin1String("redraw"))
+            thumbnail.Redraw();
+        else if (change == QLatin1String("width"))
+            thumbnail.SetThumbWidth(width);
+        if (change == QLatin1String("clear")) {
+            thumbnail.ClearThumbnail();
+            QCoreApplication::processEvents();
+            QCOMPARE(thumbnail.GetState(), OfdThumbnailPage::State_Empty);
+            QVERIFY(thumbnail.GetPicture().isNull());
+            thumbnail.GenerateThumbnail();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(thumbnail.GetState(), OfdThumbnailPage::State_Ready, RenderTimeoutMs);
+        QCOMPARE(thumbnail.GetPicture().toImage(), expected);
+    }
+
     // In a document just opened, a page drawn with the document's embedded font comes back
     // from the pool for the font, which is registered here; the pool then draws the page.
     void EmbeddedFontPageIsDrawnOnThePool()
