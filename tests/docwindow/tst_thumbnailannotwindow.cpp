@@ -41,8 +41,10 @@ struct ThumbWindow : HostedDocumentWindow
     QImage Picture() const { return FirstThumb()->GetPicture().toImage(); }
 };
 
-// Pixels that differ between two pictures of the same size; -1 when the sizes differ.
-int DifferentPixels(const QImage &a, const QImage &b)
+// Pixels whose colour, not only their grey level, differs between two pictures of the same size;
+// -1 when the sizes differ. The black and white barcode is drawn from the image's smoothed copy
+// or from the image itself, whichever is ready then: only the red rectangle changes a colour.
+int ColourChanges(const QImage &a, const QImage &b)
 {
     if (a.size() != b.size())
         return -1;
@@ -50,8 +52,14 @@ int DifferentPixels(const QImage &a, const QImage &b)
     const QImage y = b.convertToFormat(QImage::Format_RGB32);
     int count = 0;
     for (int row = 0; row < x.height(); ++row) {
-        for (int col = 0; col < x.width(); ++col)
-            count += x.pixel(col, row) != y.pixel(col, row);
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row);
+            const QRgb q = y.pixel(col, row);
+            const int red = qRed(p) - qRed(q);
+            const int green = qGreen(p) - qGreen(q);
+            const int blue = qBlue(p) - qBlue(q);
+            count += qMax(qAbs(red - green), qMax(qAbs(red - blue), qAbs(green - blue))) > 40;
+        }
     }
     return count;
 }
@@ -80,17 +88,17 @@ private slots:
 
         shot.window->DealMainToolbarAction(MainToolbarAction::CreateViewType(OfdViewType_Rect));
         DragOnPage(shot.View(), shot.Scene(), QPointF(60, 60), QPointF(600, 380));
-        QTRY_VERIFY_WITH_TIMEOUT(shot.FirstThumbReady() && DifferentPixels(shot.Picture(), before) > 100,
+        QTRY_VERIFY_WITH_TIMEOUT(shot.FirstThumbReady() && ColourChanges(shot.Picture(), before) > 100,
                                  OpenTimeoutMs);
 
         const QImage drawn = shot.Picture();
 
         // Undo takes it out of the picture, redo puts it back.
         QTest::keyClick(shot.View()->viewport(), Qt::Key_Z, Qt::ControlModifier);
-        QTRY_VERIFY_WITH_TIMEOUT(shot.FirstThumbReady() && DifferentPixels(shot.Picture(), before) == 0,
+        QTRY_VERIFY_WITH_TIMEOUT(shot.FirstThumbReady() && ColourChanges(shot.Picture(), before) == 0,
                                  OpenTimeoutMs);
         QTest::keyClick(shot.View()->viewport(), Qt::Key_Y, Qt::ControlModifier);
-        QTRY_VERIFY_WITH_TIMEOUT(shot.FirstThumbReady() && DifferentPixels(shot.Picture(), drawn) == 0,
+        QTRY_VERIFY_WITH_TIMEOUT(shot.FirstThumbReady() && ColourChanges(shot.Picture(), drawn) == 0,
                                  OpenTimeoutMs);
     }
 };
