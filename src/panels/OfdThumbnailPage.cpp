@@ -337,8 +337,10 @@ void OfdThumbnailPage::OnRenderFinished()
         }
     }
     if (renderGeneration != generation || image.isNull()) {
-        // Stale or failed: the next visibility pass tries again.
-        state = State_Empty;
+        // Stale or failed: a picture asked for meanwhile is painted when its queued turn comes,
+        // which skips an empty thumbnail; otherwise the next visibility pass tries again.
+        if (!paintQueued)
+            state = State_Empty;
         update();
         return;
     }

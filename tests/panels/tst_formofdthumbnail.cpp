@@ -11,6 +11,7 @@
 #include "core/OfdCommon.h"
 #include "print/OfdToImage.h"
 #include "render/PageImageBudget.h"
+#include "render/TileRasterizer.h"
 #include "view/FormOfdPage.h"
 #include "view/OfdPageScene.h"
 
@@ -345,6 +346,30 @@ private slots:
             QVERIFY(thumbnail.GetPicture().isNull());
             thumbnail.GenerateThumbnail();
         }
+        QTRY_COMPARE_WITH_TIMEOUT(thumbnail.GetState(), OfdThumbnailPage::State_Ready, RenderTimeoutMs);
+        QCOMPARE(thumbnail.GetPicture().toImage(), expected);
+    }
+
+    // A page changed twice in a row: the first change's picture is finished but not yet handed
+    // over when the second asks for another. The stale picture is dropped, the new one is made.
+    void RedrawnWhileAStalePictureIsHandedOverEndsReady()
+    {
+        ShownPageView pages(ShownPageView::Open(HalfRedPages(3)));
+        FormOfdPage *page = pages.view.GetPageList().at(0);
+        page->ShowViewReal();
+        OfdThumbnailPage thumbnail;
+        thumbnail.SetFormOfdPage(page);
+        thumbnail.SetThumbWidth(90);
+        thumbnail.GenerateThumbnail();
+        QTRY_COMPARE_WITH_TIMEOUT(thumbnail.GetState(), OfdThumbnailPage::State_Ready, RenderTimeoutMs);
+        const QImage expected = thumbnail.GetPicture().toImage();
+
+        thumbnail.Redraw();
+        // Its queued paint runs, and the pool finishes that picture: the hand-over is posted.
+        QCoreApplication::sendPostedEvents(&thumbnail, QEvent::MetaCall);
+        QVERIFY(TileRasterizer::Pool()->waitForDone(RenderTimeoutMs));
+        thumbnail.Redraw();
+        QCOMPARE(thumbnail.GetState(), OfdThumbnailPage::State_Rendering);
         QTRY_COMPARE_WITH_TIMEOUT(thumbnail.GetState(), OfdThumbnailPage::State_Ready, RenderTimeoutMs);
         QCOMPARE(thumbnail.GetPicture().toImage(), expected);
     }
