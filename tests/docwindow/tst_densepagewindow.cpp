@@ -20,6 +20,7 @@
 #include <QtTest>
 
 #include <ctime>
+#include <functional>
 
 namespace {
 // The GUI thread's own processor time in milliseconds: a loaded machine stretches the wall
@@ -72,6 +73,24 @@ const int TileTimeoutMs = 4 * MainWindowRig::OpenTimeoutMs;
 const qint64 MaxGapMs = 700;
 const int TileTimeoutMs = MainWindowRig::OpenTimeoutMs;
 #endif
+
+// The whole process's processor time in milliseconds: the pool's threads draw the tiles.
+qint64 ProcessCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Turns the loop until ready(), or until the process has worked TileTimeoutMs for it: a loaded
+// machine stretches the wall time a dense page's tile takes, not the work. A hang, which works
+// nothing, still ends at four times that in wall time.
+bool TileArrives(const std::function<bool()> &ready)
+{
+    const qint64 start = ProcessCpuMs();
+    return QTest::qWaitFor([&] { return ready() || ProcessCpuMs() - start > TileTimeoutMs; }, 4 * TileTimeoutMs)
+        && ready();
+}
 
 // One stroked path of count segments from edge to edge of the page, each crossing most others.
 QByteArray CrossingPathPackage(int count)
@@ -136,7 +155,7 @@ private slots:
         const QString path = folder.filePath(QStringLiteral("dense.ofd"));
         QVERIFY(WriteFileBytes(path, DenseTextPackage(DenseText(kind), count)));
         QVERIFY(Open(path));
-        QTRY_VERIFY_WITH_TIMEOUT(Scene()->IsTileSharp(), TileTimeoutMs);
+        QVERIFY(TileArrives([&] { return Scene()->IsTileSharp(); }));
         QVERIFY(Scene()->IsDense());
 
         {
@@ -144,14 +163,14 @@ private slots:
             EventLoopGap gap;
             const double zoom = view->GetViewStatus()->GetZoom();
             window->resize(window->width() - 300, window->height());
-            QTRY_VERIFY_WITH_TIMEOUT(TileSharpAt(zoom), TileTimeoutMs);
+            QVERIFY(TileArrives([&] { return TileSharpAt(zoom); }));
             QVERIFY2(gap.Longest() < MaxGapMs, qPrintable(QString::number(gap.Longest())));
         }
         {
             EventLoopGap gap;
             const double zoom = view->GetViewStatus()->GetZoom();
             QTest::mouseClick(view->GetForm()->btnRightZoomIn, Qt::LeftButton);
-            QTRY_VERIFY_WITH_TIMEOUT(TileSharpAt(zoom), TileTimeoutMs);
+            QVERIFY(TileArrives([&] { return TileSharpAt(zoom); }));
             QVERIFY2(gap.Longest() < MaxGapMs, qPrintable(QString::number(gap.Longest())));
         }
 
@@ -200,7 +219,7 @@ private slots:
         const QString path = folder.filePath(QStringLiteral("dense.ofd"));
         QVERIFY(WriteFileBytes(path, DenseTextPackage(DenseText::ManyTextObjects, count)));
         QVERIFY(Open(path));
-        QTRY_VERIFY_WITH_TIMEOUT(Scene()->IsTileSharp(), TileTimeoutMs);
+        QVERIFY(TileArrives([&] { return Scene()->IsTileSharp(); }));
         QLineEdit *box = view->GetForm()->searchText;
         box->setText(QStringLiteral("w"));
         QTest::keyClick(box, Qt::Key_Return);
@@ -221,10 +240,10 @@ private slots:
         const QString path = folder.filePath(QStringLiteral("path.ofd"));
         QVERIFY(WriteFileBytes(path, CrossingPathPackage(500000)));
         QVERIFY(Open(path));
-        QTRY_VERIFY_WITH_TIMEOUT(Scene()->IsTileSharp(), TileTimeoutMs);
+        QVERIFY(TileArrives([&] { return Scene()->IsTileSharp(); }));
         const double zoom = view->GetViewStatus()->GetZoom();
         window->resize(window->width() - 300, window->height());
-        QTRY_VERIFY_WITH_TIMEOUT(TileSharpAt(zoom), TileTimeoutMs);
+        QVERIFY(TileArrives([&] { return TileSharpAt(zoom); }));
         QVERIFY(DarkPixels(Scene()->GetTurnTile()) > 10000);
     }
 };
