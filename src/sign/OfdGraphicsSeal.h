@@ -107,8 +107,9 @@ private:
     QImage vectorPicture;
     QTransform vectorPictureTransform;
     QPainter::RenderHints vectorPictureHints;
-    // Larger seals are drawn from their page each time.
-    static constexpr int MaxSealPictureSide = 4096;
+    // Larger seals are drawn from their page each time: each seal keeps its picture, and one
+    // of 4096 pixels a side would hold 64 MiB.
+    static constexpr int MaxSealPictureSide = 1024;
     QRectF sealSceneRect;
 };
 

@@ -15,6 +15,20 @@
 #include <QToolButton>
 #include <QtTest>
 
+namespace {
+// The window shown at a size of its own, once its side area has collapsed to the button
+// column; null when it did not.
+QSplitter *ShowCollapsed(FormOfdView &window)
+{
+    window.resize(1000, 700);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return nullptr;
+    auto *splitter = window.findChild<QSplitter *>();
+    return splitter && QTest::qWaitFor([splitter] { return splitter->sizes().value(1) == 48; }) ? splitter : nullptr;
+}
+} // namespace
+
 // The window as it stands before any document: its widgets, keys, fitting and titles.
 class TestFormOfdView : public QObject
 {
@@ -138,11 +152,8 @@ private slots:
     void FirstShowCollapsesTheSideArea()
     {
         FormOfdView window;
-        window.resize(1000, 700);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto *splitter = window.findChild<QSplitter *>();
-        QTRY_COMPARE(splitter->sizes().value(1), 48);
+        QSplitter *splitter = ShowCollapsed(window);
+        QVERIFY(splitter);
         // The tool panel, built once the window is shown, is in place before the user drags.
         QTRY_VERIFY(!window.findChild<OfdToolManager *>()->CurrentToolId().isEmpty());
         splitter->setSizes({700, 300});
@@ -168,11 +179,8 @@ private slots:
         qApp->setStyleSheet(appSheet);
         {
             FormOfdView window;
-            window.resize(1000, 700);
-            window.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&window));
-            auto *splitter = window.findChild<QSplitter *>();
-            QTRY_COMPARE(splitter->sizes().value(1), 48);
+            QSplitter *splitter = ShowCollapsed(window);
+            QVERIFY(splitter);
             QWidget *handle = splitter->handle(1);
             QVERIFY(handle->isVisible());
             // The handle grabs a few pixels but shows only its middle one.
