@@ -12,6 +12,7 @@
 #include "model/SignatureCheck.h"
 
 #include <QApplication>
+#include <QAtomicInt>
 #include <QDebug>
 #include <QFont>
 #include <QFontDatabase>
@@ -87,13 +88,22 @@ void AppStartup::ApplyDefaultCodecAndFont()
 void AppStartup::StartFontDatabaseLoad()
 {
     // The family list and the fallback lists are the process's; font engines stay per thread.
-    // Each family the window names that is not installed costs a fontconfig sort of every
-    // font for its fallbacks, asked the first time a text in it is measured: asked here first.
     QtConcurrent::run(QThreadPool::globalInstance(), [] {
         const QFontDatabase database;
         Q_UNUSED(database)
         QFontMetricsF(InterfaceFont()).height();
         StartupTrace(QStringLiteral("font_database_loaded"));
+    });
+}
+
+void AppStartup::StartThemeFontFallbacksLoad()
+{
+    static QAtomicInt started;
+    if (!started.testAndSetRelaxed(0, 1))
+        return;
+    // Each family the theme names that is not installed costs a fontconfig sort of every font
+    // for its fallbacks, asked the first time a text in it is measured: asked here first.
+    QtConcurrent::run(QThreadPool::globalInstance(), [] {
         for (const QString &family : {QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei UI"),
                                       QStringLiteral("Microsoft YaHei")}) {
             QFont font = InterfaceFont();

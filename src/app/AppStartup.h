@@ -42,9 +42,13 @@ public:
     // The fonts in the "fonts" folder beside the executable.
     static void LoadApplicationFonts();
     // Starts reading the installed families into Qt's font database on the pool, with the
-    // fallbacks of the interface font, so the window's first text does not read them on the
-    // GUI thread; the GUI thread's first font waits for the load if it is still under way.
+    // interface font, so the window's first text does not read them on the GUI thread; the GUI
+    // thread's first font waits for the load if it is still under way.
     static void StartFontDatabaseLoad();
+    // Starts asking on the pool, once, the fallbacks of the families the full theme names.
+    // Qt holds its font lock meanwhile, which stops every other thread's new font: a window
+    // that opens a document starts it once the first page is on screen, before the theme.
+    static void StartThemeFontFallbacksLoad();
     // A main window without the single-instance check, application fonts, translation or
     // update work; returns the exit code of the event loop.
     static int RunPluginMode(int &argc, char **argv);

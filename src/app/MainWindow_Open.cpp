@@ -1,5 +1,7 @@
 #include "app/MainWindow.h"
 
+#include "app/AppStartup.h"
+
 #include "app/AppFileRecord.h"
 #include "app/AppLog.h"
 #include "app/MyTabButton.h"
@@ -218,11 +220,13 @@ void MainWindow::SchedulePostStartupIdleAfterShown(FormOfdView *view)
     FormPageManage *pages = view ? view->GetPageManage() : nullptr;
     QWidget *viewport = pages ? pages->GetPageViewport() : nullptr;
     if (!viewport || !viewport->isVisible()) {
+        AppStartup::StartThemeFontFallbacksLoad();
         SchedulePostStartupIdle(IdleAfterFirstPageMs);
         return;
     }
     const QPointer<MainWindow> self(this);
     StartupFrameTrace::CallAfterFramePainted(viewport, [self] {
+        AppStartup::StartThemeFontFallbacksLoad();
         if (self)
             self->SchedulePostStartupIdle(IdleAfterFirstPageMs);
     });

@@ -44,6 +44,9 @@ int RunSingleInstance(int &argc, char **argv)
     // first text does not wait for the walk; an instance that hands over and quits walks none.
     if (!app.IsRunning()) {
         AppStartup::StartFontDatabaseLoad();
+        // Without a document to open the full theme comes at once.
+        if (argc != 2)
+            AppStartup::StartThemeFontFallbacksLoad();
         StartSystemFontScan();
     }
     AppStartup::SaveFileRecordsOnQuit(&app);
