@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
+#include <quazip/unzip.h>
 
 #include <memory>
 
@@ -45,6 +46,7 @@ enum ZipLayout : int {
     MaxCommentBytes = 65535,
     EndEntryCountAt = 10,
     EndDirectoryBytesAt = 12,
+    EndDirectoryOffsetAt = 16,
     EndCommentBytesAt = 20,
     Zip64LocatorBytes = 20,
     EntryHeaderBytes = 46,
@@ -109,10 +111,12 @@ int FindEndRecord(const QByteArray &tail)
     return -1;
 }
 
-// The entry names read from the central directory in one pass. False for anything but a plain
-// directory (ZIP64, names outside ASCII, damage): the caller then lists through the archive,
-// which decodes names its own way.
-bool ReadDirectoryNames(QIODevice *source, QStringList *names)
+// The entry names read from the central directory in one pass, with where the archive finds
+// each (the first of a repeated name). False for anything but a plain directory (ZIP64, names
+// outside ASCII, damage): the caller then lists through the archive, which decodes names its
+// own way.
+template <typename Place>
+bool ReadDirectoryNames(QIODevice *source, QStringList *names, QHash<QString, Place> *positions)
 {
     const qint64 size = source ? source->size() : 0;
     if (size < EndRecordBytes)
@@ -130,6 +134,8 @@ bool ReadDirectoryNames(QIODevice *source, QStringList *names)
     const qint64 directoryBytes = ReadLittle(tail, end + EndDirectoryBytesAt, 4);
     // Counted back from the end record, as the archive does, so data before the package is allowed.
     const qint64 directoryStart = tailStart + end - directoryBytes;
+    // The archive counts an entry's place from the offset the end record states.
+    const quint64 statedStart = ReadLittle(tail, end + EndDirectoryOffsetAt, 4);
     if (directoryStart < 0 || !source->seek(directoryStart))
         return false;
     const QByteArray directory = source->read(directoryBytes);
@@ -137,6 +143,8 @@ bool ReadDirectoryNames(QIODevice *source, QStringList *names)
         return false;
     QStringList found;
     found.reserve(int(entryCount));
+    QHash<QString, Place> places;
+    places.reserve(int(entryCount));
     int at = 0;
     for (quint32 index = 0; index < entryCount; ++index) {
         if (at + EntryHeaderBytes > directory.size() || ReadLittle(directory, at, 4) != EntrySignature)
@@ -146,10 +154,13 @@ bool ReadDirectoryNames(QIODevice *source, QStringList *names)
         if (nameAt + nameBytes > directory.size() || !IsPlainName(directory.constData() + nameAt, nameBytes))
             return false;
         found.append(QString::fromLatin1(directory.constData() + nameAt, nameBytes));
+        if (!places.contains(found.last()))
+            places.insert(found.last(), {statedStart + quint64(at), index});
         at = nameAt + nameBytes + int(ReadLittle(directory, at + EntryExtraBytesAt, 2))
              + int(ReadLittle(directory, at + EntryCommentBytesAt, 2));
     }
     *names = found;
+    *positions = places;
     return true;
 }
 
@@ -247,10 +258,13 @@ bool OfdFileReader::OpenDevice(QIODevice *source)
 void OfdFileReader::ListEntries()
 {
     entries.clear();
+    entryPositions.clear();
     encryptIni = false;
     // One read of the directory instead of one archive step per entry: long documents open at once.
-    if (!ReadDirectoryNames(buffer ? static_cast<QIODevice *>(buffer.get()) : device.get(), &entries)) {
+    if (!ReadDirectoryNames(buffer ? static_cast<QIODevice *>(buffer.get()) : device.get(), &entries,
+                            &entryPositions)) {
         entries.clear();
+        entryPositions.clear();
         for (bool more = archive->goToFirstFile(); more; more = archive->goToNextFile())
             entries.append(CurrentEntryName(*archive));
     }
@@ -413,7 +427,7 @@ QByteArray OfdFileReader::GetFileContentInner(const QString &name)
         qCDebug(lcCore) << "[OfdFileReader] ZIP entry rejected before, not read again:" << name;
         return QByteArray();
     }
-    if (!GoToEntry(*archive, name))
+    if (!GoToListedEntry(name))
         return QByteArray();
     QuaZipFileInfo64 info;
     const bool known = archive->getCurrentFileInfo(&info);
@@ -521,6 +535,19 @@ QString OfdFileReader::CurrentEntryName(QuaZip &archive)
 {
     QuaZipFileInfo64 info;
     return archive.getCurrentFileInfo(&info) ? info.name : QString();
+}
+
+// The archive's own search steps through every entry before the one it looks for, reading each
+// header: in a package of ten thousand pages a part stored last took tens of milliseconds.
+bool OfdFileReader::GoToListedEntry(const QString &name)
+{
+    const auto listed = entryPositions.constFind(name);
+    if (listed != entryPositions.constEnd() && (archive->hasCurrentFile() || archive->goToFirstFile())) {
+        unz64_file_pos place{listed->directoryOffset, listed->index};
+        if (unzGoToFilePos64(archive->getUnzFile(), &place) == UNZ_OK && CurrentEntryName(*archive) == name)
+            return true;
+    }
+    return GoToEntry(*archive, name);
 }
 
 bool OfdFileReader::GoToEntry(QuaZip &archive, const QString &name)

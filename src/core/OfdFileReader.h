@@ -109,6 +109,8 @@ private:
     QByteArray RejectEntry(const QString &name);
     QByteArray RejectCorruptEntry(const QString &name);
     QByteArray ReadDeflated(const QString &name, const QuaZipFileInfo64 &info);
+    // Makes a listed entry current from its place in the directory; else as GoToEntry.
+    bool GoToListedEntry(const QString &name);
     QString OverlayKey(const QString &name) const;
     QStringList CaseVariants(const QString &key) const;
 
@@ -119,6 +121,13 @@ private:
     QStringList entries;
     // The names stored in the archive, for lookups without walking it.
     QSet<QString> archiveNames;
+    // Where the archive finds each listed name, when the directory was read in one pass.
+    struct EntryPlace
+    {
+        quint64 directoryOffset = 0;
+        quint64 index = 0;
+    };
+    QHash<QString, EntryPlace> entryPositions;
     // Entries refused once (too large, too compressed, damaged), never inflated again while
     // this package is open; guarded by the lock.
     QSet<QString> rejectedEntries;

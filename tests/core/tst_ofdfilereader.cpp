@@ -3,6 +3,7 @@
 #include "support/TestMain.h"
 
 #include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
 
 #include <QBuffer>
 #include <QRandomGenerator>
@@ -529,7 +530,10 @@ private slots:
         QTest::newRow("comment holding an end record") << longComment;
         QTest::newRow("data before the package") << QByteArray("prefix bytes") + OfdPackageBuilder::Minimal().Build();
         QTest::newRow("truncated") << truncated;
+        QTest::newRow("a name stored twice")
+            << OfdPackageBuilder::Minimal().AddEntry("Doc_0/twice.bin", "first").AddEntry("Doc_0/twice.bin", "second").Build();
     }
+    // Each entry, read in reverse order, holds what the archive stores first under its name.
     void ListingMatchesTheArchive()
     {
         QFETCH(QByteArray, package);
@@ -540,8 +544,18 @@ private slots:
         QCOMPARE(reader.Open(package), opens);
         if (!opens)
             return;
-        QCOMPARE(reader.GetEntryNames(), zip.getFileNameList());
+        const QStringList names = zip.getFileNameList();
+        QCOMPARE(reader.GetEntryNames(), names);
         QVERIFY(!reader.GetFileContent(ContentPart).isEmpty());
+        QHash<QString, QByteArray> stored;
+        for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+            QuaZipFile entry(&zip);
+            QVERIFY(entry.open(QIODevice::ReadOnly));
+            if (!stored.contains(zip.getCurrentFileName()))
+                stored.insert(zip.getCurrentFileName(), entry.readAll());
+        }
+        for (auto name = names.crbegin(); name != names.crend(); ++name)
+            QCOMPARE(reader.GetFileContent(*name), stored.value(*name));
     }
 
     // Names longer than the archive library's 256-byte name buffer are listed and read whole.

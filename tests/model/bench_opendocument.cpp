@@ -27,7 +27,8 @@ public:
     int pageReads = 0;
 };
 
-QByteArray GeneratedDocument(int pageCount)
+// With documentLast the document part is stored after every page, as many writers store it.
+QByteArray GeneratedDocument(int pageCount, bool documentLast = false)
 {
     QString pages;
     for (int i = 0; i < pageCount; ++i)
@@ -38,6 +39,8 @@ QByteArray GeneratedDocument(int pageCount)
     builder.SetXml("Doc_0/Document.xml", document);
     for (int i = 0; i < pageCount; ++i)
         builder.SetXml(QString("Doc_0/Pages/Page_%1/Content.xml").arg(i), PageContent(100000 + 2 * i));
+    if (documentLast)
+        builder.RemoveEntry("Doc_0/Document.xml").SetXml("Doc_0/Document.xml", document);
     return builder.Build();
 }
 
@@ -73,13 +76,16 @@ private slots:
     void OpenGeneratedDocument_data()
     {
         QTest::addColumn<int>("pageCount");
-        QTest::newRow("1000 pages") << 1000;
-        QTest::newRow("10000 pages") << 10000;
+        QTest::addColumn<bool>("documentLast");
+        QTest::newRow("1000 pages") << 1000 << false;
+        QTest::newRow("10000 pages") << 10000 << false;
+        QTest::newRow("10000 pages, document part last") << 10000 << true;
     }
     void OpenGeneratedDocument()
     {
         QFETCH(int, pageCount);
-        const QByteArray package = GeneratedDocument(pageCount);
+        QFETCH(bool, documentLast);
+        const QByteArray package = GeneratedDocument(pageCount, documentLast);
         QVERIFY(!package.isEmpty());
         QBENCHMARK {
             const QSharedPointer<CountingDocument> document = OpenCounting(package);
@@ -93,7 +99,8 @@ private slots:
     void MemoryOfGeneratedDocument()
     {
         QFETCH(int, pageCount);
-        const QByteArray package = GeneratedDocument(pageCount);
+        QFETCH(bool, documentLast);
+        const QByteArray package = GeneratedDocument(pageCount, documentLast);
         malloc_trim(0);
         const qint64 residentBefore = ResidentBytes();
         const qint64 heapBefore = HeapBytesInUse();
