@@ -27,9 +27,32 @@ const QString AttachmentsName = QStringLiteral("Attachments");
 const QString NewCustomTagsText = QStringLiteral("Tags/CustomTags.xml");
 
 // The BaseLoc most packages give the page at index.
+const QLatin1String UsualBaseLocHead("Pages/Page_");
+const QLatin1String UsualBaseLocTail("/Content.xml");
+
 QString UsualPageBaseLoc(int index)
 {
-    return QStringLiteral("Pages/Page_%1/Content.xml").arg(index);
+    return UsualBaseLocHead + QString::number(index) + UsualBaseLocTail;
+}
+
+// Whether baseLoc is UsualPageBaseLoc(index), without writing it out for each of many pages.
+bool IsUsualPageBaseLoc(const QString &baseLoc, int index)
+{
+    if (!baseLoc.startsWith(UsualBaseLocHead) || !baseLoc.endsWith(UsualBaseLocTail))
+        return false;
+    const int end = baseLoc.size() - UsualBaseLocTail.size();
+    int at = UsualBaseLocHead.size();
+    // Digits only, without a leading zero: another spelling of the number is another name.
+    if (at >= end || (baseLoc.at(at) == QLatin1Char('0') && end - at > 1))
+        return false;
+    qint64 value = 0;
+    for (; at < end && value <= index; ++at) {
+        const ushort digit = baseLoc.at(at).unicode();
+        if (digit < '0' || digit > '9')
+            return false;
+        value = value * 10 + (digit - '0');
+    }
+    return at == end && value == index;
 }
 
 } // namespace
@@ -314,8 +337,10 @@ void OfdXmlDocument::AddPageReference(const QXmlStreamReader &reader)
     QString idText;
     bool idSeen = false;
     bool baseLocSeen = false;
-    // The first attribute of each name, as the tree's attribute lookup finds it.
-    for (const QXmlStreamAttribute &attribute : reader.attributes()) {
+    // The first attribute of each name, as the tree's attribute lookup finds it. Read through a
+    // const copy: a loop over the temporary itself would copy every attribute.
+    const QXmlStreamAttributes attributes = reader.attributes();
+    for (const QXmlStreamAttribute &attribute : attributes) {
         if (!idSeen && attribute.name() == Vocabulary::ID) {
             idText = attribute.value().toString();
             idSeen = true;
@@ -328,7 +353,7 @@ void OfdXmlDocument::AddPageReference(const QXmlStreamReader &reader)
     page.idWrittenAsNumber = idText == QString::number(page.id);
     if (!page.idWrittenAsNumber)
         page.idText = idText;
-    page.baseLocUsual = page.baseLoc == UsualPageBaseLoc(pageReferences.size());
+    page.baseLocUsual = IsUsualPageBaseLoc(page.baseLoc, pageReferences.size());
     if (page.baseLocUsual)
         page.baseLoc.clear();
     IndexPageId(page.id, pageReferences.size());

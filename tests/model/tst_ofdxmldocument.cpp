@@ -283,6 +283,11 @@ private slots:
         QTest::newRow("usual names of other places")
             << QList<int>{1, 2, 3}
             << QStringList{"Pages/Page_1/Content.xml", "Pages/Page_0/Content.xml", "Pages/Page_02/Content.xml"};
+        QTest::newRow("other spellings of the usual names")
+            << QList<int>{1, 2, 3} << QStringList{"Pages/Page_00/Content.xml", "Pages/Page_+1/Content.xml", "Pages/Page_/Content.xml"};
+        QTest::newRow("usual names with more around them")
+            << QList<int>{1, 2, 3}
+            << QStringList{"Pages/Page_0/Content.xml/Content.xml", "Pages/Page_1/content.xml", "Pages/Page_2 /Content.xml"};
     }
     void PagesFoundByIdAndLocation()
     {
