@@ -155,7 +155,7 @@ bool ReadDirectoryNames(QIODevice *source, QStringList *names, QHash<QString, Pl
             return false;
         found.append(QString::fromLatin1(directory.constData() + nameAt, nameBytes));
         if (!places.contains(found.last()))
-            places.insert(found.last(), {statedStart + quint64(at), index});
+            places.insert(found.last(), {statedStart + quint64(at), index, true});
         at = nameAt + nameBytes + int(ReadLittle(directory, at + EntryExtraBytesAt, 2))
              + int(ReadLittle(directory, at + EntryCommentBytesAt, 2));
     }
@@ -258,17 +258,18 @@ bool OfdFileReader::OpenDevice(QIODevice *source)
 void OfdFileReader::ListEntries()
 {
     entries.clear();
-    entryPositions.clear();
+    archiveNames.clear();
     encryptIni = false;
     // One read of the directory instead of one archive step per entry: long documents open at once.
     if (!ReadDirectoryNames(buffer ? static_cast<QIODevice *>(buffer.get()) : device.get(), &entries,
-                            &entryPositions)) {
+                            &archiveNames)) {
         entries.clear();
-        entryPositions.clear();
-        for (bool more = archive->goToFirstFile(); more; more = archive->goToNextFile())
+        archiveNames.clear();
+        for (bool more = archive->goToFirstFile(); more; more = archive->goToNextFile()) {
             entries.append(CurrentEntryName(*archive));
+            archiveNames.insert(entries.last(), EntryPlace());
+        }
     }
-    archiveNames = QSet<QString>(entries.cbegin(), entries.cend());
     rejectedEntries.clear();
     for (const QString &name : qAsConst(entries)) {
         if (name.endsWith(OfdPackageNames::EncryptMarker, Qt::CaseInsensitive))
@@ -541,8 +542,8 @@ QString OfdFileReader::CurrentEntryName(QuaZip &archive)
 // header: in a package of ten thousand pages a part stored last took tens of milliseconds.
 bool OfdFileReader::GoToListedEntry(const QString &name)
 {
-    const auto listed = entryPositions.constFind(name);
-    if (listed != entryPositions.constEnd() && (archive->hasCurrentFile() || archive->goToFirstFile())) {
+    const auto listed = archiveNames.constFind(name);
+    if (listed != archiveNames.constEnd() && listed->known && (archive->hasCurrentFile() || archive->goToFirstFile())) {
         unz64_file_pos place{listed->directoryOffset, listed->index};
         if (unzGoToFilePos64(archive->getUnzFile(), &place) == UNZ_OK && CurrentEntryName(*archive) == name)
             return true;

@@ -119,15 +119,15 @@ private:
     QString path;
     OpenFailure openFailure = OpenFailure::None;
     QStringList entries;
-    // The names stored in the archive, for lookups without walking it.
-    QSet<QString> archiveNames;
-    // Where the archive finds each listed name, when the directory was read in one pass.
+    // Where the archive finds an entry: known when the directory was read in one pass.
     struct EntryPlace
     {
         quint64 directoryOffset = 0;
         quint64 index = 0;
+        bool known = false;
     };
-    QHash<QString, EntryPlace> entryPositions;
+    // The names stored in the archive with their places, for lookups without walking it.
+    QHash<QString, EntryPlace> archiveNames;
     // Entries refused once (too large, too compressed, damaged), never inflated again while
     // this package is open; guarded by the lock.
     QSet<QString> rejectedEntries;

@@ -647,13 +647,34 @@ QRectF OfdFileManage::GetPageArea(int pageId, int boxType)
 QRectF OfdFileManage::GetKnownPageArea(int pageId)
 {
     const DocBodyPtr body = CurrentBody();
-    QRectF box;
-    if (body->pageManage) {
-        if (const std::optional<QRectF> read = body->pageManage->GetReadPhysicalBox(body->pageManage->GetPageIndexById(pageId)))
-            box = *read;
+    const QRectF read = ReadPageBoxAt(body, body->pageManage ? body->pageManage->GetPageIndexById(pageId) : -1);
+    return IsUsablePageBox(read) ? read : KnownDefaultPageArea(body);
+}
+
+QVector<QRectF> OfdFileManage::GetKnownPageAreas()
+{
+    const DocBodyPtr body = CurrentBody();
+    const int count = body->document ? body->document->GetPageCount() : 0;
+    const QRectF fallback = KnownDefaultPageArea(body);
+    QVector<QRectF> areas(count, fallback);
+    for (int index = 0; index < count; ++index) {
+        const QRectF read = ReadPageBoxAt(body, index);
+        if (IsUsablePageBox(read))
+            areas[index] = read;
     }
-    if (!IsUsablePageBox(box) && body->document)
-        box = body->document->GetPageArea(PhysicalBoxType);
+    return areas;
+}
+
+QRectF OfdFileManage::ReadPageBoxAt(const DocBodyPtr &body, int index)
+{
+    const std::optional<QRectF> read = body->pageManage && index >= 0 ? body->pageManage->GetReadPhysicalBox(index)
+                                                                      : std::nullopt;
+    return read ? *read : QRectF();
+}
+
+QRectF OfdFileManage::KnownDefaultPageArea(const DocBodyPtr &body)
+{
+    QRectF box = body->document ? body->document->GetPageArea(PhysicalBoxType) : QRectF();
     // Without a default the first page stands for the others: one read, not one a page.
     const int firstPageId = GetPageIdAt(0);
     if (!IsUsablePageBox(box) && firstPageId >= 0)

@@ -84,6 +84,9 @@ public:
     // The PhysicalBox the page has as far as known without reading its part: its own once
     // a read found it, else the document's default page area.
     QRectF GetKnownPageArea(int pageId);
+    // The same for every page, by index, the default found once: a long document's pages are
+    // placed before any is read.
+    QVector<QRectF> GetKnownPageAreas();
     // The PhysicalBox GetPageArea gives, read without keeping the page part.
     QRectF MeasurePageArea(int pageId);
     // The parsed page parts kept for their next use, and the bytes they may cost.
@@ -144,6 +147,10 @@ private:
     using ChangedPartTable = QHash<QString, QSharedPointer<OfdChangedPart>>;
 
     DocBodyPtr CurrentBody() const;
+    // The page's own PhysicalBox when a read found it; empty otherwise.
+    static QRectF ReadPageBoxAt(const DocBodyPtr &body, int index);
+    // The document's default page area, else the first page's; empty when neither is usable.
+    QRectF KnownDefaultPageArea(const DocBodyPtr &body);
     QSharedPointer<OfdXmlRoot> CurrentRoot() const;
     void PublishBody(int docBody, const DocBodyPtr &body, bool keepInTable);
     void ResetBodies();

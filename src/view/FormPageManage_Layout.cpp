@@ -135,15 +135,19 @@ void FormPageManage::CreatePages(const QSharedPointer<DocPageList> &docPageList)
         return;
     const QSharedPointer<OfdFileManage> document = docPageList->GetDocument();
     const int pageCount = document ? document->GetPageCount() : 0;
+    const QVector<QRectF> knownAreas
+        = document && pageCount > PagesSizedAtOpen ? document->GetKnownPageAreas() : QVector<QRectF>();
     for (const PageOrderMap::Mapping &mapping : docPageList->GetPageOrder()->GetMappings()) {
         const int source = mapping.sourceIndex;
+        const bool known = source >= 0 && source < pageCount;
         PageSlot slot;
         slot.document = document;
         slot.position = mapping.position;
-        slot.pageId = source >= 0 && source < pageCount ? document->GetPageIdAt(source) : -1;
+        slot.pageId = known ? document->GetPageIdAt(source) : -1;
         const QRectF area = !document                     ? QRectF()
-                            : pageCount > PagesSizedAtOpen ? document->GetKnownPageArea(slot.pageId)
-                                                           : document->GetPageArea(slot.pageId, 0);
+                            : pageCount <= PagesSizedAtOpen ? document->GetPageArea(slot.pageId, 0)
+                            : known && source < knownAreas.size() ? knownAreas.at(source)
+                                                                   : document->GetKnownPageArea(slot.pageId);
         if (area.width() > 0 && area.height() > 0) {
             slot.width = area.width() * PixelsPerMm();
             slot.height = area.height() * PixelsPerMm();
