@@ -2,6 +2,8 @@
 
 #include <QPainterPath>
 
+#include <cmath>
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -30,8 +32,9 @@ void RaiseQuadratic(QPointF *c, const QPointF &end)
     c[1] = (2.0 * c[1] + c[0]) / 3.0;
 }
 
-// One contour from point index first to last; returns nothing, the path grows.
-void AppendContour(const FT_Outline &outline, int first, int last, QPainterPath &path)
+// One contour from point index first to last, given to the sink as a path is built.
+template <typename Sink>
+void WalkContour(const FT_Outline &outline, int first, int last, Sink &path)
 {
     int i = first;
     QPointF start = PointAt(outline, i);
@@ -85,16 +88,149 @@ void AppendContour(const FT_Outline &outline, int first, int last, QPainterPath 
     path.cubicTo(c[1], c[2], c[3]);
 }
 
-} // namespace
-
-void AppendOutlineToPath(const FT_Outline &outline, QPainterPath &path)
+template <typename Sink>
+void WalkOutline(const FT_Outline &outline, Sink &sink)
 {
     int first = 0;
     for (int contour = 0; contour < outline.n_contours; ++contour) {
         const int last = quint16(outline.contours[contour]);
         if (last < first || last >= outline.n_points)
             return;
-        AppendContour(outline, first, last, path);
+        WalkContour(outline, first, last, sink);
         first = last + 1;
     }
+}
+
+// The bounds a QPainterPath takes of the same calls: a move that no segment follows is
+// replaced by the next one, segments that do not move are dropped, and a cubic adds the
+// points where it turns, found as QPainterPath finds them.
+class BoundsSink
+{
+public:
+    void moveTo(const QPointF &p)
+    {
+        current = p;
+        moveOpen = true;
+    }
+    void lineTo(const QPointF &p)
+    {
+        if (p == current)
+            return;
+        Begin();
+        segments = true;
+        Add(p);
+        current = p;
+    }
+    void cubicTo(const QPointF &c1, const QPointF &c2, const QPointF &e)
+    {
+        if (current == c1 && c1 == c2 && c2 == e)
+            return;
+        Begin();
+        segments = true;
+        Add(e);
+        // A curve whose controls lie in the box so far stays inside it.
+        if (!Inside(c1) || !Inside(c2))
+            AddTurningPoints(current, c1, c2, e);
+        current = e;
+    }
+    void closeSubpath() {}
+
+    OutlineBounds Result()
+    {
+        OutlineBounds result;
+        result.empty = !segments;
+        // A move left open at the end is a point of the path too.
+        Begin();
+        if (started)
+            result.box = QRectF(QPointF(minX, minY), QPointF(maxX, maxY));
+        return result;
+    }
+
+private:
+    void Begin()
+    {
+        if (!moveOpen)
+            return;
+        moveOpen = false;
+        if (!started) {
+            minX = maxX = current.x();
+            minY = maxY = current.y();
+            started = true;
+        } else {
+            Add(current);
+        }
+    }
+    void Add(const QPointF &p)
+    {
+        minX = qMin(minX, p.x());
+        maxX = qMax(maxX, p.x());
+        minY = qMin(minY, p.y());
+        maxY = qMax(maxY, p.y());
+    }
+    bool Inside(const QPointF &p) const
+    {
+        return p.x() >= minX && p.x() <= maxX && p.y() >= minY && p.y() <= maxY;
+    }
+    static QPointF PointAt(const QPointF &p1, const QPointF &p2, const QPointF &p3, const QPointF &p4, double t)
+    {
+        const double m = 1. - t;
+        const auto at = [m, t](double v1, double v2, double v3, double v4) {
+            double a = v1 * m + v2 * t;
+            double b = v2 * m + v3 * t;
+            const double c = v3 * m + v4 * t;
+            a = a * m + b * t;
+            b = b * m + c * t;
+            return a * m + b * t;
+        };
+        return QPointF(at(p1.x(), p2.x(), p3.x(), p4.x()), at(p1.y(), p2.y(), p3.y(), p4.y()));
+    }
+    void CheckAt(const QPointF &p1, const QPointF &p2, const QPointF &p3, const QPointF &p4, double t)
+    {
+        if (t >= 0 && t <= 1)
+            Add(PointAt(p1, p2, p3, p4, t));
+    }
+    void AddTurningPointsOf(const QPointF &p1, const QPointF &p2, const QPointF &p3, const QPointF &p4, double v1,
+                            double v2, double v3, double v4)
+    {
+        const double a = 3 * (-v1 + 3 * v2 - 3 * v3 + v4);
+        const double b = 6 * (v1 - 2 * v2 + v3);
+        const double c = 3 * (-v1 + v2);
+        if (qFuzzyIsNull(a)) {
+            if (!qFuzzyIsNull(b))
+                CheckAt(p1, p2, p3, p4, -c / b);
+            return;
+        }
+        const double discriminant = b * b - 4 * a * c;
+        if (discriminant < 0)
+            return;
+        const double root = std::sqrt(discriminant);
+        const double reciprocal = 1 / (2 * a);
+        CheckAt(p1, p2, p3, p4, (-b + root) * reciprocal);
+        CheckAt(p1, p2, p3, p4, (-b - root) * reciprocal);
+    }
+    void AddTurningPoints(const QPointF &p1, const QPointF &p2, const QPointF &p3, const QPointF &p4)
+    {
+        AddTurningPointsOf(p1, p2, p3, p4, p1.x(), p2.x(), p3.x(), p4.x());
+        AddTurningPointsOf(p1, p2, p3, p4, p1.y(), p2.y(), p3.y(), p4.y());
+    }
+
+    QPointF current;
+    bool moveOpen = false;
+    bool started = false;
+    bool segments = false;
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+};
+
+} // namespace
+
+void AppendOutlineToPath(const FT_Outline &outline, QPainterPath &path)
+{
+    WalkOutline(outline, path);
+}
+
+OutlineBounds MeasureOutline(const FT_Outline &outline)
+{
+    BoundsSink sink;
+    WalkOutline(outline, sink);
+    return sink.Result();
 }
