@@ -2,6 +2,7 @@
 
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 #include <ft2build.h>
@@ -221,6 +222,111 @@ private:
     double minX = 0, minY = 0, maxX = 0, maxY = 0;
 };
 
+// The box of the points the path passes through (the points on the curve and the
+// midpoints between two quadratic controls), in doubled units so that midpoints stay whole,
+// and whether a control point lies beyond it. False when a contour has no two points apart:
+// the walk decides which of its points the path keeps.
+bool OnCurveBox(const FT_Outline &outline, FT_Pos *on, bool &beyond)
+{
+    if (outline.n_contours <= 0)
+        return false;
+    FT_Pos all[4] = {0, 0, 0, 0};
+    bool anyPoint = false;
+    bool anyOn = false;
+    // Left, right, bottom, top.
+    const auto include = [](FT_Pos *box, bool &known, FT_Pos x, FT_Pos y) {
+        box[0] = known ? qMin(box[0], x) : x;
+        box[1] = known ? qMax(box[1], x) : x;
+        box[2] = known ? qMin(box[2], y) : y;
+        box[3] = known ? qMax(box[3], y) : y;
+        known = true;
+    };
+    int first = 0;
+    for (int contour = 0; contour < outline.n_contours; ++contour) {
+        const int last = quint16(outline.contours[contour]);
+        if (last < first || last >= outline.n_points)
+            return false;
+        const FT_Vector &start = outline.points[first];
+        bool apart = false;
+        for (int i = first; i <= last; ++i) {
+            const FT_Vector &p = outline.points[i];
+            apart = apart || p.x != start.x || p.y != start.y;
+            include(all, anyPoint, 2 * p.x, 2 * p.y);
+            const int tag = outline.tags[i] & 3;
+            const int next = i < last ? i + 1 : first;
+            if (tag == 1)
+                include(on, anyOn, 2 * p.x, 2 * p.y);
+            else if (tag == 0 && (outline.tags[next] & 3) == 0)
+                include(on, anyOn, p.x + outline.points[next].x, p.y + outline.points[next].y);
+        }
+        if (!apart)
+            return false;
+        first = last + 1;
+    }
+    beyond = !anyOn || !std::equal(all, all + 4, on);
+    return anyOn;
+}
+
+// Where a quadratic from p0 through control p1 to p2 turns along one axis, as the path's
+// cubic of it turns; extends [low, high] to it.
+void AddQuadraticTurn(double p0, double p1, double p2, double &low, double &high)
+{
+    if (p1 >= low && p1 <= high)
+        return;
+    const double denominator = p0 - 2 * p1 + p2;
+    if (denominator == 0)
+        return;
+    const double t = (p0 - p1) / denominator;
+    if (!(t > 0 && t < 1))
+        return;
+    const double m = 1 - t;
+    const double value = m * m * p0 + 2 * t * m * p1 + t * t * p2;
+    low = qMin(low, value);
+    high = qMax(high, value);
+}
+
+// The path's box without walking it: most glyphs have their extremes on the curve, and the
+// rest of a TrueType glyph's turn in a quadratic. False when the walk must decide (cubic
+// controls or odd tags beyond the points on the curve, contours of one point).
+bool QuickBounds(const FT_Outline &outline, OutlineBounds &bounds)
+{
+    FT_Pos on[4] = {0, 0, 0, 0};
+    bool beyond = false;
+    if (!OnCurveBox(outline, on, beyond))
+        return false;
+    double left = on[0] / 2.0, right = on[1] / 2.0, bottom = on[2] / 2.0, top = on[3] / 2.0;
+    int first = 0;
+    for (int contour = 0; beyond && contour < outline.n_contours; ++contour) {
+        const int last = quint16(outline.contours[contour]);
+        for (int i = first; i <= last; ++i) {
+            const FT_Vector &p = outline.points[i];
+            const bool inside = 2 * p.x >= on[0] && 2 * p.x <= on[1] && 2 * p.y >= on[2] && 2 * p.y <= on[3];
+            const int tag = outline.tags[i] & 3;
+            if (inside || tag == 1)
+                continue;
+            const int previous = i > first ? i - 1 : last;
+            const int next = i < last ? i + 1 : first;
+            const int previousTag = outline.tags[previous] & 3;
+            const int nextTag = outline.tags[next] & 3;
+            if (tag != 0 || (previousTag != 0 && previousTag != 1) || (nextTag != 0 && nextTag != 1))
+                return false;
+            const FT_Vector &a = outline.points[previous];
+            const FT_Vector &b = outline.points[next];
+            // An end between two controls is their midpoint.
+            const double x0 = previousTag == 1 ? a.x : (a.x + p.x) / 2.0;
+            const double y0 = previousTag == 1 ? a.y : (a.y + p.y) / 2.0;
+            const double x2 = nextTag == 1 ? b.x : (b.x + p.x) / 2.0;
+            const double y2 = nextTag == 1 ? b.y : (b.y + p.y) / 2.0;
+            AddQuadraticTurn(x0, p.x, x2, left, right);
+            AddQuadraticTurn(y0, p.y, y2, bottom, top);
+        }
+        first = last + 1;
+    }
+    bounds.box = QRectF(QPointF(left / 64.0, -top / 64.0), QPointF(right / 64.0, -bottom / 64.0));
+    bounds.empty = false;
+    return true;
+}
+
 } // namespace
 
 void AppendOutlineToPath(const FT_Outline &outline, QPainterPath &path)
@@ -230,6 +336,9 @@ void AppendOutlineToPath(const FT_Outline &outline, QPainterPath &path)
 
 OutlineBounds MeasureOutline(const FT_Outline &outline)
 {
+    OutlineBounds quick;
+    if (QuickBounds(outline, quick))
+        return quick;
     BoundsSink sink;
     WalkOutline(outline, sink);
     return sink.Result();
