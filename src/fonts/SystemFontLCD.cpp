@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QPainter>
@@ -312,24 +313,26 @@ SystemFontLocation SystemFontLCD::SearchFontFile(const QString &name)
 // Exact file names directly inside each folder: the common fonts are found without the index.
 QString SystemFontLCD::ProbeFontFile(const QStringList &candidates)
 {
+    // Each candidate as written, in lower and in upper case, in that order.
+    QStringList forms;
+    for (const QString &candidate : candidates) {
+        QStringList spellings;
+        AppendUniqueTrimmed(spellings, candidate);
+        AppendUniqueTrimmed(spellings, candidate.toLower());
+        AppendUniqueTrimmed(spellings, candidate.toUpper());
+        forms += spellings;
+    }
     for (const QString &directory : SearchDirectories()) {
         const QHash<QString, quint8> &stems = FolderFontStems(directory);
         if (stems.isEmpty())
             continue;
-        for (const QString &candidate : candidates) {
-            QStringList forms;
-            AppendUniqueTrimmed(forms, candidate);
-            AppendUniqueTrimmed(forms, candidate.toLower());
-            AppendUniqueTrimmed(forms, candidate.toUpper());
-            for (const QString &form : qAsConst(forms)) {
-                const quint8 extensions = stems.value(form);
-                if (extensions == 0)
-                    continue;
-                // The first extension in their order that the folder has.
-                const int first = qCountTrailingZeroBits(extensions);
-                const QString name = form + FontFileExtensions().at(first);
-                return QFileInfo(QDir(directory).filePath(name)).absoluteFilePath();
-            }
+        for (const QString &form : qAsConst(forms)) {
+            const quint8 extensions = stems.value(form);
+            if (extensions == 0)
+                continue;
+            // The first extension in their order that the folder has.
+            const QString name = form + FontFileExtensions().at(qCountTrailingZeroBits(extensions));
+            return QFileInfo(QDir(directory).filePath(name)).absoluteFilePath();
         }
     }
     return QString();
@@ -352,7 +355,11 @@ const QHash<QString, quint8> &SystemFontLCD::FolderFontStems(const QString &dire
     listing.listedMs = QDateTime::currentMSecsSinceEpoch();
     listing.stems.clear();
     const QStringList &extensions = FontFileExtensions();
-    for (const QString &name : QDir(directory).entryList(QDir::Files | QDir::Hidden)) {
+    // Unsorted: the names go into a hash.
+    QDirIterator entries(directory, QDir::Files | QDir::Hidden);
+    while (entries.hasNext()) {
+        entries.next();
+        const QString name = entries.fileName();
         for (int i = 0; i < extensions.size(); ++i) {
             if (name.endsWith(extensions.at(i)) && name.size() > extensions.at(i).size()) {
                 listing.stems[name.left(name.size() - extensions.at(i).size())] |= quint8(1u << i);
