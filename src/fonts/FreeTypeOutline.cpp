@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -230,16 +231,16 @@ bool OnCurveBox(const FT_Outline &outline, FT_Pos *on, bool &beyond)
 {
     if (outline.n_contours <= 0)
         return false;
-    FT_Pos all[4] = {0, 0, 0, 0};
-    bool anyPoint = false;
-    bool anyOn = false;
-    // Left, right, bottom, top.
-    const auto include = [](FT_Pos *box, bool &known, FT_Pos x, FT_Pos y) {
-        box[0] = known ? qMin(box[0], x) : x;
-        box[1] = known ? qMax(box[1], x) : x;
-        box[2] = known ? qMin(box[2], y) : y;
-        box[3] = known ? qMax(box[3], y) : y;
-        known = true;
+    // Left, right, bottom, top; empty while left is beyond right.
+    const FT_Pos far = std::numeric_limits<FT_Pos>::max() / 4;
+    FT_Pos all[4] = {far, -far, far, -far};
+    std::fill(on, on + 4, all[0]);
+    on[1] = on[3] = -far;
+    const auto include = [](FT_Pos *box, FT_Pos x, FT_Pos y) {
+        box[0] = qMin(box[0], x);
+        box[1] = qMax(box[1], x);
+        box[2] = qMin(box[2], y);
+        box[3] = qMax(box[3], y);
     };
     int first = 0;
     for (int contour = 0; contour < outline.n_contours; ++contour) {
@@ -251,20 +252,22 @@ bool OnCurveBox(const FT_Outline &outline, FT_Pos *on, bool &beyond)
         for (int i = first; i <= last; ++i) {
             const FT_Vector &p = outline.points[i];
             apart = apart || p.x != start.x || p.y != start.y;
-            include(all, anyPoint, 2 * p.x, 2 * p.y);
+            include(all, 2 * p.x, 2 * p.y);
             const int tag = outline.tags[i] & 3;
-            const int next = i < last ? i + 1 : first;
-            if (tag == 1)
-                include(on, anyOn, 2 * p.x, 2 * p.y);
-            else if (tag == 0 && (outline.tags[next] & 3) == 0)
-                include(on, anyOn, p.x + outline.points[next].x, p.y + outline.points[next].y);
+            if (tag == 1) {
+                include(on, 2 * p.x, 2 * p.y);
+            } else if (tag == 0) {
+                const int next = i < last ? i + 1 : first;
+                if ((outline.tags[next] & 3) == 0)
+                    include(on, p.x + outline.points[next].x, p.y + outline.points[next].y);
+            }
         }
         if (!apart)
             return false;
         first = last + 1;
     }
-    beyond = !anyOn || !std::equal(all, all + 4, on);
-    return anyOn;
+    beyond = !std::equal(all, all + 4, on);
+    return on[0] <= on[1];
 }
 
 // Where a quadratic from p0 through control p1 to p2 turns along one axis, as the path's
