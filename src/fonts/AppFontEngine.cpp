@@ -242,6 +242,38 @@ QPainterPath AppFontEngine::GetGlyphPath(uint glyph, float size)
     return GetGlyphOutline(glyph, size).path;
 }
 
+GlyphInk AppFontEngine::GetGlyphInk(uint glyph, float size)
+{
+    if (!loaded)
+        return GlyphInk();
+    const quint64 key = MakeGlyphKey(glyph, size);
+    {
+        QReadLocker reader(&outlineLock);
+        const auto cached = outlineCache.constFind(key);
+        if (cached != outlineCache.constEnd()) {
+            GlyphInk ink;
+            ink.box = cached->path.boundingRect();
+            ink.empty = cached->path.isEmpty();
+            ink.advance = cached->advance;
+            ink.valid = cached->valid;
+            return ink;
+        }
+    }
+    {
+        QReadLocker reader(&inkLock);
+        const auto cached = inkCache.constFind(key);
+        if (cached != inkCache.constEnd())
+            return cached.value();
+    }
+    const GlyphInk ink = FaceLease(*this)->GetGlyphInk(glyph, size);
+    // Failures are not kept, as for outlines.
+    if (!ink.valid)
+        return ink;
+    QWriteLocker writer(&inkLock);
+    inkCache.insert(key, ink);
+    return ink;
+}
+
 const QPainterPath *AppFontEngine::LookupSharedPath(uint glyph, float size)
 {
     QReadLocker reader(&pathLock);

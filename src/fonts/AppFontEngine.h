@@ -56,6 +56,9 @@ public:
     bool HasCidGlyphNames();
     GlyphOutline GetGlyphOutline(uint glyph, float size);
     QPainterPath GetGlyphPath(uint glyph, float size);
+    // The box and advance of GetGlyphOutline's answer: from the cached outline when there is
+    // one, else from FreeType without building a path, kept per glyph and size.
+    GlyphInk GetGlyphInk(uint glyph, float size);
 
     // One path per glyph and size for the whole process; stored paths are never replaced
     // or removed, so the pointers stay valid for the life of the process.
@@ -114,6 +117,8 @@ private:
     bool loaded = false;
     QHash<quint64, GlyphOutline> outlineCache;
     QReadWriteLock outlineLock;
+    QHash<quint64, GlyphInk> inkCache;
+    QReadWriteLock inkLock;
     FlatGlyphTable<quint64, QRectF, &AppFontEngine::HashGlyphKey> boxTable;
     QReadWriteLock boxLock;
     FlatGlyphTable<quint32, int, &AppFontEngine::HashCode> indexTable;

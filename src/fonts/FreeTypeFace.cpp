@@ -296,6 +296,24 @@ QPainterPath FreeTypeFace::GetGlyphPath(uint glyph, float size)
     return GetGlyphOutline(glyph, size).path;
 }
 
+GlyphInk FreeTypeFace::GetGlyphInk(uint glyph, float size)
+{
+    GlyphInk result;
+    if (!LoadOutlineGlyph(glyph, size))
+        return result;
+    const FT_GlyphSlot slot = face->glyph;
+    result.advance = float(slot->advance.x / 64.0);
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE && FT_IS_SCALABLE(face)) {
+        const OutlineBounds bounds = MeasureOutline(slot->outline);
+        result.box = bounds.box;
+        result.empty = bounds.empty;
+        result.valid = true;
+    } else {
+        result.valid = slot->metrics.width == 0 && slot->metrics.height == 0;
+    }
+    return result;
+}
+
 QRectF FreeTypeFace::GetGlyphBox(uint glyph, float size)
 {
     if (!LoadOutlineGlyph(glyph, size))

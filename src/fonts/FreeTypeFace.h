@@ -50,6 +50,8 @@ public:
     int GetGlyphIndex(uint code) const;
     GlyphOutline GetGlyphOutline(uint glyph, float size);
     QPainterPath GetGlyphPath(uint glyph, float size);
+    // The outline's box and advance as GetGlyphOutline gives them, without building its path.
+    GlyphInk GetGlyphInk(uint glyph, float size);
     // Ink box; a zero rectangle on failure.
     QRectF GetGlyphBox(uint glyph, float size);
     // The size itself when the face cannot tell.

@@ -8,12 +8,15 @@
 #include "fonts/SystemFontDirectories.h"
 #include "fonts/SystemFontSearch.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QPainter>
 #include <QVector>
+#include <QtAlgorithms>
 
 #include <cmath>
 
@@ -113,8 +116,8 @@ SystemFontLocation SystemFontLCD::FindFontFace(const QString &name)
     const auto cached = pathCache.constFind(name);
     if (cached != pathCache.constEnd())
         return cached.value();
+    ++resolution;
     const SystemFontLocation result = ResolveUncached(name);
-    folderFiles.clear();
     pathCache.insert(name, result);
     return result;
 }
@@ -310,35 +313,61 @@ SystemFontLocation SystemFontLCD::SearchFontFile(const QString &name)
 // Exact file names directly inside each folder: the common fonts are found without the index.
 QString SystemFontLCD::ProbeFontFile(const QStringList &candidates)
 {
+    // Each candidate as written, in lower and in upper case, in that order.
+    QStringList forms;
+    for (const QString &candidate : candidates) {
+        QStringList spellings;
+        AppendUniqueTrimmed(spellings, candidate);
+        AppendUniqueTrimmed(spellings, candidate.toLower());
+        AppendUniqueTrimmed(spellings, candidate.toUpper());
+        forms += spellings;
+    }
     for (const QString &directory : SearchDirectories()) {
-        const QSet<QString> &files = FolderFileNames(directory);
-        if (files.isEmpty())
+        const QHash<QString, quint8> &stems = FolderFontStems(directory);
+        if (stems.isEmpty())
             continue;
-        for (const QString &candidate : candidates) {
-            QStringList forms;
-            AppendUniqueTrimmed(forms, candidate);
-            AppendUniqueTrimmed(forms, candidate.toLower());
-            AppendUniqueTrimmed(forms, candidate.toUpper());
-            for (const QString &form : qAsConst(forms)) {
-                for (const QString &extension : FontFileExtensions()) {
-                    if (files.contains(form + extension))
-                        return QFileInfo(QDir(directory).filePath(form + extension)).absoluteFilePath();
-                }
-            }
+        for (const QString &form : qAsConst(forms)) {
+            const quint8 extensions = stems.value(form);
+            if (extensions == 0)
+                continue;
+            // The first extension in their order that the folder has.
+            const QString name = form + FontFileExtensions().at(qCountTrailingZeroBits(extensions));
+            return QFileInfo(QDir(directory).filePath(name)).absoluteFilePath();
         }
     }
     return QString();
 }
 
-// Every spelling of every candidate in every folder would be thousands of file-system calls.
-const QSet<QString> &SystemFontLCD::FolderFileNames(const QString &directory)
+// Every spelling of every candidate in every folder would be thousands of file-system calls,
+// and reading the folders again for each name most of the rest. A folder changed within two
+// seconds of its reading is read again: its time may not show a change made in that tick.
+const QHash<QString, quint8> &SystemFontLCD::FolderFontStems(const QString &directory)
 {
-    auto found = folderFiles.find(directory);
-    if (found == folderFiles.end()) {
-        const QStringList names = QDir(directory).entryList(QDir::Files | QDir::Hidden);
-        found = folderFiles.insert(directory, QSet<QString>(names.cbegin(), names.cend()));
+    FolderListing &listing = folderFiles[directory];
+    if (listing.checkedResolution == resolution)
+        return listing.stems;
+    listing.checkedResolution = resolution;
+    const QDateTime modified = QFileInfo(directory).lastModified();
+    const qint64 modifiedMs = modified.isValid() ? modified.toMSecsSinceEpoch() : -1;
+    if (modifiedMs >= 0 && modifiedMs == listing.modifiedMs && modifiedMs + 2000 < listing.listedMs)
+        return listing.stems;
+    listing.modifiedMs = modifiedMs;
+    listing.listedMs = QDateTime::currentMSecsSinceEpoch();
+    listing.stems.clear();
+    const QStringList &extensions = FontFileExtensions();
+    // Unsorted: the names go into a hash.
+    QDirIterator entries(directory, QDir::Files | QDir::Hidden);
+    while (entries.hasNext()) {
+        entries.next();
+        const QString name = entries.fileName();
+        for (int i = 0; i < extensions.size(); ++i) {
+            if (name.endsWith(extensions.at(i)) && name.size() > extensions.at(i).size()) {
+                listing.stems[name.left(name.size() - extensions.at(i).size())] |= quint8(1u << i);
+                break;
+            }
+        }
     }
-    return found.value();
+    return listing.stems;
 }
 
 QString SystemFontLCD::LookupScannedFontFile(const QStringList &candidates)

@@ -72,7 +72,9 @@ private:
     SystemFontLocation FindBoldFace(const QString &name);
     SystemFontLocation SearchFontFile(const QString &name);
     QString ProbeFontFile(const QStringList &candidates);
-    const QSet<QString> &FolderFileNames(const QString &directory);
+    // The font files directly in a search folder: each name without its extension, with the
+    // extensions it has as bits in FontFileExtensions' order.
+    const QHash<QString, quint8> &FolderFontStems(const QString &directory);
     QString LookupScannedFontFile(const QStringList &candidates);
     SystemFontLocation FindMonospaceFallbackFile();
     SystemFontLocation SearchInstalledSubstitutes(const QString &name);
@@ -85,8 +87,17 @@ private:
     QHash<QString, LoadedSystemFont> faceCache;
     QHash<QString, SystemFontLocation> pathCache;
     QHash<QString, SystemFontLocation> boldFaceCache;
-    // The files directly in each search folder, read once per resolution.
-    QHash<QString, QSet<QString>> folderFiles;
+    struct FolderListing
+    {
+        QHash<QString, quint8> stems;
+        qint64 modifiedMs = -1;
+        qint64 listedMs = -1;
+        int checkedResolution = -1;
+    };
+    // The files directly in each search folder, checked against the folder's time once per
+    // resolution and read again when it changed.
+    QHash<QString, FolderListing> folderFiles;
+    int resolution = 0;
     QMutex mutex;
 };
 

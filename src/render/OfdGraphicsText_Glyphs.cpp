@@ -135,19 +135,30 @@ bool BuildFontFileRun(AppFontEngine &engine, const QString &text, double size, F
                            });
 }
 
-// The box FontFileRun::Bounds gives, from the boxes the engine keeps with its cached
-// outlines, scaled back: a measure pass builds no path. False as for BuildFontFileRun.
+// The box FontFileRun::Bounds gives, from the glyphs' boxes scaled back: a measure pass
+// builds no path. False as for BuildFontFileRun.
 bool MeasureFontFileRun(AppFontEngine &engine, const QString &text, double size, QRectF &bounds)
 {
-    return WalkFontFileRun(engine, text, size,
-                           [&bounds](int, const GlyphOutline &outline, double pen, double back) {
-                               if (outline.path.isEmpty())
-                                   return;
-                               const QRectF box = outline.path.boundingRect();
-                               bounds |= QRectF(QPointF(box.left() * back, box.top() * back),
-                                                QPointF(box.right() * back, box.bottom() * back))
-                                             .translated(pen, 0);
-                           });
+    const double factor = GlyphOversampleFactor(size);
+    const float request = float(size * factor);
+    const double back = 1.0 / factor;
+    double pen = 0;
+    for (const uint code : text.toUcs4()) {
+        const int glyph = engine.GetGlyphIndex(code);
+        if (glyph <= 0)
+            return false;
+        const GlyphInk ink = engine.GetGlyphInk(uint(glyph), request);
+        if (!ink.valid)
+            return false;
+        if (!ink.empty) {
+            const QRectF &box = ink.box;
+            bounds |= QRectF(QPointF(box.left() * back, box.top() * back),
+                             QPointF(box.right() * back, box.bottom() * back))
+                          .translated(pen, 0);
+        }
+        pen += ink.advance / factor;
+    }
+    return true;
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "render/TextFontResolution.h"
 
-#include <QDataStream>
 #include <QFont>
 #include <QHash>
 #include <QPaintDevice>
@@ -27,10 +26,30 @@ struct LaidOutText
     QSizeF size;
 };
 
+// What drawText's layout depends on: the font (as QFont compares it), the text, the
+// device's resolution and the painter's direction.
+struct LineKey
+{
+    QFont font;
+    QString text;
+    int dpi = 0;
+    int direction = 0;
+
+    bool operator==(const LineKey &other) const
+    {
+        return dpi == other.dpi && direction == other.direction && text == other.text && font == other.font;
+    }
+};
+
+uint qHash(const LineKey &key, uint seed = 0)
+{
+    return qHash(key.font, seed) ^ qHash(key.text, seed) ^ uint(key.dpi * 31 + key.direction);
+}
+
 struct ThreadLines
 {
     int generation = -1;
-    QHash<QByteArray, std::shared_ptr<LaidOutText>> lines;
+    QHash<LineKey, std::shared_ptr<LaidOutText>> lines;
 };
 
 bool IsPlainText(const QString &text)
@@ -53,12 +72,9 @@ bool IsCacheable(const QPainter *painter, const QString &text)
         && !font.underline() && !font.overline() && !font.strikeOut() && IsPlainText(text);
 }
 
-QByteArray KeyOf(const QPainter *painter, const QString &text)
+LineKey KeyOf(const QPainter *painter, const QString &text)
 {
-    QByteArray key;
-    QDataStream stream(&key, QIODevice::WriteOnly);
-    stream << painter->font() << text << qint32(painter->device()->logicalDpiY()) << qint32(painter->layoutDirection());
-    return key;
+    return {painter->font(), text, painter->device()->logicalDpiY(), int(painter->layoutDirection())};
 }
 
 // The line as drawText lays it out for a rectangle it does not wrap in: text without
@@ -95,7 +111,7 @@ bool QtTextLineCache::Draw(QPainter *painter, const QRectF &rect, const QString 
         cache.lines.clear();
         cache.generation = generation;
     }
-    const QByteArray key = KeyOf(painter, text);
+    const LineKey key = KeyOf(painter, text);
     std::shared_ptr<LaidOutText> &laidOut = cache.lines[key];
     if (!laidOut)
         laidOut = LayOut(painter, text);

@@ -96,12 +96,15 @@ def main(folder):
     font.save(f"{folder}/cmap_two_mac.ttf")
 
     # Outlines: a contour made only of control points, and one starting on a control point
-    # whose last point is on the curve; a glyph outside the BMP.
+    # whose last point is on the curve; one-point contours before and after a box; a glyph
+    # outside the BMP.
     glyphs = basic_glyphs("astral")
     glyphs["allOff"] = raw_glyph([(0, 0), (0, 1000), (1000, 1000), (1000, 0)], [False] * 4, [3])
     glyphs["lastOn"] = raw_glyph([(0, 1000), (1000, 1000), (1000, 0), (0, 0)], [False, True, False, True], [3])
+    glyphs["lonePoints"] = raw_glyph([(900, 900), (100, 0), (100, 700), (500, 700), (500, 0), (-200, -300)],
+                                     [True] * 6, [0, 4, 5])
     font = build(glyphs, "Fixture Outlines", cmap={0x20: "space", 0x41: "allOff", 0x42: "lastOn",
-                                                   0x1F600: "astral", 0x20BB7: "astral"})
+                                                   0x43: "lonePoints", 0x1F600: "astral", 0x20BB7: "astral"})
     font.save(f"{folder}/outlines.ttf")
 
     # Same structure and length, different mapping: producer subsets share their first bytes.

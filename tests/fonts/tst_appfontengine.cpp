@@ -185,6 +185,8 @@ void TestAppFontEngine::cachedAnswersMatchTheFace()
         QCOMPARE(engine->GetGlyphIndex('A'), 0);
         QCOMPARE(engine->GetAscent(10.0f), face.GetAscent(10.0f));
         QCOMPARE(engine->GetGlyphMetrics(3, 50.0f), face.GetGlyphBox(3, 50.0f));
+        // Asked before the outline is cached, then from it.
+        QCOMPARE(engine->GetGlyphInk(3, 50.0f).box, face.GetGlyphOutline(3, 50.0f).path.boundingRect());
         QCOMPARE(engine->GetGlyphPath(3, 50.0f), face.GetGlyphPath(3, 50.0f));
         QCOMPARE(engine->RenderGlyphImage(3, Qt::red, 50.0f), face.RenderGlyphImage(3, Qt::red, 50.0f));
     }

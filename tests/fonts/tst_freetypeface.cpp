@@ -2,11 +2,13 @@
 #include "support/FontFixtures.h"
 #include "fonts/FontNameRecord.h"
 #include "fonts/FreeTypeFace.h"
+#include "fonts/SystemFontLCD.h"
 #include "support/TestMain.h"
 
 #include <QColor>
 #include <QRandomGenerator>
 
+#include <cmath>
 #include <limits>
 
 using namespace FontFixtures;
@@ -30,6 +32,8 @@ private slots:
     void outlineStartingOnControlPoint();
     void spaceIsValidEmptyOutline();
     void glyphBoxAscentAndRange();
+    void glyphInkIsTheOutlinesBounds_data();
+    void glyphInkIsTheOutlinesBounds();
     void sizesBeyondFreeTypeAreRefused_data();
     void sizesBeyondFreeTypeAreRefused();
     void renderedImagesCarryColourAndOffsets();
@@ -236,6 +240,61 @@ void TestFreeTypeFace::glyphBoxAscentAndRange()
     const uint outOfRange = uint(face->GetGlyphCount());
     QVERIFY(!face->GetGlyphOutline(outOfRange, 10.0f).valid);
     QCOMPARE(face->GetGlyphBox(outOfRange, 10.0f), QRectF(0, 0, 0, 0));
+}
+
+void TestFreeTypeFace::glyphInkIsTheOutlinesBounds_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QString>("text");
+    const QString cjk = QStringLiteral("中文骨国發票（）。，0gA@");
+    // Empty family: the fixture outlines (control points only, starting off the curve,
+    // one-point contours, a space, a glyph beyond the BMP).
+    QTest::newRow("fixture outlines") << QString() << false << QString::fromUcs4(U"ABC \U0001F600");
+    QTest::newRow("quadratic CJK face") << QStringLiteral("AR PL UMing CN") << false << cjk;
+    QTest::newRow("cubic CJK face") << QStringLiteral("Noto Sans CJK SC") << false << cjk;
+    QTest::newRow("synthetic bold") << QStringLiteral("AR PL UKai CN") << true << cjk;
+}
+
+// Measuring text takes the box without the path; it must be the path's own, or the
+// measured bounds would miss ink.
+void TestFreeTypeFace::glyphInkIsTheOutlinesBounds()
+{
+    QFETCH(QString, family);
+    QFETCH(bool, bold);
+    QFETCH(QString, text);
+    FreeTypeFace face;
+    face.SetSyntheticBold(bold);
+    if (family.isEmpty()) {
+        QVERIFY(face.LoadFromData(GeneratedFont(QStringLiteral("outlines.ttf"))));
+    } else {
+        const SystemFontLocation location = SystemFontLCD::Instance()->FindFontFace(family);
+        QVERIFY2(!location.IsEmpty(), qPrintable(family));
+        QVERIFY(face.LoadFromFile(location.filePath, location.faceIndex));
+    }
+    const auto near = [](double a, double b) { return std::fabs(a - b) <= 1e-9 * qMax(1.0, std::fabs(a)); };
+    int inked = 0;
+    for (const float size : {9.5f, 37.3f, 160.0f, 1000.0f}) {
+        for (const uint code : text.toUcs4()) {
+            const uint glyph = uint(face.GetGlyphIndex(code));
+            const GlyphOutline outline = face.GetGlyphOutline(glyph, size);
+            const GlyphInk ink = face.GetGlyphInk(glyph, size);
+            const QRectF path = outline.path.boundingRect();
+            const QString where = QStringLiteral("U+%1 at %2").arg(code, 0, 16).arg(double(size));
+            QVERIFY2(outline.valid && ink.valid, qPrintable(where));
+            QCOMPARE(ink.advance, outline.advance);
+            QCOMPARE(ink.empty, outline.path.isEmpty());
+            QVERIFY2(near(ink.box.left(), path.left()) && near(ink.box.top(), path.top())
+                         && near(ink.box.right(), path.right()) && near(ink.box.bottom(), path.bottom()),
+                     qPrintable(QStringLiteral("%1: %2,%3 %4x%5 against %6,%7 %8x%9")
+                                    .arg(where)
+                                    .arg(ink.box.x()).arg(ink.box.y()).arg(ink.box.width()).arg(ink.box.height())
+                                    .arg(path.x()).arg(path.y()).arg(path.width()).arg(path.height())));
+            inked += !ink.empty;
+        }
+    }
+    QVERIFY(inked > 0);
+    QVERIFY(!face.GetGlyphInk(uint(face.GetGlyphCount()), 10.0f).valid);
 }
 
 void TestFreeTypeFace::sizesBeyondFreeTypeAreRefused_data()

@@ -12,6 +12,8 @@
 #include FT_FREETYPE_H
 
 #include <cmath>
+#include <ctime>
+#include <sys/time.h>
 
 using FontFixtures::CopyInto;
 using FontFixtures::LinkInto;
@@ -49,6 +51,8 @@ private slots:
     void FindsInjectedFonts_data();
     void FindsInjectedFonts();
     void NotFoundStaysNotFound();
+    void FolderChangesAreSeenByTheNextName_data();
+    void FolderChangesAreSeenByTheNextName();
     void ScanWalksEveryFolderCompletely();
     void ScanStopsAtFileLimit();
     void LoadFontOpensMatchingFace();
@@ -261,6 +265,40 @@ void TestSystemFontLCD::NotFoundStaysNotFound()
     QVERIFY(CopyInto(kDejaVuSans, folder + "/Late Font.ttf"));
     QVERIFY(resolver.FindFontFile("Late Font").isEmpty());
     QVERIFY(!resolver.FindFontFile(" Late Font").isEmpty());
+}
+
+void TestSystemFontLCD::FolderChangesAreSeenByTheNextName_data()
+{
+    QTest::addColumn<bool>("added");
+    QTest::addColumn<bool>("folderOld");
+    QTest::newRow("added to a folder long unchanged") << true << true;
+    QTest::newRow("removed from a folder long unchanged") << false << true;
+    QTest::newRow("added to a folder just changed") << true << false;
+    QTest::newRow("removed from a folder just changed") << false << false;
+}
+
+// Folder listings are kept from one name to the next while the folder is unchanged.
+void TestSystemFontLCD::FolderChangesAreSeenByTheNextName()
+{
+    QFETCH(bool, added);
+    QFETCH(bool, folderOld);
+    const QString folder = root.filePath(QStringLiteral("changing-%1").arg(QTest::currentDataTag()));
+    const QString file = folder + "/Changing Font.ttf";
+    QVERIFY(QDir().mkpath(folder));
+    if (!added)
+        QVERIFY(CopyInto(kDejaVuSans, file));
+    if (folderOld) {
+        const timeval hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+        QCOMPARE(utimes(QFile::encodeName(folder).constData(), hourAgo), 0);
+    }
+    SystemFontLCD resolver({folder});
+    QCOMPARE(resolver.FindFontFile("Changing Font").isEmpty(), added);
+    if (added)
+        QVERIFY(CopyInto(kDejaVuSans, file));
+    else
+        QVERIFY(QFile::remove(file));
+    // Another spelling is another name, resolved anew.
+    QCOMPARE(resolver.FindFontFile(" Changing Font"), added ? QFileInfo(file).absoluteFilePath() : QString());
 }
 
 // Thousands of files before the font: the index still covers the whole tree,

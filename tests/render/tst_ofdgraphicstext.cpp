@@ -434,6 +434,39 @@ private slots:
         QCOMPARE(item->GetCharInfos().size(), 2);
     }
 
+    // The measure pass boxes the characters of an installed face without building their
+    // outlines; a painting pass that records them boxes the outlines it fills.
+    void MeasuredCharactersAreThoseAPaintRecords_data()
+    {
+        QTest::addColumn<QString>("attributes");
+        QTest::newRow("Song face") << "Font=\"2\" Size=\"4\"";
+        QTest::newRow("synthetic bold") << "Font=\"2\" Size=\"4\" Weight=\"700\"";
+        QTest::newRow("large") << "Font=\"2\" Size=\"30\"";
+        QTest::newRow("small") << "Font=\"2\" Size=\"1.2\"";
+    }
+
+    void MeasuredCharactersAreThoseAPaintRecords()
+    {
+        QFETCH(QString, attributes);
+        const Page page = OpenPage(TextObject(attributes, QStringLiteral("中骨。（國"), RedFill));
+        const auto item = MakeItem(page.First());
+        QVector<QRectF> measured;
+        for (const QSharedPointer<OfdGraphicsTextInfo> &record : item->GetCharInfos())
+            measured.append(record->glyphRect);
+        const QRectF bounds = item->boundingRect();
+        item->InvalidateLayout();
+        QVERIFY(InkPixels(Paint(*item, QSize(1600, 800))) > 0);
+        const auto painted = item->GetCharInfos();
+        QCOMPARE(painted.size(), measured.size());
+        QCOMPARE(painted.size(), 5);
+        for (int i = 0; i < painted.size(); ++i) {
+            QVERIFY2(measured.at(i).width() > 0 && measured.at(i).height() > 0, qPrintable(RectText(measured.at(i))));
+            QVERIFY2(painted.at(i)->glyphRect == measured.at(i),
+                     qPrintable(RectText(measured.at(i)) + " / " + RectText(painted.at(i)->glyphRect)));
+        }
+        QCOMPARE(item->boundingRect(), bounds);
+    }
+
     void ReleasedCachesComeBackWithTheirColours()
     {
         const Page page = OpenPage(TextObject(QStringLiteral("Font=\"2\" Size=\"4\""), "AB", RedFill));

@@ -99,6 +99,49 @@ private slots:
         }
     }
 
+    // A font that lays the text out otherwise has a line of its own, never one laid out for
+    // the font it was drawn in before.
+    void FontsApartHaveLinesApart_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::newRow("size") << 0;
+        QTest::newRow("weight") << 1;
+        QTest::newRow("italic") << 2;
+        QTest::newRow("letter spacing") << 3;
+        QTest::newRow("word spacing") << 4;
+        QTest::newRow("no kerning") << 5;
+        QTest::newRow("stretch") << 6;
+        QTest::newRow("small capitals") << 7;
+        QTest::newRow("family") << 8;
+    }
+
+    void FontsApartHaveLinesApart()
+    {
+        QFETCH(int, change);
+        const QString text = QStringLiteral("AV a");
+        const QFont base = PixelFont(QStringLiteral("DejaVu Sans"), 18, false);
+        QFont other = base;
+        switch (change) {
+        case 0: other.setPixelSize(19); break;
+        case 1: other.setWeight(QFont::Black); break;
+        case 2: other.setItalic(true); break;
+        case 3: other.setLetterSpacing(QFont::AbsoluteSpacing, 3); break;
+        case 4: other.setWordSpacing(6); break;
+        case 5: other.setKerning(false); break;
+        case 6: other.setStretch(QFont::Condensed); break;
+        case 7: other.setCapitalization(QFont::SmallCaps); break;
+        default: other.setFamily(QStringLiteral("DejaVu Serif")); break;
+        }
+        const QPointF place(5, 20);
+        QVERIFY(DrawAt(base, text, place, 1.0, false).cached);
+        const Drawn expected = DrawAt(other, text, place, 1.0, true);
+        const Drawn drawn = DrawAt(other, text, place, 1.0, false);
+        QVERIFY(drawn.cached);
+        QCOMPARE(drawn.bounds, expected.bounds);
+        QVERIFY(drawn.image == expected.image);
+        QVERIFY(drawn.image != DrawAt(base, text, place, 1.0, true).image);
+    }
+
     // What drawText lays out otherwise is left to it: nothing is drawn.
     void LeavesOtherTextToDrawText_data()
     {
