@@ -319,11 +319,14 @@ QImage OfdGraphicsSeal::TakePoolPicture(const VectorSealPictureJob::Placement &p
     if (!job)
         return QImage();
     if (!job->GetPlacement().SamePicture(placement)) {
+        qCDebug(lcSign) << "[OfdGraphicsSeal::TakePoolPicture] drawn here: the pool drew the seal for another placement";
         job->Cancel();
         return QImage();
     }
     const QImage picture = job->Take(PoolPictureWaitMs);
-    if (!picture.isNull())
+    if (picture.isNull())
+        qCDebug(lcSign) << "[OfdGraphicsSeal::TakePoolPicture] drawn here: the pool's picture is not ready";
+    else
         vectorReady = true;
     return picture;
 }
