@@ -311,19 +311,18 @@ void OfdGraphicsSeal::StartPictureJob(double zoom)
 }
 
 // A job still running is waited for a little: the paint would otherwise draw the seal a second
-// time while the pool finishes it.
+// time while the pool finishes it. A job for another placement is kept for a paint at its own
+// (a picture of the page, say, painted before the view shows it).
 QImage OfdGraphicsSeal::TakePoolPicture(const VectorSealPictureJob::Placement &placement)
 {
-    const QSharedPointer<VectorSealPictureJob> job = pictureJob;
-    pictureJob.reset();
-    if (!job)
+    if (!pictureJob)
         return QImage();
-    if (!job->GetPlacement().SamePicture(placement)) {
-        qCDebug(lcSign) << "[OfdGraphicsSeal::TakePoolPicture] drawn here: the pool drew the seal for another placement";
-        job->Cancel();
+    if (!pictureJob->GetPlacement().SamePicture(placement)) {
+        qCDebug(lcSign) << "[OfdGraphicsSeal::TakePoolPicture] drawn here: the pool draws the seal for another placement";
         return QImage();
     }
-    const QImage picture = job->Take(PoolPictureWaitMs);
+    const QImage picture = pictureJob->Take(PoolPictureWaitMs);
+    pictureJob.reset();
     if (picture.isNull())
         qCDebug(lcSign) << "[OfdGraphicsSeal::TakePoolPicture] drawn here: the pool's picture is not ready";
     else

@@ -161,7 +161,7 @@ private slots:
         QVERIFY(shown.WaitFirstPage());
         OfdGraphicsSeal *seal = SealOf(shown.view.GetPageScene(0));
         QVERIFY(seal && seal->IsVectorReady());
-        QCOMPARE(capture.Count("the pool drew the seal for another placement"), 0);
+        QCOMPARE(capture.Count("the pool draws the seal for another placement"), 0);
         // Unless a loaded machine kept the pool from finishing in time.
         if (capture.Count("the pool's picture is not ready") == 0)
             QVERIFY(!seal->IsPreparedHere());
