@@ -28,8 +28,6 @@
 #include <QTimeZone>
 #include <QtConcurrent>
 
-#include <cmath>
-
 namespace {
 
 // Runs on the pool: whatever goes wrong inside is a failed verification.
