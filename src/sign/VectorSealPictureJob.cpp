@@ -23,7 +23,7 @@ namespace {
 constexpr QPainter::RenderHints SealHints =
     QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform;
 
-// Jobs queued or running: each needs a scene of the off-screen pool.
+// Jobs queued or running: each running one needs a scene of the off-screen pool.
 std::atomic<int> jobsInFlight{0};
 
 } // namespace
@@ -71,7 +71,8 @@ QSharedPointer<VectorSealPictureJob> VectorSealPictureJob::Start(const QByteArra
     job->clipFraction = clipFraction;
     job->placement = placement;
     job->dpi = dpi;
-    OfdPageScenePool::Reserve(jobsInFlight.fetch_add(1) + 1);
+    // No more than the pool runs at once: the scenes are kept for good.
+    OfdPageScenePool::Reserve(qMin(jobsInFlight.fetch_add(1) + 1, TileRasterizer::Pool()->maxThreadCount()));
     QtConcurrent::run(TileRasterizer::Pool(), [job] { job->Run(); });
     return job;
 }
