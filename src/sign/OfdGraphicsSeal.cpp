@@ -1,5 +1,6 @@
 #include "sign/OfdGraphicsSeal.h"
 
+#include "core/DpiScope.h"
 #include "core/OfdFileReader.h"
 #include "core/OfdUnits.h"
 #include "core/OfdValueReaders.h"
@@ -26,8 +27,6 @@
 #include <QPaintEngine>
 #include <QTimeZone>
 #include <QtConcurrent>
-
-#include <cmath>
 
 namespace {
 
@@ -70,6 +69,9 @@ QSharedPointer<OfdPageScene> SealPictureScene(const QByteArray &package)
 
 const QColor FailureRed(220, 20, 60);
 
+// How long a first paint waits for the pool to finish the seal's picture it is drawing.
+constexpr int PoolPictureWaitMs = 40;
+
 // A time as the machine's zone shows it, with its offset there (the zone itself is named on a
 // line of its own); the stored text when the time is unknown.
 QString ShownTime(const QDateTime &time, const QString &storedText)
@@ -107,6 +109,7 @@ OfdGraphicsSeal::~OfdGraphicsSeal()
     // Nothing waits for the check's pool task, which the program's exit would.
     if (verifyCheck)
         verifyCheck->Cancel();
+    CancelPictureJob();
 }
 
 void OfdGraphicsSeal::SetSignatureData(const QSharedPointer<OfdXmlSignature> &boundSignature,
@@ -117,6 +120,7 @@ void OfdGraphicsSeal::SetSignatureData(const QSharedPointer<OfdXmlSignature> &bo
     verifyStarted = false;
     verifyFinished = false;
     verifyPassed = false;
+    CancelPictureJob();
     if (verifyCheck)
         verifyCheck->Cancel();
     verifyCheck.reset();
@@ -175,13 +179,12 @@ void OfdGraphicsSeal::paint(QPainter *painter, const QStyleOptionGraphicsItem *,
 {
     if (!signature || !IsVisibleInView())
         return;
-    if (!vectorPrepared)
-        PrepareVectorSeal();
-    if (vectorReady && sealScene) {
-        if (!PaintVectorSealPicture(painter))
+    if (!PaintVectorSealPicture(painter)) {
+        if (PrepareVectorSeal())
             PaintVectorSeal(painter);
-    } else
-        PaintBitmapSeal(painter);
+        else
+            PaintBitmapSeal(painter);
+    }
     if (!IsShownInDocumentView())
         return;
     // A seal shown to the reader is checked without waiting for a hover, so a broken one
@@ -258,40 +261,78 @@ void OfdGraphicsSeal::PaintVectorSeal(QPainter *painter)
 
 // The seal's own page is drawn once for each scale and offset within a device pixel it is shown
 // at, into a picture copied unscaled: the page view paints seals above its tile at every frame.
-// Where a picture could show otherwise (another paint engine, a device of more pixels than its
-// units, a turned or translucent painter, another blending) the seal is drawn from its page.
+// The pool may have drawn it already. Where a picture could show otherwise (another paint engine,
+// a device of more pixels than its units, a turned or translucent painter, another blending) the
+// seal is drawn from its page.
 bool OfdGraphicsSeal::PaintVectorSealPicture(QPainter *painter)
 {
-    const QTransform world = painter->worldTransform();
     if (!painter->paintEngine() || painter->paintEngine()->type() != QPaintEngine::Raster || !painter->device()
-        || painter->device()->devicePixelRatioF() != 1.0 || world.type() > QTransform::TxScale || painter->opacity() < 1.0
+        || painter->device()->devicePixelRatioF() != 1.0 || painter->opacity() < 1.0
         || painter->compositionMode() != QPainter::CompositionMode_SourceOver)
         return false;
-    const QRectF device = world.mapRect(GetSealRect());
-    const QPoint origin(int(std::floor(device.left())), int(std::floor(device.top())));
-    const QSize size(int(std::ceil(device.right())) - origin.x(), int(std::ceil(device.bottom())) - origin.y());
-    if (size.isEmpty() || size.width() > MaxSealPictureSide || size.height() > MaxSealPictureSide)
+    const VectorSealPictureJob::Placement placement =
+        VectorSealPictureJob::PlacementFor(painter->worldTransform(), painter->renderHints(), GetSealRect());
+    if (!placement.IsValid())
         return false;
-    const QTransform placed = world * QTransform::fromTranslate(-origin.x(), -origin.y());
-    if (vectorPicture.size() != size || vectorPictureTransform != placed || vectorPictureHints != painter->renderHints()) {
-        QImage picture(size, QImage::Format_ARGB32_Premultiplied);
-        if (picture.isNull())
-            return false;
-        picture.fill(Qt::transparent);
-        QPainter picturePainter(&picture);
-        picturePainter.setRenderHints(painter->renderHints());
-        picturePainter.setTransform(placed);
-        PaintVectorSeal(&picturePainter);
-        picturePainter.end();
+    if (vectorPicture.isNull() || !vectorPlacement.SamePicture(placement)) {
+        QImage picture = TakePoolPicture(placement);
+        if (picture.isNull()) {
+            if (!PrepareVectorSeal())
+                return false;
+            picture = VectorSealPictureJob::Draw(*sealScene, GetSealRect(), GetVectorSourceRect(), placement);
+            if (picture.isNull())
+                return false;
+        }
         vectorPicture = picture;
-        vectorPictureTransform = placed;
-        vectorPictureHints = painter->renderHints();
+        vectorPlacement = placement;
     }
     painter->save();
     painter->resetTransform();
-    painter->drawImage(origin, vectorPicture);
+    painter->drawImage(placement.origin, vectorPicture);
     painter->restore();
     return true;
+}
+
+void OfdGraphicsSeal::StartPictureJob(double zoom)
+{
+    const QSharedPointer<OfdSignatureSeal> seal = signature ? signature->GetSeal() : nullptr;
+    const QSharedPointer<SealPicture> picture = seal ? seal->GetPicture() : nullptr;
+    if (!picture || !picture->IsOfd() || picture->data.isEmpty() || vectorPrepared || zoom <= 0)
+        return;
+    const VectorSealPictureJob::Placement placement =
+        VectorSealPictureJob::PlacementFor(QTransform::fromScale(zoom, zoom), {}, GetSealRect());
+    if (!placement.IsValid())
+        return;
+    CancelPictureJob();
+    pictureJob =
+        VectorSealPictureJob::Start(picture->data, GetSealRect(), ClipFraction(), placement, DpiScope::CurrentDpi());
+}
+
+// A job still running is waited for a little: the paint would otherwise draw the seal a second
+// time while the pool finishes it. A job for another placement is kept for a paint at its own
+// (a picture of the page, say, painted before the view shows it).
+QImage OfdGraphicsSeal::TakePoolPicture(const VectorSealPictureJob::Placement &placement)
+{
+    if (!pictureJob)
+        return QImage();
+    if (!pictureJob->GetPlacement().SamePicture(placement)) {
+        qCDebug(lcSign) << "[OfdGraphicsSeal::TakePoolPicture] drawn here: the pool draws the seal for another placement";
+        return QImage();
+    }
+    const QImage picture = pictureJob->Take(PoolPictureWaitMs);
+    pictureJob.reset();
+    if (picture.isNull())
+        qCDebug(lcSign) << "[OfdGraphicsSeal::TakePoolPicture] drawn here: the pool's picture is not ready";
+    else
+        vectorReady = true;
+    return picture;
+}
+
+void OfdGraphicsSeal::CancelPictureJob()
+{
+    if (pictureJob)
+        pictureJob->Cancel();
+    pictureJob.reset();
 }
 
 QImage OfdGraphicsSeal::SealBitmap(const QSize &paintedSize)

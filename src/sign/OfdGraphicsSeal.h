@@ -2,6 +2,7 @@
 #define OFDGRAPHICSSEAL_H
 
 #include "render/OfdGraphicsItem.h"
+#include "sign/VectorSealPictureJob.h"
 
 #include <QFutureWatcher>
 #include <QImage>
@@ -47,8 +48,14 @@ public:
     OfdGraphicsSealTip *CreateSealTip();
     OfdGraphicsSealTip *GetTip() const { return tip; }
 
+    // A vector seal's picture drawn on the pool for a page shown at the zoom and placed on whole
+    // device pixels, as the page view shows pages, so that the first paint there only copies it.
+    void StartPictureJob(double zoom);
     bool PrepareVectorSeal();
+    // Drawn as vectors: from its page built here or from a picture the pool drew.
     bool IsVectorReady() const { return vectorReady; }
+    // The seal's page was built on this thread.
+    bool IsPreparedHere() const { return vectorPrepared; }
     void PaintVectorSeal(QPainter *painter);
     // False when the seal is to be drawn from its page instead.
     bool PaintVectorSealPicture(QPainter *painter);
@@ -87,6 +94,9 @@ private:
     // The seal picture for its painted size (SealPicture::DecodeBitmap), through the
     // document's decoded-image cache; null when none.
     QImage SealBitmap(const QSize &paintedSize);
+    // The vector seal picture of the placement, when the pool drew it or is about to.
+    QImage TakePoolPicture(const VectorSealPictureJob::Placement &placement);
+    void CancelPictureJob();
 
     QSharedPointer<OfdXmlSignature> signature;
     QSharedPointer<StampAnnot> stamp;
@@ -105,11 +115,8 @@ private:
     QSharedPointer<OfdPageScene> sealScene;
     // The vector seal drawn for the painter transform (less its whole device pixels) and hints.
     QImage vectorPicture;
-    QTransform vectorPictureTransform;
-    QPainter::RenderHints vectorPictureHints;
-    // Larger seals are drawn from their page each time: each seal keeps its picture, and one
-    // of 4096 pixels a side would hold 64 MiB.
-    static constexpr int MaxSealPictureSide = 1024;
+    VectorSealPictureJob::Placement vectorPlacement;
+    QSharedPointer<VectorSealPictureJob> pictureJob;
     QRectF sealSceneRect;
 };
 

@@ -9,6 +9,10 @@
 #include "view/FormOfdPage.h"
 #include "view/GraphicsItemLayerManage.h"
 #include "view/OfdPageScene.h"
+#include "view/OfdViewStatus.h"
+
+#include <QCoreApplication>
+#include <QThread>
 
 SealPageLayer::SealPageLayer(GraphicsItemLayerManage *layers)
     : _layers(layers)
@@ -73,4 +77,12 @@ void SealPageLayer::AddSealItem(const QSharedPointer<OfdXmlSignature> &signature
     seal->SetSignatureData(signature, stamp);
     seal->SetItemKind(5);
     _layers->AddLayerItem(seal, 0);
+    // The pool draws a vector seal for the page view while the page's content is painted.
+    const OfdPageScene *scene = Scene();
+    if (!scene || scene->GetPageUsage() != OfdPageSceneContext::DocumentViewPage
+        || QThread::currentThread() != qApp->thread())
+        return;
+    // The view's own zoom: the scene's is rounded to a float.
+    const QSharedPointer<OfdViewStatus> status = scene->GetViewStatus();
+    seal->StartPictureJob(status ? status->GetZoom() : 1.0);
 }

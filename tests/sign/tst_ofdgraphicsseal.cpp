@@ -2,11 +2,13 @@
 #include "core/OfdFileReader.h"
 #include "model/OfdSealStamp.h"
 #include "render/PageLayerSelectInfo.h"
+#include "render/TileRasterizer.h"
 #include "sign/OfdGraphicsSeal.h"
 #include "sign/OfdGraphicsSealTip.h"
 #include "model/OfdXmlSignature.h"
 #include "sign/SealTipLine.h"
 #include "support/BlockingFileManage.h"
+#include "support/CorpusFiles.h"
 #include "support/DebugCapture.h"
 #include "support/OpenedDocument.h"
 #include "support/PeakResident.h"
@@ -14,6 +16,9 @@
 #include "support/SealFixture.h"
 #include "support/TestMain.h"
 #include "view/OfdPageScene.h"
+#include "view/OfdViewStatus.h"
+
+#include <QFile>
 
 #include <QGraphicsSceneHoverEvent>
 #include <QPainter>
@@ -57,6 +62,66 @@ SealedPage BuildPage(const QByteArray &seal, const QString &clip = QString(), in
     return page;
 }
 
+// A page of the document as the page view builds it, shown at the zoom.
+SealedPage BuildShownPage(const QSharedPointer<OfdFileManage> &document, double zoom)
+{
+    SealedPage page;
+    page.document = document;
+    const auto status = QSharedPointer<OfdViewStatus>::create();
+    status->SetZoom(zoom);
+    page.scene = QSharedPointer<OfdPageScene>::create();
+    page.scene->SetOfdFileManage(document);
+    page.scene->SetViewStatus(status);
+    page.scene->SetPageId(document->GetPageIdAt(0));
+    page.scene->TryCreateScene(true);
+    return page;
+}
+
+// The corpus invoice: its OFD seal carries text in a Chinese face.
+QSharedPointer<OfdFileManage> InvoiceDocument()
+{
+    QFile file(InTreeCorpusFile(QStringLiteral("ofdrw_converter_invoice_sample.ofd")));
+    return file.open(QIODevice::ReadOnly) ? OpenOfdDocument(file.readAll()) : nullptr;
+}
+
+const QColor Paper(30, 60, 220);
+const QPainter::RenderHints ViewHints = QPainter::Antialiasing | QPainter::SmoothPixmapTransform;
+
+// The seal painted on paper as the page view paints it, through the painter transform.
+QImage PaintedSeal(OfdGraphicsSeal *seal, const QTransform &world, bool *copied)
+{
+    const QRect device = world.mapRect(seal->GetSealRect()).toAlignedRect();
+    QImage image(QSize(device.right() + 2, device.bottom() + 2), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Paper);
+    QPainter painter(&image);
+    painter.setRenderHints(ViewHints);
+    painter.setWorldTransform(world);
+    *copied = seal->PaintVectorSealPicture(&painter);
+    return image;
+}
+
+// The same as the seal item drew it before the pool drew seals: its page built here, painted
+// into a picture placed on the device pixels, copied onto the paper.
+QImage PaintedAsBefore(OfdGraphicsSeal *seal, const QTransform &world)
+{
+    const QRectF device = world.mapRect(seal->GetSealRect());
+    const QPoint origin(int(std::floor(device.left())), int(std::floor(device.top())));
+    const QSize size(int(std::ceil(device.right())) - origin.x(), int(std::ceil(device.bottom())) - origin.y());
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter picturePainter(&picture);
+    picturePainter.setRenderHints(ViewHints);
+    picturePainter.setTransform(world * QTransform::fromTranslate(-origin.x(), -origin.y()));
+    seal->PaintVectorSeal(&picturePainter);
+    picturePainter.end();
+    const QRect aligned = device.toAlignedRect();
+    QImage image(QSize(aligned.right() + 2, aligned.bottom() + 2), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Paper);
+    QPainter painter(&image);
+    painter.drawImage(origin, picture);
+    return image;
+}
+
 QImage Render(QGraphicsScene &scene)
 {
     QImage image(scene.sceneRect().size().toSize(), QImage::Format_ARGB32);
@@ -98,7 +163,11 @@ class TestOfdGraphicsSeal : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { QThreadPool::globalInstance()->waitForDone(); }
+    void cleanup()
+    {
+        QThreadPool::globalInstance()->waitForDone();
+        TileRasterizer::Pool()->waitForDone();
+    }
 
     // A seal picture without alpha loses its white; one with alpha is drawn as it is.
     void BitmapSealFillsItsBoundary_data()
@@ -271,6 +340,92 @@ private slots:
         doubled.setDevicePixelRatio(2);
         QPainter doubledPainter(&doubled);
         QVERIFY(!seal->PaintVectorSealPicture(&doubledPainter));
+    }
+
+    // A page shown in the page view has the pool draw its vector seal at the view's zoom while
+    // the page's content is painted: the first paint copies that picture, which shows what the
+    // seal item drew itself before, to the pixel. The pool's picture is of a page placed on whole
+    // device pixels; off them, or at another zoom, the seal is drawn here, with the same pixels.
+    // A paint at once after the page is built may wait for the pool or draw here: the same too.
+    void PoolDrawsTheFirstFrameSeal_data()
+    {
+        QTest::addColumn<bool>("invoice");
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<double>("shownZoom");
+        QTest::addColumn<QPointF>("offset");
+        QTest::addColumn<bool>("poolWaitedFor");
+        QTest::addColumn<bool>("fromPool");
+        QTest::newRow("drawn seal, actual size") << false << 1.0 << 1.0 << QPointF(0, 0) << true << true;
+        QTest::newRow("invoice seal, fit to width") << true << 0.889066 << 0.889066 << QPointF(0, 20) << true << true;
+        QTest::newRow("invoice seal, zoomed and moved") << true << 1.37 << 1.37 << QPointF(3, 7) << true << true;
+        QTest::newRow("invoice seal, off whole pixels") << true << 1.0 << 1.0 << QPointF(0.5, 0) << true << false;
+        QTest::newRow("invoice seal, zoomed after") << true << 1.0 << 1.25 << QPointF(0, 0) << true << false;
+        QTest::newRow("invoice seal, painted at once") << true << 1.0 << 1.0 << QPointF(0, 0) << false << false;
+    }
+
+    void PoolDrawsTheFirstFrameSeal()
+    {
+        QFETCH(bool, invoice);
+        QFETCH(double, zoom);
+        QFETCH(double, shownZoom);
+        QFETCH(QPointF, offset);
+        QFETCH(bool, poolWaitedFor);
+        QFETCH(bool, fromPool);
+        const QSharedPointer<OfdFileManage> document =
+            invoice ? InvoiceDocument() : OpenOfdDocument(SealedPackage(Seal("ofd", OfdSealPicture())));
+        QVERIFY(document);
+        const SealedPage page = BuildShownPage(document, zoom);
+        const SealedPage before = BuildShownPage(document, zoom);
+        OfdGraphicsSeal *seal = page.Seal();
+        QVERIFY(seal && before.Seal());
+        if (poolWaitedFor)
+            QVERIFY(TileRasterizer::Pool()->waitForDone(30000));
+        const QTransform world = QTransform::fromTranslate(offset.x(), offset.y()).scale(shownZoom, shownZoom);
+        bool copied = false;
+        const QImage painted = PaintedSeal(seal, world, &copied);
+        QVERIFY(copied && seal->IsVectorReady());
+        if (poolWaitedFor)
+            QCOMPARE(!seal->IsPreparedHere(), fromPool);
+        QVERIFY(before.Seal()->PrepareVectorSeal());
+        const QImage expected = PaintedAsBefore(before.Seal(), world);
+        QCOMPARE(painted.size(), expected.size());
+        int sealPixels = 0;
+        int differing = 0;
+        for (int y = 0; y < expected.height(); ++y) {
+            for (int x = 0; x < expected.width(); ++x) {
+                sealPixels += expected.pixelColor(x, y) != Paper;
+                differing += painted.pixel(x, y) != expected.pixel(x, y);
+            }
+        }
+        QVERIFY2(sealPixels > 500, qPrintable(QString::number(sealPixels)));
+        QCOMPARE(differing, 0);
+        // Copied again at the next frame, not drawn anew.
+        const QImage again = PaintedSeal(seal, world, &copied);
+        QVERIFY(copied);
+        QCOMPARE(again, painted);
+    }
+
+    // Seal jobs still queued or running when their page goes, or when the page is painted at
+    // another zoom, end on their own; the pool's scenes come back for the next pages.
+    void SealJobsOutliveTheirPages()
+    {
+        const QSharedPointer<OfdFileManage> document = InvoiceDocument();
+        QVERIFY(document);
+        for (int round = 0; round < 12; ++round) {
+            SealedPage page = BuildShownPage(document, 1.0 + round * 0.05);
+            if (round % 2) {
+                bool copied = false;
+                PaintedSeal(page.Seal(), QTransform::fromScale(0.5, 0.5), &copied);
+                QVERIFY(copied && page.Seal()->IsPreparedHere());
+            }
+            page.scene.reset();
+        }
+        QVERIFY(TileRasterizer::Pool()->waitForDone(30000));
+        const SealedPage page = BuildShownPage(document, 1.0);
+        QVERIFY(TileRasterizer::Pool()->waitForDone(30000));
+        bool copied = false;
+        PaintedSeal(page.Seal(), QTransform(), &copied);
+        QVERIFY(copied && !page.Seal()->IsPreparedHere());
     }
 
     void BrokenOfdSealPaintsNothing()

@@ -5,6 +5,7 @@
 #include "sign/OfdGraphicsSealTip.h"
 #include "sign/SealTipLine.h"
 #include "support/CorpusFiles.h"
+#include "support/DebugCapture.h"
 #include "support/ShownPageView.h"
 #include "support/SignedPackage.h"
 #include "support/Sm2TestSigner.h"
@@ -21,6 +22,7 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <cmath>
 
 namespace {
 
@@ -72,6 +74,37 @@ int DifferingPixels(const QImage &one, const QImage &other, const QRect &area)
     return differing;
 }
 
+// The seal as the seal item drew it before the pool drew seals, through the painter transform:
+// its page built here in a scene of its own, painted into a picture placed on the device pixels,
+// laid over what the view shows without the seal.
+QImage SealOverAsBefore(const QImage &withoutSeal, const QSharedPointer<OfdFileManage> &document, double zoom,
+                        const QTransform &world)
+{
+    const auto status = QSharedPointer<OfdViewStatus>::create();
+    status->SetZoom(zoom);
+    OfdPageScene scene;
+    scene.SetOfdFileManage(document);
+    scene.SetViewStatus(status);
+    scene.SetPageId(document->GetPageIdAt(0));
+    scene.TryCreateScene(true);
+    OfdGraphicsSeal *seal = SealOf(QSharedPointer<OfdPageScene>(&scene, [](OfdPageScene *) {}));
+    if (!seal || !seal->PrepareVectorSeal())
+        return QImage();
+    const QRectF device = world.mapRect(seal->GetSealRect());
+    const QPoint origin(int(std::floor(device.left())), int(std::floor(device.top())));
+    QImage picture(QSize(int(std::ceil(device.right())) - origin.x(), int(std::ceil(device.bottom())) - origin.y()),
+                   QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter picturePainter(&picture);
+    picturePainter.setTransform(world * QTransform::fromTranslate(-origin.x(), -origin.y()));
+    seal->PaintVectorSeal(&picturePainter);
+    picturePainter.end();
+    QImage image = withoutSeal;
+    QPainter painter(&image);
+    painter.drawImage(origin, picture);
+    return image;
+}
+
 void CountVerification()
 {
     ++(QThread::currentThread() == qApp->thread() ? guiVerifications : poolVerifications);
@@ -115,6 +148,42 @@ private slots:
         QCOMPARE(seal->GetTip()->GetLines().first()->value, QStringLiteral("通过"));
         QTest::mouseMove(viewport, ViewportPoint(shown, sealRect.bottomRight() + QPointF(60, 60)));
         QTRY_VERIFY(!seal->GetTip()->isVisible());
+    }
+
+    // The first frame of a page with a vector seal shows the seal: the picture the pool drew at
+    // the view's zoom and place when the page was built, which shows what the seal item drew
+    // itself before, to the pixel.
+    void FirstFrameShowsThePoolsSeal()
+    {
+        DebugCapture capture;
+        ShownPageView shown(ShownPageView::Open(CorpusBytes("ofdrw_converter_invoice_sample.ofd")), QSize(1000, 800));
+        QVERIFY(shown.exposed);
+        QVERIFY(shown.WaitFirstPage());
+        OfdGraphicsSeal *seal = SealOf(shown.view.GetPageScene(0));
+        QVERIFY(seal && seal->IsVectorReady());
+        QCOMPARE(capture.Count("the pool draws the seal for another placement"), 0);
+        // Unless a loaded machine kept the pool from finishing in time.
+        if (capture.Count("the pool's picture is not ready") == 0)
+            QVERIFY(!seal->IsPreparedHere());
+
+        QWidget *viewport = shown.DocView()->viewport();
+        const QImage shownFrame = viewport->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        seal->hide();
+        const QImage withoutSeal = viewport->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        seal->show();
+        const QPointF pageOrigin = shown.DocView()->viewportTransform().map(shown.view.GetCanvasItem(0)->scenePos());
+        const double zoom = shown.status->GetZoom();
+        const QTransform world = QTransform::fromScale(zoom, zoom) * QTransform::fromTranslate(pageOrigin.x(), pageOrigin.y());
+        const QImage expected = SealOverAsBefore(withoutSeal, shown.document, zoom, world);
+        QVERIFY(!expected.isNull());
+        const QRect sealArea = world.mapRect(seal->GetSealRect()).toAlignedRect();
+        QVERIFY(viewport->rect().contains(sealArea));
+        QVERIFY2(DifferingPixels(shownFrame, withoutSeal, sealArea) > 500,
+                 qPrintable(QString::number(DifferingPixels(shownFrame, withoutSeal, sealArea))));
+        // The invoice was changed after signing: the check's mark at the top right corner is left out.
+        const int mark = qMax(14, qMin(sealArea.width(), sealArea.height()) / 3) + 2;
+        QCOMPARE(DifferingPixels(shownFrame, expected, sealArea.adjusted(0, 0, -mark, 0)), 0);
+        QCOMPARE(DifferingPixels(shownFrame, expected, sealArea.adjusted(0, mark, 0, 0)), 0);
     }
 
     // A seal shown in the document view is checked without a hover; a failed one carries a
