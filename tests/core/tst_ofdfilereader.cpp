@@ -530,8 +530,13 @@ private slots:
         QTest::newRow("comment holding an end record") << longComment;
         QTest::newRow("data before the package") << QByteArray("prefix bytes") + OfdPackageBuilder::Minimal().Build();
         QTest::newRow("truncated") << truncated;
+        // Read after the entry stored last, a repeated name still gives its first copy.
         QTest::newRow("a name stored twice")
-            << OfdPackageBuilder::Minimal().AddEntry("Doc_0/twice.bin", "first").AddEntry("Doc_0/twice.bin", "second").Build();
+            << OfdPackageBuilder::Minimal()
+                   .AddEntry("Doc_0/twice.bin", "first")
+                   .AddEntry("Doc_0/twice.bin", "second")
+                   .AddEntry("Doc_0/after.bin", "after")
+                   .Build();
     }
     // Each entry, read in reverse order, holds what the archive stores first under its name.
     void ListingMatchesTheArchive()
