@@ -114,8 +114,8 @@ void MainWindow::AddFirstPage()
 {
     MyTabButton *home = ui->defaultbtn;
     home->SetTabText(tr("首页"));
-    home->setIcon(DeferredIconEngine::Icon(QStringLiteral(":/res/zorvin/home_tab.svg")));
     home->setIconSize(QSize(18, 18));
+    home->setIcon(DeferredIconEngine::Icon(QStringLiteral(":/res/zorvin/home_tab.svg"), home->iconSize()));
     home->AnimateWidth(HomeTabWidth);
     home->setCheckable(true);
     home->setChecked(true);
@@ -191,11 +191,13 @@ void MainWindow::ApplyTitleBarStyle()
     const bool maximized = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
     ui->btnNormal->setProperty("isMaximized", maximized);
     ui->centralWidget->setProperty("isMaximized", maximized);
-    ui->btnMin->setIcon(DeferredIconEngine::Icon(QStringLiteral(":/res/zorvin/standard_minimize.svg")));
+    const QSize iconSize(WindowIconSize, WindowIconSize);
+    ui->btnMin->setIcon(DeferredIconEngine::Icon(QStringLiteral(":/res/zorvin/standard_minimize.svg"), iconSize));
     ui->btnNormal->setIcon(DeferredIconEngine::Icon(maximized ? QStringLiteral(":/res/zorvin/standard_restore.svg")
-                                           : QStringLiteral(":/res/zorvin/standard_maximize.svg")));
+                                                              : QStringLiteral(":/res/zorvin/standard_maximize.svg"),
+                                                    iconSize));
     ui->btnNormal->setToolTip(maximized ? tr("还原") : tr("最大化"));
-    ui->btnClose->setIcon(DeferredIconEngine::Icon(QStringLiteral(":/res/zorvin/standard_close.svg")));
+    ui->btnClose->setIcon(DeferredIconEngine::Icon(QStringLiteral(":/res/zorvin/standard_close.svg"), iconSize));
 }
 
 void MainWindow::ToggleMaximize()

@@ -72,8 +72,8 @@ void PageTabBar::BuildForm()
     addBtn->setObjectName(QStringLiteral("addBtn"));
     addBtn->setFixedSize(AddButtonSize, AddButtonSize);
     addBtn->setCursor(Qt::PointingHandCursor);
-    addBtn->setIcon(DeferredIconEngine::Icon(QStringLiteral(":/res/zorvin/add_tab.svg")));
     addBtn->setIconSize(QSize(16, 16));
+    addBtn->setIcon(DeferredIconEngine::Icon(QStringLiteral(":/res/zorvin/add_tab.svg"), addBtn->iconSize()));
     addBtn->setFlat(true);
     addBtn->setToolTip(tr("新建标签页"));
 

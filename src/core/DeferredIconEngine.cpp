@@ -6,6 +6,30 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QSvgRenderer>
+#include <QThreadPool>
+
+namespace {
+// Below the document's own pool work, which the first page waits for.
+const int DrawAheadPriority = -1;
+
+// As Qt's SVG icon draws it: the picture fitted into the size.
+QImage DrawSvg(QSvgRenderer &renderer, const QSize &size)
+{
+    if (!renderer.isValid())
+        return QImage();
+    QSize fitted = renderer.defaultSize();
+    if (!fitted.isNull())
+        fitted.scale(size, Qt::KeepAspectRatio);
+    if (fitted.isEmpty())
+        return QImage();
+    QImage image(fitted, QImage::Format_ARGB32_Premultiplied);
+    image.fill(0x00000000);
+    QPainter painter(&image);
+    renderer.render(&painter);
+    painter.end();
+    return image;
+}
+} // namespace
 
 DeferredIconEngine::DeferredIconEngine(const QString &fileName)
     : fileName(fileName)
@@ -15,6 +39,27 @@ DeferredIconEngine::DeferredIconEngine(const QString &fileName)
 QIcon DeferredIconEngine::Icon(const QString &fileName)
 {
     return QIcon(new DeferredIconEngine(fileName));
+}
+
+QIcon DeferredIconEngine::Icon(const QString &fileName, const QSize &drawAhead)
+{
+    auto *engine = new DeferredIconEngine(fileName);
+    if (engine->DrawsSvg() && !drawAhead.isEmpty()) {
+        const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+        QSharedPointer<Ahead> ahead = QSharedPointer<Ahead>::create();
+        ahead->size = drawAhead * ratio;
+        engine->ahead = ahead;
+        // The pool draws into an image only: pixmaps belong to the GUI thread.
+        QThreadPool::globalInstance()->start(
+            [fileName, ahead] {
+                QSvgRenderer renderer(fileName);
+                const QImage image = DrawSvg(renderer, ahead->size);
+                QMutexLocker locker(&ahead->lock);
+                ahead->image = image;
+            },
+            DrawAheadPriority);
+    }
+    return QIcon(engine);
 }
 
 QIcon &DeferredIconEngine::Loaded() const
@@ -38,6 +83,22 @@ QSvgRenderer *DeferredIconEngine::Svg() const
     return svg.data();
 }
 
+QImage DeferredIconEngine::AheadImage(const QSize &size) const
+{
+    if (!ahead)
+        return QImage();
+    QMutexLocker locker(&ahead->lock);
+    return ahead->size == size ? ahead->image : QImage();
+}
+
+bool DeferredIconEngine::HasAheadImage() const
+{
+    if (!ahead)
+        return false;
+    QMutexLocker locker(&ahead->lock);
+    return !ahead->image.isNull();
+}
+
 // As Qt's SVG icon draws it: the picture fitted into the size, then the style's picture for
 // any mode or state other than the one the file was given for.
 QPixmap DeferredIconEngine::SvgPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state)
@@ -46,19 +107,11 @@ QPixmap DeferredIconEngine::SvgPixmap(const QSize &size, QIcon::Mode mode, QIcon
     const auto found = svgPixmaps.constFind(key);
     if (found != svgPixmaps.constEnd())
         return found.value();
-    QSvgRenderer *renderer = Svg();
-    if (!renderer->isValid())
+    QImage image = AheadImage(size);
+    if (image.isNull())
+        image = DrawSvg(*Svg(), size);
+    if (image.isNull())
         return QPixmap();
-    QSize fitted = renderer->defaultSize();
-    if (!fitted.isNull())
-        fitted.scale(size, Qt::KeepAspectRatio);
-    if (fitted.isEmpty())
-        return QPixmap();
-    QImage image(fitted, QImage::Format_ARGB32_Premultiplied);
-    image.fill(0x00000000);
-    QPainter painter(&image);
-    renderer->render(&painter);
-    painter.end();
     QPixmap drawn = QPixmap::fromImage(image);
     if ((mode != QIcon::Normal || state != QIcon::Off) && qobject_cast<QApplication *>(QCoreApplication::instance())) {
         QStyleOption option(0);
@@ -119,6 +172,7 @@ QIconEngine *DeferredIconEngine::clone() const
     copy->loaded = loaded;
     copy->isLoaded = isLoaded;
     copy->svg = svg;
+    copy->ahead = ahead;
     copy->svgPixmaps = svgPixmaps;
     copy->added = added;
     return copy;
@@ -134,8 +188,9 @@ void DeferredIconEngine::virtual_hook(int id, void *data)
 {
     // Asked before any drawing (a button's size hint asks it): answered without reading the file.
     if (id == QIconEngine::IsNullHook) {
+        // A picture drawn ahead answers it too: a resource's existence costs a look-up.
         if (DrawsSvg())
-            *reinterpret_cast<bool *>(data) = svg ? !svg->isValid() : !QFile::exists(fileName);
+            *reinterpret_cast<bool *>(data) = svg ? !svg->isValid() : !HasAheadImage() && !QFile::exists(fileName);
         else
             *reinterpret_cast<bool *>(data) = isLoaded ? loaded.isNull() : !QFile::exists(fileName);
         return;

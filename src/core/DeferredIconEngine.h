@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QIcon>
 #include <QIconEngine>
+#include <QImage>
+#include <QMutex>
 #include <QPixmap>
 #include <QSharedPointer>
 
@@ -18,6 +20,10 @@ class DeferredIconEngine : public QIconEngine
 {
 public:
     static QIcon Icon(const QString &fileName);
+    // As Icon, with its SVG picture at size (in the application's device pixels) drawn at once
+    // on the pool, so that the window's first paint finds it ready instead of drawing it on the
+    // GUI thread. Any other size, or a paint before the pool is done, draws as Icon does.
+    static QIcon Icon(const QString &fileName, const QSize &drawAhead);
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override;
     QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override;
@@ -36,12 +42,22 @@ private:
     bool DrawsSvg() const;
     QSvgRenderer *Svg() const;
     QPixmap SvgPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state);
+    QImage AheadImage(const QSize &size) const;
+    bool HasAheadImage() const;
+
+    // The picture the pool draws ahead; the lock is held only to hand it over.
+    struct Ahead {
+        QMutex lock;
+        QSize size;
+        QImage image;
+    };
 
     const QString fileName;
     mutable QIcon loaded;
     mutable bool isLoaded = false;
     // Shared by copies, which draw the same file.
     mutable QSharedPointer<QSvgRenderer> svg;
+    QSharedPointer<Ahead> ahead;
     QHash<QString, QPixmap> svgPixmaps;
     bool added = false;
 };

@@ -149,8 +149,8 @@ void FormOfdView::SetupIcons()
         {f.btnRightZoomOut, "zoomout"},
     };
     for (const auto &icon : icons)
-        icon.first->setIcon(
-            DeferredIconEngine::Icon(QStringLiteral(":/docwindow/%1.svg").arg(QLatin1String(icon.second))));
+        icon.first->setIcon(DeferredIconEngine::Icon(QStringLiteral(":/docwindow/%1.svg").arg(QLatin1String(icon.second)),
+                                                     icon.first->iconSize()));
 }
 
 void FormOfdView::SetupUi()

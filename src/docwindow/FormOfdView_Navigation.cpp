@@ -128,9 +128,8 @@ void FormOfdView::SendViewAction(int actionId)
 
 QIcon FormOfdView::LoadNavIcon(const QString &path)
 {
-    const QIcon icon(path);
-    const QPixmap pixmap = icon.pixmap(NavIconSize, QIcon::Normal, QIcon::Off);
-    return pixmap.isNull() ? icon : QIcon(pixmap);
+    // Drawn on the pool while the window gets ready, not on the GUI thread.
+    return DeferredIconEngine::Icon(path, NavIconSize);
 }
 
 void FormOfdView::InitPageButtons()

@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
 
 namespace {
@@ -87,6 +88,48 @@ private slots:
         QVERIFY(deferred.isNull());
         QVERIFY(deferred.pixmap(QSize(16, 16)).isNull());
         QVERIFY(deferred.isNull());
+        const QIcon ahead = DeferredIconEngine::Icon(path, QSize(16, 16));
+        QThreadPool::globalInstance()->waitForDone();
+        QVERIFY(ahead.isNull());
+        QVERIFY(ahead.pixmap(QSize(16, 16)).isNull());
+    }
+
+    void DrawsAheadOnThePool_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("state");
+        QTest::newRow("normal off") << int(QIcon::Normal) << int(QIcon::Off);
+        QTest::newRow("disabled off") << int(QIcon::Disabled) << int(QIcon::Off);
+        QTest::newRow("active on") << int(QIcon::Active) << int(QIcon::On);
+    }
+
+    // The picture the pool draws ahead is what a paint at its size shows, in every mode, and
+    // it is what the file icon draws; a file changed afterwards shows only at other sizes.
+    void DrawsAheadOnThePool()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, state);
+        const auto iconMode = QIcon::Mode(mode);
+        const auto iconState = QIcon::State(state);
+        const QString path = folder.filePath(QStringLiteral("ahead_%1_%2.svg").arg(mode).arg(state));
+        QVERIFY(WriteFileBytes(path, RingSvg("#c03020")));
+        const QSize size(20, 20);
+        const QIcon deferred = DeferredIconEngine::Icon(path, size);
+        QThreadPool::globalInstance()->waitForDone();
+        const QIcon direct(path);
+        const QImage expected = direct.pixmap(size, iconMode, iconState).toImage();
+        const QImage expectedPainted = Painted(direct, size, iconMode, iconState);
+        QVERIFY(InkedPixels(expected) > 20);
+        const QSize other(24, 24);
+        const QImage before = QIcon(path).pixmap(other, iconMode, iconState).toImage();
+
+        QVERIFY(WriteFileBytes(path, RingSvg("#2040c0")));
+        QVERIFY(!deferred.isNull());
+        QCOMPARE(Painted(deferred, size, iconMode, iconState), expectedPainted);
+        QCOMPARE(deferred.pixmap(size, iconMode, iconState).toImage(), expected);
+        const QImage now = QIcon(path).pixmap(other, iconMode, iconState).toImage();
+        QVERIFY(now != before);
+        QCOMPARE(deferred.pixmap(other, iconMode, iconState).toImage(), now);
     }
 
     // The file is read when the icon is first drawn, not when it is made.
