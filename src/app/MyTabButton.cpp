@@ -15,10 +15,15 @@ const int CloseButtonRightGap = 8;
 const int IconTextGap = 8;
 const int DefaultIconSize = 16;
 
-const char CloseButtonStyle[] =
-    "QPushButton { background: transparent; border: none; border-radius: 8px; }"
-    "QPushButton:hover { background: rgba(15, 23, 42, 0.08); image: url(:/res/zorvin/tab_close_hover.svg); }"
-    "QPushButton:pressed { background: rgba(15, 23, 42, 0.14); }";
+// The hover picture is added on the first hover: an image in a style sheet loads Qt's SVG icon
+// plugin and parses the file when the button is polished, before the window's first frame.
+QString CloseButtonStyle(bool hoverImage)
+{
+    return QStringLiteral("QPushButton { background: transparent; border: none; border-radius: 8px; }"
+                          "QPushButton:hover { background: rgba(15, 23, 42, 0.08);%1 }"
+                          "QPushButton:pressed { background: rgba(15, 23, 42, 0.14); }")
+        .arg(hoverImage ? QStringLiteral(" image: url(:/res/zorvin/tab_close_hover.svg);") : QString());
+}
 }
 
 MyTabButton::MyTabButton(QWidget *parent)
@@ -31,7 +36,8 @@ MyTabButton::MyTabButton(QWidget *parent)
     setProperty("framelessDisableTitleDrag", true);
     closeButton->setIcon(DeferredIconEngine::Icon(QStringLiteral(":/res/zorvin/tab_close.svg")));
     closeButton->setIconSize(QSize(CloseIconSize, CloseIconSize));
-    closeButton->setStyleSheet(QString::fromLatin1(CloseButtonStyle));
+    closeButton->setStyleSheet(CloseButtonStyle(false));
+    closeButton->installEventFilter(this);
     closeButton->setFixedSize(CloseButtonSize, CloseButtonSize);
     closeButton->setCursor(Qt::PointingHandCursor);
     closeButton->hide();
@@ -172,6 +178,15 @@ void MyTabButton::leaveEvent(QEvent *event)
 {
     QPushButton::leaveEvent(event);
     UpdateCloseButton();
+}
+
+bool MyTabButton::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == closeButton && event->type() == QEvent::Enter) {
+        closeButton->removeEventFilter(this);
+        closeButton->setStyleSheet(CloseButtonStyle(true));
+    }
+    return QPushButton::eventFilter(watched, event);
 }
 
 void MyTabButton::mousePressEvent(QMouseEvent *event)

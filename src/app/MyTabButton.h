@@ -46,6 +46,7 @@ protected:
     void leaveEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void checkStateSet() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void PaintBackground(QPainter &painter) const;

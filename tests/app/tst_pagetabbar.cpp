@@ -29,6 +29,17 @@ struct Strip
     MyTabButton *Tab(int fileId) const { return qobject_cast<MyTabButton *>(bar.FindButton(fileId)); }
 };
 
+// Pixels of the close button's picture drawn in the hover picture's dark stroke (#101828).
+int DarkStrokePixels(QWidget *button)
+{
+    const QImage image = button->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += qAlpha(image.pixel(x, y)) > 128 && qGray(image.pixel(x, y)) < 60;
+    return dark;
+}
+
 void SendWheel(QWidget *target, int delta, bool *accepted)
 {
     QWheelEvent event(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
@@ -182,6 +193,28 @@ private slots:
         QCOMPARE(closes.count(), 1);
         first->GetCloseButton()->click();
         QCOMPARE(closes.count(), 2);
+    }
+
+    // The close button under the mouse shows the dark hover picture, over its grey one.
+    void CloseButtonShowsTheHoverPictureUnderTheMouse()
+    {
+        Strip strip(1);
+        strip.bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&strip.bar));
+        MyTabButton *tab = strip.Tab(1);
+        tab->setChecked(true);
+        QPushButton *close = tab->GetCloseButton();
+        QVERIFY(close->isVisible());
+        QWindow *window = strip.bar.windowHandle();
+        const QPoint away = tab->mapTo(&strip.bar, QPoint(5, 5));
+        QTest::mouseMove(window, away);
+        QCOMPARE(DarkStrokePixels(close), 0);
+        QTest::mouseMove(window, close->mapTo(&strip.bar, close->rect().center()));
+        QTRY_VERIFY(close->underMouse());
+        QTRY_VERIFY(DarkStrokePixels(close) > 10);
+        QTest::mouseMove(window, away);
+        QTRY_VERIFY(!close->underMouse());
+        QTRY_COMPARE(DarkStrokePixels(close), 0);
     }
 };
 
