@@ -305,7 +305,14 @@ void FormOfdView::FitTopBar()
 
 void FormOfdView::PostFitTopBar()
 {
-    QTimer::singleShot(0, this, [this] { FitTopBar(); });
+    // One pending fit serves every request made before it runs: it reads the bar as it is then.
+    if (fitTopBarPosted)
+        return;
+    fitTopBarPosted = true;
+    QTimer::singleShot(0, this, [this] {
+        fitTopBarPosted = false;
+        FitTopBar();
+    });
 }
 
 void FormOfdView::CollapseSideArea()

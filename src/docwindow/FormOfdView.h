@@ -609,6 +609,7 @@ private:
 
     Form *ui = nullptr;
     bool shownOnce = false;
+    bool fitTopBarPosted = false;
     QSplitter *splitter = nullptr;
     int docKind = 0;
     OfdViewHost *host = nullptr;

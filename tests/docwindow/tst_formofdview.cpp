@@ -225,6 +225,28 @@ private slots:
         QCOMPARE(f->searchText->minimumWidth(), 56);
     }
 
+    // Style changes made one after another before the event loop turns are all served: the tabs
+    // are fitted again to the font set last, each time.
+    void TopBarFollowsEveryStyleChange()
+    {
+        QWidget host;
+        host.resize(1400, 600);
+        auto *window = new FormOfdView(&host);
+        window->resize(1400, 600);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QTabBar *bar = window->GetForm()->mainTabBar;
+        QTRY_VERIFY(!bar->usesScrollButtons() && bar->minimumWidth() == bar->maximumWidth());
+        int width = bar->minimumWidth();
+        for (int round = 0; round < 2; ++round) {
+            window->setStyleSheet(QStringLiteral("QTabBar { font-size: 20px; }"));
+            window->setStyleSheet(QStringLiteral("QTabBar { font-size: %1px; }").arg(22 + 4 * round));
+            QTRY_VERIFY(bar->minimumWidth() > width);
+            QCOMPARE(bar->maximumWidth(), bar->minimumWidth());
+            width = bar->minimumWidth();
+        }
+    }
+
     void CloseKeyClosesTheDocument()
     {
         FormOfdView window;
