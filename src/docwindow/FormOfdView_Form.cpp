@@ -143,8 +143,7 @@ void FormOfdView::SetupIcons()
         {f.btnOutline, "outline"},     {f.btnThumb, "thumbnails"},
         {f.btnCustomFlag, "customtag"}, {f.btnPageBookmark, "bookmark"},
         {f.btnAnnotation, "annotation"}, {f.btnPageLayer, "layers"},
-        {f.btnAttachment, "attachment"}, {f.btnRightPageUp, "pageup"},
-        {f.btnRightPageDown, "pagedown"}, {f.btnRightRotate, "rotate"},
+        {f.btnAttachment, "attachment"}, {f.btnRightRotate, "rotate"},
         {f.btnRightSinglePage, "pagelayout"}, {f.btnRightZoomIn, "zoomin"},
         {f.btnRightZoomOut, "zoomout"},
     };
