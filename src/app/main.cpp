@@ -11,6 +11,7 @@
 #include "core/StartupTrace.h"
 #include "docwindow/FormOfdView.h"
 #include "docwindow/PageFeatures.h"
+#include "docwindow/StartupDocumentPrefetch.h"
 #include "fonts/SystemFontDirectories.h"
 #include "print/PrintSmokeMode.h"
 #include "save/DocumentSaver.h"
@@ -43,6 +44,9 @@ int RunSingleInstance(int &argc, char **argv)
     // The installed fonts are walked while the window and the document get ready, so the
     // first text does not wait for the walk; an instance that hands over and quits walks none.
     if (!app.IsRunning()) {
+        // The document named goes first, so that its window finds it parsed.
+        if (argc == 2)
+            StartupDocumentPrefetch::Start(QCoreApplication::arguments().at(1));
         AppStartup::StartFontDatabaseLoad();
         // Without a document to open the full theme comes at once.
         if (argc != 2)

@@ -215,7 +215,9 @@ public:
     // "打开文件失败！" with the file's name and the reason, under a warning icon.
     static void ReportOpenFailure(QWidget *parent, const QString &path, const QString &reason);
     bool OpenFileReader(const QSharedPointer<OfdFileReader> &reader);
-    void StartDeferredOpen(const QSharedPointer<OfdFileReader> &reader);
+    // The parse already under way for the reader, when there is one.
+    void StartDeferredOpen(const QSharedPointer<OfdFileReader> &reader,
+                           const QFuture<QSharedPointer<OfdFileManage>> *parse = nullptr);
     QString GetDisplayTitle() const;
     QString GetDocumentName() const;
     // Runs done once the page view's background work has stopped; done may be empty.

@@ -1,4 +1,5 @@
 #include "docwindow/FormOfdView.h"
+#include "docwindow/StartupDocumentPrefetch.h"
 
 #include "docwindow/OfdViewEdit.h"
 #include "docwindow/OfdViewHost.h"
@@ -50,18 +51,6 @@ QString ParseFailureReason(const QSharedPointer<OfdFileReader> &reader)
                                  : FormOfdView::tr("文件包中没有OFD.xml");
 }
 
-// Runs on a pool thread and touches nothing of the window.
-QSharedPointer<OfdFileManage> ParseDocument(const QSharedPointer<OfdFileReader> &reader)
-{
-    StartupTrace(QStringLiteral("document_parse_begin"));
-    const QSharedPointer<OfdFileManage> parsed = OfdFileManage::OpenParsed(reader, 0);
-    if (parsed) {
-        StartupTrace(QStringLiteral("document_parse_finished"));
-        return parsed;
-    }
-    StartupTrace(QStringLiteral("document_parse_failed"));
-    return {};
-}
 } // namespace
 
 void FormOfdView::SetDocKind(int kind)
@@ -76,10 +65,14 @@ bool FormOfdView::OpenFile(const QString &path)
         OfdNotifier::Instance()->Warning(nullptr, tr("警告"), tr("文件不存在！"));
         return false;
     }
-    auto reader = QSharedPointer<OfdFileReader>::create();
-    if (!reader->Open(path)) {
-        ReportOpenFailure(nullptr, path, OfdFileReader::OpenFailureReason(reader->GetOpenFailure()));
-        return false;
+    const StartupDocumentPrefetch::Prefetched prefetched = StartupDocumentPrefetch::Take(path);
+    QSharedPointer<OfdFileReader> reader = prefetched.reader;
+    if (!reader) {
+        reader = QSharedPointer<OfdFileReader>::create();
+        if (!reader->Open(path)) {
+            ReportOpenFailure(nullptr, path, OfdFileReader::OpenFailureReason(reader->GetOpenFailure()));
+            return false;
+        }
     }
     StartupTrace(QStringLiteral("startup_file_reader_opened"));
     if (reader->hasEncryptIni()) {
@@ -89,7 +82,7 @@ bool FormOfdView::OpenFile(const QString &path)
         passwordDigest.clear();
     }
     filePath = path;
-    StartDeferredOpen(reader);
+    StartDeferredOpen(reader, prefetched.hasParse ? &prefetched.parse : nullptr);
     return true;
 }
 
@@ -103,11 +96,13 @@ void FormOfdView::ReportOpenFailure(QWidget *parent, const QString &path, const 
 
 bool FormOfdView::OpenFileReader(const QSharedPointer<OfdFileReader> &reader)
 {
+    StartupDocumentPrefetch::Take(QString());
     StartDeferredOpen(reader);
     return true;
 }
 
-void FormOfdView::StartDeferredOpen(const QSharedPointer<OfdFileReader> &reader)
+void FormOfdView::StartDeferredOpen(const QSharedPointer<OfdFileReader> &reader,
+                                    const QFuture<QSharedPointer<OfdFileManage>> *parse)
 {
     StartupTrace(QStringLiteral("document_deferred_open_begin"));
     LeaveTool();
@@ -123,7 +118,8 @@ void FormOfdView::StartDeferredOpen(const QSharedPointer<OfdFileReader> &reader)
     connect(parseWatcher, &QFutureWatcherBase::finished, this, [this, reader] { OnParseFinished(reader); });
     openState = OpenState_Parsing;
     StartupTrace(QStringLiteral("document_parse_task_queued"));
-    parseWatcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), ParseDocument, reader));
+    parseWatcher->setFuture(
+        parse ? *parse : QtConcurrent::run(QThreadPool::globalInstance(), &StartupDocumentPrefetch::Parse, reader));
 }
 
 void FormOfdView::ResetForOpen()

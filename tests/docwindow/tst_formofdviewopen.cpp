@@ -8,6 +8,7 @@
 #include "core/OfdCommon.h"
 #include "core/StartupTrace.h"
 #include "docwindow/FormOfdView.h"
+#include "docwindow/StartupDocumentPrefetch.h"
 #include "model/OfdFileManage.h"
 #include "view/FormPageManage.h"
 #include "view/MainToolbarAction.h"
@@ -149,6 +150,23 @@ private slots:
                                          [&](const QString &mark) { return !expected.contains(mark); }),
                           windowMarks.end());
         QCOMPARE(windowMarks, expected);
+    }
+
+    // The document a start names is parsed on the pool before its window opens it: the window
+    // takes that parse and reads the package no second time.
+    void PrefetchedStartupDocumentIsNotParsedAgain()
+    {
+        StartupDocumentPrefetch::Start(InvoicePath());
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(OpenTimeoutMs));
+        HostedWindow hosted;
+        QVERIFY(hosted.window->OpenFile(InvoicePath()));
+        QVERIFY(hosted.WaitReady());
+        QVERIFY(hosted.window->GetDocument()->GetPageCount() > 0);
+        const QStringList marks = TraceMarks();
+        QCOMPARE(marks.count(QStringLiteral("document_parse_begin")), 1);
+        QVERIFY(marks.indexOf(QStringLiteral("document_parse_finished"))
+                < marks.indexOf(QStringLiteral("startup_file_reader_opened")));
+        QVERIFY(!StartupDocumentPrefetch::Take(InvoicePath()).reader);
     }
 
     // The loading texts wait a moment: a quick parse replaces them before they are laid out, a
