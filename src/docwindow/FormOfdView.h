@@ -276,6 +276,8 @@ public:
     bool DealPageIndexAction(int actionId, int param);
     void RefreshPageNavigation();
     void UpdatePageNavigation(int currentIndex, int pageCount);
+    void FitPageNumbers(const QString &total);
+    static constexpr qreal MinPageNumberPoints = 6;
     // 0 without a page view.
     int GetPageCount() const;
     int GetCurrentPageIndex() const;

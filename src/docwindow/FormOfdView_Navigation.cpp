@@ -8,6 +8,7 @@
 #include "view/OfdViewStatus.h"
 
 #include <QAction>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -284,8 +285,10 @@ void FormOfdView::UpdatePageNavigation(int currentIndex, int pageCount)
     if (!ui || !ui->labelRightTotalPages || !ui->lineEditRightCurrentPage)
         return;
     const QString total = QString::number(pageCount);
-    if (ui->labelRightTotalPages->text() != total)
+    if (ui->labelRightTotalPages->text() != total) {
         ui->labelRightTotalPages->setText(total);
+        FitPageNumbers(total);
+    }
     // With no page there is no page number to show.
     const QString current = pageCount > 0 ? QString::number(currentIndex + 1) : QString();
     if (ui->lineEditRightCurrentPage->text() != current)
@@ -298,6 +301,28 @@ void FormOfdView::UpdatePageNavigation(int currentIndex, int pageCount)
     }
     SetNavButtonState(ui->btnRightPageUp, canUp, pageUpIcon, pageUpDisabledIcon, pageUpEnabledState);
     SetNavButtonState(ui->btnRightPageDown, canDown, pageDownIcon, pageDownDisabledIcon, pageDownEnabledState);
+}
+
+// The page number and count share a column of fixed width: a count of more digits than it
+// holds at the theme's size is written smaller, for both, instead of being cut.
+void FormOfdView::FitPageNumbers(const QString &total)
+{
+    QLabel *label = ui->labelRightTotalPages;
+    label->setStyleSheet(QString());
+    label->ensurePolished();
+    const int room = label->contentsRect().width() - 2;
+    QFont font = label->font();
+    const qreal themed = font.pointSizeF();
+    if (themed <= 0)
+        return;
+    qreal size = themed;
+    while (size > MinPageNumberPoints && QFontMetricsF(font).horizontalAdvance(total) > room) {
+        size -= 0.5;
+        font.setPointSizeF(size);
+    }
+    const QString sheet = size < themed ? QStringLiteral("font-size: %1pt;").arg(size) : QString();
+    label->setStyleSheet(sheet);
+    ui->lineEditRightCurrentPage->setStyleSheet(sheet);
 }
 
 void FormOfdView::OnPageIndexChanged()

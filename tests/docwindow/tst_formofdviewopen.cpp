@@ -152,6 +152,32 @@ private slots:
         QCOMPARE(windowMarks, expected);
     }
 
+    // A count of more digits than the page column holds at its font is written smaller, whole,
+    // and the page number with it.
+    void PageCountFitsItsColumn()
+    {
+        const int pageCount = 1000;
+        OfdPackageBuilder builder = OfdPackageBuilder::Minimal();
+        QString pages;
+        for (int index = 0; index < pageCount; ++index) {
+            pages += OfdPackageBuilder::PageEntry(100 + index, index);
+            if (index > 0)
+                builder.AddEntry(QStringLiteral("Doc_0/Pages/Page_%1/Content.xml").arg(index),
+                                 builder.Entry(QStringLiteral("Doc_0/Pages/Page_0/Content.xml")));
+        }
+        builder.SetDocumentXml(100 + pageCount, pages);
+        const QString path = WriteFixture(QStringLiteral("thousand.ofd"), builder.Build());
+        HostedWindow hosted;
+        hosted.window->setStyleSheet(QStringLiteral("QLabel, QLineEdit { font-size: 16pt; }"));
+        QVERIFY(hosted.window->OpenFile(path));
+        QVERIFY(hosted.WaitReady());
+        const QLabel *count = hosted.window->GetForm()->labelRightTotalPages;
+        QCOMPARE(count->text(), QString::number(pageCount));
+        QVERIFY2(QFontMetrics(count->font()).horizontalAdvance(count->text()) <= count->contentsRect().width(),
+                 qPrintable(count->font().toString()));
+        QCOMPARE(hosted.window->GetForm()->lineEditRightCurrentPage->font(), count->font());
+    }
+
     // The document a start names is parsed on the pool before its window opens it: the window
     // takes that parse and reads the package no second time.
     void PrefetchedStartupDocumentIsNotParsedAgain()
