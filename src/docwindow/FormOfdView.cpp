@@ -123,10 +123,8 @@ void FormOfdView::InitSplitter()
 void FormOfdView::InitTabBar()
 {
     QTabBar *bar = ui->mainTabBar;
-    // The family is the document area's, which the full theme names too: naming "Microsoft YaHei
-    // UI" here showed another family until the theme came and, where neither is installed, cost
-    // the first frame a fontconfig sort of every font for each script of its fallbacks.
     QFont font = bar->font();
+    font.setFamily(QStringLiteral("Microsoft YaHei UI"));
     font.setPixelSize(14);
     font.setWeight(57);
     bar->setFont(font);
