@@ -27,6 +27,21 @@ QSplitter *ShowCollapsed(FormOfdView &window)
     auto *splitter = window.findChild<QSplitter *>();
     return splitter && QTest::qWaitFor([splitter] { return splitter->sizes().value(1) == 48; }) ? splitter : nullptr;
 }
+// A document window 1400 wide as a child, as in the main window's stack, so that no minimum
+// size of its own holds it wide.
+struct TopBarHost
+{
+    QWidget host;
+    FormOfdView *window = new FormOfdView(&host);
+
+    bool Show()
+    {
+        host.resize(1400, 600);
+        window->resize(1400, 600);
+        host.show();
+        return QTest::qWaitForWindowExposed(&host);
+    }
+};
 } // namespace
 
 // The window as it stands before any document: its widgets, keys, fitting and titles.
@@ -197,13 +212,9 @@ private slots:
     // Narrowing the window goes from normal spacing to compact spacing to scrolling tabs, never back.
     void TopBarGivesWayInSteps()
     {
-        // A child, as in the main window's stack, so no minimum size of its own holds it wide.
-        QWidget host;
-        host.resize(1400, 600);
-        auto *window = new FormOfdView(&host);
-        window->resize(1400, 600);
-        host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        TopBarHost host;
+        QVERIFY(host.Show());
+        FormOfdView *window = host.window;
         const FormOfdView::Form *f = window->GetForm();
         enum Step { Normal, Compact, Scrolling };
         QList<Step> steps;
@@ -229,12 +240,9 @@ private slots:
     // are fitted again to the font set last, each time.
     void TopBarFollowsEveryStyleChange()
     {
-        QWidget host;
-        host.resize(1400, 600);
-        auto *window = new FormOfdView(&host);
-        window->resize(1400, 600);
-        host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        TopBarHost host;
+        QVERIFY(host.Show());
+        FormOfdView *window = host.window;
         QTabBar *bar = window->GetForm()->mainTabBar;
         QTRY_VERIFY(!bar->usesScrollButtons() && bar->minimumWidth() == bar->maximumWidth());
         int width = bar->minimumWidth();

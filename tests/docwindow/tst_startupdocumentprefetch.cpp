@@ -103,11 +103,15 @@ private slots:
         QVERIFY(!StartupDocumentPrefetch::Take(path).reader);
     }
 
-    void NothingForAPathThatIsNoFile()
+    // A path that names no file starts nothing and leaves what was prefetched before.
+    void PathThatIsNoFileStartsNothing()
     {
+        const QString path = Write(QStringLiteral("kept.ofd"), OfdPackageBuilder::Minimal().Build());
+        StartupDocumentPrefetch::Start(path);
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(PoolWaitMs));
         StartupDocumentPrefetch::Start(QDir::tempPath());
         StartupDocumentPrefetch::Start(QDir::tempPath() + QStringLiteral("/missing.ofd"));
-        QVERIFY(!StartupDocumentPrefetch::Take(QDir::tempPath() + QStringLiteral("/missing.ofd")).reader);
+        QVERIFY(StartupDocumentPrefetch::Take(path).reader);
     }
 };
 
