@@ -23,9 +23,12 @@ struct FontFileFace
     QVector<QSharedPointer<FontNameRecord>> nameRecords;
 };
 
-// Opens every face of the file on the library and reads its names; empty when
-// FreeType cannot open the file. The caller serialises use of the library.
+// Every face of the file with its names; empty when FreeType cannot open the file. Plain
+// OpenType and TrueType files are read from their tables, others opened on the library,
+// whose use the caller serialises.
 QVector<FontFileFace> ReadFontFileFaces(FT_Library library, const QString &path);
+// The same, every face opened on the library.
+QVector<FontFileFace> ReadFreeTypeFileFaces(FT_Library library, const QString &path);
 // Index of the face carrying the family (compact keys compared), the one with
 // the asked style first; -1 when no face carries it.
 int FindFamilyFace(const QVector<FontFileFace> &faces, const QString &family, bool bold, bool italic);

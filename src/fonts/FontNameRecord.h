@@ -1,6 +1,7 @@
 #ifndef FONTNAMERECORD_H
 #define FONTNAMERECORD_H
 
+#include <QByteArray>
 #include <QList>
 #include <QSharedPointer>
 #include <QString>
@@ -27,6 +28,10 @@ struct FontNameRecord
     // English, or any entry whose encoding is not a Chinese one.
     bool IsLatinEntry() const;
 };
+
+// The text of a name entry from its stored bytes, in the encoding its platform and encoding
+// IDs name; it ends at the first zero.
+QString DecodeSfntNameText(quint16 platformId, quint16 encodingId, const QByteArray &bytes);
 
 // Distinct texts of the entries with the name ID, in table order; an empty text counts too.
 QList<QString> CollectNameTexts(const QVector<QSharedPointer<FontNameRecord>> &records, quint16 nameId);

@@ -6,7 +6,6 @@
 #include <QColor>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QTextCodec>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -45,73 +44,6 @@ bool IsBmpUnicodeCharmap(const FT_CharMap map)
     return IsCharmap(map, 3, 1) || IsCharmap(map, 0, 3);
 }
 
-QString Utf8UpToNul(const QByteArray &bytes)
-{
-    const int nul = bytes.indexOf('\0');
-    return QString::fromUtf8(nul < 0 ? bytes : bytes.left(nul));
-}
-
-QString DecodeUtf16BigEndian(const QByteArray &bytes)
-{
-    QString text;
-    for (int i = 0; i + 1 < bytes.size(); i += 2) {
-        const ushort unit = ushort((uchar(bytes.at(i)) << 8) | uchar(bytes.at(i + 1)));
-        if (unit == 0)
-            break;
-        text.append(QChar(unit));
-    }
-    return text;
-}
-
-// Windows names in Chinese code pages are 16-bit units: single-byte characters carry a
-// zero high byte, which would otherwise end the text at its first Latin letter.
-QByteArray UnpadCodeUnits(const QByteArray &bytes)
-{
-    QByteArray plain;
-    for (int i = 0; i < bytes.size(); i += 2) {
-        const char high = bytes.at(i);
-        if (i + 1 >= bytes.size()) {
-            plain.append(high);
-            break;
-        }
-        const char low = bytes.at(i + 1);
-        if (high != 0)
-            plain.append(high);
-        else if (low == 0)
-            break;
-        plain.append(low);
-    }
-    return plain;
-}
-
-QString DecodeBig5(const QByteArray &bytes)
-{
-    const QTextCodec *codec = QTextCodec::codecForName("Big5");
-    return codec ? Utf8UpToNul(codec->toUnicode(bytes).toUtf8()) : Utf8UpToNul(Gb18030ToUtf8(bytes));
-}
-
-QString DecodeSfntName(const FT_SfntName &entry)
-{
-    const QByteArray bytes(reinterpret_cast<const char *>(entry.string), int(entry.string_len));
-    if (entry.platform_id == 3) {
-        if (entry.encoding_id == 1)
-            return DecodeUtf16BigEndian(bytes);
-        if (entry.encoding_id == 3)
-            return Utf8UpToNul(Gb18030ToUtf8(UnpadCodeUnits(bytes)));
-        if (entry.encoding_id == 4)
-            return DecodeBig5(UnpadCodeUnits(bytes));
-        return Utf8UpToNul(bytes);
-    }
-    if (entry.platform_id == 1) {
-        if (entry.encoding_id == 25)
-            return Utf8UpToNul(Gb18030ToUtf8(bytes));
-        if (entry.encoding_id == 2)
-            return DecodeBig5(bytes);
-        return Utf8UpToNul(bytes);
-    }
-    return DecodeUtf16BigEndian(bytes);
-}
-
 // "cid00123" and "C123" name CID 123; false for any other name.
 bool ParseCidGlyphName(const char *name, uint &cid)
 {
@@ -143,7 +75,8 @@ QSharedPointer<FontNameRecord> ReadNameRecord(FT_Face face, int index)
     record->encodingId = entry.encoding_id;
     record->languageId = entry.language_id;
     record->nameId = entry.name_id;
-    record->text = DecodeSfntName(entry);
+    record->text = DecodeSfntNameText(entry.platform_id, entry.encoding_id,
+                                      QByteArray(reinterpret_cast<const char *>(entry.string), int(entry.string_len)));
     return record;
 }
 

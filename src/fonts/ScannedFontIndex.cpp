@@ -30,7 +30,6 @@
 namespace {
 
 QAtomicInt walkCount;
-constexpr int FaceBandsPerThread = 2;
 
 // The bands of a face walk: the next to take and how many are read.
 struct FaceBands
@@ -90,35 +89,49 @@ void ScannedFontIndex::StartInBackground()
             return;
     }
     std::shared_ptr<ScannedFontIndex> self = shared_from_this();
-    QThreadPool::globalInstance()->start([self] { self->ScanOrWait(true); });
+    QThreadPool::globalInstance()->start([self] { self->ScanOrWait(true, State::Done); });
 }
 
 void ScannedFontIndex::WaitUntilScanned()
 {
-    ScanOrWait(false);
+    ScanOrWait(false, State::Done);
 }
 
-void ScannedFontIndex::ScanOrWait(bool background)
+void ScannedFontIndex::WaitUntilIndexed()
+{
+    ScanOrWait(false, State::Indexed);
+}
+
+void ScannedFontIndex::SetState(State reached)
+{
+    const QMutexLocker locker(&stateMutex);
+    state = reached;
+    scanFinished.wakeAll();
+}
+
+void ScannedFontIndex::ScanOrWait(bool background, State wanted)
 {
     QMutexLocker locker(&stateMutex);
     if (state == State::NotStarted) {
         state = State::Running;
         locker.unlock();
         Scan(background);
-        locker.relock();
-        state = State::Done;
-        scanFinished.wakeAll();
+        SetState(State::Done);
         return;
     }
-    // A walk left to fewer threads in the background goes faster once someone waits for it.
-    const std::function<void()> join = background ? std::function<void()>() : joinWalk;
-    if (join) {
-        locker.unlock();
-        join();
-        locker.relock();
-    }
-    while (state != State::Done)
+    int joined = -1;
+    while (state < wanted) {
+        // A walk left to fewer threads in the background goes faster once someone waits for it.
+        if (!background && joinWalk && joined != joinGeneration) {
+            joined = joinGeneration;
+            const std::function<void()> join = joinWalk;
+            locker.unlock();
+            join();
+            locker.relock();
+            continue;
+        }
         scanFinished.wait(&stateMutex);
+    }
 }
 
 int ScannedFontIndex::WalkCount()
@@ -170,6 +183,7 @@ bool ScannedFontIndex::FindFileFaces(const QString &path, QVector<FontFileFace> 
     const auto found = fileIndexByPath.constFind(path);
     if (found == fileIndexByPath.constEnd())
         return false;
+    const QMutexLocker locker(&filesMutex);
     faces = scanResult.files.at(found.value()).faces;
     return true;
 }
@@ -181,10 +195,9 @@ void ScannedFontIndex::Scan(bool background)
     const FontScanCache cache(walked, fileLimit);
     FontScanCache::ScanResult earlier;
     const bool kept = cache.Load(scanResult, &earlier);
-    if (!kept) {
-        scanResult = Walk(walked, WalkThreads(background), std::move(earlier));
-        cache.Save(scanResult);
-    }
+    QVector<int> typeOneUnread;
+    if (!kept)
+        scanResult = Walk(walked, WalkThreads(background), std::move(earlier), typeOneUnread);
     StartupTrace(kept ? QStringLiteral("installed_fonts_index_loaded") : QStringLiteral("installed_fonts_walked"));
     if (!scanResult.complete)
         qCWarning(lcFonts).noquote() << "[SystemFontLCD] Font scan stopped after" << scanResult.walkedFiles
@@ -193,6 +206,11 @@ void ScannedFontIndex::Scan(bool background)
         fileIndexByPath.insert(scanResult.files.at(i).path, i);
         IndexFile(scanResult.files.at(i));
     }
+    SetState(State::Indexed);
+    if (kept)
+        return;
+    ReadTypeOneFaces(typeOneUnread, background);
+    cache.Save(scanResult);
 }
 
 QStringList ScannedFontIndex::WalkedDirectories() const
@@ -210,7 +228,7 @@ QStringList ScannedFontIndex::WalkedDirectories() const
 }
 
 FontScanCache::ScanResult ScannedFontIndex::Walk(const QStringList &walked, int maxThreads,
-                                                 FontScanCache::ScanResult earlier)
+                                                 FontScanCache::ScanResult earlier, QVector<int> &typeOneUnread)
 {
     walkCount.ref();
     QSet<QString> indexedPaths;
@@ -234,6 +252,8 @@ FontScanCache::ScanResult ScannedFontIndex::Walk(const QStringList &walked, int 
         const int found = earlierByPath.value(file.path, -1);
         if (found >= 0 && file.IsUnchangedSince(earlier.files.at(found))) {
             file.faces = earlier.files.at(found).faces;
+        } else if (!IsFontFileName(file.path)) {
+            typeOneUnread.append(i);
         } else {
             unread.append(i);
             toRead.append(file);
@@ -271,9 +291,9 @@ bool ScannedFontIndex::WalkDirectory(const QString &directory, QSet<QString> &in
 // with a FreeType library of its own (the resolver loads faces beside them), in walk order.
 // The caller takes bands too and waits only for bands a pool thread has taken: a walk begun on
 // a pool thread while the other threads wait for it would never end waiting for a free thread.
-void ScannedFontIndex::ReadFaces(QVector<FontScanCache::ScannedFile> &files, int maxThreads)
+void ScannedFontIndex::ReadFaces(QVector<FontScanCache::ScannedFile> &files, int maxThreads, int bandsPerThread)
 {
-    const int wanted = FaceBandsPerThread * std::max(1, maxThreads);
+    const int wanted = bandsPerThread * std::max(1, maxThreads);
     const int bandFiles = std::max(1, int((files.size() + wanted - 1) / wanted));
     const int bandCount = int((files.size() + bandFiles - 1) / bandFiles);
     const auto bands = std::make_shared<FaceBands>();
@@ -291,6 +311,8 @@ void ScannedFontIndex::ReadFaces(QVector<FontScanCache::ScannedFile> &files, int
     {
         const QMutexLocker locker(&stateMutex);
         joinWalk = readBands;
+        ++joinGeneration;
+        scanFinished.wakeAll();
     }
     for (int helper = 1; helper < std::min(bandCount, maxThreads); ++helper)
         QThreadPool::globalInstance()->start(readBands);
@@ -302,6 +324,28 @@ void ScannedFontIndex::ReadFaces(QVector<FontScanCache::ScannedFile> &files, int
     QMutexLocker locker(&bands->lock);
     while (bands->done < bandCount)
         bands->finished.wait(&bands->lock);
+}
+
+void ScannedFontIndex::ReadTypeOneFaces(const QVector<int> &places, bool background)
+{
+    if (places.isEmpty())
+        return;
+    QVector<FontScanCache::ScannedFile> files;
+    for (const int place : places)
+        files.append(scanResult.files.at(place));
+    // Only the font lists wait for these, and they join in: in the background one thread reads
+    // them in the time the rest of the process leaves.
+    QThread *thread = QThread::currentThread();
+    const QThread::Priority priority = thread->priority();
+    if (background)
+        thread->setPriority(QThread::IdlePriority);
+    // A file a band: a waiter takes all but the one this thread holds.
+    ReadFaces(files, 1, int(files.size()));
+    if (background)
+        thread->setPriority(priority == QThread::InheritPriority ? QThread::NormalPriority : priority);
+    const QMutexLocker locker(&filesMutex);
+    for (int i = 0; i < places.size(); ++i)
+        scanResult.files[places.at(i)].faces = files.at(i).faces;
 }
 
 int ScannedFontIndex::WalkThreads(bool background)

@@ -22,7 +22,8 @@
 // only the files whose size or time changed are opened. It runs on the global thread
 // pool, leaving a core to the rest of the start; whoever needs it first joins in and
 // waits for it, or runs it when the pool has not started it yet. The system font
-// resolver and the font lists' indexes of a process share one walk.
+// resolver and the font lists' indexes of a process share one walk. The resolver's
+// index is ready before the walk reads the Type 1 files, which only the font lists need.
 class ScannedFontIndex : public std::enable_shared_from_this<ScannedFontIndex>
 {
 public:
@@ -33,11 +34,14 @@ public:
 
     // Queues the scan on the global pool unless it has started.
     void StartInBackground();
+    // Until the walk is whole, Type 1 files and kept result included: the font lists wait for it.
     void WaitUntilScanned();
+    // Until the faces of the OpenType and TrueType files are indexed: the resolver waits for it.
+    void WaitUntilIndexed();
     // Folder walks this process has made, cached results not counted.
     static int WalkCount();
 
-    // Only valid after WaitUntilScanned.
+    // Only valid after WaitUntilIndexed.
     // Path of the first font file whose compact base-name key is key; empty when none.
     QString FindFileByKey(const QString &key) const;
     // The face carrying the family (compact key), the one with the asked style first.
@@ -46,8 +50,8 @@ public:
     SystemFontLocation FindStyledFace(const QString &familyKey, bool bold, bool italic) const;
     // Every family name of every indexed face, each once, in scan order.
     QStringList FamilyNames() const;
-    // Every font file the walk found, with the Type 1 files the resolver leaves out, in walk
-    // order; their faces' name tables are read on the first call.
+    // Only valid after WaitUntilScanned: every font file the walk found, with the Type 1 files
+    // the resolver leaves out, in walk order; their faces' name tables are read on the first call.
     QVector<FontScanCache::ScannedFile> Files();
     // The faces of a file the walk found; false when it did not find it.
     bool FindFileFaces(const QString &path, QVector<FontFileFace> &faces) const;
@@ -59,22 +63,29 @@ private:
         bool bold = false;
         bool italic = false;
     };
-    enum class State { NotStarted, Running, Done };
+    enum class State { NotStarted, Running, Indexed, Done };
 
-    // Runs the scan unless it has started, else waits for it to end.
-    void ScanOrWait(bool background);
+    // Runs the scan unless it has started, else waits until it reaches the state.
+    void ScanOrWait(bool background, State wanted);
+    void SetState(State reached);
 
     // background: the walk leaves one core to the threads getting the first page ready.
     void Scan(bool background);
     // The folders to walk: each tree once, although the folders nest.
     QStringList WalkedDirectories() const;
-    // Files unchanged since the earlier walk keep the faces it read.
-    FontScanCache::ScanResult Walk(const QStringList &walked, int maxThreads, FontScanCache::ScanResult earlier);
+    // Files unchanged since the earlier walk keep the faces it read. The faces of the other
+    // Type 1 files are left unread, their places in typeOneUnread.
+    FontScanCache::ScanResult Walk(const QStringList &walked, int maxThreads, FontScanCache::ScanResult earlier,
+                                   QVector<int> &typeOneUnread);
     // Lists the font files without their faces; false when the file cap stopped the walk.
     // indexedPaths keeps linked files to one visit.
     bool WalkDirectory(const QString &directory, QSet<QString> &indexedPaths, FontScanCache::ScanResult &result) const;
     // Waiters may join in while it runs.
-    void ReadFaces(QVector<FontScanCache::ScannedFile> &files, int maxThreads);
+    static constexpr int FaceBandsPerThread = 2;
+    void ReadFaces(QVector<FontScanCache::ScannedFile> &files, int maxThreads,
+                   int bandsPerThread = FaceBandsPerThread);
+    // Reads the faces of the walk's files at those places, after the resolver's index is out.
+    void ReadTypeOneFaces(const QVector<int> &places, bool background);
     // Threads a walk reads faces on: every pool thread, or in the background all but one of the
     // cores this process may run on, and at least one.
     static int WalkThreads(bool background);
@@ -87,8 +98,12 @@ private:
     State state = State::NotStarted;
     // Reads bands of the running walk's faces until none is left; empty when none runs.
     std::function<void()> joinWalk;
-    // Filled by the scanning thread only, read after the scan is done.
+    // Counts the reads begun, so that a waiter joins each once.
+    int joinGeneration = 0;
+    // Filled by the scanning thread only, read once indexed; the files' faces under filesMutex
+    // until the scan is done, as the Type 1 faces come in after.
     FontScanCache::ScanResult scanResult;
+    mutable QMutex filesMutex;
     QHash<QString, int> fileIndexByPath;
     QHash<QString, QString> filesByKey;
     QHash<QString, QVector<IndexedFace>> facesByFamily;

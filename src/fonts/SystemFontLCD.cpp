@@ -140,7 +140,7 @@ SystemFontLocation SystemFontLCD::FindBoldFace(const QString &name)
     const auto cached = boldFaceCache.constFind(name);
     if (cached != boldFaceCache.constEnd())
         return cached.value();
-    scannedIndex->WaitUntilScanned();
+    scannedIndex->WaitUntilIndexed();
     const SystemFontLocation face
         = scannedIndex->FindStyledFace(CompactFamilyKey(ParseFontSpec(name).family), true, false);
     boldFaceCache.insert(name, face);
@@ -208,7 +208,7 @@ bool SystemFontLCD::HasFont(const QString &name)
 
 QStringList SystemFontLCD::InstalledFamilyNames()
 {
-    scannedIndex->WaitUntilScanned();
+    scannedIndex->WaitUntilIndexed();
     return scannedIndex->FamilyNames();
 }
 
@@ -372,7 +372,7 @@ const QHash<QString, quint8> &SystemFontLCD::FolderFontStems(const QString &dire
 
 QString SystemFontLCD::LookupScannedFontFile(const QStringList &candidates)
 {
-    scannedIndex->WaitUntilScanned();
+    scannedIndex->WaitUntilIndexed();
     for (const QString &candidate : candidates) {
         const QString path = scannedIndex->FindFileByKey(CompactFamilyKey(candidate));
         if (!path.isEmpty() && QFileInfo(path).isFile())
@@ -413,7 +413,7 @@ int SystemFontLCD::PickFaceIndex(const QString &path, const FontSpec &spec)
 {
     if (!IsFontCollectionFileName(path))
         return 0;
-    scannedIndex->WaitUntilScanned();
+    scannedIndex->WaitUntilIndexed();
     QVector<FontFileFace> faces;
     if (!scannedIndex->FindFileFaces(path, faces))
         faces = ReadFontFileFaces(library, path);

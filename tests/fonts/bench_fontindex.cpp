@@ -1,15 +1,20 @@
+#include "fonts/FontFileFaces.h"
 #include "fonts/FontScanCache.h"
 #include "fonts/ScannedFontIndex.h"
 #include "fonts/SystemFontSearch.h"
 #include "support/TestMain.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <ctime>
 
 #include <sys/time.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 namespace {
 // Sets the folder's time that many seconds in the past: changed, and settled long enough ago
@@ -75,6 +80,39 @@ private slots:
             families = index.FamilyNames().size();
         }
         QVERIFY(families > 0);
+    }
+
+    // One thread's share of a walk: the faces of every installed font file, read as the walk
+    // reads them (plain OpenType and TrueType files from their tables) and through FreeType alone.
+    void readFaces_data()
+    {
+        QTest::addColumn<bool>("freeTypeOnly");
+        QTest::newRow("as the walk reads") << false;
+        QTest::newRow("FreeType alone") << true;
+    }
+
+    void readFaces()
+    {
+        QFETCH(bool, freeTypeOnly);
+        QStringList files;
+        for (const QString &folder : GetFontSearchDirectories()) {
+            QDirIterator found(folder, QDir::Files, QDirIterator::Subdirectories);
+            while (found.hasNext()) {
+                const QString path = found.next();
+                if (IsListedFontFileName(path))
+                    files.append(path);
+            }
+        }
+        FT_Library library = nullptr;
+        QCOMPARE(FT_Init_FreeType(&library), 0);
+        int faces = 0;
+        QBENCHMARK {
+            faces = 0;
+            for (const QString &path : qAsConst(files))
+                faces += (freeTypeOnly ? ReadFreeTypeFileFaces(library, path) : ReadFontFileFaces(library, path)).size();
+        }
+        FT_Done_FreeType(library);
+        QVERIFY(faces >= files.size() / 2);
     }
 
 private:

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Writes the small fonts the font tests need into the folder given as argument."""
 import os
+import struct
 import sys
 
 from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.ttGlyphPen import TTGlyphPen
+from fontTools.ttLib import TTCollection
 from fontTools.ttLib.tables import _g_l_y_f
 from fontTools.ttLib.tables._c_m_a_p import CmapSubtable
 from fontTools.ttLib.tables._n_a_m_e import NameRecord
@@ -71,6 +73,24 @@ def name_record(name_id, platform, encoding, language, raw):
     return record
 
 
+def move_name_text_out(path, name_id):
+    """Points the text of the entry with the name ID past the end of the name table."""
+    with open(path, "r+b") as file:
+        data = bytearray(file.read())
+        tables = struct.unpack(">H", data[4:6])[0]
+        for index in range(tables):
+            entry = 12 + 16 * index
+            if data[entry:entry + 4] == b"name":
+                table = struct.unpack(">I", data[entry + 8:entry + 12])[0]
+        count = struct.unpack(">H", data[table + 2:table + 4])[0]
+        for index in range(count):
+            record = table + 6 + 12 * index
+            if struct.unpack(">H", data[record + 6:record + 8])[0] == name_id:
+                data[record + 10:record + 12] = struct.pack(">H", 0xFF00)
+        file.seek(0)
+        file.write(data)
+
+
 def basic_glyphs(*names):
     glyphs = {".notdef": box_glyph(), "space": TTGlyphPen(None).glyph()}
     for index, name in enumerate(names):
@@ -132,6 +152,38 @@ def main(folder):
     ]
     font = build(basic_glyphs(), "Fixture Names", names=names)
     font.save(f"{folder}/names.ttf")
+
+    # A collection of two faces: bold italic with a WWS family beside the typographic one, and a
+    # WWS face (fsSelection bit 8) that is oblique (bit 9).
+    first = build(basic_glyphs("A"), "Fixture Collection", cmap={0x41: "A"},
+                  names=[name_record(21, 3, 1, 0x0409, "Fixture WWS".encode("utf-16-be")),
+                         name_record(16, 3, 1, 0x0409, "Fixture Typo".encode("utf-16-be"))])
+    first["OS/2"].fsSelection = 0x21
+    first["head"].macStyle = 0x3
+    second = build(basic_glyphs("A"), "Fixture Collection Two", cmap={0x41: "A"},
+                   names=[name_record(16, 3, 1, 0x0409, "Fixture Typo Two".encode("utf-16-be")),
+                          name_record(21, 3, 1, 0x0409, "Fixture WWS Two".encode("utf-16-be"))])
+    second["OS/2"].version = 4
+    second["OS/2"].fsSelection = 0x300
+    collection = TTCollection()
+    collection.fonts = [first, second]
+    collection.save(f"{folder}/wws_collection.ttc")
+
+    # Family names FreeType must pick among: Windows ones only in Chinese, Macintosh ones in
+    # English and in another language, one of the Unicode platform; an empty entry, and one
+    # whose text lies outside the table (patched below), which FreeType drops.
+    font = build(basic_glyphs("A"), "Fixture Picks", cmap={0x41: "A"},
+                 names=[name_record(1, 3, 1, 0x0804, "挑选".encode("utf-16-be")),
+                        name_record(1, 1, 0, 11, b"Fixture Andere"),
+                        name_record(1, 1, 0, 0, b"Fixture Mac\xa9"),
+                        name_record(1, 0, 3, 0, "Fixture Uni".encode("utf-16-be")),
+                        name_record(7, 3, 1, 0x0409, b""),
+                        name_record(9, 3, 1, 0x0409, "Outside".encode("utf-16-be"))])
+    font["name"].names = [record for record in font["name"].names
+                          if not (record.nameID == 1 and record.toUnicode() == "Fixture Picks")]
+    path = f"{folder}/name_picks.ttf"
+    font.save(path)
+    move_name_text_out(path, name_id=9)
 
     # A TrueType font without its OS/2 table.
     font = build(basic_glyphs("A"), "Fixture No OS2", cmap={0x41: "A"})

@@ -44,6 +44,41 @@ private slots:
         QCOMPARE(location.faceIndex, kNotoSansCjkScFace);
         QCOMPARE(ScannedFontIndex::WalkCount(), 1);
     }
+
+    // The resolver's index comes out before the Type 1 files are read; the font lists and the
+    // walk kept on disk have their faces all the same.
+    void typeOneFacesFollowTheIndexAndAreKept()
+    {
+        QVERIFY2(!GeneratedFolder().isEmpty(), "fixture fonts need python3-fonttools");
+        QTemporaryDir root;
+        const QString folder = root.filePath(QStringLiteral("fonts"));
+        const QString typeOne = folder + QStringLiteral("/type1/NimbusSans-Regular.pfb");
+        QVERIFY(CopyInto(GeneratedPath(QStringLiteral("names.ttf")), folder + QStringLiteral("/names.ttf")));
+        QVERIFY(CopyInto(QStringLiteral("/usr/share/fonts/X11/Type1/NimbusSans-Regular.pfb"), typeOne));
+        QVERIFY(SettleFolders(folder));
+        const int walks = ScannedFontIndex::WalkCount();
+        auto walk = std::make_shared<ScannedFontIndex>(QStringList{folder}, ScannedFontIndex::kDefaultFileLimit);
+        walk->StartInBackground();
+        walk->WaitUntilIndexed();
+        QVERIFY(walk->FamilyNames().contains(QStringLiteral("宋体")));
+        QVERIFY(!walk->FamilyNames().contains(QStringLiteral("Nimbus Sans")));
+        walk->WaitUntilScanned();
+        const auto familiesOf = [typeOne](const QVector<FontScanCache::ScannedFile> &files) {
+            for (const FontScanCache::ScannedFile &file : files) {
+                if (file.path == typeOne && file.faces.size() == 1)
+                    return file.faces.first().familyNames;
+            }
+            return QStringList();
+        };
+        QCOMPARE(familiesOf(walk->Files()), QStringList{QStringLiteral("Nimbus Sans")});
+        QCOMPARE(ScannedFontIndex::WalkCount(), walks + 1);
+
+        QVERIFY(Scramble(typeOne));
+        ScannedFontIndex kept({folder}, ScannedFontIndex::kDefaultFileLimit);
+        kept.WaitUntilScanned();
+        QCOMPARE(ScannedFontIndex::WalkCount(), walks + 1);
+        QCOMPARE(familiesOf(kept.Files()), QStringList{QStringLiteral("Nimbus Sans")});
+    }
 };
 
 OFD_TEST_MAIN(TestInstalledFontWalk)
