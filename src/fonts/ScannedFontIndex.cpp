@@ -333,16 +333,9 @@ void ScannedFontIndex::ReadTypeOneFaces(const QVector<int> &places, bool backgro
     QVector<FontScanCache::ScannedFile> files;
     for (const int place : places)
         files.append(scanResult.files.at(place));
-    // Only the font lists wait for these, and they join in: in the background one thread reads
-    // them in the time the rest of the process leaves.
-    QThread *thread = QThread::currentThread();
-    const QThread::Priority priority = thread->priority();
-    if (background)
-        thread->setPriority(QThread::IdlePriority);
-    // A file a band: a waiter takes all but the one this thread holds.
-    ReadFaces(files, 1, int(files.size()));
-    if (background)
-        thread->setPriority(priority == QThread::InheritPriority ? QThread::NormalPriority : priority);
+    // Only the font lists wait for these: one thread reads them, and a waiter joins in, a file a
+    // band. Not at a lower priority: on a busy machine the walk would not be kept for the next run.
+    ReadFaces(files, background ? 1 : WalkThreads(false), int(files.size()));
     const QMutexLocker locker(&filesMutex);
     for (int i = 0; i < places.size(); ++i)
         scanResult.files[places.at(i)].faces = files.at(i).faces;
