@@ -73,7 +73,7 @@ private:
     void Scan(bool background);
     // The folders to walk: each tree once, although the folders nest.
     QStringList WalkedDirectories() const;
-    // Files unchanged since the earlier walk keep the faces it read. The faces of the other
+    // Files unchanged since the earlier walk keep the faces it read. The faces of new or changed
     // Type 1 files are left unread, their places in typeOneUnread.
     FontScanCache::ScanResult Walk(const QStringList &walked, int maxThreads, FontScanCache::ScanResult earlier,
                                    QVector<int> &typeOneUnread);
