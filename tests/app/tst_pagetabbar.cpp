@@ -209,8 +209,12 @@ private slots:
         const QPoint away = tab->mapTo(&strip.bar, QPoint(5, 5));
         QTest::mouseMove(window, away);
         QCOMPARE(DarkStrokePixels(close), 0);
-        QTest::mouseMove(window, close->mapTo(&strip.bar, close->rect().center()));
-        QTRY_VERIFY(close->underMouse());
+        // Moved again while waiting: the new tab still grows to its width and carries the button.
+        const auto hover = [&] {
+            QTest::mouseMove(window, close->mapTo(&strip.bar, close->rect().center()));
+            return close->underMouse();
+        };
+        QTRY_VERIFY(hover());
         QTRY_VERIFY(DarkStrokePixels(close) > 10);
         QTest::mouseMove(window, away);
         QTRY_VERIFY(!close->underMouse());
