@@ -1,6 +1,5 @@
 #include "FreeTypeFace.h"
 
-#include "core/OfdCommon.h"
 #include "fonts/FreeTypeOutline.h"
 
 #include <QColor>
