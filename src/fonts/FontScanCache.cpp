@@ -171,7 +171,7 @@ bool FontScanCache::Load(ScanResult &result, ScanResult *earlier) const
     return fresh;
 }
 
-bool FontScanCache::Save(const ScanResult &result) const
+bool FontScanCache::Save(const ScanResult &result, Coverage coverage) const
 {
     if (filePath.isEmpty() || !settled || !QDir().mkpath(QFileInfo(filePath).absolutePath()))
         return false;
@@ -188,7 +188,9 @@ bool FontScanCache::Save(const ScanResult &result) const
         return false;
     QDataStream stream(&file);
     stream.setVersion(QDataStream::Qt_5_15);
-    stream << kMagic << kVersion << stamp << payload << QCryptographicHash::hash(payload, QCryptographicHash::Sha1);
+    // No state of the folders gives the stamp of a partial walk.
+    const QByteArray savedStamp = coverage == Coverage::Whole ? stamp : stamp + QByteArrayLiteral(" partial");
+    stream << kMagic << kVersion << savedStamp << payload << QCryptographicHash::hash(payload, QCryptographicHash::Sha1);
     if (stream.status() != QDataStream::Ok || !file.commit()) {
         qCWarning(lcFonts).noquote() << "[FontScanCache::Save] Cannot write" << filePath;
         return false;

@@ -50,9 +50,12 @@ public:
     // False when there is no cache of these folders, it cannot be read or it is stale. A stale
     // cache still goes to earlier when given: a new walk takes the faces of its unchanged files.
     bool Load(ScanResult &result, ScanResult *earlier = nullptr) const;
+    // A walk without some of its files is kept as a partial one, which only serves as the
+    // earlier walk of the next one: its files' faces are taken again, the others are read.
+    enum class Coverage { Whole, Partial };
     // False when it cannot be written or a folder changed moments ago; the stamp is the one
     // taken at construction.
-    bool Save(const ScanResult &result) const;
+    bool Save(const ScanResult &result, Coverage coverage) const;
     QString FilePath() const;
     // Where the caches of every list of folders lie; empty when the user has no cache folder.
     static QString CacheFolder();

@@ -52,6 +52,20 @@ void ReadBand(FontScanCache::ScannedFile *files, int begin, int end)
         FT_Done_FreeType(library);
 }
 
+// The result without the files at those places.
+FontScanCache::ScanResult WithoutFiles(const FontScanCache::ScanResult &result, const QVector<int> &places)
+{
+    FontScanCache::ScanResult kept = result;
+    kept.files.clear();
+    for (int i = 0, next = 0; i < result.files.size(); ++i) {
+        if (next < places.size() && places.at(next) == i)
+            ++next;
+        else
+            kept.files.append(result.files.at(i));
+    }
+    return kept;
+}
+
 // The cores the scheduler lets this process use: fewer than the machine has when pinned.
 int UsableCores()
 {
@@ -89,7 +103,7 @@ void ScannedFontIndex::StartInBackground()
             return;
     }
     std::shared_ptr<ScannedFontIndex> self = shared_from_this();
-    QThreadPool::globalInstance()->start([self] { self->ScanOrWait(true, State::Done); });
+    QThreadPool::globalInstance()->start([self] { self->ScanOrWait(true, State::Indexed); });
 }
 
 void ScannedFontIndex::WaitUntilScanned()
@@ -116,11 +130,20 @@ void ScannedFontIndex::ScanOrWait(bool background, State wanted)
         state = State::Running;
         locker.unlock();
         Scan(background);
-        SetState(State::Done);
-        return;
+        locker.relock();
+        // With no Type 1 file to read a new walk is kept at once.
+        if (typeOneUnread.isEmpty())
+            wanted = State::Done;
     }
     int joined = -1;
     while (state < wanted) {
+        if (state == State::Indexed) {
+            state = State::ReadingTypeOne;
+            locker.unlock();
+            FinishTypeOneFaces();
+            SetState(State::Done);
+            return;
+        }
         // A walk left to fewer threads in the background goes faster once someone waits for it.
         if (!background && joinWalk && joined != joinGeneration) {
             joined = joinGeneration;
@@ -192,10 +215,10 @@ void ScannedFontIndex::Scan(bool background)
 {
     StartupTrace(QStringLiteral("installed_fonts_index_begin"));
     const QStringList walked = WalkedDirectories();
-    const FontScanCache cache(walked, fileLimit);
+    // Its stamp is of the folders before the walk: a change during the walk makes the kept walk stale.
+    auto cache = std::make_unique<FontScanCache>(walked, fileLimit);
     FontScanCache::ScanResult earlier;
-    const bool kept = cache.Load(scanResult, &earlier);
-    QVector<int> typeOneUnread;
+    const bool kept = cache->Load(scanResult, &earlier);
     if (!kept)
         scanResult = Walk(walked, WalkThreads(background), std::move(earlier), typeOneUnread);
     StartupTrace(kept ? QStringLiteral("installed_fonts_index_loaded") : QStringLiteral("installed_fonts_walked"));
@@ -206,11 +229,22 @@ void ScannedFontIndex::Scan(bool background)
         fileIndexByPath.insert(scanResult.files.at(i).path, i);
         IndexFile(scanResult.files.at(i));
     }
-    SetState(State::Indexed);
-    if (kept)
-        return;
-    ReadTypeOneFaces(typeOneUnread, background);
-    cache.Save(scanResult);
+    if (!kept) {
+        // A process that ends before the Type 1 files are read leaves the rest for the next walk.
+        if (!typeOneUnread.isEmpty())
+            cache->Save(WithoutFiles(scanResult, typeOneUnread), FontScanCache::Coverage::Partial);
+        walkCache = std::move(cache);
+    }
+    SetState(kept ? State::Done : State::Indexed);
+}
+
+// Only the font lists wait for the Type 1 faces: the first of them to ask reads them, one file
+// a band that other waiters join, and keeps the whole walk.
+void ScannedFontIndex::FinishTypeOneFaces()
+{
+    ReadTypeOneFaces(typeOneUnread);
+    if (walkCache)
+        walkCache->Save(scanResult, FontScanCache::Coverage::Whole);
 }
 
 QStringList ScannedFontIndex::WalkedDirectories() const
@@ -326,16 +360,14 @@ void ScannedFontIndex::ReadFaces(QVector<FontScanCache::ScannedFile> &files, int
         bands->finished.wait(&bands->lock);
 }
 
-void ScannedFontIndex::ReadTypeOneFaces(const QVector<int> &places, bool background)
+void ScannedFontIndex::ReadTypeOneFaces(const QVector<int> &places)
 {
     if (places.isEmpty())
         return;
     QVector<FontScanCache::ScannedFile> files;
     for (const int place : places)
         files.append(scanResult.files.at(place));
-    // Only the font lists wait for these: one thread reads them, and a waiter joins in, a file a
-    // band. Not at a lower priority: on a busy machine the walk would not be kept for the next run.
-    ReadFaces(files, background ? 1 : WalkThreads(false), int(files.size()));
+    ReadFaces(files, 1, int(files.size()));
     const QMutexLocker locker(&filesMutex);
     for (int i = 0; i < places.size(); ++i)
         scanResult.files[places.at(i)].faces = files.at(i).faces;

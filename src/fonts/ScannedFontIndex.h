@@ -23,7 +23,8 @@
 // pool, leaving a core to the rest of the start; whoever needs it first joins in and
 // waits for it, or runs it when the pool has not started it yet. The system font
 // resolver and the font lists' indexes of a process share one walk. The resolver's
-// index is ready before the walk reads the Type 1 files, which only the font lists need.
+// index is ready without the Type 1 files, which only the font lists need: the first of them
+// to wait reads those, so that they never hold the start of a fresh account.
 class ScannedFontIndex : public std::enable_shared_from_this<ScannedFontIndex>
 {
 public:
@@ -32,7 +33,7 @@ public:
 
     ScannedFontIndex(const QStringList &directories, int fileLimit);
 
-    // Queues the scan on the global pool unless it has started.
+    // Queues the scan on the global pool unless it has started; it stops once indexed.
     void StartInBackground();
     // Until the walk is whole, Type 1 files and kept result included: the font lists wait for it.
     void WaitUntilScanned();
@@ -63,14 +64,17 @@ private:
         bool bold = false;
         bool italic = false;
     };
-    enum class State { NotStarted, Running, Indexed, Done };
+    enum class State { NotStarted, Running, Indexed, ReadingTypeOne, Done };
 
     // Runs the scan unless it has started, else waits until it reaches the state.
     void ScanOrWait(bool background, State wanted);
     void SetState(State reached);
 
-    // background: the walk leaves one core to the threads getting the first page ready.
+    // Walks or takes the kept walk and indexes it. background: the walk leaves one core to the
+    // threads getting the first page ready.
     void Scan(bool background);
+    // Reads the Type 1 faces the walk left and keeps a new walk whole.
+    void FinishTypeOneFaces();
     // The folders to walk: each tree once, although the folders nest.
     QStringList WalkedDirectories() const;
     // Files unchanged since the earlier walk keep the faces it read. The faces of new or changed
@@ -85,7 +89,7 @@ private:
     void ReadFaces(QVector<FontScanCache::ScannedFile> &files, int maxThreads,
                    int bandsPerThread = FaceBandsPerThread);
     // Reads the faces of the walk's files at those places, after the resolver's index is out.
-    void ReadTypeOneFaces(const QVector<int> &places, bool background);
+    void ReadTypeOneFaces(const QVector<int> &places);
     // Threads a walk reads faces on: every pool thread, or in the background all but one of the
     // cores this process may run on, and at least one.
     static int WalkThreads(bool background);
@@ -103,6 +107,10 @@ private:
     // Filled by the scanning thread only, read once indexed; the files' faces under filesMutex
     // until the scan is done, as the Type 1 faces come in after.
     FontScanCache::ScanResult scanResult;
+    // Set by the scan: the places of the Type 1 files left unread, in walk order, and for a new
+    // walk the cache that keeps it once they are read.
+    QVector<int> typeOneUnread;
+    std::unique_ptr<FontScanCache> walkCache;
     mutable QMutex filesMutex;
     QHash<QString, int> fileIndexByPath;
     QHash<QString, QString> filesByKey;

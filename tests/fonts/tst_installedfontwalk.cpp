@@ -5,6 +5,8 @@
 #include "fonts/SystemFontLCD.h"
 #include "support/TestMain.h"
 
+#include <QThreadPool>
+
 using namespace FontFixtures;
 
 // The installed fonts of a process are walked once, for the font lists' indexes and the
@@ -47,7 +49,8 @@ private slots:
 
     // The resolver's index comes out before the Type 1 files are read; the font lists and the
     // walk kept on disk have their faces all the same.
-    void typeOneFacesFollowTheIndexAndAreKept()
+    // The start of a fresh account reads no Type 1 file: the first font list to wait reads them.
+    void typeOneFacesWaitForTheFontListsAndAreKept()
     {
         QVERIFY2(!GeneratedFolder().isEmpty(), "fixture fonts need python3-fonttools");
         QTemporaryDir root;
@@ -62,7 +65,17 @@ private slots:
         walk->WaitUntilIndexed();
         QVERIFY(walk->FamilyNames().contains(QStringLiteral("宋体")));
         QVERIFY(!walk->FamilyNames().contains(QStringLiteral("Nimbus Sans")));
+        QThreadPool::globalInstance()->waitForDone();
+        QVector<FontFileFace> faces;
+        QVERIFY(walk->FindFileFaces(typeOne, faces));
+        QVERIFY(faces.isEmpty());
+        // Kept without the Type 1 file, as the earlier walk of the next one only.
+        FontScanCache::ScanResult onDisk, earlier;
+        QVERIFY(!FontScanCache({folder}, ScannedFontIndex::kDefaultFileLimit).Load(onDisk, &earlier));
+        QCOMPARE(earlier.files.size(), 1);
+        QCOMPARE(earlier.files.first().path, folder + QStringLiteral("/names.ttf"));
         walk->WaitUntilScanned();
+        QVERIFY(FontScanCache({folder}, ScannedFontIndex::kDefaultFileLimit).Load(onDisk, &earlier));
         const auto familiesOf = [typeOne](const QVector<FontScanCache::ScannedFile> &files) {
             for (const FontScanCache::ScannedFile &file : files) {
                 if (file.path == typeOne && file.faces.size() == 1)
