@@ -104,14 +104,16 @@ QImage NewPageImage(const QSize &size)
     const size_t bytes = size_t(bytesPerLine) * size_t(size.height());
     if (bytes < HugePageBytes)
         return QImage(size, format);
-    // Room to start the image on a huge-page boundary.
-    const size_t mapped = bytes + HugePageBytes;
+    // Whole huge pages: the part of the image in a last, partial one would be faulted in 4 KiB at
+    // a time (nearly half of an A4 page at 96 dpi), and room to start on a huge-page boundary.
+    const size_t advised = (bytes + HugePageBytes - 1) & ~(HugePageBytes - 1);
+    const size_t mapped = advised + HugePageBytes;
     void *memory = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED)
         return QImage(size, format);
     auto *aligned = reinterpret_cast<uchar *>((reinterpret_cast<quintptr>(memory) + HugePageBytes - 1)
                                               & ~quintptr(HugePageBytes - 1));
-    madvise(aligned, bytes, MADV_HUGEPAGE);
+    madvise(aligned, advised, MADV_HUGEPAGE);
     return QImage(aligned, size.width(), size.height(), bytesPerLine, format, &UnmapPageImage,
                   new PageImageMapping{memory, mapped});
 }

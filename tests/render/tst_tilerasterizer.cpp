@@ -4,6 +4,7 @@
 #include "support/TestMain.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPainter>
 #include <QThread>
 #include <QSignalSpy>
@@ -79,6 +80,8 @@ private slots:
     void tilesAboveTheCapsAreRefused();
     void jobsStartFromAFreshPainterState();
     void heldTilesAreKeptLetGoTilesReused();
+    void pageImagesLieOnWholeHugePages_data();
+    void pageImagesLieOnWholeHugePages();
     void fallbackComesWithTheTile_data();
     void fallbackComesWithTheTile();
     void rasterizingToAnImageMatchesTheTile_data();
@@ -335,6 +338,73 @@ void TstTileRasterizer::heldTilesAreKeptLetGoTilesReused()
     QCOMPARE(reused.pixelColor(20, 20), QColor(Qt::blue));
     QCOMPARE(reused.pixelColor(0, 40), QColor(Qt::blue));
     QCOMPARE(next.pixelColor(20, 20), QColor(Qt::green));
+}
+
+namespace {
+// The mapping (its start, end and flags from /proc/self/smaps) holding the address; empty
+// flags when none does.
+struct Mapping
+{
+    quintptr start = 0;
+    quintptr end = 0;
+    QByteArray flags;
+};
+
+Mapping MappingHolding(quintptr address)
+{
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    Mapping found;
+    if (!smaps.open(QIODevice::ReadOnly))
+        return found;
+    bool inside = false;
+    for (const QByteArray &line : smaps.readAll().split('\n')) {
+        const int dash = line.indexOf('-');
+        const int space = line.indexOf(' ');
+        if (dash > 0 && space > dash) {
+            bool startRead = false;
+            bool endRead = false;
+            const quintptr start = line.left(dash).toULongLong(&startRead, 16);
+            const quintptr end = line.mid(dash + 1, space - dash - 1).toULongLong(&endRead, 16);
+            if (startRead && endRead) {
+                inside = start <= address && address < end;
+                if (inside)
+                    found = {start, end, QByteArray()};
+                continue;
+            }
+        }
+        if (inside && line.startsWith("VmFlags:"))
+            found.flags = line.mid(8).trimmed();
+    }
+    return found;
+}
+} // namespace
+
+void TstTileRasterizer::pageImagesLieOnWholeHugePages_data()
+{
+    QTest::addColumn<QSize>("size");
+    // An A4 page at 96 dpi ends three quarters into its second huge page, at 150 dpi a third
+    // into its fifth.
+    QTest::newRow("A4 at 96 dpi") << QSize(794, 1123);
+    QTest::newRow("A4 at 150 dpi") << QSize(1240, 1754);
+}
+
+// The kernel backs with huge pages only whole ones inside an advised mapping: a page image's
+// last huge page must lie in it whole, or the end of the image is faulted in 4 KiB at a time.
+void TstTileRasterizer::pageImagesLieOnWholeHugePages()
+{
+    QFETCH(QSize, size);
+    const quintptr hugePage = 2 * 1024 * 1024;
+    QImage image = TileRasterizer::TakeImage(size);
+    QCOMPARE(image.size(), size);
+    const auto first = reinterpret_cast<quintptr>(image.constBits());
+    const quintptr last = first + quintptr(image.sizeInBytes()) - 1;
+    QCOMPARE(first % hugePage, quintptr(0));
+    const Mapping mapping = MappingHolding(last);
+    QVERIFY2(mapping.flags.split(' ').contains("hg"), mapping.flags.constData());
+    QVERIFY(mapping.start <= first);
+    QVERIFY2(mapping.end >= (last / hugePage + 1) * hugePage, qPrintable(QString::number(mapping.end - last)));
+    image.fill(Qt::white);
+    QCOMPARE(image.pixelColor(size.width() - 1, size.height() - 1), QColor(Qt::white));
 }
 
 void TstTileRasterizer::fallbackComesWithTheTile_data()
