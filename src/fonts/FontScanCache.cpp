@@ -13,10 +13,12 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace {
 
 const quint32 kMagic = 0x50464E54;
-const quint32 kVersion = 4;
+const quint32 kVersion = 5;
 
 void WriteRecords(QDataStream &stream, const QVector<QSharedPointer<FontNameRecord>> &records)
 {
@@ -163,15 +165,17 @@ bool FontScanCache::Load(ScanResult &result, ScanResult *earlier) const
     qint32 walkedFiles = 0;
     fields >> walkedFiles >> loaded.complete;
     ReadFiles(fields, loaded.files);
-    fields >> loaded.nameTables;
-    if (fields.status() != QDataStream::Ok)
+    fields >> loaded.nameTables >> loaded.unreadFiles;
+    const bool placesValid = std::all_of(loaded.unreadFiles.cbegin(), loaded.unreadFiles.cend(),
+                                         [&loaded](int place) { return place >= 0 && place < loaded.files.size(); });
+    if (fields.status() != QDataStream::Ok || !placesValid)
         return false;
     loaded.walkedFiles = walkedFiles;
     (fresh ? result : *earlier) = loaded;
     return fresh;
 }
 
-bool FontScanCache::Save(const ScanResult &result, Coverage coverage) const
+bool FontScanCache::Save(const ScanResult &result) const
 {
     if (filePath.isEmpty() || !settled || !QDir().mkpath(QFileInfo(filePath).absolutePath()))
         return false;
@@ -181,16 +185,14 @@ bool FontScanCache::Save(const ScanResult &result, Coverage coverage) const
         fields.setVersion(QDataStream::Qt_5_15);
         fields << qint32(result.walkedFiles) << result.complete;
         WriteFiles(fields, result.files);
-        fields << (result.nameTables.isEmpty() ? NameTables(result.files) : result.nameTables);
+        fields << (result.nameTables.isEmpty() ? NameTables(result.files) : result.nameTables) << result.unreadFiles;
     }
     QSaveFile file(filePath);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     QDataStream stream(&file);
     stream.setVersion(QDataStream::Qt_5_15);
-    // No state of the folders gives the stamp of a partial walk.
-    const QByteArray savedStamp = coverage == Coverage::Whole ? stamp : stamp + QByteArrayLiteral(" partial");
-    stream << kMagic << kVersion << savedStamp << payload << QCryptographicHash::hash(payload, QCryptographicHash::Sha1);
+    stream << kMagic << kVersion << stamp << payload << QCryptographicHash::hash(payload, QCryptographicHash::Sha1);
     if (stream.status() != QDataStream::Ok || !file.commit()) {
         qCWarning(lcFonts).noquote() << "[FontScanCache::Save] Cannot write" << filePath;
         return false;

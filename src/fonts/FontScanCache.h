@@ -41,6 +41,9 @@ public:
         // A loaded result's name tables as kept on disk: only the font lists need them, so
         // ReadNameTables reads them on demand. Empty after a walk, whose faces carry them.
         QByteArray nameTables;
+        // The places, in walk order, of the files whose faces are not read yet: the Type 1
+        // files, which only the font lists need.
+        QVector<int> unreadFiles;
     };
 
     // The folders in walk order and the walk's file cap, which decides its result too. The
@@ -50,12 +53,9 @@ public:
     // False when there is no cache of these folders, it cannot be read or it is stale. A stale
     // cache still goes to earlier when given: a new walk takes the faces of its unchanged files.
     bool Load(ScanResult &result, ScanResult *earlier = nullptr) const;
-    // A walk without some of its files is kept as a partial one, which only serves as the
-    // earlier walk of the next one: its files' faces are taken again, the others are read.
-    enum class Coverage { Whole, Partial };
     // False when it cannot be written or a folder changed moments ago; the stamp is the one
     // taken at construction.
-    bool Save(const ScanResult &result, Coverage coverage) const;
+    bool Save(const ScanResult &result) const;
     QString FilePath() const;
     // Where the caches of every list of folders lie; empty when the user has no cache folder.
     static QString CacheFolder();

@@ -52,20 +52,6 @@ void ReadBand(FontScanCache::ScannedFile *files, int begin, int end)
         FT_Done_FreeType(library);
 }
 
-// The result without the files at those places.
-FontScanCache::ScanResult WithoutFiles(const FontScanCache::ScanResult &result, const QVector<int> &places)
-{
-    FontScanCache::ScanResult kept = result;
-    kept.files.clear();
-    for (int i = 0, next = 0; i < result.files.size(); ++i) {
-        if (next < places.size() && places.at(next) == i)
-            ++next;
-        else
-            kept.files.append(result.files.at(i));
-    }
-    return kept;
-}
-
 // The cores the scheduler lets this process use: fewer than the machine has when pinned.
 int UsableCores()
 {
@@ -131,9 +117,6 @@ void ScannedFontIndex::ScanOrWait(bool background, State wanted)
         locker.unlock();
         Scan(background);
         locker.relock();
-        // With no Type 1 file to read a new walk is kept at once.
-        if (typeOneUnread.isEmpty())
-            wanted = State::Done;
     }
     int joined = -1;
     while (state < wanted) {
@@ -220,7 +203,7 @@ void ScannedFontIndex::Scan(bool background)
     FontScanCache::ScanResult earlier;
     const bool kept = cache->Load(scanResult, &earlier);
     if (!kept)
-        scanResult = Walk(walked, WalkThreads(background), std::move(earlier), typeOneUnread);
+        scanResult = Walk(walked, WalkThreads(background), std::move(earlier));
     StartupTrace(kept ? QStringLiteral("installed_fonts_index_loaded") : QStringLiteral("installed_fonts_walked"));
     if (!scanResult.complete)
         qCWarning(lcFonts).noquote() << "[SystemFontLCD] Font scan stopped after" << scanResult.walkedFiles
@@ -229,22 +212,37 @@ void ScannedFontIndex::Scan(bool background)
         fileIndexByPath.insert(scanResult.files.at(i).path, i);
         IndexFile(scanResult.files.at(i));
     }
-    if (!kept) {
-        // A process that ends before the Type 1 files are read leaves the rest for the next walk.
-        if (!typeOneUnread.isEmpty())
-            cache->Save(WithoutFiles(scanResult, typeOneUnread), FontScanCache::Coverage::Partial);
+    // Kept at once, its Type 1 files marked unread: a process that ends before they are read
+    // leaves a walk the next one takes as it is.
+    if (!kept)
+        cache->Save(scanResult);
+    const bool whole = scanResult.unreadFiles.isEmpty();
+    if (!whole)
         walkCache = std::move(cache);
-    }
-    SetState(kept ? State::Done : State::Indexed);
+    SetState(whole ? State::Done : State::Indexed);
 }
 
 // Only the font lists wait for the Type 1 faces: the first of them to ask reads them, one file
 // a band that other waiters join, and keeps the whole walk.
 void ScannedFontIndex::FinishTypeOneFaces()
 {
-    ReadTypeOneFaces(typeOneUnread);
+    const QVector<int> places = scanResult.unreadFiles;
+    QVector<FontScanCache::ScannedFile> files;
+    for (const int place : places)
+        files.append(scanResult.files.at(place));
+    ReadFaces(files, 1, int(files.size()));
+    {
+        const QMutexLocker locker(&filesMutex);
+        // The kept name tables list the faces read before, in order: they go into those faces
+        // before the Type 1 faces join them, and the walk is kept with every face's names.
+        FontScanCache::ReadNameTables(scanResult.files, scanResult.nameTables);
+        scanResult.nameTables.clear();
+        for (int i = 0; i < places.size(); ++i)
+            scanResult.files[places.at(i)].faces = files.at(i).faces;
+        scanResult.unreadFiles.clear();
+    }
     if (walkCache)
-        walkCache->Save(scanResult, FontScanCache::Coverage::Whole);
+        walkCache->Save(scanResult);
 }
 
 QStringList ScannedFontIndex::WalkedDirectories() const
@@ -262,7 +260,7 @@ QStringList ScannedFontIndex::WalkedDirectories() const
 }
 
 FontScanCache::ScanResult ScannedFontIndex::Walk(const QStringList &walked, int maxThreads,
-                                                 FontScanCache::ScanResult earlier, QVector<int> &typeOneUnread)
+                                                 FontScanCache::ScanResult earlier)
 {
     walkCount.ref();
     QSet<QString> indexedPaths;
@@ -276,9 +274,12 @@ FontScanCache::ScanResult ScannedFontIndex::Walk(const QStringList &walked, int 
     // The kept faces carry their name tables, which the new cache writes again.
     if (!FontScanCache::ReadNameTables(earlier.files, earlier.nameTables))
         earlier.files.clear();
+    // Files the earlier walk left unread have no faces to take.
     QHash<QString, int> earlierByPath;
-    for (int i = 0; i < earlier.files.size(); ++i)
-        earlierByPath.insert(earlier.files.at(i).path, i);
+    for (int i = 0; i < earlier.files.size(); ++i) {
+        if (!earlier.unreadFiles.contains(i))
+            earlierByPath.insert(earlier.files.at(i).path, i);
+    }
     QVector<int> unread;
     QVector<FontScanCache::ScannedFile> toRead;
     for (int i = 0; i < result.files.size(); ++i) {
@@ -287,7 +288,7 @@ FontScanCache::ScanResult ScannedFontIndex::Walk(const QStringList &walked, int 
         if (found >= 0 && file.IsUnchangedSince(earlier.files.at(found))) {
             file.faces = earlier.files.at(found).faces;
         } else if (!IsFontFileName(file.path)) {
-            typeOneUnread.append(i);
+            result.unreadFiles.append(i);
         } else {
             unread.append(i);
             toRead.append(file);
@@ -358,19 +359,6 @@ void ScannedFontIndex::ReadFaces(QVector<FontScanCache::ScannedFile> &files, int
     QMutexLocker locker(&bands->lock);
     while (bands->done < bandCount)
         bands->finished.wait(&bands->lock);
-}
-
-void ScannedFontIndex::ReadTypeOneFaces(const QVector<int> &places)
-{
-    if (places.isEmpty())
-        return;
-    QVector<FontScanCache::ScannedFile> files;
-    for (const int place : places)
-        files.append(scanResult.files.at(place));
-    ReadFaces(files, 1, int(files.size()));
-    const QMutexLocker locker(&filesMutex);
-    for (int i = 0; i < places.size(); ++i)
-        scanResult.files[places.at(i)].faces = files.at(i).faces;
 }
 
 int ScannedFontIndex::WalkThreads(bool background)

@@ -73,14 +73,13 @@ private:
     // Walks or takes the kept walk and indexes it. background: the walk leaves one core to the
     // threads getting the first page ready.
     void Scan(bool background);
-    // Reads the Type 1 faces the walk left and keeps a new walk whole.
+    // Reads the Type 1 faces the walk left and keeps the walk whole.
     void FinishTypeOneFaces();
     // The folders to walk: each tree once, although the folders nest.
     QStringList WalkedDirectories() const;
-    // Files unchanged since the earlier walk keep the faces it read. The faces of new or changed
-    // Type 1 files are left unread, their places in typeOneUnread.
-    FontScanCache::ScanResult Walk(const QStringList &walked, int maxThreads, FontScanCache::ScanResult earlier,
-                                   QVector<int> &typeOneUnread);
+    // Files unchanged since the earlier walk keep the faces it read. The faces of new, changed
+    // or still unread Type 1 files are left unread, their places in the result's unreadFiles.
+    FontScanCache::ScanResult Walk(const QStringList &walked, int maxThreads, FontScanCache::ScanResult earlier);
     // Lists the font files without their faces; false when the file cap stopped the walk.
     // indexedPaths keeps linked files to one visit.
     bool WalkDirectory(const QString &directory, QSet<QString> &indexedPaths, FontScanCache::ScanResult &result) const;
@@ -88,8 +87,6 @@ private:
     static constexpr int FaceBandsPerThread = 2;
     void ReadFaces(QVector<FontScanCache::ScannedFile> &files, int maxThreads,
                    int bandsPerThread = FaceBandsPerThread);
-    // Reads the faces of the walk's files at those places, after the resolver's index is out.
-    void ReadTypeOneFaces(const QVector<int> &places);
     // Threads a walk reads faces on: every pool thread, or in the background all but one of the
     // cores this process may run on, and at least one.
     static int WalkThreads(bool background);
@@ -107,9 +104,7 @@ private:
     // Filled by the scanning thread only, read once indexed; the files' faces under filesMutex
     // until the scan is done, as the Type 1 faces come in after.
     FontScanCache::ScanResult scanResult;
-    // Set by the scan: the places of the Type 1 files left unread, in walk order, and for a new
-    // walk the cache that keeps it once they are read.
-    QVector<int> typeOneUnread;
+    // Set by the scan when Type 1 files are left unread: keeps the walk once they are read.
     std::unique_ptr<FontScanCache> walkCache;
     mutable QMutex filesMutex;
     QHash<QString, int> fileIndexByPath;

@@ -49,7 +49,8 @@ private slots:
 
     // The resolver's index comes out before the Type 1 files are read; the font lists and the
     // walk kept on disk have their faces all the same.
-    // The start of a fresh account reads no Type 1 file: the first font list to wait reads them.
+    // The start of a fresh account reads no Type 1 file, nor does the next start: the first font
+    // list to wait reads them, and the walk is kept whole.
     void typeOneFacesWaitForTheFontListsAndAreKept()
     {
         QVERIFY2(!GeneratedFolder().isEmpty(), "fixture fonts need python3-fonttools");
@@ -69,28 +70,55 @@ private slots:
         QVector<FontFileFace> faces;
         QVERIFY(walk->FindFileFaces(typeOne, faces));
         QVERIFY(faces.isEmpty());
-        // Kept without the Type 1 file, as the earlier walk of the next one only.
-        FontScanCache::ScanResult onDisk, earlier;
-        QVERIFY(!FontScanCache({folder}, ScannedFontIndex::kDefaultFileLimit).Load(onDisk, &earlier));
-        QCOMPARE(earlier.files.size(), 1);
-        QCOMPARE(earlier.files.first().path, folder + QStringLiteral("/names.ttf"));
-        walk->WaitUntilScanned();
-        QVERIFY(FontScanCache({folder}, ScannedFontIndex::kDefaultFileLimit).Load(onDisk, &earlier));
-        const auto familiesOf = [typeOne](const QVector<FontScanCache::ScannedFile> &files) {
+        // Kept at once with the Type 1 file unread, so that the next process walks nothing.
+        FontScanCache::ScanResult onDisk;
+        QVERIFY(FontScanCache({folder}, ScannedFontIndex::kDefaultFileLimit).Load(onDisk));
+        QCOMPARE(onDisk.files.size(), 2);
+        QCOMPARE(onDisk.unreadFiles.size(), 1);
+        QCOMPARE(onDisk.files.at(onDisk.unreadFiles.first()).path, typeOne);
+        const auto familiesOf = [](const QVector<FontScanCache::ScannedFile> &files, const QString &path) {
             for (const FontScanCache::ScannedFile &file : files) {
-                if (file.path == typeOne && file.faces.size() == 1)
+                if (file.path == path && file.faces.size() == 1)
                     return file.faces.first().familyNames;
             }
             return QStringList();
         };
-        QCOMPARE(familiesOf(walk->Files()), QStringList{QStringLiteral("Nimbus Sans")});
+        const auto hasName = [](const QVector<FontScanCache::ScannedFile> &files, const QString &path,
+                                const QString &name) {
+            for (const FontScanCache::ScannedFile &file : files) {
+                for (const FontFileFace &face : file.faces) {
+                    for (const QSharedPointer<FontNameRecord> &record : face.nameRecords) {
+                        if (file.path == path && record->text == name)
+                            return true;
+                    }
+                }
+            }
+            return false;
+        };
+        const QString names = folder + QStringLiteral("/names.ttf");
+        {
+            ScannedFontIndex next({folder}, ScannedFontIndex::kDefaultFileLimit);
+            next.WaitUntilIndexed();
+            QCOMPARE(ScannedFontIndex::WalkCount(), walks + 1);
+            QVERIFY(next.FamilyNames().contains(QStringLiteral("宋体")));
+            next.WaitUntilScanned();
+            const QVector<FontScanCache::ScannedFile> files = next.Files();
+            QCOMPARE(familiesOf(files, typeOne), QStringList{QStringLiteral("Nimbus Sans")});
+            // The kept name tables still belong to the faces they were read from.
+            QVERIFY(hasName(files, names, QStringLiteral("宋体")));
+        }
+        walk->WaitUntilScanned();
+        QCOMPARE(familiesOf(walk->Files(), typeOne), QStringList{QStringLiteral("Nimbus Sans")});
+        QVERIFY(FontScanCache({folder}, ScannedFontIndex::kDefaultFileLimit).Load(onDisk));
+        QVERIFY(onDisk.unreadFiles.isEmpty());
         QCOMPARE(ScannedFontIndex::WalkCount(), walks + 1);
 
         QVERIFY(Scramble(typeOne));
         ScannedFontIndex kept({folder}, ScannedFontIndex::kDefaultFileLimit);
         kept.WaitUntilScanned();
         QCOMPARE(ScannedFontIndex::WalkCount(), walks + 1);
-        QCOMPARE(familiesOf(kept.Files()), QStringList{QStringLiteral("Nimbus Sans")});
+        QCOMPARE(familiesOf(kept.Files(), typeOne), QStringList{QStringLiteral("Nimbus Sans")});
+        QVERIFY(hasName(kept.Files(), names, QStringLiteral("宋体")));
     }
 };
 
