@@ -329,6 +329,8 @@ void TstTileRasterizer::heldTilesAreKeptLetGoTilesReused()
     QCOMPARE(next.pixelColor(20, 20), QColor(Qt::green));
     QVERIFY(next.constBits() != held.constBits());
 
+    // A pool thread may still hold its copy of a tile it handed over.
+    QVERIFY(TileRasterizer::Pool()->waitForDone(10000));
     const uchar *letGo = held.constBits();
     held = QImage();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
