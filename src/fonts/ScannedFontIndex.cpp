@@ -7,6 +7,7 @@
 #include "fonts/SystemFontSearch.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QDateTime>
@@ -223,14 +224,17 @@ void ScannedFontIndex::Scan(bool background)
 }
 
 // Only the font lists wait for the Type 1 faces: the first of them to ask reads them, one file
-// a band that other waiters join, and keeps the whole walk.
+// a band that other waiters join, and keeps the whole walk. A window's font list asked for
+// before the scheduled scan came has every pool thread read beside it; that scan reads alone.
 void ScannedFontIndex::FinishTypeOneFaces()
 {
     const QVector<int> places = scanResult.unreadFiles;
     QVector<FontScanCache::ScannedFile> files;
     for (const int place : places)
         files.append(scanResult.files.at(place));
-    ReadFaces(files, 1, int(files.size()));
+    const QCoreApplication *app = QCoreApplication::instance();
+    const bool guiThread = app && QThread::currentThread() == app->thread();
+    ReadFaces(files, guiThread ? WalkThreads(false) : 1, int(files.size()));
     {
         const QMutexLocker locker(&filesMutex);
         // The kept name tables list the faces read before, in order: they go into those faces
