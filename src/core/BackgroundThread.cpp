@@ -1,7 +1,7 @@
 #include "core/BackgroundThread.h"
+#include "core/GuiThread.h"
 
-#include <QCoreApplication>
-#include <QThread>
+#include <QtGlobal>
 
 #include <cerrno>
 
@@ -14,8 +14,7 @@
 void BackgroundThread::RunBelowGui()
 {
     thread_local bool lowered = false;
-    const QCoreApplication *app = QCoreApplication::instance();
-    if (lowered || (app && QThread::currentThread() == app->thread()))
+    if (lowered || IsGuiThread())
         return;
     lowered = true;
 #if defined(Q_OS_LINUX)

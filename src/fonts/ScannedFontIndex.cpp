@@ -1,5 +1,6 @@
 #include "ScannedFontIndex.h"
 
+#include "core/GuiThread.h"
 #include "core/StartupTrace.h"
 #include "fonts/FontFamilyNames.h"
 #include "fonts/FontFileFaces.h"
@@ -7,7 +8,6 @@
 #include "fonts/SystemFontSearch.h"
 
 #include <QAtomicInt>
-#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QDateTime>
@@ -232,9 +232,7 @@ void ScannedFontIndex::FinishTypeOneFaces()
     QVector<FontScanCache::ScannedFile> files;
     for (const int place : places)
         files.append(scanResult.files.at(place));
-    const QCoreApplication *app = QCoreApplication::instance();
-    const bool guiThread = app && QThread::currentThread() == app->thread();
-    ReadFaces(files, guiThread ? WalkThreads(false) : 1, int(files.size()));
+    ReadFaces(files, IsGuiThread() ? WalkThreads(false) : 1, int(files.size()));
     {
         const QMutexLocker locker(&filesMutex);
         // The kept name tables list the faces read before, in order: they go into those faces

@@ -1,5 +1,6 @@
 #include "DocFontRegistry.h"
 
+#include "core/GuiThread.h"
 #include "fonts/AppFontMatcher.h"
 #include "fonts/FreeTypeFace.h"
 #include "model/DocFontEntry.h"
@@ -7,7 +8,6 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QThread>
 
 namespace {
 
@@ -17,11 +17,6 @@ QGuiApplication *GuiApplication()
 }
 
 thread_local DocFontRegistry::PoolBuildScope *currentPoolBuild = nullptr;
-
-bool OnGuiThread(const QGuiApplication *application)
-{
-    return QThread::currentThread() == application->thread();
-}
 
 // Trimmed family names of the font's name table, each once regardless of letter case.
 QStringList FamilyNames(const QByteArray &bytes)
@@ -59,7 +54,7 @@ DocFontRegistry::~DocFontRegistry()
     QGuiApplication *application = GuiApplication();
     if (ids.isEmpty() || !application)
         return;
-    if (OnGuiThread(application))
+    if (IsGuiThread())
         RemoveApplicationFonts(ids);
     else
         QMetaObject::invokeMethod(application, [ids] { RemoveApplicationFonts(ids); }, Qt::QueuedConnection);
@@ -91,7 +86,7 @@ QString DocFontRegistry::GetFontFamily(const QString &fontFilePath)
 {
     const QSharedPointer<DocFontEntry> entry = FindEntry(fontFilePath);
     QGuiApplication *application = GuiApplication();
-    const bool offGuiThread = application && !OnGuiThread(application);
+    const bool offGuiThread = application && !IsGuiThread();
     if (offGuiThread && currentPoolBuild && !entry) {
         currentPoolBuild->guiThreadNeeded = true;
         if (!currentPoolBuild->wantedFonts.contains(fontFilePath))

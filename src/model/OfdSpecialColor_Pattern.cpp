@@ -1,5 +1,6 @@
 #include "model/OfdSpecialColor_Pattern.h"
 
+#include "core/GuiThread.h"
 #include "core/OfdUnits.h"
 #include "core/OfdXmlVocabulary.h"
 #include "core/XmlNode.h"
@@ -8,7 +9,6 @@
 #include "model/OfdPageItem.h"
 #include "model/OfdPatternCellItem.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -16,7 +16,6 @@
 #include <QMutexLocker>
 #include <QPainter>
 #include <QTextStream>
-#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -142,12 +141,6 @@ int ReflectMethodFromName(const QString &name)
     return OfdSpecialColor_Pattern::ReflectNormal;
 }
 
-bool OnGuiThread()
-{
-    const QCoreApplication *application = QCoreApplication::instance();
-    return application && QThread::currentThread() == application->thread();
-}
-
 // Cell items belong to the GUI thread; a pattern released elsewhere hands them back.
 void DeleteCellItem(OfdPatternCellItem *item)
 {
@@ -254,7 +247,7 @@ void OfdSpecialColor_Pattern::Parse(const QSharedPointer<XmlNode> &colorElement)
 
 void OfdSpecialColor_Pattern::Paint(QPainter &painter, const QRectF &objectRect, const QRectF &pathRect)
 {
-    if (!OnGuiThread()) {
+    if (!IsGuiThread()) {
         qCDebug(lcModel) << "[OfdSpecialColor_Pattern::Paint] not drawn off the GUI thread";
         return;
     }

@@ -1,5 +1,6 @@
 #include "render/OfdGraphicsImage.h"
 
+#include "core/GuiThread.h"
 #include "core/OfdUnits.h"
 #include "itemedit/EditHelpers.h"
 #include "model/ImageDecoding.h"
@@ -15,7 +16,6 @@
 #include <QDebug>
 #include <QPainter>
 #include <QPointer>
-#include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent>
 
@@ -176,9 +176,7 @@ void OfdGraphicsImage::DrawImage(QPainter *painter, const QRectF &target, const 
     const bool fits = shown && size.width() <= shown->width() && size.height() <= shown->height();
     // The copy is handed over on the GUI thread: an item painted off it (an off-screen page
     // built on the pool) is gone long before.
-    const QCoreApplication *application = QCoreApplication::instance();
-    const bool onGuiThread = application && QThread::currentThread() == application->thread();
-    if (fits && onGuiThread && !geometryDirty && (!scalingPending || requestedSize != size))
+    if (fits && IsGuiThread() && !geometryDirty && (!scalingPending || requestedSize != size))
         RequestScaledCopy(img, size);
 }
 

@@ -1,9 +1,9 @@
 #include "render/PdfTextFonts.h"
 
+#include "core/GuiThread.h"
 #include "render/RenderLog.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QFile>
 #include <QtEndian>
 #include <QDebug>
@@ -12,7 +12,6 @@
 #include <QHash>
 #include <QPaintEngine>
 #include <QPainter>
-#include <QThread>
 
 
 namespace {
@@ -131,8 +130,7 @@ bool MapsTextToGlyphs(const QRawFont &raw, const QString &text, const QVector<qu
 bool PdfTextFonts::IsPdfPainter(const QPainter *painter)
 {
     const QPaintEngine *engine = painter ? painter->paintEngine() : nullptr;
-    return engine && engine->type() == QPaintEngine::Pdf && QCoreApplication::instance()
-        && QThread::currentThread() == QCoreApplication::instance()->thread();
+    return engine && engine->type() == QPaintEngine::Pdf && IsGuiThread();
 }
 
 bool PdfTextFonts::DrawFileGlyphs(QPainter *painter, const QString &filePath, int faceIndex, double pixelSize,

@@ -1,10 +1,10 @@
 #include "render/TileRasterizer.h"
 
 #include "core/BackgroundThread.h"
+#include "core/GuiThread.h"
 #include "core/LargeBlockMemory.h"
 #include "render/RenderLog.h"
 
-#include <QCoreApplication>
 #include <QFutureWatcher>
 #include <QPainter>
 #include <QPainterPath>
@@ -66,8 +66,7 @@ void Unmap(const PageImageMapping *mapping)
 // pages): the GUI thread hands it to the pool, ahead of the work waiting there.
 void RunOffGuiThread(const std::function<void()> &release)
 {
-    const QCoreApplication *app = QCoreApplication::instance();
-    QThreadPool *pool = app && QThread::currentThread() == app->thread() ? QThreadPool::globalInstance() : nullptr;
+    QThreadPool *pool = IsGuiThread() ? QThreadPool::globalInstance() : nullptr;
     if (pool)
         pool->start(release, std::numeric_limits<int>::max());
     else

@@ -1,0 +1,10 @@
+#include "core/GuiThread.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+bool IsGuiThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
