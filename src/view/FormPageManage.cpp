@@ -54,7 +54,6 @@ FormPageManage::FormPageManage(QWidget *parent)
     _lifecycle = QSharedPointer<OfdViewLifecycle>(new OfdViewLifecycle(this), &QObject::deleteLater);
     SetupPreloader();
     SetupTurnPictures();
-    connect(_lifecycle.data(), &OfdViewLifecycle::FirstPageReady, this, &FormPageManage::MarkFirstPageReady);
     connect(_lifecycle.data(), &OfdViewLifecycle::ErrorOccurred, this,
             [](const QString &message) { qCCritical(lcView) << "FormPageManage: Loading error:" << message; });
     SetupDocumentView();
@@ -268,8 +267,7 @@ void FormPageManage::OnPageUnloaded(FormOfdPage *page)
 {
     for (OfdPageTool *tool : Tools())
         tool->PageUnloaded(page);
-    if (_renderedPages.remove(page) && _renderedCount > 0)
-        --_renderedCount;
+    _renderedPages.remove(page);
 }
 
 OfdPageCanvasItem *FormPageManage::GetCanvasItem(int index)
@@ -295,13 +293,11 @@ void FormPageManage::OnPageRendered(QObject *page)
     if (!page || _renderedPages.contains(page))
         return;
     _renderedPages.insert(page);
-    ++_renderedCount;
     auto *formPage = qobject_cast<FormOfdPage *>(page);
     const int index = formPage ? IndexOfPage(formPage) : -1;
     if (index >= 0)
         _lifecycle->MarkPageRendered(index);
-    if (_renderedCount == 1)
-        MarkFirstPageReady();
+    MarkFirstPageReadyIfShown();
     if (index >= 0 && index < _canvasItems.size()) {
         if (OfdPageCanvasItem *item = GetCanvasItem(index))
             item->update();
@@ -410,6 +406,16 @@ void FormPageManage::RefitZoom(int kind)
     ZoomTo(zoom);
     if (kind == ToolbarAction_FitPage)
         ShowFittedPage(page);
+}
+
+// The view is ready once the page it opens on is drawn: the page below it may come first.
+void FormPageManage::MarkFirstPageReadyIfShown()
+{
+    if (_firstPageReady || _pageSlots.isEmpty())
+        return;
+    FormOfdPage *current = GetCurrentPage();
+    if (current && _renderedPages.contains(current))
+        MarkFirstPageReady();
 }
 
 void FormPageManage::MarkFirstPageReady()

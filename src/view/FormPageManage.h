@@ -414,6 +414,8 @@ private:
     void OnZoomDebounce();
     void RefitZoom(int kind);
     void MarkFirstPageReady();
+    // Marks it once the current page is among the pages drawn.
+    void MarkFirstPageReadyIfShown();
     void OnFirstPageShown();
     void FitWideFirstPage();
     // A zoom has scaled the document view's picture and the layout has not followed yet.
@@ -499,7 +501,6 @@ private:
     OfdDocumentView *_docView = nullptr;
     QList<OfdPageCanvasItem *> _canvasItems;
     bool _firstPageReady = false;
-    int _renderedCount = 0;
     QSet<QObject *> _renderedPages;
     int _pendingUpdateTimer = 0;
     QList<FormOfdPage *> _pendingUpdatePages;

@@ -50,7 +50,6 @@ void FormPageManage::ShowPages(bool rebuild)
     _firstPageReady = false;
     if (_ofdViewStatus)
         _ofdViewStatus->SetFirstPageShown(false);
-    _renderedCount = 0;
     _renderedPages.clear();
     _lifecycle->Reset();
     _lifecycle->SetState(OfdLoadingState::Initializing);

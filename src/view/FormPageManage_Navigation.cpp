@@ -211,6 +211,8 @@ void FormPageManage::OnKnownPageViewVary(int page)
         _turnDirection = page > _knownPageIndex ? 1 : -1;
     _knownPageIndex = page;
     _knownPageValid = true;
+    // A page drawn before it became the current one.
+    MarkFirstPageReadyIfShown();
     _preloader->OnCurrentPageChanged(page);
     _preloader->SetWantedPages(WantedPages(page));
     WantTurnPictures(page);

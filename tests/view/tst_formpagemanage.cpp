@@ -358,7 +358,10 @@ private slots:
         view.ShowPages(false);
         QCOMPARE(shown.Lifecycle()->GetState(), OfdLoadingState::Initializing);
         QCOMPARE(view.GetPageCount(), 3);
+        // A page below the one the view opens on does not count.
         view.OnPageRendered(view.GetPageAt(2));
+        QCOMPARE(ready.count(), 1);
+        view.OnPageRendered(view.GetPageAt(0));
         QCOMPARE(ready.count(), 2);
     }
 
@@ -514,6 +517,32 @@ private slots:
         QVERIFY2(WindowShots::DarkPixels(shot, onScreen.adjusted(2, 2, -2, -2)) > 200, "no content on the first page");
         QCOMPARE(shot.pixelColor(onScreen.left() + 3, onScreen.top() + 3), QColor(Qt::white));
         QCOMPARE(shot.pixelColor(onScreen.left() + 5, 5), QColor(248, 248, 248));
+    }
+
+    // The page below the first may be drawn before it: the view is ready only once the page it
+    // opens on is drawn.
+    void FirstPageReadyWaitsForTheOpeningPage()
+    {
+        bool opened = false;
+        const auto document = OpenOfdDocument(ReadFileBytes(CorpusPath("ofdrw_converter_999.ofd")), 0, &opened);
+        QVERIFY(opened && document->GetPageCount() > 1);
+        auto status = QSharedPointer<OfdViewStatus>::create();
+        FormPageManage view;
+        view.resize(1000, 800);
+        view.SetViewStatus(status);
+        view.SetOfdFileManage(document);
+        view.SetDocPageLists(ShownPageView::ListsOf(document, PageOrderMap::CreateIdentity(document->GetPageCount())));
+        QSignalSpy ready(&view, &FormPageManage::SignalFirstPageReady);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.ShowPages(false);
+        FormOfdPage *second = view.GetPageAt(1);
+        QVERIFY(second);
+        view.OnPageRendered(second);
+        QCOMPARE(ready.count(), 0);
+        QVERIFY(ready.wait(5000));
+        OfdPageCanvasItem *canvas = view.GetCanvasItem(0);
+        QVERIFY(canvas && canvas->GetPageScene());
     }
 };
 
