@@ -196,6 +196,8 @@ private slots:
                 }
             }));
         }
+        // The askers are under way before the fonts change, however busy the machine.
+        const bool askingBefore = QTest::qWaitFor([&] { return asked.load() > 0; }, 60000);
         int added = 0;
         for (int round = 0; round < 100; ++round) {
             const int id = QFontDatabase::addApplicationFontFromData(bytes);
@@ -211,6 +213,7 @@ private slots:
         finishedChanged.notify_one();
         watchdog.join();
         QCOMPARE(added, 100);
+        QVERIFY(askingBefore);
         QVERIFY(asked.load() > 0);
     }
 };
