@@ -54,7 +54,6 @@ MainWindow::MainWindow(QWidget *parent)
     setAttribute(Qt::WA_TranslucentBackground, false);
     ClearWindowShadow();
     centralWidget()->setContentsMargins(0, 0, 0, 0);
-    QTimer::singleShot(0, this, [this] { setWindowState(Qt::WindowMaximized); });
     AddFirstPage();
     InstallTabKeys();
     connect(ui->btnMin, &QPushButton::clicked, this, &QWidget::showMinimized);
@@ -76,6 +75,7 @@ MainWindow::MainWindow(QWidget *parent)
         this, [this](const QString &title, const QStringList &pages) { ShowTextPages(title, pages); });
     ShellServices::SetLastOpenDirProvider(this, [] { return AppFileRecord::GetInstance()->GetLastOpenDir(); });
     DocumentPasswordGate::SetAsker(&FormOfdView::AskPackagePassword);
+    StartMaximized();
     StartupTrace(QStringLiteral("mainwindow_shell_ready"));
 }
 
@@ -528,6 +528,8 @@ void MainWindow::changeEvent(QEvent *event)
                 TriggerOnlineServices();
         });
     }
-    if (stateChange)
+    if (stateChange) {
+        ShowWindowState();
         QTimer::singleShot(WindowShadowDelayMs, this, &MainWindow::ClearWindowShadow);
+    }
 }

@@ -243,6 +243,8 @@ private:
     bool OpenImagesPackage(const ImagesPackage &package);
     // Construction (MainWindow_Form.cpp).
     void SetupUi();
+    void StartMaximized();
+    void ShowWindowState();
     void BuildTopArea();
     void AddFirstPage();
     void InstallFrameless();
@@ -304,6 +306,8 @@ private:
     bool deferredStartupDone = false;
     bool postStartupIdleDone = false;
     bool themeApplied = false;
+    // The normal size and place of a window made maximized, for its first restore.
+    QRect normalOnStart;
     bool bannersCreated = false;
     bool onlineServicesArmed = false;
     bool onlineServicesTriggered = false;

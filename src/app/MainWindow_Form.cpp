@@ -7,13 +7,17 @@
 #include "core/FramelessHelper.h"
 #include "core/LaunchMode.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QVariant>
+
+#include <utility>
 
 namespace {
 const int TopAreaHeight = 36;
@@ -200,16 +204,40 @@ void MainWindow::ApplyTitleBarStyle()
     ui->btnClose->setIcon(DeferredIconEngine::Icon(QStringLiteral(":/res/zorvin/standard_close.svg"), iconSize));
 }
 
+// Laid out and painted once, at the size it is maximized to: shown at its normal size first, it
+// would be laid out and painted again when a window manager maximizes it. Its normal size,
+// centred on the screen, is kept for restoring.
+void MainWindow::StartMaximized()
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        normalOnStart = QRect(QPoint(), size());
+        normalOnStart.moveCenter(area.center());
+        setGeometry(area);
+    }
+    setWindowState(Qt::WindowMaximized);
+}
+
 void MainWindow::ToggleMaximize()
 {
-    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        // A window manager that saw the window maximized from the start has no smaller size of it.
+        const QRect normal = normalOnStart.isValid() ? std::exchange(normalOnStart, QRect()) : normalGeometry();
         showNormal();
-    else
+        setGeometry(normal);
+    } else {
         showMaximized();
+    }
+    ClearWindowShadow();
+}
+
+// Whoever changed it (the title bar's button, the window manager, the start), the button
+// shows what it does next.
+void MainWindow::ShowWindowState()
+{
     ApplyTitleBarStyle();
     Repolish(ui->btnNormal);
     Repolish(ui->centralWidget);
-    ClearWindowShadow();
 }
 
 void MainWindow::onBtnMax()

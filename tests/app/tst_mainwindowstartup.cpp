@@ -14,6 +14,9 @@
 #include <QStackedWidget>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -157,6 +160,29 @@ private slots:
         QTRY_VERIFY(window.IsPostStartupIdleDone());
         QVERIFY(TraceMarks(tracePath).contains(QStringLiteral("startup_open_dispatch_failed")));
         QCOMPARE(RecordingNotifier::Current()->messages.last().text, QStringLiteral("文件不存在！"));
+    }
+
+    // Made at the size it is maximized to, so that it is laid out and painted once at that size;
+    // the title bar's button restores it to its normal size, centred, and maximizes it again.
+    void OpensMaximizedAndRestoresToItsNormalSize()
+    {
+        MainWindow window;
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(window.windowState() & Qt::WindowMaximized);
+        QCOMPARE(window.size(), area.size().expandedTo(window.minimumSize()));
+        QCOMPARE(window.GetForm()->btnNormal->toolTip(), QStringLiteral("还原"));
+        QRect normal(QPoint(), window.minimumSize());
+        normal.moveCenter(area.center());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QPushButton *button = window.GetForm()->btnNormal;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(!(window.windowState() & Qt::WindowMaximized));
+        QTRY_COMPARE(window.geometry(), normal);
+        QCOMPARE(button->toolTip(), QStringLiteral("最大化"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(window.windowState() & Qt::WindowMaximized);
+        QCOMPARE(button->toolTip(), QStringLiteral("还原"));
     }
 
     void ScreenshotCancelSavesNothing()
