@@ -65,6 +65,7 @@ int RunSingleInstance(int &argc, char **argv)
     InitScreenDpi();
     if (app.IsRunning())
         return 0;
+    StartupDocumentPrefetch::StartOpeningPicture();
     // Only the one running instance may remove what an unfinished save left.
     QStringList keptSaveFiles;
     PendingTempJournal::CleanStale(&keptSaveFiles);

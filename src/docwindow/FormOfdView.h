@@ -44,6 +44,7 @@ class OfdEditPageManage;
 class OfdViewEdit;
 class FormPageManage;
 class FormPagesMerge;
+struct OpeningPagePicture;
 struct PageMergeAction;
 class LeftAlignMenu;
 class AnnotPageTool;
@@ -513,6 +514,7 @@ private:
     // Opening and closing (FormOfdView_Open.cpp).
     void OnParseFinished(const QSharedPointer<OfdFileReader> &reader);
     bool FinalizeOpen(const QSharedPointer<OfdFileManage> &parsed);
+    void HandOverOpeningPicture();
     void BuildDocPageList(const QSharedPointer<OfdFileManage> &parsed);
     void OnFirstPageReady();
     // The texts of the page come after a short delay, or at once when asked: a quick parse
@@ -631,6 +633,8 @@ private:
     QLabel *loadingTitleLabel = nullptr;
     QLabel *loadingDetailLabel = nullptr;
     QFutureWatcher<QSharedPointer<OfdFileManage>> *parseWatcher = nullptr;
+    // The first page drawn while the window was made, for the page view to show first.
+    QFuture<QSharedPointer<const OpeningPagePicture>> openingPicture;
     QSharedPointer<OfdViewStatus> viewStatus;
     QString filePath;
     QString passwordDigest;

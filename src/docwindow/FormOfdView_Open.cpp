@@ -16,6 +16,7 @@
 #include "annot/AnnotSelectionToolbars.h"
 #include "view/FormPageManage.h"
 #include "view/OfdViewStatus.h"
+#include "view/OpeningPagePicture.h"
 #include "view/PageOrderMap.h"
 #include "view/DocumentSearch.h"
 
@@ -27,6 +28,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtConcurrent>
+
+#include <utility>
 
 namespace {
 const int TitleNameLimit = 30;
@@ -83,6 +86,7 @@ bool FormOfdView::OpenFile(const QString &path)
     }
     filePath = path;
     StartDeferredOpen(reader, prefetched.hasParse ? &prefetched.parse : nullptr);
+    openingPicture = prefetched.openingPicture;
     return true;
 }
 
@@ -129,6 +133,7 @@ void FormOfdView::ResetForOpen()
     aiSelectionStartPage = -1;
     aiSelectionEndPage = -1;
     aiContextTexts.clear();
+    openingPicture = {};
     ApplyAiSelection();
     DropSidePanels();
     docPageLists->clear();
@@ -219,9 +224,30 @@ bool FormOfdView::FinalizeOpen(const QSharedPointer<OfdFileManage> &parsed)
         editView->SetEditControlsEnabled(true);
         editView->EnterEditModel();
     }
+    HandOverOpeningPicture();
     emit SignalDocumentOpened(this, pageManage->GetPageCount());
     StartupTrace(QStringLiteral("document_finalize_end"));
     return true;
+}
+
+// The picture still being drawn is handed over when done; the page view takes it only while
+// its first page is not drawn yet.
+void FormOfdView::HandOverOpeningPicture()
+{
+    const QFuture<QSharedPointer<const OpeningPagePicture>> future = std::exchange(openingPicture, {});
+    if (future.isFinished()) {
+        if (future.resultCount() > 0)
+            pageManage->SetOpeningPicture(future.result());
+        return;
+    }
+    auto *watcher = new QFutureWatcher<QSharedPointer<const OpeningPagePicture>>(pageManage);
+    FormPageManage *pages = pageManage;
+    connect(watcher, &QFutureWatcherBase::finished, pages, [watcher, pages] {
+        watcher->deleteLater();
+        if (watcher->future().resultCount() > 0)
+            pages->SetOpeningPicture(watcher->result());
+    });
+    watcher->setFuture(future);
 }
 
 void FormOfdView::BuildDocPageList(const QSharedPointer<OfdFileManage> &parsed)

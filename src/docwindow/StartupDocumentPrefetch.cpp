@@ -1,8 +1,12 @@
 #include "docwindow/StartupDocumentPrefetch.h"
 
+#include "core/DpiScope.h"
 #include "core/OfdFileReader.h"
 #include "core/StartupTrace.h"
 #include "model/OfdFileManage.h"
+#include "view/OfdPageScenePool.h"
+#include "view/OfdViewStatus.h"
+#include "view/OpeningPagePicture.h"
 
 #include <QFileInfo>
 #include <QMutex>
@@ -29,6 +33,8 @@ struct PrefetchState
     QSharedPointer<OfdFileReader> reader;
     QFuture<QSharedPointer<OfdFileManage>> parse;
     bool hasParse = false;
+    // Set and taken on the GUI thread.
+    QFuture<QSharedPointer<const OpeningPagePicture>> picture;
 };
 
 std::shared_ptr<PrefetchState> pending;
@@ -36,6 +42,37 @@ std::shared_ptr<PrefetchState> pending;
 QString AbsolutePath(const QString &path)
 {
     return path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+}
+
+// A document opens at actual size unless its first page is wider than its view.
+const double OpeningZoom = 1.0;
+
+// Pool thread: once the open under way is done, the first page of the parse.
+QSharedPointer<const OpeningPagePicture> PaintOpeningPicture(PrefetchState &state, double dpi,
+                                                             const QSharedPointer<OfdViewStatus> &status)
+{
+    QFuture<QSharedPointer<OfdFileManage>> parse;
+    {
+        QMutexLocker locker(&state.lock);
+        if (!state.done && !state.dropped)
+            state.opened.wait(&state.lock, OpenWaitMs);
+        if (!state.done || state.dropped || !state.hasParse)
+            return {};
+        parse = state.parse;
+    }
+    const QSharedPointer<OfdFileManage> document = parse.result();
+    if (!document || document->GetPageCount() < 1)
+        return {};
+    auto opening = QSharedPointer<OpeningPagePicture>::create();
+    opening->page.document = document;
+    opening->page.pageId = document->GetPageIdAt(0);
+    opening->page.viewStatus = status;
+    opening->page.dpi = dpi;
+    opening->zoom = OpeningZoom;
+    opening->picture = PageTurnPictures::PaintPicture(opening->page, OpeningZoom, false);
+    StartupTrace(opening->picture.image.isNull() ? QStringLiteral("opening_picture_declined")
+                                                 : QStringLiteral("opening_picture_painted"));
+    return opening;
 }
 
 void OpenOnPool(const std::shared_ptr<PrefetchState> &state)
@@ -74,6 +111,20 @@ void StartupDocumentPrefetch::Start(const QString &path)
     QThreadPool::globalInstance()->start([state] { OpenOnPool(state); });
 }
 
+void StartupDocumentPrefetch::StartOpeningPicture()
+{
+    const std::shared_ptr<PrefetchState> state = pending;
+    if (!state)
+        return;
+    // The pool draws in a scene made here; the view's state is a fresh one, as the view's is.
+    OfdPageScenePool::Reserve(1);
+    const auto status = QSharedPointer<OfdViewStatus>::create();
+    const double dpi = DpiScope::CurrentDpi();
+    // The pool waits for the open under way, not the window.
+    state->picture = QtConcurrent::run(QThreadPool::globalInstance(),
+                                       [state, dpi, status] { return PaintOpeningPicture(*state, dpi, status); });
+}
+
 StartupDocumentPrefetch::Prefetched StartupDocumentPrefetch::Take(const QString &path)
 {
     const std::shared_ptr<PrefetchState> state = std::move(pending);
@@ -86,12 +137,13 @@ StartupDocumentPrefetch::Prefetched StartupDocumentPrefetch::Take(const QString 
         state->opened.wait(&state->lock, OpenWaitMs);
     if (!wanted || !state->done) {
         state->dropped = true;
+        state->opened.wakeAll();
         return {};
     }
     // A file put in its place since it was opened is the one to show.
     if (!state->reader || !state->reader->PathHoldsOpenedFile())
         return {};
-    return {state->reader, state->parse, state->hasParse};
+    return {state->reader, state->parse, state->hasParse, state->picture};
 }
 
 QSharedPointer<OfdFileManage> StartupDocumentPrefetch::Parse(const QSharedPointer<OfdFileReader> &reader)

@@ -382,6 +382,9 @@ void FormPageManage::resizeEvent(QResizeEvent *event)
     if (!_ofdViewStatus || _pageSlots.isEmpty() || !_init)
         return;
     const int kind = FitZoomKind();
+    // The document view and its viewport were resized before this widget.
+    if (!kind && !_firstPageReady)
+        ShowOpeningPicture();
     // After the resize, so the viewport has its new size. A wide first page is fitted as soon as
     // the viewport has a size, so that it is drawn once, at the zoom it settles at.
     if (kind)
@@ -423,7 +426,9 @@ void FormPageManage::MarkFirstPageReady()
     if (_firstPageReady)
         return;
     _firstPageReady = true;
-    StartupFrameTrace::MarkFramePainted(_docView->viewport(), QStringLiteral("first_page_on_screen"));
+    _openingPicture.reset();
+    if (!_openingPictureShown)
+        StartupFrameTrace::MarkFramePainted(_docView->viewport(), QStringLiteral("first_page_on_screen"));
     StartupFrameTrace::CallAfterFramePainted(_docView->viewport(), [this] { OnFirstPageShown(); });
     emit SignalFirstPageReady();
     FitWideFirstPage();

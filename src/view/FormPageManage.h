@@ -56,6 +56,7 @@ class CrossPageTextSelection;
 class OfdGraphicsItem;
 class QImage;
 class QFile;
+struct OpeningPagePicture;
 
 // The page view of one open document: every page laid out in one continuous document
 // view, a light record per page whose controller and canvas item are made when first
@@ -144,6 +145,9 @@ public:
         double heightBefore = 0;
     };
     void ShowPages(bool rebuild);
+    // The picture of the first page drawn while the window was made (after ShowPages): shown
+    // once the viewport holds the page, if it is still what the page would show then.
+    void SetOpeningPicture(const QSharedPointer<const OpeningPagePicture> &opening);
     void ClearPages();
     void BuildPageList();
     void LoadPageList();
@@ -418,6 +422,8 @@ private:
     void MarkFirstPageReadyIfShown();
     void OnFirstPageShown();
     void FitWideFirstPage();
+    void ShowOpeningPicture();
+    bool OpeningPictureFits(const OpeningPagePicture &opening) const;
     // A zoom has scaled the document view's picture and the layout has not followed yet.
     bool IsPictureOnlyScaled() const;
     // 7 or 8 while the zoom follows the viewport, 0 otherwise.
@@ -501,6 +507,9 @@ private:
     OfdDocumentView *_docView = nullptr;
     QList<OfdPageCanvasItem *> _canvasItems;
     bool _firstPageReady = false;
+    QSharedPointer<const OpeningPagePicture> _openingPicture;
+    // The opening picture marked the first page on the screen.
+    bool _openingPictureShown = false;
     QSet<QObject *> _renderedPages;
     int _pendingUpdateTimer = 0;
     QList<FormOfdPage *> _pendingUpdatePages;

@@ -48,6 +48,8 @@ bool SameLength(double a, double b)
 void FormPageManage::ShowPages(bool rebuild)
 {
     _firstPageReady = false;
+    _openingPicture.reset();
+    _openingPictureShown = false;
     if (_ofdViewStatus)
         _ofdViewStatus->SetFirstPageShown(false);
     _renderedPages.clear();

@@ -1,18 +1,23 @@
 #include "view/FormPageManage.h"
 
 #include "core/DpiScope.h"
+#include "core/StartupFrameTrace.h"
 #include "view/FormOfdPage.h"
+#include "view/OfdDocumentView.h"
 #include "view/OfdPageCanvasItem.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
+#include "view/OpeningPagePicture.h"
 #include "view/PageRotation.h"
 #include "view/PageTurnPictures.h"
 #include "view/PageTurnProbe.h"
 #include "view/PageTileScheduler.h"
 
 #include <QImage>
+#include <QStyle>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 // Keys repeat faster than this; a page is built once no key has come for so long.
@@ -138,6 +143,49 @@ void FormPageManage::OfferTurnPicture(int index)
     const QSharedPointer<OfdPageScene> scene = GetPageScene(index);
     if (scene && scene->IsSceneBuilt() && !scene->IsTileSharp())
         scene->GetTileScheduler()->OfferTile(item->GetTurnPicture(), item->GetTurnFallback());
+}
+
+void FormPageManage::SetOpeningPicture(const QSharedPointer<const OpeningPagePicture> &opening)
+{
+    _openingPicture = opening;
+    ShowOpeningPicture();
+}
+
+// Shown as soon as the viewport holds the page at the picture's zoom, which is before the view's
+// first paint: until the page's scene is built the picture is all the page shows, and the scene
+// takes it as its tile.
+void FormPageManage::ShowOpeningPicture()
+{
+    if (!_openingPicture || _firstPageReady || !_docView || !_docView->viewport()->isVisible())
+        return;
+    FormOfdPage *first = _pageSlots.isEmpty() ? nullptr : GetPageAt(0);
+    // With room for a scroll bar to come: a page this narrow is never fitted to the width.
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    if (!first || first->GetPageRect().width() + scrollBar > GetViewportWidth())
+        return;
+    const QSharedPointer<const OpeningPagePicture> opening = std::exchange(_openingPicture, {});
+    if (!OpeningPictureFits(*opening))
+        return;
+    OnTurnPictureReady(0, opening->picture.image, opening->picture.fallback);
+    _openingPictureShown = true;
+    StartupFrameTrace::MarkFramePainted(_docView->viewport(), QStringLiteral("first_page_on_screen"));
+}
+
+// Drawn from the first page as the view shows it now: same document and page, zoom and
+// resolution, no page rotation, layer choice or editing, and the view on that page.
+bool FormPageManage::OpeningPictureFits(const OpeningPagePicture &opening) const
+{
+    const QImage &image = opening.picture.image;
+    FormOfdPage *first = GetPageAt(0);
+    if (image.isNull() || !first || IsBuilt(first) || !_ofdViewStatus || _ofdViewStatus->IsEditModel()
+        || (_knownPageValid && _knownPageIndex != 0))
+        return false;
+    if (first->GetOfdFileManage() != opening.page.document || first->GetPageId() != opening.page.pageId
+        || first->GetLayerDisplay() || NormalizedDegrees(first->GetRotation()) != 0)
+        return false;
+    if (!qFuzzyCompare(LayoutZoom(), opening.zoom) || !qFuzzyCompare(DpiScope::CurrentDpi(), opening.page.dpi))
+        return false;
+    return qAbs(first->GetViewWidth() - image.width()) <= 1 && qAbs(first->GetViewHeight() - image.height()) <= 1;
 }
 
 int FormPageManage::TurnPictureHold(int index) const

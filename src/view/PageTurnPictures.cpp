@@ -17,12 +17,19 @@
 namespace {
 std::atomic<PageTurnPictures::PaintHook> paintHook{nullptr};
 
-// Pool thread: the page recorded as its tile would be, at the zoom, with the tile's fallback
-// (none for a draft); null when the GUI thread has to draw it.
-PageTurnPictures::Picture PaintPicture(const OfdPageRenderer::OffscreenPage &page, double zoom, bool draft)
+// The page is in the zoom map at the zoom.
+bool IsMarked(const QHash<int, double> &zooms, int index, double zoom)
+{
+    const auto found = zooms.constFind(index);
+    return found != zooms.constEnd() && qFuzzyCompare(found.value(), zoom);
+}
+} // namespace
+
+PageTurnPictures::Picture PageTurnPictures::PaintPicture(const OfdPageRenderer::OffscreenPage &page, double zoom,
+                                                         bool draft)
 {
     BackgroundThread::RunBelowGui();
-    if (const PageTurnPictures::PaintHook hook = paintHook.load())
+    if (const PaintHook hook = paintHook.load())
         hook(draft);
     const auto sizeOf = [zoom](const OfdPageRenderer &renderer) {
         const QRectF rect = renderer.PageRect();
@@ -35,7 +42,7 @@ PageTurnPictures::Picture PaintPicture(const OfdPageRenderer::OffscreenPage &pag
     TileRenderCmdBuffer buffer;
     if (!OfdPageRenderer::RecordOffscreen(page, sizeOf, OfdPageRenderer::Purpose::TileRecording, buffer))
         return {};
-    PageTurnPictures::Picture picture;
+    Picture picture;
     picture.image = TileRasterizer::RasterizeToImage(buffer);
     if (draft)
         return picture;
@@ -43,14 +50,6 @@ PageTurnPictures::Picture PaintPicture(const OfdPageRenderer::OffscreenPage &pag
     picture.fallback = TileRasterizer::FallbackImage(picture.image, PageTileScheduler::FallbackSide);
     return picture;
 }
-
-// The page is in the zoom map at the zoom.
-bool IsMarked(const QHash<int, double> &zooms, int index, double zoom)
-{
-    const auto found = zooms.constFind(index);
-    return found != zooms.constEnd() && qFuzzyCompare(found.value(), zoom);
-}
-} // namespace
 
 int PageTurnPictures::MaxJobs()
 {

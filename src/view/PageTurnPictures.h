@@ -48,6 +48,10 @@ public:
         QImage fallback;
     };
 
+    // Pool thread: the page recorded as its tile would be, at the zoom, with the tile's fallback
+    // (none for a draft); a null image when the GUI thread has to draw it.
+    static Picture PaintPicture(const OfdPageRenderer::OffscreenPage &page, double zoom, bool draft);
+
     // The page at an index as the pool is to draw it; false for none (or a turned page).
     using PageSource = std::function<bool(int index, OfdPageRenderer::OffscreenPage &page)>;
 

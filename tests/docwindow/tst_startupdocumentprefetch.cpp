@@ -1,11 +1,14 @@
+#include "support/ColouredPagesPackage.h"
 #include "support/OfdPackageBuilder.h"
 #include "support/TestMain.h"
 
+#include "core/DpiScope.h"
 #include "core/OfdCommon.h"
 #include "core/OfdFileReader.h"
 #include "core/OfdPackageNames.h"
 #include "docwindow/StartupDocumentPrefetch.h"
 #include "model/OfdFileManage.h"
+#include "view/OpeningPagePicture.h"
 
 #include <QDir>
 #include <QSemaphore>
@@ -86,6 +89,46 @@ private slots:
         QVERIFY(taken.reader);
         QVERIFY(taken.reader->hasEncryptIni());
         QVERIFY(!taken.hasParse);
+    }
+
+    // Asked for once the screen's resolution is known, the first page comes drawn at actual size.
+    void OpeningPictureIsTheFirstPageDrawn()
+    {
+        const QString path = Write(QStringLiteral("pictured.ofd"),
+                                   ColouredPagesPackage::Build({QSizeF(100, 150), QSizeF(120, 80)}));
+        StartupDocumentPrefetch::Start(path);
+        StartupDocumentPrefetch::StartOpeningPicture();
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(PoolWaitMs));
+        const StartupDocumentPrefetch::Prefetched taken = StartupDocumentPrefetch::Take(path);
+        QVERIFY(taken.reader && taken.hasParse);
+        QCOMPARE(taken.openingPicture.resultCount(), 1);
+        const QSharedPointer<const OpeningPagePicture> opening = taken.openingPicture.result();
+        QVERIFY(opening);
+        QCOMPARE(opening->page.document, taken.parse.result());
+        QCOMPARE(opening->page.pageId, opening->page.document->GetPageIdAt(0));
+        QCOMPARE(opening->page.dpi, DpiScope::CurrentDpi());
+        QCOMPARE(opening->zoom, 1.0);
+        const QImage &image = opening->picture.image;
+        const double pixelsPerMm = DpiScope::CurrentDpi() / 25.4;
+        QCOMPARE(image.size(), QSize(qRound(100 * pixelsPerMm), qRound(150 * pixelsPerMm)));
+        QVERIFY(!opening->picture.fallback.isNull());
+        // The page's colour, and its black square in the top-left corner.
+        const int page = ColouredPagesPackage::PageOfColour(image.pixelColor(image.width() / 2, image.height() / 2));
+        QCOMPARE(page, 0);
+        QVERIFY(qGray(image.pixel(image.width() / 10, image.width() / 10)) < 40);
+    }
+
+    // Opened but left unparsed, it is left undrawn too.
+    void PasswordPackageIsNotDrawn()
+    {
+        const QString path = Write(QStringLiteral("locked-pictured.ofd"),
+                                   OfdPackageBuilder::Minimal().AddEntry(OfdPackageNames::EncryptMarker, "x").Build());
+        StartupDocumentPrefetch::Start(path);
+        StartupDocumentPrefetch::StartOpeningPicture();
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(PoolWaitMs));
+        const StartupDocumentPrefetch::Prefetched taken = StartupDocumentPrefetch::Take(path);
+        QVERIFY(taken.reader && !taken.hasParse);
+        QVERIFY(taken.openingPicture.resultCount() == 0 || !taken.openingPicture.result());
     }
 
     // A pool too busy to begin it leaves the file to the window, and the prefetch does nothing.

@@ -1,3 +1,4 @@
+#include "core/DpiScope.h"
 #include "core/OfdCommon.h"
 #include "support/BlankPagesPackage.h"
 #include "support/CorpusFiles.h"
@@ -7,10 +8,14 @@
 
 #include "view/FormOfdPage.h"
 #include "view/OfdDocumentView.h"
+#include "view/OfdPageCanvasItem.h"
 #include "view/OfdPageScene.h"
+#include "view/OpeningPagePicture.h"
 #include "view/PageTileScheduler.h"
 
 #include <QtTest>
+
+#include <functional>
 
 namespace {
 QString Invoice()
@@ -22,6 +27,39 @@ QSharedPointer<OfdFileManage> ThreePages()
 {
     return ShownPageView::Open(BlankPagesPackage({QSizeF(100, 150), QSizeF(100, 150), QSizeF(100, 150)}, 30, 40));
 }
+
+// A picture of the first page as the start would have drawn it, in one colour that no page has.
+QSharedPointer<const OpeningPagePicture> MarkerPicture(const ShownPageView &shown, int pageId, const QSize &size)
+{
+    auto opening = QSharedPointer<OpeningPagePicture>::create();
+    opening->page.document = shown.document;
+    opening->page.pageId = pageId;
+    opening->page.dpi = DpiScope::CurrentDpi();
+    opening->picture.image = QImage(size, QImage::Format_RGB32);
+    opening->picture.image.fill(QColor(Qt::magenta));
+    opening->picture.fallback = opening->picture.image;
+    return opening;
+}
+
+// Runs step as each paint of the widget begins.
+class PaintWatch : public QObject
+{
+public:
+    PaintWatch(QWidget *widget, const std::function<void()> &step)
+        : step(step)
+    {
+        widget->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            step();
+        return false;
+    }
+
+    std::function<void()> step;
+};
 
 // What the first page's tile had become when the first paint that shows the built page began.
 class FirstPaintProbe : public QObject
@@ -94,6 +132,56 @@ private slots:
                 different += fromTile.pixel(x, y) != fromItems.pixel(x, y);
         }
         QCOMPARE(different, 0);
+    }
+
+    void OpeningPicture_data()
+    {
+        QTest::addColumn<bool>("samePage");
+        QTest::addColumn<int>("extraWidth");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("the first page at its size") << true << 0 << true;
+        QTest::newRow("another page") << false << 0 << false;
+        QTest::newRow("another zoom") << true << 40 << false;
+    }
+    // The start's picture of the first page is what the first frame shows, before the page is
+    // built, and then the page's tile: the GUI thread paints the page into no tile of its own.
+    // A picture of anything else is not shown.
+    void OpeningPicture()
+    {
+        QFETCH(bool, samePage);
+        QFETCH(int, extraWidth);
+        QFETCH(bool, shown);
+        const QSharedPointer<OfdFileManage> document = ShownPageView::Open(ReadFileBytes(Invoice()));
+        QVERIFY(document);
+        ShownPageView view(document, QSize(1200, 800));
+        QVERIFY(view.exposed);
+        FormOfdPage *first = view.view.GetPageAt(0);
+        const QSize size(qRound(first->GetViewWidth()) + extraWidth, qRound(first->GetViewHeight()));
+        view.view.SetOpeningPicture(MarkerPicture(view, samePage ? first->GetPageId() : first->GetPageId() + 1, size));
+        bool builtAtFirstPaint = true;
+        QImage pictureAtFirstPaint;
+        PaintWatch watch(view.DocView()->viewport(), [&] {
+            if (!pictureAtFirstPaint.isNull() || !view.view.GetCanvasItem(0))
+                return;
+            const QSharedPointer<OfdPageScene> scene = view.view.GetPageScene(0);
+            builtAtFirstPaint = scene && scene->IsSceneBuilt();
+            pictureAtFirstPaint = view.view.GetCanvasItem(0)->GetTurnPicture();
+            if (pictureAtFirstPaint.isNull())
+                pictureAtFirstPaint = QImage(1, 1, QImage::Format_RGB32);
+        });
+        QVERIFY(view.WaitFirstPage());
+        QVERIFY(EventWait::Until([&view] { return view.status->IsFirstPageShown(); }));
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        const QImage grab = view.Grab(QStringLiteral("opening_picture"));
+        const QPoint inViewport = view.DocView()->mapFromScene(view.view.GetCanvasItem(0)->sceneBoundingRect().center());
+        const QPoint centre = view.DocView()->viewport()->mapTo(&view.view, inViewport);
+        QCOMPARE(grab.pixelColor(centre) == QColor(Qt::magenta), shown);
+        QCOMPARE(pictureAtFirstPaint.size() == size, shown);
+        if (shown) {
+            QVERIFY(!builtAtFirstPaint);
+            QCOMPARE(view.view.GetPageScene(0)->GetTileScheduler()->GetTileGeneration(), 1);
+        }
     }
 
     // A page wider than the view is shown in part: only that part is painted, and its tile is
