@@ -93,19 +93,36 @@ void OfdPageTileItem::SetPlacedTileImage(const QImage &image, const QTransform &
 
 bool OfdPageTileItem::CopyPlacedImage(QPainter *painter, const QRectF &area) const
 {
+    return CopyImage(painter, area, placedSceneToImage);
+}
+
+bool OfdPageTileItem::CopyWholeImage(QPainter *painter, const QRectF &imageRect, const QRectF &area) const
+{
     const QTransform world = painter->worldTransform();
-    const double dx = world.dx() - placedSceneToImage.dx();
-    const double dy = world.dy() - placedSceneToImage.dy();
+    if (world.type() > QTransform::TxScale || !SameRect(imageRect, tileRect))
+        return false;
+    const QRectF device = world.mapRect(tileRect);
+    if (qAbs(device.width() - tileImage.width()) > 1 || qAbs(device.height() - tileImage.height()) > 1)
+        return false;
+    return CopyImage(painter, area,
+                     world * QTransform::fromTranslate(-std::round(device.left()), -std::round(device.top())));
+}
+
+bool OfdPageTileItem::CopyImage(QPainter *painter, const QRectF &area, const QTransform &sceneToImage) const
+{
+    const QTransform world = painter->worldTransform();
+    const double dx = world.dx() - sceneToImage.dx();
+    const double dy = world.dy() - sceneToImage.dy();
     const auto same = [](double a, double b) { return qAbs(a - b) < 1e-6; };
     // On a device of more pixels than its units, a copy would be scaled up.
     if (!painter->device() || painter->device()->devicePixelRatioF() != 1.0 || world.type() > QTransform::TxScale
-        || !same(world.m11(), placedSceneToImage.m11())
-        || !same(world.m22(), placedSceneToImage.m22()) || !same(dx, std::round(dx)) || !same(dy, std::round(dy)))
+        || !same(world.m11(), sceneToImage.m11())
+        || !same(world.m22(), sceneToImage.m22()) || !same(dx, std::round(dx)) || !same(dy, std::round(dy)))
         return false;
     const QPoint offset(int(std::round(dx)), int(std::round(dy)));
     // Only the pixels inside the tile rectangle and the area: at the partly covered edges the
     // paper is blended with what lies below, as it is under the items.
-    const QRectF inner = placedSceneToImage.mapRect(tileRect.intersected(area));
+    const QRectF inner = sceneToImage.mapRect(tileRect.intersected(area));
     const QRect whole(QPoint(int(std::ceil(inner.left() - 1e-6)), int(std::ceil(inner.top() - 1e-6))),
                       QPoint(int(std::floor(inner.right() + 1e-6)) - 1, int(std::floor(inner.bottom() + 1e-6)) - 1));
     const QRect source = whole & tileImage.rect();
@@ -156,6 +173,6 @@ bool OfdPageTileItem::PaintImages(QPainter *painter, const QRectF &area) const
     if (placed)
         drawn = CopyPlacedImage(painter, area) || DrawPlacedImage(painter, area) || drawn;
     else if (!tileImage.isNull())
-        drawn = DrawImageMapped(painter, imageRect, tileImage, area) || drawn;
+        drawn = CopyWholeImage(painter, imageRect, area) || DrawImageMapped(painter, imageRect, tileImage, area) || drawn;
     return drawn;
 }

@@ -35,6 +35,10 @@ public:
 
 private:
     bool CopyPlacedImage(QPainter *painter, const QRectF &area) const;
+    // A tile of the whole rectangle as many pixels large as the rectangle on the device is
+    // copied where the rectangle lies, rounded to whole pixels, rather than drawn scaled.
+    bool CopyWholeImage(QPainter *painter, const QRectF &imageRect, const QRectF &area) const;
+    bool CopyImage(QPainter *painter, const QRectF &area, const QTransform &sceneToImage) const;
     bool DrawPlacedImage(QPainter *painter, const QRectF &area) const;
 
     QRectF tileRect;

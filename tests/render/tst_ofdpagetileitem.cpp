@@ -39,6 +39,7 @@ private slots:
     void fallbackShowsWhereTheTileDoesNotReach();
     void onlyTheExposedPartIsDrawn();
     void nothingToDrawReportsFalse();
+    void wholeTileOfTheDeviceSizeIsCopiedPixelForPixel();
 };
 
 void TstOfdPageTileItem::startsBehindThePage()
@@ -129,6 +130,29 @@ void TstOfdPageTileItem::nothingToDrawReportsFalse()
     // Cleared with a null image, the tile is gone again.
     item.SetTileImageFull(QImage());
     QVERIFY(!item.PaintImages(&painter, TileRect));
+}
+
+// A picture of the page made at the view's zoom, a fraction of a pixel off the page's size on the
+// screen, is copied as it is rather than resampled.
+void TstOfdPageTileItem::wholeTileOfTheDeviceSizeIsCopiedPixelForPixel()
+{
+    // Columns alternating black and white: resampling greys or repeats one of them.
+    QImage tile(100, 100, QImage::Format_ARGB32_Premultiplied);
+    for (int x = 0; x < tile.width(); ++x)
+        QPainter(&tile).fillRect(x, 0, 1, tile.height(), x % 2 ? Qt::black : Qt::white);
+    OfdPageTileItem item(TileRect);
+    item.SetTileImageFull(tile);
+    QImage target = TileCompare::WhiteImage(QSize(120, 120));
+    QPainter painter(&target);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.translate(2.4, 3.3);
+    painter.scale(1.009, 1.009);
+    QVERIFY(item.PaintImages(&painter, TileRect));
+    painter.end();
+    // Where the tile rectangle lies, rounded to whole pixels; the columns it covers in part are paper.
+    for (int x = 1; x < tile.width(); ++x)
+        QCOMPARE(target.pixelColor(2 + x, 50), tile.pixelColor(x, 50));
+    QCOMPARE(target.pixelColor(2, 50), QColor(Qt::white));
 }
 
 OFD_TEST_MAIN(TstOfdPageTileItem)
