@@ -316,8 +316,9 @@ void SingleInstanceChannel::ActivateWindow()
 {
     if (!activationWindow)
         return;
+    // Back as it was before it was minimized: a maximized window stays maximized.
     if (activationWindow->isMinimized())
-        activationWindow->showNormal();
+        activationWindow->setWindowState(activationWindow->windowState() & ~Qt::WindowMinimized);
     else if (!activationWindow->isVisible())
         activationWindow->show();
     activationWindow->raise();

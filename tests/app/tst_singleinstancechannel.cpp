@@ -202,6 +202,36 @@ private slots:
         QVERIFY(!window.isMinimized());
     }
 
+    void RestoresAMinimizedWindowAsItWas_data()
+    {
+        QTest::addColumn<bool>("maximized");
+        QTest::newRow("normal") << false;
+        QTest::newRow("maximized") << true;
+    }
+    // A document handed over brings the minimized window back, maximized if it was.
+    void RestoresAMinimizedWindowAsItWas()
+    {
+        QFETCH(bool, maximized);
+        SingleInstanceChannel channel(name, path);
+        channel.InitInstance("unused");
+        QVERIFY(channel.IsListening());
+        QSignalSpy received(&channel, &SingleInstanceChannel::SignalMessageReceived);
+        QWidget window;
+        window.setWindowState(maximized ? Qt::WindowMaximized : Qt::WindowNoState);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.showMinimized();
+        QTRY_VERIFY(window.isMinimized());
+        channel.SetActivationWindow(&window);
+        Client client;
+        QVERIFY(client.Connect(path));
+        client.Send(SingleInstanceChannel::EncodeFrame("handed.ofd"));
+        QVERIFY(client.AwaitReply());
+        QTRY_COMPARE(received.count(), 1);
+        QVERIFY(!window.isMinimized());
+        QCOMPARE(bool(window.windowState() & Qt::WindowMaximized), maximized);
+    }
+
     void HandsOverToARunningInstance_data()
     {
         QTest::addColumn<QList<QByteArray>>("pieces");
