@@ -234,18 +234,22 @@ bool FormOfdView::FinalizeOpen(const QSharedPointer<OfdFileManage> &parsed)
 // its first page is not drawn yet.
 void FormOfdView::HandOverOpeningPicture()
 {
-    const QFuture<QSharedPointer<const OpeningPagePicture>> future = std::exchange(openingPicture, {});
+    using Picture = QFuture<QSharedPointer<const OpeningPagePicture>>;
+    const Picture future = std::exchange(openingPicture, {});
+    FormPageManage *pages = pageManage;
+    const auto handOver = [pages](const Picture &done) {
+        if (done.resultCount() > 0)
+            pages->SetOpeningPicture(done.result());
+    };
+    // Done already, it is shown in the view's first frame, not a turn of the event loop later.
     if (future.isFinished()) {
-        if (future.resultCount() > 0)
-            pageManage->SetOpeningPicture(future.result());
+        handOver(future);
         return;
     }
-    auto *watcher = new QFutureWatcher<QSharedPointer<const OpeningPagePicture>>(pageManage);
-    FormPageManage *pages = pageManage;
-    connect(watcher, &QFutureWatcherBase::finished, pages, [watcher, pages] {
+    auto *watcher = new QFutureWatcher<QSharedPointer<const OpeningPagePicture>>(pages);
+    connect(watcher, &QFutureWatcherBase::finished, pages, [watcher, handOver] {
         watcher->deleteLater();
-        if (watcher->future().resultCount() > 0)
-            pages->SetOpeningPicture(watcher->result());
+        handOver(watcher->future());
     });
     watcher->setFuture(future);
 }

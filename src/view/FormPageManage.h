@@ -423,7 +423,7 @@ private:
     void OnFirstPageShown();
     void FitWideFirstPage();
     void ShowOpeningPicture();
-    bool OpeningPictureFits(const OpeningPagePicture &opening) const;
+    bool OpeningPictureFits(const OpeningPagePicture &opening, const FormOfdPage &first) const;
     // A zoom has scaled the document view's picture and the layout has not followed yet.
     bool IsPictureOnlyScaled() const;
     // 7 or 8 while the zoom follows the viewport, 0 otherwise.

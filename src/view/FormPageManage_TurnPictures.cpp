@@ -164,7 +164,7 @@ void FormPageManage::ShowOpeningPicture()
     if (!first || first->GetPageRect().width() + scrollBar > GetViewportWidth())
         return;
     const QSharedPointer<const OpeningPagePicture> opening = std::exchange(_openingPicture, {});
-    if (!OpeningPictureFits(*opening))
+    if (!OpeningPictureFits(*opening, *first))
         return;
     OnTurnPictureReady(0, opening->picture.image, opening->picture.fallback);
     _openingPictureShown = true;
@@ -173,19 +173,18 @@ void FormPageManage::ShowOpeningPicture()
 
 // Drawn from the first page as the view shows it now: same document and page, zoom and
 // resolution, no page rotation, layer choice or editing, and the view on that page.
-bool FormPageManage::OpeningPictureFits(const OpeningPagePicture &opening) const
+bool FormPageManage::OpeningPictureFits(const OpeningPagePicture &opening, const FormOfdPage &first) const
 {
     const QImage &image = opening.picture.image;
-    FormOfdPage *first = GetPageAt(0);
-    if (image.isNull() || !first || IsBuilt(first) || !_ofdViewStatus || _ofdViewStatus->IsEditModel()
+    if (image.isNull() || IsBuilt(&first) || !_ofdViewStatus || _ofdViewStatus->IsEditModel()
         || (_knownPageValid && _knownPageIndex != 0))
         return false;
-    if (first->GetOfdFileManage() != opening.page.document || first->GetPageId() != opening.page.pageId
-        || first->GetLayerDisplay() || NormalizedDegrees(first->GetRotation()) != 0)
+    if (first.GetOfdFileManage() != opening.page.document || first.GetPageId() != opening.page.pageId
+        || first.GetLayerDisplay() || NormalizedDegrees(first.GetRotation()) != 0)
         return false;
     if (!qFuzzyCompare(LayoutZoom(), opening.zoom) || !qFuzzyCompare(DpiScope::CurrentDpi(), opening.page.dpi))
         return false;
-    return qAbs(first->GetViewWidth() - image.width()) <= 1 && qAbs(first->GetViewHeight() - image.height()) <= 1;
+    return qAbs(first.GetViewWidth() - image.width()) <= 1 && qAbs(first.GetViewHeight() - image.height()) <= 1;
 }
 
 int FormPageManage::TurnPictureHold(int index) const

@@ -526,22 +526,16 @@ private slots:
         bool opened = false;
         const auto document = OpenOfdDocument(ReadFileBytes(CorpusPath("ofdrw_converter_999.ofd")), 0, &opened);
         QVERIFY(opened && document->GetPageCount() > 1);
-        auto status = QSharedPointer<OfdViewStatus>::create();
-        FormPageManage view;
-        view.resize(1000, 800);
-        view.SetViewStatus(status);
-        view.SetOfdFileManage(document);
-        view.SetDocPageLists(ShownPageView::ListsOf(document, PageOrderMap::CreateIdentity(document->GetPageCount())));
-        QSignalSpy ready(&view, &FormPageManage::SignalFirstPageReady);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        view.ShowPages(false);
-        FormOfdPage *second = view.GetPageAt(1);
+        // Shown, with its pages listed and nothing drawn yet.
+        ShownPageView shown(document, QSize(1000, 800));
+        QVERIFY(shown.exposed);
+        QSignalSpy ready(&shown.view, &FormPageManage::SignalFirstPageReady);
+        FormOfdPage *second = shown.view.GetPageAt(1);
         QVERIFY(second);
-        view.OnPageRendered(second);
+        shown.view.OnPageRendered(second);
         QCOMPARE(ready.count(), 0);
         QVERIFY(ready.wait(5000));
-        OfdPageCanvasItem *canvas = view.GetCanvasItem(0);
+        OfdPageCanvasItem *canvas = shown.view.GetCanvasItem(0);
         QVERIFY(canvas && canvas->GetPageScene());
     }
 };
