@@ -222,9 +222,10 @@ void MainWindow::ToggleMaximize()
 {
     if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
         // A window manager that saw the window maximized from the start has no smaller size of it.
-        const QRect normal = normalOnStart.isValid() ? std::exchange(normalOnStart, QRect()) : normalGeometry();
+        const QRect normal = std::exchange(normalOnStart, QRect());
         showNormal();
-        setGeometry(normal);
+        if (normal.isValid())
+            setGeometry(normal);
     } else {
         showMaximized();
     }
