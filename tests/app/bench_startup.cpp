@@ -228,8 +228,10 @@ private slots:
         const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (server.isEmpty())
             QSKIP("Xvfb is not installed (package xvfb): the start-up is measured under a real X server");
-        // Xvfb writes the number of a free display once it takes connections.
-        xvfb.start(server, {"-displayfd", "1", "-screen", "0", "1400x900x24", "-nolisten", "tcp"});
+        // Xvfb writes the number of a free display once it takes connections. Without -noreset
+        // it starts over each time its last client goes, as every run's program does, and a
+        // program started meanwhile finds no display.
+        xvfb.start(server, {"-displayfd", "1", "-screen", "0", "1400x900x24", "-nolisten", "tcp", "-noreset"});
         QVERIFY2(xvfb.waitForStarted(XvfbStartTimeoutMs), qPrintable(xvfb.errorString()));
         QElapsedTimer clock;
         clock.start();
