@@ -1,11 +1,14 @@
 #include "core/BackgroundThread.h"
 #include "core/GuiThread.h"
 
+#include <QThread>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cerrno>
 
 #if defined(Q_OS_LINUX)
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -27,4 +30,15 @@ void BackgroundThread::RunBelowGui()
     if (errno == 0 && own < main + NicenessStep)
         setpriority(PRIO_PROCESS, thread, main + NicenessStep);
 #endif
+}
+
+int BackgroundThread::UsableCores()
+{
+#if defined(Q_OS_LINUX)
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        return CPU_COUNT(&allowed);
+#endif
+    return std::max(1, QThread::idealThreadCount());
 }

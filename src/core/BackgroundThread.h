@@ -10,6 +10,8 @@ public:
     // is called on the thread; never on the GUI thread. A thread cannot take it back, so it lasts
     // the thread's life.
     static void RunBelowGui();
+    // The cores the scheduler lets this process use: fewer than the machine has when pinned.
+    static int UsableCores();
 
     static constexpr int NicenessStep = 5;
 };

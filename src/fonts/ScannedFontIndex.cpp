@@ -1,5 +1,6 @@
 #include "ScannedFontIndex.h"
 
+#include "core/BackgroundThread.h"
 #include "core/GuiThread.h"
 #include "core/StartupTrace.h"
 #include "fonts/FontFamilyNames.h"
@@ -14,16 +15,11 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QThread>
 #include <QThreadPool>
 #include <QWaitCondition>
 
 #include <algorithm>
 #include <memory>
-
-#if defined(Q_OS_LINUX)
-#include <sched.h>
-#endif
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -51,18 +47,6 @@ void ReadBand(FontScanCache::ScannedFile *files, int begin, int end)
         files[i].faces = ReadFontFileFaces(library, files[i].path);
     if (library)
         FT_Done_FreeType(library);
-}
-
-// The cores the scheduler lets this process use: fewer than the machine has when pinned.
-int UsableCores()
-{
-#if defined(Q_OS_LINUX)
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0 && CPU_COUNT(&allowed) > 0)
-        return CPU_COUNT(&allowed);
-#endif
-    return std::max(1, QThread::idealThreadCount());
 }
 
 bool IsInsideAny(const QString &folder, const QStringList &roots)
@@ -366,7 +350,7 @@ void ScannedFontIndex::ReadFaces(QVector<FontScanCache::ScannedFile> &files, int
 int ScannedFontIndex::WalkThreads(bool background)
 {
     const int poolThreads = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
-    return background ? std::max(1, std::min(poolThreads, UsableCores() - 1)) : poolThreads;
+    return background ? std::max(1, std::min(poolThreads, BackgroundThread::UsableCores() - 1)) : poolThreads;
 }
 
 // Type 1 files are listed for the font lists only.

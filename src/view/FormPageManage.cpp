@@ -432,6 +432,9 @@ void FormPageManage::MarkFirstPageReady()
     StartupFrameTrace::CallAfterFramePainted(_docView->viewport(), [this] { OnFirstPageShown(); });
     emit SignalFirstPageReady();
     FitWideFirstPage();
+    // The first keys may come before the frame that shows the page: the pages they turn to are
+    // drawn while it is painted.
+    WantTurnPictures(_knownPageValid ? _knownPageIndex : 0);
 }
 
 // The first page is on the screen: the tiles and pictures it did not need may take the GUI
@@ -444,8 +447,6 @@ void FormPageManage::OnFirstPageShown()
         if (const QSharedPointer<OfdPageScene> scene = page->GetPageScene())
             scene->HurryTileRender();
     }
-    // The first keys find pictures of the pages they turn to, whether the view scrolled yet or not.
-    WantTurnPictures(_knownPageValid ? _knownPageIndex : 0);
 }
 
 QWidget *FormPageManage::GetPageViewport() const

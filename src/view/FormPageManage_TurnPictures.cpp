@@ -51,8 +51,8 @@ void FormPageManage::SetupTurnPictures()
 
 void FormPageManage::WantTurnPictures(int page)
 {
-    // Before the first page is on the screen the pool would only paint it a second time.
-    if (!_ofdViewStatus || _ofdViewStatus->IsEditModel() || !_ofdViewStatus->IsFirstPageShown())
+    // Before the first page is drawn the pool would only paint it a second time.
+    if (!_ofdViewStatus || _ofdViewStatus->IsEditModel() || !_firstPageReady)
         return;
     // Pictures the items let go of (the page changed) are made again when wanted.
     for (auto it = _picturedPages.begin(); it != _picturedPages.end();) {

@@ -7,7 +7,6 @@
 
 #include <QFutureInterface>
 #include <QFutureWatcher>
-#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -53,7 +52,7 @@ PageTurnPictures::Picture PageTurnPictures::PaintPicture(const OfdPageRenderer::
 
 int PageTurnPictures::MaxJobs()
 {
-    return qBound(2, QThread::idealThreadCount() / 2, 4);
+    return qBound(2, BackgroundThread::UsableCores() / 2, 4);
 }
 
 void PageTurnPictures::SetPaintHook(PaintHook hook)
@@ -118,15 +117,21 @@ bool PageTurnPictures::IsPictured(int index, double zoom) const
     return IsMarked(_pictured, index, zoom);
 }
 
-// Drafts of all the pages wanted first: they are quick, and a turn shows at least them.
+// The page the next turn shows first, its draft and its picture; then the drafts of the other
+// pages wanted: they are quick, and a turn shows at least them.
 void PageTurnPictures::StartJobs()
 {
     if (!_source)
         return;
+    const auto start = [this](int index, bool draft) {
+        const bool done = IsPictured(index, _zoom) || (draft && IsMarked(_drafted, index, _zoom));
+        return done || StartJob(index, draft);
+    };
+    if (!_wanted.isEmpty() && !(start(_wanted.first(), true) && start(_wanted.first(), false)))
+        return;
     for (const bool draft : {true, false}) {
         for (const int index : qAsConst(_wanted)) {
-            const bool done = IsPictured(index, _zoom) || (draft && IsMarked(_drafted, index, _zoom));
-            if (!done && !StartJob(index, draft))
+            if (!start(index, draft))
                 return;
         }
     }
@@ -149,8 +154,9 @@ bool PageTurnPictures::StartJob(int index, bool draft)
     connect(watcher, &QFutureWatcher<Picture>::finished, this, [this, watcher, job] { OnJobFinished(watcher, job); });
     _jobs.insert(watcher, job);
     // On the global pool, so that the tiles of pages shown never queue behind pictures; ahead of
-    // the work waiting there, drafts first, as they are what the next turn shows.
+    // the work waiting there, what the next turn shows first.
     const double zoom = draft ? _zoom * DraftScale : _zoom;
+    const int priority = draft || index == _wanted.value(0, -1) ? DraftPriority : PicturePriority;
     QFutureInterface<Picture> task;
     task.reportStarted();
     watcher->setFuture(task.future());
@@ -159,7 +165,7 @@ bool PageTurnPictures::StartJob(int index, bool draft)
             task.reportResult(PaintPicture(page, zoom, draft));
             task.reportFinished();
         },
-        draft ? DraftPriority : PicturePriority);
+        priority);
     return true;
 }
 

@@ -33,7 +33,8 @@ public:
     static int MaxJobs();
     // A draft is drawn at this fraction of the zoom: a sixteenth of the pixels.
     static constexpr double DraftScale = 0.25;
-    // The global pool runs drafts, then pictures, before the work of priority 0 waiting there.
+    // The global pool runs drafts and the picture of the page the next turn shows, then the other
+    // pictures, before the work of priority 0 waiting there.
     static constexpr int DraftPriority = 2;
     static constexpr int PicturePriority = 1;
     // Called on the pool thread before a picture (draft or not) is drawn, so tests can hold

@@ -304,6 +304,35 @@ private slots:
                      qPrintable(QStringLiteral("page %1 did not show its content").arg(turn + 1)));
     }
 
+    // Keys may come before the frame that shows the first page: the pages they turn to are
+    // pictured from the moment the first page is drawn, with no frame painted in between.
+    void PagesAheadArePicturedBeforeTheFirstFrame()
+    {
+        OpenedWindow opened;
+        opened.hosted.host.resize(1200, 900);
+        QVERIFY(opened.hosted.exposed);
+        FormOfdView *window = opened.hosted.window;
+        const QString path = QDir::tempPath() + QStringLiteral("/keyrepeat_noframe.ofd");
+        QVERIFY(WriteFileBytes(path, MixedDocumentPackage::Build(6)));
+        QSignalSpy firstPage(window, &FormOfdView::SignalFirstPageReady);
+        window->setUpdatesEnabled(false);
+        QVERIFY(window->OpenFile(path));
+        QVERIFY(firstPage.wait(OpenTimeoutMs));
+        FormPageManage *pages = window->GetPageManage();
+        auto *view = pages->findChild<OfdDocumentView *>();
+        QVERIFY(view);
+        PaintCounter counter(view->viewport());
+        const auto pictured = [pages] {
+            const OfdPageCanvasItem *item = pages->GetCanvasItem(1);
+            return item && !item->GetTurnPicture().isNull();
+        };
+        const bool arrived = QTest::qWaitFor(pictured, ReadyTimeoutMs);
+        const int paints = counter.paints;
+        window->setUpdatesEnabled(true);
+        QVERIFY2(arrived, "the page after the first got no picture before the first frame");
+        QCOMPARE(paints, 0);
+    }
+
     // Seals are left out of a page's picture as they are of its tile, so pages with seals get
     // pictures too; once built, the page shows its seal.
     void SealedPagesGetPictures()

@@ -69,6 +69,49 @@ private slots:
         QTRY_COMPARE(pictured.count(), 1);
         QVERIFY(!pictured.first().at(1).value<QImage>().isNull());
     }
+
+    // The page the next turn shows gets its draft and its picture before the pages after it get
+    // theirs, then the drafts of those pages come before their pictures.
+    void NextPageIsDrawnBeforeThePagesAfterIt()
+    {
+        const QSharedPointer<OfdFileManage> document = Open(OfdPackageBuilder::Minimal().Build());
+        QVERIFY(document);
+        auto status = QSharedPointer<OfdViewStatus>::create();
+        status->SetZoom(1.0);
+        PageTurnPictures pictures;
+        QList<int> asked;
+        pictures.SetPageSource([&](int index, OfdPageRenderer::OffscreenPage &page) {
+            asked << index;
+            page.document = document;
+            page.pageId = document->GetPageIdAt(0);
+            page.viewStatus = status;
+            return page.pageId >= 0;
+        });
+        QSignalSpy pictured(&pictures, &PageTurnPictures::SignalPictureReady);
+        PageTurnPictures::SetPaintHook([](bool draft) { Record(draft ? "draft" : "picture"); });
+        order.clear();
+
+        QThreadPool *pool = QThreadPool::globalInstance();
+        const int threads = pool->maxThreadCount();
+        pool->setMaxThreadCount(1);
+        QSemaphore busy;
+        QSemaphore release;
+        pool->start([&] {
+            busy.release();
+            release.acquire();
+        });
+        busy.acquire();
+        pictures.Want({3, 4, 5}, 1.0);
+        release.release();
+        QTRY_COMPARE(pictured.count(), 3);
+        QVERIFY(pool->waitForDone(30000));
+        pool->setMaxThreadCount(threads);
+        PageTurnPictures::SetPaintHook(nullptr);
+
+        QCOMPARE(asked.mid(0, 2), QList<int>({3, 3}));
+        QCOMPARE(order, QStringList({"draft", "picture", "draft", "draft", "picture", "picture"}));
+        QCOMPARE(pictured.first().at(0).toInt(), 3);
+    }
 };
 
 OFD_TEST_MAIN(TestPageTurnPictures)
