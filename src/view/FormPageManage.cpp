@@ -433,8 +433,9 @@ void FormPageManage::MarkFirstPageReady()
     emit SignalFirstPageReady();
     FitWideFirstPage();
     // The first keys may come before the frame that shows the page: the pages they turn to are
-    // drawn while it is painted.
-    WantTurnPictures(_knownPageValid ? _knownPageIndex : 0);
+    // drawn while it is painted. A view not shown (a tab behind another) waits for its frame.
+    if (_docView->viewport()->isVisible())
+        WantTurnPictures(_knownPageValid ? _knownPageIndex : 0);
 }
 
 // The first page is on the screen: the tiles and pictures it did not need may take the GUI
@@ -447,6 +448,8 @@ void FormPageManage::OnFirstPageShown()
         if (const QSharedPointer<OfdPageScene> scene = page->GetPageScene())
             scene->HurryTileRender();
     }
+    // The first keys find pictures of the pages they turn to, whether the view scrolled yet or not.
+    WantTurnPictures(_knownPageValid ? _knownPageIndex : 0);
 }
 
 QWidget *FormPageManage::GetPageViewport() const

@@ -333,6 +333,32 @@ private slots:
         QCOMPARE(paints, 0);
     }
 
+    // A document opened behind another (its view not shown) draws no pages ahead; once shown,
+    // the pages ahead of its first page are pictured.
+    void HiddenViewPicturesPagesAheadOnceShown()
+    {
+        OpenedWindow opened;
+        opened.hosted.host.resize(1200, 900);
+        QVERIFY(opened.hosted.exposed);
+        FormOfdView *window = opened.hosted.window;
+        const QString path = QDir::tempPath() + QStringLiteral("/keyrepeat_hidden.ofd");
+        QVERIFY(WriteFileBytes(path, MixedDocumentPackage::Build(6)));
+        QSignalSpy firstPage(window, &FormOfdView::SignalFirstPageReady);
+        window->hide();
+        QVERIFY(window->OpenFile(path));
+        QVERIFY(firstPage.wait(OpenTimeoutMs));
+        FormPageManage *pages = window->GetPageManage();
+        const auto pictured = [pages] {
+            const OfdPageCanvasItem *item = pages->GetCanvasItem(1);
+            return item && !item->GetTurnPicture().isNull();
+        };
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(ReadyTimeoutMs));
+        QCoreApplication::processEvents();
+        QVERIFY2(!pictured(), "a view not shown drew the pages ahead");
+        window->show();
+        QVERIFY2(QTest::qWaitFor(pictured, ReadyTimeoutMs), "the page after the first got no picture once shown");
+    }
+
     // Seals are left out of a page's picture as they are of its tile, so pages with seals get
     // pictures too; once built, the page shows its seal.
     void SealedPagesGetPictures()
