@@ -82,6 +82,20 @@ struct OpenedWindow
         return true;
     }
 
+    // A generated document opened until its first page is drawn, and no further; the host is
+    // sized first.
+    bool OpenToFirstPageDrawn(int pageCount)
+    {
+        const QString path = QDir::tempPath() + QStringLiteral("/keyrepeat_first_%1.ofd").arg(pageCount);
+        QSignalSpy firstPage(hosted.window, &FormOfdView::SignalFirstPageReady);
+        if (!hosted.exposed || !WriteFileBytes(path, MixedDocumentPackage::Build(pageCount))
+            || !hosted.window->OpenFile(path) || !firstPage.wait(OpenTimeoutMs))
+            return false;
+        pages = hosted.window->GetPageManage();
+        view = pages ? pages->findChild<OfdDocumentView *>() : nullptr;
+        return view != nullptr;
+    }
+
     bool WaitSharp(int index) const
     {
         return QTest::qWaitFor([this, index] { return ViewportProbe::IsPageSharp(pages, index); }, ReadyTimeoutMs);
@@ -310,25 +324,14 @@ private slots:
     {
         OpenedWindow opened;
         opened.hosted.host.resize(1200, 900);
-        QVERIFY(opened.hosted.exposed);
-        FormOfdView *window = opened.hosted.window;
-        const QString path = QDir::tempPath() + QStringLiteral("/keyrepeat_noframe.ofd");
-        QVERIFY(WriteFileBytes(path, MixedDocumentPackage::Build(6)));
-        QSignalSpy firstPage(window, &FormOfdView::SignalFirstPageReady);
-        window->setUpdatesEnabled(false);
-        QVERIFY(window->OpenFile(path));
-        QVERIFY(firstPage.wait(OpenTimeoutMs));
-        FormPageManage *pages = window->GetPageManage();
-        auto *view = pages->findChild<OfdDocumentView *>();
-        QVERIFY(view);
-        PaintCounter counter(view->viewport());
-        const auto pictured = [pages] {
-            const OfdPageCanvasItem *item = pages->GetCanvasItem(1);
-            return item && !item->GetTurnPicture().isNull();
-        };
-        const bool arrived = QTest::qWaitFor(pictured, ReadyTimeoutMs);
+        QCoreApplication::processEvents();
+        // Every paint in the window from before the open, the page viewport's among them.
+        PaintCounter counter(opened.hosted.window);
+        opened.hosted.window->setUpdatesEnabled(false);
+        QVERIFY(opened.OpenToFirstPageDrawn(6));
+        const bool arrived = QTest::qWaitFor([&] { return !opened.TurnPicture(1).isNull(); }, ReadyTimeoutMs);
         const int paints = counter.paints;
-        window->setUpdatesEnabled(true);
+        opened.hosted.window->setUpdatesEnabled(true);
         QVERIFY2(arrived, "the page after the first got no picture before the first frame");
         QCOMPARE(paints, 0);
     }
@@ -339,24 +342,14 @@ private slots:
     {
         OpenedWindow opened;
         opened.hosted.host.resize(1200, 900);
-        QVERIFY(opened.hosted.exposed);
-        FormOfdView *window = opened.hosted.window;
-        const QString path = QDir::tempPath() + QStringLiteral("/keyrepeat_hidden.ofd");
-        QVERIFY(WriteFileBytes(path, MixedDocumentPackage::Build(6)));
-        QSignalSpy firstPage(window, &FormOfdView::SignalFirstPageReady);
-        window->hide();
-        QVERIFY(window->OpenFile(path));
-        QVERIFY(firstPage.wait(OpenTimeoutMs));
-        FormPageManage *pages = window->GetPageManage();
-        const auto pictured = [pages] {
-            const OfdPageCanvasItem *item = pages->GetCanvasItem(1);
-            return item && !item->GetTurnPicture().isNull();
-        };
+        opened.hosted.window->hide();
+        QVERIFY(opened.OpenToFirstPageDrawn(6));
         QVERIFY(QThreadPool::globalInstance()->waitForDone(ReadyTimeoutMs));
         QCoreApplication::processEvents();
-        QVERIFY2(!pictured(), "a view not shown drew the pages ahead");
-        window->show();
-        QVERIFY2(QTest::qWaitFor(pictured, ReadyTimeoutMs), "the page after the first got no picture once shown");
+        QVERIFY2(opened.TurnPicture(1).isNull(), "a view not shown drew the pages ahead");
+        opened.hosted.window->show();
+        QVERIFY2(QTest::qWaitFor([&] { return !opened.TurnPicture(1).isNull(); }, ReadyTimeoutMs),
+                 "the page after the first got no picture once shown");
     }
 
     // Seals are left out of a page's picture as they are of its tile, so pages with seals get
