@@ -336,8 +336,8 @@ private slots:
         QCOMPARE(paints, 0);
     }
 
-    // A document opened behind another (its view not shown) draws no pages ahead; once shown,
-    // the pages ahead of its first page are pictured.
+    // A document opened behind another (its view not shown) draws no pictures of the pages
+    // ahead; once shown, each page ahead has a picture or has been built meanwhile.
     void HiddenViewPicturesPagesAheadOnceShown()
     {
         OpenedWindow opened;
@@ -348,8 +348,14 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY2(opened.TurnPicture(1).isNull(), "a view not shown drew the pages ahead");
         opened.hosted.window->show();
-        QVERIFY2(QTest::qWaitFor([&] { return !opened.TurnPicture(1).isNull(); }, ReadyTimeoutMs),
-                 "the page after the first got no picture once shown");
+        const auto ready = [&] {
+            for (int index = 1; index < opened.pages->GetPageCount(); ++index) {
+                if (!opened.IsPictured(index))
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY2(QTest::qWaitFor(ready, ReadyTimeoutMs), "a page ahead got neither a picture nor its tile once shown");
     }
 
     // Seals are left out of a page's picture as they are of its tile, so pages with seals get
