@@ -82,8 +82,8 @@ struct OpenedWindow
         return true;
     }
 
-    // A generated document opened until its first page is drawn, and no further; the host is
-    // sized first.
+    // A generated document opened until its first page is drawn, and no further; the caller sizes
+    // the host and sets the window's state first.
     bool OpenToFirstPageDrawn(int pageCount)
     {
         const QString path = QDir::tempPath() + QStringLiteral("/keyrepeat_first_%1.ofd").arg(pageCount);
