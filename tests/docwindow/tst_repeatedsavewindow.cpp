@@ -149,6 +149,10 @@ private slots:
         const QByteArray original = indexed ? IndexedPackage() : PackageWithoutSignatures(KeptPartsPackage::Build(signer, maker));
         QVERIFY(WriteFileBytes(path, original) && Open(path));
         const int pageId = Pages()->GetOfdFileManage()->GetPageIdAt(0);
+        // A zoom of the user's own, which a panel narrowing the view keeps and a reopen resets.
+        const int fitted = qRound(view->GetViewStatus()->GetZoom() * 100);
+        QTest::mouseClick(view->GetForm()->btnRightZoomIn, Qt::LeftButton);
+        QTRY_VERIFY(qRound(view->GetViewStatus()->GetZoom() * 100) > fitted);
         const int zoomBefore = qRound(view->GetViewStatus()->GetZoom() * 100);
 
         DrawRect(QPointF(300, 500));
