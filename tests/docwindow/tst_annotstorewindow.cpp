@@ -4,9 +4,7 @@
 #include "support/MainWindowRig.h"
 #include "support/ModalDialogDriver.h"
 #include "support/OpenedDocument.h"
-#include "support/PopplerTools.h"
 #include "support/RecordingPrintSystem.h"
-#include "support/SaveDialogAnswers.h"
 #include "support/TestMain.h"
 
 #include "app/MainWindow.h"
@@ -18,7 +16,6 @@
 #include "print/PrintPreviewGraphicsView.h"
 #include "view/FormOfdPage.h"
 #include "view/FormPageManage.h"
-#include "view/MainToolbarAction.h"
 #include "view/OfdDocumentView.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
@@ -115,14 +112,6 @@ class TestAnnotStoreWindow : public QObject, MainWindowRig
                                                                             : QImage();
     }
 
-    QImage ExportedFirstPage(const QString &name)
-    {
-        const QString pdf = folder.filePath(name);
-        SaveDialogAnswers answers({pdf});
-        view->DealExportAction(MainToolbarAction::Create(ToolbarAction_ExportPdf));
-        return PopplerTools::PageImage(pdf, 1, 50);
-    }
-
     bool SaveWithKeys() const
     {
         QTest::keySequence(view, QKeySequence::Save);
@@ -164,7 +153,7 @@ private slots:
         ImageDump::Keep(printed, QStringLiteral("annotstore-printed"));
         QVERIFY2(InkPixels(printed) > InkPixels(blankPrint) + 50,
                  qPrintable(QStringLiteral("%1 vs %2").arg(InkPixels(printed)).arg(InkPixels(blankPrint))));
-        const QImage exported = ExportedFirstPage(QStringLiteral("unsaved.pdf"));
+        const QImage exported = ExportedPdfFirstPage(QStringLiteral("unsaved.pdf"));
         QVERIFY(!exported.isNull());
         QVERIFY2(InkPixels(exported) > 20, qPrintable(QString::number(InkPixels(exported))));
 

@@ -35,7 +35,6 @@
 #include "security/FormDocSafeSet.h"
 #include "security/PermissionPassword.h"
 #include "view/FormPageManage.h"
-#include "view/MainToolbarAction.h"
 #include "view/OfdPageScene.h"
 #include "view/OfdViewStatus.h"
 
@@ -763,19 +762,13 @@ private slots:
     void PdfExportShowsUnsavedWorkAndOnceAfterASave()
     {
         QVERIFY(OpenSample());
-        const auto exportPdf = [this](const QString &name) {
-            const QString pdf = folder.filePath(name);
-            SaveDialogAnswers answers({pdf});
-            view->DealExportAction(MainToolbarAction::Create(ToolbarAction_ExportPdf));
-            return PopplerTools::PageImage(pdf, 1, 50);
-        };
-        const QImage plain = exportPdf(QStringLiteral("plain.pdf"));
+        const QImage plain = ExportedPdfFirstPage(QStringLiteral("plain.pdf"));
         QVERIFY(!plain.isNull());
         DrawRect();
         AddTextWatermark(WatermarkText);
         QVERIFY(Marked());
 
-        const QImage unsaved = exportPdf(QStringLiteral("unsaved.pdf"));
+        const QImage unsaved = ExportedPdfFirstPage(QStringLiteral("unsaved.pdf"));
         QVERIFY(!unsaved.isNull());
         // The view's page keeps its text as text: the stored text annotation reads back.
         QVERIFY(PopplerTools::Text(folder.filePath(QStringLiteral("unsaved.pdf"))).contains(QStringLiteral("测试文本注释")));
@@ -784,14 +777,14 @@ private slots:
 
         QTest::keySequence(view, QKeySequence::Save);
         QTRY_VERIFY(!view->GetViewStatus()->IsFileModified());
-        const QImage saved = exportPdf(QStringLiteral("saved.pdf"));
+        const QImage saved = ExportedPdfFirstPage(QStringLiteral("saved.pdf"));
         QVERIFY(!saved.isNull());
         ImageDump::Keep(saved, QStringLiteral("pending-pdf-saved"));
         QVERIFY2(DifferentPixels(plain, saved) > 200, qPrintable(QString::number(DifferentPixels(plain, saved))));
         // The open document shows what its file now holds, as the file opened again does: a
         // translucent watermark or a stroke painted twice would darken.
         QVERIFY(Open(Copy(path, QStringLiteral("reopened.ofd"))));
-        const QImage reopened = exportPdf(QStringLiteral("reopened.pdf"));
+        const QImage reopened = ExportedPdfFirstPage(QStringLiteral("reopened.pdf"));
         QVERIFY(!reopened.isNull());
         QVERIFY2(DifferentPixels(reopened, saved) < 20, qPrintable(QString::number(DifferentPixels(reopened, saved))));
     }

@@ -5,7 +5,9 @@
 #include "support/EventWait.h"
 #include "support/PackageWithoutSignatures.h"
 #include "support/PagePointInView.h"
+#include "support/PopplerTools.h"
 #include "support/RecordingNotifier.h"
+#include "support/SaveDialogAnswers.h"
 #include "support/TypeText.h"
 
 #include "app/DialogCloseTip.h"
@@ -181,6 +183,17 @@ void MainWindowRig::AddTextWatermark(const QString &text) const
     QVERIFY(driver.Done());
     // As the window manager gives the window back its activation when the dialog closes.
     QApplication::setActiveWindow(window.get());
+}
+
+QImage MainWindowRig::ExportedPdfFirstPage(const QString &name) const
+{
+    const QString pdf = folder.filePath(name);
+    SaveDialogAnswers answers({pdf});
+    view->DealExportAction(MainToolbarAction::Create(ToolbarAction_ExportPdf));
+    // A slow export shows a progress dialog, which takes the activation: the window manager
+    // gives it back when the dialog closes, and without one the window's shortcuts stay dead.
+    QApplication::setActiveWindow(window.get());
+    return PopplerTools::PageImage(pdf, 1, 50);
 }
 
 void MainWindowRig::SetPasswordThroughTool(const QString &password) const

@@ -2,6 +2,7 @@
 #define MAINWINDOWRIG_H
 
 #include <QByteArray>
+#include <QImage>
 #include <QPoint>
 #include <QPointF>
 #include <QSharedPointer>
@@ -72,6 +73,10 @@ struct MainWindowRig
     void AddCustomTagThroughPanel(const QString &name) const;
     // A document without tags: its first tag, through the panel's "+".
     void AddFirstCustomTagThroughPanel(const QString &name) const;
+
+    // The document exported to a PDF of that name in the rig's folder, through the view's export
+    // action; its first page as poppler draws it at 50 dpi, null if none was written.
+    QImage ExportedPdfFirstPage(const QString &name) const;
 
     // Clicks the "编辑" tab and waits until the page editor has taken the first page.
     bool EnterEditTab() const;
