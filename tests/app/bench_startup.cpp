@@ -108,7 +108,9 @@ struct Run
 // The whole program under an X server (Xvfb, the xcb platform, as a user meets it), from exec
 // to the frame that shows the first page's pixels, read from its own start-up trace. Cold runs
 // start in a fresh account (no kept font walk, no settings); warm runs reuse the last one. Beside
-// them, the floor: a bare Qt Widgets window measured the same way, which no Widgets program beats.
+// them, the floor: a bare Qt Widgets window measured the same way, which no Widgets program beats;
+// and the page alone: that window showing the document's first page as the program draws it, cold
+// and warm, which no reader of this renderer beats.
 class BenchStartup : public QObject
 {
     Q_OBJECT
@@ -116,6 +118,7 @@ class BenchStartup : public QObject
 private:
     QString program;
     QString floorProgram;
+    QString pageAloneProgram;
     QProcess xvfb;
     QString display;
     QTemporaryDir generated;
@@ -172,14 +175,18 @@ private:
     void MeasureFile(const QString &document)
     {
         QVector<int> cold, warm, coldTrace, warmTrace, firstFrame, floor, coldCpu, warmCpu, floorCpu;
+        QVector<int> aloneCold, aloneWarm;
         for (int run = 0; run < RunsPerKind; ++run) {
             QTemporaryDir account;
-            // In the same minutes as the program's runs, so both see the same load.
+            // In the same minutes as the program's runs, so all see the same load.
             const Run bare = RunOnce(floorProgram, account.path() + "/floor", {});
             QVERIFY2(bare.execToScreen >= 0, qPrintable(bare.trace));
             floor.append(bare.execToScreen);
             floorCpu.append(bare.cpuMs);
             for (bool isCold : {true, false}) {
+                const Run alone = RunOnce(pageAloneProgram, account.path() + "/alone", {document});
+                QVERIFY2(alone.execToScreen >= 0, qPrintable(alone.trace));
+                (isCold ? aloneCold : aloneWarm).append(alone.execToScreen);
                 const Run measured = RunOnce(account.path(), document);
                 QVERIFY2(measured.execToScreen >= 0 && measured.firstFrame >= 0, qPrintable(measured.trace));
                 (isCold ? cold : warm).append(measured.execToScreen);
@@ -214,6 +221,19 @@ private:
                                  .arg(Join(floorCpu))
                                  .arg(Median(coldCpu) - Median(floorCpu))
                                  .arg(Median(warmCpu) - Median(floorCpu));
+        // The renderer's share and the interface's: the page alone over the floor, the program over it.
+        qInfo().noquote() << QStringLiteral("%1: the first page alone in a bare window: cold median %2 ms (%3), warm "
+                                            "median %4 ms (%5); over the floor: cold %6 ms, warm %7 ms; the "
+                                            "program over it: cold %8 ms, warm %9 ms")
+                                 .arg(FileNameOf(document))
+                                 .arg(Median(aloneCold))
+                                 .arg(Join(aloneCold))
+                                 .arg(Median(aloneWarm))
+                                 .arg(Join(aloneWarm))
+                                 .arg(Median(aloneCold) - Median(floor))
+                                 .arg(Median(aloneWarm) - Median(floor))
+                                 .arg(Median(cold) - Median(aloneCold))
+                                 .arg(Median(warm) - Median(aloneWarm));
     }
 
 private slots:
@@ -225,6 +245,8 @@ private slots:
         QVERIFY2(IsExistingFile(program), qPrintable(program));
         floorProgram = QCoreApplication::applicationDirPath() + "/startup_floor";
         QVERIFY2(IsExistingFile(floorProgram), qPrintable(floorProgram));
+        pageAloneProgram = QCoreApplication::applicationDirPath() + "/startup_page_alone";
+        QVERIFY2(IsExistingFile(pageAloneProgram), qPrintable(pageAloneProgram));
         const QString server = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (server.isEmpty())
             QSKIP("Xvfb is not installed (package xvfb): the start-up is measured under a real X server");
