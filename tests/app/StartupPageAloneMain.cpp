@@ -10,7 +10,7 @@
 #include "docwindow/PageFeatures.h"
 #include "docwindow/StartupDocumentPrefetch.h"
 #include "fonts/SystemFontDirectories.h"
-#include "view/OfdPageScene.h"
+#include "support/RenderedPage.h"
 #include "view/OpeningPagePicture.h"
 
 #include <QApplication>
@@ -45,22 +45,6 @@ private:
     QImage page;
 };
 
-// A page the pool declined (its fonts need the GUI thread's font database) is drawn here, as
-// the program's view then draws it.
-QImage DrawOnGuiThread(const OpeningPagePicture &opening)
-{
-    const DpiScope dpi(opening.page.dpi);
-    const QSharedPointer<OfdPageScene> scene
-        = OfdPageRenderer::BuildPageScene(opening.page.document, opening.page.pageId, opening.page.usage);
-    if (!scene)
-        return {};
-    const OfdPageRenderer renderer(*scene);
-    const QRectF rect = renderer.PageRect();
-    const QSize size(qRound(rect.width() * opening.zoom), qRound(rect.height() * opening.zoom));
-    QImage image;
-    return renderer.PaintImage(image, size, OfdPageRenderer::Purpose::Image) ? image : QImage();
-}
-
 // Once the window is on the screen, so that the pool has begun the open Take waits for.
 void ShowPictureWhenDrawn(PageWindow *window, const QString &path)
 {
@@ -71,7 +55,10 @@ void ShowPictureWhenDrawn(PageWindow *window, const QString &path)
         // Without a document no mark is written: the benchmark reports the trace.
         if (!drawn || !drawn->page.document)
             return;
-        const QImage page = drawn->picture.image.isNull() ? DrawOnGuiThread(*drawn) : drawn->picture.image;
+        // A page the pool declined (its fonts need the GUI thread's font database) is drawn
+        // here, as the program's view then draws it.
+        const DpiScope dpi(drawn->page.dpi);
+        const QImage page = drawn->picture.image.isNull() ? RenderedPage(drawn->page.document, 0) : drawn->picture.image;
         if (page.isNull())
             return;
         StartupFrameTrace::MarkFramePainted(window, QStringLiteral("first_page_on_screen"));
